@@ -1,0 +1,62 @@
+#include "Port/win32/Win32Debug.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace port {
+
+namespace {
+std::mutex g_SinkLock;
+win32::DebugSink g_Sink = nullptr;
+void* g_SinkUser = nullptr;
+} // namespace
+
+void win32::SetDebugOutputSink(DebugSink sink, void* user)
+{
+    std::lock_guard<std::mutex> lock(g_SinkLock);
+    g_Sink = sink;
+    g_SinkUser = user;
+}
+
+void OutputDebugStringA(LPCSTR text)
+{
+    if (!text)
+        return;
+    std::lock_guard<std::mutex> lock(g_SinkLock);
+    if (g_Sink) {
+        g_Sink(text, g_SinkUser);
+        return;
+    }
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+BOOL IsDebuggerPresent()
+{
+    // A tracer (gdb, strace) shows in /proc/self/status as a nonzero TracerPid.
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return FALSE;
+    char line[256];
+    BOOL present = FALSE;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            int pid = 0;
+            std::sscanf(line + 10, "%d", &pid);
+            present = pid != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return present;
+}
+
+void DebugBreak()
+{
+    std::raise(SIGTRAP);
+}
+
+} // namespace port
