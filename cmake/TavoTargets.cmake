@@ -29,7 +29,7 @@ function(tavo_target_defaults target)
 endfunction()
 
 # tavo_test(<name> DIRS <dir>... LIBS <lib>...): one test executable of a layer,
-# with every test case registered in CTest.
+# registered in CTest.
 function(tavo_test name)
     cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
     tavo_sources(srcs ${T_DIRS})
@@ -40,9 +40,9 @@ function(tavo_test name)
     tavo_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name}
-        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 120)
+    # One CTest entry per executable: starting a sanitized process costs about
+    # a second, so running each case in its own process would dominate CI.
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
 endfunction()
