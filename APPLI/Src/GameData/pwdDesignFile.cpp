@@ -1,0 +1,121 @@
+#include "APPLI/Src/GameData/pwdDesignFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/krBinaryReader.h"
+#include "core/krErrorRegistry.h"
+#include "core/krString.h"
+#include "Port/fs/PortPath.h"
+
+bool pwdLoadWholeFile(const char* path, pwdArray<std::uint8_t>& buffer)
+{
+    buffer.Clear();
+    if (!path)
+        return false;
+    // Design paths use '\\' and any case; the resolver finds the file as the
+    // file system spells it.
+    const std::string resolved = port::fs::Resolve(path);
+    std::FILE* file = std::fopen(resolved.c_str(), "rb");
+    if (!file)
+        return false;
+    bool ok = false;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size >= 0 && static_cast<unsigned long>(size) <= pwdMAX_DESIGN_FILE_BYTES &&
+        std::fseek(file, 0, SEEK_SET) == 0 && buffer.Resize(static_cast<int>(size))) {
+        ok = size == 0 ||
+             std::fread(buffer.begin(), 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
+    }
+    std::fclose(file);
+    if (!ok)
+        buffer.Clear();
+    return ok;
+}
+
+bool pwdReadListFile(const char* path, krStringList& lines)
+{
+    lines.clear();
+    pwdArray<std::uint8_t> buffer;
+    if (!pwdLoadWholeFile(path, buffer))
+        return false;
+    // Text mode: CR LF arrives as LF; a zero byte ends the text.
+    krString text;
+    if (!text.Reserve(buffer.size() + 1))
+        return false;
+    char* out = text.GetBuffer();
+    int n = 0;
+    for (int i = 0; i < buffer.size(); ++i) {
+        const char c = static_cast<char>(buffer[i]);
+        if (c == '\0')
+            break;
+        if (c == '\r' && i + 1 < buffer.size() && buffer[i + 1] == '\n')
+            continue;
+        out[n++] = c;
+    }
+    out[n] = '\0';
+    text.SetLength(n);
+    text.StripComments("//");
+    text.RemoveBlankLines();
+    if (!lines.SplitLines(text, 0))
+        return false;
+    // A comment after a name leaves the blanks before it: they are not part
+    // of the name.
+    for (krString& line : lines)
+        line.TrimRight();
+    return true;
+}
+
+bool pwdParseListCount(const krString& line, const char* path, std::int32_t& count)
+{
+    int position = 0;
+    std::int32_t value = 0;
+    if (!krString::ReadInt(value, line, position)) {
+        krREPORT(krERR_WARNING, "%s: the first line holds no record count", path);
+        return false;
+    }
+    if (value < 0 || value > pwdMAX_DESIGN_ENTRIES) {
+        krREPORT(krERR_WARNING, "%s: record count %d outside 0..%d", path, value, pwdMAX_DESIGN_ENTRIES);
+        return false;
+    }
+    count = value;
+    return true;
+}
+
+bool pwdReadInts(krBinaryReader& reader, std::int32_t* values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!reader.ReadInt32(values[i]))
+            return false;
+    return true;
+}
+
+bool pwdReadFloats(krBinaryReader& reader, float* values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!reader.ReadFloat(values[i]))
+            return false;
+    return true;
+}
+
+bool pwdReadStrings(krBinaryReader& reader, krString* names, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!reader.ReadString(names[i]))
+            return false;
+    return true;
+}
+
+bool pwdReadIntList(krBinaryReader& reader, pwdArray<std::int32_t>& list)
+{
+    std::int32_t count;
+    if (!reader.ReadCount(count, pwdMAX_DESIGN_ENTRIES, 4))
+        return false;
+    if (!list.Resize(count)) {
+        reader.Fail("no memory for a list");
+        return false;
+    }
+    return pwdReadInts(reader, list.begin(), count);
+}
