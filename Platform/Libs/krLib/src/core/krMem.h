@@ -7,7 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Port/win32/Win32Sync.h"
+#include "core/krGlobals.h"
+#include "core/krMemLock.h"
 
 class krMemAllocator;
 class krMemHashTable;
@@ -39,7 +40,13 @@ constexpr int krMEM_SLOT_SOUND = 31;
 
 class krMem {
 public:
+    // Creates the 33 slots, the block registry and the header pool, sets
+    // g_pMem and configures the manager's own slots. When a part cannot be
+    // created the manager stays unusable (every request fails) and g_pMem
+    // is left as it was.
     krMem();
+    // Usage report and banner to the debugger output, leak report, then the
+    // pools go. Blocks still alive are not freed.
     ~krMem();
     krMem(const krMem&) = delete;
     krMem& operator=(const krMem&) = delete;
@@ -48,7 +55,11 @@ public:
     void Free(void* address, int kind, const char* file, int line);
     void* Realloc(void* address, std::size_t newSize, int slot, const char* file, int line);
     std::size_t GetCount(void* address, const char* file, int line);
-    void SetAllocator(int slot, const char* name, std::uint32_t blocksAtOnce, std::uint32_t blocksPerChunk,
+    // Names a slot (null keeps the name) and reconfigures its pool. A pool
+    // that still has blocks out keeps its chunks: a new block size is then
+    // refused (reported, false); the same block size only takes the new
+    // blocks per chunk.
+    bool SetAllocator(int slot, const char* name, std::uint32_t blocksAtOnce, std::uint32_t blocksPerChunk,
                       std::uint32_t blockSize);
     // Writes the usage table; true when no slot holds a live block.
     bool Report(krMemReportSink* sink);
@@ -56,20 +67,23 @@ public:
     void Lock();
     void Unlock();
 
+    bool IsValid() const { return m_bValid; }
     std::uint32_t GetCurrentBytes() const { return m_CurrentBytes; }
     std::uint32_t GetPeakBytes() const { return m_PeakBytes; }
     const krMemAllocator* GetAllocator(int slot) const;
+    const krMemPool* GetHeaderPool() const { return m_pHeaderPool; }
+    std::uint32_t GetBlockCount() const;
 
 private:
-    // (implementation details belong to the memory manager's sources)
-    friend class krMemTestAccess;
-    struct Impl;
+    void AddBytes(std::uint32_t delta);
+
     std::uint32_t m_CurrentBytes = 0;
     std::uint32_t m_PeakBytes = 0;
     krMemAllocator* m_pSlots[krMEM_SLOT_COUNT] = {};
     krMemHashTable* m_pTable = nullptr;
     krMemPool* m_pHeaderPool = nullptr;
-    port::CRITICAL_SECTION m_Lock;
+    bool m_bValid = false;
+    krMemLock m_Lock;
 };
 
 extern krMem* g_pMem;
@@ -97,8 +111,40 @@ void krMemDelete(T* object, const char* file, int line)
     g_pMem->Free(block, krMEM_OBJECT, file, line);
 }
 
+// Array creation idiom: a block of kind "array" whose header keeps the count.
+template <class T>
+T* krMemNewArray(int slot, std::size_t count, const char* file, int line)
+{
+    void* p = g_pMem->Alloc(sizeof(T), count, slot, krMEM_ARRAY, file, line);
+    if (!p)
+        return nullptr;
+    T* items = static_cast<T*>(p);
+    for (std::size_t i = 0; i < count; ++i)
+        new (items + i) T();
+    return items;
+}
+
+// Array release idiom: under the manager's lock, read the count, destroy that
+// many elements and free the block.
+template <class T>
+void krMemDeleteArray(T* items, const char* file, int line)
+{
+    if (!items)
+        return;
+    g_pMem->Lock();
+    std::size_t count = g_pMem->GetCount(items, file, line);
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+        for (std::size_t i = count; i > 0; --i)
+            items[i - 1].~T();
+    }
+    g_pMem->Free(items, krMEM_ARRAY, file, line);
+    g_pMem->Unlock();
+}
+
 #define krNEW(slot, T, ...) ::krMemNew<T>((slot), __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define krDELETE(p) ::krMemDelete((p), __FILE__, __LINE__)
+#define krNEW_ARRAY(slot, T, count) ::krMemNewArray<T>((slot), (count), __FILE__, __LINE__)
+#define krDELETE_ARRAY(p) ::krMemDeleteArray((p), __FILE__, __LINE__)
 #define krALLOC(size, count, slot, kind) g_pMem->Alloc((size), (count), (slot), (kind), __FILE__, __LINE__)
 #define krFREE(p, kind) g_pMem->Free((p), (kind), __FILE__, __LINE__)
 #define krREALLOC(p, size, slot) g_pMem->Realloc((p), (size), (slot), __FILE__, __LINE__)

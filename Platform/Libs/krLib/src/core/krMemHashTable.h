@@ -1,0 +1,100 @@
+// The memory manager's block registry: one header per live block, found by
+// the block's address in a table of 4096 buckets.
+#pragma once
+#include <cstdint>
+
+// Header of one live block, taken from the manager's header pool.
+struct krMemBlock {
+    std::uint32_t m_Size = 0;  // bytes of one element as requested
+    std::uint32_t m_Count = 0; // number of elements
+    void* m_pAddress = nullptr;
+    // bits 0-53: the slot's allocation number; 54-57: kind; 58-63: slot index
+    std::uint64_t m_Tag = 0;
+    const char* m_pFile = "??";
+    std::int32_t m_Line = 0;
+    // krMEM_POOL_BLOCK for a block of its slot's pool chunks, otherwise the
+    // bytes of a C-heap block; the storage never shrinks.
+    std::uint32_t m_Storage = 0;
+    krMemBlock* m_pNext = nullptr; // next header of the same bucket
+
+    static constexpr std::uint64_t kNumberMask = (std::uint64_t(1) << 54) - 1;
+
+    void SetTag(std::uint64_t number, int kind, int slot)
+    {
+        m_Tag = (number & kNumberMask) | (std::uint64_t(kind & 0xF) << 54) | (std::uint64_t(slot & 0x3F) << 58);
+    }
+    std::uint64_t GetNumber() const { return m_Tag & kNumberMask; }
+    int GetKind() const { return static_cast<int>((m_Tag >> 54) & 0xF); }
+    int GetSlot() const { return static_cast<int>(m_Tag >> 58); }
+};
+
+class krMemHashTable {
+public:
+    static constexpr std::uint32_t kBucketCount = 4096;
+
+    krMemHashTable();
+    // Runs the leak report over the headers still registered, then frees
+    // the buckets.
+    ~krMemHashTable();
+    krMemHashTable(const krMemHashTable&) = delete;
+    krMemHashTable& operator=(const krMemHashTable&) = delete;
+
+    // False when the buckets could not be allocated.
+    bool IsValid() const { return m_ppBuckets != nullptr; }
+
+    static std::uint32_t BucketOf(const void* address)
+    {
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) >> 4) & (kBucketCount - 1);
+    }
+
+    void Insert(krMemBlock* block)
+    {
+        krMemBlock** head = &m_ppBuckets[BucketOf(block->m_pAddress)];
+        block->m_pNext = *head;
+        *head = block;
+        ++m_Count;
+    }
+    krMemBlock* Find(const void* address) const
+    {
+        krMemBlock* block = m_ppBuckets[BucketOf(address)];
+        while (block && block->m_pAddress != address)
+            block = block->m_pNext;
+        return block;
+    }
+    // Finds the header of an address and unlinks it; null when absent.
+    krMemBlock* Take(const void* address)
+    {
+        krMemBlock** link = &m_ppBuckets[BucketOf(address)];
+        while (*link && (*link)->m_pAddress != address)
+            link = &(*link)->m_pNext;
+        krMemBlock* block = *link;
+        if (block) {
+            *link = block->m_pNext;
+            block->m_pNext = nullptr;
+            --m_Count;
+        }
+        return block;
+    }
+    // False when the header is not in its bucket.
+    bool Remove(krMemBlock* block)
+    {
+        krMemBlock** link = &m_ppBuckets[BucketOf(block->m_pAddress)];
+        while (*link && *link != block)
+            link = &(*link)->m_pNext;
+        if (!*link)
+            return false;
+        *link = block->m_pNext;
+        block->m_pNext = nullptr;
+        --m_Count;
+        return true;
+    }
+    std::uint32_t GetCount() const { return m_Count; }
+
+    // Reports the registered headers as memory leaks: their number, then the
+    // first ten ordered by slot and allocation number.
+    void ReportLeaks() const;
+
+private:
+    krMemBlock** m_ppBuckets = nullptr;
+    std::uint32_t m_Count = 0;
+};

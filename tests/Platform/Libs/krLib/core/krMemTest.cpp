@@ -1,0 +1,463 @@
+#include "core/krMem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/krErrorRegistry.h"
+#include "core/krGlobals.h"
+#include "core/krMemAllocator.h"
+#include "core/krMemHashTable.h"
+#include "support/DebugCapture.h"
+
+namespace {
+
+std::vector<std::string> g_MemReports;
+void RecordReport(krErrorInfo* info) { g_MemReports.emplace_back(info->m_Text); }
+
+// A memory manager and an error registry of the test's own, so the global
+// ones stay clean; the memory kinds, dropped in the shipped configuration,
+// are recorded here.
+class MemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pSavedRegistry = g_pErrorRegistry;
+        m_pSavedMem = g_pMem;
+        m_pRegistry = new krErrorRegistry;
+        krRegisterCoreErrorKinds(m_pRegistry);
+        m_pRegistry->Register(krERR_MEMORY, "Memory", &RecordReport);
+        m_pRegistry->Register(krERR_MEMORY_SLOT, "Memory slot", &RecordReport);
+        g_MemReports.clear();
+        m_pMem = new krMem;
+        ASSERT_TRUE(m_pMem->IsValid());
+        ASSERT_EQ(g_pMem, m_pMem);
+    }
+    void TearDown() override
+    {
+        DestroyMem();
+        delete m_pRegistry;
+        g_pErrorRegistry = m_pSavedRegistry;
+        g_pMem = m_pSavedMem;
+    }
+    // Takes the manager down, returning what it wrote to the debugger output.
+    std::string DestroyMem()
+    {
+        DebugCapture capture;
+        delete m_pMem;
+        m_pMem = nullptr;
+        return capture.Text();
+    }
+    const krMemAllocator& Slot(int slot) const { return *m_pMem->GetAllocator(slot); }
+    const krMemPool& Pool(int slot) const { return Slot(slot).GetPool(); }
+
+    krErrorRegistry* m_pSavedRegistry = nullptr;
+    krMem* m_pSavedMem = nullptr;
+    krErrorRegistry* m_pRegistry = nullptr;
+    krMem* m_pMem = nullptr;
+};
+
+TEST_F(MemTest, ManagerConfiguresItsSlots)
+{
+    struct Row {
+        int slot;
+        const char* name;
+        std::uint32_t blockSize;
+        std::uint32_t chunkBytes; // the chunk allocated at once
+    };
+    const Row rows[] = {{0, "Default", 0, 0},       {16, "Strings", 64, 64 * 64}, {17, "UNICODE Str", 48, 64 * 48},
+                        {18, "Tree", 32, 64 * 32}, {19, "Ini", 16, 64 * 16},     {5, "NoName", 64, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.slot);
+        EXPECT_STREQ(Slot(row.slot).GetName(), row.name);
+        EXPECT_EQ(Pool(row.slot).GetBlockSize(), row.blockSize);
+        EXPECT_EQ(Pool(row.slot).GetCurrentBytes(), row.chunkBytes);
+    }
+    EXPECT_EQ(m_pMem->GetAllocator(krMEM_SLOT_COUNT), nullptr);
+    // Headers come from a pool sized after the real header.
+    EXPECT_EQ(m_pMem->GetHeaderPool()->GetBlockSize(), krMemRound16(sizeof(krMemBlock)));
+    EXPECT_GE(m_pMem->GetHeaderPool()->GetBlockSize(), sizeof(krMemBlock));
+}
+
+TEST_F(MemTest, SetAllocatorRoundsTheBlockSizeAndAllocatesAtOnce)
+{
+    struct Row {
+        std::uint32_t atOnce, perChunk, blockSize;
+        std::uint32_t expectBlock, expectChunks, expectBytes;
+    };
+    const Row rows[] = {{0, 64, 20, 32, 0, 0}, {10, 4, 20, 32, 1, 320}, {3, 4, 48, 48, 1, 144}, {5, 4, 0, 0, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.blockSize);
+        EXPECT_TRUE(m_pMem->SetAllocator(7, nullptr, row.atOnce, row.perChunk, row.blockSize));
+        EXPECT_STREQ(Slot(7).GetName(), "NoName"); // a null name keeps the old one
+        EXPECT_EQ(Pool(7).GetBlockSize(), row.expectBlock);
+        EXPECT_EQ(Pool(7).GetBlocksPerChunk(), row.perChunk);
+        EXPECT_EQ(Pool(7).GetChunkCount(), row.expectChunks);
+        EXPECT_EQ(Pool(7).GetCurrentBytes(), row.expectBytes); // old chunks were given back
+    }
+}
+
+TEST_F(MemTest, PooledSlotServesSmallBlocksFromChunksAndLargeOnesFromTheHeap)
+{
+    const std::uint32_t chunkBytes = Pool(16).GetCurrentBytes();
+    void* small = m_pMem->Alloc(10, 4, 16, krMEM_RAW, "a.cpp", 1);
+    void* exact = m_pMem->Alloc(64, 1, 16, krMEM_RAW, "a.cpp", 2);
+    void* large = m_pMem->Alloc(100, 1, 16, krMEM_RAW, "a.cpp", 3);
+    ASSERT_TRUE(small && exact && large);
+    std::memset(small, 1, 40);
+    std::memset(exact, 2, 64);
+    std::memset(large, 3, 100);
+
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 2u);
+    EXPECT_EQ(Pool(16).GetChunkCount(), 1u);
+    EXPECT_EQ(Pool(16).GetCurrentBytes(), chunkBytes + 112); // 100 rounded to 16
+    const krMemStats& stats = Slot(16).GetStats();
+    EXPECT_EQ(stats.m_AllocCount, 3u);
+    EXPECT_EQ(stats.m_LiveCount, 3u);
+    EXPECT_EQ(stats.m_CurrentBytes, 204u); // element size x count, not rounded
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 204u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 3u);
+
+    m_pMem->Free(large, krMEM_RAW, "a.cpp", 4);
+    m_pMem->Free(small, krMEM_RAW, "a.cpp", 5);
+    m_pMem->Free(exact, krMEM_RAW, "a.cpp", 6);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
+    EXPECT_EQ(Pool(16).GetCurrentBytes(), chunkBytes);
+    EXPECT_EQ(stats.m_LiveCount, 0u);
+    EXPECT_EQ(stats.m_CurrentBytes, 0u);
+    EXPECT_EQ(stats.m_PeakBytes, 204u);
+    EXPECT_EQ(stats.m_AllocCount, 3u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
+    EXPECT_EQ(m_pMem->GetPeakBytes(), 204u);
+    EXPECT_TRUE(g_MemReports.empty());
+
+    // Freed blocks are reused before the pool grows.
+    void* again = m_pMem->Alloc(1, 1, 16, krMEM_OBJECT, "a.cpp", 7);
+    EXPECT_TRUE(again == small || again == exact);
+    m_pMem->Free(again, krMEM_OBJECT, "a.cpp", 8);
+}
+
+TEST_F(MemTest, PoolGrowsByChunksWhenItsFreeListRunsOut)
+{
+    ASSERT_TRUE(m_pMem->SetAllocator(6, "Grow", 2, 3, 32));
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6; ++i)
+        blocks.push_back(m_pMem->Alloc(32, 1, 6, krMEM_RAW, "g.cpp", i));
+    EXPECT_EQ(Pool(6).GetChunkCount(), 3u); // 2 blocks at once, then 3 per chunk twice
+    EXPECT_EQ(Pool(6).GetCurrentBytes(), (2u + 3u + 3u) * 32u);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_NE(blocks[i], nullptr);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(blocks[i], blocks[j]);
+        std::memset(blocks[i], static_cast<int>(i), 32);
+    }
+    for (void* p : blocks)
+        m_pMem->Free(p, krMEM_RAW, "g.cpp", 9);
+    EXPECT_EQ(Pool(6).GetLiveBlocks(), 0u);
+}
+
+TEST_F(MemTest, ZeroByteBlockOfTheDefaultSlotComesFromTheHeapAndGoesBackThere)
+{
+    void* zero = m_pMem->Alloc(0, 1, krMEM_SLOT_DEFAULT, krMEM_RAW, "z.cpp", 1);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(m_pMem->GetCount(zero, "z.cpp", 2), 1u);
+    EXPECT_EQ(Slot(0).GetStats().m_CurrentBytes, 0u);
+    EXPECT_EQ(Slot(0).GetStats().m_LiveCount, 1u);
+    // Releasing it must not link the zero-byte block into a free list (that
+    // writes a pointer into it); it goes back to the C heap.
+    m_pMem->Free(zero, krMEM_RAW, "z.cpp", 3);
+    EXPECT_EQ(Pool(0).GetLiveBlocks(), 0u);
+    EXPECT_EQ(Pool(0).GetCurrentBytes(), 0u);
+    void* next = m_pMem->Alloc(8, 1, krMEM_SLOT_DEFAULT, krMEM_RAW, "z.cpp", 4);
+    ASSERT_NE(next, nullptr);
+    std::memset(next, 0, 8);
+    m_pMem->Free(next, krMEM_RAW, "z.cpp", 5);
+    EXPECT_TRUE(g_MemReports.empty());
+}
+
+TEST_F(MemTest, ReallocFollowsTheBlockRules)
+{
+    // A null address allocates one raw element in the given slot.
+    char* p = static_cast<char*>(m_pMem->Realloc(nullptr, 40, 16, "r.cpp", 1));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(m_pMem->GetCount(p, "r.cpp", 2), 1u);
+    EXPECT_EQ(Slot(16).GetStats().m_LiveCount, 1u);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 1u);
+    std::memset(p, 'x', 40);
+
+    // Shrinking and growing within the pool block keep the address; the slot
+    // argument is ignored for an existing block.
+    EXPECT_EQ(m_pMem->Realloc(p, 20, 0, "r.cpp", 3), p);
+    EXPECT_EQ(Slot(16).GetStats().m_CurrentBytes, 20u);
+    EXPECT_EQ(m_pMem->Realloc(p, 64, 0, "r.cpp", 4), p);
+    EXPECT_EQ(Slot(16).GetStats().m_CurrentBytes, 64u);
+    EXPECT_EQ(Slot(0).GetStats().m_AllocCount, 0u);
+
+    // Growth past the pool block moves the data to a C-heap block.
+    const std::uint32_t chunkBytes = Pool(16).GetCurrentBytes();
+    char* q = static_cast<char*>(m_pMem->Realloc(p, 200, 16, "r.cpp", 5));
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q, p);
+    EXPECT_EQ(std::string(q, 40), std::string(40, 'x'));
+    std::memset(q, 'y', 200);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u); // the pool block went back
+    EXPECT_EQ(Pool(16).GetCurrentBytes(), chunkBytes + 208);
+    EXPECT_EQ(Slot(16).GetStats().m_CurrentBytes, 200u);
+    EXPECT_EQ(m_pMem->GetCount(p, "r.cpp", 6), 0u); // the old address is gone
+    EXPECT_EQ(g_MemReports.size(), 1u);
+
+    // A C-heap block grows in the heap and never shrinks; shrunk below the
+    // pool's block size it still goes back to the C heap, not to the pool.
+    char* r = static_cast<char*>(m_pMem->Realloc(q, 300, 16, "r.cpp", 7));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Pool(16).GetCurrentBytes(), chunkBytes + 304);
+    EXPECT_EQ(m_pMem->Realloc(r, 8, 16, "r.cpp", 8), r);
+    EXPECT_EQ(Slot(16).GetStats().m_CurrentBytes, 8u);
+    EXPECT_EQ(Slot(16).GetStats().m_PeakBytes, 300u);
+    m_pMem->Free(r, krMEM_RAW, "r.cpp", 9);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
+    EXPECT_EQ(Pool(16).GetCurrentBytes(), chunkBytes);
+    EXPECT_EQ(Slot(16).GetStats().m_CurrentBytes, 0u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
+}
+
+TEST_F(MemTest, FailedRequestsReturnNullAndChangeNothing)
+{
+    void* keep = m_pMem->Alloc(4, 10, 16, krMEM_ARRAY, "f.cpp", 1);
+    ASSERT_NE(keep, nullptr);
+    std::memset(keep, 7, 40);
+    const krMemStats before = Slot(16).GetStats();
+    const std::uint32_t headers = m_pMem->GetHeaderPool()->GetLiveBlocks();
+
+    const std::size_t huge = static_cast<std::size_t>(-1) / 2;
+    // Element size x count that wraps or does not fit the 32-bit sizes.
+    EXPECT_EQ(m_pMem->Alloc(huge, 4, 16, krMEM_RAW, "f.cpp", 2), nullptr);
+    EXPECT_EQ(m_pMem->Alloc(0x10000, 0x10000, 16, krMEM_RAW, "f.cpp", 3), nullptr);
+    EXPECT_EQ(m_pMem->Alloc(0xFFFFFFFFu, 1, 16, krMEM_RAW, "f.cpp", 4), nullptr);
+    // A slot that does not exist.
+    EXPECT_EQ(m_pMem->Alloc(8, 1, krMEM_SLOT_COUNT, krMEM_RAW, "f.cpp", 5), nullptr);
+    EXPECT_EQ(m_pMem->Alloc(8, 1, -1, krMEM_RAW, "f.cpp", 6), nullptr);
+    // A reallocation whose new size x count overflows leaves the block.
+    EXPECT_EQ(m_pMem->Realloc(keep, 0x40000000u, 16, "f.cpp", 7), nullptr);
+    EXPECT_EQ(g_MemReports.size(), 6u);
+
+    // A pool that cannot grow (no blocks per chunk) fails the allocation.
+    ASSERT_TRUE(m_pMem->SetAllocator(9, "Stuck", 0, 0, 64));
+    EXPECT_EQ(m_pMem->Alloc(8, 1, 9, krMEM_RAW, "f.cpp", 8), nullptr);
+    ASSERT_EQ(g_MemReports.size(), 7u);
+    EXPECT_EQ(g_MemReports.back(), "f.cpp(8) : Request for allocation failed. Out of memory (need 16)");
+    EXPECT_EQ(Slot(9).GetStats().m_AllocCount, 0u);
+
+    const krMemStats& after = Slot(16).GetStats();
+    EXPECT_EQ(after.m_AllocCount, before.m_AllocCount);
+    EXPECT_EQ(after.m_LiveCount, before.m_LiveCount);
+    EXPECT_EQ(after.m_CurrentBytes, before.m_CurrentBytes);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 40u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 1u);
+    EXPECT_EQ(m_pMem->GetHeaderPool()->GetLiveBlocks(), headers);
+    EXPECT_EQ(m_pMem->GetCount(keep, "f.cpp", 9), 10u);
+    EXPECT_EQ(static_cast<unsigned char*>(keep)[39], 7);
+    m_pMem->Free(keep, krMEM_ARRAY, "f.cpp", 10);
+}
+
+TEST_F(MemTest, UnknownAddressesAreOnlyReported)
+{
+    void* p = m_pMem->Alloc(16, 1, 18, krMEM_OBJECT, "d.cpp", 1);
+    ASSERT_NE(p, nullptr);
+    m_pMem->Free(p, krMEM_OBJECT, "d.cpp", 2);
+    const krMemStats before = Slot(18).GetStats();
+    const std::uint32_t poolLive = Pool(18).GetLiveBlocks();
+
+    int local = 0;
+    m_pMem->Free(p, krMEM_OBJECT, "d.cpp", 3); // second free of the same block
+    m_pMem->Free(&local, krMEM_OBJECT, "d.cpp", 4);
+    EXPECT_EQ(m_pMem->GetCount(&local, "d.cpp", 5), 0u);
+    EXPECT_EQ(m_pMem->Realloc(&local, 64, 18, "d.cpp", 6), nullptr);
+
+    ASSERT_EQ(g_MemReports.size(), 4u);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "d.cpp(3) : Address %llX not found in hash table",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
+    EXPECT_EQ(g_MemReports[0], expected);
+    EXPECT_EQ(Slot(18).GetStats().m_LiveCount, before.m_LiveCount);
+    EXPECT_EQ(Slot(18).GetStats().m_CurrentBytes, before.m_CurrentBytes);
+    EXPECT_EQ(Pool(18).GetLiveBlocks(), poolLive);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    // The free list was not damaged: two allocations get two distinct blocks.
+    void* a = m_pMem->Alloc(16, 1, 18, krMEM_OBJECT, "d.cpp", 7);
+    void* b = m_pMem->Alloc(16, 1, 18, krMEM_OBJECT, "d.cpp", 8);
+    EXPECT_NE(a, b);
+    m_pMem->Free(a, krMEM_OBJECT, "d.cpp", 9);
+    m_pMem->Free(b, krMEM_OBJECT, "d.cpp", 10);
+}
+
+struct Counted {
+    static int s_Live;
+    int m_Value = 5;
+    Counted() { ++s_Live; }
+    ~Counted() { --s_Live; }
+};
+int Counted::s_Live = 0;
+
+struct Shape {
+    virtual ~Shape() = default;
+    int m_A = 1;
+};
+struct Box : Shape {
+    explicit Box(int b) : m_B(b) {}
+    int m_B;
+};
+
+TEST_F(MemTest, ObjectAndArrayIdiomsUseTheRecordedCount)
+{
+    Counted* items = krNEW_ARRAY(krMEM_SLOT_TREE, Counted, 7);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(Counted::s_Live, 7);
+    EXPECT_EQ(items[6].m_Value, 5);
+    EXPECT_EQ(m_pMem->GetCount(items, "i.cpp", 1), 7u);
+    krDELETE_ARRAY(items);
+    EXPECT_EQ(Counted::s_Live, 0);
+
+    Shape* shape = krNEW(krMEM_SLOT_DEFAULT, Box, 9);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(static_cast<Box*>(shape)->m_B, 9);
+    krDELETE(shape);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_TRUE(g_MemReports.empty());
+}
+
+TEST_F(MemTest, ReconfiguringASlotKeepsThePoolOfLiveBlocks)
+{
+    void* live = m_pMem->Alloc(40, 1, 16, krMEM_RAW, "s.cpp", 1);
+    ASSERT_NE(live, nullptr);
+    const std::uint32_t chunks = Pool(16).GetChunkCount();
+
+    // Another block size while a chunk block is out: refused, the name taken.
+    EXPECT_FALSE(m_pMem->SetAllocator(16, "Renamed", 0, 8, 128));
+    EXPECT_EQ(g_MemReports.size(), 1u);
+    EXPECT_STREQ(Slot(16).GetName(), "Renamed");
+    EXPECT_EQ(Pool(16).GetBlockSize(), 64u);
+    EXPECT_EQ(Pool(16).GetChunkCount(), chunks);
+
+    // The same block size only takes the new chunk length.
+    EXPECT_TRUE(m_pMem->SetAllocator(16, nullptr, 32, 8, 60));
+    EXPECT_EQ(Pool(16).GetBlocksPerChunk(), 8u);
+    EXPECT_EQ(Pool(16).GetChunkCount(), chunks);
+
+    m_pMem->Free(live, krMEM_RAW, "s.cpp", 2);
+    EXPECT_TRUE(m_pMem->SetAllocator(16, nullptr, 0, 8, 128));
+    EXPECT_EQ(Pool(16).GetBlockSize(), 128u);
+    EXPECT_EQ(Pool(16).GetChunkCount(), 0u);
+    EXPECT_EQ(Pool(16).GetCurrentBytes(), 0u);
+
+    // Blocks of the C heap do not hold a reconfiguration back: they return to
+    // the C heap whatever the pool has become.
+    void* big = m_pMem->Alloc(100, 1, 0, krMEM_RAW, "s.cpp", 3);
+    void* small = m_pMem->Alloc(8, 1, 0, krMEM_RAW, "s.cpp", 4);
+    ASSERT_TRUE(big && small);
+    EXPECT_TRUE(m_pMem->SetAllocator(0, nullptr, 4, 4, 128));
+    EXPECT_EQ(Pool(0).GetCurrentBytes(), 112u + 16u + 4u * 128u);
+    m_pMem->Free(big, krMEM_RAW, "s.cpp", 5);
+    m_pMem->Free(small, krMEM_RAW, "s.cpp", 6);
+    EXPECT_EQ(Pool(0).GetLiveBlocks(), 0u);
+    EXPECT_EQ(Pool(0).GetCurrentBytes(), 4u * 128u);
+    EXPECT_EQ(g_MemReports.size(), 1u);
+}
+
+TEST_F(MemTest, UsageTableListsTheUsedSlots)
+{
+    void* a = m_pMem->Alloc(40, 1, 16, krMEM_RAW, "u.cpp", 1);
+    void* b = m_pMem->Alloc(100, 1, 0, krMEM_RAW, "u.cpp", 2);
+    m_pMem->Free(a, krMEM_RAW, "u.cpp", 3);
+    m_pMem->Free(b, krMEM_RAW, "u.cpp", 4);
+
+    DebugCapture capture;
+    EXPECT_TRUE(m_pMem->Report(nullptr));
+    const std::string headerPeak = std::to_string(128 * krMemRound16(sizeof(krMemBlock)));
+    const std::string expected =
+        "\n***********************\n"
+        "* MEMORY REPORT       *\n"
+        "***********************\n"
+        "\nSize used by mem Info Block : " + headerPeak + "\n"
+        " ___________________________________________________\n"
+        "|_Allocator_NAME___|___Bytes__|_Nb_Alloc_|___Real___|\n"
+        "|                  |          |          |          |\n"
+        "| Default          |      100 |        1 |      112 |\n"
+        "| Strings          |       40 |        1 |     4096 |\n"
+        "|__________________|__________|__________|__________|\n"
+        "  Total            :      140          2\n\n"
+        "  Peak Memory      :      140 (may be != than total)\n\n";
+    EXPECT_EQ(capture.Text(), expected);
+
+    capture.Clear();
+    const std::string destroyed = DestroyMem();
+    EXPECT_NE(destroyed.find("***********************\n* MEMORY : OK         *\n***********************\n"),
+              std::string::npos);
+    EXPECT_EQ(destroyed.find("memory leaks"), std::string::npos);
+}
+
+TEST_F(MemTest, TwelveLeaksGiveTheErrorBannerAndTenOrderedLines)
+{
+    // Allocated in a mixed order of slots; pool blocks only, so the leaked
+    // storage goes with the pools.
+    const int slots[12] = {18, 16, 19, 5, 16, 18, 5, 19, 16, 5, 18, 16};
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NE(m_pMem->Alloc(8, 1, slots[i], krMEM_OBJECT, "leak.cpp", 100 + i), nullptr);
+
+    const std::string out = DestroyMem();
+    const std::size_t banner = out.find("!!!!!!!!!!!!!!!!!!!!!!!\n! MEMORY : ERROR      !\n!!!!!!!!!!!!!!!!!!!!!!!\n");
+    const std::size_t count = out.find("\n There are 12 memory leaks\n");
+    ASSERT_NE(banner, std::string::npos);
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_LT(banner, count);
+    EXPECT_EQ(out.find("MEMORY : OK"), std::string::npos);
+
+    // Slot 5: allocations 3, 6, 9; slot 16: 1, 4, 8, 11; slot 18: 0, 5, 10;
+    // slot 19: 2, 7 (by the index, each slot numbering its own from 0).
+    const char* lines[] = {
+        "leak.cpp(103) : on allocator 5, allocation 0 ",  "leak.cpp(106) : on allocator 5, allocation 1 ",
+        "leak.cpp(109) : on allocator 5, allocation 2 ",  "leak.cpp(101) : on allocator 16, allocation 0 ",
+        "leak.cpp(104) : on allocator 16, allocation 1 ", "leak.cpp(108) : on allocator 16, allocation 2 ",
+        "leak.cpp(111) : on allocator 16, allocation 3 ", "leak.cpp(100) : on allocator 18, allocation 0 ",
+        "leak.cpp(105) : on allocator 18, allocation 1 ", "leak.cpp(110) : on allocator 18, allocation 2 ",
+    };
+    std::size_t at = count;
+    for (const char* line : lines) {
+        const std::size_t found = out.find(std::string("\n ") + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << line;
+        at = found + 1;
+    }
+    EXPECT_EQ(out.find("on allocator 19"), std::string::npos);
+    EXPECT_EQ(out.find("Memory leak ->", at), std::string::npos); // nothing after the tenth
+}
+
+TEST_F(MemTest, ConcurrentRequestsKeepTheBooks)
+{
+    auto work = [this](int slot) {
+        std::vector<void*> blocks;
+        for (int round = 0; round < 200; ++round) {
+            for (int i = 0; i < 16; ++i)
+                blocks.push_back(m_pMem->Alloc(24, 1, slot, krMEM_RAW, "t.cpp", i));
+            for (void* p : blocks)
+                m_pMem->Free(p, krMEM_RAW, "t.cpp", 0);
+            blocks.clear();
+        }
+    };
+    std::thread t1(work, 16), t2(work, 16), t3(work, 18), t4(work, 0);
+    t1.join();
+    t2.join();
+    t3.join();
+    t4.join();
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_EQ(Slot(16).GetStats().m_AllocCount, 2u * 200u * 16u);
+    EXPECT_EQ(Slot(16).GetStats().m_LiveCount, 0u);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
+    EXPECT_TRUE(g_MemReports.empty());
+}
+
+} // namespace
