@@ -52,11 +52,6 @@ int win32::HeadlessAnswer(UINT type)
     }
 }
 
-HWND GetActiveWindow()
-{
-    return nullptr;
-}
-
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
 {
     if (!text)

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "Port/win32/Win32Sync.h"
+// Any unit that can report during static initialisation brings the engine
+// globals up first.
+#include "core/krGlobals.h"
 
 // Message kinds of the engine core. Module kinds have the top bit set.
 constexpr std::int32_t krErrKind(std::uint32_t v) { return static_cast<std::int32_t>(v); }

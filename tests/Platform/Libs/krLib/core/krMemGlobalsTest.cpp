@@ -1,4 +1,5 @@
 #include "core/krGlobals.h"
+#include "core/krDataPathList.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST(MemGlobalsTest, TakingTheGlobalsDownReportsMemoryBeforeTheRegistryGoes)
 {
     krErrorRegistry* savedRegistry = g_pErrorRegistry;
     krMem* savedMem = g_pMem;
+    krDataPathList* savedPaths = krDataPathList::GetCurrent();
     std::string out;
     {
         DebugCapture capture;
@@ -54,6 +56,8 @@ TEST(MemGlobalsTest, TakingTheGlobalsDownReportsMemoryBeforeTheRegistryGoes)
     }
     g_pErrorRegistry = savedRegistry;
     g_pMem = savedMem;
+    krDataPathList::SetCurrent(savedPaths);
+    g_bShutdown = 0;
 
     const std::size_t table = out.find("* MEMORY REPORT       *");
     const std::size_t banner = out.find("! MEMORY : ERROR      !");
