@@ -1,0 +1,131 @@
+// The game's shipped genetics data: it loads without a report, its store
+// dinosaurs have phenotypes that fit their species, and its generator
+// rebuilds it byte for byte.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
+#include "SIMU/Src/SimuActor/saVisitorAppeal.h"
+#include "saGeneticsTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using GeneticsDataTest = saGeneticsTest;
+
+const char* const kDictionary = "DATA\\Design\\Genotype\\Simu_trans.dic";
+const char* const kActions = "DATA\\Design\\Actions.bad";
+const char* const kConstants = "DATA\\Design\\Genotype\\TranslatorConstants.ini";
+const char* const kProportions = "DATA\\Design\\Genotype\\Proportion.dat";
+const char* const kSpecies[] = {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
+{
+    DebugCapture capture;
+    saSimuGenotypeTranslator translator(kDictionary, kActions, kConstants, kProportions);
+    EXPECT_TRUE(translator.IsDictionaryComplete());
+    EXPECT_EQ(translator.GetActionTables().size(), 4u);
+    const float block[16] = {50.0f, 100.0f, 200.0f, 400.0f};
+    translator.SetGeneralParameterBlock(block);
+
+    std::map<std::string, saPhenotype> dinos;
+    for (const char* name : kSpecies) {
+        saGenotype g;
+        g.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + name + ".gen").c_str());
+        saPhenotype p;
+        translator.ComputePhenotype(g, p);
+        saVisitorAppeal appeal(4.0f);
+        translator.ComputeAppeal(g, p, appeal);
+        dinos[name] = p;
+        if (std::getenv("TAVO_PRINT_PHENOTYPES"))
+            std::printf("%-8s len %4d wid %3d hgt %4d wgt %5d cat %d fam %d quad %d walk %5.2f run %5.2f per %3d "
+                        "int %3d bea %3d agi %3d eag %3d att %3d/%3d/%3d/%3d/%3d arm %3d agg %3d sta %3d cou %3d "
+                        "vis %3d conv %3d rar %2d price %5d hp %4d reg %3d def %3d | %5.1f %5.1f %5.1f %5.1f %5.1f\n",
+                        name, p.m_Length, p.m_Width, p.m_Height, p.m_Weight, p.m_SizeCategory, p.m_BodyFamily,
+                        p.m_Quadruped, p.m_WalkingSpeed, p.m_RunningSpeed, p.m_Perception, p.m_Intelligence,
+                        p.m_Beauty, p.m_Agility, p.m_EffectiveAgility, p.m_JawAttack, p.m_HeadChargeAttack,
+                        p.m_ArmAttack, p.m_LegAttack, p.m_TailAttack, p.m_Armor, p.m_Aggressivity, p.m_Stamina,
+                        p.m_Courage, p.m_Visibility, p.m_Conventionality, p.m_Rarity, p.m_MarketValue, p.m_HitPoints,
+                        p.m_Regeneration, p.m_PerceptionDeficit, appeal.m_Scores[0], appeal.m_Scores[1],
+                        appeal.m_Scores[2], appeal.m_Scores[3], appeal.m_Scores[4]);
+        EXPECT_GT(p.m_Length, 0) << name;
+        EXPECT_GT(p.m_WalkingSpeed, 0.0f) << name;
+        if (std::string(name) != "Brachio") {
+            EXPECT_GT(p.m_RunningSpeed, p.m_WalkingSpeed) << name;
+        }
+        EXPECT_NE(p.m_pActionTable, nullptr) << name;
+        EXPECT_GT(p.m_HitPoints, 0) << name;
+    }
+    EXPECT_EQ(capture.Text(), "");
+
+    // Diets.
+    for (const char* meatEater : {"Compy", "Raptor", "Rex"})
+        EXPECT_EQ(dinos[meatEater].m_Diet, 1) << meatEater;
+    for (const char* planEater : {"Trike", "Stego", "Brachio", "Mimus", "Anky"})
+        EXPECT_EQ(dinos[planEater].m_Diet, 0) << planEater;
+    // Body plans and sizes.
+    EXPECT_EQ(dinos["Compy"].m_SizeCategory, 0);
+    EXPECT_EQ(dinos["Raptor"].m_SizeCategory, 1);
+    EXPECT_EQ(dinos["Stego"].m_SizeCategory, 2);
+    EXPECT_EQ(dinos["Rex"].m_SizeCategory, 3);
+    EXPECT_EQ(dinos["Brachio"].m_SizeCategory, 3);
+    EXPECT_EQ(dinos["Rex"].m_BodyFamily, 2);
+    EXPECT_EQ(dinos["Raptor"].m_BodyFamily, 3);
+    EXPECT_EQ(dinos["Trike"].m_Quadruped, 1);
+    EXPECT_EQ(dinos["Mimus"].m_Quadruped, 0);
+    EXPECT_GT(dinos["Brachio"].m_Weight, dinos["Rex"].m_Weight);
+    EXPECT_GT(dinos["Rex"].m_Weight, dinos["Raptor"].m_Weight);
+    EXPECT_GT(dinos["Raptor"].m_Weight, dinos["Compy"].m_Weight);
+    // Speeds: the sauropod cannot run (its running speed is the lower
+    // bound), the ornithomimid is the fastest.
+    EXPECT_FLOAT_EQ(dinos["Brachio"].m_RunningSpeed, translator.GetLowerBounds().m_Speed);
+    for (const auto& [name, p] : dinos) {
+        if (name != "Mimus") {
+            EXPECT_GT(dinos["Mimus"].m_RunningSpeed, p.m_RunningSpeed) << name;
+        }
+    }
+    // Weapons and decorations.
+    EXPECT_GT(dinos["Trike"].m_HeadChargeAttack, 50);
+    EXPECT_GT(dinos["Trike"].m_Decorations[0], 0);
+    EXPECT_GT(dinos["Stego"].m_Decorations[6], 0);
+    EXPECT_GT(dinos["Anky"].m_Decorations[17], 0);
+    EXPECT_GT(dinos["Anky"].m_Armor, dinos["Raptor"].m_Armor);
+    EXPECT_GT(dinos["Rex"].m_JawAttack, dinos["Stego"].m_JawAttack);
+    EXPECT_GT(dinos["Raptor"].m_LegAttack, 0);
+    // Prices follow rarity.
+    EXPECT_GT(dinos["Rex"].m_MarketValue, dinos["Raptor"].m_MarketValue);
+    EXPECT_GT(dinos["Raptor"].m_MarketValue, dinos["Compy"].m_MarketValue);
+}
+
+TEST_F(GeneticsDataTest, RegeneratingTheGeneticsDataGivesTheSameBytes)
+{
+    const char* tools = std::getenv("TAVO_TOOLS_DIR");
+    if (!tools)
+        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+    const fs::path out = Scratch() / "design";
+    const std::string command =
+        std::string("\"") + tools + "/geneticsgen\" tools/geneticsgen/source \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string rel = fs::relative(entry.path(), out).generic_string();
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path("data/design") / rel)) << rel;
+        ++files;
+    }
+    EXPECT_EQ(files, 4 + 8);
+    // No genotype file is left over from older sources.
+    for (const auto& entry : fs::directory_iterator("data/design/scenario/genotype"))
+        EXPECT_TRUE(fs::exists(out / "scenario/genotype" / entry.path().filename())) << entry.path();
+}
+
+} // namespace
