@@ -1,0 +1,1045 @@
+// The device: GL context on the SDL window, the back buffer (a framebuffer
+// object holding Direct3D's top row first, blitted upside down to the window
+// by Present), render targets, emulated device loss and Reset, and the
+// render states that map straight onto GL's fixed per-fragment state.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Port/d3d8/D3D8Internal.h"
+#include "Port/win32/PortWindow.h"
+#include "Port/win32/Win32Debug.h"
+
+namespace port::d3d8 {
+
+namespace {
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m;
+    std::memset(&m, 0, sizeof m);
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+DWORD FloatBits(float f)
+{
+    DWORD v;
+    std::memcpy(&v, &f, sizeof v);
+    return v;
+}
+
+GLenum CmpFunc(DWORD f) { return f >= 1 && f <= 8 ? GLenum(GL_NEVER + (f - 1)) : GL_ALWAYS; }
+
+GLenum BlendFactor(DWORD b)
+{
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum StencilOp(DWORD op)
+{
+    switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+void SetEnabled(GLenum cap, bool on)
+{
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lifetime
+
+Device::Device(IDirect3D8* d3d, D3DDEVTYPE type, HWND window, DWORD behaviour)
+    : m_pD3D(d3d), m_Type(type), m_hWindow(window), m_pWindow(window->m_pSdlWindow), m_Behaviour(behaviour)
+{
+    m_pD3D->AddRef();
+    for (D3DMATRIX& m : m_World)
+        m = Identity();
+    m_View = m_Projection = Identity();
+    for (D3DMATRIX& m : m_TextureM)
+        m = Identity();
+}
+
+Device::~Device()
+{
+    if (m_Context) {
+        MakeCurrent();
+        for (auto& entry : m_Programs)
+            if (entry.second.name)
+                glDeleteProgram(entry.second.name);
+        DestroyBackBuffer();
+        if (m_TargetFbo)
+            glDeleteFramebuffers(1, &m_TargetFbo);
+        SDL_GL_MakeCurrent(m_pWindow, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
+    }
+    if (!m_Params.Windowed && m_pWindow)
+        SDL_SetWindowFullscreen(m_pWindow, 0);
+    delete m_pBackSurface;
+    delete m_pAutoDepthSurface;
+    m_pD3D->Release();
+}
+
+HRESULT Device::QueryInterface(REFIID, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Device::Release()
+{
+    ULONG left = --m_Refs;
+    if (left == 0) {
+        // Bound resources hold no reference on the device, but the device
+        // holds theirs: let them go, then die once the last resource is gone.
+        UnbindAll();
+        if (m_Internal == 0)
+            delete this;
+    }
+    return left;
+}
+
+void Device::ResourceGone()
+{
+    --m_Internal;
+    if (m_Internal == 0 && m_Refs == 0 && !m_bUnbinding)
+        delete this;
+}
+
+void Device::Hold(Surface* s)
+{
+    if (s && (s->GetKind() == Surface::Kind::TextureLevel || s->m_bOwnRefs))
+        s->AddRef();
+}
+
+void Device::Drop(Surface* s)
+{
+    if (s && (s->GetKind() == Surface::Kind::TextureLevel || s->m_bOwnRefs))
+        s->Release();
+}
+
+void Device::UnbindAll()
+{
+    m_bUnbinding = true;
+    if (m_Context)
+        MakeCurrent();
+    for (IDirect3DBaseTexture8*& t : m_pTextures) {
+        if (t)
+            t->Release();
+        t = nullptr;
+    }
+    if (m_pStream)
+        m_pStream->Release();
+    m_pStream = nullptr;
+    if (m_pIndices)
+        m_pIndices->Release();
+    m_pIndices = nullptr;
+    Surface* target = m_pTarget;
+    Surface* depth = m_pDepth;
+    m_pTarget = m_pBackSurface;
+    m_pDepth = m_pAutoDepthSurface;
+    Drop(target);
+    Drop(depth);
+    m_bUnbinding = false;
+}
+
+void Device::MakeCurrent()
+{
+    if (SDL_GL_GetCurrentContext() != m_Context)
+        SDL_GL_MakeCurrent(m_pWindow, static_cast<SDL_GLContext>(m_Context));
+}
+
+bool Device::ValidateParams(D3DPRESENT_PARAMETERS* pp)
+{
+    if (pp->BackBufferCount > 3)
+        return false;
+    if (pp->BackBufferCount == 0)
+        pp->BackBufferCount = 1;
+    if (pp->Windowed) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_pWindow, &w, &h);
+        if (pp->BackBufferWidth == 0)
+            pp->BackBufferWidth = UINT(w > 0 ? w : 1);
+        if (pp->BackBufferHeight == 0)
+            pp->BackBufferHeight = UINT(h > 0 ? h : 1);
+        if (pp->BackBufferFormat == D3DFMT_UNKNOWN) {
+            D3DDISPLAYMODE mode{};
+            m_pD3D->GetAdapterDisplayMode(0, &mode);
+            pp->BackBufferFormat = mode.Format;
+        }
+    }
+    if (pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0 || pp->BackBufferWidth > 16384 ||
+        pp->BackBufferHeight > 16384)
+        return false;
+    if (!IsRenderTargetFormat(pp->BackBufferFormat))
+        return false;
+    if (pp->EnableAutoDepthStencil && !IsDepthFormat(pp->AutoDepthStencilFormat))
+        return false;
+    return true;
+}
+
+bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
+{
+    D3DPRESENT_PARAMETERS pp = *params;
+    if (!ValidateParams(&pp)) {
+        *result = D3DERR_INVALIDCALL;
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    m_Context = SDL_GL_CreateContext(m_pWindow);
+    if (!m_Context) {
+        OutputDebugStringA("Direct3D port: no OpenGL context on the window\n");
+        *result = D3DERR_NOTAVAILABLE;
+        return false;
+    }
+    MakeCurrent();
+    if (epoxy_gl_version() < 21 ||
+        (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
+        OutputDebugStringA("Direct3D port: OpenGL 2.1 with framebuffer objects is needed\n");
+        *result = D3DERR_NOTAVAILABLE;
+        return false;
+    }
+    m_bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    m_Params = pp;
+    *params = pp;
+    m_pBackSurface = new Surface(this, Surface::Kind::BackBuffer, nullptr, 0);
+    m_pAutoDepthSurface = new Surface(this, Surface::Kind::DepthStencil, nullptr, 0);
+    glGenFramebuffers(1, &m_TargetFbo);
+    ApplyWindowMode();
+    if (!CreateBackBuffer()) {
+        *result = D3DERR_OUTOFVIDEOMEMORY;
+        return false;
+    }
+    SetDefaultStates();
+    return true;
+}
+
+void Device::ApplyWindowMode()
+{
+    if (m_Params.Windowed) {
+        if (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN)
+            SDL_SetWindowFullscreen(m_pWindow, 0);
+    } else {
+        SDL_DisplayMode mode{};
+        mode.w = int(m_Params.BackBufferWidth);
+        mode.h = int(m_Params.BackBufferHeight);
+        mode.refresh_rate = int(m_Params.FullScreen_RefreshRateInHz);
+        SDL_SetWindowDisplayMode(m_pWindow, &mode);
+        SDL_SetWindowSize(m_pWindow, mode.w, mode.h);
+        SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN);
+    }
+    int interval = 0;
+    if (!m_Params.Windowed && m_Params.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
+        interval = 1;
+    SDL_GL_SetSwapInterval(interval);
+}
+
+bool Device::CreateBackBuffer()
+{
+    MakeCurrent();
+    GLsizei w = GLsizei(m_Params.BackBufferWidth), h = GLsizei(m_Params.BackBufferHeight);
+    glGenTextures(1, &m_BackColor);
+    glBindTexture(GL_TEXTURE_2D, m_BackColor);
+    GLint internal = m_Params.BackBufferFormat == D3DFMT_A8R8G8B8 || m_Params.BackBufferFormat == D3DFMT_A1R5G5B5
+                         ? GL_RGBA8
+                         : GL_RGB8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (m_Params.EnableAutoDepthStencil) {
+        glGenRenderbuffers(1, &m_AutoDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_AutoDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    m_pAutoDepthSurface->m_Renderbuffer = m_AutoDepth;
+    m_pAutoDepthSurface->m_Width = UINT(w);
+    m_pAutoDepthSurface->m_Height = UINT(h);
+    m_pAutoDepthSurface->m_Format = m_Params.EnableAutoDepthStencil ? m_Params.AutoDepthStencilFormat : D3DFMT_UNKNOWN;
+    glGenFramebuffers(1, &m_BackFbo);
+    m_pTarget = m_pBackSurface;
+    m_pDepth = m_Params.EnableAutoDepthStencil ? m_pAutoDepthSurface : nullptr;
+    AttachTarget();
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        OutputDebugStringA("Direct3D port: back buffer framebuffer incomplete\n");
+        return false;
+    }
+    m_TextureBytes += std::uint64_t(w) * std::uint64_t(h) * 8u;
+    return true;
+}
+
+void Device::DestroyBackBuffer()
+{
+    MakeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (m_BackFbo)
+        glDeleteFramebuffers(1, &m_BackFbo);
+    if (m_BackColor) {
+        glDeleteTextures(1, &m_BackColor);
+        m_TextureBytes -= std::uint64_t(m_Params.BackBufferWidth) * m_Params.BackBufferHeight * 8u;
+    }
+    if (m_AutoDepth)
+        glDeleteRenderbuffers(1, &m_AutoDepth);
+    m_BackFbo = m_BackColor = m_AutoDepth = 0;
+}
+
+// Attaches the current colour and depth surfaces to their framebuffer and
+// binds it. The back buffer keeps its own framebuffer; textures share one.
+void Device::AttachTarget()
+{
+    GLuint depth = m_pDepth ? m_pDepth->m_Renderbuffer : 0;
+    if (!m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_BackFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_BackColor, 0);
+    } else {
+        Texture* t = m_pTarget->GetTexture();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_TargetFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->m_Name, GLint(m_pTarget->GetLevel()));
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+void Device::BindTarget()
+{
+    bool back = !m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, back ? m_BackFbo : m_TargetFbo);
+}
+
+UINT Device::TargetWidth() const
+{
+    if (!m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer)
+        return m_Params.BackBufferWidth;
+    return m_pTarget->GetTexture()->LevelWidth(m_pTarget->GetLevel());
+}
+
+UINT Device::TargetHeight() const
+{
+    if (!m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer)
+        return m_Params.BackBufferHeight;
+    return m_pTarget->GetTexture()->LevelHeight(m_pTarget->GetLevel());
+}
+
+// ---------------------------------------------------------------- loss
+
+void Device::UpdateLoss()
+{
+    bool cause = s_bSimulatedLoss;
+    if (!m_Params.Windowed) {
+        Uint32 flags = SDL_GetWindowFlags(m_pWindow);
+        if (flags & SDL_WINDOW_INPUT_FOCUS)
+            m_bHadFocus = true;
+        // a full-screen device is lost when its window is minimised or loses
+        // the focus it had
+        if ((flags & SDL_WINDOW_MINIMIZED) || (m_bHadFocus && !(flags & SDL_WINDOW_INPUT_FOCUS)))
+            cause = true;
+    }
+    if (cause)
+        m_bNeedsReset = true;
+}
+
+HRESULT Device::TestCooperativeLevel()
+{
+    UpdateLoss();
+    bool cause = s_bSimulatedLoss;
+    if (!m_Params.Windowed) {
+        Uint32 flags = SDL_GetWindowFlags(m_pWindow);
+        cause = cause || (flags & SDL_WINDOW_MINIMIZED) || (m_bHadFocus && !(flags & SDL_WINDOW_INPUT_FOCUS));
+    }
+    if (cause)
+        return D3DERR_DEVICELOST;
+    return m_bNeedsReset ? D3DERR_DEVICENOTRESET : D3D_OK;
+}
+
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
+{
+    if (!params)
+        return D3DERR_INVALIDCALL;
+    if (TestCooperativeLevel() == D3DERR_DEVICELOST)
+        return D3DERR_DEVICELOST;
+    if (m_DefaultResources > 0) {
+        // every DEFAULT-pool resource must be released first; the device stays lost
+        m_bNeedsReset = true;
+        return D3DERR_INVALIDCALL;
+    }
+    D3DPRESENT_PARAMETERS pp = *params;
+    if (!ValidateParams(&pp)) {
+        m_bNeedsReset = true;
+        return D3DERR_INVALIDCALL;
+    }
+    MakeCurrent();
+    UnbindAll();
+    DestroyBackBuffer();
+    D3DPRESENT_PARAMETERS old = m_Params;
+    m_Params = pp;
+    ApplyWindowMode();
+    if (!CreateBackBuffer()) {
+        DestroyBackBuffer();
+        m_Params = old;
+        CreateBackBuffer();
+        m_bNeedsReset = true;
+        return D3DERR_INVALIDCALL;
+    }
+    *params = pp;
+    SetDefaultStates();
+    m_bNeedsReset = false;
+    m_bInScene = false;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- queries
+
+UINT Device::GetAvailableTextureMem()
+{
+    const std::uint64_t total = 256ull << 20;
+    return m_TextureBytes >= total ? 0 : UINT(total - m_TextureBytes);
+}
+
+HRESULT Device::GetDirect3D(IDirect3D8** d3d)
+{
+    if (!d3d)
+        return D3DERR_INVALIDCALL;
+    m_pD3D->AddRef();
+    *d3d = m_pD3D;
+    return D3D_OK;
+}
+
+HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) { return m_pD3D->GetDeviceCaps(0, m_Type, caps); }
+
+HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode)
+{
+    if (!mode)
+        return D3DERR_INVALIDCALL;
+    if (m_Params.Windowed)
+        return m_pD3D->GetAdapterDisplayMode(0, mode);
+    mode->Width = m_Params.BackBufferWidth;
+    mode->Height = m_Params.BackBufferHeight;
+    mode->RefreshRate = m_Params.FullScreen_RefreshRateInHz ? m_Params.FullScreen_RefreshRateInHz : 60;
+    mode->Format = m_Params.BackBufferFormat;
+    return D3D_OK;
+}
+
+HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** surface)
+{
+    if (!surface || index >= m_Params.BackBufferCount)
+        return D3DERR_INVALIDCALL;
+    m_pBackSurface->AddRef();
+    *surface = m_pBackSurface;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- frames
+
+HRESULT Device::BeginScene()
+{
+    if (m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene()
+{
+    if (!m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = false;
+    return D3D_OK;
+}
+
+HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
+{
+    UpdateLoss();
+    if (m_bNeedsReset)
+        return D3DERR_DEVICELOST;
+    MakeCurrent();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    if (dw <= 0 || dh <= 0) {
+        dw = int(m_Params.BackBufferWidth);
+        dh = int(m_Params.BackBufferHeight);
+    }
+    GLint w = GLint(m_Params.BackBufferWidth), h = GLint(m_Params.BackBufferHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // the back buffer holds the top row first: show it the right way up
+    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                      (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(m_pWindow);
+    BindTarget();
+    ApplyRenderState(D3DRS_COLORWRITEENABLE);
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    if (count && !rects)
+        return D3DERR_INVALIDCALL;
+    if (m_bNeedsReset)
+        return D3D_OK;
+    MakeCurrent();
+    BindTarget();
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        mask |= GL_COLOR_BUFFER_BIT;
+        glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                     float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) && m_pDepth) {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        glClearDepth(z < 0.0f ? 0.0 : z > 1.0f ? 1.0 : double(z));
+        glDepthMask(GL_TRUE);
+    }
+    if ((flags & D3DCLEAR_STENCIL) && m_pDepth) {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        glClearStencil(GLint(stencil & 0xFF));
+        glStencilMask(0xFF);
+    }
+    if (mask) {
+        glEnable(GL_SCISSOR_TEST);
+        // the clear covers the viewport, or the given rectangles within it
+        LONG vx1 = LONG(m_Viewport.X), vy1 = LONG(m_Viewport.Y);
+        LONG vx2 = vx1 + LONG(m_Viewport.Width), vy2 = vy1 + LONG(m_Viewport.Height);
+        DWORD n = count ? count : 1;
+        for (DWORD i = 0; i < n; ++i) {
+            LONG x1 = vx1, y1 = vy1, x2 = vx2, y2 = vy2;
+            if (count) {
+                x1 = std::max(x1, rects[i].x1), y1 = std::max(y1, rects[i].y1);
+                x2 = std::min(x2, rects[i].x2), y2 = std::min(y2, rects[i].y2);
+                if (x2 <= x1 || y2 <= y1)
+                    continue;
+            }
+            glScissor(x1, y1, x2 - x1, y2 - y1);
+            glClear(mask);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ApplyRenderState(D3DRS_COLORWRITEENABLE);
+    ApplyRenderState(D3DRS_ZWRITEENABLE);
+    ApplyRenderState(D3DRS_STENCILWRITEMASK);
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- targets
+
+HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil)
+{
+    Surface* t = static_cast<Surface*>(target);
+    Surface* d = static_cast<Surface*>(depthStencil);
+    if (t && t->GetKind() == Surface::Kind::DepthStencil)
+        return D3DERR_INVALIDCALL;
+    if (t && t->GetKind() == Surface::Kind::TextureLevel && !(t->GetTexture()->m_Usage & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    if (d && (d->GetKind() != Surface::Kind::DepthStencil || !d->m_Renderbuffer))
+        return D3DERR_INVALIDCALL;
+    MakeCurrent();
+    if (t && t != m_pTarget) {
+        Hold(t);
+        Drop(m_pTarget);
+        m_pTarget = t;
+    }
+    if (d != m_pDepth) {
+        Hold(d);
+        Drop(m_pDepth);
+        m_pDepth = d;
+    }
+    AttachTarget();
+    // the viewport becomes the whole of the new target
+    D3DVIEWPORT8 vp{0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+    SetViewport(&vp);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(IDirect3DSurface8** target)
+{
+    if (!target)
+        return D3DERR_INVALIDCALL;
+    Surface* s = m_pTarget ? m_pTarget : m_pBackSurface;
+    s->AddRef();
+    *target = s;
+    return D3D_OK;
+}
+
+HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** depthStencil)
+{
+    if (!depthStencil)
+        return D3DERR_INVALIDCALL;
+    *depthStencil = nullptr;
+    if (!m_pDepth)
+        return D3DERR_NOTFOUND;
+    m_pDepth->AddRef();
+    *depthStencil = m_pDepth;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- states
+
+void Device::SetDefaultStates()
+{
+    MakeCurrent();
+    std::memset(m_RS, 0, sizeof m_RS);
+    m_RS[D3DRS_ZENABLE] = m_Params.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    m_RS[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    m_RS[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    m_RS[D3DRS_ZWRITEENABLE] = TRUE;
+    m_RS[D3DRS_LASTPIXEL] = TRUE;
+    m_RS[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    m_RS[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    m_RS[D3DRS_CULLMODE] = D3DCULL_CCW;
+    m_RS[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    m_RS[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    m_RS[D3DRS_FOGEND] = FloatBits(1.0f);
+    m_RS[D3DRS_FOGDENSITY] = FloatBits(1.0f);
+    m_RS[D3DRS_STENCILFAIL] = m_RS[D3DRS_STENCILZFAIL] = m_RS[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+    m_RS[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+    m_RS[D3DRS_STENCILMASK] = m_RS[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    m_RS[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    m_RS[D3DRS_CLIPPING] = TRUE;
+    m_RS[D3DRS_LIGHTING] = TRUE;
+    m_RS[D3DRS_COLORVERTEX] = TRUE;
+    m_RS[D3DRS_LOCALVIEWER] = TRUE;
+    m_RS[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    m_RS[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    m_RS[D3DRS_POINTSIZE] = FloatBits(1.0f);
+    m_RS[D3DRS_POINTSIZE_MIN] = FloatBits(1.0f);
+    m_RS[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
+    m_RS[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
+    m_RS[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+    m_RS[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
+    m_RS[D3DRS_COLORWRITEENABLE] = 0xF;
+    m_RS[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+    SetEnabled(GL_DITHER, false);
+    for (DWORD s = 0; s < kD3DStageCount; ++s) {
+        DWORD* t = m_TSS[s];
+        std::memset(t, 0, sizeof m_TSS[s]);
+        t[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        t[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        t[D3DTSS_COLORARG1] = t[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        t[D3DTSS_COLORARG2] = t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        t[D3DTSS_COLORARG0] = t[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+        t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        t[D3DTSS_TEXCOORDINDEX] = s;
+        t[D3DTSS_ADDRESSU] = t[D3DTSS_ADDRESSV] = t[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
+        t[D3DTSS_MAGFILTER] = t[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        t[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+        t[D3DTSS_MAXANISOTROPY] = 1;
+    }
+    for (D3DMATRIX& m : m_World)
+        m = Identity();
+    m_View = m_Projection = Identity();
+    for (D3DMATRIX& m : m_TextureM)
+        m = Identity();
+    std::memset(&m_Material, 0, sizeof m_Material);
+    std::memset(m_Lights, 0, sizeof m_Lights);
+    for (bool& on : m_LightOn)
+        on = false;
+    m_Fvf = 0;
+    m_BaseVertex = 0;
+    m_StreamStride = 0;
+
+    // GL switches with no Direct3D state of their own
+    glFrontFace(GL_CCW); // the image is stored top row first, which mirrors the winding
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glDisable(GL_SCISSOR_TEST);
+    if (epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_seamless_cube_map"))
+        glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    for (DWORD s = 0; s < kD3DRenderStateCount; ++s)
+        ApplyRenderState(s);
+    m_pTarget = m_pBackSurface;
+    m_pDepth = m_Params.EnableAutoDepthStencil ? m_pAutoDepthSurface : nullptr;
+    AttachTarget();
+    m_Viewport = {0, 0, m_Params.BackBufferWidth, m_Params.BackBufferHeight, 0.0f, 1.0f};
+    ApplyViewport();
+}
+
+void Device::ApplyRenderState(DWORD state)
+{
+    const DWORD v = m_RS[state];
+    switch (state) {
+    case D3DRS_ZENABLE:
+        SetEnabled(GL_DEPTH_TEST, v != D3DZB_FALSE);
+        break;
+    case D3DRS_FILLMODE:
+        glPolygonMode(GL_FRONT_AND_BACK, v == D3DFILL_POINT ? GL_POINT : v == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+        break;
+    case D3DRS_SHADEMODE:
+        glShadeModel(v == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+        break;
+    case D3DRS_LINEPATTERN: {
+        DWORD repeat = v & 0xFFFF;
+        SetEnabled(GL_LINE_STIPPLE, repeat != 0);
+        if (repeat)
+            glLineStipple(GLint(repeat > 256 ? 256 : repeat), GLushort(v >> 16));
+        break;
+    }
+    case D3DRS_ZWRITEENABLE:
+        glDepthMask(v ? GL_TRUE : GL_FALSE);
+        break;
+    case D3DRS_ALPHATESTENABLE:
+        SetEnabled(GL_ALPHA_TEST, v != 0);
+        break;
+    case D3DRS_ALPHAREF:
+    case D3DRS_ALPHAFUNC:
+        glAlphaFunc(CmpFunc(m_RS[D3DRS_ALPHAFUNC]), float(m_RS[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+        break;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND: {
+        DWORD src = m_RS[D3DRS_SRCBLEND], dst = m_RS[D3DRS_DESTBLEND];
+        if (src == D3DBLEND_BOTHSRCALPHA)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else if (src == D3DBLEND_BOTHINVSRCALPHA)
+            glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
+        else
+            glBlendFunc(BlendFactor(src), dst == D3DBLEND_SRCALPHASAT ? GL_ONE : BlendFactor(dst));
+        break;
+    }
+    case D3DRS_CULLMODE:
+        SetEnabled(GL_CULL_FACE, v == D3DCULL_CW || v == D3DCULL_CCW);
+        glCullFace(v == D3DCULL_CW ? GL_FRONT : GL_BACK);
+        break;
+    case D3DRS_ZFUNC:
+        glDepthFunc(CmpFunc(v));
+        break;
+    case D3DRS_DITHERENABLE:
+        SetEnabled(GL_DITHER, v != 0);
+        break;
+    case D3DRS_ALPHABLENDENABLE:
+        SetEnabled(GL_BLEND, v != 0);
+        break;
+    case D3DRS_ZBIAS: {
+        bool on = v != 0;
+        SetEnabled(GL_POLYGON_OFFSET_FILL, on);
+        SetEnabled(GL_POLYGON_OFFSET_LINE, on);
+        SetEnabled(GL_POLYGON_OFFSET_POINT, on);
+        // a higher bias draws in front: one bias step is two resolvable depth steps
+        glPolygonOffset(0.0f, -2.0f * float(v > 16 ? 16 : v));
+        break;
+    }
+    case D3DRS_STENCILENABLE:
+        SetEnabled(GL_STENCIL_TEST, v != 0);
+        break;
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+        glStencilOp(StencilOp(m_RS[D3DRS_STENCILFAIL]), StencilOp(m_RS[D3DRS_STENCILZFAIL]),
+                    StencilOp(m_RS[D3DRS_STENCILPASS]));
+        break;
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+        glStencilFunc(CmpFunc(m_RS[D3DRS_STENCILFUNC]), GLint(m_RS[D3DRS_STENCILREF] & 0xFF),
+                      m_RS[D3DRS_STENCILMASK]);
+        break;
+    case D3DRS_STENCILWRITEMASK:
+        glStencilMask(v);
+        break;
+    case D3DRS_AMBIENT: {
+        float c[4] = {float((v >> 16) & 0xFF) / 255.0f, float((v >> 8) & 0xFF) / 255.0f, float(v & 0xFF) / 255.0f,
+                      float(v >> 24) / 255.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
+        break;
+    }
+    case D3DRS_LOCALVIEWER:
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, v ? GL_TRUE : GL_FALSE);
+        break;
+    case D3DRS_NORMALIZENORMALS:
+        SetEnabled(GL_NORMALIZE, v != 0);
+        break;
+    case D3DRS_COLORWRITEENABLE:
+        glColorMask((v & 1) ? GL_TRUE : GL_FALSE, (v & 2) ? GL_TRUE : GL_FALSE, (v & 4) ? GL_TRUE : GL_FALSE,
+                    (v & 8) ? GL_TRUE : GL_FALSE);
+        break;
+    case D3DRS_BLENDOP: {
+        GLenum eq = GL_FUNC_ADD;
+        if (v == D3DBLENDOP_SUBTRACT)
+            eq = GL_FUNC_SUBTRACT;
+        else if (v == D3DBLENDOP_REVSUBTRACT)
+            eq = GL_FUNC_REVERSE_SUBTRACT;
+        else if (v == D3DBLENDOP_MIN)
+            eq = GL_MIN;
+        else if (v == D3DBLENDOP_MAX)
+            eq = GL_MAX;
+        glBlendEquation(eq);
+        break;
+    }
+    default:
+        // lighting, fog, texture factor, points, vertex blending and the rest
+        // are read when drawing
+        break;
+    }
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (DWORD(state) >= kD3DRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    m_RS[state] = value;
+    MakeCurrent();
+    ApplyRenderState(state);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (DWORD(state) >= kD3DRenderStateCount || !value)
+        return D3DERR_INVALIDCALL;
+    *value = m_RS[state];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    if (stage >= kD3DStageCount || DWORD(type) >= kD3DStageStateCount)
+        return D3DERR_INVALIDCALL;
+    m_TSS[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (stage >= kD3DStageCount || DWORD(type) >= kD3DStageStateCount || !value)
+        return D3DERR_INVALIDCALL;
+    *value = m_TSS[stage][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    DWORD s = state;
+    if (s == D3DTS_VIEW)
+        m_View = *matrix;
+    else if (s == D3DTS_PROJECTION)
+        m_Projection = *matrix;
+    else if (s >= D3DTS_TEXTURE0 && s < D3DTS_TEXTURE0 + kD3DStageCount)
+        m_TextureM[s - D3DTS_TEXTURE0] = *matrix;
+    else if (s >= 256 && s < 512)
+        m_World[s - 256] = *matrix;
+    else
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    DWORD s = state;
+    if (s == D3DTS_VIEW)
+        *matrix = m_View;
+    else if (s == D3DTS_PROJECTION)
+        *matrix = m_Projection;
+    else if (s >= D3DTS_TEXTURE0 && s < D3DTS_TEXTURE0 + kD3DStageCount)
+        *matrix = m_TextureM[s - D3DTS_TEXTURE0];
+    else if (s >= 256 && s < 512)
+        *matrix = m_World[s - 256];
+    else
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+void Device::ApplyViewport()
+{
+    // the target stores Direct3D's top row first, so Direct3D's Y is GL's y
+    glViewport(GLint(m_Viewport.X), GLint(m_Viewport.Y), GLsizei(m_Viewport.Width), GLsizei(m_Viewport.Height));
+    glDepthRange(m_Viewport.MinZ, m_Viewport.MaxZ);
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT8* vp)
+{
+    if (!vp || vp->Width == 0 || vp->Height == 0 || vp->X + vp->Width > TargetWidth() ||
+        vp->Y + vp->Height > TargetHeight() || !(vp->MinZ >= 0.0f && vp->MinZ <= 1.0f) ||
+        !(vp->MaxZ >= 0.0f && vp->MaxZ <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    m_Viewport = *vp;
+    MakeCurrent();
+    ApplyViewport();
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT8* vp)
+{
+    if (!vp)
+        return D3DERR_INVALIDCALL;
+    *vp = m_Viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetMaterial(const D3DMATERIAL8* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    m_Material = *material;
+    return D3D_OK;
+}
+
+HRESULT Device::GetMaterial(D3DMATERIAL8* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    *material = m_Material;
+    return D3D_OK;
+}
+
+HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light)
+{
+    if (index >= kMaxLights || !light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
+        return D3DERR_INVALIDCALL;
+    m_Lights[index] = *light;
+    return D3D_OK;
+}
+
+HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light)
+{
+    if (index >= kMaxLights || !light || m_Lights[index].Type == 0)
+        return D3DERR_INVALIDCALL;
+    *light = m_Lights[index];
+    return D3D_OK;
+}
+
+HRESULT Device::LightEnable(DWORD index, BOOL enable)
+{
+    if (index >= kMaxLights)
+        return D3DERR_INVALIDCALL;
+    if (enable && m_Lights[index].Type == 0) {
+        // a light enabled before being set is Direct3D's default: white,
+        // directional, shining along +z
+        D3DLIGHT8& l = m_Lights[index];
+        std::memset(&l, 0, sizeof l);
+        l.Type = D3DLIGHT_DIRECTIONAL;
+        l.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+        l.Direction = {0.0f, 0.0f, 1.0f};
+    }
+    m_LightOn[index] = enable != 0;
+    return D3D_OK;
+}
+
+HRESULT Device::GetLightEnable(DWORD index, BOOL* enable)
+{
+    if (index >= kMaxLights || !enable)
+        return D3DERR_INVALIDCALL;
+    *enable = m_LightOn[index] ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
+{
+    if (stage >= kD3DStageCount)
+        return D3DERR_INVALIDCALL;
+    if (texture)
+        texture->AddRef();
+    if (m_pTextures[stage])
+        m_pTextures[stage]->Release();
+    m_pTextures[stage] = texture;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture)
+{
+    if (stage >= kD3DStageCount || !texture)
+        return D3DERR_INVALIDCALL;
+    *texture = m_pTextures[stage];
+    if (*texture)
+        (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexShader(DWORD fvf)
+{
+    m_Fvf = fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShader(DWORD* fvf)
+{
+    if (!fvf)
+        return D3DERR_INVALIDCALL;
+    *fvf = m_Fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride)
+{
+    if (stream != 0)
+        return D3DERR_INVALIDCALL;
+    if (buffer)
+        buffer->AddRef();
+    if (m_pStream)
+        m_pStream->Release();
+    m_pStream = static_cast<VertexBuffer*>(buffer);
+    m_StreamStride = stride;
+    return D3D_OK;
+}
+
+HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride)
+{
+    if (stream != 0 || !buffer || !stride)
+        return D3DERR_INVALIDCALL;
+    *buffer = m_pStream;
+    if (m_pStream)
+        m_pStream->AddRef();
+    *stride = m_StreamStride;
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
+{
+    if (buffer)
+        buffer->AddRef();
+    if (m_pIndices)
+        m_pIndices->Release();
+    m_pIndices = static_cast<IndexBuffer*>(buffer);
+    m_BaseVertex = baseVertexIndex;
+    return D3D_OK;
+}
+
+HRESULT Device::GetIndices(IDirect3DIndexBuffer8** buffer, UINT* baseVertexIndex)
+{
+    if (!buffer || !baseVertexIndex)
+        return D3DERR_INVALIDCALL;
+    *buffer = m_pIndices;
+    if (m_pIndices)
+        m_pIndices->AddRef();
+    *baseVertexIndex = m_BaseVertex;
+    return D3D_OK;
+}
+
+} // namespace port::d3d8

@@ -1,0 +1,371 @@
+// Port-internal classes behind the Direct3D 8 interfaces: the OpenGL device,
+// its textures, surfaces and buffers, and the format and vertex-layout helpers
+// they share. Only the d3d8 sources (and the D3DX port) include this header.
+#pragma once
+#include <epoxy/gl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Port/d3d8/D3D8.h"
+
+struct SDL_Window;
+
+namespace port::d3d8 {
+
+// ---- formats ----
+struct GlFormat {
+    GLint internalFormat = 0;
+    GLenum format = 0;
+    GLenum type = 0;
+};
+// Bytes per texel, 0 for formats the port does not store.
+UINT FormatBytes(D3DFORMAT format);
+// GL upload description of a colour format; false when the port has none.
+bool GlFormatOf(D3DFORMAT format, GlFormat* out);
+bool IsTextureFormat(D3DFORMAT format);
+bool IsRenderTargetFormat(D3DFORMAT format);
+bool IsDepthFormat(D3DFORMAT format);
+// Rows start on 4-byte boundaries (GL's default unpack alignment).
+inline UINT RowPitch(UINT width, D3DFORMAT format) { return (width * FormatBytes(format) + 3u) & ~3u; }
+// Converts one row of A8R8G8B8 texels to a colour format.
+void ConvertRowFromArgb(const std::uint32_t* argb, UINT count, D3DFORMAT format, BYTE* out);
+// Converts one row of a colour format to A8R8G8B8.
+void ConvertRowToArgb(const BYTE* in, UINT count, D3DFORMAT format, std::uint32_t* argb);
+
+// ---- flexible vertex formats ----
+struct VertexLayout {
+    UINT stride = 0;
+    bool rhw = false;
+    int betas = 0;          // blend floats after the position (the last may hold indices)
+    bool lastBetaUbyte4 = false;
+    int normal = -1;        // byte offsets, -1 when absent
+    int psize = -1;
+    int diffuse = -1;
+    int specular = -1;
+    int texCount = 0;
+    int texOffset[8] = {};
+    int texSize[8] = {};    // floats per set
+};
+VertexLayout DescribeFvf(DWORD fvf);
+// Vertices a primitive count needs, 0 for an unknown type.
+UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount);
+
+class Device;
+
+// ---- reference counting shared by the port's objects ----
+template <class Interface>
+class RefCounted : public Interface {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_Refs; }
+    ULONG Release() override
+    {
+        ULONG left = --m_Refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    virtual ~RefCounted() = default;
+
+protected:
+    std::atomic<ULONG> m_Refs{1};
+};
+
+// ---- surfaces ----
+class Texture;
+
+class Surface final : public IDirect3DSurface8 {
+public:
+    enum class Kind { BackBuffer, TextureLevel, DepthStencil };
+    Surface(Device* device, Kind kind, Texture* texture, UINT level);
+    ~Surface();
+
+    HRESULT QueryInterface(REFIID, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+
+    Kind GetKind() const { return m_Kind; }
+    Texture* GetTexture() const { return m_pTexture; }
+    UINT GetLevel() const { return m_Level; }
+    // Depth-stencil surfaces: the GL renderbuffer and its size.
+    GLuint m_Renderbuffer = 0;
+    UINT m_Width = 0, m_Height = 0;
+    D3DFORMAT m_Format = D3DFMT_UNKNOWN;
+    bool m_bOwnRefs = false; // depth surfaces made by CreateDepthStencilSurface count themselves
+
+private:
+    Device* m_pDevice;
+    Kind m_Kind;
+    Texture* m_pTexture;
+    UINT m_Level;
+    std::atomic<ULONG> m_Refs{1};
+    // back-buffer lock
+    std::vector<BYTE> m_Lock;
+    RECT m_LockRect{};
+    bool m_bLocked = false;
+    bool m_bReadOnly = false;
+};
+
+// ---- textures ----
+class Texture final : public RefCounted<IDirect3DTexture8> {
+public:
+    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~Texture() override;
+
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return m_Levels; }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+
+    UINT LevelWidth(UINT level) const { return m_Width >> level ? m_Width >> level : 1; }
+    UINT LevelHeight(UINT level) const { return m_Height >> level ? m_Height >> level : 1; }
+    void Upload(UINT level);
+
+    Device* m_pDevice;
+    UINT m_Width, m_Height, m_Levels;
+    DWORD m_Usage;
+    D3DFORMAT m_Format;
+    D3DPOOL m_Pool;
+    GLuint m_Name = 0;
+    std::vector<std::vector<BYTE>> m_Shadow; // CPU copy of each level (none for render targets)
+    std::vector<Surface*> m_Surfaces;
+    std::vector<bool> m_Locked;
+    // sampling parameters last given to GL for this texture (D3D stage states)
+    DWORD m_Applied[10] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+};
+
+// ---- buffers ----
+class Buffer {
+public:
+    Buffer(Device* device, GLenum target, UINT length, DWORD usage, D3DPOOL pool);
+    ~Buffer();
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
+    HRESULT Unlock();
+
+    Device* m_pDevice;
+    GLenum m_Target;
+    UINT m_Length;
+    DWORD m_Usage;
+    D3DPOOL m_Pool;
+    std::vector<BYTE> m_Shadow; // the buffer: drawn from client memory
+    int m_LockCount = 0;
+};
+
+class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer8> {
+public:
+    VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~VertexBuffer() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return m_Buffer.Lock(offset, size, data, flags); }
+    HRESULT Unlock() override { return m_Buffer.Unlock(); }
+    Buffer m_Buffer;
+    DWORD m_Fvf;
+};
+
+class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer8> {
+public:
+    IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~IndexBuffer() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return m_Buffer.Lock(offset, size, data, flags); }
+    HRESULT Unlock() override { return m_Buffer.Unlock(); }
+    Buffer m_Buffer;
+    D3DFORMAT m_Format;
+};
+
+// ---- generated programs ----
+// Everything that selects a program: the two stages' ops and arguments, the
+// fog kind, the specular add and the pre-transformed vertex path.
+struct ProgramKey {
+    std::array<BYTE, 24> bytes{};
+    bool operator<(const ProgramKey& o) const { return bytes < o.bytes; }
+};
+struct Program {
+    GLuint name = 0;
+    GLint tfactor = -1, fogColor = -1, fogParams = -1, viewport = -1;
+};
+
+constexpr int kStages = 2;    // texture stages the port blends
+constexpr int kMaxLights = 8;
+
+// ---- the device ----
+class Device final : public IDirect3DDevice8 {
+public:
+    Device(IDirect3D8* d3d, D3DDEVTYPE type, HWND window, DWORD behaviour);
+    ~Device();
+    // Makes the GL context and the back buffer; false (with the reason in
+    // *result) when the window or parameters cannot be honoured.
+    bool Create(D3DPRESENT_PARAMETERS* params, HRESULT* result);
+
+    HRESULT QueryInterface(REFIID, void** object) override;
+    ULONG AddRef() override { return ++m_Refs; }
+    ULONG Release() override;
+    // Resources count themselves here: the device lives on (without public
+    // references) until the last of them is gone.
+    void ResourceBorn() { ++m_Internal; }
+    void ResourceGone();
+
+    HRESULT TestCooperativeLevel() override;
+    UINT GetAvailableTextureMem() override;
+    HRESULT GetDirect3D(IDirect3D8** d3d) override;
+    HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
+    HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const RGNDATA* dirty) override;
+    HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture8** texture) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer8** buffer) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      IDirect3DSurface8** surface) override;
+    HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* dest,
+                      const POINT* points) override;
+    HRESULT SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil) override;
+    HRESULT GetRenderTarget(IDirect3DSurface8** target) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT8* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL8* material) override;
+    HRESULT GetMaterial(D3DMATERIAL8* material) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT8* light) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+
+    HRESULT SetVertexShader(DWORD fvf) override;
+    HRESULT GetVertexShader(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer8** buffer, UINT* baseVertexIndex) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                 UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
+                                   const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                   UINT stride) override;
+
+    // ---- port-internal ----
+    void MakeCurrent();
+    bool IsLost() const { return m_bNeedsReset; }
+    // Binds the current render target's framebuffer.
+    void BindTarget();
+    GLuint BackBufferTexture() const { return m_BackColor; }
+    GLuint BackBufferFbo() const { return m_BackFbo; }
+    const D3DPRESENT_PARAMETERS& Params() const { return m_Params; }
+    // Resources of the DEFAULT pool alive (Reset refuses while any is).
+    int m_DefaultResources = 0;
+    std::uint64_t m_TextureBytes = 0;
+
+private:
+    void SetDefaultStates();
+    void ApplyRenderState(DWORD state);
+    void ApplyViewport();
+    void UpdateLoss();
+    bool CreateBackBuffer();
+    void DestroyBackBuffer();
+    void ApplyWindowMode();
+    // drawing
+    bool PrepareDraw(const VertexLayout& layout);
+    void BindVertices(const VertexLayout& layout, const BYTE* base, UINT stride);
+    void SetPointSprites(bool on);
+    void FinishDraw(const VertexLayout& layout);
+    const BYTE* BlendVertices(const VertexLayout& layout, const BYTE* base, UINT first, UINT count, UINT stride);
+    Program* GetProgram(const VertexLayout& layout);
+    void ApplyTransforms(bool rhw);
+    void ApplyLights();
+    void ApplyMaterial(const VertexLayout& layout);
+    void ApplyTextures(bool rhw);
+    void ApplySampler(Texture* texture, DWORD stage);
+    UINT TargetWidth() const;
+    UINT TargetHeight() const;
+
+    void UnbindAll();
+    void Hold(Surface* s);
+    void Drop(Surface* s);
+    bool ValidateParams(D3DPRESENT_PARAMETERS* params);
+    void AttachTarget();
+
+    std::atomic<ULONG> m_Refs{1};
+    int m_Internal = 0;
+    bool m_bUnbinding = false;
+    IDirect3D8* m_pD3D;
+    D3DDEVTYPE m_Type;
+    HWND m_hWindow;
+    SDL_Window* m_pWindow = nullptr;
+    DWORD m_Behaviour;
+    void* m_Context = nullptr;
+    D3DPRESENT_PARAMETERS m_Params{};
+    bool m_bHadFocus = false;
+    bool m_bNeedsReset = false;
+    bool m_bInScene = false;
+
+    // back buffer and targets
+    GLuint m_BackFbo = 0, m_BackColor = 0, m_AutoDepth = 0;
+    GLuint m_TargetFbo = 0;
+    Surface* m_pBackSurface = nullptr;
+    Surface* m_pAutoDepthSurface = nullptr;
+    Surface* m_pTarget = nullptr;   // null: the back buffer
+    Surface* m_pDepth = nullptr;    // current depth-stencil surface (may be null)
+
+    // state
+    DWORD m_RS[kD3DRenderStateCount] = {};
+    DWORD m_TSS[kD3DStageCount][kD3DStageStateCount] = {};
+    D3DMATRIX m_World[256];
+    D3DMATRIX m_View, m_Projection, m_TextureM[kD3DStageCount];
+    D3DVIEWPORT8 m_Viewport{};
+    D3DMATERIAL8 m_Material{};
+    D3DLIGHT8 m_Lights[kMaxLights]{};
+    bool m_LightOn[kMaxLights] = {};
+    IDirect3DBaseTexture8* m_pTextures[kD3DStageCount] = {};
+    DWORD m_Fvf = 0;
+    VertexBuffer* m_pStream = nullptr;
+    UINT m_StreamStride = 0;
+    IndexBuffer* m_pIndices = nullptr;
+    UINT m_BaseVertex = 0;
+
+    std::map<ProgramKey, Program> m_Programs;
+    std::vector<float> m_BlendScratch;
+    bool m_bAnisotropy = false;
+
+public:
+    static std::atomic<bool> s_bSimulatedLoss;
+};
+
+} // namespace port::d3d8
