@@ -1,0 +1,3 @@
+#include "overlay/koOverlayInternalCtrl.h"
+
+koWin32Manager* koOverlayInternalCtrl::s_pManager = nullptr;
