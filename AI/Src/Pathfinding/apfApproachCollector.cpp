@@ -1,0 +1,25 @@
+#include "AI/Src/Pathfinding/apfApproachCollector.h"
+
+#include "AI/Src/Pathfinding/apfDinoPath.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+
+apfApproachCollector::apfApproachCollector(const apfDinoPath& path, const saDinosaur& dinosaur)
+    : m_Path(path), m_Dinosaur(dinosaur), m_DinoX(dinosaur.m_CellX), m_DinoY(dinosaur.m_CellY)
+{
+}
+
+bool apfApproachCollector::Visit(std::int32_t row, std::int32_t column, std::uint16_t*)
+{
+    if (!m_Path.IsFootprintOnGridFree(m_Dinosaur, row, column))
+        return false;
+    const std::int64_t dx = row - m_DinoX;
+    const std::int64_t dy = column - m_DinoY;
+    const std::int64_t d = dx * dx + dy * dy;
+    if (!m_Found || d < m_BestDistance) {
+        m_Found = 1;
+        m_BestX = row;
+        m_BestY = column;
+        m_BestDistance = d;
+    }
+    return false;
+}

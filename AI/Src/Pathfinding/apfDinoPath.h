@@ -1,0 +1,133 @@
+// Path finder of the dinosaurs of one attraction: tests footprints on the
+// occupation grid, plans a route to a target cell by a depth-limited walk
+// around obstacles in eight directions, and hands the route out as a stack
+// of waypoints per registered dinosaur.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/krGrid.h"
+#include "core/krMemSTL.h"
+
+class saDinosaur;
+
+struct apfCell {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// An attraction's rectangle in cells, bounds inclusive.
+struct apfBounds {
+    std::int32_t x0;
+    std::int32_t y0;
+    std::int32_t x1;
+    std::int32_t y1;
+};
+
+class apfDinoPath {
+public:
+    // Room of a waypoint stack: the motion copies at most this many.
+    static constexpr std::int32_t kMaxWaypoints = 44;
+    // Cells one planning may test (each footprint test counts the cells of
+    // the dinosaur's footprint) before it gives up with no route. A search
+    // that finds its way usually stops after a few hundred cells; one in a
+    // tight spot would otherwise retry the same cells an exponential number
+    // of times, since the walk keeps no visited set.
+    static constexpr std::int32_t kDefaultSearchBudget = 100000;
+
+    struct WaypointStack {
+        std::int32_t m_Count = 0;
+        apfCell m_Cells[kMaxWaypoints];
+    };
+
+    // The bounds are not owned and may be null (the whole grid).
+    apfDinoPath(krGrid<std::uint16_t>* grid, const apfBounds* bounds);
+
+    // Appends the dinosaur with an empty waypoint stack.
+    void Register(saDinosaur* dinosaur);
+    // Removes the dinosaur and its stack; others keep their order.
+    void Unregister(saDinosaur* dinosaur);
+    // The dinosaur's position in the list; "unknown dino" is reported for an
+    // unregistered one, which then gets 0.
+    std::int32_t IndexOf(const saDinosaur* dinosaur) const;
+    void ClearWaypoints(saDinosaur* dinosaur);
+
+    // True when the dinosaur's footprint centred on (x, y) holds only free
+    // cells or its own, and lies wholly on the grid; with the bounds check
+    // also inside the attraction's rectangle.
+    bool IsFootprintFree(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y, bool checkBounds) const;
+    // The footprint test of the search: on the grid and free, no bounds.
+    bool IsFootprintOnGridFree(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y) const;
+
+    // The next cell of the dinosaur's route to the target, planning one when
+    // its stack is empty. ok is false, and the cell (-1, -1), when the
+    // target's footprint is not free or no route was found within the
+    // search budget.
+    apfCell NextWaypoint(saDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY, bool smoothing,
+                         bool& ok);
+
+    // The free footprint cell nearest to the dinosaur on the outline of the
+    // circle of radius (radius + 0.5) around (x, y).
+    bool FindApproachCell(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y, float radius,
+                          apfCell& out) const;
+    // Whether a cell of the occupation code lies in the dinosaur's corridor
+    // from (x0, y0) to (x1, y1); index gets the owner index of the one
+    // nearest to (x0, y0).
+    bool FindBlockingCell(const saDinosaur& dinosaur, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                          std::int32_t y1, std::uint16_t kind, std::int32_t& index) const;
+
+    // The dinosaur's planned waypoints, bottom (the route's end) first.
+    std::int32_t GetWaypointCount(const saDinosaur* dinosaur) const;
+    const apfCell* GetWaypoints(const saDinosaur* dinosaur) const;
+
+    void SetSearchBudget(std::int32_t budget) { m_SearchBudget = budget; }
+    // Footprint tests the last planning made, and whether it gave up.
+    std::int32_t GetLastSearchTests() const { return m_LastSearchTests; }
+    bool LastSearchGaveUp() const { return m_bGaveUp; }
+
+    std::int32_t GetMaxDepth() const { return m_MaxDepth; }
+    std::int32_t GetTurnMemory() const { return m_TurnMemory; }
+    std::uint8_t GetTurningSense() const { return m_TurningSense; }
+    // Cells a footprint test of the radius visits.
+    static std::int32_t FootprintCells(std::int32_t radius);
+    // Depth limit for the dinosaur's intelligence attribute.
+    static std::int32_t DepthForIntelligence(std::int32_t intelligence);
+
+private:
+    bool Search(std::int32_t depth, WaypointStack& stack, const saDinosaur& dinosaur, std::int32_t x,
+                std::int32_t y, std::int32_t tx, std::int32_t ty, float px, float py, bool smoothing, float& ox,
+                float& oy);
+    void Push(WaypointStack& stack, std::int32_t x, std::int32_t y);
+    WaypointStack* StackOf(const saDinosaur* dinosaur);
+    const WaypointStack* StackOf(const saDinosaur* dinosaur) const;
+
+    std::int32_t m_MaxDepth = 15;
+    float m_Angles[8];
+    std::vector<WaypointStack, krMemSTLAllocator<WaypointStack>> m_Stacks;
+    apfCell m_Start = {0, 0};
+    std::int32_t m_TurnMemory = 1;
+    std::uint8_t m_TurningSense = 0;
+    krGrid<std::uint16_t>* m_pGrid;
+    std::vector<saDinosaur*, krMemSTLAllocator<saDinosaur*>> m_Dinosaurs;
+    const apfBounds* m_pBounds;
+
+    std::int32_t m_SearchBudget = kDefaultSearchBudget;
+    std::int32_t m_BudgetLeft = 0;
+    // The footprint's spans (row offset, first and last column offset) for
+    // the planning's dinosaur, so the search reads cells without visitors.
+    struct Span {
+        std::int16_t row;
+        std::int16_t c0;
+        std::int16_t c1;
+    };
+    static constexpr std::int32_t kMaxSpans = 4 * 128;
+    void PrepareSpans(const saDinosaur& dinosaur);
+    bool SearchFootprintFree(std::int32_t x, std::int32_t y) const;
+    Span m_Spans[kMaxSpans];
+    std::int32_t m_SpanCount = 0;
+    std::int32_t m_SearchRadius = 0;
+    std::uint16_t m_SearchOwner = 0;
+    std::int32_t m_FootprintCells = 1;
+    std::int32_t m_LastSearchTests = 0;
+    bool m_bGaveUp = false;
+};
