@@ -1,0 +1,48 @@
+#include "SIMU/Src/SimuActor/saEmployee.h"
+
+#include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "core/krErrorRegistry.h"
+
+saEmployee::saEmployee(krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, spParkHeightmap* heightmap,
+                       const pwdEmployeeData* type, std::int32_t id)
+    : saPerson(occupationGrid, sectorGrid, heightmap, id), m_pType(type)
+{
+}
+
+void saEmployee::AssignWorkPlace(spBuilding* building)
+{
+    m_Assigned = 1;
+    m_pWorkPlace = building;
+}
+
+void saEmployee::ClearWorkPlace()
+{
+    m_Assigned = 0;
+    m_pWorkPlace = nullptr;
+}
+
+void saEmployee::Load(krStream& stream, std::int32_t version)
+{
+    saPerson::Load(stream, version);
+    if (m_LoadFailed || version < 4)
+        return;
+    saStreamReader in(stream);
+    std::uint8_t flags[3] = {};
+    if (!in.ReadArray(flags, 3)) {
+        krREPORT(krERR_WARNING, "Employee %d ends early in the save; the save is refused", m_Id);
+        m_LoadFailed = true;
+        return;
+    }
+    m_Flag = flags[0];
+    m_Assigned = flags[1];
+    m_WorkChanged = flags[2];
+}
+
+void saEmployee::Save(krStream& stream) const
+{
+    saPerson::Save(stream);
+    saStreamWriter out(stream);
+    out.Write(m_Flag);
+    out.Write(m_Assigned);
+    out.Write(m_WorkChanged);
+}

@@ -1,0 +1,93 @@
+// Little-endian field-by-field reading and writing of the simulation's save
+// forms over an engine stream. The reader remembers its first failure: once
+// a read comes up short every later read fails too, so a loader can read a
+// whole block and then decide whether to keep it.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/krStream.h"
+
+class saStreamReader {
+public:
+    explicit saStreamReader(krStream& stream) : m_Stream(stream) {}
+
+    template <class T>
+    bool Read(T& value)
+    {
+        static_assert(std::is_arithmetic_v<T>, "fields are read one number at a time");
+        if (m_Failed)
+            return false;
+        std::uint8_t bytes[sizeof(T)];
+        if (m_Stream.Read(bytes, sizeof(T), 1) != 1) {
+            m_Failed = true;
+            return false;
+        }
+        if constexpr (std::is_floating_point_v<T>) {
+            using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+            Bits bits = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                bits |= static_cast<Bits>(bytes[i]) << (8 * i);
+            std::memcpy(&value, &bits, sizeof(T));
+        } else {
+            std::uint64_t v = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                v |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+            value = static_cast<T>(v);
+        }
+        return true;
+    }
+    // count values into the array.
+    template <class T>
+    bool ReadArray(T* values, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!Read(values[i]))
+                return false;
+        return true;
+    }
+
+    bool IsFailed() const { return m_Failed; }
+
+private:
+    krStream& m_Stream;
+    bool m_Failed = false;
+};
+
+class saStreamWriter {
+public:
+    explicit saStreamWriter(krStream& stream) : m_Stream(stream) {}
+
+    template <class T>
+    void Write(T value)
+    {
+        static_assert(std::is_arithmetic_v<T>, "fields are written one number at a time");
+        std::uint8_t bytes[sizeof(T)];
+        if constexpr (std::is_floating_point_v<T>) {
+            using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+            Bits bits;
+            std::memcpy(&bits, &value, sizeof(T));
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        } else {
+            const auto v = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+        if (!m_Failed && m_Stream.Write(bytes, sizeof(T), 1) != 1)
+            m_Failed = true;
+    }
+    template <class T>
+    void WriteArray(const T* values, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            Write(values[i]);
+    }
+
+    bool IsFailed() const { return m_Failed; }
+
+private:
+    krStream& m_Stream;
+    bool m_Failed = false;
+};
