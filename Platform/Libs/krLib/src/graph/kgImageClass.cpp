@@ -1,0 +1,516 @@
+#include "graph/kgImageClass.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Port/fs/PortPath.h"
+#include "core/krErrorRegistry.h"
+#include "graph/kgColorTypeDx8.h"
+#include "math/krArrayStorage.h"
+
+// Last: the library defines TRUE and FALSE as macros.
+#include <FreeImage.h>
+
+namespace {
+
+bool s_bFreeImageReady = false;
+
+void InitFreeImage()
+{
+    if (!s_bFreeImageReady) {
+        FreeImage_Initialise(FALSE);
+        s_bFreeImageReady = true;
+    }
+}
+
+inline std::uint16_t Word(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+inline void PutWord(std::uint8_t* p, unsigned w)
+{
+    p[0] = std::uint8_t(w);
+    p[1] = std::uint8_t(w >> 8);
+}
+
+} // namespace
+
+kgImageClass::~kgImageClass() { FreePixels(); }
+
+std::uint32_t kgImageClass::GetWidth() const
+{
+    const std::int32_t bits = kgColorTypeDx8::GetBitsPerPixel(m_ColorType);
+    return bits > 0 ? std::uint32_t(std::uint64_t(m_RowBytes) * 8 / std::uint32_t(bits)) : 0;
+}
+
+std::uint32_t kgImageClass::GetBytesPerPixel() const
+{
+    return std::uint32_t(kgColorTypeDx8::GetBitsPerPixel(m_ColorType)) / 8;
+}
+
+void kgImageClass::FreePixels()
+{
+    if (m_bOwner && m_pPixels)
+        krArrayFreeStorage(m_pPixels);
+    m_pPixels = nullptr;
+    m_RowBytes = m_Rows = 0;
+    m_bOwner = true;
+}
+
+bool kgImageClass::AllocPixels(std::uint32_t rowBytes, std::uint32_t rows)
+{
+    FreePixels();
+    const std::uint64_t bytes = std::uint64_t(rowBytes) * rows;
+    if (bytes == 0)
+        return true;
+    if (bytes > 0x7FFFFFFFu)
+        return false;
+    void* block = krArrayResizeStorage(nullptr, true, 0, std::size_t(bytes));
+    if (!block)
+        return false;
+    m_pPixels = static_cast<std::uint8_t*>(block);
+    m_RowBytes = rowBytes;
+    m_Rows = rows;
+    m_bOwner = true;
+    return true;
+}
+
+void kgImageClass::TakePixels(kgImageClass& other)
+{
+    if (&other == this)
+        return;
+    FreePixels();
+    m_pPixels = other.m_pPixels;
+    m_RowBytes = other.m_RowBytes;
+    m_Rows = other.m_Rows;
+    m_bOwner = other.m_bOwner;
+    other.m_pPixels = nullptr;
+    other.m_RowBytes = other.m_Rows = 0;
+    other.m_bOwner = true;
+}
+
+void kgImageClass::Clear()
+{
+    m_Palette.Free();
+    FreePixels();
+}
+
+bool kgImageClass::Create(std::uint32_t width, std::uint32_t height, std::int32_t colorType)
+{
+    m_ColorType = colorType;
+    const std::uint64_t rowBytes = std::uint64_t(kgColorTypeDx8::GetBitsPerPixel(colorType)) * width / 8;
+    if (rowBytes > 0x7FFFFFFFu)
+        return false;
+    return AllocPixels(std::uint32_t(rowBytes), height);
+}
+
+bool kgImageClass::SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType,
+                           bool owner)
+{
+    FreePixels();
+    m_ColorType = colorType;
+    m_pPixels = static_cast<std::uint8_t*>(pixels);
+    m_RowBytes = pixels ? width * (std::uint32_t(kgColorTypeDx8::GetBitsPerPixel(colorType)) / 8) : 0;
+    m_Rows = pixels ? height : 0;
+    m_bOwner = owner;
+    return true;
+}
+
+bool kgImageClass::CopyFrom(const kgImageClass& source)
+{
+    if (&source == this)
+        return true;
+    m_ColorType = source.m_ColorType;
+    const std::uint32_t entries = source.m_Palette.GetCount();
+    if (!m_Palette.Resize(entries) && entries)
+        return false;
+    if (entries)
+        std::memcpy(m_Palette.GetData(), source.m_Palette.GetData(), entries * 4u);
+    if (!AllocPixels(source.m_RowBytes, source.m_Rows))
+        return false;
+    if (m_pPixels)
+        std::memcpy(m_pPixels, source.m_pPixels, std::size_t(m_RowBytes) * m_Rows);
+    return true;
+}
+
+// ---------------------------------------------------------------- files
+
+bool kgImageClass::Load(const char* fileName)
+{
+    InitFreeImage();
+    if (!fileName || !*fileName)
+        return false;
+    const std::string path = port::fs::Resolve(fileName);
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
+    if (fif == FIF_UNKNOWN)
+        return false;
+    FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
+    if (!dib)
+        return false;
+    const unsigned bits = FreeImage_GetBPP(dib);
+    std::int32_t type;
+    switch (bits) {
+    case 8:
+        type = FreeImage_GetColorsUsed(dib) != 0 ? 13 : 1;
+        break;
+    case 15:
+    case 16:
+        if (FreeImage_IsTransparent(dib))
+            type = 5;
+        else
+            type = FreeImage_GetGreenMask(dib) == 0x03E0 ? 6 : 4;
+        break;
+    case 24:
+        type = 9;
+        break;
+    case 32:
+        type = FreeImage_IsTransparent(dib) ? 10 : 11;
+        break;
+    default:
+        FreeImage_Unload(dib);
+        return false;
+    }
+    const unsigned width = FreeImage_GetWidth(dib);
+    const unsigned rows = FreeImage_GetHeight(dib);
+    const std::uint64_t rowBytes = std::uint64_t(width) * ((bits + 7) / 8);
+    if (rowBytes > 0x7FFFFFFFu) {
+        FreeImage_Unload(dib);
+        return false;
+    }
+    m_ColorType = type;
+    const unsigned colours = FreeImage_GetColorsUsed(dib);
+    const RGBQUAD* palette = FreeImage_GetPalette(dib);
+    if (colours > 0 && palette && m_Palette.Resize(colours))
+        std::memcpy(m_Palette.GetData(), palette, std::size_t(colours) * 4);
+    if (!AllocPixels(std::uint32_t(rowBytes), rows)) {
+        FreeImage_Unload(dib);
+        return false;
+    }
+    for (unsigned i = 0; i < rows && m_pPixels; ++i)
+        std::memcpy(GetRow(i), FreeImage_GetScanLine(dib, int(rows - 1 - i)), m_RowBytes);
+    FreeImage_Unload(dib);
+    return true;
+}
+
+bool kgImageClass::Save(const char* fileName)
+{
+    InitFreeImage();
+    if (!fileName || !*fileName)
+        return false;
+    const std::string path = port::fs::Resolve(fileName);
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
+    const std::int32_t bits = kgColorTypeDx8::GetBitsPerPixel(m_ColorType);
+    if (fif == FIF_UNKNOWN || bits <= 0 || !FreeImage_FIFSupportsWriting(fif) ||
+        !FreeImage_FIFSupportsExportBPP(fif, bits))
+        return false;
+    const std::uint32_t width = GetWidth();
+    FIBITMAP* dib = FreeImage_Allocate(int(width), int(m_Rows), bits, kgColorTypeDx8::GetRedMask(m_ColorType),
+                                       kgColorTypeDx8::GetGreenMask(m_ColorType),
+                                       kgColorTypeDx8::GetBlueMask(m_ColorType));
+    if (!dib)
+        return false;
+    const std::uint32_t entries = m_Palette.GetCount();
+    RGBQUAD* palette = FreeImage_GetPalette(dib);
+    if (entries && palette) {
+        const std::uint32_t room = FreeImage_GetColorsUsed(dib);
+        std::memcpy(palette, m_Palette.GetData(), std::size_t(entries < room ? entries : room) * 4);
+    }
+    const std::size_t lineBytes = std::size_t(width) * std::uint32_t(bits / 8);
+    for (std::uint32_t i = 0; i < m_Rows; ++i)
+        std::memcpy(FreeImage_GetScanLine(dib, int(i)), GetRow(m_Rows - 1 - i), lineBytes);
+    // The temporary file keeps the target's extension; the format is given
+    // explicitly anyway.
+    const std::string temporary = path + ".tmp";
+    const bool saved = FreeImage_Save(fif, dib, temporary.c_str(), 0) != 0;
+    FreeImage_Unload(dib);
+    if (!saved) {
+        port::fs::Delete(temporary);
+        return false;
+    }
+    if (!port::fs::Rename(temporary, path, true)) {
+        port::fs::Delete(temporary);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- colour types
+
+bool kgImageClass::ChangeColorType(const kgImageClass& source, std::int32_t colorType)
+{
+    if (source.m_ColorType == colorType)
+        return CopyFrom(source);
+    if (colorType == 10)
+        return ChangeToColorA8R8G8B8(source);
+    if (source.m_ColorType == 10)
+        return ChangeFromColorA8R8G8B8(source, colorType);
+    kgImageClass temporary;
+    if (!temporary.ChangeToColorA8R8G8B8(source))
+        return false;
+    return ChangeFromColorA8R8G8B8(temporary, colorType);
+}
+
+bool kgImageClass::ChangeToColorA8R8G8B8(const kgImageClass& source)
+{
+    const std::int32_t type = source.m_ColorType;
+    if (type < 0 || type > 13) {
+        krREPORT(krERR_WARNING, "case impossible in ChangeToColorA8R8G8B8");
+        return false;
+    }
+    if (type == 12) {
+        krREPORT(krERR_WARNING, "Indexed format with alpha are not implemented");
+        return false;
+    }
+    if (type == 10)
+        return CopyFrom(source);
+    const std::uint32_t width = source.GetWidth();
+    const std::uint32_t rows = source.m_Rows;
+    const std::uint32_t bpp = source.GetBytesPerPixel();
+    // The new pixels go to a block of their own, so converting in place reads
+    // every source pixel before the result replaces it.
+    kgImageClass out;
+    if (!out.AllocPixels(width * 4, rows))
+        return false;
+    const std::uint32_t paletteCount = source.m_Palette.GetCount();
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        const std::uint8_t* s = source.GetRow(y);
+        std::uint8_t* d = out.GetRow(y);
+        for (std::uint32_t x = 0; x < width; ++x, s += bpp, d += 4) {
+            std::uint8_t b = 0, g = 0, r = 0, a = 255;
+            const unsigned v = s[0];
+            const unsigned w = bpp >= 2 ? Word(s) : 0;
+            switch (type) {
+            case 0: // A8
+                a = std::uint8_t(v);
+                break;
+            case 1: // L8
+                b = g = r = std::uint8_t(v);
+                break;
+            case 2: // A8L8
+                b = g = r = s[0];
+                a = s[1];
+                break;
+            case 3: // A4L4
+                b = g = r = std::uint8_t((v << 4) & 0xFF);
+                a = std::uint8_t(v & 0xF0);
+                break;
+            case 4: // R5G6B5
+                b = std::uint8_t((w << 3) & 0xF8);
+                g = std::uint8_t((w >> 3) & 0xFC);
+                r = std::uint8_t((w >> 8) & 0xF8);
+                break;
+            case 5: // A1R5G5B5
+            case 6: // X1R5G5B5
+                b = std::uint8_t((w << 3) & 0xF8);
+                g = std::uint8_t((w >> 2) & 0xF8);
+                r = std::uint8_t((w >> 7) & 0xF8);
+                if (type == 5)
+                    a = (w & 0x8000) ? 255 : 0;
+                break;
+            case 7: // A4R4G4B4
+            case 8: // X4R4G4B4
+                b = std::uint8_t((w << 4) & 0xF0);
+                g = std::uint8_t(w & 0xF0);
+                r = std::uint8_t((w >> 4) & 0xF0);
+                if (type == 7)
+                    a = std::uint8_t((w >> 8) & 0xF0);
+                break;
+            case 9:  // R8G8B8
+            case 11: // X8R8G8B8
+                b = s[0];
+                g = s[1];
+                r = s[2];
+                break;
+            case 13: { // P8: an index beyond the palette reads as black
+                const std::uint32_t entry = v < paletteCount ? source.m_Palette[v] : 0;
+                b = std::uint8_t(entry);
+                g = std::uint8_t(entry >> 8);
+                r = std::uint8_t(entry >> 16);
+                break;
+            }
+            default:
+                break;
+            }
+            d[0] = b;
+            d[1] = g;
+            d[2] = r;
+            d[3] = a;
+        }
+    }
+    TakePixels(out);
+    m_ColorType = 10;
+    return true;
+}
+
+bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int32_t colorType)
+{
+    if (colorType < 0 || colorType > 13) {
+        krREPORT(krERR_WARNING, "case impossible in ChangeFromColorA8R8G8B8");
+        return false;
+    }
+    if (colorType == 12 || colorType == 13) {
+        krREPORT(krERR_WARNING, "Indexed format are not implemented");
+        return false;
+    }
+    const std::uint32_t width = source.GetWidth();
+    const std::uint32_t rows = source.m_Rows;
+    if (colorType == 10)
+        return CopyFrom(source);
+    const std::uint32_t outBpp = std::uint32_t(kgColorTypeDx8::GetBitsPerPixel(colorType)) / 8;
+    const bool inPlace = &source == this;
+    std::uint8_t* target;
+    if (!inPlace) {
+        m_ColorType = colorType;
+        if (!AllocPixels(width * outBpp, rows))
+            return false;
+        target = m_pPixels;
+    } else {
+        target = m_pPixels;
+    }
+    if (!target || !source.m_pPixels)
+        return false;
+    // Every target pixel is at most 4 bytes, so writing from the front never
+    // overtakes an unread source pixel.
+    const std::uint8_t* s = source.m_pPixels;
+    std::uint8_t* d = target;
+    const std::size_t count = std::size_t(width) * rows;
+    for (std::size_t i = 0; i < count; ++i, s += 4, d += outBpp) {
+        const unsigned b = s[0], g = s[1], r = s[2], a = s[3];
+        const unsigned l = (b + g + r) / 3;
+        switch (colorType) {
+        case 0:
+            d[0] = std::uint8_t(a);
+            break;
+        case 1:
+            d[0] = std::uint8_t(l);
+            break;
+        case 2:
+            d[0] = std::uint8_t(l);
+            d[1] = std::uint8_t(a);
+            break;
+        case 3:
+            d[0] = std::uint8_t((a & 0xF0) | (l >> 4));
+            break;
+        case 4:
+            PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8));
+            break;
+        case 5:
+            PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0));
+            break;
+        case 6:
+            PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7));
+            break;
+        case 7:
+            PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8));
+            break;
+        case 8:
+            PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4));
+            break;
+        case 9:
+            d[0] = std::uint8_t(b);
+            d[1] = std::uint8_t(g);
+            d[2] = std::uint8_t(r);
+            break;
+        case 11:
+            d[0] = std::uint8_t(b);
+            d[1] = std::uint8_t(g);
+            d[2] = std::uint8_t(r);
+            d[3] = 0;
+            break;
+        default:
+            break;
+        }
+    }
+    if (inPlace) {
+        // Keeps the converted bytes in a block of the new size.
+        kgImageClass shrunk;
+        if (!shrunk.AllocPixels(width * outBpp, rows))
+            return false;
+        if (shrunk.m_pPixels)
+            std::memcpy(shrunk.m_pPixels, m_pPixels, std::size_t(width) * outBpp * rows);
+        TakePixels(shrunk);
+        m_ColorType = colorType;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- size
+
+bool kgImageClass::ChangeSize(const kgImageClass& source, std::uint32_t width, std::uint32_t height)
+{
+    std::uint32_t w = source.GetWidth();
+    std::uint32_t h = source.m_Rows;
+    if (w == width && h == height)
+        return CopyFrom(source);
+    if (width == 0 || height == 0 || w == 0 || h == 0)
+        return false;
+    kgImageClass t;
+    if (!t.ChangeToColorA8R8G8B8(source))
+        return false;
+    const std::int32_t sourceType = source.m_ColorType;
+    if (w == 2 * width) {
+        for (std::uint32_t y = 0; y < h; ++y) {
+            std::uint8_t* row = t.GetRow(y);
+            for (std::uint32_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    row[x * 4 + c] = std::uint8_t((row[x * 8 + c] + row[x * 8 + 4 + c]) >> 1);
+        }
+        // rows now hold width pixels at the front; pack them
+        kgImageClass packed;
+        if (!packed.AllocPixels(width * 4, h))
+            return false;
+        for (std::uint32_t y = 0; y < h; ++y)
+            std::memcpy(packed.GetRow(y), t.GetRow(y), std::size_t(width) * 4);
+        t.TakePixels(packed);
+        w = width;
+    }
+    if (h == 2 * height) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::uint8_t* out = t.GetRow(y);
+            const std::uint8_t* a = t.GetRow(2 * y);
+            const std::uint8_t* b = t.GetRow(2 * y + 1);
+            for (std::uint32_t i = 0; i < w * 4; ++i)
+                out[i] = std::uint8_t((a[i] + b[i]) >> 1);
+        }
+        kgImageClass packed;
+        if (!packed.AllocPixels(w * 4, height))
+            return false;
+        std::memcpy(packed.m_pPixels, t.m_pPixels, std::size_t(w) * 4 * height);
+        t.TakePixels(packed);
+        h = height;
+    }
+    if (w != width || h != height) {
+        kgImageClass r;
+        if (!r.AllocPixels(width * 4, height))
+            return false;
+        const std::uint64_t stepX = (std::uint64_t(w) << 16) / width;
+        const std::uint64_t stepY = (std::uint64_t(h) << 16) / height;
+        std::uint64_t sy = 0;
+        for (std::uint32_t j = 0; j < height; ++j, sy += stepY) {
+            const std::uint32_t r0 = std::uint32_t(sy >> 16);
+            const std::uint32_t r1 = r0 + 1 < h ? r0 + 1 : r0;
+            const std::uint64_t fy = sy & 0xFFFF;
+            const std::uint8_t* row0 = t.GetRow(r0 < h ? r0 : h - 1);
+            const std::uint8_t* row1 = t.GetRow(r1 < h ? r1 : h - 1);
+            std::uint8_t* out = r.GetRow(j);
+            std::uint64_t sx = 0;
+            for (std::uint32_t i = 0; i < width; ++i, sx += stepX) {
+                std::uint32_t c0 = std::uint32_t(sx >> 16);
+                if (c0 >= w)
+                    c0 = w - 1;
+                const std::uint32_t c1 = c0 + 1 < w ? c0 + 1 : c0;
+                const std::uint64_t fx = sx & 0xFFFF;
+                const std::uint64_t w00 = ((0x10000 - fx) * (0x10000 - fy)) >> 16;
+                const std::uint64_t w10 = (fx * (0x10000 - fy)) >> 16;
+                const std::uint64_t w01 = ((0x10000 - fx) * fy) >> 16;
+                const std::uint64_t w11 = (fx * fy) >> 16;
+                for (int c = 0; c < 4; ++c) {
+                    const std::uint64_t v = row1[c1 * 4 + c] * w11 + row1[c0 * 4 + c] * w01 +
+                                            row0[c1 * 4 + c] * w10 + row0[c0 * 4 + c] * w00 + 0x8000;
+                    out[i * 4 + c] = std::uint8_t(v >> 16);
+                }
+            }
+        }
+        t.TakePixels(r);
+    }
+    Clear();
+    return ChangeFromColorA8R8G8B8(t, sourceType);
+}

@@ -1,0 +1,69 @@
+// A picture in memory: an engine colour type, a palette (P8 pictures only)
+// and rows of pixel bytes, top row first, each row exactly width x bytes per
+// pixel long. Pictures are loaded and saved through FreeImage (the format
+// follows from the file name) and converted between colour types and sizes,
+// always through A8R8G8B8. A view describes pixels owned elsewhere (a locked
+// texture level) and never frees them.
+//
+// The source of every conversion may be the image itself.
+#pragma once
+#include <cstdint>
+
+#include "math/krArray1.h"
+
+class kgImageClass {
+public:
+    kgImageClass() = default;
+    ~kgImageClass();
+    kgImageClass(const kgImageClass&) = delete;
+    kgImageClass& operator=(const kgImageClass&) = delete;
+
+    // Colour type and (bits per pixel x width / 8) bytes by height rows; a
+    // size of 0 frees the pixels. False only when memory runs out.
+    bool Create(std::uint32_t width, std::uint32_t height, std::int32_t colorType);
+    // Points the pixel array at memory owned elsewhere (owner false) or hands
+    // it to the image (owner true: a block of the array storage). The palette
+    // is untouched.
+    bool SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType, bool owner);
+    bool Load(const char* fileName);
+    // Written to a temporary file beside the target and renamed over it, so a
+    // failed save leaves the previous file; false when anything failed.
+    bool Save(const char* fileName);
+    bool ChangeColorType(const kgImageClass& source, std::int32_t colorType);
+    bool ChangeToColorA8R8G8B8(const kgImageClass& source);
+    bool ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int32_t colorType);
+    bool ChangeSize(const kgImageClass& source, std::uint32_t width, std::uint32_t height);
+    // Frees the palette and the pixels (when owned).
+    void Clear();
+
+    std::int32_t GetColorType() const { return m_ColorType; }
+    std::uint32_t GetWidth() const;
+    std::uint32_t GetHeight() const { return m_Rows; }
+    std::uint32_t GetRowBytes() const { return m_RowBytes; }
+    std::uint32_t GetBytesPerPixel() const;
+    std::uint8_t* GetPixels() { return m_pPixels; }
+    const std::uint8_t* GetPixels() const { return m_pPixels; }
+    std::uint8_t* GetRow(std::uint32_t y) { return m_pPixels + std::size_t(y) * m_RowBytes; }
+    const std::uint8_t* GetRow(std::uint32_t y) const { return m_pPixels + std::size_t(y) * m_RowBytes; }
+    bool IsOwner() const { return m_bOwner; }
+    // Entries blue, green, red, unused byte from the lowest address.
+    krArray1<std::uint32_t>& GetPalette() { return m_Palette; }
+    const krArray1<std::uint32_t>& GetPalette() const { return m_Palette; }
+
+private:
+    // Gives the pixel array rowBytes x rows of fresh owned storage (the old
+    // pixels freed when owned). A product of 0 leaves no pixels (true).
+    bool AllocPixels(std::uint32_t rowBytes, std::uint32_t rows);
+    void FreePixels();
+    // Takes the other image's pixel block and dimensions; the other is left
+    // without pixels.
+    void TakePixels(kgImageClass& other);
+    bool CopyFrom(const kgImageClass& source);
+
+    std::int32_t m_ColorType = 14;
+    krArray1<std::uint32_t> m_Palette;
+    std::uint8_t* m_pPixels = nullptr;
+    std::uint32_t m_RowBytes = 0;
+    std::uint32_t m_Rows = 0;
+    bool m_bOwner = true;
+};

@@ -1,0 +1,245 @@
+// Images: the conversion table through A8R8G8B8 and back, conversion in
+// place, resizing, TGA files saved and loaded through FreeImage, and the
+// fall-back picture rebuilt by its generator.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "Platform/Libs/krLib/core/krStringTestReports.h"
+#include "graph/kgImageClass.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 1 x 1 image of a type holding the given bytes.
+void One(kgImageClass& image, std::int32_t type, std::vector<std::uint8_t> bytes)
+{
+    ASSERT_TRUE(image.Create(1, 1, type));
+    ASSERT_EQ(image.GetRowBytes(), bytes.size());
+    std::memcpy(image.GetPixels(), bytes.data(), bytes.size());
+}
+
+std::uint32_t Argb(const kgImageClass& image, std::uint32_t x = 0, std::uint32_t y = 0)
+{
+    std::uint32_t v;
+    std::memcpy(&v, image.GetRow(y) + 4 * x, 4);
+    return v;
+}
+
+TEST(kgImageClass, ToA8R8G8B8FollowsTheConversionTable)
+{
+    struct Case {
+        std::int32_t type;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t argb;
+    };
+    const Case cases[] = {
+        {0, {0x80}, 0x80000000u},                   // A8
+        {1, {0x40}, 0xFF404040u},                   // L8
+        {2, {0x30, 0x90}, 0x90303030u},             // A8L8
+        {3, {0xA7}, 0xA0707070u},                   // A4L4
+        {4, {0xFF, 0xFF}, 0xFFF8FCF8u},             // R5G6B5
+        {5, {0x1F, 0x80}, 0xFF0000F8u},             // A1R5G5B5, bit 15 set
+        {5, {0x1F, 0x00}, 0x000000F8u},             // A1R5G5B5, bit 15 clear
+        {6, {0xE0, 0x03}, 0xFF00F800u},             // X1R5G5B5
+        {7, {0x21, 0x43}, 0x40302010u},             // A4R4G4B4
+        {8, {0x21, 0x43}, 0xFF302010u},             // X4R4G4B4
+        {9, {0x01, 0x02, 0x03}, 0xFF030201u},       // R8G8B8
+        {11, {0x01, 0x02, 0x03, 0x00}, 0xFF030201u}, // X8R8G8B8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        kgImageClass source, out;
+        One(source, c.type, c.bytes);
+        ASSERT_TRUE(out.ChangeToColorA8R8G8B8(source));
+        EXPECT_EQ(out.GetColorType(), 10);
+        EXPECT_EQ(Argb(out), c.argb);
+        // in place gives the same
+        ASSERT_TRUE(source.ChangeToColorA8R8G8B8(source));
+        EXPECT_EQ(Argb(source), c.argb);
+    }
+    kgImageClass p8, out;
+    One(p8, 13, {1});
+    ASSERT_TRUE(p8.GetPalette().Resize(2));
+    p8.GetPalette()[1] = 0x00112233u;
+    ASSERT_TRUE(out.ChangeToColorA8R8G8B8(p8));
+    EXPECT_EQ(Argb(out), 0xFF112233u);
+    p8.GetRow(0)[0] = 9; // beyond the palette: black, never a stray read
+    ASSERT_TRUE(out.ChangeToColorA8R8G8B8(p8));
+    EXPECT_EQ(Argb(out), 0xFF000000u);
+
+    krTestReportCapture capture({krERR_WARNING});
+    kgImageClass a8p8;
+    One(a8p8, 12, {0, 0});
+    EXPECT_FALSE(out.ChangeToColorA8R8G8B8(a8p8));
+    EXPECT_EQ(capture.Reports().at(0).text, "Indexed format with alpha are not implemented");
+}
+
+TEST(kgImageClass, FromA8R8G8B8FollowsTheConversionTable)
+{
+    struct Case {
+        std::int32_t type;
+        std::uint32_t argb;
+        std::vector<std::uint8_t> bytes;
+    };
+    // the pixel blue 30, green 60, red 90 has luminance 60
+    const Case cases[] = {
+        {0, 0xA75A3C1Eu, {0xA7}},
+        {1, 0xA75A3C1Eu, {60}},
+        {2, 0xA75A3C1Eu, {60, 0xA7}},
+        {3, 0xA75A3C1Eu, {0xA3}},
+        {4, 0xFFFFFFFFu, {0xFF, 0xFF}},
+        {5, 0x80FFFFFFu, {0xFF, 0x7F}}, // alpha 128: bit 15 clear
+        {5, 0x81FFFFFFu, {0xFF, 0xFF}}, // alpha 129: set
+        {6, 0xFF0000FFu, {0x1F, 0x00}},
+        {7, 0x40302010u, {0x21, 0x43}},
+        {8, 0x40302010u, {0x21, 0x03}},
+        {9, 0xFF030201u, {1, 2, 3}},
+        {11, 0xFF030201u, {1, 2, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        kgImageClass source, out;
+        ASSERT_TRUE(source.Create(1, 1, 10));
+        std::memcpy(source.GetPixels(), &c.argb, 4);
+        ASSERT_TRUE(out.ChangeFromColorA8R8G8B8(source, c.type));
+        ASSERT_EQ(out.GetRowBytes(), c.bytes.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(out.GetPixels(), out.GetPixels() + c.bytes.size()), c.bytes);
+        ASSERT_TRUE(source.ChangeColorType(source, c.type)); // in place
+        EXPECT_EQ(std::vector<std::uint8_t>(source.GetPixels(), source.GetPixels() + c.bytes.size()), c.bytes);
+    }
+    krTestReportCapture capture({krERR_WARNING});
+    kgImageClass source, out;
+    ASSERT_TRUE(source.Create(1, 1, 10));
+    EXPECT_FALSE(out.ChangeFromColorA8R8G8B8(source, 13));
+    EXPECT_FALSE(out.ChangeFromColorA8R8G8B8(source, 14));
+    ASSERT_EQ(capture.Reports().size(), 2u);
+    EXPECT_EQ(capture.Reports()[0].text, "Indexed format are not implemented");
+    EXPECT_EQ(capture.Reports()[1].text, "case impossible in ChangeFromColorA8R8G8B8");
+}
+
+TEST(kgImageClass, ResizeHalvesAveragesAndResamples)
+{
+    // 4 x 2 to 2 x 1: a 2 x 2 box filter
+    kgImageClass image;
+    ASSERT_TRUE(image.Create(4, 2, 10));
+    const std::uint32_t px[8] = {0xFF000000u, 0xFF040404u, 0xFF101010u, 0xFF303030u,
+                                 0xFF080808u, 0xFF0C0C0Cu, 0xFF202020u, 0xFF101010u};
+    std::memcpy(image.GetPixels(), px, sizeof px);
+    kgImageClass half;
+    ASSERT_TRUE(half.ChangeSize(image, 2, 1));
+    EXPECT_EQ(Argb(half, 0), 0xFF060606u); // ((0+4)/2 + (8+12)/2) / 2
+    EXPECT_EQ(Argb(half, 1), 0xFF1C1C1Cu); // ((16+48)/2 + (32+16)/2) / 2
+
+    // 1 x 1 to 4 x 4: sixteen copies
+    kgImageClass dot, big;
+    One(dot, 9, {10, 20, 30});
+    ASSERT_TRUE(big.ChangeSize(dot, 4, 4));
+    EXPECT_EQ(big.GetColorType(), 9);
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(std::vector<std::uint8_t>(big.GetRow(y) + 3 * x, big.GetRow(y) + 3 * x + 3),
+                      (std::vector<std::uint8_t>{10, 20, 30}));
+
+    // 3 x 1 to 2 x 1: bilinear, first pixel sampled exactly
+    kgImageClass row, two;
+    ASSERT_TRUE(row.Create(3, 1, 1));
+    row.GetRow(0)[0] = 0;
+    row.GetRow(0)[1] = 90;
+    row.GetRow(0)[2] = 180;
+    ASSERT_TRUE(two.ChangeSize(row, 2, 1));
+    EXPECT_EQ(two.GetRow(0)[0], 0);
+    EXPECT_EQ(two.GetRow(0)[1], 135); // at 1.5
+
+    // the same size copies the palette too
+    kgImageClass p8, copy;
+    One(p8, 13, {0});
+    ASSERT_TRUE(p8.GetPalette().Resize(1));
+    p8.GetPalette()[0] = 0x123456u;
+    ASSERT_TRUE(copy.ChangeSize(p8, 1, 1));
+    ASSERT_EQ(copy.GetPalette().GetCount(), 1u);
+    EXPECT_EQ(copy.GetPalette()[0], 0x123456u);
+}
+
+class kgImageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("kgImageTest_" + std::to_string(::getpid()));
+        fs::create_directories(m_Dir);
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+    fs::path m_Dir;
+};
+
+TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
+{
+    struct Case {
+        std::int32_t type;
+        std::int32_t loadedAs;
+    };
+    const Case cases[] = {{9, 9}, {10, 10}, {1, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        kgImageClass image;
+        ASSERT_TRUE(image.Create(3, 2, c.type));
+        for (std::uint32_t i = 0; i < image.GetRowBytes() * 2; ++i)
+            image.GetPixels()[i] = std::uint8_t(17 * i + 3);
+        if (c.type == 1) {
+            // a grey picture is written with a grey palette and loads as P8
+            ASSERT_TRUE(image.GetPalette().Resize(256));
+            for (std::uint32_t i = 0; i < 256; ++i)
+                image.GetPalette()[i] = i * 0x010101u;
+        }
+        const std::string path = (m_Dir / ("picture" + std::to_string(c.type) + ".tga")).string();
+        ASSERT_TRUE(image.Save(path.c_str()));
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        kgImageClass loaded;
+        ASSERT_TRUE(loaded.Load(path.c_str()));
+        EXPECT_EQ(loaded.GetColorType(), c.loadedAs);
+        EXPECT_EQ(loaded.GetWidth(), 3u);
+        EXPECT_EQ(loaded.GetHeight(), 2u);
+        EXPECT_EQ(0, std::memcmp(loaded.GetPixels(), image.GetPixels(), image.GetRowBytes() * 2));
+    }
+    kgImageClass image, untouched;
+    ASSERT_TRUE(untouched.Create(1, 1, 9));
+    EXPECT_FALSE(untouched.Load((m_Dir / "missing.tga").c_str()));
+    EXPECT_EQ(untouched.GetColorType(), 9);
+    ASSERT_TRUE(image.Create(2, 2, 9));
+    EXPECT_FALSE(image.Save((m_Dir / "no/such/dir/x.tga").c_str()));
+    EXPECT_FALSE(image.Save((m_Dir / "x.unknownformat").c_str()));
+}
+
+TEST(kgImageClass, FallBackPictureLoadsAndItsGeneratorRebuildsIt)
+{
+    kgImageClass image;
+    ASSERT_TRUE(image.Load("Data/Texture/NoImage.tga")); // any spelling of the data tree
+    EXPECT_EQ(image.GetColorType(), 9);
+    EXPECT_EQ(image.GetWidth(), 64u);
+    EXPECT_EQ(image.GetHeight(), 64u);
+    EXPECT_EQ(image.GetRow(0)[0], 255); // white frame
+    EXPECT_EQ(image.GetRow(1)[3 * 1 + 1], 0); // magenta square: no green
+
+    const char* tools = std::getenv("TAVO_TOOLS_DIR");
+    if (!tools)
+        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+    const fs::path out = fs::temp_directory_path() / ("noimage_" + std::to_string(::getpid()) + ".tga");
+    const std::string command = std::string("\"") + tools + "/texgen\" \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+    };
+    EXPECT_EQ(bytes(out), bytes("data/texture/noimage.tga"));
+    fs::remove(out);
+}
+
+} // namespace
