@@ -1,5 +1,7 @@
 #include "APPLI/Src/GameData/pwdDesignFile.h"
 
+#include "core/krFile.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,22 +16,18 @@ bool pwdLoadWholeFile(const char* path, pwdArray<std::uint8_t>& buffer)
     buffer.Clear();
     if (!path)
         return false;
-    // Design paths use '\\' and any case; the resolver finds the file as the
-    // file system spells it.
-    const std::string resolved = port::fs::Resolve(path);
-    std::FILE* file = std::fopen(resolved.c_str(), "rb");
-    if (!file)
+    // krFile resolves the design paths ('\\' and any case) and falls back to
+    // the data-path list when the file is not found under its own name.
+    krFile file;
+    if (!file.Open(path, "rb"))
         return false;
     bool ok = false;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
+    const long size = file.GetSize();
     if (size >= 0 && static_cast<unsigned long>(size) <= pwdMAX_DESIGN_FILE_BYTES &&
-        std::fseek(file, 0, SEEK_SET) == 0 && buffer.Resize(static_cast<int>(size))) {
-        ok = size == 0 ||
-             std::fread(buffer.begin(), 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
+        buffer.Resize(static_cast<int>(size))) {
+        ok = size == 0 || file.Read(buffer.begin(), 1, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
     }
-    std::fclose(file);
+    file.Close();
     if (!ok)
         buffer.Clear();
     return ok;

@@ -14,6 +14,15 @@ using namespace port;
 
 void kgEngineDx8::InvalidateDeviceObjects()
 {
+    // The device keeps a reference to what is bound to it: a released
+    // dynamic buffer or render texture that is still the stream source or a
+    // stage's texture would stay alive, and the reset would refuse to run.
+    if (m_pDevice) {
+        m_pDevice->SetStreamSource(0, nullptr, 0);
+        m_pDevice->SetIndices(nullptr, 0);
+        m_pDevice->SetTexture(0, nullptr);
+        m_pDevice->SetTexture(1, nullptr);
+    }
     if (m_pVertexCtrl)
         m_pVertexCtrl->ReleaseDynamic();
     if (m_pTextureCtrl)

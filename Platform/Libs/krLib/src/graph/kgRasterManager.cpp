@@ -1,9 +1,8 @@
 #include "graph/kgRasterManager.h"
 
-#include "core/krClock.h"
-
 kgRasterManager::kgRasterManager(float originX) : m_OriginX(originX)
 {
+    m_TickScale = 48.0f * krClockRDTSC::GetMsPerTick();
     if (AddBar("Total Time") == 0) {
         if (krChrono* total = GetChrono(0))
             total->m_Start = static_cast<std::int64_t>(krClockRDTSC::ReadCounter());
@@ -22,7 +21,12 @@ int kgRasterManager::AddBar(const char* name)
         RemoveChronosFrom(index);
         return -1;
     }
-    m_Bars.push_back(kgRasterBar{});
+    kgRasterBar bar;
+    bar.m_X = m_OriginX;
+    bar.m_Y = static_cast<float>(index + 2) * m_BarHeight;
+    bar.m_Width = m_Width;
+    bar.m_Height = m_BarHeight;
+    m_Bars.push_back(bar);
     return index;
 }
 

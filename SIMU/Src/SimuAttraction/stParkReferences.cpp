@@ -1,0 +1,7 @@
+#include "SIMU/Src/SimuAttraction/stParkReferences.h"
+
+#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+
+std::uint16_t g_WallCode = spOCC_WALL;
+std::uint16_t g_ElementCode = spOCC_ELEMENT;
+const pwdShowTiming* g_pShowTiming = nullptr;
