@@ -7,18 +7,27 @@
 
 namespace {
 
-// Replaces bits 12-15 of every visited cell; never stops the walk.
+// Writes bits 12-15 of every visited cell, keeping the low 12 bits; never
+// stops the walk. With an owner code set, only cells that hold that code are
+// touched, so a clear never takes away a wall, road or element that was
+// placed over the footprint.
 class saOccupationCodeWriter : public krGridVisitor<std::uint16_t> {
 public:
-    explicit saOccupationCodeWriter(std::uint16_t code) : m_Code(static_cast<std::uint16_t>((code & 0xF) << 12)) {}
+    saOccupationCodeWriter(std::uint16_t code, int onlyOverCode)
+        : m_Code(static_cast<std::uint16_t>((code & 0xF) << 12)), m_OnlyOver(onlyOverCode)
+    {
+    }
     bool Visit(std::int32_t, std::int32_t, std::uint16_t* cell) override
     {
+        if (m_OnlyOver >= 0 && (*cell >> 12) != m_OnlyOver)
+            return false;
         *cell = static_cast<std::uint16_t>((*cell & 0x0FFF) | m_Code);
         return false;
     }
 
 private:
     std::uint16_t m_Code;
+    int m_OnlyOver;
 };
 
 template <class T>
@@ -69,18 +78,27 @@ void saGridObject::WriteFootprintCode(std::uint16_t code)
 {
     if (!m_pOccupationGrid)
         return;
-    saOccupationCodeWriter writer(code);
+    saOccupationCodeWriter writer(code, -1);
     m_pOccupationGrid->VisitFilledCircle(m_CellX, m_CellY, m_FootprintRadius, writer);
 }
 
+// Objects whose code is 0 (visitors, employees, live bait animals) occupy no
+// cell: their marking and clearing leave the grid alone, so they never erase
+// the wall, road or element codes of the cells they walk over. Other objects
+// write their code, and clear only the cells that still hold it.
 void saGridObject::MarkFootprint(std::int32_t)
 {
-    WriteFootprintCode(static_cast<std::uint16_t>(m_OccupationCode));
+    if ((m_OccupationCode & 0xF) != 0)
+        WriteFootprintCode(static_cast<std::uint16_t>(m_OccupationCode));
 }
 
 void saGridObject::ClearFootprint()
 {
-    WriteFootprintCode(0);
+    const int code = m_OccupationCode & 0xF;
+    if (code == 0 || !m_pOccupationGrid)
+        return;
+    saOccupationCodeWriter writer(0, code);
+    m_pOccupationGrid->VisitFilledCircle(m_CellX, m_CellY, m_FootprintRadius, writer);
 }
 
 float saGridObject::Consume(float)

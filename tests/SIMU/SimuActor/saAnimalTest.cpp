@@ -76,38 +76,37 @@ TEST_F(saAnimalTest, DinosaursEatWholeUnits)
     EXPECT_EQ(animal.m_HitPoints, 25);
 }
 
-TEST_F(saAnimalTest, StandingFreesItsCells)
+// A live animal occupies no cell (code 0): walking over a bait element's
+// cells leaves their element code, index bits and keep bit as they were.
+TEST_F(saAnimalTest, MovingLeavesElementCellsAlone)
 {
-    // A bait element's cell with index bits and the keep bit.
-    m_Grid.At(3, 4) = spOccWithCode(0x0805, spOCC_ELEMENT);
-    m_Grid.At(5, 4) = spOccWithCode(0x0003, spOCC_ELEMENT);
+    const std::uint16_t bait = spOccWithCode(0x0805, spOCC_ELEMENT);
+    const std::uint16_t other = spOccWithCode(0x0003, spOCC_ELEMENT);
+    m_Grid.At(3, 4) = bait;
+    m_Grid.At(5, 4) = other;
     saAnimal animal(&m_Record, &m_Grid, nullptr, nullptr, 0);
     const float at[2] = {3.7f, 4.2f};
     const float east[2] = {1.0f, 0.0f};
     animal.SetPosition(at, east);
     EXPECT_EQ(animal.m_CellX, 3);
     EXPECT_EQ(animal.m_CellY, 4);
-    EXPECT_EQ(m_Grid.At(3, 4), 0x0805);
+    EXPECT_EQ(m_Grid.At(3, 4), bait);
 
-    // Within the cell with the same heading: the grid is not touched.
-    m_Grid.At(3, 4) = spOccWithCode(0x0805, spOCC_ELEMENT);
     const float near[2] = {3.1f, 4.9f};
     animal.Move(near, east);
     EXPECT_EQ(animal.m_Position[0], 3.1f);
-    EXPECT_EQ(spOccCode(m_Grid.At(3, 4)), spOCC_ELEMENT);
+    EXPECT_EQ(m_Grid.At(3, 4), bait);
 
-    // Into a new cell: old cleared, new marked (both with code 0).
+    // Into a new cell, and a turn in place: neither cell changes.
     const float next[2] = {5.5f, 4.0f};
     animal.Move(next, east);
-    EXPECT_EQ(m_Grid.At(3, 4), 0x0805);
-    EXPECT_EQ(m_Grid.At(5, 4), 0x0003);
     EXPECT_EQ(animal.m_CellX, 5);
-
-    // A turn in place re-marks too; a position off the grid marks nothing.
     const float north[2] = {0.0f, 1.0f};
-    m_Grid.At(5, 4) = spOccWithCode(0x0003, spOCC_ELEMENT);
     animal.Move(next, north);
-    EXPECT_EQ(m_Grid.At(5, 4), 0x0003);
+    EXPECT_EQ(m_Grid.At(3, 4), bait);
+    EXPECT_EQ(m_Grid.At(5, 4), other);
+
+    // A position off the grid marks nothing.
     const float outside[2] = {-40.0f, 9000.0f};
     animal.Move(outside, north);
     EXPECT_EQ(animal.m_CellX, -40);

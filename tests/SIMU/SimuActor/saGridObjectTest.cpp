@@ -141,13 +141,25 @@ TEST_F(saGridObjectTest, FootprintKeepsLowBitsAndIsClippedAtTheCorner)
     EXPECT_EQ(grid.At(1, 0), 0x0005);
     EXPECT_EQ(grid.At(0, 1), 0);
 
-    // Marking with code 0 is clearing.
+    // An object of code 0 (a visitor) occupies nothing: neither its marking
+    // nor its clearing touches the cells it stands on.
     object.MarkFootprint(0);
     saGridObject visitor(0, &grid, nullptr, nullptr, 0);
     visitor.m_FootprintRadius = 1;
     visitor.MarkFootprint(0);
+    visitor.ClearFootprint();
+    EXPECT_EQ(grid.At(0, 0), 0x4800);
+    EXPECT_EQ(grid.At(1, 0), 0x4005);
+    EXPECT_EQ(grid.At(3, 3), 0x7000);
+
+    // Clearing takes away only the object's own code: a wall laid over the
+    // footprint stays.
+    grid.At(0, 1) = spOccWithCode(0, spOCC_WALL);
+    object.ClearFootprint();
     EXPECT_EQ(grid.At(0, 0), 0x0800);
     EXPECT_EQ(grid.At(1, 0), 0x0005);
+    EXPECT_EQ(grid.At(0, 1), 0x7000);
+    grid.At(0, 1) = 0;
 
     object.m_FootprintRadius = 0;
     object.m_CellX = 6;

@@ -21,6 +21,7 @@
 #include "graph/kgMaterialCtrl.h"
 #include "graph/kgStats.h"
 #include "graph/kgViewPortCtrl.h"
+#include "graph/kgEngineFrame.h"
 
 class kgCameraCtrl;
 class kgTextureCtrl;
@@ -211,6 +212,22 @@ public:
     void SetViewportOnDevice(const kgViewPort& viewport);
     void SetCameraTransforms(const kgCamera& camera);
     void SetCurrentViewport(const kgViewportID& viewport) { *m_pCurrentViewport = viewport; }
+
+    // The recording side of the frame: the batcher and the fonts call the
+    // same operations directly (graph/kgEngineFrame.h).
+    void SetRenderState(const kgRenderStateID& state) { kgEngineSetRenderState(state); }
+    void SetWorldMatrix(const kmMatrix& matrix) { kgEngineSetWorldMatrix(matrix); }
+    void SetBlendMatrix(std::uint32_t index, const kmMatrix& matrix) { kgEngineSetBlendMatrix(index, matrix); }
+    bool SetTextureMatrix(std::uint32_t stage, const kmMatrix& matrix)
+    {
+        return kgEngineSetTextureMatrix(stage, matrix);
+    }
+    void Draw() { kgEngineDraw(); }
+    void FlushRenderState(const kgRenderStateID& state) { kgEngineFlushRenderState(state); }
+    void FlushStateSets() { kgEngineFlushStateSets(); }
+    void SetMaterial(const kgMaterial& material) { kgEngineSetMaterial(material); }
+    void DrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y) { kgEngineDrawImage(image, x, y); }
+    bool ConvertImageToBackBuffer(kgImageClass& image) { return kgEngineConvertImageToBackBuffer(image); }
 
     // Tables and helpers.
     kgViewPortCtrl* GetViewPortCtrl() const { return m_pViewPortCtrl; }
