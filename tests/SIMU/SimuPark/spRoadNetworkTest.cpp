@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spStation.h"
+
+namespace {
+
+using Road = std::array<std::int32_t, 4>;
+
+class spRoadNetworkTest : public testing::Test {
+protected:
+    void SetUp() override { saIDProvider::Create(); }
+    void TearDown() override
+    {
+        for (spBuilding* b : m_Buildings)
+            krDELETE(b);
+        m_Buildings.clear();
+        saIDProvider::Destroy();
+    }
+
+    std::vector<Road> Segments(const spRoadNetwork& net) const
+    {
+        std::vector<Road> out;
+        for (const spRoadSegment* s : net.GetSegments())
+            out.push_back({s->m_X0, s->m_Y0, s->m_X1, s->m_Y1});
+        return out;
+    }
+    std::uint16_t Code(std::int32_t x, std::int32_t y) { return spOccCode(m_Grid.At(x, y)); }
+    // Every cell of the grid that carries the road code lies under a
+    // segment, and every cell under a segment carries it.
+    bool PaintMatchesSegments(const spRoadNetwork& net)
+    {
+        for (std::int32_t x = 0; x < m_Grid.GetRows(); ++x)
+            for (std::int32_t y = 0; y < m_Grid.GetColumns(); ++y) {
+                bool covered = false;
+                for (const spRoadSegment* s : net.GetSegments())
+                    covered = covered || s->ContainsCell(x, y);
+                if (covered != (Code(x, y) == spOCC_ROAD))
+                    return false;
+            }
+        return true;
+    }
+    spBuilding* AddBuilding(std::int32_t category, std::int32_t x, std::int32_t y, float a1x, float a1y, float a2x,
+                            float a2y, std::int32_t rotation = 0)
+    {
+        auto& rec = m_Records.emplace_back();
+        rec.m_Width = 2;
+        rec.m_Depth = 2;
+        rec.m_Category = category;
+        rec.m_Access1X = a1x;
+        rec.m_Access1Y = a1y;
+        rec.m_Access2X = a2x;
+        rec.m_Access2Y = a2y;
+        spBuilding* b = spBuilding::Create(x, y, rotation, &rec, &m_Grid, nullptr, nullptr, nullptr, 0);
+        m_Buildings.push_back(b);
+        return b;
+    }
+
+    spOccupationGrid m_Grid{64, 64, 1.0f};
+    spBuildingList m_Buildings;
+    std::vector<pwdBuildingData> m_Records = std::vector<pwdBuildingData>();
+};
+
+} // namespace
+
+// Merging, meeting and adding twice: each case starts from an empty network
+// and gives the segments in list order.
+TEST_F(spRoadNetworkTest, MergeMeetAndDuplicates)
+{
+    struct Case {
+        const char* name;
+        std::vector<Road> add;
+        std::vector<Road> expected;
+    };
+    const Case cases[] = {
+        {"touching pieces on a row merge", {{0, 8, 8, 8}, {12, 8, 20, 8}}, {{0, 8, 20, 8}}},
+        {"a gap of one cell keeps them apart", {{0, 8, 8, 8}, {13, 8, 20, 8}}, {{0, 8, 8, 8}, {13, 8, 20, 8}}},
+        {"overlapping pieces in a column merge", {{8, 0, 8, 12}, {8, 8, 8, 24}}, {{8, 0, 8, 24}}},
+        {"the same road twice is one", {{0, 8, 20, 8}, {0, 8, 20, 8}}, {{0, 8, 20, 8}}},
+        {"a column road one tile short of a row is lengthened", {{0, 8, 20, 8}, {12, 0, 12, 4}},
+         {{0, 8, 20, 8}, {12, 0, 12, 8}}},
+        {"a column road starting one tile past a row is lengthened back", {{0, 8, 20, 8}, {12, 12, 12, 20}},
+         {{0, 8, 20, 8}, {12, 8, 12, 20}}},
+        {"a row road stopping short of a column is lengthened", {{24, 0, 24, 20}, {0, 8, 20, 8}},
+         {{0, 8, 24, 8}, {24, 0, 24, 20}}},
+        {"a column road meets the row it was laid against later", {{12, 0, 12, 4}, {0, 8, 20, 8}},
+         {{0, 8, 20, 8}, {12, 0, 12, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Grid.Reset();
+        spRoadNetwork net(&m_Buildings);
+        net.SetOccupationGrid(&m_Grid);
+        for (const Road& r : c.add)
+            net.AddRoad(r[0], r[1], r[2], r[3], true);
+        EXPECT_EQ(Segments(net), c.expected);
+        EXPECT_TRUE(PaintMatchesSegments(net));
+    }
+}
+
+TEST_F(spRoadNetworkTest, CrossingsAreJunctionsOnBothRoads)
+{
+    spRoadNetwork net(&m_Buildings);
+    net.SetOccupationGrid(&m_Grid);
+    spRoadSegment* row = net.AddRoad(0, 8, 20, 8, true);
+    spRoadSegment* column = net.AddRoad(12, 0, 12, 4, true);
+    ASSERT_EQ(row->m_Junctions.size(), 1u);
+    ASSERT_EQ(column->m_Junctions.size(), 1u);
+    EXPECT_EQ(row->m_Junctions[0], (spRoadJunction{12, 8, nullptr, column, row}));
+    EXPECT_EQ(column->m_Junctions[0], (spRoadJunction{12, 8, nullptr, row, column}));
+    // The column now ends on the crossing; the row's ends are free.
+    EXPECT_EQ(column->m_EndFree, 0);
+    EXPECT_EQ(column->m_StartFree, 1);
+    EXPECT_EQ(row->m_StartFree, 1);
+    EXPECT_EQ(row->m_EndFree, 1);
+    EXPECT_EQ(row->JunctionIndex(12, 8), 0);
+    EXPECT_EQ(row->JunctionIndex(4, 8), -1);
+
+    // A second column further along x: junctions stand in decreasing x.
+    spRoadSegment* second = net.AddRoad(4, 8, 4, 20, true);
+    ASSERT_EQ(row->m_Junctions.size(), 2u);
+    EXPECT_EQ(row->m_Junctions[0].m_X, 12);
+    EXPECT_EQ(row->m_Junctions[1].m_X, 4);
+    EXPECT_EQ(row->JunctionIndex(4, 8), 1);
+    EXPECT_EQ(second->m_StartFree, 0);
+
+    // The route search's view: the last segment over a tile.
+    EXPECT_EQ(net.FindSegmentAt(12, 8), column);
+    EXPECT_EQ(net.FindSegmentAt(16, 9), row);
+    EXPECT_EQ(net.FindSegmentAt(40, 40), nullptr);
+
+    // Removing the crossing column drops the junction from the row and
+    // keeps the shared cells painted.
+    EXPECT_EQ(net.RemoveSegment(column, true), 2);
+    ASSERT_EQ(row->m_Junctions.size(), 1u);
+    EXPECT_EQ(row->m_Junctions[0].m_pOther, second);
+    EXPECT_EQ(Code(13, 9), spOCC_ROAD);
+    EXPECT_EQ(Code(13, 2), spOCC_FREE);
+    EXPECT_TRUE(PaintMatchesSegments(net));
+    EXPECT_EQ(net.RemoveSegment(column, true), -1);
+}
+
+TEST_F(spRoadNetworkTest, PlacementChecks)
+{
+    spRoadNetwork net(&m_Buildings);
+    net.SetOccupationGrid(&m_Grid);
+    const spAttractionList none;
+    net.AddRoad(0, 0, 8, 0, false);
+    m_Grid.At(30, 30) = spOccWithCode(0, spOCC_WALL);
+    m_Grid.At(40, 40) = spOccWithCode(0, spOCC_BLOCKED);
+    EXPECT_EQ(net.CheckRoadTile(4, 0, none), spROAD_FREE); // over road
+    EXPECT_EQ(net.CheckRoadTile(28, 28, none), spROAD_OCCUPIED);
+    EXPECT_EQ(net.CheckRoadTile(26, 26, none), spROAD_FREE);
+    EXPECT_EQ(net.CheckRoadEnd(20, 20, 20, 20, none), spROAD_SINGLE_TILE);
+    EXPECT_EQ(net.CheckRoadEnd(36, 40, 44, 40, none), spROAD_OCCUPIED);
+    EXPECT_EQ(net.CheckRoadEnd(36, 50, 44, 50, none), spROAD_FREE);
+    // Tiles hanging over the grid's edge only test the cells inside it.
+    EXPECT_EQ(net.CheckRoadTile(62, 62, none), spROAD_FREE);
+}
+
+TEST_F(spRoadNetworkTest, BuildingsConnectOnlyWithBothAccessPointsOnRoad)
+{
+    spRoadNetwork net(&m_Buildings);
+    net.SetOccupationGrid(&m_Grid);
+    // Access points at (x + 0, y + 2) and (x + 1, y + 2): just below the
+    // footprint.
+    spBuilding* both = AddBuilding(pwdBUILDING_SHOP, 10, 6, 0.0f, 2.0f, 1.0f, 2.0f);
+    spBuilding* half = AddBuilding(pwdBUILDING_SHOP, 30, 6, 0.0f, 2.0f, 1.0f, 6.0f);
+    spBuilding* station = AddBuilding(pwdBUILDING_STATION, 20, 6, 0.0f, 2.0f, 1.0f, 2.0f);
+    net.AddStation(station);
+    EXPECT_EQ(station->GetRoadLink(), station);
+    EXPECT_EQ(both->m_RoadConnected, 0);
+
+    spRoadSegment* row = net.AddRoad(0, 8, 40, 8, true);
+    EXPECT_EQ(both->m_RoadConnected, 1);
+    EXPECT_EQ(both->m_RoadJunction, (spRoadJunction{10, 8, nullptr, row, row}));
+    EXPECT_EQ(half->m_RoadConnected, 0);
+    // The station is registered as a junction of the road graph, and its
+    // entry among the stations follows its new connection.
+    ASSERT_EQ(station->m_RoadConnected, 1);
+    const std::int32_t index = row->JunctionIndex(20, 8);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(row->m_Junctions[static_cast<std::size_t>(index)], (spRoadJunction{20, 8, station, nullptr, row}));
+    ASSERT_EQ(net.GetStations().size(), 1u);
+    EXPECT_EQ(net.GetStations()[0], (spRoadJunction{20, 8, station, row, row}));
+
+    net.RemoveStation(station);
+    EXPECT_EQ(row->JunctionIndex(20, 8), -1);
+    EXPECT_TRUE(net.GetStations().empty());
+
+    // Rotations 2 and 3 move the junction tile back by three cells.
+    spBuilding* turned = AddBuilding(pwdBUILDING_SHOP, 4, 12, 1.0f, 3.0f, 0.0f, 3.0f, 2);
+    net.ConnectBuilding(turned);
+    ASSERT_EQ(turned->m_RoadConnected, 1);
+    EXPECT_EQ(turned->m_Access1X, 4);
+    EXPECT_EQ(turned->m_Access1Y, 10);
+    EXPECT_EQ(turned->m_RoadJunction.m_X, 1);
+    EXPECT_EQ(turned->m_RoadJunction.m_Y, 10);
+}
+
+TEST_F(spRoadNetworkTest, ClearLeavesNoRoadCellsAndReconnectsSafely)
+{
+    spRoadNetwork net(&m_Buildings);
+    net.SetOccupationGrid(&m_Grid);
+    spBuilding* shop = AddBuilding(pwdBUILDING_SHOP, 10, 6, 0.0f, 2.0f, 1.0f, 2.0f);
+    spBuilding* station = AddBuilding(pwdBUILDING_STATION, 20, 6, 0.0f, 2.0f, 1.0f, 2.0f);
+    net.AddRoad(0, 8, 40, 8, true);
+    net.AddRoad(12, 0, 12, 4, true);
+    net.AddStation(station);
+    ASSERT_EQ(shop->m_RoadConnected, 1);
+
+    net.Clear(true);
+    EXPECT_TRUE(net.GetSegments().empty());
+    EXPECT_TRUE(PaintMatchesSegments(net));
+    EXPECT_EQ(shop->m_RoadConnected, 0);
+    EXPECT_EQ(station->m_RoadConnected, 0);
+    // No reference to a deleted segment survives.
+    EXPECT_EQ(station->m_RoadJunction.m_pOwner, nullptr);
+    EXPECT_EQ(net.GetStations()[0].m_pOwner, nullptr);
+    net.RemoveStation(station);
+    net.ConnectBuilding(shop);
+    EXPECT_EQ(shop->m_RoadConnected, 0);
+
+    // Road cells painted without a segment behind them connect nothing.
+    for (std::int32_t x = 8; x < 16; ++x)
+        for (std::int32_t y = 8; y < 12; ++y)
+            m_Grid.At(x, y) = spOccWithCode(0, spOCC_ROAD);
+    net.ConnectBuilding(shop);
+    EXPECT_EQ(shop->m_RoadConnected, 0);
+}
+
+TEST_F(spRoadNetworkTest, SaveAndLoadMergeAgain)
+{
+    spRoadNetwork net(&m_Buildings);
+    net.SetOccupationGrid(&m_Grid);
+    net.AddRoad(0, 8, 20, 8, true);
+    net.AddRoad(12, 0, 12, 4, true);
+    net.AddRoad(32, 0, 32, 40, true);
+    krTestMemoryStream stream;
+    ASSERT_TRUE(net.Save(stream));
+    EXPECT_EQ(stream.Bytes().size(), 4u + 3u * 16u);
+
+    spOccupationGrid other(64, 64, 1.0f);
+    spRoadNetwork loaded(&m_Buildings);
+    loaded.SetOccupationGrid(&other);
+    stream.Rewind();
+    ASSERT_TRUE(loaded.Load(stream));
+    EXPECT_EQ(Segments(loaded), Segments(net));
+    const spRoadSegment* column = loaded.FindSegmentAt(12, 0);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->m_Junctions.size(), 1u);
+
+    // Saved pieces that touch are merged on loading.
+    krTestMemoryStream pieces;
+    pieces.PutInt32(2);
+    for (std::int32_t v : {0, 20, 8, 20, 12, 20, 24, 20})
+        pieces.PutInt32(v);
+    spRoadNetwork merged(&m_Buildings);
+    pieces.Rewind();
+    ASSERT_TRUE(merged.Load(pieces));
+    EXPECT_EQ(Segments(merged), (std::vector<Road>{{0, 20, 24, 20}}));
+}
+
+TEST_F(spRoadNetworkTest, DamagedSavesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> values;
+        bool ok;
+        std::size_t segments;
+    };
+    const Case cases[] = {
+        {"truncated", {2, 0, 8, 20, 8, 40}, false, 0},
+        {"negative count", {-1}, false, 0},
+        {"oversized count", {0x7FFFFFFF, 0, 8, 20, 8}, false, 0},
+        {"start after end", {1, 20, 8, 0, 8}, true, 0},
+        {"diagonal", {1, 0, 0, 8, 8}, true, 0},
+        {"outside the grid", {2, 0, 8, 1024, 8, 0, 40, 20, 40}, true, 1},
+        {"negative coordinate", {1, -4, 8, 8, 8}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        krTestMemoryStream stream;
+        for (std::int32_t v : c.values)
+            stream.PutInt32(v);
+        stream.Rewind();
+        spRoadNetwork net(&m_Buildings);
+        net.SetOccupationGrid(&m_Grid);
+        EXPECT_EQ(net.Load(stream), c.ok);
+        EXPECT_EQ(net.GetSegments().size(), c.segments);
+    }
+}
