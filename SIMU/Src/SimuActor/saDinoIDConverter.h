@@ -11,8 +11,9 @@
 class saDinoIDConverter {
 public:
     // Slots fit the occupation cell's 11-bit owner index: the table never
-    // grows past this many slots.
-    static constexpr std::int32_t kSlotLimit = 0x800;
+    // grows past this many slots. Owner 0x7FF is kept for building cells, so
+    // no dinosaur takes it.
+    static constexpr std::int32_t kSlotLimit = 0x7FF;
 
     // Allocates the converter with the given number of slots, all free, and
     // stores it in g_pDinoIDConverter (null when the allocation fails).
