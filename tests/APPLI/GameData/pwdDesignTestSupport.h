@@ -17,6 +17,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "support/DebugCapture.h"
+#include "support/EngineTest.h"
 
 class pwdBytes {
 public:
@@ -71,50 +72,13 @@ private:
     std::string m_Data;
 };
 
-// Memory manager and error registry (core kinds) for each test.
-class pwdDesignTest : public ::testing::Test {
+// Memory manager, error registry (core kinds) and scratch folder of each test.
+class pwdDesignTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        if (!g_pMem)
-            m_pMem = std::make_unique<krMem>();
-        m_pSavedRegistry = g_pErrorRegistry;
-        m_pRegistry = std::make_unique<krErrorRegistry>();
-        krRegisterCoreErrorKinds(m_pRegistry.get());
-    }
-    void TearDown() override
-    {
-        m_pRegistry.reset();
-        g_pErrorRegistry = m_pSavedRegistry;
-        if (!m_Scratch.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_Scratch, ec);
-        }
-        m_pMem.reset();
-    }
-
-    // A fresh scratch folder for this test.
-    const std::filesystem::path& Scratch()
-    {
-        if (m_Scratch.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            m_Scratch = std::filesystem::temp_directory_path() /
-                        ("tavo_design_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-            std::filesystem::remove_all(m_Scratch);
-            std::filesystem::create_directories(m_Scratch);
-        }
-        return m_Scratch;
-    }
-
     static void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-
-    std::unique_ptr<krMem> m_pMem;
-    std::unique_ptr<krErrorRegistry> m_pRegistry;
-    krErrorRegistry* m_pSavedRegistry = nullptr;
-    std::filesystem::path m_Scratch;
 };

@@ -11,6 +11,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "graph/kgRasterManager.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -20,23 +21,8 @@ public:
     std::int64_t m_Now = 1000;
 };
 
-class lpSchedulerTest : public ::testing::Test {
+class lpSchedulerTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        if (!g_pMem)
-            m_pMem = std::make_unique<krMem>();
-        m_pSavedRegistry = g_pErrorRegistry;
-        m_pRegistry = std::make_unique<krErrorRegistry>();
-        krRegisterCoreErrorKinds(m_pRegistry.get());
-    }
-    void TearDown() override
-    {
-        m_pRegistry.reset();
-        g_pErrorRegistry = m_pSavedRegistry;
-        m_pMem.reset();
-    }
-
     std::int64_t GameTime(const lpGameClock& clock) const
     {
         std::int64_t time = -1;
@@ -45,9 +31,6 @@ protected:
     }
 
     FakeClock m_Clock;
-    std::unique_ptr<krMem> m_pMem;
-    std::unique_ptr<krErrorRegistry> m_pRegistry;
-    krErrorRegistry* m_pSavedRegistry = nullptr;
 };
 
 // One call of a task as the task saw it.

@@ -20,40 +20,10 @@
 #include "core/krMem.h"
 #include "core/krStream.h"
 #include "support/DebugCapture.h"
+#include "support/EngineTest.h"
 
-class saGeneticsTest : public ::testing::Test {
+class saGeneticsTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        if (!g_pMem)
-            m_pMem = std::make_unique<krMem>();
-        m_pSavedRegistry = g_pErrorRegistry;
-        m_pRegistry = std::make_unique<krErrorRegistry>();
-        krRegisterCoreErrorKinds(m_pRegistry.get());
-    }
-    void TearDown() override
-    {
-        m_pRegistry.reset();
-        g_pErrorRegistry = m_pSavedRegistry;
-        if (!m_Scratch.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_Scratch, ec);
-        }
-        m_pMem.reset();
-    }
-
-    const std::filesystem::path& Scratch()
-    {
-        if (m_Scratch.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            m_Scratch = std::filesystem::temp_directory_path() /
-                        ("tavo_genetics_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-            std::filesystem::remove_all(m_Scratch);
-            std::filesystem::create_directories(m_Scratch);
-        }
-        return m_Scratch;
-    }
-
     std::string WriteFile(const std::string& name, const std::string& bytes)
     {
         const std::filesystem::path path = Scratch() / name;
@@ -70,11 +40,6 @@ protected:
             ++n;
         return n;
     }
-
-    std::unique_ptr<krMem> m_pMem;
-    std::unique_ptr<krErrorRegistry> m_pRegistry;
-    krErrorRegistry* m_pSavedRegistry = nullptr;
-    std::filesystem::path m_Scratch;
 };
 
 // A stream over bytes in memory.
