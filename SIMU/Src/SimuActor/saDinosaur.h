@@ -109,6 +109,8 @@ public:
     // Longest name and effect label a save may give, in bytes of stored
     // text; longer texts are cut (the rest is skipped).
     static constexpr std::int32_t kMaxTextBytes = 400;
+    // The show team of a dinosaur that no cage has given one.
+    static constexpr std::int32_t kNoShowTeam = 5;
 
     // A new dinosaur: an id of 0 asks the id registry for a new one.
     saDinosaur(const saPhenotype& phenotype, const saGenotype& genotype, std::int16_t occupationCode,
@@ -215,6 +217,11 @@ public:
     // the path finder's occupancy test.
     std::int16_t m_ItemID = 0;
     std::int16_t m_ItemClass = 0;
+
+    // The show team (0 red, 1 blue, 2 green, 3 yellow; 5 none): the team of
+    // the cage the dinosaur was released from, given again at every bout, so
+    // it is not part of the saved form.
+    std::int32_t m_ShowTeam = kNoShowTeam;
 
 private:
     void InitCommon(const saVisitorAppeal& appealValues);

@@ -5,7 +5,6 @@
 #include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
-#include "SIMU/Src/SimuAttraction/stShowTeam.h"
 #include "core/krErrorRegistry.h"
 
 void stRotationDirection(std::int32_t rotation, float direction[2])
@@ -78,7 +77,7 @@ bool stCage::CanHold(const saDinosaur* dinosaur) const
 void stCage::ApplyTeam()
 {
     if (m_pOccupant)
-        stSetShowTeam(m_pOccupant, m_Team);
+        m_pOccupant->m_ShowTeam = m_Team;
 }
 
 void stCage::PlaceOccupant()

@@ -1,8 +1,8 @@
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 
 #include "APPLI/Src/GameData/pwdFeatureRecord.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stBait.h"
-#include "SIMU/Src/SimuAttraction/stShowTeam.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
@@ -47,7 +47,7 @@ void stJudge::SplitTeams(std::int32_t team)
     if (!m_pParticipants)
         return;
     for (saDinosaur* dinosaur : *m_pParticipants) {
-        if (stGetShowTeam(dinosaur) == team)
+        if (dinosaur->m_ShowTeam == team)
             m_Winners.push_back(dinosaur);
         else
             m_Losers.push_back(dinosaur);
@@ -69,7 +69,7 @@ bool stBaitJudge::IsVictory()
     for (const stBait* bait : *m_pBaits) {
         if (!bait->m_pTaker)
             continue;
-        m_WinningTeam = stGetShowTeam(bait->m_pTaker);
+        m_WinningTeam = bait->m_pTaker->m_ShowTeam;
         SplitTeams(m_WinningTeam);
         return true;
     }
@@ -84,13 +84,13 @@ bool stTeamJudge::IsVictory()
     // lists by every participant once per frame of the main phase.
     m_Winners.clear();
     m_Losers.clear();
-    const std::int32_t team = stGetShowTeam(m_pParticipants->front());
+    const std::int32_t team = m_pParticipants->front()->m_ShowTeam;
     m_WinningTeam = team;
     SplitTeams(team);
     if (team == stNO_TEAM)
         return false;
     for (const saDinosaur* dinosaur : *m_pParticipants)
-        if (stGetShowTeam(dinosaur) != team)
+        if (dinosaur->m_ShowTeam != team)
             return false;
     return true;
 }

@@ -11,7 +11,6 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
-#include "SIMU/Src/SimuAttraction/stShowTeam.h"
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stTeleport.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
@@ -457,7 +456,7 @@ void stShow::BeginBout()
     for (stCage* cage : m_Cages)
         cage->ApplyTeam();
     for (saDinosaur* d : m_Participants) {
-        const std::int32_t team = stGetShowTeam(d);
+        const std::int32_t team = d->m_ShowTeam;
         if (team < 0 || team >= kTeamCount)
             continue;
         for (stWaypoint* waypoint : m_TeamWaypoints[team])
@@ -546,7 +545,7 @@ void stShow::Update(float timeStep)
             for (stBait* bait : m_Baits)
                 bait->OpenBait();
             for (saDinosaur* d : m_Participants) {
-                const std::int32_t team = stGetShowTeam(d);
+                const std::int32_t team = d->m_ShowTeam;
                 if (team >= 0 && team < kTeamCount && !m_TeamWaypoints[team].empty())
                     m_TeamWaypoints[team].front()->SendAlong(d);
             }

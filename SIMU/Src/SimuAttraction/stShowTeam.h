@@ -1,14 +1,21 @@
-// The show team of a dinosaur (0 to 3, 5 = none): the team of the cage it
-// was released from in the current bout. The dinosaur record has no field
-// for it yet, so the teams are kept here by dinosaur id (ids are never
-// handed out twice, so a removed dinosaur's entry cannot pass to another).
+// The show team of a dinosaur now lives on the dinosaur (saDinosaur::
+// m_ShowTeam); these accessors remain for the code that still calls them.
 #pragma once
 #include <cstdint>
 
-class saDinosaur;
+#include "SIMU/Src/SimuActor/saDinosaur.h"
 
-// 5 (no team) for a dinosaur never given one.
-std::int32_t stGetShowTeam(const saDinosaur* dinosaur);
-void stSetShowTeam(const saDinosaur* dinosaur, std::int32_t team);
-// Forgets every team (a new park).
-void stClearShowTeams();
+// 5 (no team) for no dinosaur or one that no cage gave a team.
+inline std::int32_t stGetShowTeam(const saDinosaur* dinosaur)
+{
+    return dinosaur ? dinosaur->m_ShowTeam : saDinosaur::kNoShowTeam;
+}
+
+inline void stSetShowTeam(saDinosaur* dinosaur, std::int32_t team)
+{
+    if (dinosaur)
+        dinosaur->m_ShowTeam = team;
+}
+
+// Nothing to forget: every team goes with its dinosaur.
+inline void stClearShowTeams() {}

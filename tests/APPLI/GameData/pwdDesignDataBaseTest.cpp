@@ -354,6 +354,25 @@ TEST_F(pwdDesignTest, ShippedDataSetLoadsWithoutAReport)
         EXPECT_FALSE(base.m_Animals.empty());
         EXPECT_FALSE(base.m_Objects.empty());
         EXPECT_GT(base.GetTimeScale(), 0.0f);
+        // The general-parameter block: the attack reach grows with the sizes
+        // of attacker and target, and its first row, the jump distance of
+        // each size category, gives every category a jump, the larger ones
+        // a longer one.
+        const float* block = base.GetGeneralTable();
+        for (int attacker = 0; attacker < 4; ++attacker) {
+            for (int target = 0; target < 4; ++target) {
+                const float reach = block[attacker * 4 + target];
+                EXPECT_GT(reach, 0.0f) << attacker << " " << target;
+                if (target > 0) {
+                    EXPECT_GE(reach, block[attacker * 4 + target - 1]) << attacker << " " << target;
+                }
+                if (attacker > 0) {
+                    EXPECT_GE(reach, block[(attacker - 1) * 4 + target]) << attacker << " " << target;
+                }
+            }
+        }
+        for (int size = 1; size < 4; ++size)
+            EXPECT_GT(block[size], block[size - 1]) << size;
         // Every feature's food key finds its food source, or its animal for an animal bait.
         for (const pwdFeatureRecord& f : base.m_Features) {
             if (f.m_Data.m_FoodKey == 0)

@@ -418,6 +418,8 @@ TEST_F(DinosaurTest, ShippedDinosaursLiveStarveAndDie)
         translator.ComputePhenotype(g, p);
         saVisitorAppeal appeal(4.0f);
         translator.ComputeAppeal(g, p, appeal);
+        // The shipped general parameters give every size category a jump.
+        EXPECT_GT(p.m_SizeActionFactor, 0.0f) << name;
         // Herbivores pick a plant food, carnivores meat.
         if (p.m_Diet == 0) {
             EXPECT_LE(p.m_FoodSourceIndex, 4) << name;
@@ -462,8 +464,8 @@ TEST_F(DinosaurTest, ShippedDinosaursLiveStarveAndDie)
         EXPECT_GE(changes, 2) << name;
         EXPECT_EQ(d.m_Needs[saDNEED_FOOD], 0);
         EXPECT_LT(d.m_Energy, p.m_StaminaWithBonus) << name;
-        // (The shipped walk cycles are long: the walk ends with its cycle.)
-        EXPECT_GE(TickUntil(d, [&] { return d.GetMotion().m_State == saMOTION_DOWN; }, 300.0f, 0.1f), 0.0f)
+        // The walk ends with its cycle (a second or two), then the collapse.
+        EXPECT_GE(TickUntil(d, [&] { return d.GetMotion().m_State == saMOTION_DOWN; }, 15.0f, 0.1f), 0.0f)
             << name << " state " << d.GetMotion().m_State << " action " << d.GetMotion().m_CurrentAction
             << " blocked " << int(d.GetMotion().m_Blocked) << " orders " << d.GetMotion().GetOrderCount();
         d.ClearFootprintAt(d.m_CellX, d.m_CellY);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "saGeneticsTestSupport.h"
@@ -63,6 +64,24 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
         }
         EXPECT_NE(p.m_pActionTable, nullptr) << name;
         EXPECT_GT(p.m_HitPoints, 0) << name;
+        // A walk or run cycle (one stride of the animation) lasts about a
+        // second: longer cycles hold back the energy, the appeal and the end
+        // of every walk. The sauropod's running speed is only the lower
+        // bound, so its run is left out.
+        {
+            saDinosaur dino(p, g, nullptr, appeal);
+            const float walk = dino.GetMotion().GetCycleDuration(saACTION_WALK);
+            if (std::getenv("TAVO_PRINT_PHENOTYPES"))
+                std::printf("%-8s walk cycle %5.2f s, run cycle %5.2f s\n", name, walk,
+                            dino.GetMotion().GetCycleDuration(saACTION_RUN));
+            EXPECT_GE(walk, 0.5f) << name;
+            EXPECT_LE(walk, 2.0f) << name;
+            if (std::string(name) != "Brachio") {
+                const float run = dino.GetMotion().GetCycleDuration(saACTION_RUN);
+                EXPECT_GE(run, 0.4f) << name;
+                EXPECT_LT(run, walk * 1.5f) << name;
+            }
+        }
     }
     EXPECT_EQ(capture.Text(), "");
 

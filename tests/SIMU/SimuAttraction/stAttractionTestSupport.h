@@ -18,7 +18,6 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
-#include "SIMU/Src/SimuAttraction/stShowTeam.h"
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stTeleport.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
@@ -78,7 +77,6 @@ protected:
     {
         saIDProvider::Create();
         saDinoIDConverter::Create(64);
-        stClearShowTeams();
         m_Grid = std::make_unique<spOccupationGrid>(64, 64, 1.0f);
         m_Wall.m_SectionLength = 4;
         m_Wall.m_Strength = 30;
@@ -87,7 +85,6 @@ protected:
     void TearDown() override
     {
         m_Dinosaurs.clear();
-        stClearShowTeams();
         saDinoIDConverter::Destroy();
         saIDProvider::Destroy();
     }

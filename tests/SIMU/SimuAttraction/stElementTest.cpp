@@ -164,9 +164,9 @@ TEST_F(stElementTest, CageOpensHoldsAndPlaces)
     cage.SetOccupant(small);
     EXPECT_FALSE(cage.CanHold(small));
     cage.m_Team = 2;
-    EXPECT_EQ(stGetShowTeam(small), stNO_TEAM);
+    EXPECT_EQ(small->m_ShowTeam, stNO_TEAM);
     cage.ApplyTeam();
-    EXPECT_EQ(stGetShowTeam(small), 2);
+    EXPECT_EQ(small->m_ShowTeam, 2);
     cage.PlaceOccupant();
     EXPECT_EQ(small->GetCellX(), 11);
     EXPECT_EQ(small->GetCellY(), 11);
@@ -283,9 +283,9 @@ TEST_F(stElementTest, JudgesDecideByKind)
     saDinosaur* red2 = Dinosaur();
     saDinosaur* blue = Dinosaur();
     saDinosaur* loner = Dinosaur(); // no team
-    stSetShowTeam(red, 0);
-    stSetShowTeam(red2, 0);
-    stSetShowTeam(blue, 1);
+    red->m_ShowTeam = 0;
+    red2->m_ShowTeam = 0;
+    blue->m_ShowTeam = 1;
     stBait bait1(1, 1, 0, &Feature("StaticBait", 1, 1, 2), m_Grid.get(), nullptr, 0);
     stBait bait2(2, 1, 0, m_Features.back().get(), m_Grid.get(), nullptr, 0);
     stBaitList baits{&bait1, &bait2};

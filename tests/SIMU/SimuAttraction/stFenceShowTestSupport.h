@@ -18,7 +18,6 @@
 #include "SIMU/Src/SimuActor/saDinoIDConverter.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
-#include "SIMU/Src/SimuAttraction/stShowTeam.h"
 #include "SIMU/Src/SimuPark/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
 #include "SIMU/SimuActor/saDinosaurTestSupport.h"
@@ -41,7 +40,6 @@ protected:
         saGeneticsTest::SetUp();
         saIDProvider::Create();
         saDinoIDConverter::Create(64);
-        stClearShowTeams();
         port::srand(1);
         m_Table = satest::MakeTable();
         m_Phenotype = satest::MakePhenotype(&m_Table);
@@ -56,7 +54,6 @@ protected:
         m_Features.clear();
         m_Foods.clear();
         m_pGrid.reset();
-        stClearShowTeams();
         saDinoIDConverter::Destroy();
         saIDProvider::Destroy();
         saGeneticsTest::TearDown();

@@ -324,8 +324,8 @@ TEST_F(stShowTest, ARunOfThreeBoutsWonEachTime)
     EXPECT_EQ(show.m_Started, 1);
     EXPECT_EQ(show.m_StartRequest, 0);
     EXPECT_EQ(show.m_pStatistics->m_RunIndex, 0);
-    EXPECT_EQ(stGetShowTeam(arena.a), 0);
-    EXPECT_EQ(stGetShowTeam(arena.b), 1);
+    EXPECT_EQ(arena.a->m_ShowTeam, 0);
+    EXPECT_EQ(arena.b->m_ShowTeam, 1);
 
     // Not every participant has arrived yet.
     show.MarkArrived(arena.a);
