@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "SIMU/Src/SimuActor/saTextLines.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krStream.h"
@@ -107,26 +108,10 @@ bool saGenotype::IsSameAs(const saGenotype& other) const
 
 void saGenotype::LoadFile(const char* path)
 {
-    krString text;
-    if (!LoadTxtFile(text, path) || !text.IsAllocated())
-        return;
-    // A CR left by a file written elsewhere must not survive as a line of
-    // its own: drop every CR, so CR LF reads as LF whatever the file layer did.
-    {
-        char* data = text.GetBuffer();
-        int write = 0;
-        for (int read = 0; read < text.GetLength(); ++read)
-            if (data[read] != '\r')
-                data[write++] = data[read];
-        text.SetLength(write);
-    }
-    text.StripComments("//");
-    text.RemoveBlankLines();
     krStringList lines;
-    lines.SplitLines(text);
-    int count = lines.size();
-    if (count > 0 && lines[count - 1].IsEmpty())
-        --count; // the empty entry after the final LF
+    int count = 0;
+    if (!saLoadTextLines(path, lines, count))
+        return;
     // Line 0 holds one integer that is not used; each following line holds
     // the two alleles of the next gene. The reader keeps the last value it
     // read, which a line without a number leaves in place.

@@ -5,6 +5,7 @@
 
 #include "SIMU/Src/SimuActor/saDummiesTable.h"
 #include "SIMU/Src/SimuActor/saGenotypePhenotypeTable.h"
+#include "SIMU/Src/SimuActor/saTextLines.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krINI.h"
@@ -176,27 +177,12 @@ saSimuGenotypeTranslator::~saSimuGenotypeTranslator()
 void saSimuGenotypeTranslator::LoadDictionary(const char* path)
 {
     saGeneDescriptor::ResetAll();
-    krString text;
-    if (!LoadTxtFile(text, path) || !text.IsAllocated()) {
+    krStringList lines;
+    int count = 0;
+    if (!saLoadTextLines(path, lines, count)) {
         krREPORT(krERR_WARNING, "can't open the genetics dictionary %s", path);
         return;
     }
-    // CR LF reads as LF whatever the file layer did.
-    {
-        char* data = text.GetBuffer();
-        int write = 0;
-        for (int read = 0; read < text.GetLength(); ++read)
-            if (data[read] != '\r')
-                data[write++] = data[read];
-        text.SetLength(write);
-    }
-    text.StripComments("//");
-    text.RemoveBlankLines();
-    krStringList lines;
-    lines.SplitLines(text);
-    int count = lines.size();
-    if (count > 0 && lines[count - 1].IsEmpty())
-        --count;
     DictionaryReader reader(lines, count, path);
     m_bDictionaryComplete = ReadSections(reader);
     // Modifier entries shorter than the 18 values used (or cut by the end of

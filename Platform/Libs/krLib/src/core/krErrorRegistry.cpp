@@ -115,31 +115,16 @@ void krErrorDebugOutput(const char* file, int line, const char* name, const char
     port::OutputDebugStringA("\n");
 }
 
-namespace {
-struct RegistryLock {
-    RegistryLock()
-    {
-        if (g_pErrorRegistry)
-            g_pErrorRegistry->Lock();
-    }
-    ~RegistryLock()
-    {
-        if (g_pErrorRegistry)
-            g_pErrorRegistry->Unlock();
-    }
-};
-} // namespace
-
 void krErrorHandlerSilent(krErrorInfo*)
 {
-    RegistryLock lock;
+    krErrorRegistryLock lock;
 }
 
 void krErrorHandlerDebugOutput(krErrorInfo* info)
 {
     if (!info)
         return;
-    RegistryLock lock;
+    krErrorRegistryLock lock;
     krErrorDebugOutput(info->m_pFile, info->m_Line, info->m_pName, info->m_Text);
 }
 
@@ -154,7 +139,7 @@ void krErrorHandlerMessageBox(krErrorInfo* info)
         std::snprintf(name, sizeof name, "%x", static_cast<unsigned>(info->m_Kind));
     const char* shortFile = krErrorInfo::GetShortFileName(info->m_pFile);
     {
-        RegistryLock lock;
+        krErrorRegistryLock lock;
         krErrorDebugOutput(info->m_pFile, info->m_Line, name, info->m_Text);
     }
     char body[512];

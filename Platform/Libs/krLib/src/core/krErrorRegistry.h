@@ -75,6 +75,24 @@ private:
 
 extern krErrorRegistry* g_pErrorRegistry;
 
+// Holds the global registry's lock for a scope (nothing when there is no
+// registry), so the pieces of one message never interleave with another's.
+class krErrorRegistryLock {
+public:
+    krErrorRegistryLock()
+    {
+        if (g_pErrorRegistry)
+            g_pErrorRegistry->Lock();
+    }
+    ~krErrorRegistryLock()
+    {
+        if (g_pErrorRegistry)
+            g_pErrorRegistry->Unlock();
+    }
+    krErrorRegistryLock(const krErrorRegistryLock&) = delete;
+    krErrorRegistryLock& operator=(const krErrorRegistryLock&) = delete;
+};
+
 void krErrorHandlerSilent(krErrorInfo* info);
 void krErrorHandlerDebugOutput(krErrorInfo* info);
 void krErrorHandlerMessageBox(krErrorInfo* info);

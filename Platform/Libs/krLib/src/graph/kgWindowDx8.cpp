@@ -15,19 +15,6 @@ kgWindowDx8* g_pWindowDx8 = nullptr;
 
 namespace {
 constexpr const char* kClassName = "KRLib Example";
-
-struct RegistryLock {
-    RegistryLock()
-    {
-        if (g_pErrorRegistry)
-            g_pErrorRegistry->Lock();
-    }
-    ~RegistryLock()
-    {
-        if (g_pErrorRegistry)
-            g_pErrorRegistry->Unlock();
-    }
-};
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -57,7 +44,7 @@ void kgWindowDx8::AddLine(const char* text)
 {
     if (!text || !*text)
         return;
-    RegistryLock lock;
+    krErrorRegistryLock lock;
     m_Lines[m_Index].Assign(text);
     m_DisplayUntil[m_Index] = m_Clock.GetTime() + kDisplayMs;
     m_Index = (m_Index + 1) % kLineCount;
@@ -74,7 +61,7 @@ void kgErrorHandlerConsole(krErrorInfo* info)
     if (!info)
         return;
     {
-        RegistryLock lock;
+        krErrorRegistryLock lock;
         krErrorDebugOutput(info->m_pFile, info->m_Line, info->m_pName, info->m_Text);
     }
     if (g_pEngineDx8 && !g_pEngineDx8->IsWindowed()) {
