@@ -7,19 +7,11 @@
 #include "Port/win32/Win32Message.h"
 #include "Port/win32/Win32Window.h"
 #include "overlay/koWin32Manager.h"
+#include "support/MessagePump.h"
 
 namespace kitest {
 
-inline void Pump()
-{
-    port::MSG msg{};
-    for (int guard = 0; guard < 10000 && port::PeekMessageA(&msg, nullptr, 0, 0, port::PM_REMOVE); ++guard) {
-        if (msg.message == port::WM_QUIT)
-            continue;
-        port::TranslateMessage(&msg);
-        port::DispatchMessageA(&msg);
-    }
-}
+inline void Pump() { PumpMessages(); }
 
 class FocusedWindow : public ::testing::Test {
 protected:

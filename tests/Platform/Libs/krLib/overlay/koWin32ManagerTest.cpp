@@ -16,6 +16,7 @@
 #include "overlay/koOverlayInternalCtrl.h"
 #include "overlay/koWin32.h"
 #include "overlay/koWin32Window.h"
+#include "support/MessagePump.h"
 
 namespace {
 
@@ -84,16 +85,7 @@ public:
 };
 
 // Runs the queue dry without the manager's loop.
-void Pump()
-{
-    port::MSG msg{};
-    for (int guard = 0; guard < 10000 && port::PeekMessageA(&msg, nullptr, 0, 0, port::PM_REMOVE); ++guard) {
-        if (msg.message == port::WM_QUIT)
-            continue;
-        port::TranslateMessage(&msg);
-        port::DispatchMessageA(&msg);
-    }
-}
+void Pump() { PumpMessages(); }
 
 class koWin32ManagerTest : public ::testing::Test {
 protected:
