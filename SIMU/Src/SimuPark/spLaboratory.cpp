@@ -315,3 +315,17 @@ bool spLaboratory::Load(krStream& stream, std::int32_t version, bool worldFile)
         m_Levels[f] = levels[f];
     return true;
 }
+
+void spLaboratory::ForgetDinosaur(const saDinosaur* dinosaur)
+{
+    if (!dinosaur)
+        return;
+    if (m_pFirstParent == dinosaur)
+        m_pFirstParent = nullptr;
+    if (m_pSecondParent == dinosaur)
+        m_pSecondParent = nullptr;
+    if (m_pMutationPatient == dinosaur)
+        m_pMutationPatient = nullptr;
+    if (m_pCloneSource == dinosaur)
+        m_pCloneSource = nullptr;
+}

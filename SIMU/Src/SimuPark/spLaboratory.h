@@ -52,6 +52,9 @@ public:
     void SetParents(saDinosaur* first, saDinosaur* second);
     void SetMutationPatient(saDinosaur* patient) { m_pMutationPatient = patient; }
     void SetCloneSource(saDinosaur* source) { m_pCloneSource = source; }
+    // The dinosaur is leaving the park: every selection naming it (parent,
+    // mutation patient, clone source) is cleared.
+    void ForgetDinosaur(const saDinosaur* dinosaur);
     // The workbench's choice back to the drawn one; every selection cleared.
     void ResetWorkbench();
     // Crosses the two parents on the workbench and draws the result

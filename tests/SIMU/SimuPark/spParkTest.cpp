@@ -1,0 +1,611 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "SIMU/SimuPark/spParkTestSupport.h"
+#include "SIMU/Src/SimuActor/saDinosaurMotion.h"
+#include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
+#include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stParkReferences.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLaboratory.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuPark/spRoadSegment.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuPark/spViewPoint.h"
+
+namespace {
+
+using sptest::ParkTest;
+
+struct BuiltPark {
+    spBuilding* entrance = nullptr;
+    spBuilding* farm = nullptr;
+    spBuilding* lunchDoor = nullptr;
+    spBuilding* viewPoint = nullptr;
+    stFence* fence = nullptr;
+    stShow* show = nullptr;
+    stLunchBox* lunchBox = nullptr;
+    std::vector<saDinosaur*> dinosaurs;
+    std::vector<saEmployee*> employees;
+};
+
+class spParkTest : public ParkTest {
+protected:
+    // The island's central plain: roads with an entrance between them,
+    // service buildings, a fence with three herbivores, a lunch box, its
+    // door and a farm with a keeper, a fight show with two cages, its seats
+    // and a view point on the fence.
+    BuiltPark Build()
+    {
+        BuiltPark p;
+        AddProfile(0, 100, 40);
+        AddProfile(1, 100, 40);
+        AddRoad(470, 496, 560, 496);
+        AddRoad(470, 503, 560, 503);
+        p.fence = AddFence(520, 530, 570, 580, "FenceWood");
+        p.show = AddShow(400, 520, 460, 580, "ShowArena");
+        p.lunchBox = static_cast<stLunchBox*>(AddFeature(p.fence, 5, 5, "LunchBox"));
+        AddFeature(p.show, 5, 5, "Judge");
+        auto* cage0 = static_cast<stCage*>(AddFeature(p.show, 10, 10, "Cage"));
+        auto* cage1 = static_cast<stCage*>(AddFeature(p.show, 20, 10, "Cage"));
+        p.employees.push_back(AddEmployee("Keeper"));
+        p.employees.push_back(AddEmployee("Guard"));
+        p.entrance = AddBuilding(500, 500, 0, "Entrance");
+        AddBuilding(480, 507, 0, "Restaurant");
+        AddBuilding(520, 507, 0, "Toilets");
+        p.farm = AddBuilding(440, 507, 0, "Farm");
+        AddBuilding(600, 507, 0, "SecurityPost");
+        p.lunchDoor = AddBuilding(515, 540, 0, "LunchDoor");
+        p.viewPoint = AddBuilding(575, 540, 0, "ViewPoint", p.fence);
+        AddBuilding(465, 540, 0, "Stand", p.show);
+        for (const char* g : {"Trike", "Anky", "Stego"}) {
+            saDinosaur* d = AddDinosaur(g);
+            p.dinosaurs.push_back(d);
+            p.fence->AddDinosaur(d);
+            float position[2], heading[2];
+            EXPECT_TRUE(p.fence->FindPlacement(d, position, heading, false)) << g;
+            p.fence->EnterDinosaur(d, position, heading);
+        }
+        static_cast<spStaffRoster*>(p.farm)->AddEmployee(p.employees[0]);
+        p.employees[0]->AssignWorkPlace(p.farm);
+        static_cast<spLunchDoor*>(p.lunchDoor)->m_pLunchBox = p.lunchBox;
+        Park().AssignLunchDoorsToFarms();
+        p.show->SetCageTeam(cage0, 0);
+        p.show->SetCageTeam(cage1, 1);
+        p.show->AssignDinosaur(p.dinosaurs[0], cage0);
+        p.show->AssignDinosaur(p.dinosaurs[1], cage1);
+        p.show->RequestStart(1);
+        EXPECT_TRUE(p.show->Validate());
+        return p;
+    }
+
+    std::int32_t Fee(const pwdVisitorData* profile) const
+    {
+        return static_cast<std::int32_t>(25.0 * static_cast<double>(spVisitorPriceFactor(profile)));
+    }
+
+    static long FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                return static_cast<long>(i);
+        return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
+    }
+
+    std::vector<unsigned char> SaveSimulation(bool worldFile)
+    {
+        krTestMemoryStream out;
+        EXPECT_TRUE(m_pSim->Save(out, worldFile));
+        return out.Bytes();
+    }
+};
+
+TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
+{
+    EXPECT_EQ(g_pFinance, &Park().GetFinance());
+    EXPECT_EQ(g_pShowTiming, &m_pDesign->GetShowTiming());
+    EXPECT_EQ(g_pGeneralParameters, m_pDesign->GetGeneralTable());
+    EXPECT_EQ(g_WallCode, 7);
+    EXPECT_EQ(g_ElementCode, 6);
+    EXPECT_EQ(g_RoadCode, 4);
+    EXPECT_EQ(Park().GetFinance().m_SellBackFactor, 1.0f);
+    EXPECT_EQ(Park().GetFinance().m_Balance, 0);
+    // The grids of the island: blocked terrain at the shore, the centre free.
+    spOccupationGrid* grid = Park().GetOccupationGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(spOccCode(grid->At(0, 0)), spOCC_BLOCKED);
+    EXPECT_EQ(spOccCode(grid->At(512, 512)), spOCC_FREE);
+    EXPECT_EQ(Park().GetSectorGrid()->GetRows(), 128);
+    EXPECT_GT(Park().TerrainHeight(512, 512), 20.0f);
+
+    m_pSim->Shutdown();
+    EXPECT_EQ(g_pFinance, nullptr);
+    EXPECT_EQ(g_pShowTiming, nullptr);
+    EXPECT_EQ(g_pGeneralParameters, nullptr);
+    EXPECT_EQ(g_pIDProvider, nullptr);
+}
+
+TEST_F(spParkTest, AWholeParkDay)
+{
+    BuiltPark p = Build();
+    spPark& park = Park();
+    ASSERT_TRUE(p.entrance->m_RoadConnected);
+    EXPECT_EQ(park.m_ServiceCapacity, 30 + 6 + 10 + 20);
+    EXPECT_EQ(park.m_Farms.size(), 1u);
+    ASSERT_EQ(static_cast<spFarm*>(p.farm)->m_Served.size(), 1u);
+    EXPECT_EQ(static_cast<spFarm*>(p.farm)->m_Served[0].m_pLunchBox, p.lunchBox);
+    EXPECT_EQ(p.show->m_ScheduleSlot, 1);
+    // Hay every hour; the box starts full.
+    p.lunchBox->m_pChosenRecord = &m_pDesign->FindFoodSource(4)->m_Data;
+    for (int slot = 1; slot <= stLunchBox::kSlotCount; ++slot)
+        p.lunchBox->SetSlotFood(slot, saFOOD_LEVEL_FULL);
+    p.lunchBox->Deliver(1);
+    auto* farm = static_cast<spFarm*>(p.farm);
+    int delivered = 0;
+    float eaten = 0.0f;
+
+    spParkClock& clock = park.GetScheduleManager().GetClock();
+    const float frame = 0.1f;
+    int arrived = 0, died = 0, frames = 0, startedHour = -1;
+    std::int64_t fees = 0;
+    saDinosaur* victim = p.dinosaurs[2];
+    const krStringW victimName = victim->m_Name;
+    bool killedSeen = false;
+    while (!clock.m_DayOver && frames < 20000) {
+        const std::size_t before = park.m_Visitors.size();
+        m_pSim->Tick(frame);
+        ++frames;
+        if (frames == 1) {
+            EXPECT_EQ(park.GetSectorGrid()->m_Recounted, 1); // the first update counts a second
+        }
+        if (p.show->m_Started && startedHour < 0)
+            startedHour = clock.CurrentHour();
+        if (frames == 2000) {
+            ASSERT_TRUE(std::find(park.m_Dinosaurs.begin(), park.m_Dinosaurs.end(), victim) != park.m_Dinosaurs.end());
+            victim->ChangeHealth(100000);
+        }
+        if (park.m_Killed && !killedSeen) {
+            killedSeen = true;
+            ASSERT_EQ(park.m_KilledNames.size(), 1u);
+            EXPECT_TRUE(krStringW::EqualNoCase(park.m_KilledNames[0], victimName));
+            EXPECT_EQ(park.m_Deaths[0], victim);
+            EXPECT_TRUE(park.m_Events);
+        }
+        // The behaviours' share: the farmer brings the queued deliveries
+        // (but misses the fifth hour's), hungry dinosaurs eat from the box.
+        for (const spDelivery& d : farm->m_Queue)
+            if (d.m_Hour != 5) {
+                d.m_pLunchBox->Deliver(d.m_Hour);
+                ++delivered;
+            }
+        farm->m_Queue.clear();
+        for (saDinosaur* d : p.fence->m_Dinosaurs)
+            if (d->m_FoodReserve < 1500.0f) {
+                const float food = p.lunchBox->m_Food.Consume(20.0f);
+                d->m_FoodReserve += food;
+                eaten += food;
+            }
+        WorldManager(&arrived, &died);
+        for (std::size_t i = before; i < park.m_Visitors.size(); ++i)
+            fees += Fee(park.m_Visitors[i]->m_pProfileRecord);
+    }
+    ASSERT_TRUE(clock.m_DayOver);
+    // 11 park hours at 60 park seconds per game second.
+    EXPECT_NEAR(frames * frame, 660.0f, 1.0f);
+    EXPECT_GT(arrived, 50);
+    EXPECT_LE(static_cast<int>(park.m_Visitors.size()), 2 * park.m_ServiceCapacity + 2);
+    EXPECT_EQ(startedHour, 1); // slot 1: 10:00
+    EXPECT_EQ(delivered, 9);
+    EXPECT_GT(park.GetFinance().m_FoodTotal, 0);
+    EXPECT_GT(eaten, 0.0f);
+    EXPECT_TRUE(killedSeen);
+    // The victim was killed; others may have starved when the box ran dry.
+    EXPECT_GE(died, 1);
+    EXPECT_EQ(park.m_Dinosaurs.size(), 3u - static_cast<std::size_t>(died));
+    EXPECT_EQ(park.m_KilledCount, 1);
+    EXPECT_EQ(park.m_StarvedCount, died - 1);
+    EXPECT_FALSE(p.fence->ContainsDinosaur(victim));
+
+    // The day change as the park interface runs it.
+    park.CheckLunchBoxes();
+    EXPECT_EQ(p.lunchBox->m_Slots[0].m_Served, 1);
+    clock.NewDay();
+    std::int64_t upkeep = 0;
+    for (const spBuilding* b : park.m_Buildings)
+        upkeep += b->GetRecord()->m_RunningCost;
+    std::int64_t tickets = 0;
+    for (const saVisitor* v : park.m_Visitors)
+        tickets += Fee(v->m_pProfileRecord);
+    p.entrance->m_VisitsToday = 7;
+    park.EndOfDay();
+    const spFinanceReport& report = park.GetFinance().m_LastPeriod;
+    EXPECT_EQ(report.m_Salaries[0], 300 + 400);
+    EXPECT_EQ(report.m_Salaries[1], 0);
+    EXPECT_EQ(report.m_UpkeepTotal, upkeep);
+    EXPECT_EQ(report.m_UpkeepCount, static_cast<std::int32_t>(park.m_Buildings.size()));
+    EXPECT_EQ(report.m_EntranceTotal, fees + tickets);
+    EXPECT_EQ(report.m_EntranceCount, arrived + static_cast<int>(park.m_Visitors.size()));
+    EXPECT_EQ(p.entrance->m_VisitsYesterday, 7);
+    EXPECT_EQ(p.entrance->m_VisitsToday, 0);
+    EXPECT_EQ(clock.m_Day, 1);
+    EXPECT_TRUE(park.m_Events);
+    EXPECT_EQ(p.lunchBox->m_Slots[0].m_Served, 0);
+}
+
+TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
+{
+    BuiltPark p = Build();
+    for (saDinosaur* d : p.dinosaurs)
+        d->m_FoodReserve = 100000.0f; // nobody starves before the save
+    for (int i = 0; i < 900; ++i) { // 90 s: visitors, the show announced
+        m_pSim->Tick(0.1f);
+        WorldManager();
+    }
+    for (int i = 0; i < 3; ++i)
+        AddVisitor(i % 2);
+    p.fence->m_Name.Assign(u"Paddock");
+    ASSERT_GT(Park().m_Visitors.size(), 3u);
+    const std::vector<unsigned char> saved = SaveSimulation(false);
+    const std::vector<unsigned char> world = SaveSimulation(true);
+    EXPECT_LT(world.size(), saved.size());
+    const std::vector<sptest::Step> recipe = m_Objects;
+
+    // A save read back into the same objects saves the same bytes.
+    Replay(recipe);
+    {
+        krTestMemoryStream in(saved);
+        ASSERT_TRUE(m_pSim->Load(in, 53, false));
+        EXPECT_EQ(in.Tell(), saved.size());
+    }
+    EXPECT_EQ(FirstDifference(SaveSimulation(false), saved), -1);
+    EXPECT_EQ(Park().m_Fences[0]->m_Name.GetLength(), 7);
+
+    // The world-file form: no visitors, finances or schedule; the park's
+    // own run-time state stays as it is.
+    Replay(recipe);
+    Park().GetFinance().m_Balance = 1234;
+    {
+        krTestMemoryStream in(world);
+        ASSERT_TRUE(m_pSim->Load(in, 53, true));
+        EXPECT_EQ(in.Tell(), world.size());
+    }
+    EXPECT_EQ(Park().GetFinance().m_Balance, 1234);
+    EXPECT_EQ(FirstDifference(SaveSimulation(true), world), -1);
+
+    // Cut anywhere, the section is refused.
+    for (std::size_t cut : {std::size_t{3}, saved.size() / 5, saved.size() / 2, saved.size() - 1}) {
+        SCOPED_TRACE(cut);
+        Replay(recipe);
+        krTestMemoryStream in(std::vector<unsigned char>(saved.begin(), saved.begin() + cut));
+        EXPECT_FALSE(m_pSim->Load(in, 53, false));
+    }
+
+    // A saved id that names no object of the park refuses the save.
+    for (sptest::Step::Kind kind : {sptest::Step::DINOSAUR, sptest::Step::VISITOR, sptest::Step::BUILDING}) {
+        int skip = -1;
+        for (std::size_t i = 0; i < recipe.size() && skip < 0; ++i)
+            if (recipe[i].kind == kind)
+                skip = static_cast<int>(i);
+        ASSERT_GE(skip, 0);
+        Replay(recipe, skip);
+        krTestMemoryStream in(saved);
+        EXPECT_FALSE(m_pSim->Load(in, 53, false)) << kind;
+    }
+}
+
+// An empty park section of an old version, written field by field.
+std::vector<unsigned char> EmptySection(std::int32_t version, bool worldFile, std::int32_t starvedCount)
+{
+    krTestMemoryStream out;
+    saStreamWriter w(out);
+    w.Write(std::int32_t{0}); // roads
+    w.Write(std::int32_t{0}); // dinosaurs
+    if (version >= 3) {
+        w.Write(std::int32_t{0}); // animals
+        w.Write(std::int32_t{0}); // employees
+        if ((version < 6 || version >= 17) && (!worldFile || version <= 23))
+            w.Write(std::int32_t{0}); // visitors
+        w.Write(std::int32_t{0}); // buildings
+    }
+    w.Write(std::int32_t{0}); // fences
+    w.Write(std::int32_t{0}); // shows
+    if (version >= 36)
+        for (int i = 0; i < 3; ++i)
+            w.Write(std::int32_t{0}); // transfer lists
+    if ((!worldFile || version <= 23) && version >= 14) {
+        w.Write(std::uint8_t{1});
+        w.Write(std::uint8_t{0});
+        w.Write(std::uint16_t{0xBEEF});
+        w.Write(starvedCount);
+        w.Write(std::int32_t{2});
+    }
+    return out.Bytes();
+}
+
+TEST_F(spParkTest, OlderSectionsReadTheirOwnParts)
+{
+    struct Case {
+        std::int32_t version;
+        bool worldFile;
+        bool block;
+    };
+    // World files: 16 has no visitor part, 20 carries one (dropped), 30 has
+    // neither visitors nor finances nor the block; 5 reads visitors.
+    const Case cases[] = {{16, true, true}, {20, true, true}, {23, true, true}, {30, true, false}, {5, true, false},
+                          {2, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Start();
+        const std::vector<unsigned char> bytes = EmptySection(c.version, c.worldFile, 9);
+        krTestMemoryStream in(bytes);
+        ASSERT_TRUE(Park().Load(in, c.version, c.worldFile));
+        EXPECT_EQ(in.Tell(), bytes.size());
+        EXPECT_EQ(Park().m_StarvedCount, c.block ? 9 : 0);
+        EXPECT_EQ(Park().m_Starved, c.block ? 1 : 0);
+    }
+    // The visitors a world file of version 20 still carries are read and
+    // dropped.
+    Start();
+    AddProfile(0, 1, 1);
+    saVisitor* v = AddVisitor(0);
+    krTestMemoryStream visitor;
+    v->Save(visitor);
+    krTestMemoryStream in;
+    saStreamWriter w(in);
+    for (int i = 0; i < 4; ++i)
+        w.Write(std::int32_t{0}); // roads, dinosaurs, animals, employees
+    w.Write(std::int32_t{1});
+    w.Write(std::int32_t{4242});
+    in.Write(visitor.Bytes().data(), 1, visitor.Bytes().size() - 16); // no snapshot before version 25
+    for (int i = 0; i < 3; ++i)
+        w.Write(std::int32_t{0}); // buildings, fences, shows
+    w.WriteArray("\0\0\0\0\5\0\0\0\6\0\0\0", 12);
+    in.Rewind();
+    const std::size_t visitors = Park().m_Visitors.size();
+    ASSERT_TRUE(Park().Load(in, 25, false) == false); // a save of 25 would want finances
+    in.Rewind();
+    ASSERT_TRUE(Park().Load(in, 20, true));
+    EXPECT_EQ(Park().m_Visitors.size(), visitors);
+    EXPECT_EQ(Park().m_StarvedCount, 5);
+
+    // Impossible counts are refused.
+    krTestMemoryStream bad;
+    saStreamWriter b(bad);
+    b.Write(std::int32_t{0});
+    b.Write(std::int32_t{-1});
+    EXPECT_FALSE(Park().Load(bad, 53, false));
+}
+
+TEST_F(spParkTest, ArrivalsNeedAnOpenConnectedEntranceAndRoom)
+{
+    spPark& park = Park();
+    AddProfile(0, 100, 1000);
+    const auto attempts = [&](int n) {
+        int queued = 0;
+        for (int i = 0; i < n; ++i) {
+            Park().m_Arrivals.clear();
+            Park().GenerateArrivals(5.01f);
+            queued += static_cast<int>(Park().m_Arrivals.size());
+        }
+        return queued;
+    };
+    // A timer of exactly 5.0 is no attempt yet.
+    park.GenerateArrivals(5.0f);
+    EXPECT_EQ(park.m_ArrivalTimer, 5.0f);
+    EXPECT_EQ(attempts(20), 0); // no entrance
+    spBuilding* entrance = AddBuilding(500, 500, 0, "Entrance");
+    EXPECT_FALSE(entrance->m_RoadConnected);
+    EXPECT_EQ(attempts(20), 0); // not on a road
+    AddRoad(470, 496, 560, 496);
+    AddRoad(470, 503, 560, 503);
+    park.GetRoadNetwork().ConnectBuilding(entrance);
+    ASSERT_TRUE(entrance->m_RoadConnected);
+    EXPECT_GT(attempts(1), 0); // no service building: room for one visitor (0 > 1 fails)
+    AddVisitor(0);
+    AddVisitor(0);
+    EXPECT_EQ(attempts(20), 0); // 2 > 2 x 0 + 1
+
+    // Service capacity 6 (toilets): arrivals until the park holds 14.
+    AddBuilding(520, 507, 0, "Toilets");
+    ASSERT_EQ(park.m_ServiceCapacity, 6);
+    EXPECT_GT(attempts(20), 0);
+    while (park.m_Visitors.size() < 14)
+        AddVisitor(0);
+    EXPECT_EQ(attempts(50), 0);
+    // A profile with maximum 0 never comes, whatever its weight.
+    Start();
+    AddProfile(0, 1000, 0);
+    AddRoad(470, 496, 560, 496);
+    AddRoad(470, 503, 560, 503);
+    AddBuilding(500, 500, 0, "Entrance");
+    AddBuilding(480, 507, 0, "Restaurant");
+    EXPECT_EQ(attempts(100), 0);
+}
+
+TEST_F(spParkTest, DeadDinosaursInFencesAreReported)
+{
+    spPark& park = Park();
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    saDinosaur* starved = AddDinosaur("Trike");
+    saDinosaur* moving = AddDinosaur("Anky");
+    for (saDinosaur* d : {starved, moving}) {
+        fence->AddDinosaur(d);
+        d->m_HitPoints = 0;
+    }
+    starved->m_FoodReserve = 0.0f;
+    const float position[2] = {540.0f, 540.0f};
+    park.GetEnclosureManager().Reposition(moving, position);
+    for (int i = 1; i <= 3; ++i) {
+        m_pSim->Tick(0.01f);
+        EXPECT_EQ(park.m_StarvedCount, i);
+        EXPECT_EQ(park.m_KilledCount, 0);
+        ASSERT_EQ(park.m_Deaths.size(), 1u);
+        EXPECT_EQ(park.m_Deaths[0], starved);
+        EXPECT_EQ(park.m_StarvedNames.size(), 1u);
+        EXPECT_EQ(park.m_Starved, 1);
+    }
+    // Removal clears the laboratory's selections and the dinosaur's cells.
+    float heading[2];
+    float spot[2];
+    ASSERT_TRUE(fence->FindPlacement(starved, spot, heading, false));
+    fence->EnterDinosaur(starved, spot, heading);
+    const std::int32_t x = starved->m_CellX, y = starved->m_CellY;
+    EXPECT_EQ(spOccCode(park.GetOccupationGrid()->At(x, y)), spOCC_DINOSAUR);
+    m_pSim->GetLaboratory()->SetParents(starved, moving);
+    m_pSim->GetLaboratory()->SetCloneSource(starved);
+    m_pSim->RemoveDinosaur(starved);
+    EXPECT_EQ(m_pSim->GetLaboratory()->GetFirstParent(), nullptr);
+    EXPECT_EQ(m_pSim->GetLaboratory()->GetSecondParent(), moving);
+    EXPECT_EQ(m_pSim->GetLaboratory()->GetCloneSource(), nullptr);
+    EXPECT_EQ(spOccCode(park.GetOccupationGrid()->At(x, y)), spOCC_FREE);
+    EXPECT_TRUE(park.m_Deaths.empty());
+    EXPECT_FALSE(fence->ContainsDinosaur(starved));
+}
+
+TEST_F(spParkTest, PlacementTests)
+{
+    spPark& park = Park();
+    AddFence(520, 530, 570, 580, "FenceWood");
+    AddBuilding(500, 500, 0, "Entrance");
+    struct Case {
+        const char* what;
+        std::int32_t result;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"free flat area", park.CheckAreaPlacement(450, 450, 8), spPLACE_FREE},
+        {"area over a building", park.CheckAreaPlacement(498, 498, 4), spPLACE_OCCUPIED},
+        {"area on blocked shore", park.CheckAreaPlacement(0, 0, 4), spPLACE_OCCUPIED},
+        {"area inside the fence", park.CheckAreaPlacement(530, 540, 4), spPLACE_IN_ATTRACTION},
+        {"area touching the fence wall", park.CheckAreaPlacement(520, 540, 4), spPLACE_OCCUPIED},
+        {"enclosure free", park.CheckEnclosurePlacement(420, 420, 480, 480, 2), spPLACE_FREE},
+        {"enclosure too narrow", park.CheckEnclosurePlacement(380, 380, 390, 440, 2), spPLACE_TOO_SMALL},
+        {"enclosure inside the fence", park.CheckEnclosurePlacement(522, 532, 560, 570, 1), spPLACE_IN_ATTRACTION},
+        {"building free", park.CheckBuildingPlacement(450, 450, 1, 6, 3), spPLACE_FREE},
+        {"building over the entrance", park.CheckBuildingPlacement(503, 499, 0, 2, 2), spPLACE_OCCUPIED},
+        {"building inside the fence", park.CheckBuildingPlacement(530, 540, 0, 2, 2), spPLACE_IN_ATTRACTION},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
+
+    // Flatness: a hill outside the central plain.
+    bool found = false;
+    for (int x = 100; x < 900 && !found; x += 16)
+        for (int y = 100; y < 900 && !found; y += 16)
+            if (park.CheckAreaPlacement(x, y, 8) == spPLACE_NOT_FLAT)
+                found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(spParkTest, RemovalsLeaveNoReferenceBehind)
+{
+    BuiltPark p = Build();
+    spPark& park = Park();
+    // A second farm nearer the lunch box takes the door; removing it gives
+    // the door back to the first.
+    spBuilding* near = AddBuilding(580, 560, 0, "Farm");
+    EXPECT_EQ(static_cast<spFarm*>(near)->m_Served.size(), 0u);
+    park.AssignLunchDoorsToFarms();
+    EXPECT_EQ(static_cast<spFarm*>(near)->m_Served.size(), 1u);
+    EXPECT_EQ(static_cast<spFarm*>(p.farm)->m_Served.size(), 0u);
+    m_pSim->RemoveBuilding(near);
+    EXPECT_EQ(static_cast<spFarm*>(p.farm)->m_Served.size(), 1u);
+    // The keeper loses the farm it works for.
+    p.employees[0]->AssignWorkPlace(p.farm);
+    m_pSim->RemoveBuilding(p.farm);
+    EXPECT_EQ(p.employees[0]->m_pWorkPlace, nullptr);
+    EXPECT_TRUE(park.m_Farms.empty());
+
+    // The fence goes: its view point is unbound, the lunch door forgets the
+    // lunch box, the attraction lists shrink.
+    const std::int32_t value = park.GetAttractionValue(p.fence);
+    EXPECT_EQ(value, p.fence->GetValue() + p.viewPoint->GetRecord()->m_Price);
+    m_pSim->RemoveFence(p.fence);
+    EXPECT_EQ(static_cast<spViewPoint*>(p.viewPoint)->m_pAttraction, nullptr);
+    EXPECT_EQ(static_cast<spLunchDoor*>(p.lunchDoor)->m_pLunchBox, nullptr);
+    EXPECT_EQ(park.m_Attractions.size(), 1u);
+    m_pSim->RemoveShow(p.show);
+    EXPECT_EQ(park.GetScheduleManager().GetSchedule().GetSlot(1), nullptr);
+    EXPECT_TRUE(park.m_Attractions.empty());
+
+    // The entrance and the service buildings.
+    const std::int32_t capacity = park.m_ServiceCapacity;
+    spBuilding* restaurant = park.m_ServiceBuildings[0];
+    m_pSim->RemoveBuilding(restaurant);
+    EXPECT_EQ(park.m_ServiceCapacity, capacity - 30);
+    m_pSim->RemoveBuilding(p.entrance);
+    EXPECT_EQ(park.GetEntrance(), nullptr);
+    // Nothing the park does not hold is removed.
+    saDinosaur* standalone = m_pSim->CreateStandaloneDinosaur(p.dinosaurs[0]->m_Genotype);
+    m_pSim->RemoveDinosaur(standalone);
+    EXPECT_EQ(park.m_Dinosaurs.size(), 3u);
+    krDELETE(standalone);
+}
+
+TEST_F(spParkTest, NewProfilesReachEveryAppealAndTheAverages)
+{
+    spPark& park = Park();
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    saDinosaur* d = AddDinosaur("Trike");
+    EXPECT_TRUE(d->m_Appeal[0].m_Interests.empty()); // no profile yet
+    spBuilding* restaurant = AddBuilding(480, 507, 0, "Restaurant");
+    AddProfile(0, 10, 20);
+    AddProfile(2, 10, 20);
+    EXPECT_EQ(d->m_Appeal[0].m_Interests.size(), 2u);
+    EXPECT_EQ(d->m_Appeal[2].m_Interests.size(), 2u);
+    EXPECT_FLOAT_EQ(d->m_Appeal[0].m_Interests[1], saVisitor::ComputeInterest(d->m_Appeal[0], *Profile(2)));
+    EXPECT_EQ(restaurant->m_Appeal.m_Interests.size(), 2u);
+    EXPECT_EQ(fence->m_Appeal.m_Interests.size(), 2u);
+    EXPECT_EQ(park.GetSectorGrid()->At(3, 3).m_ProfileValues.size(), 2u);
+    // A dinosaur made now gets its interests at once.
+    saDinosaur* later = AddDinosaur("Anky");
+    EXPECT_EQ(later->m_Appeal[0].m_Interests.size(), 2u);
+
+    saVisitor* a = AddVisitor(0);
+    saVisitor* b = AddVisitor(0);
+    saVisitor* c = AddVisitor(1);
+    a->m_Needs[saVISITOR_FUN] = 10;
+    b->m_Needs[saVISITOR_FUN] = 21;
+    c->m_Needs[saVISITOR_FOOD] = 50;
+    std::int32_t averages[3][spAVERAGE_PROFILES];
+    park.GetVisitorAverages(averages);
+    EXPECT_EQ(averages[0][0], 15);
+    EXPECT_EQ(averages[1][0], 99);
+    EXPECT_EQ(averages[2][1], 50);
+    EXPECT_EQ(averages[0][2], 0);
+    m_pSim->RemoveVisitor(c);
+    EXPECT_EQ(m_pSim->GetProfiles()->m_VisitorCounts[1], 0);
+    // Visitor profiles beyond the room of the averages write nothing there.
+    for (int i = 0; i < 6; ++i)
+        AddProfile(i % 3, 1, 1);
+    AddVisitor(7);
+    park.GetVisitorAverages(averages);
+    EXPECT_EQ(averages[0][0], 15);
+}
+
+TEST_F(spParkTest, ClearParkKeepsBlockedTerrain)
+{
+    BuiltPark p = Build();
+    (void)p;
+    spOccupationGrid* grid = Park().GetOccupationGrid();
+    EXPECT_EQ(spOccCode(grid->At(480, 496)), spOCC_ROAD);
+    m_pSim->ClearPark();
+    EXPECT_TRUE(Park().GetRoadNetwork().GetSegments().empty());
+    EXPECT_EQ(spOccCode(grid->At(0, 0)), spOCC_BLOCKED);
+    for (int x = 380; x < 620; ++x)
+        for (int y = 480; y < 600; ++y)
+            ASSERT_EQ(grid->At(x, y), 0) << x << "," << y;
+}
+
+} // namespace
