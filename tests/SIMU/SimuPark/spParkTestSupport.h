@@ -21,7 +21,6 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
-#include "SIMU/Src/SimuAttraction/stShowTeam.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
@@ -63,13 +62,11 @@ protected:
     {
         saGeneticsTest::SetUp();
         m_pDesign = std::make_unique<pwdDesignDataBase>(g_DesignPaths);
-        stClearShowTeams();
         Start();
     }
     void TearDown() override
     {
         m_pSim.reset();
-        stClearShowTeams();
         m_pDesign.reset();
         saGeneticsTest::TearDown();
     }
