@@ -178,5 +178,9 @@ void SimulateDeviceLost(bool lost = true);
 void RefuseCreateDevice(D3DFORMAT format, DWORD behaviourMask);
 void ClearCreateDeviceRefusals();
 
+// Test hook of Direct3D's creation: while set, Direct3DCreate8 answers null,
+// as it does on a machine without a usable Direct3D.
+void RefuseDirect3DCreate(bool refuse = true);
+
 } // namespace d3d8
 } // namespace port

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -239,6 +240,12 @@ void RefuseCreateDevice(D3DFORMAT format, DWORD behaviourMask)
     g_Refusals.push_back({format, behaviourMask});
 }
 
+namespace {
+std::atomic<bool> g_bRefuseCreate{false};
+} // namespace
+
+void RefuseDirect3DCreate(bool refuse) { g_bRefuseCreate = refuse; }
+
 void ClearCreateDeviceRefusals()
 {
     std::lock_guard<std::mutex> lock(g_RefusalLock);
@@ -250,6 +257,8 @@ void ClearCreateDeviceRefusals()
 IDirect3D8* Direct3DCreate8(UINT sdkVersion)
 {
     if (sdkVersion != 120 && sdkVersion != D3D_SDK_VERSION)
+        return nullptr;
+    if (d3d8::g_bRefuseCreate)
         return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;

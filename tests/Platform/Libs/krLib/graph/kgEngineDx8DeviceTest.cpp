@@ -286,6 +286,18 @@ TEST_F(kgEngineDeviceTest, OtherStartUpFailuresAndTheirKinds)
     EXPECT_EQ(boxes.m_Boxes[0].text,
               "Could not find any compatible Direct3D\ndevices.\n\nThis program will now exit.");
     EXPECT_EQ(boxes.m_Boxes[0].type, MB_TASKMODAL | MB_SETFOREGROUND | MB_ICONERROR | MB_OK);
+
+    // no Direct3D at all: the version error, with its box, and no object kept
+    m_pEngine->m_RefuseAll = false;
+    port::d3d8::RefuseDirect3DCreate(true);
+    const bool started = m_pEngine->Begin3DInit();
+    port::d3d8::RefuseDirect3DCreate(false);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(m_pEngine->GetErrorKind(), 0x80000101u);
+    EXPECT_EQ(m_pEngine->GetD3D(), nullptr);
+    ASSERT_EQ(boxes.m_Boxes.size(), 2u);
+    EXPECT_EQ(boxes.m_Boxes[1].text, "Could not initialize Direct3D. You may\nwant to check that the latest version of\n"
+                                     "DirectX is correctly installed on your system.\n\nThis program will now exit.");
 }
 
 TEST_F(kgEngineDeviceTest, Begin3DOnTheApplicationsWindow)
