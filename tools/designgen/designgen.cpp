@@ -24,6 +24,8 @@
 
 #include "DesignSchema.h"
 
+#include "../ToolFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -387,16 +389,10 @@ void WriteFields(std::string& out, const std::vector<Field>& fields, const Value
 
 bool WriteFile(const fs::path& path, const std::string& bytes)
 {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "designgen: can't write %s\n", path.string().c_str());
-        g_Failed = true;
-        return false;
-    }
-    return true;
+    if (ToolWriteFile(path, bytes.data(), bytes.size()))
+        return true;
+    g_Failed = true;
+    return false;
 }
 
 void Generate(const RecordKind& kind, const fs::path& sourceDir, const fs::path& outDir)

@@ -28,9 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "../ToolFile.h"
+
 #if __has_include(<ft2build.h>)
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
 #define FONTGEN_HAS_FREETYPE 1
 #else
 #define FONTGEN_HAS_FREETYPE 0
@@ -80,21 +83,7 @@ struct Box {
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    const std::filesystem::path target(path);
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path());
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    return !ec;
+    return ToolWriteFile(path, bytes.data(), bytes.size());
 }
 #endif
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "../ToolFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,16 +210,10 @@ private:
 
 bool WriteFile(const fs::path& path, const std::string& bytes)
 {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
-        g_Failed = true;
-        return false;
-    }
-    return true;
+    if (ToolWriteFile(path, bytes.data(), bytes.size()))
+        return true;
+    g_Failed = true;
+    return false;
 }
 
 void PutI32(std::string& out, std::int32_t v)

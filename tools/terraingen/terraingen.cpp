@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "../ToolFile.h"
+
 namespace {
 
 constexpr int kSamples = 512;   // height samples per side
@@ -146,13 +148,8 @@ int HeightAt(std::int32_t x, std::int32_t y)
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "terraingen: cannot write %s\n", path.string().c_str());
+    if (!ToolWriteFile(path, bytes.data(), bytes.size()))
         return false;
-    }
     std::printf("%s\n", path.string().c_str());
     return true;
 }
