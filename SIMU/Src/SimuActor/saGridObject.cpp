@@ -1,8 +1,7 @@
 #include "SIMU/Src/SimuActor/saGridObject.h"
 
-#include <type_traits>
-
 #include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "core/krStream.h"
 
 namespace {
@@ -29,29 +28,6 @@ private:
     std::uint16_t m_Code;
     int m_OnlyOver;
 };
-
-template <class T>
-bool ReadLE(krStream& stream, T& value)
-{
-    std::uint8_t bytes[sizeof(T)];
-    if (stream.Read(bytes, sizeof(T), 1) != 1)
-        return false;
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        v |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-    value = static_cast<T>(v);
-    return true;
-}
-
-template <class T>
-void WriteLE(krStream& stream, T value)
-{
-    std::uint8_t bytes[sizeof(T)];
-    const std::uint64_t v = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    stream.Write(bytes, sizeof(T), 1);
-}
 
 } // namespace
 
@@ -113,24 +89,29 @@ void saGridObject::Load(krStream& stream, std::int32_t version)
     if (version < 2)
         return;
     // A short stream leaves the fields it cannot give as they were.
-    bool ok = ReadLE(stream, m_CellX) && ReadLE(stream, m_CellY) && ReadLE(stream, m_FrontExtent) &&
-              ReadLE(stream, m_RearExtent) && ReadLE(stream, m_WidthExtent);
+    saStreamReader reader(stream);
+    reader.Read(m_CellX);
+    reader.Read(m_CellY);
+    reader.Read(m_FrontExtent);
+    reader.Read(m_RearExtent);
+    reader.Read(m_WidthExtent);
     if (version < 9)
         m_FootprintRadius = 0;
-    else if (ok)
-        ok = ReadLE(stream, m_FootprintRadius);
-    if (ok && ReadLE(stream, m_BodyAmount))
-        ReadLE(stream, m_HitPoints);
+    else
+        reader.Read(m_FootprintRadius);
+    reader.Read(m_BodyAmount);
+    reader.Read(m_HitPoints);
 }
 
 void saGridObject::Save(krStream& stream) const
 {
-    WriteLE(stream, m_CellX);
-    WriteLE(stream, m_CellY);
-    WriteLE(stream, m_FrontExtent);
-    WriteLE(stream, m_RearExtent);
-    WriteLE(stream, m_WidthExtent);
-    WriteLE(stream, m_FootprintRadius);
-    WriteLE(stream, m_BodyAmount);
-    WriteLE(stream, m_HitPoints);
+    saStreamWriter writer(stream);
+    writer.Write(m_CellX);
+    writer.Write(m_CellY);
+    writer.Write(m_FrontExtent);
+    writer.Write(m_RearExtent);
+    writer.Write(m_WidthExtent);
+    writer.Write(m_FootprintRadius);
+    writer.Write(m_BodyAmount);
+    writer.Write(m_HitPoints);
 }

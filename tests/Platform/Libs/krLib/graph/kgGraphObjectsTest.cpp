@@ -27,6 +27,7 @@
 #include "graph/kgVertexCtrl.h"
 #include "kgEngineTestSupport.h"
 #include "overlay/koWin32Manager.h"
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 
 using namespace port;
 
@@ -548,60 +549,36 @@ TEST_F(kgGraphObjectsTest, MaterialsAreSharedAndLightsRoundTrip)
     EXPECT_FALSE(fromText.ReadTxt(bad, pos));
 }
 
-// A stream over memory for the binary form.
-class MemoryStream : public krStream {
-public:
-    std::size_t Write(const void* b, std::size_t size, std::size_t count) override
-    {
-        const auto* p = static_cast<const std::uint8_t*>(b);
-        m_Bytes.insert(m_Bytes.end(), p, p + size * count);
-        return count;
-    }
-    std::size_t Read(void* b, std::size_t size, std::size_t count) override
-    {
-        std::size_t n = 0;
-        while (n < count && m_Pos + size <= m_Bytes.size()) {
-            std::memcpy(static_cast<std::uint8_t*>(b) + n * size, m_Bytes.data() + m_Pos, size);
-            m_Pos += size;
-            ++n;
-        }
-        return n;
-    }
-    int Seek(long, int) override { return -1; }
-    int Printf(const char*, ...) override { return 0; }
-    std::vector<std::uint8_t> m_Bytes;
-    std::size_t m_Pos = 0;
-};
-
 TEST_F(kgGraphObjectsTest, LightBinaryFormIs49BytesAndChecksVersionsAndLength)
 {
     kgLightID light;
     light.CreatePoint();
     light.SetPosition(kmVector3(1, 2, 3));
     light.SetRange(5.0f, 50.0f);
-    MemoryStream s;
+    krTestMemoryStream s;
     ASSERT_TRUE(light.Write(s));
-    ASSERT_EQ(s.m_Bytes.size(), 49u);
-    EXPECT_EQ(s.m_Bytes[4], 0x40);  // ambient blue byte first
-    EXPECT_EQ(s.m_Bytes[7], 0xFF);  // then its alpha
+    ASSERT_EQ(s.Bytes().size(), 49u);
+    EXPECT_EQ(s.Bytes()[4], 0x40);  // ambient blue byte first
+    EXPECT_EQ(s.Bytes()[7], 0xFF);  // then its alpha
     kgLightID copy;
     copy.CreatePoint();
+    s.Rewind();
     ASSERT_TRUE(copy.Read(s));
     EXPECT_EQ(copy.GetLight()->GetPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(copy.GetLight()->GetAttenuation2(), (100.0f / 50.0f - 1.0f) / 25.0f);
     // truncated and wrong version
-    MemoryStream truncated;
-    truncated.m_Bytes.assign(s.m_Bytes.begin(), s.m_Bytes.begin() + 40);
+    krTestMemoryStream truncated(std::vector<unsigned char>(s.Bytes().begin(), s.Bytes().begin() + 40));
     EXPECT_FALSE(copy.Read(truncated));
-    MemoryStream wrong;
-    wrong.m_Bytes = s.m_Bytes;
-    wrong.m_Bytes[0] = 2;
+    std::vector<unsigned char> wrongBytes = s.Bytes();
+    wrongBytes[0] = 2;
+    krTestMemoryStream wrong(wrongBytes);
     EXPECT_FALSE(copy.Read(wrong));
     kgLightAmbient ambient(kgColor(1, 2, 3, 4));
-    MemoryStream a;
+    krTestMemoryStream a;
     ASSERT_TRUE(ambient.Write(a));
-    EXPECT_EQ(a.m_Bytes.size(), 8u);
+    EXPECT_EQ(a.Bytes().size(), 8u);
     kgLightAmbient back;
+    a.Rewind();
     ASSERT_TRUE(back.Read(a));
     EXPECT_EQ(back.GetColor(), kgColor(1, 2, 3, 4));
 }
