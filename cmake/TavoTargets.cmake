@@ -46,3 +46,112 @@ function(tavo_test name)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TavoLayers.cmake)
+
+# tavo_layer_check(<target> <unit>): the target's build first checks that the
+# unit's files include nothing from a unit above it (TavoLayerCheck.cmake).
+# The check runs again whenever a file of the unit changes.
+function(tavo_layer_check target unit)
+    set(files)
+    foreach(d ${TAVO_UNIT_${unit}_DIRS})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/${d}/*.h ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.c)
+        list(APPEND files ${found})
+    endforeach()
+    if(NOT files)
+        return()
+    endif()
+    set(stamp ${CMAKE_BINARY_DIR}/layers/${unit}.checked)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DTAVO_ROOT=${CMAKE_SOURCE_DIR} -DUNIT=${unit} -DSTAMP=${stamp}
+                -P ${CMAKE_SOURCE_DIR}/cmake/TavoLayerCheck.cmake
+        DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/TavoLayers.cmake ${CMAKE_SOURCE_DIR}/cmake/TavoLayerCheck.cmake
+        COMMENT "Checking the layer order of ${unit}"
+        VERBATIM)
+    add_custom_target(layers_${unit} DEPENDS ${stamp})
+    add_dependencies(${target} layers_${unit})
+    set_property(GLOBAL PROPERTY TAVO_UNIT_${unit}_TARGET ${target})
+endfunction()
+
+# tavo_unit_library(<target> UNIT <unit> [LINKS <lib>...] [PRIVATE_LINKS <lib>...]
+#                   [INCLUDE_DIRS <dir>...]): the static library of a unit's
+# folders, linking the libraries below it; an interface library while the
+# unit's folders hold no sources yet, so the units above link it unchanged.
+function(tavo_unit_library target)
+    cmake_parse_arguments(L "" "UNIT" "LINKS;PRIVATE_LINKS;INCLUDE_DIRS" ${ARGN})
+    set(srcs)
+    foreach(d ${TAVO_UNIT_${L_UNIT}_DIRS})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.c)
+        list(APPEND srcs ${found})
+    endforeach()
+    if(srcs)
+        add_library(${target} STATIC ${srcs})
+        tavo_target_defaults(${target})
+        target_include_directories(${target} PUBLIC ${L_INCLUDE_DIRS})
+        target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
+    else()
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${L_INCLUDE_DIRS})
+        target_link_libraries(${target} INTERFACE ${L_LINKS})
+    endif()
+    tavo_layer_check(${target} ${L_UNIT})
+    set_property(GLOBAL PROPERTY TAVO_UNIT_${L_UNIT}_TARGET ${target})
+endfunction()
+
+# tavo_check_layer_coverage(): configuration stops on a source folder that
+# belongs to no unit, so a new folder is placed in the order before it builds.
+function(tavo_check_layer_coverage)
+    set(dirs)
+    foreach(u ${TAVO_UNITS})
+        list(APPEND dirs ${TAVO_UNIT_${u}_DIRS})
+    endforeach()
+    set(strays)
+    foreach(root ${TAVO_LAYER_ROOTS})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+             ${CMAKE_SOURCE_DIR}/${root}/*.h ${CMAKE_SOURCE_DIR}/${root}/*.cpp ${CMAKE_SOURCE_DIR}/${root}/*.c)
+        foreach(f ${found})
+            set(placed FALSE)
+            foreach(d ${dirs})
+                string(FIND "${f}" "${d}/" at)
+                if(at EQUAL 0)
+                    set(placed TRUE)
+                    break()
+                endif()
+            endforeach()
+            if(NOT placed)
+                get_filename_component(folder ${f} DIRECTORY)
+                list(APPEND strays ${folder})
+            endif()
+        endforeach()
+    endforeach()
+    if(strays)
+        list(REMOVE_DUPLICATES strays)
+        message(FATAL_ERROR "Folders in no layer: ${strays}. Add them to cmake/TavoLayers.cmake and ARCHITECTURE.md.")
+    endif()
+endfunction()
+
+# tavo_link_by_includes(<target> <file>...): links the target against the
+# library of the highest unit the files include (and so everything below
+# it); nothing when they include none of ours. For the developer tools.
+function(tavo_link_by_includes target)
+    set(top "")
+    set(toprank 0)
+    foreach(file ${ARGN})
+        tavo_includes_of(incs ${file})
+        foreach(inc ${incs})
+            tavo_unit_of_include(u "${inc}")
+            if(u AND TAVO_UNIT_${u}_RANK GREATER toprank)
+                set(top ${u})
+                set(toprank ${TAVO_UNIT_${u}_RANK})
+            endif()
+        endforeach()
+    endforeach()
+    if(top)
+        get_property(lib GLOBAL PROPERTY TAVO_UNIT_${top}_TARGET)
+        if(NOT lib)
+            message(FATAL_ERROR "${target} includes from ${top}, which has no library")
+        endif()
+        target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+endfunction()

@@ -1,10 +1,10 @@
 #include "AI/Src/Pathfinding/apfApproachCollector.h"
 
 #include "AI/Src/Pathfinding/apfDinoPath.h"
-#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "AI/Src/Pathfinding/apfPathDinosaur.h"
 
-apfApproachCollector::apfApproachCollector(const apfDinoPath& path, const saDinosaur& dinosaur)
-    : m_Path(path), m_Dinosaur(dinosaur), m_DinoX(dinosaur.m_CellX), m_DinoY(dinosaur.m_CellY)
+apfApproachCollector::apfApproachCollector(const apfDinoPath& path, const apfPathDinosaur& dinosaur)
+    : m_Path(path), m_Dinosaur(dinosaur), m_DinoX(dinosaur.GetPathCellX()), m_DinoY(dinosaur.GetPathCellY())
 {
 }
 

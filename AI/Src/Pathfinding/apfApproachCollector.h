@@ -7,17 +7,17 @@
 #include "core/krGrid.h"
 
 class apfDinoPath;
-class saDinosaur;
+class apfPathDinosaur;
 
 class apfApproachCollector : public krGridVisitor<std::uint16_t> {
 public:
-    apfApproachCollector(const apfDinoPath& path, const saDinosaur& dinosaur);
+    apfApproachCollector(const apfDinoPath& path, const apfPathDinosaur& dinosaur);
 
     // Never stops the walk.
     bool Visit(std::int32_t row, std::int32_t column, std::uint16_t* cell) override;
 
     const apfDinoPath& m_Path;
-    const saDinosaur& m_Dinosaur;
+    const apfPathDinosaur& m_Dinosaur;
     std::int32_t m_DinoX;
     std::int32_t m_DinoY;
     std::uint8_t m_Found = 0;

@@ -5,8 +5,8 @@
 #include "AI/Src/Pathfinding/apfApproachCollector.h"
 #include "AI/Src/Pathfinding/apfKindScanner.h"
 #include "AI/Src/Pathfinding/apfOccupancyTest.h"
+#include "AI/Src/Pathfinding/apfPathDinosaur.h"
 #include "Port/crt/PortRand.h"
-#include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -63,13 +63,13 @@ std::int32_t apfDinoPath::DepthForIntelligence(std::int32_t intelligence)
     return 40;
 }
 
-void apfDinoPath::Register(saDinosaur* dinosaur)
+void apfDinoPath::Register(apfPathDinosaur* dinosaur)
 {
     m_Dinosaurs.push_back(dinosaur);
     m_Stacks.emplace_back();
 }
 
-void apfDinoPath::Unregister(saDinosaur* dinosaur)
+void apfDinoPath::Unregister(apfPathDinosaur* dinosaur)
 {
     for (std::size_t i = 0; i < m_Dinosaurs.size(); ++i)
         if (m_Dinosaurs[i] == dinosaur) {
@@ -79,7 +79,7 @@ void apfDinoPath::Unregister(saDinosaur* dinosaur)
         }
 }
 
-std::int32_t apfDinoPath::IndexOf(const saDinosaur* dinosaur) const
+std::int32_t apfDinoPath::IndexOf(const apfPathDinosaur* dinosaur) const
 {
     for (std::size_t i = 0; i < m_Dinosaurs.size(); ++i)
         if (m_Dinosaurs[i] == dinosaur)
@@ -88,52 +88,52 @@ std::int32_t apfDinoPath::IndexOf(const saDinosaur* dinosaur) const
     return 0;
 }
 
-apfDinoPath::WaypointStack* apfDinoPath::StackOf(const saDinosaur* dinosaur)
+apfDinoPath::WaypointStack* apfDinoPath::StackOf(const apfPathDinosaur* dinosaur)
 {
     // An unregistered dinosaur uses stack 0, when there is one.
     const std::int32_t k = IndexOf(dinosaur);
     return m_Stacks.empty() ? nullptr : &m_Stacks[static_cast<std::size_t>(k)];
 }
 
-const apfDinoPath::WaypointStack* apfDinoPath::StackOf(const saDinosaur* dinosaur) const
+const apfDinoPath::WaypointStack* apfDinoPath::StackOf(const apfPathDinosaur* dinosaur) const
 {
     const std::int32_t k = IndexOf(dinosaur);
     return m_Stacks.empty() ? nullptr : &m_Stacks[static_cast<std::size_t>(k)];
 }
 
-void apfDinoPath::ClearWaypoints(saDinosaur* dinosaur)
+void apfDinoPath::ClearWaypoints(apfPathDinosaur* dinosaur)
 {
     if (WaypointStack* stack = StackOf(dinosaur))
         stack->m_Count = 0;
 }
 
-std::int32_t apfDinoPath::GetWaypointCount(const saDinosaur* dinosaur) const
+std::int32_t apfDinoPath::GetWaypointCount(const apfPathDinosaur* dinosaur) const
 {
     const WaypointStack* stack = StackOf(dinosaur);
     return stack ? stack->m_Count : 0;
 }
 
-const apfCell* apfDinoPath::GetWaypoints(const saDinosaur* dinosaur) const
+const apfCell* apfDinoPath::GetWaypoints(const apfPathDinosaur* dinosaur) const
 {
     const WaypointStack* stack = StackOf(dinosaur);
     return stack ? stack->m_Cells : nullptr;
 }
 
-bool apfDinoPath::IsFootprintOnGridFree(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y) const
+bool apfDinoPath::IsFootprintOnGridFree(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y) const
 {
     if (!m_pGrid)
         return false;
     // A footprint reaching past the grid's edge would be tested only on its
     // cells inside and lead the dinosaur off the grid: it is never free.
-    const std::int32_t r = dinosaur.m_FootprintRadius > 0 ? dinosaur.m_FootprintRadius : 0;
+    const std::int32_t r = dinosaur.GetPathFootprintRadius() > 0 ? dinosaur.GetPathFootprintRadius() : 0;
     if (x - r < 0 || y - r < 0 || x + r >= m_pGrid->GetRows() || y + r >= m_pGrid->GetColumns())
         return false;
     apfOccupancyTest test(dinosaur, m_pGrid);
-    m_pGrid->VisitFilledCircle(x, y, dinosaur.m_FootprintRadius, test);
+    m_pGrid->VisitFilledCircle(x, y, dinosaur.GetPathFootprintRadius(), test);
     return test.m_Result != 0;
 }
 
-bool apfDinoPath::IsFootprintFree(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y,
+bool apfDinoPath::IsFootprintFree(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y,
                                   bool checkBounds) const
 {
     if (checkBounds && m_pBounds &&
@@ -142,13 +142,13 @@ bool apfDinoPath::IsFootprintFree(const saDinosaur& dinosaur, std::int32_t x, st
     return IsFootprintOnGridFree(dinosaur, x, y);
 }
 
-void apfDinoPath::PrepareSpans(const saDinosaur& dinosaur)
+void apfDinoPath::PrepareSpans(const apfPathDinosaur& dinosaur)
 {
     m_SpanCount = 0;
-    m_SearchRadius = dinosaur.m_FootprintRadius;
-    m_SearchOwner = static_cast<std::uint16_t>(dinosaur.m_SmallIndex & 0x07FF);
+    m_SearchRadius = dinosaur.GetPathFootprintRadius();
+    m_SearchOwner = dinosaur.GetPathOwnerIndex();
     krGridBase::FilledCircleSpans(
-        0, 0, dinosaur.m_FootprintRadius,
+        0, 0, dinosaur.GetPathFootprintRadius(),
         [](void* context, std::int32_t row, std::int32_t c0, std::int32_t c1) {
             apfDinoPath* self = static_cast<apfDinoPath*>(context);
             if (self->m_SpanCount < kMaxSpans)
@@ -186,7 +186,7 @@ void apfDinoPath::Push(WaypointStack& stack, std::int32_t x, std::int32_t y)
     stack.m_Cells[stack.m_Count++] = {x, y};
 }
 
-apfCell apfDinoPath::NextWaypoint(saDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY,
+apfCell apfDinoPath::NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY,
                                   bool smoothing, bool& ok)
 {
     ok = true;
@@ -198,12 +198,12 @@ apfCell apfDinoPath::NextWaypoint(saDinosaur* dinosaur, std::int32_t targetX, st
     if (stack->m_Count == 0) {
         bool found = false;
         if (IsFootprintFree(*dinosaur, targetX, targetY, true)) {
-            m_MaxDepth = DepthForIntelligence(dinosaur->GetAttribute(saATTR_INTELLIGENCE));
-            m_Start = {dinosaur->m_CellX, dinosaur->m_CellY};
+            m_MaxDepth = DepthForIntelligence(dinosaur->GetPathIntelligence());
+            m_Start = {dinosaur->GetPathCellX(), dinosaur->GetPathCellY()};
             m_TurnMemory = 1;
             m_TurningSense = static_cast<std::uint8_t>(port::rand() & 1);
             m_BudgetLeft = m_SearchBudget;
-            m_FootprintCells = FootprintCells(dinosaur->m_FootprintRadius);
+            m_FootprintCells = FootprintCells(dinosaur->GetPathFootprintRadius());
             PrepareSpans(*dinosaur);
             m_LastSearchTests = 0;
             m_bGaveUp = false;
@@ -221,7 +221,7 @@ apfCell apfDinoPath::NextWaypoint(saDinosaur* dinosaur, std::int32_t targetX, st
     return stack->m_Cells[--stack->m_Count];
 }
 
-bool apfDinoPath::Search(std::int32_t depth, WaypointStack& stack, const saDinosaur& dinosaur, std::int32_t x,
+bool apfDinoPath::Search(std::int32_t depth, WaypointStack& stack, const apfPathDinosaur& dinosaur, std::int32_t x,
                          std::int32_t y, std::int32_t tx, std::int32_t ty, float px, float py, bool smoothing,
                          float& ox, float& oy)
 {
@@ -314,7 +314,7 @@ bool apfDinoPath::Search(std::int32_t depth, WaypointStack& stack, const saDinos
     return false;
 }
 
-bool apfDinoPath::FindApproachCell(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y, float radius,
+bool apfDinoPath::FindApproachCell(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y, float radius,
                                    apfCell& out) const
 {
     if (!m_pGrid || !(radius > -1.0f && radius < 1.0e6f))
@@ -327,7 +327,7 @@ bool apfDinoPath::FindApproachCell(const saDinosaur& dinosaur, std::int32_t x, s
     return true;
 }
 
-bool apfDinoPath::FindBlockingCell(const saDinosaur& dinosaur, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+bool apfDinoPath::FindBlockingCell(const apfPathDinosaur& dinosaur, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                                    std::int32_t y1, std::uint16_t kind, std::int32_t& index) const
 {
     if (!m_pGrid)
@@ -340,7 +340,7 @@ bool apfDinoPath::FindBlockingCell(const saDinosaur& dinosaur, std::int32_t x0, 
     // Equal ends have no direction: tested before the division by the length.
     if (dx != 0 || dy != 0) {
         const float length = std::sqrt(static_cast<float>(dx) * dx + static_cast<float>(dy) * dy);
-        const float h = static_cast<float>(dinosaur.m_FootprintRadius + 1);
+        const float h = static_cast<float>(dinosaur.GetPathFootprintRadius() + 1);
         ox = static_cast<std::int32_t>(h * (static_cast<float>(-dy) / length));
         oy = static_cast<std::int32_t>(h * (static_cast<float>(dx) / length));
     }

@@ -9,7 +9,7 @@
 #include "core/krGrid.h"
 #include "core/krMemSTL.h"
 
-class saDinosaur;
+class apfPathDinosaur;
 
 struct apfCell {
     std::int32_t x;
@@ -44,41 +44,41 @@ public:
     apfDinoPath(krGrid<std::uint16_t>* grid, const apfBounds* bounds);
 
     // Appends the dinosaur with an empty waypoint stack.
-    void Register(saDinosaur* dinosaur);
+    void Register(apfPathDinosaur* dinosaur);
     // Removes the dinosaur and its stack; others keep their order.
-    void Unregister(saDinosaur* dinosaur);
+    void Unregister(apfPathDinosaur* dinosaur);
     // The dinosaur's position in the list; "unknown dino" is reported for an
     // unregistered one, which then gets 0.
-    std::int32_t IndexOf(const saDinosaur* dinosaur) const;
-    void ClearWaypoints(saDinosaur* dinosaur);
+    std::int32_t IndexOf(const apfPathDinosaur* dinosaur) const;
+    void ClearWaypoints(apfPathDinosaur* dinosaur);
 
     // True when the dinosaur's footprint centred on (x, y) holds only free
     // cells or its own, and lies wholly on the grid; with the bounds check
     // also inside the attraction's rectangle.
-    bool IsFootprintFree(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y, bool checkBounds) const;
+    bool IsFootprintFree(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y, bool checkBounds) const;
     // The footprint test of the search: on the grid and free, no bounds.
-    bool IsFootprintOnGridFree(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y) const;
+    bool IsFootprintOnGridFree(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y) const;
 
     // The next cell of the dinosaur's route to the target, planning one when
     // its stack is empty. ok is false, and the cell (-1, -1), when the
     // target's footprint is not free or no route was found within the
     // search budget.
-    apfCell NextWaypoint(saDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY, bool smoothing,
+    apfCell NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY, bool smoothing,
                          bool& ok);
 
     // The free footprint cell nearest to the dinosaur on the outline of the
     // circle of radius (radius + 0.5) around (x, y).
-    bool FindApproachCell(const saDinosaur& dinosaur, std::int32_t x, std::int32_t y, float radius,
+    bool FindApproachCell(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y, float radius,
                           apfCell& out) const;
     // Whether a cell of the occupation code lies in the dinosaur's corridor
     // from (x0, y0) to (x1, y1); index gets the owner index of the one
     // nearest to (x0, y0).
-    bool FindBlockingCell(const saDinosaur& dinosaur, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+    bool FindBlockingCell(const apfPathDinosaur& dinosaur, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                           std::int32_t y1, std::uint16_t kind, std::int32_t& index) const;
 
     // The dinosaur's planned waypoints, bottom (the route's end) first.
-    std::int32_t GetWaypointCount(const saDinosaur* dinosaur) const;
-    const apfCell* GetWaypoints(const saDinosaur* dinosaur) const;
+    std::int32_t GetWaypointCount(const apfPathDinosaur* dinosaur) const;
+    const apfCell* GetWaypoints(const apfPathDinosaur* dinosaur) const;
 
     void SetSearchBudget(std::int32_t budget) { m_SearchBudget = budget; }
     // Footprint tests the last planning made, and whether it gave up.
@@ -94,12 +94,12 @@ public:
     static std::int32_t DepthForIntelligence(std::int32_t intelligence);
 
 private:
-    bool Search(std::int32_t depth, WaypointStack& stack, const saDinosaur& dinosaur, std::int32_t x,
+    bool Search(std::int32_t depth, WaypointStack& stack, const apfPathDinosaur& dinosaur, std::int32_t x,
                 std::int32_t y, std::int32_t tx, std::int32_t ty, float px, float py, bool smoothing, float& ox,
                 float& oy);
     void Push(WaypointStack& stack, std::int32_t x, std::int32_t y);
-    WaypointStack* StackOf(const saDinosaur* dinosaur);
-    const WaypointStack* StackOf(const saDinosaur* dinosaur) const;
+    WaypointStack* StackOf(const apfPathDinosaur* dinosaur);
+    const WaypointStack* StackOf(const apfPathDinosaur* dinosaur) const;
 
     std::int32_t m_MaxDepth = 15;
     float m_Angles[8];
@@ -108,7 +108,7 @@ private:
     std::int32_t m_TurnMemory = 1;
     std::uint8_t m_TurningSense = 0;
     krGrid<std::uint16_t>* m_pGrid;
-    std::vector<saDinosaur*, krMemSTLAllocator<saDinosaur*>> m_Dinosaurs;
+    std::vector<apfPathDinosaur*, krMemSTLAllocator<apfPathDinosaur*>> m_Dinosaurs;
     const apfBounds* m_pBounds;
 
     std::int32_t m_SearchBudget = kDefaultSearchBudget;
@@ -121,7 +121,7 @@ private:
         std::int16_t c1;
     };
     static constexpr std::int32_t kMaxSpans = 4 * 128;
-    void PrepareSpans(const saDinosaur& dinosaur);
+    void PrepareSpans(const apfPathDinosaur& dinosaur);
     bool SearchFootprintFree(std::int32_t x, std::int32_t y) const;
     Span m_Spans[kMaxSpans];
     std::int32_t m_SpanCount = 0;

@@ -1,11 +1,11 @@
 #include "AI/Src/Pathfinding/apfOccupancyTest.h"
 
-#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "AI/Src/Pathfinding/apfPathDinosaur.h"
 
-apfOccupancyTest::apfOccupancyTest(const saDinosaur& dinosaur, krGrid<std::uint16_t>* grid)
-    : m_DinoID(static_cast<std::uint16_t>(dinosaur.m_SmallIndex & 0x07FF)),
-      m_ItemID(static_cast<std::uint16_t>(dinosaur.m_ItemID)),
-      m_ItemClass(static_cast<std::uint16_t>(dinosaur.m_ItemClass)), m_pGrid(grid)
+apfOccupancyTest::apfOccupancyTest(const apfPathDinosaur& dinosaur, krGrid<std::uint16_t>* grid)
+    : m_DinoID(dinosaur.GetPathOwnerIndex()),
+      m_ItemID(dinosaur.GetPathItemID()),
+      m_ItemClass(dinosaur.GetPathItemClass()), m_pGrid(grid)
 {
 }
 

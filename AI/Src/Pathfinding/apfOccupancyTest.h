@@ -6,11 +6,11 @@
 
 #include "core/krGrid.h"
 
-class saDinosaur;
+class apfPathDinosaur;
 
 class apfOccupancyTest : public krGridVisitor<std::uint16_t> {
 public:
-    apfOccupancyTest(const saDinosaur& dinosaur, krGrid<std::uint16_t>* grid);
+    apfOccupancyTest(const apfPathDinosaur& dinosaur, krGrid<std::uint16_t>* grid);
 
     // Continues over free and own cells; any other cell clears the result
     // and stops.

@@ -8,36 +8,15 @@
 #include "core/krFile.h"
 #include "core/krFileFunc.h"
 #include "core/krINI.h"
+#include "core/krNumber.h"
 #include "core/krStream.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 
 namespace {
 
-// C atoi over [text, end): leading white space, a sign, the digits that
-// follow; 0 when there are none. Out-of-range values saturate.
-std::int32_t ToInt(const char* text, const char* end)
-{
-    while (text < end && (*text == ' ' || (*text >= '\t' && *text <= '\r')))
-        ++text;
-    bool negative = false;
-    if (text < end && (*text == '-' || *text == '+'))
-        negative = *text++ == '-';
-    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
-                                        : std::int64_t(std::numeric_limits<std::int32_t>::max());
-    std::int64_t value = 0;
-    for (; text < end && *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
-
 std::int32_t ToInt(const krString& text)
 {
-    return ToInt(text.GetText(), text.GetText() + text.GetLength());
+    return krTextToInt(text.GetText(), text.GetText() + text.GetLength());
 }
 
 std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high)
@@ -99,9 +78,9 @@ bool gdtGameSettings::ParseResolution(const krString& text, std::int32_t& width,
     if (second + 1 >= length - 1)
         return false;
     const char* p = lower.GetText();
-    const std::int32_t w = ToInt(p, p + first);
-    const std::int32_t h = ToInt(p + first + 1, p + second);
-    const std::int32_t d = ToInt(p + second + 1, p + length);
+    const std::int32_t w = krTextToInt(p, p + first);
+    const std::int32_t h = krTextToInt(p + first + 1, p + second);
+    const std::int32_t d = krTextToInt(p + second + 1, p + length);
     if (w < 1 || w > 9999 || h < 1 || h > 9999 || (d != 16 && d != 32))
         return false;
     width = w;

@@ -427,12 +427,12 @@ bool pwdDesignDataBase::SaveAvailability(krStream& stream, bool worldFile) const
 
 bool pwdDesignDataBase::LoadAvailability(krStream& stream, std::int32_t version, bool worldFile)
 {
-    if (worldFile || version <= 13)
+    if (worldFile || version < pwdSAVE_AVAILABILITY)
         return true;
     if (!LoadFlags(stream, m_Features, "feature") || !LoadFlags(stream, m_Buildings, "building") ||
         !LoadFlags(stream, m_FoodSources, "food source"))
         return false;
-    if (version <= 49) {
+    if (version < pwdSAVE_SELLING_FLAGS) {
         for (std::uint8_t& flag : m_SellingFlags)
             flag = 1;
         return true;

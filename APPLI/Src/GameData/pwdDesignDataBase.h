@@ -62,6 +62,11 @@ struct pwdActionName {
     pwdActionRecord* m_pAction = nullptr;
 };
 
+// Versions of the simulation's saved form at which the availability
+// section arrived, and its selling flags.
+constexpr std::int32_t pwdSAVE_AVAILABILITY = 14;
+constexpr std::int32_t pwdSAVE_SELLING_FLAGS = 50;
+
 class pwdDesignDataBase {
 public:
     // Loads everything from the ten paths: walls, actions, features,
@@ -95,8 +100,9 @@ public:
     void SetAllAvailable(std::uint8_t value);
 
     // The availability section of a save: written only without the
-    // world-file flag, read only without it and from version 14 on (the
-    // selling flags from version 50 on). Entries beyond the current records
+    // world-file flag, read only without it and from version
+    // pwdSAVE_AVAILABILITY on (the selling flags from pwdSAVE_SELLING_FLAGS
+    // on). Entries beyond the current records
     // are skipped. False when the stream fails.
     bool SaveAvailability(krStream& stream, bool worldFile) const;
     bool LoadAvailability(krStream& stream, std::int32_t version, bool worldFile);

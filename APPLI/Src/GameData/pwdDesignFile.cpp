@@ -1,6 +1,6 @@
 #include "APPLI/Src/GameData/pwdDesignFile.h"
 
-#include "core/krFile.h"
+#include "core/krWholeFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,23 +14,17 @@
 bool pwdLoadWholeFile(const char* path, pwdArray<std::uint8_t>& buffer)
 {
     buffer.Clear();
-    if (!path)
-        return false;
-    // krFile resolves the design paths ('\\' and any case) and falls back to
-    // the data-path list when the file is not found under its own name.
-    krFile file;
-    if (!file.Open(path, "rb"))
-        return false;
-    bool ok = false;
-    const long size = file.GetSize();
-    if (size >= 0 && static_cast<unsigned long>(size) <= pwdMAX_DESIGN_FILE_BYTES &&
-        buffer.Resize(static_cast<int>(size))) {
-        ok = size == 0 || file.Read(buffer.begin(), 1, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
-    }
-    file.Close();
-    if (!ok)
+    std::size_t size = 0;
+    const krWholeFileResult result = krLoadWholeFile(
+        path, pwdMAX_DESIGN_FILE_BYTES,
+        [](void* array, std::size_t n) -> void* {
+            pwdArray<std::uint8_t>& bytes = *static_cast<pwdArray<std::uint8_t>*>(array);
+            return bytes.Resize(static_cast<int>(n)) ? bytes.begin() : nullptr;
+        },
+        &buffer, size);
+    if (result != krWHOLE_FILE_LOADED)
         buffer.Clear();
-    return ok;
+    return result == krWHOLE_FILE_LOADED;
 }
 
 bool pwdReadListFile(const char* path, krStringList& lines)

@@ -5,6 +5,7 @@
 #include "APPLI/Src/GameData/pwdAnimalRecord.h"
 #include "SIMU/Src/SimuActor/saFoodSource.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -94,7 +95,7 @@ void saAnimal::Load(krStream& stream, std::int32_t version)
 {
     m_LoadFailed = false;
     saGridObject::Load(stream, version);
-    if (version < 3)
+    if (version < spSAVE_ANIMALS)
         return;
     saStreamReader in(stream);
     float position[2] = {};

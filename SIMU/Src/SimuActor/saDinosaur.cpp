@@ -7,9 +7,10 @@
 #include "SIMU/Src/SimuActor/saDinoIDConverter.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -836,7 +837,7 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
     SetCell(m_CellX, m_CellY, north);
 
     saStreamReader r(stream);
-    if (version >= 18) {
+    if (version >= spSAVE_DINOSAUR_STATE) {
         r.Read(m_NotPlaced);
         // Name.
         std::int32_t n = 0;
@@ -848,7 +849,7 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
                 m_LoadFailed = true;
             } else if (!ReadText(stream, n, text, kept)) {
                 m_LoadFailed = true;
-            } else if (version >= 19) {
+            } else if (version >= spSAVE_WIDE_NAMES) {
                 const std::int32_t chars = kept / 2;
                 char16_t wide[kMaxTextBytes / 2 + 1];
                 std::int32_t length = 0;
@@ -902,7 +903,7 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
         r.Read(m_ActiveEffect);
         r.ReadArray(m_Reserved, 3);
 
-        if (version >= 30) {
+        if (version >= spSAVE_EFFECTS) {
             r.Read(m_EffectStarted);
             r.Read(m_EffectEnded);
             r.Read(m_HealthChanged);
@@ -922,9 +923,9 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
                     m_EffectLabel.Assign(text);
                 }
             }
-            if (version >= 31)
+            if (version >= spSAVE_EFFECT_ICON)
                 r.Read(m_EffectIcon);
-            if (version >= 32)
+            if (version >= spSAVE_STARVING)
                 r.Read(m_Starving);
         } else {
             std::uint8_t opaque[20];
@@ -932,17 +933,17 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
             m_EffectLabel.Clear();
             m_Starving = 0;
         }
-        if (version >= 46) {
+        if (version >= spSAVE_SHOW_VALUE) {
             r.Read(m_Phenotype.m_ShowValue);
         } else {
             // An older phenotype block: recomputed from the genotype instead.
-            std::int32_t skip = version == 29 ? 0 : 8;
-            if (version >= 21)
+            std::int32_t skip = version == spSAVE_SHORT_PHENOTYPE ? 0 : 8;
+            if (version >= spSAVE_LUNCH_CHOICE)
                 skip += 2;
             for (std::uint8_t c : kOldPhenotypeCounts)
                 skip += c;
             skip += 10;
-            if (version >= 34)
+            if (version >= spSAVE_PHENOTYPE_EXTRA)
                 skip += 1;
             std::int32_t value = 0;
             for (std::int32_t i = 0; i < skip; ++i)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "AI/Src/Pathfinding/apfPathDinosaur.h"
 #include "SIMU/Src/SimuActor/saDinosaurMotion.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuActor/saGridObject.h"
@@ -104,7 +105,7 @@ struct saDinosaurDynamic {
     std::int32_t m_ActiveEffect = saATTR_NONE;
 };
 
-class saDinosaur : public saGridObject, public saDinosaurDynamic {
+class saDinosaur : public saGridObject, public saDinosaurDynamic, public apfPathDinosaur {
 public:
     // Longest name and effect label a save may give, in bytes of stored
     // text; longer texts are cut (the rest is skipped).
@@ -184,6 +185,15 @@ public:
         m_pLowerBounds = lower;
         m_pUpperBounds = upper;
     }
+
+    // What the path finder reads of the dinosaur.
+    std::int32_t GetPathCellX() const override { return m_CellX; }
+    std::int32_t GetPathCellY() const override { return m_CellY; }
+    std::int32_t GetPathFootprintRadius() const override { return m_FootprintRadius; }
+    std::uint16_t GetPathOwnerIndex() const override { return static_cast<std::uint16_t>(m_SmallIndex & 0x07FF); }
+    std::uint16_t GetPathItemID() const override { return static_cast<std::uint16_t>(m_ItemID); }
+    std::uint16_t GetPathItemClass() const override { return static_cast<std::uint16_t>(m_ItemClass); }
+    std::int32_t GetPathIntelligence() const override { return GetAttribute(saATTR_INTELLIGENCE); }
 
     saDinosaurMotion& GetMotion() { return m_Motion; }
     const saPhenotype& GetPhenotype() const { return m_Phenotype; }

@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -494,102 +495,13 @@ void saDinosaurMotion::StartNextOrder(const float positionIn[2], bool transition
     const std::int32_t cellX = saRoundCell(position[0]);
     const std::int32_t cellY = saRoundCell(position[1]);
     bool turnsInserted = false;
-
-    // Path moves: plan (or continue) the path and walk to its next waypoint.
     saMotionOrder& order = m_Orders[k];
-    if (order.m_Action == saMOTION_PATH_WALK || order.m_Action == saMOTION_PATH_RUN) {
-        const std::int32_t dx = saRoundCell(order.m_Target[0]);
-        const std::int32_t dy = saRoundCell(order.m_Target[1]);
-        const bool same = m_PathValid && dx == m_PathDestination[0] && dy == m_PathDestination[1];
-        m_PathDestination[0] = dx;
-        m_PathDestination[1] = dy;
-        bool found = false;
-        if (m_pPathFinder) {
-            if (!same)
-                m_pPathFinder->ClearWaypoints(&m_Dinosaur);
-            const apfCell next = m_pPathFinder->NextWaypoint(&m_Dinosaur, dx, dy, m_PathValid != 0, found);
-            std::int32_t count = m_pPathFinder->GetWaypointCount(&m_Dinosaur);
-            const apfCell* cells = m_pPathFinder->GetWaypoints(&m_Dinosaur);
-            if (count < 0 || !cells)
-                count = 0;
-            if (count > kMaxWaypoints)
-                count = kMaxWaypoints;
-            for (std::int32_t i = 0; i < count; ++i) {
-                m_Waypoints[i][0] = cells[i].x;
-                m_Waypoints[i][1] = cells[i].y;
-            }
-            m_WaypointCount = count;
-            if (found) {
-                order.m_Target[0] = static_cast<float>(next.x);
-                order.m_Target[1] = static_cast<float>(next.y);
-            }
-        }
-        m_PathValid = 1;
-        if (found)
-            order.m_Action = order.m_Action == saMOTION_PATH_WALK ? saACTION_WALK : saACTION_RUN;
-        else
-            m_Blocked = 1;
-    }
-
-    float newHeading[2] = {m_Heading[0], m_Heading[1]};
-    if (!m_Blocked) {
-        if (m_Orders[k].m_FaceTarget && !IsTurn(m_Orders[k].m_Action) &&
-            (m_Orders[k].m_Target[0] != position[0] || m_Orders[k].m_Target[1] != position[1])) {
-            float dir[2] = {m_Orders[k].m_Target[0] - position[0], m_Orders[k].m_Target[1] - position[1]};
-            const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
-            if (len > 0.0f && Finite(len)) {
-                dir[0] /= len;
-                dir[1] /= len;
-                if (dir[0] != m_Heading[0] || dir[1] != m_Heading[1])
-                    TurnTowards(dir, k, newHeading, turnsInserted);
-            }
-        }
-        m_NextAction = m_Orders[k].m_Action;
-
-        if (newHeading[0] != m_Heading[0] || newHeading[1] != m_Heading[1]) {
-            if (IsFootprintFreeAt(cellX, cellY)) {
-                m_Heading[0] = newHeading[0];
-                m_Heading[1] = newHeading[1];
-            } else {
-                m_Blocked = 1;
-            }
-        }
-    }
-    if (!m_Blocked) {
-        const saMotionOrder& next = m_Orders[k];
-        if (IsTurn(next.m_Action)) {
-            float turned[2];
-            TurnHeading(next.m_Action, m_Heading, turned);
-            if (IsFootprintFreeAt(cellX, cellY)) {
-                m_MarkRequest.m_Flag = 1;
-                m_MarkRequest.m_Cell[0] = cellX;
-                m_MarkRequest.m_Cell[1] = cellY;
-                m_MarkRequest.m_Heading[0] = turned[0];
-                m_MarkRequest.m_Heading[1] = turned[1];
-                m_ReservationPending = 1;
-            } else {
-                m_Blocked = 1;
-            }
-        } else if (!IsMove(next.m_Action) && next.m_Mode != saMODE_ONE_CYCLE) {
-            const float duration = GetCycleDuration(next.m_Action);
-            float to[2];
-            ComputeStep(next.m_Action, duration, 1.0f / duration, position, to);
-            const std::int32_t tx = saRoundCell(to[0]);
-            const std::int32_t ty = saRoundCell(to[1]);
-            if (tx != cellX || ty != cellY) {
-                if (IsFootprintFreeAt(tx, ty)) {
-                    m_MarkRequest.m_Flag = 1;
-                    m_MarkRequest.m_Cell[0] = tx;
-                    m_MarkRequest.m_Cell[1] = ty;
-                    m_MarkRequest.m_Heading[0] = m_Heading[0];
-                    m_MarkRequest.m_Heading[1] = m_Heading[1];
-                    m_ReservationPending = 1;
-                } else {
-                    m_Blocked = 1;
-                }
-            }
-        }
-    }
+    if (order.m_Action == saMOTION_PATH_WALK || order.m_Action == saMOTION_PATH_RUN)
+        PlanPathMove(order);
+    if (!m_Blocked)
+        FaceOrderTarget(k, position, cellX, cellY, turnsInserted);
+    if (!m_Blocked)
+        ReserveFirstStep(m_Orders[k], position, cellX, cellY);
 
     if (m_Blocked) {
         if (m_CurrentAction == 0) {
@@ -601,12 +513,115 @@ void saDinosaurMotion::StartNextOrder(const float positionIn[2], bool transition
         StopAfterRunningOrder(position, transitionWanted);
         return;
     }
+    BeginNextAction(position, transitionWanted || turnsInserted);
+}
 
-    // The order starts.
+void saDinosaurMotion::PlanPathMove(saMotionOrder& order)
+{
+    // Plan (or continue) the path and walk to its next waypoint.
+    const std::int32_t dx = saRoundCell(order.m_Target[0]);
+    const std::int32_t dy = saRoundCell(order.m_Target[1]);
+    const bool same = m_PathValid && dx == m_PathDestination[0] && dy == m_PathDestination[1];
+    m_PathDestination[0] = dx;
+    m_PathDestination[1] = dy;
+    bool found = false;
+    if (m_pPathFinder) {
+        if (!same)
+            m_pPathFinder->ClearWaypoints(&m_Dinosaur);
+        const apfCell next = m_pPathFinder->NextWaypoint(&m_Dinosaur, dx, dy, m_PathValid != 0, found);
+        std::int32_t count = m_pPathFinder->GetWaypointCount(&m_Dinosaur);
+        const apfCell* cells = m_pPathFinder->GetWaypoints(&m_Dinosaur);
+        if (count < 0 || !cells)
+            count = 0;
+        if (count > kMaxWaypoints)
+            count = kMaxWaypoints;
+        for (std::int32_t i = 0; i < count; ++i) {
+            m_Waypoints[i][0] = cells[i].x;
+            m_Waypoints[i][1] = cells[i].y;
+        }
+        m_WaypointCount = count;
+        if (found) {
+            order.m_Target[0] = static_cast<float>(next.x);
+            order.m_Target[1] = static_cast<float>(next.y);
+        }
+    }
+    m_PathValid = 1;
+    if (found)
+        order.m_Action = order.m_Action == saMOTION_PATH_WALK ? saACTION_WALK : saACTION_RUN;
+    else
+        m_Blocked = 1;
+}
+
+void saDinosaurMotion::FaceOrderTarget(std::int32_t k, const float position[2], std::int32_t cellX, std::int32_t cellY,
+                                       bool& turnsInserted)
+{
+    float newHeading[2] = {m_Heading[0], m_Heading[1]};
+    if (m_Orders[k].m_FaceTarget && !IsTurn(m_Orders[k].m_Action) &&
+        (m_Orders[k].m_Target[0] != position[0] || m_Orders[k].m_Target[1] != position[1])) {
+        float dir[2] = {m_Orders[k].m_Target[0] - position[0], m_Orders[k].m_Target[1] - position[1]};
+        const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
+        if (len > 0.0f && Finite(len)) {
+            dir[0] /= len;
+            dir[1] /= len;
+            if (dir[0] != m_Heading[0] || dir[1] != m_Heading[1])
+                TurnTowards(dir, k, newHeading, turnsInserted);
+        }
+    }
+    m_NextAction = m_Orders[k].m_Action;
+
+    if (newHeading[0] != m_Heading[0] || newHeading[1] != m_Heading[1]) {
+        if (IsFootprintFreeAt(cellX, cellY)) {
+            m_Heading[0] = newHeading[0];
+            m_Heading[1] = newHeading[1];
+        } else {
+            m_Blocked = 1;
+        }
+    }
+}
+
+void saDinosaurMotion::ReserveFirstStep(const saMotionOrder& next, const float position[2], std::int32_t cellX,
+                                        std::int32_t cellY)
+{
+    if (IsTurn(next.m_Action)) {
+        float turned[2];
+        TurnHeading(next.m_Action, m_Heading, turned);
+        if (IsFootprintFreeAt(cellX, cellY)) {
+            m_MarkRequest.m_Flag = 1;
+            m_MarkRequest.m_Cell[0] = cellX;
+            m_MarkRequest.m_Cell[1] = cellY;
+            m_MarkRequest.m_Heading[0] = turned[0];
+            m_MarkRequest.m_Heading[1] = turned[1];
+            m_ReservationPending = 1;
+        } else {
+            m_Blocked = 1;
+        }
+    } else if (!IsMove(next.m_Action) && next.m_Mode != saMODE_ONE_CYCLE) {
+        const float duration = GetCycleDuration(next.m_Action);
+        float to[2];
+        ComputeStep(next.m_Action, duration, 1.0f / duration, position, to);
+        const std::int32_t tx = saRoundCell(to[0]);
+        const std::int32_t ty = saRoundCell(to[1]);
+        if (tx != cellX || ty != cellY) {
+            if (IsFootprintFreeAt(tx, ty)) {
+                m_MarkRequest.m_Flag = 1;
+                m_MarkRequest.m_Cell[0] = tx;
+                m_MarkRequest.m_Cell[1] = ty;
+                m_MarkRequest.m_Heading[0] = m_Heading[0];
+                m_MarkRequest.m_Heading[1] = m_Heading[1];
+                m_ReservationPending = 1;
+            } else {
+                m_Blocked = 1;
+            }
+        }
+    }
+}
+
+void saDinosaurMotion::BeginNextAction(const float position[2], bool transitionWanted)
+{
     if (m_NextAction == kChew || m_NextAction == kSleep || m_NextAction == kFart)
         m_RestingPose = 1;
     float length = 0.0f;
-    if (transitionWanted || turnsInserted) {
+    if (transitionWanted) {
         length = kTransitionLength;
         const bool bothMoves = IsMove(m_CurrentAction) && IsMove(m_NextAction);
         const bool fromNothing = m_CurrentAction == 0 && IsMove(m_NextAction);
@@ -866,7 +881,7 @@ void saDinosaurMotion::Save(krStream& stream) const
 void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
 {
     m_LoadFailed = false;
-    if (version < 33)
+    if (version < spSAVE_MOTION)
         return;
     saStreamReader r(stream);
     r.ReadArray(m_SettledPosition, 2);
@@ -892,7 +907,7 @@ void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
     r.Read(m_BowlAttack);
     r.Read(m_RestingPose);
     r.Read(m_ReservationPending);
-    const std::int32_t stored = version < 39 ? 41 : kMaxWaypoints;
+    const std::int32_t stored = version < spSAVE_ALL_WAYPOINTS ? 41 : kMaxWaypoints;
     for (std::int32_t i = 0; i < stored; ++i)
         r.ReadArray(m_Waypoints[i], 2);
     r.Read(m_WaypointCount);
@@ -938,9 +953,9 @@ void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
         r.ReadArray(q->m_Cell, 2);
         r.ReadArray(q->m_Heading, 2);
     }
-    if (version >= 35)
+    if (version >= spSAVE_COMPLETED_FRACTION)
         r.Read(m_CompletedFraction);
-    if (version >= 49)
+    if (version >= spSAVE_FROZEN)
         r.Read(m_Frozen);
 
     if (!bad && !r.IsFailed()) {

@@ -164,6 +164,15 @@ private:
     // before the order at index k; returns the heading to take now.
     void TurnTowards(const float direction[2], std::int32_t k, float newHeading[2], bool& turnsInserted);
     void StartNextOrder(const float position[2], bool transitionWanted);
+    // StartNextOrder's steps: plan a path move's route and take its next
+    // waypoint as the target; face the order's target (turns inserted when
+    // needed); reserve the cell of the first step; start the action (or the
+    // transition to it).
+    void PlanPathMove(saMotionOrder& order);
+    void FaceOrderTarget(std::int32_t k, const float position[2], std::int32_t cellX, std::int32_t cellY,
+                         bool& turnsInserted);
+    void ReserveFirstStep(const saMotionOrder& next, const float position[2], std::int32_t cellX, std::int32_t cellY);
+    void BeginNextAction(const float position[2], bool transitionWanted);
     void StartTransition();
     void StopAfterRunningOrder(const float position[2], bool transitionWanted);
     void AdvanceOrder(float dt);

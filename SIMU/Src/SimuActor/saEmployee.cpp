@@ -1,6 +1,7 @@
 #include "SIMU/Src/SimuActor/saEmployee.h"
 
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 saEmployee::saEmployee(krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, spParkHeightmap* heightmap,
@@ -24,7 +25,7 @@ void saEmployee::ClearWorkPlace()
 void saEmployee::Load(krStream& stream, std::int32_t version)
 {
     saPerson::Load(stream, version);
-    if (m_LoadFailed || version < 4)
+    if (m_LoadFailed || version < spSAVE_PERSONS)
         return;
     saStreamReader in(stream);
     std::uint8_t flags[3] = {};

@@ -4,7 +4,8 @@
 
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
-#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuBase/spFinanceInterface.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -120,7 +121,7 @@ bool saFoodSource::ClearChanged()
 
 bool saFoodSource::Load(krStream& stream, std::int32_t version)
 {
-    if (version < 3)
+    if (version < spSAVE_ANIMALS)
         return true;
     saStreamReader in(stream);
     float quantity = 0.0f;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SIMU/Src/SimuActor/saTextLines.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krStream.h"
@@ -135,9 +136,9 @@ void saGenotype::LoadFile(const char* path)
 
 void saGenotype::Load(krStream& stream, std::int32_t version)
 {
-    if (version >= 22) {
+    if (version >= spSAVE_ALL_GENES) {
         ReadPairs(stream, m_Genes, 0, saGENE_COUNT);
-    } else if (version >= 4) {
+    } else if (version >= spSAVE_PERSONS) {
         ReadPairs(stream, m_Genes, 0, 15);
         DropValues(stream, 2);
         ReadPairs(stream, m_Genes, 15, 3);

@@ -2,6 +2,7 @@
 
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krStream.h"
 
 namespace {
@@ -86,7 +87,7 @@ void saGridObject::ChangeHealth(std::int32_t) {}
 
 void saGridObject::Load(krStream& stream, std::int32_t version)
 {
-    if (version < 2)
+    if (version < spSAVE_PARK)
         return;
     // A short stream leaves the fields it cannot give as they were.
     saStreamReader reader(stream);
@@ -95,7 +96,7 @@ void saGridObject::Load(krStream& stream, std::int32_t version)
     reader.Read(m_FrontExtent);
     reader.Read(m_RearExtent);
     reader.Read(m_WidthExtent);
-    if (version < 9)
+    if (version < spSAVE_FOOTPRINT_RADIUS)
         m_FootprintRadius = 0;
     else
         reader.Read(m_FootprintRadius);

@@ -4,13 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "core/krGrid.h"
 
 class krStream;
 class spSectorGrid;
 class spParkHeightmap;
 
-class saGridObject {
+class saGridObject : public saIDObject {
 public:
     // Sets the fields; an id of 0 asks the id registry for a new one, any
     // other id is kept and registered (a restored object). A saved id the

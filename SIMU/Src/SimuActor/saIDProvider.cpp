@@ -19,7 +19,7 @@ void saIDProvider::Destroy()
     g_pIDProvider = nullptr;
 }
 
-std::uint32_t saIDProvider::NewID(void* object)
+std::uint32_t saIDProvider::NewID(saIDObject* object)
 {
     std::uint32_t id = m_NextID;
     if (id == 0 || id > kMaxID) {
@@ -38,13 +38,13 @@ std::uint32_t saIDProvider::NewID(void* object)
     return id;
 }
 
-void* saIDProvider::Get(std::uint32_t id) const
+saIDObject* saIDProvider::Get(std::uint32_t id) const
 {
     const auto it = m_Map.find(id);
     return it == m_Map.end() ? nullptr : it->second;
 }
 
-bool saIDProvider::Register(std::uint32_t id, void* object)
+bool saIDProvider::Register(std::uint32_t id, saIDObject* object)
 {
     if (id == 0 || id > kMaxID) {
         krREPORT(krERR_WARNING, "saIDProvider: id %u refused (corrupt save?)", id);
@@ -63,7 +63,7 @@ void saIDProvider::Remove(std::uint32_t id)
         it->second = nullptr;
 }
 
-void saIDProvider::Remove(std::uint32_t id, const void* object)
+void saIDProvider::Remove(std::uint32_t id, const saIDObject* object)
 {
     const auto it = m_Map.find(id);
     if (it != m_Map.end() && it->second == object)

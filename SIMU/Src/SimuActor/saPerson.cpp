@@ -2,6 +2,7 @@
 
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 saPerson::saPerson(krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, spParkHeightmap* heightmap,
@@ -22,7 +23,7 @@ void saPerson::SetPosition(std::int32_t x, std::int32_t y)
 void saPerson::Load(krStream& stream, std::int32_t version)
 {
     m_LoadFailed = false;
-    if (version < 4)
+    if (version < spSAVE_PERSONS)
         return;
     saGridObject::Load(stream, version);
     saStreamReader in(stream);

@@ -156,6 +156,15 @@ public:
     bool IsDictionaryComplete() const { return m_bDictionaryComplete; }
 
 private:
+    // ComputePhenotype's working values and steps.
+    struct PhenotypeWork;
+    std::int32_t PartCell(const PhenotypeWork& work, int group, int part, const char* what) const;
+    void ComputeBody(PhenotypeWork& work, saPhenotype& phenotype);
+    void ComputeAbilities(PhenotypeWork& work, saPhenotype& phenotype);
+    void ComputeDecorations(const PhenotypeWork& work, saPhenotype& phenotype) const;
+    void ApplyModifiers(const PhenotypeWork& work, saPhenotype& phenotype);
+    void ApplyBounds(saPhenotype& phenotype) const;
+    void ComputeDerived(const PhenotypeWork& work, saPhenotype& phenotype);
     class DictionaryReader;
 
     void LoadDictionary(const char* path);

@@ -166,15 +166,50 @@ void saSimuGenotypeTranslator::ApplyEntry(const ListOfLists& additive, const Lis
     }
 }
 
+// The phenotype is computed in steps over the working values below; each
+// step reads what the earlier ones left in it.
+struct saSimuGenotypeTranslator::PhenotypeWork {
+    saGenotype m_Genotype;
+    const saGene* m_PartGene[saPART_COUNT] = {};
+    float m_Trunk = 0.0f;
+    // Sums over the parts: weight, motricity, perception, intelligence,
+    // beauty, armor, agility.
+    std::int32_t m_Sums[7] = {};
+    std::int32_t m_PhysicalBonus = 0;
+};
+
+std::int32_t saSimuGenotypeTranslator::PartCell(const PhenotypeWork& W, int group, int p, const char* what) const
+{
+    return Cell(m_pPartTables[group][p], *W.m_PartGene[p], what);
+}
+
 void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhenotype& P)
 {
-    const saTranslatorConstants& K = m_Constants;
-    saGenotype G;
+    PhenotypeWork W;
+    saGenotype& G = W.m_Genotype;
     G.Copy(source);
     CheckAlleles(G);
-    const saGene* partGene[saPART_COUNT] = {&G[saGENE_HEAD], &G[saGENE_ARMLEG], &G[saGENE_ARMLEG], &G[saGENE_BODY],
-                                            &G[saGENE_TAIL]};
-    auto part = [&](int group, int p, const char* what) { return Cell(m_pPartTables[group][p], *partGene[p], what); };
+    const saGene* const partGene[saPART_COUNT] = {&G[saGENE_HEAD], &G[saGENE_ARMLEG], &G[saGENE_ARMLEG],
+                                                  &G[saGENE_BODY], &G[saGENE_TAIL]};
+    for (int p = 0; p < saPART_COUNT; ++p)
+        W.m_PartGene[p] = partGene[p];
+
+    ComputeBody(W, P);
+    ComputeAbilities(W, P);
+    ComputeDecorations(W, P);
+    ApplyModifiers(W, P);
+    ApplyBounds(P);
+    ComputeDerived(W, P);
+}
+
+// Steps 1 to 7: the parts' dimensions, diet and temper, the body family, the
+// sums over the parts, the size category and the overall dimensions.
+void saSimuGenotypeTranslator::ComputeBody(PhenotypeWork& W, saPhenotype& P)
+{
+    const saTranslatorConstants& K = m_Constants;
+    const saGenotype& G = W.m_Genotype;
+    const saGene* const* partGene = W.m_PartGene;
+    auto part = [&](int group, int p, const char* what) { return PartCell(W, group, p, what); };
 
     // 1. Part dimensions and scales.
     for (int p = 0; p < saPART_COUNT; ++p) {
@@ -182,7 +217,8 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
         P.m_PartWidth[p] = part(saGROUP_WIDTH, p, "width");
         P.m_PartHeight[p] = part(saGROUP_HEIGHT, p, "height");
     }
-    const float trunk = static_cast<float>(P.m_PartLength[saPART_TRUNK]);
+    W.m_Trunk = static_cast<float>(P.m_PartLength[saPART_TRUNK]);
+    const float trunk = W.m_Trunk;
     static const int kPropField[saPART_COUNT] = {0, 1, 2, 3, 4};
     static const int kDominance[saPART_COUNT] = {0, 1, 1, -1, 3};
     for (int p = 0; p < saPART_COUNT; ++p) {
@@ -241,9 +277,9 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
         sums[5] += part(saGROUP_ARMOR, p, "armor");
         sums[6] += part(saGROUP_AGILITY, p, "agility");
     }
-    const std::int32_t weightSum = Sat(sums[0]), motricitySum = Sat(sums[1]), perceptionSum = Sat(sums[2]),
-                       intelligenceSum = Sat(sums[3]), beautySum = Sat(sums[4]), armorSum = Sat(sums[5]),
-                       agilitySum = Sat(sums[6]);
+    for (int i = 0; i < 7; ++i)
+        W.m_Sums[i] = Sat(sums[i]);
+    const std::int32_t weightSum = W.m_Sums[0];
 
     // 5. Lengths about the pivot.
     if (P.m_Quadruped) {
@@ -275,6 +311,21 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
     P.m_Height = Sat(static_cast<std::int64_t>(std::max(P.m_PartHeight[saPART_ARMS], P.m_PartHeight[saPART_LEGS])) +
                      P.m_PartHeight[saPART_HEAD]);
     P.m_Weight = weightSum;
+
+}
+
+// Steps 8 to 17: speeds, senses and looks, rarity and price,
+// conventionality, attacks, agility, armor and the physical bonus.
+void saSimuGenotypeTranslator::ComputeAbilities(PhenotypeWork& W, saPhenotype& P)
+{
+    const saTranslatorConstants& K = m_Constants;
+    const saGenotype& G = W.m_Genotype;
+    const saGene* const* partGene = W.m_PartGene;
+    const saGene& armLeg = G[saGENE_ARMLEG];
+    const float trunk = W.m_Trunk;
+    const std::int32_t weightSum = W.m_Sums[0], motricitySum = W.m_Sums[1], perceptionSum = W.m_Sums[2],
+                       intelligenceSum = W.m_Sums[3], beautySum = W.m_Sums[4], armorSum = W.m_Sums[5],
+                       agilitySum = W.m_Sums[6];
 
     // 8. Motricity and speeds.
     float motricity = 0.0f;
@@ -374,7 +425,14 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
     const std::int64_t limbWeight =
         static_cast<std::int64_t>(Cell(m_pPartTables[saGROUP_WEIGHT][saPART_LEGS], armLeg, "weight")) +
         Cell(m_pPartTables[saGROUP_WEIGHT][saPART_ARMS], armLeg, "weight");
-    const std::int32_t physicalBonus = Divide(limbWeight * K.m_PhysicalBonusOnStamina, weightSum, "physical bonus");
+    W.m_PhysicalBonus = Divide(limbWeight * K.m_PhysicalBonusOnStamina, weightSum, "physical bonus");
+
+}
+
+// Step 18: the decorations of the head, body and tail.
+void saSimuGenotypeTranslator::ComputeDecorations(const PhenotypeWork& W, saPhenotype& P) const
+{
+    const saGenotype& G = W.m_Genotype;
 
     // 18. Decorations.
     static const int kLayoutGene[3] = {saGENE_HDDI, saGENE_BDDI, saGENE_TDDI};
@@ -404,6 +462,15 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
     P.m_Decorations[20] = P.m_Decorations[11];
     P.m_Decorations[21] = P.m_Decorations[16];
     P.m_Decorations[22] = P.m_Decorations[17];
+
+}
+
+// Steps 19 to 25: the modifiers of the decorations, the skin and the trait,
+// applied as percentages, then added.
+void saSimuGenotypeTranslator::ApplyModifiers(const PhenotypeWork& W, saPhenotype& P)
+{
+    const saGenotype& G = W.m_Genotype;
+    const float trunk = W.m_Trunk;
 
     // 19. Working accumulators.
     for (int m = 0; m < saMODIFIER_COUNT; ++m) {
@@ -478,6 +545,11 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
     P.m_RunningSpeed += m_AddSums[kModSpeed] * kPercent;
     P.m_Conventionality = Sat(static_cast<std::int64_t>(P.m_Conventionality) - Trunc(m_AddSums[kModConventionality]));
 
+}
+
+// Step 26: the translator's bounds.
+void saSimuGenotypeTranslator::ApplyBounds(saPhenotype& P) const
+{
     // 26. Bounds.
     {
         const saPhenotypeBounds& lo = m_LowerBounds;
@@ -511,6 +583,15 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
         Bound(P.m_RunningSpeed, lo.m_Speed, hi.m_Speed);
     }
 
+}
+
+// Steps 27 to 32: derived values, perception deficit, food, the action table
+// and the size action factor.
+void saSimuGenotypeTranslator::ComputeDerived(const PhenotypeWork& W, saPhenotype& P)
+{
+    const saTranslatorConstants& K = m_Constants;
+    const float trunk = W.m_Trunk;
+
     // 27. Derived values.
     const float size = static_cast<float>(P.m_Height) * static_cast<float>(P.m_Width) * static_cast<float>(P.m_Length);
     P.m_HitPoints = static_cast<std::int16_t>(
@@ -524,7 +605,7 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
     P.m_Regeneration = static_cast<std::int16_t>(
         static_cast<std::int64_t>(Divide(static_cast<std::int64_t>(P.m_HitPoints) * P.m_Stamina,
                                          K.m_RegenerationDivider, "regeneration")) + 1);
-    P.m_StaminaWithBonus = static_cast<float>(static_cast<std::int64_t>(P.m_Stamina) + physicalBonus);
+    P.m_StaminaWithBonus = static_cast<float>(static_cast<std::int64_t>(P.m_Stamina) + W.m_PhysicalBonus);
     P.m_ViolenceRate = static_cast<float>(P.m_Aggressivity) * K.m_ViolenceEvolutionRate * kPercent;
 
     // 28. Perception deficit.

@@ -5,7 +5,8 @@
 #include "APPLI/Src/GameData/pwdVisitorRecord.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -178,7 +179,7 @@ std::int32_t saVisitor::GetMood(std::int32_t value)
 void saVisitor::Load(krStream& stream, std::int32_t version)
 {
     saPerson::Load(stream, version);
-    if (m_LoadFailed || version < 17)
+    if (m_LoadFailed || version < spSAVE_VISITORS)
         return;
     saStreamReader in(stream);
     std::int32_t first = 0;
@@ -188,7 +189,7 @@ void saVisitor::Load(krStream& stream, std::int32_t version)
     in.Read(first);
     in.Read(leave);
     in.ReadArray(needs, saVISITOR_NEED_COUNT);
-    if (version >= 25)
+    if (version >= spSAVE_VISITOR_SNAPSHOT)
         in.ReadArray(snapshot, saVISITOR_NEED_COUNT);
     if (in.IsFailed()) {
         krREPORT(krERR_WARNING, "Visitor %d ends early in the save; the save is refused", m_Id);
@@ -201,7 +202,7 @@ void saVisitor::Load(krStream& stream, std::int32_t version)
         const std::int32_t shot = ClampNeed(i, snapshot[i]);
         clamped = clamped || need != needs[i] || shot != snapshot[i];
         m_Needs[i] = need;
-        if (version >= 25)
+        if (version >= spSAVE_VISITOR_SNAPSHOT)
             m_Snapshot[i] = shot;
     }
     if (clamped)

@@ -10,8 +10,7 @@ saAnimal* stFindAnimal(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
-    return entry ? dynamic_cast<saAnimal*>(static_cast<saGridObject*>(entry)) : nullptr;
+    return g_pIDProvider->Find<saAnimal>(static_cast<std::uint32_t>(id));
 }
 
 stAnimalBait::stAnimalBait(std::int32_t x1, std::int32_t y1, std::int32_t rotation, const pwdFeatureRecord* feature,

@@ -8,8 +8,9 @@
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
@@ -244,7 +245,7 @@ std::int32_t stAttraction::GetValue() const
 
 bool stAttraction::Load(krStream& stream, std::int32_t version)
 {
-    if (version >= 23) {
+    if (version >= spSAVE_ATTRACTION_NAMES) {
         // The name keeps its old value when its stored form is damaged.
         krStringW name;
         if (name.Read(stream))

@@ -21,7 +21,7 @@ struct pwdWallData;
 std::int32_t ComputePerimeterCost(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                   const pwdWallData* wallRecord);
 
-class stAttraction {
+class stAttraction : public saIDObject {
 public:
     using ElementList = stList<stElement*>;
     using OccupantSetList = stList<spOccupantSet*>;

@@ -2,6 +2,7 @@
 
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 stBait::stBait(std::int32_t x1, std::int32_t y1, std::int32_t rotation, const pwdFeatureRecord* feature,
@@ -32,9 +33,9 @@ bool stBait::Load(krStream& stream, std::int32_t version)
     saStreamReader in(stream);
     std::int32_t takerId = 0;
     std::uint8_t closed = m_Closed;
-    if (version >= 36)
+    if (version >= spSAVE_ELEMENTS)
         in.Read(takerId);
-    if (version >= 52)
+    if (version >= spSAVE_BAIT_CLOSED)
         in.Read(closed);
     if (in.IsFailed()) {
         krREPORT(krERR_WARNING, "Bait %d: its saved form ends early", m_Id);

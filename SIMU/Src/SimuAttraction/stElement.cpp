@@ -5,20 +5,15 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "core/krErrorRegistry.h"
 
 saDinosaur* stFindDinosaur(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    // Grid objects register themselves as saGridObject; every entry of the
-    // registry is a polymorphic object registered at its own address, so
-    // the run-time type tells a dinosaur from anything else.
-    void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
-    if (!entry)
-        return nullptr;
-    return dynamic_cast<saDinosaur*>(static_cast<saGridObject*>(entry));
+    // The run-time type tells a dinosaur from any other registered object.
+    return g_pIDProvider->Find<saDinosaur>(static_cast<std::uint32_t>(id));
 }
 
 stElement::stElement(std::int16_t index, std::int32_t x1, std::int32_t y1, std::int32_t rotation,

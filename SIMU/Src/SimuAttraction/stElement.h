@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "core/krGrid.h"
 #include "core/krMemSTL.h"
 
@@ -30,7 +31,7 @@ constexpr std::int32_t stNO_TEAM = 5;
 // accepts; anything beyond is damaged data.
 constexpr std::int32_t stMAX_SAVED_ENTRIES = 4096;
 
-class stElement {
+class stElement : public saIDObject {
 public:
     // The rectangle from the feature's width and depth (swapped for
     // rotations 1 and 3); an id of 0 asks the id registry for a new one, any

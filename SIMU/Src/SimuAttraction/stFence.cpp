@@ -11,6 +11,7 @@
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
@@ -358,7 +359,7 @@ bool stFence::Load(krStream& stream, std::int32_t version)
         if (ContainsDinosaur(d))
             continue;
         AddDinosaur(d);
-        if (version < 42) {
+        if (version < spSAVE_FENCE_INSIDE) {
             // Older saves do not tell who is inside: every dinosaur is.
             m_Entered.push_back(d);
             if (!Contains(m_Inside, d))
@@ -366,7 +367,7 @@ bool stFence::Load(krStream& stream, std::int32_t version)
             m_Notify = 1;
         }
     }
-    if (ok && version >= 42) {
+    if (ok && version >= spSAVE_FENCE_INSIDE) {
         stDinosaurList inside;
         ok = ReadDinosaurs(reader, "dinosaurs inside", inside);
         for (saDinosaur* d : inside) {

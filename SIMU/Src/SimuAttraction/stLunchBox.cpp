@@ -5,6 +5,7 @@
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 const pwdFoodSourceData* stFindFoodRecord(std::int32_t key)
@@ -90,7 +91,7 @@ bool stLunchBox::Load(krStream& stream, std::int32_t version)
     std::int32_t chosenKey = kNoRecordKey;
     stLunchSlot slots[kSlotCount];
     bool hasSlots = false;
-    if (version >= 21) {
+    if (version >= spSAVE_LUNCH_CHOICE) {
         in.Read(chosenKey);
         for (stLunchSlot& slot : slots) {
             std::uint8_t padding[2];
@@ -100,11 +101,11 @@ bool stLunchBox::Load(krStream& stream, std::int32_t version)
             in.Read(slot.m_Level);
         }
         hasSlots = true;
-    } else if (version >= 3) {
+    } else if (version >= spSAVE_ANIMALS) {
         // An older slot form nothing reads any more.
         std::uint8_t old[16];
         in.ReadArray(old, 16);
-        if (version >= 4 && old[0] == 0) {
+        if (version >= spSAVE_PERSONS && old[0] == 0) {
             std::int32_t skipped = 0;
             in.Read(skipped);
         }
@@ -121,7 +122,7 @@ bool stLunchBox::Load(krStream& stream, std::int32_t version)
         return false;
     }
     std::int32_t foodKey = kNoRecordKey;
-    if (version >= 4 && !in.Read(foodKey)) {
+    if (version >= spSAVE_PERSONS && !in.Read(foodKey)) {
         krREPORT(krERR_WARNING, "Lunch box %d: its saved food record ends early", m_Id);
         return false;
     }
@@ -145,7 +146,7 @@ bool stLunchBox::Load(krStream& stream, std::int32_t version)
                 krREPORT(krERR_WARNING, "Lunch box %d: no food source with key %d", m_Id, chosenKey);
         }
     }
-    if (version >= 3) {
+    if (version >= spSAVE_ANIMALS) {
         const pwdFoodSourceData* record = nullptr;
         if (foodKey != kNoRecordKey) {
             record = stFindFoodRecord(foodKey);

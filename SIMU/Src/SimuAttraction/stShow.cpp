@@ -14,6 +14,7 @@
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stTeleport.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
@@ -655,7 +656,7 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
     bool ok = true;
 
     stList<std::uint8_t> ready;
-    if (version >= 41) {
+    if (version >= spSAVE_SHOW_PARTICIPANTS) {
         std::int32_t n = 0;
         ok = reader.Read(n);
         if (ok && (n < 0 || n > kMaxSavedEntries)) {
@@ -674,7 +675,7 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
     float runDuration = 0.0f;
     float victoryTime = m_VictoryTime;
     ok = ok && reader.Read(boutsPlayed) && reader.Read(runTime) && reader.Read(runDuration);
-    if (ok && version >= 29)
+    if (ok && version >= spSAVE_SHOW_VICTORY_TIME)
         ok = reader.Read(victoryTime);
     std::int32_t bouts = m_Bouts;
     std::uint8_t testRun = m_TestRun;
@@ -682,9 +683,9 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
     std::uint8_t enabled = m_Enabled;
     std::int32_t validity = m_Validity;
     std::int32_t problem = m_Problem;
-    if (ok && version >= 17) {
+    if (ok && version >= spSAVE_VISITORS) {
         ok = reader.Read(bouts);
-        if (ok && version >= 41)
+        if (ok && version >= spSAVE_SHOW_PARTICIPANTS)
             ok = reader.Read(testRun) && reader.Read(state);
         ok = ok && reader.Read(enabled) && reader.Read(validity) && reader.Read(problem);
     }
@@ -726,7 +727,7 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
 
     m_Contestants.clear();
     ok = ReadDinosaurs(reader, "contestants", m_Contestants, nullptr);
-    if (ok && version >= 41) {
+    if (ok && version >= spSAVE_SHOW_PARTICIPANTS) {
         m_Participants.clear();
         m_Eliminated.clear();
         m_PendingEliminations.clear();

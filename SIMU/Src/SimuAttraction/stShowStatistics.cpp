@@ -4,8 +4,9 @@
 
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
@@ -181,7 +182,7 @@ bool stShowStatistics::Save(krStream& stream, bool worldFile) const
 
 bool stShowStatistics::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
-    if (worldFile && version >= 45)
+    if (worldFile && version >= spSAVE_SHOW_STATISTICS)
         return true;
     saStreamReader in(stream);
     const auto profiles = static_cast<std::int32_t>(m_ProfileSamples.size());
@@ -190,7 +191,7 @@ bool stShowStatistics::Load(krStream& stream, std::int32_t version, bool worldFi
     std::int32_t runs = kRunCount;
     std::int32_t runProfiles = profiles;
     in.Read(runIndex);
-    if (version >= 45) {
+    if (version >= spSAVE_SHOW_STATISTICS) {
         in.Read(runs);
         in.Read(runProfiles);
     }
@@ -214,7 +215,7 @@ bool stShowStatistics::Load(krStream& stream, std::int32_t version, bool worldFi
     std::int32_t capacity = kSampleCapacity;
     in.Read(timer);
     in.Read(count);
-    if (version >= 45) {
+    if (version >= spSAVE_SHOW_STATISTICS) {
         in.Read(arrays);
         in.Read(capacity);
     }
@@ -234,7 +235,7 @@ bool stShowStatistics::Load(krStream& stream, std::int32_t version, bool worldFi
 
     std::int32_t sampledProfiles = profiles;
     std::int32_t profileCapacity = kSampleCapacity;
-    if (version >= 45) {
+    if (version >= spSAVE_SHOW_STATISTICS) {
         in.Read(sampledProfiles);
         in.Read(profileCapacity);
     }

@@ -19,7 +19,7 @@ public:
     using IntList = stList<std::int32_t>;
 
     explicit stShowStatistics(const spVisitorProfileTable* profiles);
-    ~stShowStatistics();
+    virtual ~stShowStatistics();
     stShowStatistics(const stShowStatistics&) = delete;
     stShowStatistics& operator=(const stShowStatistics&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 stTeleport::stTeleport(std::int32_t x1, std::int32_t y1, std::int32_t rotation, const pwdFeatureRecord* feature,
@@ -53,7 +54,7 @@ bool stTeleport::Load(krStream& stream, std::int32_t version)
         return false;
     m_Links.clear();
     m_PendingLinks.clear();
-    if (version < 36)
+    if (version < spSAVE_ELEMENTS)
         return true;
     saStreamReader in(stream);
     std::int32_t count = 0;

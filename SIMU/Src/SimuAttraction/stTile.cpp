@@ -3,6 +3,7 @@
 #include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 stTile::stTile(std::int32_t x1, std::int32_t y1, std::int32_t rotation, const pwdFeatureRecord* feature,
@@ -69,7 +70,7 @@ bool stTile::Load(krStream& stream, std::int32_t version)
 {
     if (!stElement::Load(stream, version))
         return false;
-    if (version < 36)
+    if (version < spSAVE_ELEMENTS)
         return true;
     saStreamReader in(stream);
     std::uint8_t armed = 0;

@@ -4,7 +4,7 @@
 
 #include "APPLI/Src/GameData/pwdWallRecord.h"
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 

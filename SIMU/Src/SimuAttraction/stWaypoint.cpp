@@ -3,6 +3,7 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool stWaypoint::Load(krStream& stream, std::int32_t version)
         return false;
     m_pPrevious = m_pNext = nullptr;
     m_PendingPrevious = m_PendingNext = 0;
-    if (version < 36)
+    if (version < spSAVE_ELEMENTS)
         return true;
     saStreamReader in(stream);
     std::int32_t previous = 0;

@@ -11,6 +11,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spEntrance.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
@@ -144,7 +145,8 @@ spBuilding* spBuilding::Find(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    const void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
+    // Only a live building: one being destroyed has left the live list.
+    const spBuilding* entry = g_pIDProvider->Find<spBuilding>(static_cast<std::uint32_t>(id));
     if (!entry)
         return nullptr;
     for (spBuilding* b = s_pFirstLive; b; b = b->m_pNextLive)
@@ -312,7 +314,7 @@ bool spBuilding::ReadCount(saStreamReader& reader, std::int32_t& count, const ch
 bool spBuilding::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
     saStreamReader in(stream);
-    if (version >= 8) {
+    if (version >= spSAVE_BUILDING_STATE) {
         std::int32_t state = 0, condition = 0, today = 0, yesterday = 0;
         float timer = 0.0f;
         in.Read(state);
@@ -336,7 +338,7 @@ bool spBuilding::Load(krStream& stream, std::int32_t version, bool worldFile)
         m_VisitsToday = today;
         m_VisitsYesterday = yesterday;
     }
-    if (version >= 17 && !worldFile) {
+    if (version >= spSAVE_VISITORS && !worldFile) {
         std::int32_t count = 0;
         if (!ReadCount(in, count, "occupant")) {
             krREPORT(krERR_WARNING, "spBuilding %d: occupants unreadable", m_Id);
@@ -379,12 +381,8 @@ saPerson* spFindPerson(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    // Grid objects register themselves as saGridObject; the run-time type
-    // tells a person from any other grid object.
-    void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
-    if (!entry || spBuilding::Find(id))
-        return nullptr;
-    return dynamic_cast<saPerson*>(static_cast<saGridObject*>(entry));
+    // The run-time type tells a person from any other registered object.
+    return g_pIDProvider->Find<saPerson>(static_cast<std::uint32_t>(id));
 }
 
 saEmployee* spFindEmployee(std::int32_t id)

@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuPark/spOccupantSet.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
+#include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "core/krGrid.h"
 
 class krStream;
@@ -52,7 +53,7 @@ constexpr std::int32_t spMAX_SAVED_IDS = 65536;
 // 32-bit float: what the profile pays per admission price.
 float spVisitorPriceFactor(const pwdVisitorData* profile);
 
-class spBuilding {
+class spBuilding : public saIDObject {
 public:
     // The footprint at (x, y) turned by the rotation (0..3), marked on the
     // grid; the access points from the record's offsets; state

@@ -1,6 +1,7 @@
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "core/krStream.h"
@@ -147,7 +148,7 @@ bool spDinosaurStore::Save(krStream& stream, bool worldFile) const
 
 bool spDinosaurStore::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
-    if (worldFile || version < 12)
+    if (worldFile || version < spSAVE_STORE_AND_FINANCES)
         return true;
     saStreamReader in(stream);
     std::uint8_t unlimited = 0;
@@ -169,7 +170,7 @@ bool spDinosaurStore::Load(krStream& stream, std::int32_t version, bool worldFil
         saved.emplace_back();
         SavedEntry& s = saved.back();
         bool ok;
-        if (version < 22) {
+        if (version < spSAVE_ALL_GENES) {
             ok = m_WorkName.Read(stream);
             if (ok)
                 s.m_DisplayName = NarrowToWide(m_WorkName);
@@ -179,7 +180,7 @@ bool spDinosaurStore::Load(krStream& stream, std::int32_t version, bool worldFil
                 s.m_DisplayName = m_WorkDisplayName;
         }
         ok = ok && in.Read(s.m_Price) && s.m_Path.Read(stream);
-        if (ok && version >= 28)
+        if (ok && version >= spSAVE_STORE_KEYS)
             ok = s.m_Key.Read(stream);
         if (!ok) {
             krREPORT(krERR_WARNING, "spDinosaurStore: saved entry %d of %d cut short", i, n);

@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "core/krErrorRegistry.h"
@@ -43,10 +44,7 @@ stFence* spFindFence(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
-    if (!entry || spBuilding::Find(id))
-        return nullptr;
-    return dynamic_cast<stFence*>(static_cast<stAttraction*>(entry));
+    return g_pIDProvider->Find<stFence>(static_cast<std::uint32_t>(id));
 }
 
 float spEnclosureManager::DurationOf(std::int32_t kind)
@@ -380,7 +378,7 @@ bool spEnclosureManager::ReadList(saStreamReader& in, TransferList& out, const c
 
 bool spEnclosureManager::Load(krStream& stream, std::int32_t version)
 {
-    if (version < 36)
+    if (version < spSAVE_ELEMENTS)
         return true;
     saStreamReader in(stream);
     TransferList started, active, finished;

@@ -5,6 +5,7 @@
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "core/krErrorRegistry.h"
@@ -98,10 +99,10 @@ bool spFarm::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
     if (!spStaffRoster::Load(stream, version, worldFile))
         return false;
-    if (version < 17 || worldFile)
+    if (version < spSAVE_VISITORS || worldFile)
         return true;
     saStreamReader in(stream);
-    return ReadDeliveries(in, m_Served, false, "served") && ReadDeliveries(in, m_Queue, version >= 20, "queue");
+    return ReadDeliveries(in, m_Served, false, "served") && ReadDeliveries(in, m_Queue, version >= spSAVE_FARM_QUEUE, "queue");
 }
 
 bool spFarm::Save(krStream& stream, bool worldFile) const

@@ -4,9 +4,8 @@
 #include <limits>
 
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
-
-spFinanceInterface* g_pFinance = nullptr;
 
 namespace {
 
@@ -55,7 +54,7 @@ void ReadReport(saStreamReader& in, spFinanceReport& r, std::int32_t version, st
     in.ReadArray(r.m_Salaries, spFINANCE_STAFF_KINDS);
     in.Read(r.m_FoodTotal);
     in.Read(r.m_FoodCount);
-    if (version >= 24) {
+    if (version >= spSAVE_FULL_FINANCES) {
         in.Read(r.m_UpkeepTotal);
         in.Read(r.m_UpkeepCount);
         in.ReadArray(r.m_BuildingIncome, static_cast<std::size_t>(c));
@@ -75,7 +74,7 @@ void ReadReport(saStreamReader& in, spFinanceReport& r, std::int32_t version, st
         in.Read(r.m_SalesTotal);
         return;
     }
-    if (version >= 14)
+    if (version >= spSAVE_UPKEEP)
         in.Read(r.m_UpkeepTotal);
     in.ReadArray(r.m_BuildingIncome, static_cast<std::size_t>(c));
     in.Read(r.m_EntranceTotal);
@@ -268,31 +267,31 @@ const spFinanceReport& spFinance::ComputeReport()
 
 bool spFinance::Load(krStream& stream, std::int32_t version, bool skip)
 {
-    if (skip || version < 12)
+    if (skip || version < spSAVE_STORE_AND_FINANCES)
         return true;
     // Read into a copy so that a block that ends early changes nothing.
     spFinance f(*this);
     saStreamReader in(stream);
-    const std::int32_t c = version >= 27 ? spFINANCE_CATEGORY_COUNT : spFINANCE_CATEGORY_COUNT - 1;
+    const std::int32_t c = version >= spSAVE_DECORATION_INCOME ? spFINANCE_CATEGORY_COUNT : spFINANCE_CATEGORY_COUNT - 1;
 
     in.Read(f.m_Balance);
-    if (version >= 53)
+    if (version >= spSAVE_SELL_BACK)
         in.Read(f.m_SellBackFactor);
     in.Read(f.m_FoodTotal);
     in.Read(f.m_FoodCount);
-    if (version >= 14)
+    if (version >= spSAVE_UPKEEP)
         in.Read(f.m_UpkeepTotal);
-    if (version >= 24)
+    if (version >= spSAVE_FULL_FINANCES)
         in.Read(f.m_UpkeepCount);
     in.Read(f.m_EntranceTotal);
     in.Read(f.m_EntranceCount);
-    if (version >= 15) {
+    if (version >= spSAVE_BANKRUPTCY) {
         in.Read(f.m_InTheRed);
         in.Read(f.m_Bankrupt);
     }
     in.ReadArray(f.m_Salaries, spFINANCE_STAFF_KINDS);
     in.ReadArray(f.m_BuildingIncome, static_cast<std::size_t>(c));
-    if (version >= 24) {
+    if (version >= spSAVE_FULL_FINANCES) {
         in.ReadArray(f.m_BuildingIncomeCount, static_cast<std::size_t>(c));
         in.Read(f.m_PurchaseCount);
         in.Read(f.m_PurchaseTotal);
@@ -304,7 +303,7 @@ bool spFinance::Load(krStream& stream, std::int32_t version, bool skip)
         in.Read(f.m_SalesTotal);
     }
     ReadReport(in, f.m_LastPeriod, version, c);
-    if (version >= 46)
+    if (version >= spSAVE_CUMULATIVE_FINANCES)
         ReadReport(in, f.m_Cumulative, version, c);
 
     if (in.IsFailed()) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "SIMU/Src/SimuBase/spFinanceInterface.h"
+
 class krStream;
 
 // Number of building design categories, and so of income categories:
@@ -71,15 +73,6 @@ struct spFinanceReport {
 };
 static_assert(sizeof(spFinanceReport) == spFinanceReport::kValueCount * sizeof(std::int32_t),
               "the period report is 45 int32 in a row");
-
-// What food sources and buildings book through the park's module-wide
-// reference: food bought and admission income.
-class spFinanceInterface {
-public:
-    virtual ~spFinanceInterface() = default;
-    virtual void PayFood(std::int32_t amount) = 0;
-    virtual void EarnFromBuilding(std::int32_t amount, std::int32_t category) = 0;
-};
 
 class spFinance : public spFinanceInterface {
 public:
@@ -148,7 +141,3 @@ public:
     spFinanceReport m_LastPeriod = {};
     spFinanceReport m_Cumulative = {};
 };
-
-// The finances of the running park, published by the park when it is
-// created; food sources pay their food through it. Null without a park.
-extern spFinanceInterface* g_pFinance;

@@ -6,6 +6,7 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saLabWorkbench.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFridge.h"
 #include "SIMU/Src/SimuPark/spSimuPaths.h"
 #include "core/krErrorRegistry.h"
@@ -289,14 +290,14 @@ bool spLaboratory::Save(krStream& stream, bool worldFile) const
 
 bool spLaboratory::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
-    if (worldFile || version < 12)
+    if (worldFile || version < spSAVE_STORE_AND_FINANCES)
         return true;
     saStreamReader in(stream);
     std::int32_t levels[spLAB_FUNCTION_COUNT];
     for (std::int32_t f = 0; f < spLAB_FUNCTION_COUNT; ++f)
         levels[f] = m_Levels[f];
     // Before version 16 the reproduction level was not saved.
-    const std::int32_t first = version < 16 ? spLAB_GENE_MODIFICATION : spLAB_REPRODUCTION;
+    const std::int32_t first = version < spSAVE_REPRODUCTION_LEVEL ? spLAB_GENE_MODIFICATION : spLAB_REPRODUCTION;
     for (std::int32_t f = first; f < spLAB_FUNCTION_COUNT; ++f)
         in.Read(levels[f]);
     if (in.IsFailed()) {

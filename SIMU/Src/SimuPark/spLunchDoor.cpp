@@ -3,18 +3,15 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 stLunchBox* spFindLunchBox(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
-    if (!entry || spBuilding::Find(id))
-        return nullptr;
-    // Elements register themselves as stElement; the run-time type tells a
-    // lunch box from the other elements.
-    return dynamic_cast<stLunchBox*>(static_cast<stElement*>(entry));
+    // The run-time type tells a lunch box from any other registered object.
+    return g_pIDProvider->Find<stLunchBox>(static_cast<std::uint32_t>(id));
 }
 
 spLunchDoor::spLunchDoor(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
@@ -28,7 +25,7 @@ bool spLunchDoor::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
     if (!spBuilding::Load(stream, version, worldFile))
         return false;
-    if (version < 3)
+    if (version < spSAVE_ANIMALS)
         return true;
     saStreamReader in(stream);
     std::int32_t id = 0;

@@ -1,6 +1,7 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
@@ -19,6 +20,7 @@
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spDefaultNames.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
@@ -128,12 +130,13 @@ bool Damaged(std::int32_t id, const char* what)
 
 spPark::spPark(const spVisitorProfileTable* profiles, const pwdShowTiming* showTiming, const float* timeScale,
                const float* generalParameters)
-    : m_pProfiles(profiles), m_pTimeScale(timeScale), m_pGeneralParameters(generalParameters),
+    : m_pProfiles(profiles), m_pGeneralParameters(generalParameters),
       m_pShowTiming(showTiming)
 {
     m_Arrivals.reserve(5);
     m_StarvedNames.reserve(64);
     m_KilledNames.reserve(64);
+    m_SpareNames.reserve(128);
     m_Shows.reserve(10);
     m_Attractions.reserve(64);
     m_Dinosaurs.reserve(64);
@@ -770,8 +773,8 @@ void spPark::Update(float step)
         m_Events = 0;
         m_Arrivals.clear();
         m_Deaths.clear();
-        m_KilledNames.clear();
-        m_StarvedNames.clear();
+        RecycleNames(m_KilledNames);
+        RecycleNames(m_StarvedNames);
         m_Starved = 0;
         m_Killed = 0;
     }
@@ -846,6 +849,24 @@ void spPark::Update(float step)
     m_pScheduleManager->Update(step);
 }
 
+void spPark::RecycleNames(NameList& names)
+{
+    for (krStringW& name : names)
+        m_SpareNames.push_back(std::move(name));
+    names.clear();
+}
+
+void spPark::PushName(NameList& names, const krStringW& name)
+{
+    if (m_SpareNames.empty()) {
+        names.push_back(name);
+        return;
+    }
+    names.push_back(std::move(m_SpareNames.back()));
+    m_SpareNames.pop_back();
+    names.back() = name; // within the old buffer when it is long enough
+}
+
 void spPark::CheckDeaths()
 {
     for (stFence* fence : m_Fences)
@@ -857,11 +878,11 @@ void spPark::CheckDeaths()
             if (d->GetAttribute(saATTR_FOOD_RESERVE) <= 0) {
                 m_Starved = 1;
                 ++m_StarvedCount;
-                m_StarvedNames.push_back(d->m_Name);
+                PushName(m_StarvedNames, d->m_Name);
             } else {
                 m_Killed = 1;
                 ++m_KilledCount;
-                m_KilledNames.push_back(d->m_Name);
+                PushName(m_KilledNames, d->m_Name);
             }
         }
 }
@@ -978,6 +999,56 @@ bool spPark::Save(krStream& stream, bool worldFile) const
     return ok && !out.IsFailed();
 }
 
+namespace {
+
+// One list of the save: its count, then for each object its id and its
+// block, which load reads and answers whether the object took. An id the
+// park does not hold, or a block the object refuses, refuses the save.
+template <class List, class LoadFn>
+bool LoadList(saStreamReader& in, const List& list, const char* listName, const char* objectName, LoadFn load)
+{
+    std::int32_t count = 0;
+    if (!ReadCount(in, count, listName))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t id = 0;
+        if (!ReadID(in, id, listName))
+            return false;
+        auto* object = FindByID(list, id);
+        if (!object)
+            return Unknown(id, listName);
+        if (!load(object))
+            return Damaged(id, objectName);
+    }
+    return true;
+}
+
+// The visitors a world file of the older versions still carries: each is
+// read into a scratch visitor and dropped.
+bool SkipWorldVisitors(saStreamReader& in, krStream& stream, std::int32_t version)
+{
+    std::int32_t count = 0;
+    if (!ReadCount(in, count, "visitors"))
+        return false;
+    if (count == 0)
+        return true;
+    saVisitor* scratch = krNEW(kSlot, saVisitor, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    bool read = scratch != nullptr;
+    for (std::int32_t i = 0; read && i < count; ++i) {
+        std::int32_t id = 0;
+        read = ReadID(in, id, "visitors");
+        if (read) {
+            scratch->Load(stream, version);
+            read = !scratch->HasLoadFailed() || Damaged(id, "visitor");
+        }
+    }
+    if (scratch)
+        krDELETE(scratch);
+    return read;
+}
+
+} // namespace
+
 bool spPark::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
     if (!m_pRoadNetwork->Load(stream)) {
@@ -985,115 +1056,34 @@ bool spPark::Load(krStream& stream, std::int32_t version, bool worldFile)
         return false;
     }
     saStreamReader in(stream);
-    std::int32_t count = 0;
-    std::int32_t id = 0;
+    const auto person = [&](auto* p) {
+        p->Load(stream, version);
+        return !p->HasLoadFailed();
+    };
 
-    if (!ReadCount(in, count, "dinosaurs"))
+    // The actors, then (from the animals' version on) the buildings.
+    if (!LoadList(in, m_Dinosaurs, "dinosaurs", "dinosaur", person))
         return false;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadID(in, id, "dinosaurs"))
+    if (version >= spSAVE_ANIMALS) {
+        if (!LoadList(in, m_Animals, "animals", "animal", person) ||
+            !LoadList(in, m_Employees, "employees", "employee", person))
             return false;
-        saDinosaur* d = FindByID(m_Dinosaurs, id);
-        if (!d)
-            return Unknown(id, "dinosaurs");
-        d->Load(stream, version);
-        if (d->HasLoadFailed())
-            return Damaged(id, "dinosaur");
-    }
-
-    if (version >= 3) {
-        if (!ReadCount(in, count, "animals"))
+        const bool visitorPart = version < spSAVE_VISITORS_DROPPED || version >= spSAVE_VISITORS;
+        if (visitorPart && (!worldFile || version <= spSAVE_LAST_WORLD_FINANCES)) {
+            const bool visitors = worldFile ? SkipWorldVisitors(in, stream, version)
+                                            : LoadList(in, m_Visitors, "visitors", "visitor", person);
+            if (!visitors)
+                return false;
+        }
+        if (!LoadList(in, m_Buildings, "buildings", "building",
+                      [&](spBuilding* b) { return b->Load(stream, version, worldFile); }))
             return false;
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (!ReadID(in, id, "animals"))
-                return false;
-            saAnimal* a = FindByID(m_Animals, id);
-            if (!a)
-                return Unknown(id, "animals");
-            a->Load(stream, version);
-            if (a->HasLoadFailed())
-                return Damaged(id, "animal");
-        }
-        if (!ReadCount(in, count, "employees"))
-            return false;
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (!ReadID(in, id, "employees"))
-                return false;
-            saEmployee* e = FindByID(m_Employees, id);
-            if (!e)
-                return Unknown(id, "employees");
-            e->Load(stream, version);
-            if (e->HasLoadFailed())
-                return Damaged(id, "employee");
-        }
-        const bool visitorPart = version < 6 || version >= 17;
-        if (visitorPart && (!worldFile || version <= 23)) {
-            if (!ReadCount(in, count, "visitors"))
-                return false;
-            if (!worldFile) {
-                for (std::int32_t i = 0; i < count; ++i) {
-                    if (!ReadID(in, id, "visitors"))
-                        return false;
-                    saVisitor* v = FindByID(m_Visitors, id);
-                    if (!v)
-                        return Unknown(id, "visitors");
-                    v->Load(stream, version);
-                    if (v->HasLoadFailed())
-                        return Damaged(id, "visitor");
-                }
-            } else if (count > 0) {
-                // A world file of these versions still carries its visitors:
-                // each is read into a scratch visitor and dropped.
-                saVisitor* scratch = krNEW(kSlot, saVisitor, nullptr, nullptr, nullptr, nullptr, 0, 0);
-                bool read = scratch != nullptr;
-                for (std::int32_t i = 0; read && i < count; ++i) {
-                    read = ReadID(in, id, "visitors");
-                    if (read) {
-                        scratch->Load(stream, version);
-                        read = !scratch->HasLoadFailed() || Damaged(id, "visitor");
-                    }
-                }
-                if (scratch)
-                    krDELETE(scratch);
-                if (!read)
-                    return false;
-            }
-        }
-        if (!ReadCount(in, count, "buildings"))
-            return false;
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (!ReadID(in, id, "buildings"))
-                return false;
-            spBuilding* b = FindByID(m_Buildings, id);
-            if (!b)
-                return Unknown(id, "buildings");
-            if (!b->Load(stream, version, worldFile))
-                return Damaged(id, "building");
-        }
     }
 
-    if (!ReadCount(in, count, "fences"))
+    // The attractions.
+    if (!LoadList(in, m_Fences, "fences", "fence", [&](stFence* f) { return f->Load(stream, version); }) ||
+        !LoadList(in, m_Shows, "shows", "show", [&](stShow* s) { return s->Load(stream, version, worldFile); }))
         return false;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadID(in, id, "fences"))
-            return false;
-        stFence* f = FindByID(m_Fences, id);
-        if (!f)
-            return Unknown(id, "fences");
-        if (!f->Load(stream, version))
-            return Damaged(id, "fence");
-    }
-    if (!ReadCount(in, count, "shows"))
-        return false;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadID(in, id, "shows"))
-            return false;
-        stShow* s = FindByID(m_Shows, id);
-        if (!s)
-            return Unknown(id, "shows");
-        if (!s->Load(stream, version, worldFile))
-            return Damaged(id, "show");
-    }
 
     if (!m_pEnclosureManager->Load(stream, version)) {
         krREPORT(krERR_WARNING, "Park: the teleport transfers of the save are damaged; the save is refused");
@@ -1101,13 +1091,13 @@ bool spPark::Load(krStream& stream, std::int32_t version, bool worldFile)
     }
     AssignLunchDoorsToFarms();
 
-    if (!worldFile || version <= 23) {
+    if (!worldFile || version <= spSAVE_LAST_WORLD_FINANCES) {
         if (!m_pFinance->Load(stream, version, worldFile) ||
             !m_pScheduleManager->Load(stream, version, worldFile)) {
             krREPORT(krERR_WARNING, "Park: the finances or schedules of the save are damaged; the save is refused");
             return false;
         }
-        if (version >= 14) {
+        if (version >= spSAVE_UPKEEP) {
             std::uint8_t starved = 0, killed = 0;
             std::uint16_t unused = 0;
             std::int32_t starvedCount = 0, killedCount = 0;

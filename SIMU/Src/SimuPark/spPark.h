@@ -205,6 +205,12 @@ private:
     // Every pointer to the attraction held by the park's parts goes.
     void ForgetAttraction(stAttraction* attraction);
 
+    // Strings the death lists let go, kept with their buffers: a name listed
+    // again takes one back instead of allocating (Update runs every frame).
+    NameList m_SpareNames;
+    void RecycleNames(NameList& names);
+    void PushName(NameList& names, const krStringW& name);
+
     spSectorGrid* m_pSectorGrid = nullptr;
     spOccupationGrid* m_pOccupationGrid = nullptr;
     spParkHeightmap* m_pHeightmap = nullptr;
@@ -215,7 +221,6 @@ private:
     spBuilding* m_pEntrance = nullptr;
     spDefaultNames* m_pDefaultNames = nullptr;
     spFinance* m_pFinance = nullptr;
-    const float* m_pTimeScale = nullptr;
     const float* m_pGeneralParameters = nullptr;
     const pwdShowTiming* m_pShowTiming = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "core/krErrorRegistry.h"
 
@@ -25,12 +26,8 @@ stShow* spFindShow(std::int32_t id)
 {
     if (id <= 0 || !g_pIDProvider)
         return nullptr;
-    void* entry = g_pIDProvider->Get(static_cast<std::uint32_t>(id));
-    if (!entry || spBuilding::Find(id))
-        return nullptr;
-    // Attractions register themselves as stAttraction; the run-time type
-    // tells a show from a fence.
-    return dynamic_cast<stShow*>(static_cast<stAttraction*>(entry));
+    // The run-time type tells a show from a fence or any other object.
+    return g_pIDProvider->Find<stShow>(static_cast<std::uint32_t>(id));
 }
 
 // ---------------------------------------------------------------------------
@@ -355,9 +352,9 @@ bool spScheduleManager::Load(krStream& stream, std::int32_t version, bool worldF
 {
     if (worldFile)
         return true;
-    if (version >= 12 && !m_Clock.Load(stream))
+    if (version >= spSAVE_STORE_AND_FINANCES && !m_Clock.Load(stream))
         return false;
-    if (version >= 13 && !m_Schedule.Load(stream))
+    if (version >= spSAVE_SCHEDULE && !m_Schedule.Load(stream))
         return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spOccupationGrid.h"
@@ -313,13 +314,13 @@ bool spSimuManager::Load(krStream& stream, std::int32_t version, bool worldFile)
         krREPORT(krERR_WARNING, "spSimuManager: loading before Init is refused");
         return false;
     }
-    if (version > 1 && !m_pPark->Load(stream, version, worldFile))
+    if (version >= spSAVE_PARK && !m_pPark->Load(stream, version, worldFile))
         return false;
     if (!m_pStore->Load(stream, version, worldFile))
         return false;
     if (!m_pLaboratory->Load(stream, version, worldFile))
         return false;
-    if (version < 2 && !m_pPark->GetRoadNetwork().Load(stream)) {
+    if (version < spSAVE_PARK && !m_pPark->GetRoadNetwork().Load(stream)) {
         krREPORT(krERR_WARNING, "spSimuManager: the road network of the save is damaged; the save is refused");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 spStaffRoster::spStaffRoster(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
@@ -38,7 +39,7 @@ bool spStaffRoster::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
     if (!spBuilding::Load(stream, version, worldFile))
         return false;
-    if (version < 3)
+    if (version < spSAVE_ANIMALS)
         return true;
     saStreamReader in(stream);
     std::int32_t count = 0;

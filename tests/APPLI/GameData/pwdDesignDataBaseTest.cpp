@@ -390,7 +390,7 @@ TEST_F(pwdDesignTest, RegeneratingTheDesignDataGivesTheSameBytes)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     if (!tools)
-        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+        GTEST_FAIL() << "TAVO_TOOLS_DIR is not set";
     const fs::path out = Scratch() / "design";
     const std::string command =
         std::string("\"") + tools + "/designgen\" tools/designgen/source \"" + out.string() + "\"";

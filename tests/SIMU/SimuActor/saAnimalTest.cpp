@@ -7,6 +7,7 @@
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/Src/SimuActor/saAnimal.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spOccupationGrid.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(saAnimalTest, SavedForm)
 
     stream.Rewind();
     saAnimal copy(&m_Record, &m_Grid, nullptr, nullptr, 0);
-    copy.Load(stream, 53);
+    copy.Load(stream, spSAVE_VERSION);
     EXPECT_FALSE(copy.HasLoadFailed());
     EXPECT_EQ(stream.Tell(), stream.Bytes().size());
     EXPECT_EQ(copy.m_CellX, 2);
@@ -150,7 +151,7 @@ TEST_F(saAnimalTest, SavedForm)
     std::vector<unsigned char> cut(stream.Bytes().begin(), stream.Bytes().end() - 2);
     krTestMemoryStream shortStream(cut);
     saAnimal partial(&m_Record, &m_Grid, nullptr, nullptr, 0);
-    partial.Load(shortStream, 53);
+    partial.Load(shortStream, spSAVE_VERSION);
     EXPECT_TRUE(partial.HasLoadFailed());
     EXPECT_EQ(partial.m_Tag, 0);
     EXPECT_EQ(partial.m_Position[0], 0.0f);
@@ -160,6 +161,6 @@ TEST_F(saAnimalTest, SavedForm)
     bad[bad.size() - 8] = 0x40; // level 64
     krTestMemoryStream badStream(bad);
     saAnimal fixed(&m_Record, &m_Grid, nullptr, nullptr, 0);
-    fixed.Load(badStream, 53);
+    fixed.Load(badStream, spSAVE_VERSION);
     EXPECT_EQ(fixed.m_Level, 1); // 6 of 10.9
 }

@@ -8,6 +8,7 @@
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spSectorGrid.h"
 #include "saDinosaurTestSupport.h"
 
@@ -697,7 +698,7 @@ TEST_F(DinosaurTest, SaveAndLoadRoundTripByteForByte)
     const std::vector<unsigned char> bytes = first.Bytes();
     krTestMemoryStream in(bytes);
     saDinosaur copy(m_Phenotype, saGenotype(), nullptr, m_Appeal);
-    copy.Load(in, 53);
+    copy.Load(in, spSAVE_VERSION);
     EXPECT_FALSE(copy.HasLoadFailed());
     EXPECT_EQ(in.Tell(), bytes.size());
     krTestMemoryStream second;
@@ -711,7 +712,7 @@ TEST_F(DinosaurTest, SaveAndLoadRoundTripByteForByte)
     // The generator's current form is the form Save writes.
     krTestMemoryStream fixture(StoredDinosaur(53));
     saDinosaur loaded(m_Phenotype, saGenotype(), nullptr, m_Appeal);
-    loaded.Load(fixture, 53);
+    loaded.Load(fixture, spSAVE_VERSION);
     krTestMemoryStream again;
     loaded.Save(again);
     EXPECT_EQ(again.Bytes(), StoredDinosaur(53));
@@ -731,7 +732,7 @@ TEST_F(DinosaurTest, DamagedSavesAreRefusedOrCut)
         krTestMemoryStream stream(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(cut)));
         saDinosaur d(m_Phenotype, saGenotype(), nullptr, m_Appeal);
         DebugCapture capture;
-        d.Load(stream, 53);
+        d.Load(stream, spSAVE_VERSION);
         EXPECT_TRUE(d.HasLoadFailed()) << cut;
         EXPECT_LE(d.GetMotion().GetOrderCount(), saDinosaurMotion::kMaxOrders);
     }
@@ -743,7 +744,7 @@ TEST_F(DinosaurTest, DamagedSavesAreRefusedOrCut)
         krTestMemoryStream stream(StoredDinosaur(53, longName));
         saDinosaur d(m_Phenotype, saGenotype(), nullptr, m_Appeal);
         DebugCapture capture;
-        d.Load(stream, 53);
+        d.Load(stream, spSAVE_VERSION);
         EXPECT_FALSE(d.HasLoadFailed());
         EXPECT_EQ(d.m_Name.GetLength(), saDinosaur::kMaxTextBytes / 2);
         EXPECT_EQ(d.m_Tag, 4242);
@@ -770,7 +771,7 @@ TEST_F(DinosaurTest, DamagedSavesAreRefusedOrCut)
         krTestMemoryStream stream(StoredDinosaur(53, c.o));
         saDinosaur d(m_Phenotype, saGenotype(), nullptr, m_Appeal);
         DebugCapture capture;
-        d.Load(stream, 53);
+        d.Load(stream, spSAVE_VERSION);
         EXPECT_EQ(d.HasLoadFailed(), c.fails) << c.o.nameCount << " " << c.o.orderCount;
         EXPECT_NE(capture.Text(), "");
         if (!c.fails) {

@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saPerson.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(saEmployeeTest, SavedFormAtEachVersion)
         SCOPED_TRACE(cut);
         krTestMemoryStream s(std::vector<unsigned char>(stream.Bytes().begin(), stream.Bytes().begin() + cut));
         saEmployee copy(nullptr, nullptr, nullptr, &m_Type, 0);
-        copy.Load(s, 53);
+        copy.Load(s, spSAVE_VERSION);
         EXPECT_TRUE(copy.HasLoadFailed());
         EXPECT_EQ(copy.m_Flag, 0);
         EXPECT_EQ(copy.m_State, state);

@@ -7,6 +7,7 @@
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/Src/SimuActor/saFoodSource.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(saFoodSourceTest, SavedForm)
     stream.Rewind();
     saFoodSource copy(nullptr);
     copy.AssignRecord(&m_Record);
-    ASSERT_TRUE(copy.Load(stream, 53));
+    ASSERT_TRUE(copy.Load(stream, spSAVE_VERSION));
     EXPECT_EQ(copy.m_Quantity, food.m_Quantity);
     EXPECT_EQ(copy.m_Level, 2);
 
@@ -218,7 +219,7 @@ TEST_F(saFoodSourceTest, SavedForm)
         krTestMemoryStream s(Stored(b.quantity, b.level));
         saFoodSource f(nullptr);
         f.AssignRecord(&m_Record);
-        ASSERT_TRUE(f.Load(s, 53));
+        ASSERT_TRUE(f.Load(s, spSAVE_VERSION));
         EXPECT_EQ(f.m_Quantity, b.expectedQuantity);
         EXPECT_EQ(f.m_Level, b.expectedLevel);
     }

@@ -128,7 +128,7 @@ TEST_F(GeneticsDataTest, RegeneratingTheGeneticsDataGivesTheSameBytes)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     if (!tools)
-        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+        GTEST_FAIL() << "TAVO_TOOLS_DIR is not set";
     const fs::path out = Scratch() / "design";
     const std::string command =
         std::string("\"") + tools + "/geneticsgen\" tools/geneticsgen/source \"" + out.string() + "\"";

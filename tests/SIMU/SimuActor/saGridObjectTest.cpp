@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGridObject.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spOccupationGrid.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(saGridObjectTest, SaveAndTruncatedLoad)
 
     stream.Rewind();
     saGridObject copy;
-    copy.Load(stream, 53);
+    copy.Load(stream, spSAVE_VERSION);
     EXPECT_EQ(copy.m_CellX, 700);
     EXPECT_EQ(copy.m_FootprintRadius, 3);
     EXPECT_EQ(copy.m_HitPoints, 40);
@@ -115,7 +116,7 @@ TEST_F(saGridObjectTest, SaveAndTruncatedLoad)
     krTestMemoryStream shortStream(cut);
     saGridObject partial;
     partial.m_HitPoints = 77;
-    partial.Load(shortStream, 53);
+    partial.Load(shortStream, spSAVE_VERSION);
     EXPECT_EQ(partial.m_CellX, 700);
     EXPECT_EQ(partial.m_FrontExtent, 1);
     EXPECT_EQ(partial.m_HitPoints, 77);

@@ -20,7 +20,7 @@ protected:
         EXPECT_EQ(g_pIDProvider, nullptr);
     }
     saIDProvider& ids() { return *g_pIDProvider; }
-    int a = 0, b = 0, c = 0;
+    saIDObject a, b, c;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spSectorGrid.h"
 
 namespace {
@@ -308,7 +309,7 @@ TEST_F(saVisitorTest, ShortOrBadFormsAreRefused)
         SCOPED_TRACE(cut);
         krTestMemoryStream s(std::vector<unsigned char>(all.begin(), all.begin() + cut));
         saVisitor* copy = Make();
-        copy->Load(s, 53);
+        copy->Load(s, spSAVE_VERSION);
         EXPECT_TRUE(copy->HasLoadFailed());
         EXPECT_EQ(copy->m_Needs[2], 99);
     }
@@ -322,7 +323,7 @@ TEST_F(saVisitorTest, ShortOrBadFormsAreRefused)
     bad[needs + 8] = 200; // food 200
     krTestMemoryStream s(bad);
     saVisitor* copy = Make();
-    copy->Load(s, 53);
+    copy->Load(s, spSAVE_VERSION);
     EXPECT_FALSE(copy->HasLoadFailed());
     EXPECT_EQ(copy->m_Needs[1], 0);
     EXPECT_EQ(copy->m_Needs[2], 99);

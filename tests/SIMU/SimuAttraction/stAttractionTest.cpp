@@ -6,6 +6,7 @@
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "SIMU/Src/SimuAttraction/stWall.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spOccupantSet.h"
 #include "stAttractionTestSupport.h"
 #include "support/DebugCapture.h"
@@ -277,7 +278,7 @@ TEST_F(stAttractionTest, NameAndElementsSavedForm)
     stTestAttraction b(30, 30, 40, 40, &m_Wall, m_Grid.get(), &m_Profiles, 0);
     stElement* copy = b.AddElement(1, 1, 0, m_Features.back().get(), 0);
     stream.Rewind();
-    ASSERT_TRUE(b.Load(stream, 53));
+    ASSERT_TRUE(b.Load(stream, spSAVE_VERSION));
     EXPECT_EQ(std::u16string(b.m_Name.GetText()), u"Arena");
     EXPECT_EQ(copy->m_State, stELEMENT_DAMAGED);
     EXPECT_EQ(copy->m_HitPoints, 4);
@@ -291,12 +292,12 @@ TEST_F(stAttractionTest, NameAndElementsSavedForm)
     // A name cut short keeps the old one and refuses the form.
     std::vector<unsigned char> cut(stream.Bytes().begin(), stream.Bytes().begin() + 10);
     krTestMemoryStream truncated(cut);
-    EXPECT_FALSE(b.Load(truncated, 53));
+    EXPECT_FALSE(b.Load(truncated, spSAVE_VERSION));
     EXPECT_EQ(std::u16string(b.m_Name.GetText()), u"Kept");
     // Elements cut short: refused.
     std::vector<unsigned char> noElement(stream.Bytes().begin(), stream.Bytes().begin() + 20);
     krTestMemoryStream shortElements(noElement);
-    EXPECT_FALSE(b.Load(shortElements, 53));
+    EXPECT_FALSE(b.Load(shortElements, spSAVE_VERSION));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/Src/SimuActor/saAnimal.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "stAttractionTestSupport.h"
 #include "support/DebugCapture.h"
@@ -440,7 +441,7 @@ TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
     stLunchBox copy(4, 4, 0, box.m_pFeature, m_Grid.get(), nullptr, 0);
     copy.Reset();
     krTestMemoryStream in(bytes);
-    ASSERT_TRUE(copy.Load(in, 53));
+    ASSERT_TRUE(copy.Load(in, spSAVE_VERSION));
     EXPECT_EQ(copy.m_HitPoints, 7);
     EXPECT_EQ(copy.m_pChosenRecord, &m_Meat.m_Data);
     EXPECT_EQ(copy.m_Slots[1].m_Off, 0);
@@ -493,7 +494,7 @@ TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
         krTestMemoryStream truncated(std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
         stLunchBox fresh(4, 4, 0, box.m_pFeature, m_Grid.get(), nullptr, 0);
         fresh.Reset();
-        EXPECT_FALSE(fresh.Load(truncated, 53)) << cut;
+        EXPECT_FALSE(fresh.Load(truncated, spSAVE_VERSION)) << cut;
         EXPECT_EQ(fresh.m_Slots[1].m_Off, 1) << cut;
         EXPECT_EQ(fresh.m_Food.m_pRecord, nullptr) << cut;
     }
@@ -537,7 +538,7 @@ TEST_F(stElementTest, ElementFormsLoadAtEachVersion)
     for (stElement* e : show.m_Elements)
         copy.AddElement(e->m_X1, e->m_Y1, 0, e->m_pFeature, 0);
     stream.Rewind();
-    ASSERT_TRUE(copy.Load(stream, 53));
+    ASSERT_TRUE(copy.Load(stream, spSAVE_VERSION));
     EXPECT_EQ(stream.Tell(), stream.Bytes().size());
     auto* c = static_cast<stCage*>(copy.m_Elements[0]);
     EXPECT_EQ(c->m_pOccupant, a);
@@ -560,7 +561,7 @@ TEST_F(stElementTest, ElementFormsLoadAtEachVersion)
     w1->m_pNext = nullptr;
     t1->m_Links.clear();
     stream.Rewind();
-    ASSERT_TRUE(show.Load(stream, 53));
+    ASSERT_TRUE(show.Load(stream, spSAVE_VERSION));
     EXPECT_EQ(w1->m_pNext, w2);
     EXPECT_EQ(w2->m_pPrevious, w1);
     ASSERT_EQ(t1->m_Links.size(), 1u);
@@ -622,18 +623,18 @@ TEST_F(stElementTest, DamagedElementFormsAreRefused)
         return s;
     };
     auto huge = tileForm(0x40000000, 0, {});
-    EXPECT_FALSE(tile->Load(huge, 53));
+    EXPECT_FALSE(tile->Load(huge, spSAVE_VERSION));
     EXPECT_EQ(tile->m_Participants.size(), 1u);
     auto negative = tileForm(1, -1, {});
-    EXPECT_FALSE(tile->Load(negative, 53));
+    EXPECT_FALSE(tile->Load(negative, spSAVE_VERSION));
     auto missing = tileForm(1, 3, {a->GetID()});
-    EXPECT_FALSE(tile->Load(missing, 53));
+    EXPECT_FALSE(tile->Load(missing, spSAVE_VERSION));
     EXPECT_EQ(tile->m_Participants.size(), 1u);
     auto mismatch = tileForm(2, 1, {a->GetID()});
-    EXPECT_TRUE(tile->Load(mismatch, 53));
+    EXPECT_TRUE(tile->Load(mismatch, spSAVE_VERSION));
     EXPECT_EQ(tile->m_Participants.size(), tile->m_Flags.size());
     auto wrongKind = tileForm(1, 1, {cage->GetID()});
-    EXPECT_TRUE(tile->Load(wrongKind, 53));
+    EXPECT_TRUE(tile->Load(wrongKind, spSAVE_VERSION));
     EXPECT_TRUE(tile->m_Participants.empty());
     EXPECT_TRUE(tile->m_Flags.empty());
 
@@ -647,7 +648,7 @@ TEST_F(stElementTest, DamagedElementFormsAreRefused)
     cageForm.PutInt32(1); // opening
     cageForm.PutInt32(tile->GetID());
     cageForm.Rewind();
-    ASSERT_TRUE(cage->Load(cageForm, 53));
+    ASSERT_TRUE(cage->Load(cageForm, spSAVE_VERSION));
     EXPECT_EQ(cage->m_pOccupant, nullptr);
     EXPECT_EQ(cage->m_State, stELEMENT_INTACT);
     EXPECT_EQ(cage->m_Team, 0);
@@ -655,7 +656,7 @@ TEST_F(stElementTest, DamagedElementFormsAreRefused)
     // Cut short: refused, unchanged.
     krTestMemoryStream cut(std::vector<unsigned char>(cageForm.Bytes().begin(), cageForm.Bytes().begin() + 14));
     cage->m_Team = 2;
-    EXPECT_FALSE(cage->Load(cut, 53));
+    EXPECT_FALSE(cage->Load(cut, spSAVE_VERSION));
     EXPECT_EQ(cage->m_Team, 2);
 
     // Teleport link counts.
@@ -670,7 +671,7 @@ TEST_F(stElementTest, DamagedElementFormsAreRefused)
         s.PutInt32(count);
         s.PutInt32(teleport->GetID());
         s.Rewind();
-        EXPECT_FALSE(teleport->Load(s, 53)) << count;
+        EXPECT_FALSE(teleport->Load(s, spSAVE_VERSION)) << count;
     }
 }
 
@@ -696,7 +697,7 @@ TEST_F(stElementTest, LoopingWaypointChainsFromASaveAreCut)
         s.PutInt32(w[(i + 1) % 3]->GetID());
     }
     s.Rewind();
-    ASSERT_TRUE(show.Load(s, 53));
+    ASSERT_TRUE(show.Load(s, spSAVE_VERSION));
     EXPECT_EQ(w[0]->m_pNext, w[1]);
     EXPECT_EQ(w[1]->m_pNext, w[2]);
     EXPECT_EQ(w[2]->m_pNext, nullptr);
@@ -711,7 +712,7 @@ TEST_F(stElementTest, LoopingWaypointChainsFromASaveAreCut)
     self.PutInt32(0);
     self.PutInt32(w[0]->GetID());
     self.Rewind();
-    ASSERT_TRUE(w[0]->Load(self, 53));
+    ASSERT_TRUE(w[0]->Load(self, spSAVE_VERSION));
     w[0]->ResolveLinks(show);
     EXPECT_EQ(w[0]->m_pNext, nullptr);
 }
@@ -734,10 +735,10 @@ TEST_F(stElementTest, BaitsWithAnimalsAndFood)
     const std::vector<unsigned char> bytes = SavedForm(animalBait);
     stAnimalBait copy(10, 10, 2, &af, m_Grid.get(), nullptr, 0);
     krTestMemoryStream in(bytes);
-    ASSERT_TRUE(copy.Load(in, 53));
+    ASSERT_TRUE(copy.Load(in, spSAVE_VERSION));
     EXPECT_EQ(copy.m_pAnimal, &animal);
     krTestMemoryStream cut(std::vector<unsigned char>(bytes.begin(), bytes.end() - 2));
-    EXPECT_FALSE(copy.Load(cut, 53));
+    EXPECT_FALSE(copy.Load(cut, spSAVE_VERSION));
 
     spFinance finance;
     spFinanceInterface* previous = g_pFinance;
@@ -757,7 +758,7 @@ TEST_F(stElementTest, BaitsWithAnimalsAndFood)
     const std::vector<unsigned char> foodBytes = SavedForm(food);
     stStaticBait restored(3, 3, 0, &sf, m_Grid.get(), nullptr, 0);
     krTestMemoryStream foodIn(foodBytes);
-    ASSERT_TRUE(restored.Load(foodIn, 53));
+    ASSERT_TRUE(restored.Load(foodIn, spSAVE_VERSION));
     EXPECT_FLOAT_EQ(restored.m_Food.m_Quantity, 30.0f);
     // Version 2: no food form.
     krTestMemoryStream v2(std::vector<unsigned char>(foodBytes.begin(), foodBytes.begin() + 8));

@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "SIMU/Src/SimuAttraction/stWall.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "stFenceShowTestSupport.h"
 
 namespace {
@@ -376,7 +377,7 @@ TEST_F(stFenceFormTest, RoundTripRestoresMembersInsideAndDoors)
     auto loaded = Furnished();
     EXPECT_EQ(DoorAt(*loaded, 10, 15), 0);
     stream.Rewind();
-    ASSERT_TRUE(loaded->Load(stream, 53));
+    ASSERT_TRUE(loaded->Load(stream, spSAVE_VERSION));
     EXPECT_EQ(stream.Tell(), stream.Bytes().size());
     EXPECT_EQ(loaded->m_Dinosaurs, (stDinosaurList{m_pA, m_pB}));
     EXPECT_EQ(loaded->m_Inside, stDinosaurList{m_pA});
@@ -418,7 +419,7 @@ TEST_F(stFenceFormTest, IdsOfNothingOrOfAnotherKindAreSkipped)
         stream.PutInt32(v);
     DebugCapture capture;
     stream.Rewind();
-    ASSERT_TRUE(loaded->Load(stream, 53));
+    ASSERT_TRUE(loaded->Load(stream, spSAVE_VERSION));
     EXPECT_EQ(loaded->m_Dinosaurs, stDinosaurList{m_pA});
     EXPECT_EQ(loaded->m_Inside, stDinosaurList{m_pB});
     EXPECT_FLOAT_EQ(loaded->m_UsedSpace, 8.0f);
@@ -441,7 +442,7 @@ TEST_F(stFenceFormTest, TruncatedOrImpossibleFormsAreRefused)
         std::vector<unsigned char> bytes(full.Bytes().begin(), full.Bytes().begin() + static_cast<long>(cut));
         krTestMemoryStream stream(bytes);
         auto loaded = Furnished();
-        EXPECT_FALSE(loaded->Load(stream, 53)) << cut;
+        EXPECT_FALSE(loaded->Load(stream, spSAVE_VERSION)) << cut;
     }
     // A dinosaur count no save can hold.
     {
@@ -452,7 +453,7 @@ TEST_F(stFenceFormTest, TruncatedOrImpossibleFormsAreRefused)
         stream.Rewind();
         DebugCapture capture;
         auto loaded = Furnished();
-        EXPECT_FALSE(loaded->Load(stream, 53));
+        EXPECT_FALSE(loaded->Load(stream, spSAVE_VERSION));
         EXPECT_TRUE(loaded->m_Dinosaurs.empty());
         EXPECT_NE(capture.Text().find("impossible count"), std::string::npos);
     }

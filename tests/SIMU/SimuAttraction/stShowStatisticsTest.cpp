@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spOccupantSet.h"
 #include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
 #include "support/DebugCapture.h"
@@ -176,7 +177,7 @@ TEST_F(stShowStatisticsTest, SavedFormAtEachVersion)
 
     stShowStatistics copy(&m_Profiles);
     stream.Rewind();
-    ASSERT_TRUE(copy.Load(stream, 53, false));
+    ASSERT_TRUE(copy.Load(stream, spSAVE_VERSION, false));
     EXPECT_EQ(copy.m_RunIndex, 1);
     EXPECT_EQ(copy.GetRunRecord(1)[1], 2);
     EXPECT_EQ(copy.m_SampleCount, stats.m_SampleCount);
@@ -234,7 +235,7 @@ TEST_F(stShowStatisticsTest, DamagedFormsAreRefused)
         std::memcpy(bytes.data() + p.offset, &p.value, 4);
         krTestMemoryStream in(bytes);
         stShowStatistics target(&m_Profiles);
-        EXPECT_FALSE(target.Load(in, 53, false)) << p.offset << " = " << p.value;
+        EXPECT_FALSE(target.Load(in, spSAVE_VERSION, false)) << p.offset << " = " << p.value;
         EXPECT_EQ(target.m_RunIndex, -1);
     }
     // Smaller counts fill what they reach.
@@ -256,7 +257,7 @@ TEST_F(stShowStatisticsTest, DamagedFormsAreRefused)
         in.PutInt32(219);
         in.Rewind();
         stShowStatistics target(&m_Profiles);
-        ASSERT_TRUE(target.Load(in, 53, false));
+        ASSERT_TRUE(target.Load(in, spSAVE_VERSION, false));
         EXPECT_EQ(target.GetRunRecord(0)[0], 42);
         EXPECT_EQ(target.GetRunRecord(0)[1], 0);
         EXPECT_NEAR(target.m_Average.m_Scores[saNEED_CUTE], 50.0f * std::sqrt(1.0f / 219.0f), 1e-4f);
@@ -266,7 +267,7 @@ TEST_F(stShowStatisticsTest, DamagedFormsAreRefused)
     for (std::size_t cut : {std::size_t{3}, std::size_t{30}, samplesAt + 6, good.size() - 1}) {
         krTestMemoryStream in(std::vector<unsigned char>(good.begin(), good.begin() + cut));
         stShowStatistics target(&m_Profiles);
-        EXPECT_FALSE(target.Load(in, 53, false)) << cut;
+        EXPECT_FALSE(target.Load(in, spSAVE_VERSION, false)) << cut;
         EXPECT_EQ(target.m_RunIndex, -1);
     }
     std::vector<unsigned char> bad = good;
@@ -276,7 +277,7 @@ TEST_F(stShowStatisticsTest, DamagedFormsAreRefused)
     std::memcpy(bad.data() + samplesAt - 4, &count, 4);
     krTestMemoryStream in(bad);
     stShowStatistics target(&m_Profiles);
-    ASSERT_TRUE(target.Load(in, 53, false));
+    ASSERT_TRUE(target.Load(in, spSAVE_VERSION, false));
     EXPECT_EQ(target.m_RunIndex, -1);
     EXPECT_EQ(target.m_SampleCount, stShowStatistics::kSampleCapacity);
 }

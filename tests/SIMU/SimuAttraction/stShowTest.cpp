@@ -13,6 +13,7 @@
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 #include "SIMU/Src/SimuAttraction/stTeleport.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "stFenceShowTestSupport.h"
 
 namespace {
@@ -555,7 +556,7 @@ TEST_F(stShowFormTest, RoundTripInTheMiddleOfARun)
     show.UnassignDinosaur(loaded.a);
     show.UnassignDinosaur(loaded.b);
     stream.Rewind();
-    ASSERT_TRUE(show.Load(stream, 53, false));
+    ASSERT_TRUE(show.Load(stream, spSAVE_VERSION, false));
     EXPECT_EQ(stream.Tell(), stream.Bytes().size());
     EXPECT_EQ(show.m_State, stSHOW_MAIN);
     EXPECT_EQ(show.m_Bouts, 2);
@@ -575,7 +576,7 @@ TEST_F(stShowFormTest, RoundTripInTheMiddleOfARun)
     ASSERT_TRUE(show.Save(world, true));
     EXPECT_LT(world.Bytes().size(), stream.Bytes().size() - 5 * 219 * 4);
     world.Rewind();
-    ASSERT_TRUE(show.Load(world, 53, true));
+    ASSERT_TRUE(show.Load(world, spSAVE_VERSION, true));
     EXPECT_EQ(world.Tell(), world.Bytes().size());
 }
 
@@ -672,7 +673,7 @@ TEST_F(stShowFormTest, DamagedFormsAreReportedAndRefused)
     // Cut anywhere in the show's own fields.
     for (std::size_t cut = baseSize; cut < full.Bytes().size(); cut += 3) {
         krTestMemoryStream s(std::vector<unsigned char>(full.Bytes().begin(), full.Bytes().begin() + static_cast<long>(cut)));
-        EXPECT_FALSE(show.Load(s, 53, true)) << cut;
+        EXPECT_FALSE(show.Load(s, spSAVE_VERSION, true)) << cut;
     }
 
     // Impossible counts: the ready flags, then the contestants.
@@ -683,7 +684,7 @@ TEST_F(stShowFormTest, DamagedFormsAreReportedAndRefused)
         s.PutInt32(0x7FFFFFFF);
         s.Rewind();
         DebugCapture capture;
-        EXPECT_FALSE(show.Load(s, 53, true)) << at;
+        EXPECT_FALSE(show.Load(s, spSAVE_VERSION, true)) << at;
         EXPECT_NE(capture.Text().find("impossible count"), std::string::npos);
     }
 
@@ -714,7 +715,7 @@ TEST_F(stShowFormTest, DamagedFormsAreReportedAndRefused)
         s.PutInt32(v);
     DebugCapture capture;
     s.Rewind();
-    ASSERT_TRUE(show.Load(s, 53, true));
+    ASSERT_TRUE(show.Load(s, spSAVE_VERSION, true));
     EXPECT_EQ(show.m_State, stSHOW_NOT_RUNNING);
     EXPECT_EQ(show.m_Contestants, stDinosaurList{arena.a});
     EXPECT_EQ(show.m_Participants, (stDinosaurList{arena.a, arena.b}));

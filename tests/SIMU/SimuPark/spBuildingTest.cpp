@@ -17,6 +17,7 @@
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spDefaultNames.h"
 #include "SIMU/Src/SimuPark/spEntrance.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
@@ -255,7 +256,7 @@ TEST_F(spBuildingTest, StaffRosters)
     ASSERT_TRUE(post->Save(stream, false));
     auto* copy = Build<spSecurityPost>(Record(pwdBUILDING_SECURITY), 30, 30);
     stream.Rewind();
-    ASSERT_TRUE(copy->Load(stream, 53, false));
+    ASSERT_TRUE(copy->Load(stream, spSAVE_VERSION, false));
     ASSERT_EQ(copy->GetStaffCount(), 2);
     EXPECT_EQ(a->m_pWorkPlace, copy);
     EXPECT_EQ(copy->PopEmployee(), b);
@@ -306,7 +307,7 @@ TEST_F(spBuildingTest, FarmQueuesDeliveriesAtNewHours)
     ASSERT_TRUE(farm->Save(stream, false));
     auto* copy = Build<spFarm>(Record(pwdBUILDING_FARM), 50, 50);
     stream.Rewind();
-    ASSERT_TRUE(copy->Load(stream, 53, false));
+    ASSERT_TRUE(copy->Load(stream, spSAVE_VERSION, false));
     ASSERT_EQ(copy->m_Served.size(), 2u);
     ASSERT_EQ(copy->m_Queue.size(), 2u);
     EXPECT_EQ(copy->m_Queue[1].m_pLunchBox, wanted);
@@ -352,7 +353,7 @@ TEST_F(spBuildingTest, DamagedSavedForms)
         base.PutInt32(v);
     base.Rewind();
     spBuilding* loaded = Build(Record(pwdBUILDING_SHOP), 50, 50);
-    ASSERT_TRUE(loaded->Load(base, 53, false));
+    ASSERT_TRUE(loaded->Load(base, spSAVE_VERSION, false));
     EXPECT_EQ(loaded->m_State, spBUILDING_NOMINAL);
     EXPECT_EQ(loaded->m_Condition, 3);
     EXPECT_EQ(loaded->m_VisitsYesterday, 5);
@@ -376,7 +377,7 @@ TEST_F(spBuildingTest, DamagedSavedForms)
         for (std::int32_t v : c.values)
             s.PutInt32(v);
         s.Rewind();
-        EXPECT_FALSE(shop->Load(s, 53, false));
+        EXPECT_FALSE(shop->Load(s, spSAVE_VERSION, false));
     }
 
     // A world file carries no occupants; a form before version 8 nothing.
@@ -384,7 +385,7 @@ TEST_F(spBuildingTest, DamagedSavedForms)
     for (std::int32_t v : {0, 1, 0, 2, 3})
         world.PutInt32(v);
     world.Rewind();
-    EXPECT_TRUE(shop->Load(world, 53, true));
+    EXPECT_TRUE(shop->Load(world, spSAVE_VERSION, true));
     EXPECT_EQ(shop->m_VisitsToday, 2);
 
     // Lunch door: the box's id, 0 or an id naming no lunch box give none.
@@ -394,7 +395,7 @@ TEST_F(spBuildingTest, DamagedSavedForms)
         for (std::int32_t v : {0, 0, 0, 0, 0, 0, id})
             s.PutInt32(v);
         s.Rewind();
-        ASSERT_TRUE(door->Load(s, 53, false));
+        ASSERT_TRUE(door->Load(s, spSAVE_VERSION, false));
         EXPECT_EQ(door->m_pLunchBox, id == box->GetID() ? box : nullptr);
     }
 

@@ -7,6 +7,7 @@
 
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/SimuActor/saGeneticsTestSupport.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(spDinosaurStoreTest, SavedFormRoundTripsAndAWorldFileCarriesNothing)
 
     spDinosaurStore copy(m_Folder.c_str());
     s.Rewind();
-    ASSERT_TRUE(copy.Load(s, 53, false));
+    ASSERT_TRUE(copy.Load(s, spSAVE_VERSION, false));
     EXPECT_EQ(s.Tell(), expected.size());
     EXPECT_FALSE(copy.IsUnlimitedStock());
     ASSERT_EQ(copy.GetEntryCount(), 2);
@@ -166,7 +167,7 @@ TEST_F(spDinosaurStoreTest, SavedFormRoundTripsAndAWorldFileCarriesNothing)
 
     // Loading appends to the entries already there.
     s.Rewind();
-    ASSERT_TRUE(copy.Load(s, 53, false));
+    ASSERT_TRUE(copy.Load(s, spSAVE_VERSION, false));
     EXPECT_EQ(copy.GetEntryCount(), 4);
 
     // World files: nothing written, nothing read.
@@ -174,7 +175,7 @@ TEST_F(spDinosaurStoreTest, SavedFormRoundTripsAndAWorldFileCarriesNothing)
     ASSERT_TRUE(store.Save(world, true));
     EXPECT_TRUE(world.Bytes().empty());
     s.Rewind();
-    ASSERT_TRUE(copy.Load(s, 53, true));
+    ASSERT_TRUE(copy.Load(s, spSAVE_VERSION, true));
     EXPECT_EQ(s.Tell(), 0u);
     EXPECT_EQ(copy.GetEntryCount(), 4);
 }
@@ -266,7 +267,7 @@ TEST_F(spDinosaurStoreTest, SavedGenotypePathsAreConfinedToTheFolder)
                                          {"D", 4, "/etc/passwd", "d"}});
     spDinosaurStore store(m_Folder.c_str());
     DebugCapture capture;
-    ASSERT_TRUE(store.Load(s, 53, false));
+    ASSERT_TRUE(store.Load(s, spSAVE_VERSION, false));
     EXPECT_EQ(Count(capture.Text(), "outside the genotype folder"), 2u);
     ASSERT_EQ(store.GetEntryCount(), 2);
     EXPECT_EQ(std::string(store.GetEntry(0)->m_GenotypePath.GetText()), m_Folder + "Trike.gen");
@@ -284,7 +285,7 @@ TEST_F(spDinosaurStoreTest, DamagedSectionsAddNothing)
         spDinosaurStore store(m_Folder.c_str());
         store.AddEntry("Kept", 1, "Rex.gen");
         DebugCapture capture;
-        EXPECT_FALSE(store.Load(s, 53, false)) << n;
+        EXPECT_FALSE(store.Load(s, spSAVE_VERSION, false)) << n;
         EXPECT_EQ(store.GetEntryCount(), 1) << n;
         EXPECT_TRUE(store.IsUnlimitedStock()) << n;
         EXPECT_FALSE(capture.Text().empty()) << n;
@@ -314,7 +315,7 @@ TEST_F(spDinosaurStoreTest, DamagedSectionsAddNothing)
         s.PutBytes("\0", 1);
         s.Rewind();
         spDinosaurStore store(m_Folder.c_str());
-        EXPECT_FALSE(store.Load(s, 53, false)) << c.what;
+        EXPECT_FALSE(store.Load(s, spSAVE_VERSION, false)) << c.what;
         EXPECT_EQ(store.GetEntryCount(), 0) << c.what;
     }
 }

@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
 
 namespace {
@@ -236,7 +237,7 @@ TEST_F(spEnclosureManagerTest, SavedForms)
 
     spEnclosureManager loaded(&m_Shows, &m_Fences);
     stream.Rewind();
-    ASSERT_TRUE(loaded.Load(stream, 53));
+    ASSERT_TRUE(loaded.Load(stream, spSAVE_VERSION));
     ASSERT_EQ(loaded.GetStarted().size(), 1u);
     ASSERT_EQ(loaded.GetActive().size(), 2u);
     const spTransfer& t = loaded.GetActive()[0];
@@ -261,12 +262,12 @@ TEST_F(spEnclosureManagerTest, SavedForms)
     std::vector<unsigned char> cut = stream.Bytes();
     cut.resize(cut.size() - 10);
     krTestMemoryStream shortStream(cut);
-    EXPECT_FALSE(loaded.Load(shortStream, 53));
+    EXPECT_FALSE(loaded.Load(shortStream, spSAVE_VERSION));
     EXPECT_EQ(loaded.GetActive().size(), 2u);
     krTestMemoryStream huge;
     huge.PutInt32(1 << 30);
     huge.Rewind();
-    EXPECT_FALSE(loaded.Load(huge, 53));
+    EXPECT_FALSE(loaded.Load(huge, spSAVE_VERSION));
 
     // Records naming no dinosaur, or of an unknown kind, are dropped.
     std::vector<unsigned char> bytes = stream.Bytes();
@@ -279,7 +280,7 @@ TEST_F(spEnclosureManagerTest, SavedForms)
     put(firstActive + 61, 9);                // kind of the second
     krTestMemoryStream damaged(bytes);
     spEnclosureManager bad(&m_Shows, &m_Fences);
-    EXPECT_TRUE(bad.Load(damaged, 53));
+    EXPECT_TRUE(bad.Load(damaged, spSAVE_VERSION));
     EXPECT_TRUE(bad.GetActive().empty());
     EXPECT_EQ(bad.GetStarted().size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 
 namespace {
@@ -55,10 +56,10 @@ public:
     std::vector<unsigned char> Build()
     {
         const std::int32_t v = m_Version;
-        const std::int32_t c = v >= 27 ? 13 : 12;
+        const std::int32_t c = v >= spSAVE_DECORATION_INCOME ? 13 : 12;
         spFinance& e = m_Expected;
         Put(e.m_Balance);
-        if (v >= 53) {
+        if (v >= spSAVE_SELL_BACK) {
             const float factor = 0.75f;
             unsigned char b[4];
             std::memcpy(b, &factor, 4);
@@ -67,13 +68,13 @@ public:
         }
         Put(e.m_FoodTotal);
         Put(e.m_FoodCount);
-        if (v >= 14)
+        if (v >= spSAVE_UPKEEP)
             Put(e.m_UpkeepTotal);
-        if (v >= 24)
+        if (v >= spSAVE_FULL_FINANCES)
             Put(e.m_UpkeepCount);
         Put(e.m_EntranceTotal);
         Put(e.m_EntranceCount);
-        if (v >= 15) {
+        if (v >= spSAVE_BANKRUPTCY) {
             m_Bytes.push_back(1);
             m_Bytes.push_back(1);
             e.m_InTheRed = e.m_Bankrupt = 1;
@@ -82,7 +83,7 @@ public:
         Put(e.m_Salaries[1]);
         for (std::int32_t i = 0; i < c; ++i)
             Put(e.m_BuildingIncome[i]);
-        if (v >= 24) {
+        if (v >= spSAVE_FULL_FINANCES) {
             for (std::int32_t i = 0; i < c; ++i)
                 Put(e.m_BuildingIncomeCount[i]);
             for (std::int32_t* p : {&e.m_PurchaseCount, &e.m_PurchaseTotal, &e.m_ConstructionCount,
@@ -91,7 +92,7 @@ public:
                 Put(*p);
         }
         Report(e.m_LastPeriod, c);
-        if (v >= 46)
+        if (v >= spSAVE_CUMULATIVE_FINANCES)
             Report(e.m_Cumulative, c);
         return m_Bytes;
     }
@@ -110,7 +111,7 @@ private:
         Put(r.m_Salaries[1]);
         Put(r.m_FoodTotal);
         Put(r.m_FoodCount);
-        if (m_Version >= 24) {
+        if (m_Version >= spSAVE_FULL_FINANCES) {
             Put(r.m_UpkeepTotal);
             Put(r.m_UpkeepCount);
             for (std::int32_t i = 0; i < c; ++i)
@@ -118,7 +119,7 @@ private:
             for (std::int32_t i = 0; i < c; ++i)
                 Put(r.m_BuildingIncomeCount[i]);
         } else {
-            if (m_Version >= 14)
+            if (m_Version >= spSAVE_UPKEEP)
                 Put(r.m_UpkeepTotal);
             for (std::int32_t i = 0; i < c; ++i)
                 Put(r.m_BuildingIncome[i]);
@@ -128,7 +129,7 @@ private:
         Put(r.m_Expenses);
         Put(r.m_Income);
         Put(r.m_Result);
-        if (m_Version >= 24)
+        if (m_Version >= spSAVE_FULL_FINANCES)
             for (std::int32_t* p : {&r.m_PurchaseCount, &r.m_PurchaseTotal, &r.m_ConstructionCount,
                                     &r.m_ConstructionTotal, &r.m_LaboratoryCount, &r.m_LaboratoryTotal,
                                     &r.m_SalesCount, &r.m_SalesTotal})
@@ -354,7 +355,7 @@ TEST(spFinanceTest, SaveAndLoadRoundTrip)
 
     stream.Rewind();
     spFinance copy;
-    ASSERT_TRUE(copy.Load(stream, 53, false));
+    ASSERT_TRUE(copy.Load(stream, spSAVE_VERSION, false));
     EXPECT_EQ(stream.Tell(), stream.Bytes().size());
     ExpectSame(copy, f);
 
@@ -364,7 +365,7 @@ TEST(spFinanceTest, SaveAndLoadRoundTrip)
     EXPECT_TRUE(none.Bytes().empty());
     krTestMemoryStream full(stream.Bytes());
     spFinance untouched = Sentinels();
-    ASSERT_TRUE(untouched.Load(full, 53, true));
+    ASSERT_TRUE(untouched.Load(full, spSAVE_VERSION, true));
     EXPECT_EQ(full.Tell(), 0u);
     ExpectSame(untouched, Sentinels());
 
@@ -437,7 +438,7 @@ TEST(spFinanceTest, OldOrShortBlocksChangeNothing)
         spFinance g;
         g.Init(77, 0.5f);
         g.PayFood(3);
-        EXPECT_FALSE(g.Load(shortStream, 53, false));
+        EXPECT_FALSE(g.Load(shortStream, spSAVE_VERSION, false));
         EXPECT_EQ(g.m_Balance, 74);
         EXPECT_EQ(g.m_FoodTotal, 3);
         EXPECT_EQ(g.m_SellBackFactor, 0.5f);
@@ -454,7 +455,7 @@ TEST(spFinanceTest, BadStoredValuesAreReplaced)
     stream.Rewind();
     spFinance f;
     f.Init(0, 0.5f);
-    ASSERT_TRUE(f.Load(stream, 53, false));
+    ASSERT_TRUE(f.Load(stream, spSAVE_VERSION, false));
     EXPECT_EQ(f.m_InTheRed, 1);
     EXPECT_EQ(f.m_SellBackFactor, 0.5f);
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/SimuActor/saGeneticsTestSupport.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFridge.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(spFridgeTest, SavedFormRoundTripsAndHasTheDocumentedLayout)
 
     spFridge g(1);
     s.Rewind();
-    ASSERT_TRUE(g.Load(s, 53));
+    ASSERT_TRUE(g.Load(s, spSAVE_VERSION));
     EXPECT_EQ(s.Tell(), b.size());
     EXPECT_EQ(Eggs(g), (std::vector<std::string>{"Rex", "Long egg name", ""}));
     EXPECT_TRUE(g.GetSlot(0)->m_Genotype.IsSameAs(Genotype(7)));
@@ -172,7 +173,7 @@ TEST_F(spFridgeTest, DamagedFormsAreRefusedAndChangeNothing)
         spFridge target(1);
         target.StoreEgg(Genotype(1), "Keep");
         DebugCapture capture;
-        EXPECT_FALSE(target.Load(s, 53)) << n;
+        EXPECT_FALSE(target.Load(s, spSAVE_VERSION)) << n;
         EXPECT_EQ(Eggs(target), (std::vector<std::string>{"Keep"})) << n;
         EXPECT_FALSE(capture.Text().empty()) << n;
     }
@@ -193,7 +194,7 @@ TEST_F(spFridgeTest, DamagedFormsAreRefusedAndChangeNothing)
         s.PutBytes("\1\1", 2);
         s.Rewind();
         spFridge target(1);
-        EXPECT_FALSE(target.Load(s, 53)) << c.what;
+        EXPECT_FALSE(target.Load(s, spSAVE_VERSION)) << c.what;
         EXPECT_EQ(target.GetSlotCount(), 1) << c.what;
     }
 
@@ -206,7 +207,7 @@ TEST_F(spFridgeTest, DamagedFormsAreRefusedAndChangeNothing)
     s.PutBytes("abc", 3);
     s.Rewind();
     spFridge target(1);
-    EXPECT_FALSE(target.Load(s, 53));
+    EXPECT_FALSE(target.Load(s, spSAVE_VERSION));
     EXPECT_EQ(Eggs(target), (std::vector<std::string>{""}));
 }
 

@@ -14,6 +14,7 @@
 #include "SIMU/Src/SimuActor/saLabWorkbench.h"
 #include "SIMU/Src/SimuActor/saPhenotype.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFridge.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spSimuPaths.h"
@@ -526,7 +527,7 @@ TEST_F(spLaboratoryTest, SavedFormRoundTrips)
     auto copy = Make(kFullFile);
     copy->Configure(0, 0, 0, 0, 0);
     s.Rewind();
-    ASSERT_TRUE(copy->Load(s, 53, false));
+    ASSERT_TRUE(copy->Load(s, spSAVE_VERSION, false));
     EXPECT_EQ(s.Tell(), s.Bytes().size());
     EXPECT_EQ(Levels(*copy), (IntVector{1, 2, 0, 1, 2}));
     ASSERT_EQ(copy->GetFridge().GetSlotCount(), 6);
@@ -607,7 +608,7 @@ TEST_F(spLaboratoryTest, DamagedSectionsAreRefused)
         krTestMemoryStream s(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
         auto target = Make(kFullFile);
         target->Configure(2, 2, 2, 2, 0);
-        EXPECT_FALSE(target->Load(s, 53, false)) << n;
+        EXPECT_FALSE(target->Load(s, spSAVE_VERSION, false)) << n;
         EXPECT_EQ(Levels(*target), (IntVector{2, 2, 2, 2, 0})) << n;
         EXPECT_EQ(target->GetFridge().GetSlotCount(), 2) << n;
     }
@@ -621,7 +622,7 @@ TEST_F(spLaboratoryTest, DamagedSectionsAreRefused)
     auto target = Make(kFullFile);
     target->Configure(2, 2, 2, 2, 2);
     DebugCapture capture;
-    ASSERT_TRUE(target->Load(s, 53, false));
+    ASSERT_TRUE(target->Load(s, spSAVE_VERSION, false));
     EXPECT_EQ(Levels(*target), (IntVector{2, 2, 1, 2, 0}));
     EXPECT_EQ(Count(capture.Text(), "outside 0..2"), 3u);
     EXPECT_EQ(target->GetFridge().GetSlotCount(), 0);
@@ -632,7 +633,7 @@ TEST_F(spLaboratoryTest, DamagedSectionsAreRefused)
         big.PutInt32(v);
     big.PutInt32(spFridge::kMaxSlots + 1);
     big.Rewind();
-    EXPECT_FALSE(target->Load(big, 53, false));
+    EXPECT_FALSE(target->Load(big, spSAVE_VERSION, false));
     EXPECT_EQ(Levels(*target), (IntVector{2, 2, 1, 2, 0}));
 }
 

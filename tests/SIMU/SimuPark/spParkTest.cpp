@@ -13,6 +13,7 @@
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
@@ -265,7 +266,7 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
     Replay(recipe);
     {
         krTestMemoryStream in(saved);
-        ASSERT_TRUE(m_pSim->Load(in, 53, false));
+        ASSERT_TRUE(m_pSim->Load(in, spSAVE_VERSION, false));
         EXPECT_EQ(in.Tell(), saved.size());
     }
     EXPECT_EQ(FirstDifference(SaveSimulation(false), saved), -1);
@@ -277,7 +278,7 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
     Park().GetFinance().m_Balance = 1234;
     {
         krTestMemoryStream in(world);
-        ASSERT_TRUE(m_pSim->Load(in, 53, true));
+        ASSERT_TRUE(m_pSim->Load(in, spSAVE_VERSION, true));
         EXPECT_EQ(in.Tell(), world.size());
     }
     EXPECT_EQ(Park().GetFinance().m_Balance, 1234);
@@ -288,7 +289,7 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
         SCOPED_TRACE(cut);
         Replay(recipe);
         krTestMemoryStream in(std::vector<unsigned char>(saved.begin(), saved.begin() + cut));
-        EXPECT_FALSE(m_pSim->Load(in, 53, false));
+        EXPECT_FALSE(m_pSim->Load(in, spSAVE_VERSION, false));
     }
 
     // A saved id that names no object of the park refuses the save.
@@ -300,7 +301,7 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
         ASSERT_GE(skip, 0);
         Replay(recipe, skip);
         krTestMemoryStream in(saved);
-        EXPECT_FALSE(m_pSim->Load(in, 53, false)) << kind;
+        EXPECT_FALSE(m_pSim->Load(in, spSAVE_VERSION, false)) << kind;
     }
 }
 
@@ -384,7 +385,7 @@ TEST_F(spParkTest, OlderSectionsReadTheirOwnParts)
     saStreamWriter b(bad);
     b.Write(std::int32_t{0});
     b.Write(std::int32_t{-1});
-    EXPECT_FALSE(Park().Load(bad, 53, false));
+    EXPECT_FALSE(Park().Load(bad, spSAVE_VERSION, false));
 }
 
 TEST_F(spParkTest, ArrivalsNeedAnOpenConnectedEntranceAndRoom)

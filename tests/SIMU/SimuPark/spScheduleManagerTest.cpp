@@ -9,6 +9,7 @@
 #include "SIMU/SimuAttraction/stFenceShowTestSupport.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 
 namespace {
@@ -228,7 +229,7 @@ TEST_F(spScheduleTest, SavedForms)
     spScheduleManager loaded(&m_Scale, &m_Timing);
     loaded.Reset();
     stream.Rewind();
-    ASSERT_TRUE(loaded.Load(stream, 53, false));
+    ASSERT_TRUE(loaded.Load(stream, spSAVE_VERSION, false));
     EXPECT_EQ(loaded.GetClock().m_Day, 3);
     EXPECT_EQ(loaded.GetClock().m_Time, manager.GetClock().m_Time);
     EXPECT_EQ(loaded.GetClock().m_PreviousTime, manager.GetClock().m_PreviousTime);
@@ -259,7 +260,7 @@ TEST_F(spScheduleTest, SavedForms)
     krTestMemoryStream shortStream(bytes);
     spScheduleManager cut(&m_Scale, &m_Timing);
     cut.Reset();
-    EXPECT_FALSE(cut.Load(shortStream, 53, false));
+    EXPECT_FALSE(cut.Load(shortStream, spSAVE_VERSION, false));
     EXPECT_EQ(cut.GetSchedule().GetSlot(1), nullptr);
 
     // Ids that name no show (unknown, or a fence) leave their slot empty; a
@@ -276,7 +277,7 @@ TEST_F(spScheduleTest, SavedForms)
     bad.Rewind();
     spScheduleManager damaged(&m_Scale, &m_Timing);
     damaged.Reset();
-    EXPECT_TRUE(damaged.Load(bad, 53, false));
+    EXPECT_TRUE(damaged.Load(bad, spSAVE_VERSION, false));
     EXPECT_EQ(damaged.GetClock().m_Day, 0);
     EXPECT_EQ(damaged.GetClock().m_Time, 0.0f);
     EXPECT_EQ(damaged.GetSchedule().m_CurrentSlot, 0);

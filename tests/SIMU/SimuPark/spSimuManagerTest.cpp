@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spOccupationGrid.h"
@@ -121,7 +122,7 @@ TEST_F(spSimuManagerTest, VersionOneSectionsReadTheRoadsAfterTheLaboratory)
     // Loading before Init is refused.
     spSimuManager idle("data/");
     krTestMemoryStream empty;
-    EXPECT_FALSE(idle.Load(empty, 53, false));
+    EXPECT_FALSE(idle.Load(empty, spSAVE_VERSION, false));
 }
 
 TEST_F(spSimuManagerTest, ClearProfilesAndStore)

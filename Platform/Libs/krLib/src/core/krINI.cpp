@@ -9,6 +9,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krMem.h"
+#include "core/krNumber.h"
 
 namespace {
 
@@ -18,29 +19,6 @@ const char* const kDEFAULT_SECTION = "#DEFAULT";
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 // White space as the C run time's number conversions skip it.
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// atoi: leading white space, a sign, decimal digits up to the first other
-// character; out-of-range values saturate to 32 bits instead of being
-// undefined.
-std::int32_t TextToInt(const char* p)
-{
-    while (IsCSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
-                                        : std::int64_t(std::numeric_limits<std::int32_t>::max());
-    std::int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
 
 // atof in the C locale whatever locale the process runs in: leading white
 // space, a sign, then the longest real number; 0 when none follows.
@@ -393,14 +371,14 @@ bool krINI::GetBool(const char* section, const char* key, bool defaultValue)
 {
     if (!Get(section, key, nullptr))
         return defaultValue;
-    return (TextToInt(m_Value.GetText()) & 1) != 0;
+    return (krTextToInt(m_Value.GetText()) & 1) != 0;
 }
 
 std::int32_t krINI::GetInt(const char* section, const char* key, std::int32_t defaultValue)
 {
     if (!Get(section, key, nullptr))
         return defaultValue;
-    return TextToInt(m_Value.GetText());
+    return krTextToInt(m_Value.GetText());
 }
 
 float krINI::GetFloat(const char* section, const char* key, float defaultValue)
@@ -416,7 +394,7 @@ int krINI::GetIntList(const char* section, const char* key, IntList& list)
     if (Get(section, key, "NULL")) {
         krString word;
         for (int position = 0; word.ReadWord(m_Value, position);)
-            list.push_back(TextToInt(word.GetText()));
+            list.push_back(krTextToInt(word.GetText()));
     }
     return static_cast<int>(list.size());
 }

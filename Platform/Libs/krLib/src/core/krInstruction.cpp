@@ -55,7 +55,8 @@ void krInstruction::Register(const krInstructionEntry& row)
     name.MakeLower();
 
     krInstructionCmd* command =
-        krNEW(krMEM_SLOT_DEFAULT, krInstructionCmd, row.m_pHandler, row.m_Min, row.m_Max, row.m_Description);
+        krNEW(krMEM_SLOT_DEFAULT, krInstructionCmd,
+              krInstructionCmd{row.m_pHandler, row.m_Min, row.m_Max, row.m_Description});
     if (!command)
         return;
     const auto found = m_Commands.find(name);

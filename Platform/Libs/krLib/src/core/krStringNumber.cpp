@@ -7,31 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/krNumber.h"
 #include "core/krString.h"
 
 namespace {
-
-// atoi over [p, end): an optional sign, then decimal digits; anything else
-// ends the number.
-std::int32_t ParseInt(const char* p, const char* end)
-{
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
-        ++p;
-    }
-    std::int64_t value = 0;
-    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
-                                        : std::int64_t(std::numeric_limits<std::int32_t>::max());
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
 
 // atof over [p, end), which holds only an optional '-', digits and an
 // optional '.' with digits.
@@ -77,7 +56,7 @@ bool krString::ReadInt(std::int32_t& out, const krString& text, int& position)
     int start = 0;
     if (!PassNumber(text, position, false, start))
         return false;
-    out = ParseInt(text.m_pData + start, text.m_pData + position);
+    out = krTextToInt(text.m_pData + start, text.m_pData + position);
     return true;
 }
 
@@ -86,7 +65,7 @@ bool krString::ReadInt8(std::uint8_t& out, const krString& text, int& position)
     int start = 0;
     if (!PassNumber(text, position, false, start))
         return false;
-    out = static_cast<std::uint8_t>(ParseInt(text.m_pData + start, text.m_pData + position) & 0xFF);
+    out = static_cast<std::uint8_t>(krTextToInt(text.m_pData + start, text.m_pData + position) & 0xFF);
     return true;
 }
 
@@ -111,6 +90,6 @@ bool krString::ReadBool(const krString& text, int& position, bool& flag)
         return false;
     const int start = position;
     text.SkipWord(position);
-    flag = (ParseInt(text.m_pData + start, text.m_pData + position) & 0xFF) != 0;
+    flag = (krTextToInt(text.m_pData + start, text.m_pData + position) & 0xFF) != 0;
     return true;
 }

@@ -1,12 +1,15 @@
 #include "core/krUniDesc.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/krErrorRegistry.h"
-#include "core/krFile.h"
 #include "core/krGlobals.h"
 #include "core/krInstruction.h"
 #include "core/krMem.h"
+#include "core/krMemSTL.h"
+#include "core/krWholeFile.h"
 
 krUniDesc* g_pUniDesc = nullptr;
 
@@ -159,37 +162,35 @@ krUniDescFile* krUniDesc::LoadFile(const char* fileName, const char* tag)
     path.AppendText("/");
     path.AppendText(fileName);
 
-    krFile file;
-    if (!file.Open(path.GetText(), "rb")) {
+    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t>> bytes;
+    if (krLoadWholeFile(path.GetText(), bytes) != krWHOLE_FILE_LOADED) {
         krDELETE(record);
         krREPORT(krERR_FAILED, "Can't read %s", path.GetText());
         return nullptr;
     }
 
     // Byte-order mark: FF FE (little-endian) or FE FF (big-endian); without
-    // one the text starts at the first byte.
-    unsigned char mark[2] = {0, 0};
+    // one the text starts at the first byte. An odd last byte is no
+    // character.
     bool bigEndian = false;
-    const std::size_t got = file.Read(mark, 1, 2);
-    if (got == 2 && mark[0] == 0xFE && mark[1] == 0xFF)
+    std::size_t start = 0;
+    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
         bigEndian = true;
-    else if (!(got == 2 && mark[0] == 0xFF && mark[1] == 0xFE))
-        file.Seek(0, SEEK_SET);
-
-    const long start = file.Tell();
-    const long size = file.GetSize();
-    const long bytes = size > start ? size - start : 0;
-    const int count = static_cast<int>(bytes / 2);
+        start = 2;
+    } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        start = 2;
+    }
+    const int n = static_cast<int>((bytes.size() - start) / 2);
 
     krStringW text;
-    if (!text.Reserve(count + 1)) {
+    if (!text.Reserve(n + 1)) {
         krDELETE(record);
         krREPORT(krERR_FAILED, "Can't read %s", path.GetText());
         return nullptr;
     }
     char16_t* chars = text.GetBuffer();
-    const std::size_t read = count > 0 ? file.Read(chars, 2, static_cast<std::size_t>(count)) : 0;
-    const int n = static_cast<int>(read);
+    if (n > 0)
+        std::memcpy(chars, bytes.data() + start, static_cast<std::size_t>(n) * 2);
     chars[n] = 0;
     text.SetLength(n);
 
@@ -200,7 +201,6 @@ krUniDescFile* krUniDesc::LoadFile(const char* fileName, const char* tag)
         for (int i = 0; i < n; ++i)
             chars[i] = static_cast<char16_t>((chars[i] << 8) | (chars[i] >> 8));
     }
-    file.Close();
 
     record->m_FileName.Assign(fileName);
     record->m_Tag.Assign(tag ? tag : "");

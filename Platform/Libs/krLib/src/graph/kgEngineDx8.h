@@ -188,6 +188,12 @@ public:
 
     // Display devices and modes.
     std::int32_t EnumerateDevices();
+    // EnumerateDevices' steps: one adapter's devices and modes into its
+    // record, and whether a device takes a format (with the behaviour and
+    // depth format it takes it with).
+    void EnumerateAdapter(kgD3DAdapterInfo& adapterInfo, std::uint32_t adapter, bool& hardwareFound);
+    bool ConfirmFormat(std::uint32_t adapter, const kgD3DDeviceInfo& deviceInfo, port::D3DFORMAT format,
+                       std::uint32_t& behavior, port::D3DFORMAT& depth, bool& hardwareFound);
     // Order of display modes: format descending, width and height
     // ascending, refresh rate descending (negative: a first).
     static int CompareModes(const port::D3DDISPLAYMODE& a, const port::D3DDISPLAYMODE& b);
@@ -213,21 +219,22 @@ public:
     void SetCameraTransforms(const kgCamera& camera);
     void SetCurrentViewport(const kgViewportID& viewport) { *m_pCurrentViewport = viewport; }
 
-    // The recording side of the frame: the batcher and the fonts call the
-    // same operations directly (graph/kgEngineFrame.h).
-    void SetRenderState(const kgRenderStateID& state) { kgEngineSetRenderState(state); }
-    void SetWorldMatrix(const kmMatrix& matrix) { kgEngineSetWorldMatrix(matrix); }
-    void SetBlendMatrix(std::uint32_t index, const kmMatrix& matrix) { kgEngineSetBlendMatrix(index, matrix); }
-    bool SetTextureMatrix(std::uint32_t stage, const kmMatrix& matrix)
-    {
-        return kgEngineSetTextureMatrix(stage, matrix);
-    }
-    void Draw() { kgEngineDraw(); }
-    void FlushRenderState(const kgRenderStateID& state) { kgEngineFlushRenderState(state); }
-    void FlushStateSets() { kgEngineFlushStateSets(); }
-    void SetMaterial(const kgMaterial& material) { kgEngineSetMaterial(material); }
-    void DrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y) { kgEngineDrawImage(image, x, y); }
-    bool ConvertImageToBackBuffer(kgImageClass& image) { return kgEngineConvertImageToBackBuffer(image); }
+    // The recording side of the frame and the end of the frame
+    // (kgEngineFrame.cpp; graph/kgEngineFrame.h says what each does and
+    // gives the shorthands the batcher and the fonts call).
+    void SetRenderState(const kgRenderStateID& state);
+    void SetWorldMatrix(const kmMatrix& matrix);
+    void SetBlendMatrix(std::uint32_t index, const kmMatrix& matrix);
+    bool SetTextureMatrix(std::uint32_t stage, const kmMatrix& matrix);
+    void Draw();
+    void FlushRenderState(const kgRenderStateID& state);
+    void FlushStateSets();
+    void SetMaterial(const kgMaterial& material);
+    void DrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y);
+    bool ConvertImageToBackBuffer(kgImageClass& image);
+    void ResetFrameTimers() { m_FrameState = kgEngineFrameState(); }
+    float GetFramesPerSecond() const { return m_FrameState.m_FramesPerSecond; }
+    float GetMsPerFrame() const { return m_FrameState.m_MsPerFrame; }
 
     // Tables and helpers.
     kgViewPortCtrl* GetViewPortCtrl() const { return m_pViewPortCtrl; }
@@ -294,6 +301,14 @@ public:
                                       port::LPARAM lParam);
 
 protected:
+    // EndScene's work before the device's EndScene (rate, "FR:" and
+    // statistics lines, replay of the state sets) and after it (the
+    // once-a-second purge).
+    void EndFrameBegin();
+    void EndFrameEnd();
+    std::int64_t FrameNow() const;
+    kgEngineFrameState m_FrameState;
+
     void CreateDefaultMaterials();
     void SetDefaultDeviceStates();
     void ReadBackBufferDesc();

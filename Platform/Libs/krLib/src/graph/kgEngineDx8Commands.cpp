@@ -1,23 +1,22 @@
 // The engine's setting commands of the start-up command file. Each takes one
 // parameter word of comma-separated fields without blanks (kgFullScreen
 // accepts a second word, which it ignores).
-#include <cstdlib>
-
 #include "core/krInstruction.h"
+#include "core/krNumber.h"
 #include "graph/kgEngineDx8.h"
 
 namespace {
 
 // Reads the field at the position: blanks skipped, the field runs to the
 // next comma or the end, its value is the decimal number at its start (as
-// atoi reads it). The position ends after the comma. hadComma tells whether
+// krTextToInt reads it). The position ends after the comma. hadComma tells whether
 // a comma ended the field.
 std::int32_t ReadField(const char* text, int& position, bool* hadComma = nullptr)
 {
     const char* p = text + position;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
         ++p;
-    std::int32_t value = std::atoi(p);
+    std::int32_t value = krTextToInt(p);
     while (*p && *p != ',')
         ++p;
     bool comma = *p == ',';

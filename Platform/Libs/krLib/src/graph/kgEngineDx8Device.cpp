@@ -84,6 +84,159 @@ D3DFORMAT kgEngineDx8::ChooseDepthFormat(std::uint32_t adapter, D3DDEVTYPE type,
     return D3DFMT_UNKNOWN;
 }
 
+namespace {
+
+// The adapter's display modes of at least 640 x 400, in CompareModes order,
+// and the formats they use (the desktop's first). Answers the count of
+// formats; numModes gets the count of modes.
+int CollectModes(IDirect3D8* d3d, UINT adapter, D3DFORMAT desktop, D3DDISPLAYMODE* modes, int& numModes,
+                 D3DFORMAT* formats)
+{
+    numModes = 0;
+    int numFormats = 0;
+    formats[numFormats++] = desktop;
+    const UINT modeCount = d3d->GetAdapterModeCount(adapter);
+    for (UINT m = 0; m < modeCount; ++m) {
+        D3DDISPLAYMODE dm{};
+        if (FAILED(d3d->EnumAdapterModes(adapter, m, &dm)))
+            continue;
+        if (dm.Width < 640 || dm.Height < 400)
+            continue;
+        modes[numModes++] = dm;
+        if (numModes == kgMAX_MODES) {
+            krREPORT(krERR_ASSERT_SILENT, "Max modes reached, NumModes = %d", kgMAX_MODES);
+            numModes = kgMAX_MODES - 1;
+        }
+        if (std::find(formats, formats + numFormats, dm.Format) == formats + numFormats) {
+            formats[numFormats++] = dm.Format;
+            if (numFormats == kgMAX_FORMATS) {
+                krREPORT(krERR_ASSERT_SILENT, "Max formats reached, NumFormats = %d", kgMAX_FORMATS);
+                numFormats = kgMAX_FORMATS - 1;
+            }
+        }
+    }
+    std::sort(modes, modes + numModes,
+              [](const D3DDISPLAYMODE& x, const D3DDISPLAYMODE& y) { return kgEngineDx8::CompareModes(x, y) < 0; });
+    return numFormats;
+}
+
+// The vertex processings to try on a device, the strongest first.
+int VertexProcessingTries(const D3DCAPS8& caps, std::uint32_t (&tries)[4])
+{
+    int numTries = 0;
+    if (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) {
+        if (caps.DevCaps & D3DDEVCAPS_PUREDEVICE)
+            tries[numTries++] = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
+        tries[numTries++] = D3DCREATE_HARDWARE_VERTEXPROCESSING;
+        tries[numTries++] = D3DCREATE_MIXED_VERTEXPROCESSING;
+    }
+    tries[numTries++] = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    return numTries;
+}
+
+// The device's modes: each adapter mode whose format the device confirmed,
+// with that format's behaviour and depth format; then the starting mode,
+// the last 640 x 480 one, or the first 16-bit 640 x 480 one.
+void FillDeviceModes(kgD3DDeviceInfo& di, const D3DDISPLAYMODE* modes, int numModes, const D3DFORMAT* formats,
+                     int numFormats, const bool* confirmed, const std::uint32_t* behavior, const D3DFORMAT* depth)
+{
+    for (int m = 0; m < numModes && di.m_NumModes < kgMAX_MODES; ++m) {
+        for (int f = 0; f < numFormats; ++f) {
+            if (!confirmed[f] || formats[f] != modes[m].Format)
+                continue;
+            kgD3DModeInfo& mi = di.m_Modes[di.m_NumModes++];
+            mi.m_Width = modes[m].Width;
+            mi.m_Height = modes[m].Height;
+            mi.m_Format = modes[m].Format;
+            mi.m_Behavior = behavior[f];
+            mi.m_DepthStencilFormat = depth[f];
+            mi.m_RefreshRate = modes[m].RefreshRate;
+            break;
+        }
+    }
+    for (int m = 0; m < di.m_NumModes; ++m) {
+        const kgD3DModeInfo& mi = di.m_Modes[m];
+        if (mi.m_Width == 640 && mi.m_Height == 480) {
+            di.m_CurrentMode = m;
+            if (Is16BitFormat(mi.m_Format))
+                break;
+        }
+    }
+}
+
+} // namespace
+
+bool kgEngineDx8::ConfirmFormat(std::uint32_t adapter, const kgD3DDeviceInfo& di, D3DFORMAT format,
+                                std::uint32_t& behavior, D3DFORMAT& depth, bool& hardwareFound)
+{
+    if (FAILED(m_pD3D->CheckDeviceType(adapter, di.m_DeviceType, format, format, FALSE)))
+        return false;
+    if (di.m_DeviceType == D3DDEVTYPE_HAL)
+        hardwareFound = true;
+    std::uint32_t tries[4];
+    const int numTries = VertexProcessingTries(di.m_Caps, tries);
+    bool accepted = false;
+    for (int i = 0; i < numTries && !accepted; ++i) {
+        if (ConfirmDevice(&di.m_Caps, tries[i], format)) {
+            behavior = tries[i];
+            accepted = true;
+        }
+    }
+    if (!accepted)
+        return false;
+    if (m_Request.m_bUseDepthBuffer) {
+        depth = ChooseDepthFormat(adapter, di.m_DeviceType, format);
+        if (depth == D3DFMT_UNKNOWN)
+            return false;
+    }
+    return true;
+}
+
+void kgEngineDx8::EnumerateAdapter(kgD3DAdapterInfo& ai, std::uint32_t adapter, bool& hardwareFound)
+{
+    ai = kgD3DAdapterInfo();
+    ai.m_AdapterNumber = adapter;
+    m_pD3D->GetAdapterIdentifier(adapter, 0, &ai.m_Identifier);
+    m_pD3D->GetAdapterDisplayMode(adapter, &ai.m_DesktopMode);
+
+    D3DDISPLAYMODE modes[kgMAX_MODES];
+    D3DFORMAT formats[kgMAX_FORMATS];
+    int numModes = 0;
+    const int numFormats = CollectModes(m_pD3D, adapter, ai.m_DesktopMode.Format, modes, numModes, formats);
+
+    static const D3DDEVTYPE kTypes[2] = {D3DDEVTYPE_HAL, D3DDEVTYPE_REF};
+    static const char* const kTypeNames[2] = {"HAL", "REF"};
+    for (int t = 0; t < 2; ++t) {
+        kgD3DDeviceInfo& di = ai.m_Devices[ai.m_NumDevices];
+        di = kgD3DDeviceInfo();
+        di.m_DeviceType = kTypes[t];
+        di.m_pDesc = kTypeNames[t];
+        HRESULT hr = m_pD3D->GetDeviceCaps(adapter, di.m_DeviceType, &di.m_Caps);
+        if (FAILED(hr)) {
+            if (hr != D3DERR_NOTAVAILABLE)
+                krREPORT(kgERR_TRACE, "GetDeviceCaps() FAILED");
+            continue;
+        }
+        bool confirmed[kgMAX_FORMATS] = {};
+        std::uint32_t behavior[kgMAX_FORMATS] = {};
+        D3DFORMAT depth[kgMAX_FORMATS] = {};
+        for (int f = 0; f < numFormats; ++f)
+            confirmed[f] = ConfirmFormat(adapter, di, formats[f], behavior[f], depth[f], hardwareFound);
+        FillDeviceModes(di, modes, numModes, formats, numFormats, confirmed, behavior, depth);
+        if (confirmed[0] && (di.m_Caps.Caps2 & D3DCAPS2_CANRENDERWINDOWED)) {
+            di.m_bCanDoWindowed = true;
+            di.m_bWindowed = true;
+        }
+        if (di.m_NumModes > 0) {
+            ++ai.m_NumDevices;
+            if (ai.m_NumDevices == kgMAX_DEVICES) {
+                krREPORT(krERR_ASSERT_SILENT, "Max devices reached, NumDevices = %d", kgMAX_DEVICES);
+                ai.m_NumDevices = kgMAX_DEVICES - 1;
+            }
+        }
+    }
+}
+
 std::int32_t kgEngineDx8::EnumerateDevices()
 {
     m_NumAdapters = 0;
@@ -98,121 +251,9 @@ std::int32_t kgEngineDx8::EnumerateDevices()
         first = UINT(m_Request.m_Adapter);
         last = m_Request.m_Adapter >= 0 && first < adapterCount ? first + 1 : first;
     }
-    D3DDISPLAYMODE modes[kgMAX_MODES];
-    D3DFORMAT formats[kgMAX_FORMATS];
     for (UINT adapter = first; adapter < last; ++adapter) {
         kgD3DAdapterInfo& ai = m_pAdapters[m_NumAdapters];
-        ai = kgD3DAdapterInfo();
-        ai.m_AdapterNumber = adapter;
-        m_pD3D->GetAdapterIdentifier(adapter, 0, &ai.m_Identifier);
-        m_pD3D->GetAdapterDisplayMode(adapter, &ai.m_DesktopMode);
-
-        int numModes = 0;
-        int numFormats = 0;
-        formats[numFormats++] = ai.m_DesktopMode.Format;
-        UINT modeCount = m_pD3D->GetAdapterModeCount(adapter);
-        for (UINT m = 0; m < modeCount; ++m) {
-            D3DDISPLAYMODE dm{};
-            if (FAILED(m_pD3D->EnumAdapterModes(adapter, m, &dm)))
-                continue;
-            if (dm.Width < 640 || dm.Height < 400)
-                continue;
-            modes[numModes++] = dm;
-            if (numModes == kgMAX_MODES) {
-                krREPORT(krERR_ASSERT_SILENT, "Max modes reached, NumModes = %d", kgMAX_MODES);
-                numModes = kgMAX_MODES - 1;
-            }
-            if (std::find(formats, formats + numFormats, dm.Format) == formats + numFormats) {
-                formats[numFormats++] = dm.Format;
-                if (numFormats == kgMAX_FORMATS) {
-                    krREPORT(krERR_ASSERT_SILENT, "Max formats reached, NumFormats = %d", kgMAX_FORMATS);
-                    numFormats = kgMAX_FORMATS - 1;
-                }
-            }
-        }
-        std::sort(modes, modes + numModes,
-                  [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return CompareModes(a, b) < 0; });
-
-        static const D3DDEVTYPE kTypes[2] = {D3DDEVTYPE_HAL, D3DDEVTYPE_REF};
-        static const char* const kTypeNames[2] = {"HAL", "REF"};
-        for (int t = 0; t < 2; ++t) {
-            kgD3DDeviceInfo& di = ai.m_Devices[ai.m_NumDevices];
-            di = kgD3DDeviceInfo();
-            di.m_DeviceType = kTypes[t];
-            di.m_pDesc = kTypeNames[t];
-            HRESULT hr = m_pD3D->GetDeviceCaps(adapter, di.m_DeviceType, &di.m_Caps);
-            if (FAILED(hr)) {
-                if (hr != D3DERR_NOTAVAILABLE)
-                    krREPORT(kgERR_TRACE, "GetDeviceCaps() FAILED");
-                continue;
-            }
-            bool confirmed[kgMAX_FORMATS] = {};
-            std::uint32_t behavior[kgMAX_FORMATS] = {};
-            D3DFORMAT depth[kgMAX_FORMATS] = {};
-            for (int f = 0; f < numFormats; ++f) {
-                if (FAILED(m_pD3D->CheckDeviceType(adapter, di.m_DeviceType, formats[f], formats[f], FALSE)))
-                    continue;
-                if (di.m_DeviceType == D3DDEVTYPE_HAL)
-                    hardwareFound = true;
-                std::uint32_t tries[4];
-                int numTries = 0;
-                if (di.m_Caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) {
-                    if (di.m_Caps.DevCaps & D3DDEVCAPS_PUREDEVICE)
-                        tries[numTries++] = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
-                    tries[numTries++] = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-                    tries[numTries++] = D3DCREATE_MIXED_VERTEXPROCESSING;
-                }
-                tries[numTries++] = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-                bool accepted = false;
-                for (int i = 0; i < numTries && !accepted; ++i) {
-                    if (ConfirmDevice(&di.m_Caps, tries[i], formats[f])) {
-                        behavior[f] = tries[i];
-                        accepted = true;
-                    }
-                }
-                if (!accepted)
-                    continue;
-                if (m_Request.m_bUseDepthBuffer) {
-                    depth[f] = ChooseDepthFormat(adapter, di.m_DeviceType, formats[f]);
-                    if (depth[f] == D3DFMT_UNKNOWN)
-                        continue;
-                }
-                confirmed[f] = true;
-            }
-            for (int m = 0; m < numModes && di.m_NumModes < kgMAX_MODES; ++m) {
-                for (int f = 0; f < numFormats; ++f) {
-                    if (!confirmed[f] || formats[f] != modes[m].Format)
-                        continue;
-                    kgD3DModeInfo& mi = di.m_Modes[di.m_NumModes++];
-                    mi.m_Width = modes[m].Width;
-                    mi.m_Height = modes[m].Height;
-                    mi.m_Format = modes[m].Format;
-                    mi.m_Behavior = behavior[f];
-                    mi.m_DepthStencilFormat = depth[f];
-                    mi.m_RefreshRate = modes[m].RefreshRate;
-                    break;
-                }
-            }
-            for (int m = 0; m < di.m_NumModes; ++m) {
-                const kgD3DModeInfo& mi = di.m_Modes[m];
-                if (mi.m_Width == 640 && mi.m_Height == 480) {
-                    di.m_CurrentMode = m;
-                    if (Is16BitFormat(mi.m_Format))
-                        break;
-                }
-            }
-            if (confirmed[0] && (di.m_Caps.Caps2 & D3DCAPS2_CANRENDERWINDOWED)) {
-                di.m_bCanDoWindowed = true;
-                di.m_bWindowed = true;
-            }
-            if (di.m_NumModes > 0) {
-                ++ai.m_NumDevices;
-                if (ai.m_NumDevices == kgMAX_DEVICES) {
-                    krREPORT(krERR_ASSERT_SILENT, "Max devices reached, NumDevices = %d", kgMAX_DEVICES);
-                    ai.m_NumDevices = kgMAX_DEVICES - 1;
-                }
-            }
-        }
+        EnumerateAdapter(ai, adapter, hardwareFound);
         if (ai.m_NumDevices > 0) {
             ++m_NumAdapters;
             if (m_NumAdapters == kgMAX_ADAPTERS) {

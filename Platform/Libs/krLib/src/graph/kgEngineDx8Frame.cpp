@@ -87,11 +87,11 @@ void kgEngineDx8::EndScene()
     if (!m_pDevice || !m_bInScene)
         return;
     // Frame rate, the statistics line and the replay of the state sets.
-    kgEngineEndFrameBegin();
+    EndFrameBegin();
     m_bInScene = false;
     m_pDevice->EndScene();
     // The once-a-second purge of the tables and of the text cache.
-    kgEngineEndFrameEnd();
+    EndFrameEnd();
 }
 
 void kgEngineDx8::Clear()

@@ -24,91 +24,121 @@ constexpr std::int64_t kRateIntervalMs = 1000;
 constexpr std::int64_t kFrameRateLineMs = 10000;
 constexpr std::int64_t kPurgeIntervalMs = 1000;
 
-// The frame cycle's process-wide state: the rate measurement and the two
-// timers, each started at the first frame end that needs it.
-struct FrameState {
-    kgFrameTimeSource m_pTimeSource = nullptr;
-    std::int32_t m_FrameCount = 0;
-    bool m_bRateStarted = false;
-    std::int64_t m_LastRateUpdate = 0;
-    float m_FramesPerSecond = 0.0f;
-    float m_MsPerFrame = 0.0f;
-    bool m_bLineStarted = false;
-    std::int64_t m_LastLine = 0;
-    bool m_bPurgeStarted = false;
-    std::int64_t m_LastPurge = 0;
-    char m_FrameRateText[256] = {};
-    char m_StatsText[256] = {};
-};
-
-FrameState& Frame()
-{
-    static FrameState s_State;
-    return s_State;
-}
-
-std::int64_t Now()
-{
-    FrameState& f = Frame();
-    if (f.m_pTimeSource)
-        return f.m_pTimeSource();
-    if (g_pEngineDx8 && g_pEngineDx8->GetClock())
-        return g_pEngineDx8->GetClock()->GetTime();
-    return 0;
-}
-
-kgEngineStateCtrl* States() { return g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr; }
+// The tests' clock, for every engine of the process.
+kgFrameTimeSource s_pTimeSource = nullptr;
 
 } // namespace
 
-void kgEngineSetFrameTimeSource(kgFrameTimeSource source) { Frame().m_pTimeSource = source; }
+// ---- the shorthands ----
+
+void kgEngineSetFrameTimeSource(kgFrameTimeSource source) { s_pTimeSource = source; }
 
 void kgEngineResetFrameTimers()
 {
-    FrameState& f = Frame();
-    f.m_FrameCount = 0;
-    f.m_bRateStarted = false;
-    f.m_bLineStarted = false;
-    f.m_bPurgeStarted = false;
-    f.m_FramesPerSecond = 0.0f;
-    f.m_MsPerFrame = 0.0f;
+    if (g_pEngineDx8)
+        g_pEngineDx8->ResetFrameTimers();
 }
 
-float kgEngineGetFramesPerSecond() { return Frame().m_FramesPerSecond; }
-float kgEngineGetMsPerFrame() { return Frame().m_MsPerFrame; }
+float kgEngineGetFramesPerSecond() { return g_pEngineDx8 ? g_pEngineDx8->GetFramesPerSecond() : 0.0f; }
+float kgEngineGetMsPerFrame() { return g_pEngineDx8 ? g_pEngineDx8->GetMsPerFrame() : 0.0f; }
 
 void kgEngineSetRenderState(const kgRenderStateID& state)
 {
-    if (kgEngineStateCtrl* states = States())
-        states->SetCurrent(state);
+    if (g_pEngineDx8)
+        g_pEngineDx8->SetRenderState(state);
 }
 
 void kgEngineSetWorldMatrix(const kmMatrix& matrix)
 {
-    if (kgEngineDrawCallCtrl* calls = kgDrawCalls())
-        calls->GetCurrent()->SetWorldMatrix(matrix);
+    if (g_pEngineDx8)
+        g_pEngineDx8->SetWorldMatrix(matrix);
 }
 
 void kgEngineSetBlendMatrix(std::uint32_t index, const kmMatrix& matrix)
 {
-    if (kgEngineDrawCallCtrl* calls = kgDrawCalls())
-        calls->GetCurrent()->SetBlendMatrix(index, matrix);
+    if (g_pEngineDx8)
+        g_pEngineDx8->SetBlendMatrix(index, matrix);
 }
 
 bool kgEngineSetTextureMatrix(std::uint32_t stage, const kmMatrix& matrix)
 {
-    kgEngineDrawCallCtrl* calls = kgDrawCalls();
-    return calls && calls->GetCurrent()->SetTextureMatrix(stage, matrix);
+    return g_pEngineDx8 && g_pEngineDx8->SetTextureMatrix(stage, matrix);
 }
 
 void kgEngineDraw()
 {
-    kgEngineDrawCallCtrl* calls = kgDrawCalls();
-    kgEngineStateCtrl* states = States();
-    if (!calls || !states)
+    if (g_pEngineDx8)
+        g_pEngineDx8->Draw();
+}
+
+void kgEngineFlushRenderState(const kgRenderStateID& state)
+{
+    if (g_pEngineDx8)
+        g_pEngineDx8->FlushRenderState(state);
+}
+
+void kgEngineFlushStateSets()
+{
+    if (g_pEngineDx8)
+        g_pEngineDx8->FlushStateSets();
+}
+
+void kgEngineSetMaterial(const kgMaterial& material)
+{
+    if (g_pEngineDx8)
+        g_pEngineDx8->SetMaterial(material);
+}
+
+bool kgEngineConvertImageToBackBuffer(kgImageClass& image)
+{
+    return g_pEngineDx8 && g_pEngineDx8->ConvertImageToBackBuffer(image);
+}
+
+void kgEngineDrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y)
+{
+    if (g_pEngineDx8)
+        g_pEngineDx8->DrawImage(image, x, y);
+}
+
+// ---- the engine's frame operations ----
+
+std::int64_t kgEngineDx8::FrameNow() const
+{
+    if (s_pTimeSource)
+        return s_pTimeSource();
+    return m_pClock ? m_pClock->GetTime() : 0;
+}
+
+void kgEngineDx8::SetRenderState(const kgRenderStateID& state)
+{
+    if (m_pStateCtrl)
+        m_pStateCtrl->SetCurrent(state);
+}
+
+void kgEngineDx8::SetWorldMatrix(const kmMatrix& matrix)
+{
+    if (m_pDrawCallCtrl)
+        m_pDrawCallCtrl->GetCurrent()->SetWorldMatrix(matrix);
+}
+
+void kgEngineDx8::SetBlendMatrix(std::uint32_t index, const kmMatrix& matrix)
+{
+    if (m_pDrawCallCtrl)
+        m_pDrawCallCtrl->GetCurrent()->SetBlendMatrix(index, matrix);
+}
+
+bool kgEngineDx8::SetTextureMatrix(std::uint32_t stage, const kmMatrix& matrix)
+{
+    return m_pDrawCallCtrl && m_pDrawCallCtrl->GetCurrent()->SetTextureMatrix(stage, matrix);
+}
+
+void kgEngineDx8::Draw()
+{
+    kgEngineDrawCallCtrl* calls = m_pDrawCallCtrl;
+    if (!calls || !m_pStateCtrl)
         return;
-    kgEngineState* state = states->GetCurrentState();
-    if (g_pEngineDx8->IsImmediateDraw() && state) {
+    kgEngineState* state = m_pStateCtrl->GetCurrentState();
+    if (m_bImmediateDraw && state) {
         state->Apply();
         calls->Render(static_cast<std::int32_t>(calls->GetCurrentIndex()), -1, state->m_StagesInUse);
     }
@@ -117,15 +147,15 @@ void kgEngineDraw()
     calls->Next();
 }
 
-void kgEngineFlushRenderState(const kgRenderStateID& state)
+void kgEngineDx8::FlushRenderState(const kgRenderStateID& state)
 {
-    if (kgEngineStateCtrl* states = States())
-        states->FlushState(state);
+    if (m_pStateCtrl)
+        m_pStateCtrl->FlushState(state);
 }
 
-void kgEngineFlushStateSets()
+void kgEngineDx8::FlushStateSets()
 {
-    kgEngineStateCtrl* states = States();
+    kgEngineStateCtrl* states = m_pStateCtrl;
     if (!states)
         return;
     // Opaque sets first, then those with alpha, the Font set last of the
@@ -149,12 +179,10 @@ void kgEngineFlushStateSets()
     states->FlushOthers();
 }
 
-void kgEngineEndFrameBegin()
+void kgEngineDx8::EndFrameBegin()
 {
-    if (!g_pEngineDx8)
-        return;
-    FrameState& f = Frame();
-    const std::int64_t now = Now();
+    kgEngineFrameState& f = m_FrameState;
+    const std::int64_t now = FrameNow();
 
     ++f.m_FrameCount;
     if (!f.m_bRateStarted) {
@@ -169,8 +197,7 @@ void kgEngineEndFrameBegin()
         f.m_FrameCount = 0;
     }
 
-    kgEngineDrawCallCtrl* calls = kgDrawCalls();
-    if (g_pEngineDx8->IsFrameRateDisplay()) {
+    if (m_bFrameRateDisplay) {
         if (!f.m_bLineStarted) {
             f.m_bLineStarted = true;
             f.m_LastLine = now;
@@ -178,55 +205,50 @@ void kgEngineEndFrameBegin()
         if (now - f.m_LastLine > kFrameRateLineMs) {
             std::snprintf(f.m_FrameRateText, sizeof f.m_FrameRateText, "%.02f fps %.02f ms  %5d tri",
                           static_cast<double>(f.m_FramesPerSecond), static_cast<double>(f.m_MsPerFrame),
-                          calls ? static_cast<int>(calls->GetTriangleCount()) : 0);
+                          m_pDrawCallCtrl ? static_cast<int>(m_pDrawCallCtrl->GetTriangleCount()) : 0);
             krREPORT(kgERR_FPS, "FR: %s", f.m_FrameRateText);
             f.m_LastLine = now;
         }
     }
 
-    if (g_pEngineDx8->IsStatsDisplay()) {
+    if (m_bStatsDisplay) {
         const auto count = [](const kgObjectTable* table) { return table ? table->GetCount() : 0; };
-        IDirect3DDevice8* device = g_pEngineDx8->GetDevice();
-        const unsigned textureMemory = device ? device->GetAvailableTextureMem() >> 20 : 0;
+        const unsigned textureMemory = m_pDevice ? m_pDevice->GetAvailableTextureMem() >> 20 : 0;
         std::snprintf(f.m_StatsText, sizeof f.m_StatsText,
                       "Light = %5d Texture = %5d VB = %5d Mat = %5d, Camera = %5d Viewport = %5d TexMem = %3d Mo",
-                      count(g_pEngineDx8->GetLightCtrl()), count(g_pEngineDx8->GetTextureCtrl()),
-                      count(g_pEngineDx8->GetVertexCtrl()), count(g_pEngineDx8->GetMaterialCtrl()),
-                      count(g_pEngineDx8->GetCameraCtrl()), count(g_pEngineDx8->GetViewPortCtrl()),
+                      count(GetLightCtrl()), count(GetTextureCtrl()), count(GetVertexCtrl()),
+                      count(GetMaterialCtrl()), count(GetCameraCtrl()), count(GetViewPortCtrl()),
                       static_cast<int>(textureMemory));
-        if (kgFontDx8* font = g_pEngineDx8->GetDefaultFont())
+        if (kgFontDx8* font = GetDefaultFont())
             font->DrawText(0.0f, 0.0f, 0.0f, kgColor(255, 255, 255, 255), f.m_StatsText);
     }
 
-    kgEngineFlushStateSets();
+    FlushStateSets();
 }
 
-void kgEngineEndFrameEnd()
+void kgEngineDx8::EndFrameEnd()
 {
-    if (!g_pEngineDx8)
-        return;
-    FrameState& f = Frame();
-    const std::int64_t now = Now();
+    kgEngineFrameState& f = m_FrameState;
+    const std::int64_t now = FrameNow();
     if (!f.m_bPurgeStarted) {
         f.m_bPurgeStarted = true;
         f.m_LastPurge = now;
     }
     if (now - f.m_LastPurge <= kPurgeIntervalMs)
         return;
-    kgObjectTable* tables[] = {g_pEngineDx8->GetCameraCtrl(), g_pEngineDx8->GetLightCtrl(),
-                               g_pEngineDx8->GetTextureCtrl(), g_pEngineDx8->GetVertexCtrl(),
-                               g_pEngineDx8->GetMaterialCtrl(), g_pEngineDx8->GetViewPortCtrl()};
+    kgObjectTable* tables[] = {GetCameraCtrl(), GetLightCtrl(),    GetTextureCtrl(),
+                               GetVertexCtrl(), GetMaterialCtrl(), GetViewPortCtrl()};
     for (kgObjectTable* table : tables)
         if (table)
             table->Purge();
-    if (kgFontCtrl* fonts = g_pEngineDx8->GetFontCtrl())
-        fonts->AgeCache();
+    if (m_pFontCtrl)
+        m_pFontCtrl->AgeCache();
     f.m_LastPurge = now;
 }
 
-void kgEngineSetMaterial(const kgMaterial& material)
+void kgEngineDx8::SetMaterial(const kgMaterial& material)
 {
-    IDirect3DDevice8* device = g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr;
+    IDirect3DDevice8* device = m_pDevice;
     if (!device)
         return;
     D3DMATERIAL8 record;
@@ -234,20 +256,18 @@ void kgEngineSetMaterial(const kgMaterial& material)
     device->SetMaterial(&record);
 }
 
-bool kgEngineConvertImageToBackBuffer(kgImageClass& image)
+bool kgEngineDx8::ConvertImageToBackBuffer(kgImageClass& image)
 {
-    if (!g_pEngineDx8)
-        return false;
-    image.ChangeColorType(image, g_pEngineDx8->GetBackBufferColorType());
+    image.ChangeColorType(image, GetBackBufferColorType());
     return true;
 }
 
-void kgEngineDrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y)
+void kgEngineDx8::DrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y)
 {
-    IDirect3DDevice8* device = g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr;
-    if (!device || g_pEngineDx8->IsInScene() || image.GetColorType() != g_pEngineDx8->GetBackBufferColorType())
+    IDirect3DDevice8* device = m_pDevice;
+    if (!device || IsInScene() || image.GetColorType() != GetBackBufferColorType())
         return;
-    const D3DSURFACE_DESC& desc = g_pEngineDx8->GetBackBufferDesc();
+    const D3DSURFACE_DESC& desc = GetBackBufferDesc();
     const std::int32_t screenWidth = static_cast<std::int32_t>(desc.Width);
     const std::int32_t screenHeight = static_cast<std::int32_t>(desc.Height);
     const std::int32_t width = static_cast<std::int32_t>(image.GetWidth());

@@ -3,9 +3,12 @@
 // fixed order, the frame rate and statistics lines, the once-a-second purge,
 // the device material and the direct copy of an image into the back buffer.
 //
-// These are the engine object's frame operations (kgEngineDx8::Draw,
-// ::SetRenderState, ::EndScene's work, ...); the engine's members forward to
-// them, and the batcher and the fonts call them directly.
+// These are the engine object's operations: kgEngineDx8's members
+// (kgEngineFrame.cpp) do the work and keep the frame cycle's state
+// (kgEngineFrameState) on the engine. The free functions below are their
+// shorthands for code that holds no engine (the batcher, the fonts, the
+// particles): each calls the member of g_pEngineDx8, and does nothing (or
+// answers false or 0) without one.
 #pragma once
 #include <cstdint>
 
@@ -30,12 +33,6 @@ void kgEngineFlushRenderState(const kgRenderStateID& state);
 // Replays every state set: the named ones in their fixed order, then the
 // others except the Censor set.
 void kgEngineFlushStateSets();
-// The end-of-frame work before the device's EndScene: frame rate, the "FR:"
-// line, the statistics line and the flush of the state sets.
-void kgEngineEndFrameBegin();
-// The end-of-frame work after the device's EndScene: the once-a-second purge
-// of the object tables and the ageing of the text cache.
-void kgEngineEndFrameEnd();
 // Device material from the material's colours (channels x 1/255.99, alpha
 // 255.0) and power.
 void kgEngineSetMaterial(const kgMaterial& material);
@@ -46,12 +43,30 @@ void kgEngineDrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y
 bool kgEngineConvertImageToBackBuffer(kgImageClass& image);
 
 // The clock of the frame cycle's timers (frame rate, "FR:" line, purge): the
-// engine clock, or the function given here (tests step time with it).
+// engine clock, or the function given here for the whole process (tests step
+// time with it, before an engine exists).
 using kgFrameTimeSource = std::int64_t (*)();
 void kgEngineSetFrameTimeSource(kgFrameTimeSource source);
-// Restarts the process-wide timers of the "FR:" line and the purge (they
-// start again at the next frame end that needs them).
+// Restarts the engine's timers of the rate, the "FR:" line and the purge
+// (they start again at the next frame end that needs them).
 void kgEngineResetFrameTimers();
 // Frames per second and milliseconds per frame of the last rate update.
 float kgEngineGetFramesPerSecond();
 float kgEngineGetMsPerFrame();
+
+// The engine's frame-cycle state: the rate measurement and the two timers,
+// each started at the first frame end that needs it, and the texts of the
+// last "FR:" and statistics lines.
+struct kgEngineFrameState {
+    std::int32_t m_FrameCount = 0;
+    bool m_bRateStarted = false;
+    std::int64_t m_LastRateUpdate = 0;
+    float m_FramesPerSecond = 0.0f;
+    float m_MsPerFrame = 0.0f;
+    bool m_bLineStarted = false;
+    std::int64_t m_LastLine = 0;
+    bool m_bPurgeStarted = false;
+    std::int64_t m_LastPurge = 0;
+    char m_FrameRateText[256] = {};
+    char m_StatsText[256] = {};
+};

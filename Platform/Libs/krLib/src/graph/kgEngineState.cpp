@@ -10,6 +10,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krMem.h"
+#include "core/krNumber.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void SetCode(std::int32_t& field, const Word* words, const krString& word, const
 }
 
 // Decimal reading: leading blanks, optional sign, digits; 0 without digits.
-std::int32_t ReadIntWord(const krString& word) { return std::int32_t(std::strtol(word.GetText(), nullptr, 10)); }
+std::int32_t ReadIntWord(const krString& word) { return krTextToInt(word.GetText()); }
 float ReadFloatWord(const krString& word) { return float(std::strtod(word.GetText(), nullptr)); }
 
 // Base-2 reading of a dash pattern: digits 0 and 1 up to the first other one.

@@ -5,6 +5,7 @@
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFile.h"
+#include "core/krWholeFile.h"
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgEngineFrame.h"
@@ -20,7 +21,6 @@ kgFontDx8::TimeSource kgFontDx8::s_pTimeSource = nullptr;
 namespace {
 
 constexpr std::uint32_t kErrorFail = 0x80004005u;
-constexpr std::size_t kHeaderBytes = 32; // up to and including n
 
 // A screen-space vertex of the text pool: position with rhw, colour, one
 // texture-coordinate pair.
@@ -124,16 +124,14 @@ int kgFontDx8::GetTextureIndex(const kgFontTexture* texture) const
 bool kgFontDx8::LoadFile(const krString& fileName)
 {
     const char* name = fileName.GetText();
-    krFile file;
-    if (!file.Open(name, "rb")) {
-        krREPORT(kgERR_FONT_OPEN, "can't open file %s", name);
+    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t, krMEM_SLOT_GRAPH_FONTS>> bytes;
+    const krWholeFileResult loaded = krLoadWholeFile(name, bytes);
+    if (loaded != krWHOLE_FILE_LOADED) {
+        if (loaded == krWHOLE_FILE_MISSING)
+            krREPORT(kgERR_FONT_OPEN, "can't open file %s", name);
         return false;
     }
-    const long fileSize = file.GetSize();
-    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t, krMEM_SLOT_GRAPH_FONTS>> bytes(
-        fileSize > 0 ? static_cast<std::size_t>(fileSize) : 0);
-    const std::size_t got = bytes.empty() ? 0 : file.Read(bytes.data(), 1, bytes.size());
-    file.Close();
+    const std::size_t got = bytes.size();
 
     krBinaryReader reader(bytes.data(), got, name);
     std::int32_t version = 0;
@@ -420,6 +418,24 @@ void kgFontDx8::DrawTextW(float x, float y, float z, kgColor colour, const char1
     DrawGlyphsW(x, y, z, colour, text, size);
 }
 
+kgFontGlyph* kgFontDx8::StepGlyph(std::uint16_t code, float& x, float& y, float x0, std::int64_t now)
+{
+    if (code == 10 || code == 13) {
+        y += static_cast<float>(m_CellHeight);
+        x = x0;
+        return nullptr;
+    }
+    if (code < 32)
+        return nullptr;
+    kgFontGlyph* glyph = &Glyph(code);
+    if (!glyph->m_pTexture) {
+        LoadChar(code);
+        glyph = &Glyph(code);
+    }
+    glyph->m_LastUse = now;
+    return glyph;
+}
+
 template <class C>
 void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text, std::int32_t size)
 {
@@ -470,20 +486,9 @@ void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text
 
     reserve(length);
     for (std::uint32_t i = 0; i < length; ++i) {
-        const std::uint16_t c = CodeOf(text[i]);
-        if (c == 10 || c == 13) {
-            y += static_cast<float>(m_CellHeight);
-            x = x0;
+        kgFontGlyph* glyph = StepGlyph(CodeOf(text[i]), x, y, x0, now);
+        if (!glyph)
             continue;
-        }
-        if (c < 32)
-            continue;
-        kgFontGlyph* glyph = &Glyph(c);
-        if (!glyph->m_pTexture) {
-            LoadChar(c);
-            glyph = &Glyph(c);
-        }
-        glyph->m_LastUse = now;
         if (!glyph->m_pTexture) {
             // No pixels for this character: it only advances.
             x += static_cast<float>(glyph->m_Right - glyph->m_Left) * factor;
@@ -552,20 +557,9 @@ void kgFontDx8::RenderToTexture(float x, float y, kgColor colour, const char16_t
     const std::uint16_t rgb4 = static_cast<std::uint16_t>(((colour.GetRed() >> 4) << 8) |
                                                           ((colour.GetGreen() >> 4) << 4) | (colour.GetBlue() >> 4));
     for (std::uint32_t i = 0; text[i] != 0; ++i) {
-        const std::uint16_t c = CodeOf(text[i]);
-        if (c == 10 || c == 13) {
-            y += static_cast<float>(m_CellHeight);
-            x = x0;
+        kgFontGlyph* glyph = StepGlyph(CodeOf(text[i]), x, y, x0, now);
+        if (!glyph)
             continue;
-        }
-        if (c < 32)
-            continue;
-        kgFontGlyph* glyph = &Glyph(c);
-        if (!glyph->m_pTexture) {
-            LoadChar(c);
-            glyph = &Glyph(c);
-        }
-        glyph->m_LastUse = now;
         const std::uint32_t gw = static_cast<std::uint32_t>(glyph->m_Right - glyph->m_Left);
         const std::uint32_t gh = static_cast<std::uint32_t>(glyph->m_Bottom - glyph->m_Top);
         if (glyph->m_pTexture && x >= 0.0f && y >= 0.0f) {

@@ -102,6 +102,11 @@ public:
 private:
     template <class C>
     void DrawRun(float x, float y, float z, kgColor colour, const C* text, std::int32_t size);
+    // One step of a text walk: a line break moves (x, y) to the start of the
+    // next line and, like any other control character, answers null; a
+    // printable character answers its glyph, given a cell when it can get
+    // one, and marked used now.
+    kgFontGlyph* StepGlyph(std::uint16_t code, float& x, float& y, float x0, std::int64_t now);
     kgFontGlyph& Glyph(std::uint16_t unicode);
     void FreeTextures();
 

@@ -4,7 +4,7 @@
 
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
-#include "core/krFile.h"
+#include "core/krWholeFile.h"
 #include "core/krMem.h"
 #include "core/krMemSTL.h"
 
@@ -74,17 +74,15 @@ bool kgHeightmap::SetFromBytes(const std::uint8_t* bytes, std::size_t size)
 bool kgHeightmap::Load(const char* name)
 {
     const std::size_t count = static_cast<std::size_t>(m_Width) * m_Height;
-    krFile file;
-    if (!name || !file.Open(name, "rb")) {
-        krREPORT(krERR_WARNING, "kgHeightmap: cannot open %s", name ? name : "(null)");
+    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t>> data;
+    const krWholeFileResult loaded = krLoadWholeFile(name, data);
+    if (loaded != krWHOLE_FILE_LOADED) {
+        if (loaded == krWHOLE_FILE_MISSING)
+            krREPORT(krERR_WARNING, "kgHeightmap: cannot open %s", name ? name : "(null)");
         SetFromBytes(nullptr, 0);
         return false;
     }
-    const long size = file.GetSize();
-    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t>> data(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const std::size_t got = data.empty() ? 0 : file.Read(data.data(), 1, data.size());
-    file.Close();
-    krBinaryReader reader(data.data(), got, name);
+    krBinaryReader reader(data.data(), data.size(), name);
     const std::uint8_t* bytes = data.data();
     if (!reader.Skip(count)) {
         SetFromBytes(nullptr, 0);

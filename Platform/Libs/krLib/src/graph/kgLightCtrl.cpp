@@ -10,6 +10,11 @@
 
 namespace {
 
+// Versions of the saved forms (binary and text): the light's own block, and
+// the block of each kind (point, ambient) after it.
+constexpr std::int32_t kLightVersion = 1;
+constexpr std::int32_t kLightKindVersion = 0;
+
 constexpr std::int32_t kBadVersion = krErrKind(0x80000026u);
 constexpr std::int32_t kBadText = krErrKind(0x80000030u);
 
@@ -84,7 +89,7 @@ void kgLight::Reset()
 
 bool kgLight::Write(krStream& stream) const
 {
-    const std::int32_t version = 1;
+    const std::int32_t version = kLightVersion;
     return Put(stream, version) && WriteColorBytes(stream, m_Ambient) && WriteColorBytes(stream, m_Diffuse) &&
            WriteColorBytes(stream, m_Specular) && Put(stream, m_bEnabled);
 }
@@ -94,7 +99,7 @@ bool kgLight::Read(krStream& stream)
     std::int32_t version = 0;
     if (!Get(stream, version))
         return false;
-    if (version != 1) {
+    if (version != kLightVersion) {
         krREPORT(kBadVersion, "Bad data version in kgLight::Read");
         return false;
     }
@@ -104,7 +109,7 @@ bool kgLight::Read(krStream& stream)
 
 void kgLight::WriteTxt(krString& text) const
 {
-    text.AppendText("1 ");
+    text.AppendValue(kLightVersion, "%d ");
     AppendColor(text, m_Ambient);
     text.AppendChar(' ');
     AppendColor(text, m_Diffuse);
@@ -117,7 +122,7 @@ void kgLight::WriteTxt(krString& text) const
 bool kgLight::ReadTxt(const krString& text, int& position)
 {
     std::int32_t version = -1;
-    if (!krString::ReadInt(version, text, position) || version != 1) {
+    if (!krString::ReadInt(version, text, position) || version != kLightVersion) {
         krREPORT(kBadText, "Bad data in kgLight::ReadTxt");
         return false;
     }
@@ -227,7 +232,7 @@ void kgLightPoint::Reset()
 
 bool kgLightPoint::Write(krStream& stream) const
 {
-    const std::int32_t version = 0;
+    const std::int32_t version = kLightKindVersion;
     return kgLight::Write(stream) && Put(stream, version) && Put(stream, m_Position.x) && Put(stream, m_Position.y) &&
            Put(stream, m_Position.z) && Put(stream, m_Range) && Put(stream, m_Attenuation[0]) &&
            Put(stream, m_Attenuation[1]) && Put(stream, m_Attenuation[2]);
@@ -240,7 +245,7 @@ bool kgLightPoint::Read(krStream& stream)
     std::int32_t version = -1;
     if (!Get(stream, version))
         return false;
-    if (version != 0) {
+    if (version != kLightKindVersion) {
         krREPORT(kBadVersion, "Bad data version in kgLightPoint::Read");
         return false;
     }
@@ -253,9 +258,9 @@ void kgLightPoint::WriteTxt(krString& text) const
 {
     kgLight::WriteTxt(text);
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, " 0 %f,%f,%f %f %f %f %f", double(m_Position.x), double(m_Position.y),
-                  double(m_Position.z), double(m_Range), double(m_Attenuation[0]), double(m_Attenuation[1]),
-                  double(m_Attenuation[2]));
+    std::snprintf(buffer, sizeof buffer, " %d %f,%f,%f %f %f %f %f", int(kLightKindVersion), double(m_Position.x),
+                  double(m_Position.y), double(m_Position.z), double(m_Range), double(m_Attenuation[0]),
+                  double(m_Attenuation[1]), double(m_Attenuation[2]));
     text.AppendText(buffer);
 }
 
@@ -265,7 +270,7 @@ bool kgLightPoint::ReadTxt(const krString& text, int& position)
         return false;
     std::int32_t version = 0;
     krString::ReadInt(version, text, position);
-    if (version != 0) {
+    if (version != kLightKindVersion) {
         krREPORT(kBadText, "Bad data in kgLightPoint::ReadTxt");
         return false;
     }
@@ -328,7 +333,7 @@ void kgLightPoint::SetDeviceLight(std::uint32_t index)
 
 bool kgLightAmbient::Write(krStream& stream) const
 {
-    const std::int32_t version = 0;
+    const std::int32_t version = kLightKindVersion;
     return Put(stream, version) && WriteColorBytes(stream, m_Color);
 }
 
@@ -337,7 +342,7 @@ bool kgLightAmbient::Read(krStream& stream)
     std::int32_t version = -1;
     if (!Get(stream, version))
         return false;
-    if (version != 0) {
+    if (version != kLightKindVersion) {
         krREPORT(kBadVersion, "Bad data version in kgLightAmbient::Read");
         return false;
     }
@@ -346,14 +351,14 @@ bool kgLightAmbient::Read(krStream& stream)
 
 void kgLightAmbient::WriteTxt(krString& text) const
 {
-    text.AppendText("0 ");
+    text.AppendValue(kLightKindVersion, "%d ");
     AppendColor(text, m_Color);
 }
 
 bool kgLightAmbient::ReadTxt(const krString& text, int& position)
 {
     std::int32_t version = -1;
-    if (!krString::ReadInt(version, text, position) || version != 0) {
+    if (!krString::ReadInt(version, text, position) || version != kLightKindVersion) {
         krREPORT(kBadText, "Bad data in kgLightAmbient::ReadTxt");
         return false;
     }

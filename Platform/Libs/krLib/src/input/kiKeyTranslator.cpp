@@ -7,6 +7,7 @@
 #include "core/krGlobals.h"
 #include "core/krInstruction.h"
 #include "core/krMem.h"
+#include "core/krNumber.h"
 #include "input/kiKeyLoad.h"
 
 kiKeyTranslator* g_pKeyTranslator = nullptr;
@@ -92,7 +93,7 @@ bool kiKeyTranslator::Load(const char* fileName)
         }
         const int s = HexValue(words[0][2]) * 16 + HexValue(words[0][3]);
         m_Names[s].AssignString(words[3]);
-        m_Printable[s] = std::atoi(words[6].GetText()) == 1 ? 1 : 0;
+        m_Printable[s] = krTextToInt(words[6].GetText()) == 1 ? 1 : 0;
         if (count >= 8)
             m_Char[s] = words[7][0];
         m_ShiftChar[s] = count >= 9 ? words[8][0] : m_Char[s];

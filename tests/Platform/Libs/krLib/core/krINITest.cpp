@@ -382,7 +382,7 @@ TEST_F(krINITest, ShiftedTwinReadsAsItsPlainForm)
     // The checked-in shifted file is what the tool makes of the plain one.
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     if (!tools)
-        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+        GTEST_FAIL() << "TAVO_TOOLS_DIR is not set";
     const fs::path out = m_Dir / "regenerated.ini";
     const std::string command = std::string("\"") + tools + "/inishift\" \"" + plainPath.string() + "\" \"" +
                                 out.string() + "\" > /dev/null 2>&1";

@@ -14,6 +14,7 @@
 #include "graph/kgWindowDx8.h"
 #include "kgEngineTestSupport.h"
 #include "overlay/koWin32Manager.h"
+#include "support/VideoStart.h"
 
 using namespace port;
 
@@ -23,9 +24,8 @@ class kgEngineDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!s_bVideo)
-            GTEST_SKIP() << "no SDL video";
+        if (!TavoStartVideo())
+            GTEST_FAIL() << "no SDL video";
         m_pEngine = std::make_unique<kgTestEngine>();
         m_pEngine->CreateCtrls();
         m_pEngine->SetWindowRect(0, 0, 64, 64);

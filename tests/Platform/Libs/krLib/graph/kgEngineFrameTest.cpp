@@ -335,7 +335,7 @@ TEST_F(kgEngineFrame, DrawImageCopiesTheVisiblePartOutsideAScene)
 {
     const std::int32_t type = m_pEngine->GetBackBufferColorType();
     if (type != kgCOLOR_X8R8G8B8 && type != kgCOLOR_A8R8G8B8)
-        GTEST_SKIP() << "back buffer of type " << type;
+        GTEST_FAIL() << "back buffer of type " << type;
     kgImageClass image;
     image.Create(16, 2, type);
     for (std::uint32_t y = 0; y < 2; ++y)

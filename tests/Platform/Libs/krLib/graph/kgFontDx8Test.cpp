@@ -190,13 +190,13 @@ TEST_F(kgFontFileTest, TheGeneratorRebuildsTheFontByteForByte)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     if (!tools)
-        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+        GTEST_FAIL() << "TAVO_TOOLS_DIR is not set";
     fs::create_directories(m_Dir);
     const fs::path out = m_Dir / "Font.fnt";
     const std::string command = std::string("\"") + tools + "/fontgen\" \"" + out.string() + "\"";
     const int status = std::system(command.c_str());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-        GTEST_SKIP() << "fontgen was built without FreeType";
+        GTEST_FAIL() << "fontgen was built without FreeType";
     ASSERT_EQ(status, 0) << command;
     EXPECT_TRUE(ReadAll(out) == ReadAll("data/fonte/Font.fnt"));
 }

@@ -21,11 +21,62 @@
 #include "kgEngineTestSupport.h"
 #include "kgRecordingDevice.h"
 #include "overlay/koWin32Manager.h"
+#include "support/VideoStart.h"
 
 class kgFrameEngine : public kgTestEngine {
 public:
     using kgEngineDx8::m_pDevice;
 };
+
+// The engine's back buffer pixel (x, y) as 0x00RRGGBB; 0xFFFFFFFF when it
+// cannot be read.
+inline std::uint32_t kgBackBufferPixel(kgEngineDx8& engine, int x, int y)
+{
+    port::IDirect3DSurface8* surface = nullptr;
+    if (port::FAILED(engine.GetDevice()->GetBackBuffer(0, port::D3DBACKBUFFER_TYPE_MONO, &surface)) || !surface)
+        return 0xFFFFFFFFu;
+    port::D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    std::uint32_t value = 0xFFFFFFFFu;
+    port::D3DLOCKED_RECT locked{};
+    if (port::SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
+        const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + std::size_t(y) * locked.Pitch;
+        if (desc.Format == port::D3DFMT_X8R8G8B8 || desc.Format == port::D3DFMT_A8R8G8B8)
+            value = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+        surface->UnlockRect();
+    }
+    surface->Release();
+    return value;
+}
+
+// Red, green and blue of two 0x00RRGGBB colours each within the tolerance.
+inline ::testing::AssertionResult kgNearColour(std::uint32_t got, std::uint32_t want, int tolerance)
+{
+    for (int shift : {16, 8, 0}) {
+        const int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
+        if (a - b > tolerance || b - a > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "got 0x" << (got & 0xFFFFFF) << ", want 0x" << (want & 0xFFFFFF);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Destroys the engine, then its window and the window class, and empties the
+// message queue.
+template <class Engine>
+void kgCloseEngineWindow(std::unique_ptr<Engine>& engine)
+{
+    port::HWND window = engine ? engine->GetWindow() : nullptr;
+    engine.reset();
+    if (window && port::IsWindow(window))
+        port::DestroyWindow(window);
+    port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
+    if (g_hMainWindow == window)
+        g_hMainWindow = nullptr;
+    port::MSG msg;
+    while (port::PeekMessageA(&msg, nullptr, 0, 0, port::PM_REMOVE)) {
+    }
+}
 
 class kgFrameTest : public ::testing::Test {
 protected:
@@ -42,9 +93,8 @@ protected:
 
     void SetUp() override
     {
-        static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!s_bVideo)
-            GTEST_SKIP() << "no SDL video";
+        if (!TavoStartVideo())
+            GTEST_FAIL() << "no SDL video";
         Clock() = 1000;
         kgEngineSetFrameTimeSource(&ReadClock);
         kgFontDx8::SetTimeSource(&ReadClock);
@@ -53,7 +103,7 @@ protected:
         m_pEngine->CreateCtrls();
         m_pEngine->SetWindowRect(0, 0, kWidth, kHeight);
         if (!m_pEngine->Begin3DInit() || !m_pEngine->Begin3D())
-            GTEST_SKIP() << "no device: " << std::hex << m_pEngine->GetErrorKind();
+            GTEST_FAIL() << "no device: " << std::hex << m_pEngine->GetErrorKind();
         m_pEngine->GetStateCtrl()->LoadDefaultStates(krString("data/states"));
         m_pEngine->GetDefaultFont()->LoadFile(krString("data/fonte/Font.fnt"));
         m_pEngine->SetBackgroundColor(kgColor(kBackground));
@@ -65,16 +115,7 @@ protected:
         kgEngineSetFrameTimeSource(nullptr);
         kgFontDx8::SetTimeSource(nullptr);
         kgEngineResetFrameTimers();
-        port::HWND window = m_pEngine ? m_pEngine->GetWindow() : nullptr;
-        m_pEngine.reset();
-        if (window && port::IsWindow(window))
-            port::DestroyWindow(window);
-        port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
-        if (g_hMainWindow == window)
-            g_hMainWindow = nullptr;
-        port::MSG msg;
-        while (port::PeekMessageA(&msg, nullptr, 0, 0, port::PM_REMOVE)) {
-        }
+        kgCloseEngineWindow(m_pEngine);
     }
 
     kgPrimitiveBatcher& Batcher() { return *m_pEngine->GetPrimitiveBatcher(); }
@@ -90,36 +131,10 @@ protected:
     }
     void End() { m_pEngine->EndScene(); }
 
-    // The back buffer's pixel (x, y) as 0x00RRGGBB; 0xFFFFFFFF when it
-    // cannot be read.
-    std::uint32_t Pixel(int x, int y)
-    {
-        port::IDirect3DSurface8* surface = nullptr;
-        if (port::FAILED(m_pEngine->GetDevice()->GetBackBuffer(0, port::D3DBACKBUFFER_TYPE_MONO, &surface)) || !surface)
-            return 0xFFFFFFFFu;
-        port::D3DSURFACE_DESC desc{};
-        surface->GetDesc(&desc);
-        std::uint32_t value = 0xFFFFFFFFu;
-        port::D3DLOCKED_RECT locked{};
-        if (port::SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
-            const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + std::size_t(y) * locked.Pitch;
-            if (desc.Format == port::D3DFMT_X8R8G8B8 || desc.Format == port::D3DFMT_A8R8G8B8)
-                value = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
-            surface->UnlockRect();
-        }
-        surface->Release();
-        return value;
-    }
-
+    std::uint32_t Pixel(int x, int y) { return kgBackBufferPixel(*m_pEngine, x, y); }
     static ::testing::AssertionResult Near(std::uint32_t got, std::uint32_t want, int tolerance = 2)
     {
-        for (int shift : {16, 8, 0}) {
-            const int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
-            if (a - b > tolerance || b - a > tolerance)
-                return ::testing::AssertionFailure()
-                       << std::hex << "got 0x" << (got & 0xFFFFFF) << ", want 0x" << (want & 0xFFFFFF);
-        }
-        return ::testing::AssertionSuccess();
+        return kgNearColour(got, want, tolerance);
     }
 
     // Swaps a recording device in for the real one while it lives.

@@ -28,6 +28,7 @@
 #include "kgEngineTestSupport.h"
 #include "overlay/koWin32Manager.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "support/VideoStart.h"
 
 using namespace port;
 
@@ -44,14 +45,13 @@ class kgGraphObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!s_bVideo)
-            GTEST_SKIP() << "no SDL video";
+        if (!TavoStartVideo())
+            GTEST_FAIL() << "no SDL video";
         m_pEngine = std::make_unique<kgTestEngine>();
         m_pEngine->CreateCtrls();
         m_pEngine->SetWindowRect(0, 0, 64, 64);
         if (!m_pEngine->Begin3DInit() || !m_pEngine->Begin3D())
-            GTEST_SKIP() << "no device on the off-screen driver";
+            GTEST_FAIL() << "no device on the off-screen driver";
         m_pDevice = m_pEngine->GetDevice();
         m_pStates = m_pEngine->GetStateCtrl();
         m_pStates->LoadDefaultStates(krString("Data/States"));

@@ -1,10 +1,10 @@
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 
 #include <vector>
 
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
-#include "core/krFile.h"
+#include "core/krWholeFile.h"
 #include "core/krMemSTL.h"
 
 spOccupationGrid::spOccupationGrid(std::int32_t width, std::int32_t height, float cellSize, const char* blockedFile,
@@ -17,17 +17,15 @@ spOccupationGrid::spOccupationGrid(std::int32_t width, std::int32_t height, floa
 
 bool spOccupationGrid::Load(const char* blockedFile, std::uint16_t code)
 {
-    krFile file;
-    if (!blockedFile || !file.Open(blockedFile, "rb")) {
-        krREPORT(krERR_WARNING, "spOccupationGrid: cannot open blocked-cell file %s",
-                 blockedFile ? blockedFile : "(null)");
+    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t>> data;
+    const krWholeFileResult loaded = krLoadWholeFile(blockedFile, data);
+    if (loaded != krWHOLE_FILE_LOADED) {
+        if (loaded == krWHOLE_FILE_MISSING)
+            krREPORT(krERR_WARNING, "spOccupationGrid: cannot open blocked-cell file %s",
+                     blockedFile ? blockedFile : "(null)");
         return false;
     }
-    const long size = file.GetSize();
-    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t>> data(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const std::size_t got = data.empty() ? 0 : file.Read(data.data(), 1, data.size());
-    file.Close();
-    return LoadBytes(data.data(), got, code, blockedFile);
+    return LoadBytes(data.data(), data.size(), code, blockedFile);
 }
 
 bool spOccupationGrid::LoadBytes(const std::uint8_t* data, std::size_t size, std::uint16_t code, const char* name)

@@ -1,4 +1,4 @@
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 
 spVisitorProfileTable::spVisitorProfileTable()
 {

@@ -103,7 +103,7 @@ TEST_F(spOccupationGridTest, ToolRebuildsTheShippedIslandByteForByte)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     if (!tools)
-        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+        GTEST_FAIL() << "TAVO_TOOLS_DIR is not set";
     const fs::path tool = fs::path(tools) / "terraingen";
     ASSERT_TRUE(fs::exists(tool)) << tool;
     const std::string command = tool.string() + " " + m_Dir.string() + " > /dev/null";

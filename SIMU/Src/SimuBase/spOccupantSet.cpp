@@ -1,4 +1,4 @@
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 
 #include <algorithm>
 

@@ -1,0 +1,3 @@
+#include "SIMU/Src/SimuBase/spFinanceInterface.h"
+
+spFinanceInterface* g_pFinance = nullptr;
