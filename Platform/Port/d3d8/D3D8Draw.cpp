@@ -1,5 +1,7 @@
-// Drawing: vertices from client memory, transforms and lights on GL's
-// fixed-function vertex stage, and a generated fragment program per
+// Drawing: vertices from GL buffers (memory only for user-pointer draws and
+// vertices blended on the processor), only the state that changed since the
+// last draw sent to GL, transforms and lights on GL's fixed-function vertex
+// stage, and a generated fragment program per
 // combination of texture-stage ops, fog and specular (Direct3D's stage
 // cascade computed exactly). Pre-transformed vertices get a small vertex
 // program that places them on Direct3D's pixel centres.
@@ -49,249 +51,15 @@ void ColorOf(const D3DCOLORVALUE& c, float out[4])
     out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
 }
 
-// ---- program text ----
-
-std::string ArgText(DWORD arg)
-{
-    std::string base;
-    switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: base = "diffuse"; break;
-    case D3DTA_TEXTURE: base = "tex"; break;
-    case D3DTA_TFACTOR: base = "uTFactor"; break;
-    case D3DTA_SPECULAR: base = "specular"; break;
-    case D3DTA_TEMP: base = "temp"; break;
-    default: base = "current"; break;
-    }
-    if (arg & D3DTA_ALPHAREPLICATE)
-        base = "vec4(" + base + ".a)";
-    if (arg & D3DTA_COMPLEMENT)
-        base = "(vec4(1.0) - " + base + ")";
-    return base;
-}
-
-// The result of op on the channels c ("rgb" or "a") of a0, a1, a2.
-std::string OpText(DWORD op, const char* c, bool alpha)
-{
-    std::string x1 = std::string("a1.") + c, x2 = std::string("a2.") + c, x0 = std::string("a0.") + c;
-    std::string one = alpha ? "1.0" : "vec3(1.0)";
-    auto lerp = [&](const std::string& f) { return "mix(" + x2 + ", " + x1 + ", " + f + ")"; };
-    switch (op) {
-    case D3DTOP_SELECTARG2: return x2;
-    case D3DTOP_MODULATE: return x1 + " * " + x2;
-    case D3DTOP_MODULATE2X: return "2.0 * " + x1 + " * " + x2;
-    case D3DTOP_MODULATE4X: return "4.0 * " + x1 + " * " + x2;
-    case D3DTOP_ADD: return x1 + " + " + x2;
-    case D3DTOP_ADDSIGNED: return x1 + " + " + x2 + " - 0.5";
-    case D3DTOP_ADDSIGNED2X: return "2.0 * (" + x1 + " + " + x2 + " - 0.5)";
-    case D3DTOP_SUBTRACT: return x1 + " - " + x2;
-    case D3DTOP_ADDSMOOTH: return x1 + " + " + x2 + " - " + x1 + " * " + x2;
-    case D3DTOP_BLENDDIFFUSEALPHA: return lerp("diffuse.a");
-    case D3DTOP_BLENDTEXTUREALPHA: return lerp("tex.a");
-    case D3DTOP_BLENDFACTORALPHA: return lerp("uTFactor.a");
-    case D3DTOP_BLENDTEXTUREALPHAPM: return x1 + " + " + x2 + " * (1.0 - tex.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return lerp("current.a");
-    case D3DTOP_MODULATEALPHA_ADDCOLOR: return alpha ? x1 : x1 + " + a1.a * " + x2;
-    case D3DTOP_MODULATECOLOR_ADDALPHA: return alpha ? x1 : x1 + " * " + x2 + " + a1.a";
-    case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return alpha ? x1 : "(1.0 - a1.a) * " + x2 + " + " + x1;
-    case D3DTOP_MODULATEINVCOLOR_ADDALPHA: return alpha ? x1 : "(" + one + " - " + x1 + ") * " + x2 + " + a1.a";
-    case D3DTOP_DOTPRODUCT3: {
-        std::string d = "dot(2.0 * a1.rgb - 1.0, 2.0 * a2.rgb - 1.0)";
-        return alpha ? d : "vec3(" + d + ")";
-    }
-    case D3DTOP_MULTIPLYADD: return x0 + " + " + x1 + " * " + x2;
-    case D3DTOP_LERP: return "mix(" + x2 + ", " + x1 + ", " + x0 + ")";
-    case D3DTOP_BUMPENVMAP:
-    case D3DTOP_BUMPENVMAPLUMINANCE: return std::string("current.") + c; // no bump mapping: the stage passes
-    default: return x1; // SELECTARG1, and PREMODULATE read as its first argument
-    }
-}
-
-const char* kRhwVertex = R"(#version 120
-uniform vec4 uViewport;
-void main()
-{
-    float w = gl_Vertex.w != 0.0 ? 1.0 / gl_Vertex.w : 1.0;
-    vec2 ndc = 2.0 * (gl_Vertex.xy + 0.5 - uViewport.xy) / uViewport.zw - 1.0;
-    gl_Position = vec4(ndc, 2.0 * gl_Vertex.z - 1.0, 1.0) * w;
-    gl_FrontColor = gl_Color;
-    gl_BackColor = gl_Color;
-    gl_FrontSecondaryColor = gl_SecondaryColor;
-    gl_BackSecondaryColor = gl_SecondaryColor;
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_TexCoord[1] = gl_MultiTexCoord1;
-}
-)";
-
-GLuint CompileShader(GLenum kind, const char* text)
-{
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        OutputDebugStringA("Direct3D port: shader compile failed: ");
-        OutputDebugStringA(log);
-        OutputDebugStringA("\n");
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
-
-// Key layout: [0] pre-transformed, [1] fog kind (0 none, 1-3 table mode,
-// 4-6 vertex mode + 3), [2] specular add, then 9 bytes per stage: colour op,
-// colour args 0-2, alpha op, alpha args 0-2, flags (1 texture, 2 projected,
-// 4 result to TEMP).
-Program* Device::GetProgram(const VertexLayout& layout)
-{
-    ProgramKey key;
-    key.bytes[0] = layout.rhw ? 1 : 0;
-    if (m_RS[D3DRS_FOGENABLE]) {
-        DWORD table = m_RS[D3DRS_FOGTABLEMODE], vertex = m_RS[D3DRS_FOGVERTEXMODE];
-        if (table >= D3DFOG_EXP && table <= D3DFOG_LINEAR)
-            key.bytes[1] = BYTE(table);
-        else if (vertex >= D3DFOG_EXP && vertex <= D3DFOG_LINEAR && !layout.rhw)
-            key.bytes[1] = BYTE(vertex + 3);
-    }
-    key.bytes[2] = m_RS[D3DRS_SPECULARENABLE] ? 1 : 0;
-    bool ended = false;
-    for (int s = 0; s < kStages; ++s) {
-        BYTE* k = &key.bytes[3 + 9 * s];
-        const DWORD* t = m_TSS[s];
-        // A stage whose colour op reads a texture that is not there ends the
-        // cascade: what came before (the diffuse colour at stage 0) is drawn.
-        DWORD op = t[D3DTSS_COLOROP];
-        bool triadic = op == D3DTOP_MULTIPLYADD || op == D3DTOP_LERP;
-        bool readsTexture = (t[D3DTSS_COLORARG1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE ||
-                            (op != D3DTOP_SELECTARG1 && (t[D3DTSS_COLORARG2] & D3DTA_SELECTMASK) == D3DTA_TEXTURE) ||
-                            (triadic && (t[D3DTSS_COLORARG0] & D3DTA_SELECTMASK) == D3DTA_TEXTURE);
-        if (op == D3DTOP_SELECTARG2)
-            readsTexture = (t[D3DTSS_COLORARG2] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
-        if (!m_pTextures[s] && readsTexture)
-            ended = true;
-        if (ended || op == D3DTOP_DISABLE || op > D3DTOP_LERP) {
-            ended = true;
-            k[0] = D3DTOP_DISABLE;
-            continue;
-        }
-        k[0] = BYTE(t[D3DTSS_COLOROP]);
-        k[1] = BYTE(t[D3DTSS_COLORARG0] & 0x3F);
-        k[2] = BYTE(t[D3DTSS_COLORARG1] & 0x3F);
-        k[3] = BYTE(t[D3DTSS_COLORARG2] & 0x3F);
-        k[4] = BYTE(t[D3DTSS_ALPHAOP] <= D3DTOP_LERP ? t[D3DTSS_ALPHAOP] : D3DTOP_DISABLE);
-        k[5] = BYTE(t[D3DTSS_ALPHAARG0] & 0x3F);
-        k[6] = BYTE(t[D3DTSS_ALPHAARG1] & 0x3F);
-        k[7] = BYTE(t[D3DTSS_ALPHAARG2] & 0x3F);
-        k[8] = BYTE((m_pTextures[s] ? 1 : 0) |
-                    ((!layout.rhw && (t[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED)) ? 2 : 0) |
-                    (t[D3DTSS_RESULTARG] == D3DTA_TEMP ? 4 : 0));
-    }
-    auto found = m_Programs.find(key);
-    if (found != m_Programs.end())
-        return &found->second;
-
-    // ---- generate the fragment program ----
-    std::string f = "#version 120\n"
-                    "uniform sampler2D uTex0;\nuniform sampler2D uTex1;\n"
-                    "uniform vec4 uTFactor;\nuniform vec3 uFogColor;\nuniform vec3 uFogParams;\n"
-                    "void main()\n{\n"
-                    "    vec4 diffuse = gl_Color;\n    vec4 specular = gl_SecondaryColor;\n"
-                    "    vec4 current = diffuse;\n    vec4 temp = vec4(0.0);\n"
-                    "    vec4 tex, a0, a1, a2, r;\n";
-    for (int s = 0; s < kStages; ++s) {
-        const BYTE* k = &key.bytes[3 + 9 * s];
-        if (k[0] == D3DTOP_DISABLE)
-            break;
-        char line[160];
-        if (k[8] & 1) {
-            if (k[8] & 2)
-                std::snprintf(line, sizeof line, "    tex = texture2DProj(uTex%d, gl_TexCoord[%d]);\n", s, s);
-            else
-                std::snprintf(line, sizeof line, "    tex = texture2D(uTex%d, gl_TexCoord[%d].xy);\n", s, s);
-            f += line;
-        } else {
-            f += "    tex = vec4(1.0);\n"; // a stage without a texture reads white
-        }
-        f += "    a0 = " + ArgText(k[1]) + ";\n    a1 = " + ArgText(k[2]) + ";\n    a2 = " + ArgText(k[3]) + ";\n";
-        f += "    r.rgb = " + OpText(k[0], "rgb", false) + ";\n";
-        if (k[0] == D3DTOP_DOTPRODUCT3) {
-            f += "    r.a = r.r;\n";
-        } else if (k[4] == D3DTOP_DISABLE) {
-            f += "    r.a = current.a;\n";
-        } else {
-            f += "    a0 = " + ArgText(k[5]) + ";\n    a1 = " + ArgText(k[6]) + ";\n    a2 = " + ArgText(k[7]) + ";\n";
-            f += "    r.a = " + OpText(k[4], "a", true) + ";\n";
-        }
-        f += (k[8] & 4) ? "    temp = clamp(r, 0.0, 1.0);\n" : "    current = clamp(r, 0.0, 1.0);\n";
-    }
-    f += "    vec4 color = current;\n";
-    if (key.bytes[2])
-        f += "    color.rgb = min(color.rgb + specular.rgb, 1.0);\n";
-    if (key.bytes[1]) {
-        int mode = key.bytes[1] > 3 ? key.bytes[1] - 3 : key.bytes[1];
-        // table fog runs on the window depth, vertex fog on the eye depth (w)
-        f += key.bytes[1] > 3 ? "    float d = 1.0 / gl_FragCoord.w;\n" : "    float d = gl_FragCoord.z;\n";
-        if (mode == D3DFOG_LINEAR)
-            f += "    float fog = (uFogParams.x - d) * uFogParams.y;\n";
-        else if (mode == D3DFOG_EXP)
-            f += "    float fog = exp(-d * uFogParams.z);\n";
-        else
-            f += "    float fog = exp(-(d * uFogParams.z) * (d * uFogParams.z));\n";
-        f += "    color.rgb = mix(uFogColor, color.rgb, clamp(fog, 0.0, 1.0));\n";
-    }
-    f += "    gl_FragColor = color;\n}\n";
-
-    Program p;
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, f.c_str());
-    GLuint vs = layout.rhw ? CompileShader(GL_VERTEX_SHADER, kRhwVertex) : 0;
-    if (fs && (vs || !layout.rhw)) {
-        p.name = glCreateProgram();
-        glAttachShader(p.name, fs);
-        if (vs)
-            glAttachShader(p.name, vs);
-        glLinkProgram(p.name);
-        GLint ok = 0;
-        glGetProgramiv(p.name, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(p.name, sizeof log, nullptr, log);
-            OutputDebugStringA("Direct3D port: program link failed: ");
-            OutputDebugStringA(log);
-            OutputDebugStringA("\n");
-            glDeleteProgram(p.name);
-            p.name = 0;
-        }
-    }
-    if (fs)
-        glDeleteShader(fs);
-    if (vs)
-        glDeleteShader(vs);
-    if (p.name) {
-        glUseProgram(p.name);
-        glUniform1i(glGetUniformLocation(p.name, "uTex0"), 0);
-        glUniform1i(glGetUniformLocation(p.name, "uTex1"), 1);
-        p.tfactor = glGetUniformLocation(p.name, "uTFactor");
-        p.fogColor = glGetUniformLocation(p.name, "uFogColor");
-        p.fogParams = glGetUniformLocation(p.name, "uFogParams");
-        p.viewport = glGetUniformLocation(p.name, "uViewport");
-    }
-    return &m_Programs.emplace(key, p).first->second;
-}
 
 // ---------------------------------------------------------------- state at draw time
 
 void Device::ApplyTransforms(bool rhw)
 {
     if (rhw) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
+        // Pre-transformed vertices: the vertex program places them; the
+        // matrices stay as they are.
         return;
     }
     // Clip-space fix after Direct3D's projection, as a row-vector matrix:
@@ -306,25 +74,47 @@ void Device::ApplyTransforms(bool rhw)
     fix._42 = 1.0f / float(m_Viewport.Height);
     fix._43 = -1.0f;
     fix._44 = 1.0f;
+    // Only what changed since the last draw goes to GL. Lights take their
+    // positions through the view matrix, so they follow it.
     D3DMATRIX p = Multiply(m_Projection, fix);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&p.m[0][0]);
+    if (!m_Sent.valid || std::memcmp(&p, &m_Sent.projection, sizeof p) != 0) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&p.m[0][0]);
+        m_Sent.projection = p;
+    }
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&m_View.m[0][0]);
-    ApplyLights();
+    if (!m_Sent.valid || std::memcmp(&m_View, &m_Sent.view, sizeof m_View) != 0 ||
+        std::memcmp(m_Lights, m_Sent.lights, sizeof m_Lights) != 0 ||
+        std::memcmp(m_LightOn, m_Sent.lightOn, sizeof m_LightOn) != 0) {
+        glLoadMatrixf(&m_View.m[0][0]);
+        ApplyLights();
+        m_Sent.view = m_View;
+        std::memcpy(m_Sent.lights, m_Lights, sizeof m_Lights);
+        std::memcpy(m_Sent.lightOn, m_LightOn, sizeof m_LightOn);
+        m_Sent.modelviewValid = false;
+    }
     D3DMATRIX mv = Multiply(m_World[0], m_View);
-    glLoadMatrixf(&mv.m[0][0]);
+    if (!m_Sent.valid || !m_Sent.modelviewValid || std::memcmp(&mv, &m_Sent.modelview, sizeof mv) != 0) {
+        glLoadMatrixf(&mv.m[0][0]);
+        m_Sent.modelview = mv;
+        m_Sent.modelviewValid = true;
+    }
 
     // texture matrices: GL transforms (s, t, r, q) = (u, v, 0, 1) where
     // Direct3D transforms (u, v, 1): move the rows and output columns to match
     VertexLayout l = DescribeFvf(m_Fvf);
-    glMatrixMode(GL_TEXTURE);
+    bool textureMode = false;
     for (int s = 0; s < kStages; ++s) {
-        glActiveTexture(GLenum(GL_TEXTURE0 + s));
         DWORD flags = m_TSS[s][D3DTSS_TEXTURETRANSFORMFLAGS];
         DWORD count = flags & 0xFF;
         if (count == D3DTTFF_DISABLE || count > 4) {
+            if (m_Sent.valid && m_Sent.textureIdentity[s])
+                continue;
+            if (!textureMode)
+                glMatrixMode(GL_TEXTURE), textureMode = true;
+            glActiveTexture(GLenum(GL_TEXTURE0 + s));
             glLoadIdentity();
+            m_Sent.textureIdentity[s] = true;
             continue;
         }
         DWORD set = m_TSS[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
@@ -347,10 +137,28 @@ void Device::ApplyTransforms(bool rhw)
             for (int r = 0; r < 4; ++r)
                 g.m[r][3] = r == 3 ? 1.0f : 0.0f;
         }
+        if (m_Sent.valid && !m_Sent.textureIdentity[s] && std::memcmp(&g, &m_Sent.texture[s], sizeof g) == 0)
+            continue;
+        if (!textureMode)
+            glMatrixMode(GL_TEXTURE), textureMode = true;
+        glActiveTexture(GLenum(GL_TEXTURE0 + s));
         glLoadMatrixf(&g.m[0][0]);
+        m_Sent.texture[s] = g;
+        m_Sent.textureIdentity[s] = false;
     }
-    glActiveTexture(GL_TEXTURE0);
+    if (textureMode) {
+        glActiveTexture(GL_TEXTURE0);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    m_Sent.valid = true;
+}
+
+// Blended vertices are in world space: the modelview is the view alone.
+void Device::LoadBlendedModelview()
+{
     glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&m_View.m[0][0]);
+    m_Sent.modelviewValid = false;
 }
 
 void Device::ApplyLights()
@@ -513,46 +321,79 @@ bool Device::PrepareDraw(const VertexLayout& layout)
         return false;
     MakeCurrent();
     BindTarget();
+    const std::size_t programs = m_Programs.size();
     Program* p = GetProgram(layout);
-    glUseProgram(p->name);
+    if (m_Programs.size() != programs)
+        m_Sent.program = ~0u; // making a program binds it
+    if (p->name != m_Sent.program) {
+        glUseProgram(p->name);
+        m_Sent.program = p->name;
+    }
     if (p->name) {
-        DWORD tf = m_RS[D3DRS_TEXTUREFACTOR];
-        glUniform4f(p->tfactor, float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
-                    float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f);
-        DWORD fc = m_RS[D3DRS_FOGCOLOR];
-        glUniform3f(p->fogColor, float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
-                    float(fc & 0xFF) / 255.0f);
+        // The program keeps its uniforms: send them when they differ from
+        // what this program was last given.
+        DWORD tf = m_RS[D3DRS_TEXTUREFACTOR], fc = m_RS[D3DRS_FOGCOLOR];
         float start = AsFloat(m_RS[D3DRS_FOGSTART]), end = AsFloat(m_RS[D3DRS_FOGEND]);
         float range = end - start;
-        glUniform3f(p->fogParams, end, range != 0.0f ? 1.0f / range : 1.0e30f, AsFloat(m_RS[D3DRS_FOGDENSITY]));
-        if (p->viewport >= 0)
-            glUniform4f(p->viewport, float(m_Viewport.X), float(m_Viewport.Y), float(m_Viewport.Width),
-                        float(m_Viewport.Height));
+        const float values[14] = {float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
+                                  float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f,
+                                  float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
+                                  float(fc & 0xFF) / 255.0f, end, range != 0.0f ? 1.0f / range : 1.0e30f,
+                                  AsFloat(m_RS[D3DRS_FOGDENSITY]), float(m_Viewport.X), float(m_Viewport.Y),
+                                  float(m_Viewport.Width), float(m_Viewport.Height)};
+        SentUniforms& sent = m_SentUniforms[p->name];
+        if (!sent.valid || std::memcmp(values, sent.values, sizeof values) != 0) {
+            glUniform4fv(p->tfactor, 1, values);
+            glUniform3fv(p->fogColor, 1, values + 4);
+            glUniform3fv(p->fogParams, 1, values + 7);
+            if (p->viewport >= 0)
+                glUniform4fv(p->viewport, 1, values + 10);
+            std::memcpy(sent.values, values, sizeof values);
+            sent.valid = true;
+        }
     }
     if (layout.rhw)
         glDepthRange(0.0, 1.0); // pre-transformed z is the depth itself
     ApplyTransforms(layout.rhw);
-    ApplyMaterial(layout);
+    {
+        // the material and the states it reads, as last sent
+        const bool lit = m_RS[D3DRS_LIGHTING] != 0 && !layout.rhw;
+        const DWORD key[7] = {lit, layout.diffuse >= 0, m_RS[D3DRS_COLORVERTEX], m_RS[D3DRS_DIFFUSEMATERIALSOURCE],
+                              m_RS[D3DRS_AMBIENTMATERIALSOURCE], m_RS[D3DRS_EMISSIVEMATERIALSOURCE],
+                              m_RS[D3DRS_SPECULARMATERIALSOURCE]};
+        if (!m_Sent.materialValid || std::memcmp(key, m_Sent.materialKey, sizeof key) != 0 ||
+            (lit && std::memcmp(&m_Material, &m_Sent.material, sizeof m_Material) != 0)) {
+            ApplyMaterial(layout);
+            std::memcpy(m_Sent.materialKey, key, sizeof key);
+            m_Sent.material = m_Material;
+            m_Sent.materialValid = true;
+        }
+    }
     ApplyTextures(layout.rhw);
     // points
     float size = AsFloat(m_RS[D3DRS_POINTSIZE]);
     float minSize = AsFloat(m_RS[D3DRS_POINTSIZE_MIN]), maxSize = AsFloat(m_RS[D3DRS_POINTSIZE_MAX]);
     if (maxSize > 64.0f)
         maxSize = 64.0f;
-    glPointParameterf(GL_POINT_SIZE_MIN, minSize > 0.0f ? minSize : 0.0f);
-    glPointParameterf(GL_POINT_SIZE_MAX, maxSize > 0.0f ? maxSize : 64.0f);
+    float points[7] = {minSize > 0.0f ? minSize : 0.0f, maxSize > 0.0f ? maxSize : 64.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                       m_RS[D3DRS_POINTSPRITEENABLE] != 0 ? 1.0f : 0.0f};
     if (m_RS[D3DRS_POINTSCALEENABLE] && !layout.rhw) {
-        float att[3] = {AsFloat(m_RS[D3DRS_POINTSCALE_A]), AsFloat(m_RS[D3DRS_POINTSCALE_B]),
-                        AsFloat(m_RS[D3DRS_POINTSCALE_C])};
-        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, att);
+        points[2] = AsFloat(m_RS[D3DRS_POINTSCALE_A]);
+        points[3] = AsFloat(m_RS[D3DRS_POINTSCALE_B]);
+        points[4] = AsFloat(m_RS[D3DRS_POINTSCALE_C]);
         size *= float(m_Viewport.Height);
-    } else {
-        float att[3] = {1.0f, 0.0f, 0.0f};
-        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, att);
     }
-    glPointSize(size > 0.0f ? size : 1.0f);
-    bool sprite = m_RS[D3DRS_POINTSPRITEENABLE] != 0;
-    SetPointSprites(sprite);
+    points[5] = size > 0.0f ? size : 1.0f;
+    if (!m_Sent.pointsValid || std::memcmp(points, m_Sent.points, sizeof points) != 0) {
+        glPointParameterf(GL_POINT_SIZE_MIN, points[0]);
+        glPointParameterf(GL_POINT_SIZE_MAX, points[1]);
+        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, points + 2);
+        glPointSize(points[5]);
+        if (!m_Sent.pointsValid || points[6] != m_Sent.points[6])
+            SetPointSprites(points[6] != 0.0f);
+        std::memcpy(m_Sent.points, points, sizeof points);
+        m_Sent.pointsValid = true;
+    }
     return true;
 }
 
@@ -571,57 +412,83 @@ void Device::SetPointSprites(bool on)
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
 }
 
-void Device::BindVertices(const VertexLayout& l, const BYTE* base, UINT stride)
+// Vertex arrays from a GL buffer (base is then an offset into it) or from
+// memory (buffer 0). Arrays are switched on and off only when the layout
+// changes; an attribute without an array gets its Direct3D default when its
+// array goes off.
+void Device::BindVertices(const VertexLayout& l, const BYTE* base, UINT stride, GLuint buffer)
 {
     GLsizei st = GLsizei(stride);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(l.rhw ? 4 : 3, GL_FLOAT, st, base);
-    if (l.normal >= 0) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, st, base + l.normal);
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 0.0f, 0.0f); // no normal: lights add nothing
-    }
-    if (l.diffuse >= 0) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, base + l.diffuse);
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    if (l.specular >= 0) {
-        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, base + l.specular);
-    } else {
-        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glSecondaryColor3f(0.0f, 0.0f, 0.0f);
-    }
+    unsigned want = 1u | (l.normal >= 0 ? 2u : 0u) | (l.diffuse >= 0 ? 4u : 0u) | (l.specular >= 0 ? 8u : 0u);
+    DWORD sets[kStages];
     for (int s = 0; s < kStages; ++s) {
-        glClientActiveTexture(GLenum(GL_TEXTURE0 + s));
-        DWORD set = m_TSS[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-        if (set < DWORD(l.texCount)) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(l.texSize[set], GL_FLOAT, st, base + l.texOffset[set]);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);
+        sets[s] = m_TSS[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        if (sets[s] < DWORD(l.texCount))
+            want |= 16u << s;
+    }
+    // The same arrays as the last draw's: GL still has them (it reads memory
+    // arrays at draw time, so their contents may have changed meanwhile).
+    SentArrays key;
+    std::memset(&key, 0, sizeof key);
+    key.buffer = buffer;
+    key.base = base;
+    key.stride = stride;
+    key.want = want;
+    key.rhw = l.rhw ? 1 : 0;
+    key.normal = l.normal;
+    key.diffuse = l.diffuse;
+    key.specular = l.specular;
+    for (int s = 0; s < kStages; ++s)
+        if (want & (16u << s)) {
+            key.texOffset[s] = l.texOffset[sets[s]];
+            key.texSize[s] = l.texSize[sets[s]];
         }
+    if (m_bArraysSent && std::memcmp(&key, &m_SentArrays, sizeof key) == 0)
+        return;
+    m_SentArrays = key;
+    m_bArraysSent = true;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const unsigned change = want ^ m_ClientArrays;
+    auto toggle = [&](unsigned bit, GLenum array) {
+        if (!(change & bit))
+            return false;
+        if (want & bit)
+            glEnableClientState(array);
+        else
+            glDisableClientState(array);
+        return !(want & bit);
+    };
+    toggle(1u, GL_VERTEX_ARRAY);
+    glVertexPointer(l.rhw ? 4 : 3, GL_FLOAT, st, base);
+    if (toggle(2u, GL_NORMAL_ARRAY))
+        glNormal3f(0.0f, 0.0f, 0.0f); // no normal: lights add nothing
+    if (l.normal >= 0)
+        glNormalPointer(GL_FLOAT, st, base + l.normal);
+    if (toggle(4u, GL_COLOR_ARRAY))
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (l.diffuse >= 0)
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, base + l.diffuse);
+    if (toggle(8u, GL_SECONDARY_COLOR_ARRAY))
+        glSecondaryColor3f(0.0f, 0.0f, 0.0f);
+    if (l.specular >= 0)
+        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, base + l.specular);
+    for (int s = 0; s < kStages; ++s) {
+        const unsigned bit = 16u << s;
+        const bool on = (want & bit) != 0;
+        if (!(change & bit) && !on)
+            continue;
+        glClientActiveTexture(GLenum(GL_TEXTURE0 + s));
+        if (toggle(bit, GL_TEXTURE_COORD_ARRAY))
+            glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);
+        if (on)
+            glTexCoordPointer(l.texSize[sets[s]], GL_FLOAT, st, base + l.texOffset[sets[s]]);
     }
     glClientActiveTexture(GL_TEXTURE0);
+    m_ClientArrays = want;
 }
 
 void Device::FinishDraw(const VertexLayout& layout)
 {
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-    for (int s = 0; s < kStages; ++s) {
-        glClientActiveTexture(GLenum(GL_TEXTURE0 + s));
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    glClientActiveTexture(GL_TEXTURE0);
     if (layout.rhw)
         glDepthRange(m_Viewport.MinZ, m_Viewport.MaxZ);
 }
@@ -688,18 +555,49 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw(l))
         return D3D_OK;
-    const BYTE* base = b.m_Shadow.data();
-    if (const BYTE* blended = BlendVertices(l, base, startVertex, count, m_StreamStride)) {
-        base = blended;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(&m_View.m[0][0]);
+    if (const BYTE* blended = BlendVertices(l, b.m_Shadow.data(), startVertex, count, m_StreamStride)) {
+        LoadBlendedModelview();
+        BindVertices(l, blended, m_StreamStride, 0);
+    } else {
+        BindVertices(l, nullptr, m_StreamStride, b.m_Name);
     }
-    BindVertices(l, base, m_StreamStride);
     glDrawArrays(PrimitiveMode(type), GLint(startVertex), GLsizei(count));
     FinishDraw(l);
     return D3D_OK;
 }
 
+namespace {
+
+// The highest of count indices, false when one reaches the limit.
+bool IndicesBelow(const BYTE* indices, UINT count, UINT size, std::uint64_t limit, std::uint32_t* lowest,
+                  std::uint32_t* highest)
+{
+    std::uint32_t low = ~0u, high = 0;
+    for (UINT i = 0; i < count; ++i) {
+        std::uint32_t index;
+        if (size == 2) {
+            std::uint16_t v;
+            std::memcpy(&v, indices + 2 * i, 2);
+            index = v;
+        } else {
+            std::memcpy(&index, indices + 4 * i, 4);
+        }
+        if (index >= limit)
+            return false;
+        low = index < low ? index : low;
+        high = index > high ? index : high;
+    }
+    *lowest = low;
+    *highest = high;
+    return true;
+}
+
+} // namespace
+
+// The vertex range comes from the call. The indices are not read: every
+// index the buffer ever held lies inside the vertex buffer (the highest one
+// is kept as the index buffer is written); only when that is not so are the
+// draw's own indices checked, so a stray index is refused, never read.
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                      UINT primitiveCount)
 {
@@ -714,38 +612,32 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
     std::uint64_t vertices = vb.m_Length / m_StreamStride;
     if (std::uint64_t(m_BaseVertex) + minIndex + numVertices > vertices)
         return D3DERR_INVALIDCALL;
-    // every index must stay inside the vertices the buffer holds
+    const std::uint64_t limit = vertices - m_BaseVertex;
     const BYTE* indices = ib.m_Shadow.data() + std::size_t(startIndex) * isize;
-    std::uint64_t limit = vertices - m_BaseVertex;
-    std::uint32_t lowest = ~0u, highest = 0;
-    for (UINT i = 0; i < count; ++i) {
-        std::uint32_t index;
-        if (isize == 2) {
-            std::uint16_t v;
-            std::memcpy(&v, indices + 2 * i, 2);
-            index = v;
-        } else {
-            std::memcpy(&index, indices + 4 * i, 4);
-        }
-        if (index >= limit)
-            return D3DERR_INVALIDCALL;
-        lowest = index < lowest ? index : lowest;
-        highest = index > highest ? index : highest;
-    }
+    std::uint32_t lowest = minIndex, highest = minIndex + numVertices - 1;
     VertexLayout l = DescribeFvf(m_Fvf);
+    const bool blend = !l.rhw && l.betas != 0 && m_RS[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
+                       m_RS[D3DRS_VERTEXBLEND] != D3DVBF_TWEENING;
+    // Blending on the processor reads exactly the vertices the indices name.
+    if ((blend || ib.m_MaxIndex >= limit) && !IndicesBelow(indices, count, isize, limit, &lowest, &highest))
+        return D3DERR_INVALIDCALL;
     if (l.stride > m_StreamStride)
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw(l))
         return D3D_OK;
-    const BYTE* base = vb.m_Shadow.data();
-    if (const BYTE* blended = BlendVertices(l, base, m_BaseVertex + lowest, highest - lowest + 1, m_StreamStride)) {
-        base = blended;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(&m_View.m[0][0]);
+    const std::size_t baseOffset = std::size_t(m_BaseVertex) * m_StreamStride;
+    if (const BYTE* blended =
+            BlendVertices(l, vb.m_Shadow.data(), m_BaseVertex + lowest, highest - lowest + 1, m_StreamStride)) {
+        LoadBlendedModelview();
+        BindVertices(l, blended + baseOffset, m_StreamStride, 0);
+    } else {
+        BindVertices(l, reinterpret_cast<const BYTE*>(baseOffset), m_StreamStride, vb.m_Name);
     }
-    BindVertices(l, base + std::size_t(m_BaseVertex) * m_StreamStride, m_StreamStride);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
+    // No range hint to GL: a caller's range is often loose, and with every
+    // array in a buffer GL does not look at the indices either.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.m_Name);
+    glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(std::size_t(startIndex) * isize));
     FinishDraw(l);
     return D3D_OK;
 }
@@ -765,10 +657,9 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     const BYTE* base = static_cast<const BYTE*>(vertices);
     if (const BYTE* blended = BlendVertices(l, base, 0, count, stride)) {
         base = blended;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(&m_View.m[0][0]);
+        LoadBlendedModelview();
     }
-    BindVertices(l, base, stride);
+    BindVertices(l, base, stride, 0);
     glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
     FinishDraw(l);
     return D3D_OK;
@@ -806,10 +697,9 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     const BYTE* base = static_cast<const BYTE*>(vertices);
     if (const BYTE* blended = BlendVertices(l, base, minIndex, numVertices, stride)) {
         base = blended;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(&m_View.m[0][0]);
+        LoadBlendedModelview();
     }
-    BindVertices(l, base, stride);
+    BindVertices(l, base, stride, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, ip);
     FinishDraw(l);

@@ -152,20 +152,38 @@ public:
 };
 
 // ---- buffers ----
+// A GL buffer object with a copy in memory. Locks hand out the copy (so a
+// lock reads back what was written); the last unlock sends the bytes locked
+// for writing to GL: a static buffer with an ordinary update, a dynamic one
+// without waiting for draws in flight (a discarding lock renames the GL
+// storage, a no-overwrite lock writes unsynchronised).
 class Buffer {
 public:
     Buffer(Device* device, GLenum target, UINT length, DWORD usage, D3DPOOL pool);
     ~Buffer();
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
     HRESULT Unlock();
+    bool IsDynamic() const { return (m_Usage & D3DUSAGE_DYNAMIC) != 0; }
 
     Device* m_pDevice;
     GLenum m_Target;
     UINT m_Length;
     DWORD m_Usage;
     D3DPOOL m_Pool;
-    std::vector<BYTE> m_Shadow; // the buffer: drawn from client memory
+    std::vector<BYTE> m_Shadow; // the buffer's bytes as the last unlock left them
     int m_LockCount = 0;
+    GLuint m_Name = 0;
+    // bytes locked for writing since the last upload: [m_DirtyLow, m_DirtyHigh)
+    UINT m_DirtyLow = 0, m_DirtyHigh = 0;
+    bool m_bDiscard = false;     // a lock of this round asked to discard
+    bool m_bSynchronised = false; // a writing lock of this round did not promise no-overwrite
+    // Index buffers: no index written so far is above this (it may be higher
+    // than the present contents need: an overwritten index never lowers it).
+    std::uint32_t m_MaxIndex = 0;
+    UINT m_IndexSize = 0; // bytes of an index, 0 for a vertex buffer
+
+private:
+    void Upload();
 };
 
 class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer8> {
@@ -202,6 +220,7 @@ struct ProgramKey {
 struct Program {
     GLuint name = 0;
     GLint tfactor = -1, fogColor = -1, fogParams = -1, viewport = -1;
+    GLint lightRange = -1; // programs that light their vertices
 };
 
 constexpr int kStages = 2;    // texture stages the port blends
@@ -284,6 +303,8 @@ public:
     // ---- port-internal ----
     void MakeCurrent();
     bool IsLost() const { return m_bNeedsReset; }
+    // glMapBufferRange is there (GL 3.0 or its extension).
+    bool HasMapRange() const { return m_bMapRange; }
     // Binds the current render target's framebuffer.
     void BindTarget();
     GLuint BackBufferTexture() const { return m_BackColor; }
@@ -303,12 +324,15 @@ private:
     void ApplyWindowMode();
     // drawing
     bool PrepareDraw(const VertexLayout& layout);
-    void BindVertices(const VertexLayout& layout, const BYTE* base, UINT stride);
+    void BindVertices(const VertexLayout& layout, const BYTE* base, UINT stride, GLuint buffer);
     void SetPointSprites(bool on);
     void FinishDraw(const VertexLayout& layout);
     const BYTE* BlendVertices(const VertexLayout& layout, const BYTE* base, UINT first, UINT count, UINT stride);
     Program* GetProgram(const VertexLayout& layout);
+    ProgramKey MakeProgramKey(const VertexLayout& layout) const;
+    void UploadLightRanges(const Program& program) const;
     void ApplyTransforms(bool rhw);
+    void LoadBlendedModelview();
     void ApplyLights();
     void ApplyMaterial(const VertexLayout& layout);
     void ApplyTextures(bool rhw);
@@ -363,6 +387,51 @@ private:
     std::map<ProgramKey, Program> m_Programs;
     std::vector<float> m_BlendScratch;
     bool m_bAnisotropy = false;
+    bool m_bMapRange = false;
+public:
+    // Forgets what the draws sent: the next draw sends everything again.
+    void InvalidateSentState()
+    {
+        m_Sent = SentState{};
+        m_SentUniforms.clear();
+        m_bArraysSent = false;
+    }
+    // A GL buffer goes: arrays set up from it are gone with it.
+    void ForgetArrays() { m_bArraysSent = false; }
+
+private:
+    unsigned m_ClientArrays = 0; // vertex arrays switched on: position, normal, colours, texture sets
+    // What the draws last sent to GL, so that a draw sends only what changed.
+    struct SentState {
+        bool valid = false; // matrices and lights
+        GLuint program = ~0u;
+        D3DMATRIX projection{}, view{}, modelview{};
+        bool modelviewValid = false;
+        D3DLIGHT8 lights[kMaxLights]{};
+        bool lightOn[kMaxLights] = {};
+        D3DMATRIX texture[kStages]{};
+        bool textureIdentity[kStages] = {};
+        bool materialValid = false;
+        DWORD materialKey[7] = {};
+        D3DMATERIAL8 material{};
+        bool pointsValid = false;
+        float points[7] = {};
+    } m_Sent;
+    struct SentUniforms {
+        bool valid = false;
+        float values[14] = {};
+    };
+    std::map<GLuint, SentUniforms> m_SentUniforms; // by program
+    // The vertex arrays the last draw set up.
+    struct SentArrays {
+        GLuint buffer;
+        const BYTE* base;
+        UINT stride;
+        unsigned want;
+        int rhw, normal, diffuse, specular;
+        int texOffset[kStages], texSize[kStages];
+    } m_SentArrays{};
+    bool m_bArraysSent = false;
 
 public:
     static std::atomic<bool> s_bSimulatedLoss;

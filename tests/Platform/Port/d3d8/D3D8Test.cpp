@@ -88,13 +88,13 @@ protected:
         // loaded when leak checking names the owners of its allocations.
         static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!s_bVideo)
-            GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+            GTEST_FAIL() << "no SDL video: " << SDL_GetError();
         // One window for every test, never destroyed, for the same reason.
         static SDL_Window* s_pWindow =
             SDL_CreateWindow("d3d8 test", 0, 0, int(kSize), int(kSize), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         m_Sdl = s_pWindow;
         if (!m_Sdl)
-            GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+            GTEST_FAIL() << "no OpenGL window: " << SDL_GetError();
         m_Window.m_pSdlWindow = m_Sdl;
         m_pD3D = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(m_pD3D, nullptr);
@@ -102,7 +102,7 @@ protected:
         HRESULT hr = m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, &m_Window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_Params,
                                           &m_pDevice);
         if (hr == D3DERR_NOTAVAILABLE)
-            GTEST_SKIP() << "no OpenGL context for the device";
+            GTEST_FAIL() << "no OpenGL context for the device";
         ASSERT_EQ(hr, D3D_OK);
         m_pDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
         m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -512,6 +512,93 @@ TEST_F(D3D8Test, TableFogAtKnownDepthBlendsTowardTheFogColour)
         DWORD r = DWORD(std::lround(255.0f * c.f)), b = 255 - r;
         EXPECT_TRUE(Near(Pixel(16, 32), (r << 16) | b, 3)) << "mode " << c.mode << " z " << c.z;
         EXPECT_TRUE(Near(Pixel(48, 32), (r << 16) | b, 3)) << "untransformed, mode " << c.mode << " z " << c.z;
+    }
+}
+
+// Direct3D lights nothing beyond a point or spot light's Range: a light 1.73
+// away with a Range of 1.5 leaves only the ambient part (it used to light the
+// quad at 0x93 regardless).
+TEST_F(D3D8Test, PointAndSpotLightsStopAtTheirRange)
+{
+    D3DMATRIX id = Identity();
+    m_pDevice->SetTransform(D3DTS_WORLD, &id);
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+    m_pDevice->SetRenderState(D3DRS_LIGHTING, TRUE);
+    m_pDevice->SetRenderState(D3DRS_AMBIENT, 0x00101010);
+    D3DMATERIAL8 mat;
+    std::memset(&mat, 0, sizeof mat);
+    mat.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+    mat.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(m_pDevice->SetMaterial(&mat), D3D_OK);
+    m_pDevice->SetVertexShader(kLitFvf);
+    // a small quad at z 0.5 facing the light straight on, 1.73 away
+    LitVertex v[4] = {{-0.1f, 0.1f, 0.5f, 0, 0, -1},
+                      {0.1f, 0.1f, 0.5f, 0, 0, -1},
+                      {-0.1f, -0.1f, 0.5f, 0, 0, -1},
+                      {0.1f, -0.1f, 0.5f, 0, 0, -1}};
+    const float distance = 1.73f;
+    const DWORD lit = 0x10 + DWORD(std::lround(0.5f * 255.0f * distance / std::sqrt(distance * distance + 0.02f)));
+    struct Case {
+        D3DLIGHTTYPE type;
+        float range;
+        DWORD want;
+    };
+    const Case cases[] = {
+        {D3DLIGHT_POINT, 1.5f, 0x101010},
+        {D3DLIGHT_POINT, 2.0f, lit * 0x010101u},
+        {D3DLIGHT_SPOT, 1.5f, 0x101010},
+        {D3DLIGHT_SPOT, 2.0f, lit * 0x010101u},
+    };
+    for (const Case& c : cases) {
+        D3DLIGHT8 light;
+        std::memset(&light, 0, sizeof light);
+        light.Type = c.type;
+        light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+        light.Position = {0.0f, 0.0f, 0.5f - distance};
+        light.Direction = {0.0f, 0.0f, 1.0f};
+        light.Range = c.range;
+        light.Attenuation0 = 1.0f;
+        light.Theta = 1.0f;
+        light.Phi = 2.0f;
+        ASSERT_EQ(m_pDevice->SetLight(0, &light), D3D_OK);
+        ASSERT_EQ(m_pDevice->LightEnable(0, TRUE), D3D_OK);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(LitVertex)), D3D_OK);
+        EXPECT_TRUE(Near(Pixel(32, 32), c.want, 3)) << "type " << c.type << " range " << c.range;
+    }
+}
+
+// Linear vertex fog runs on the camera-space depth, as Direct3D's does: under
+// an orthographic projection clip w is 1 everywhere, but the fog still grows
+// with the distance from the camera.
+TEST_F(D3D8Test, VertexFogUsesTheCameraSpaceDepth)
+{
+    auto bits = [](float f) {
+        DWORD d;
+        std::memcpy(&d, &f, 4);
+        return d;
+    };
+    D3DMATRIX id = Identity();
+    D3DMATRIX ortho = Identity();
+    ortho._33 = 0.1f; // camera z 0..10 to depth 0..1
+    m_pDevice->SetTransform(D3DTS_WORLD, &id);
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &ortho);
+    m_pDevice->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0x000000FF);
+    m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    m_pDevice->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    m_pDevice->SetRenderState(D3DRS_FOGSTART, bits(0.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGEND, bits(10.0f));
+    m_pDevice->SetVertexShader(kColorFvf);
+    for (float z : {2.0f, 5.0f, 8.0f}) {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ColorVertex v[4] = {{-1, 1, z, 0xFFFF0000}, {1, 1, z, 0xFFFF0000}, {-1, -1, z, 0xFFFF0000},
+                            {1, -1, z, 0xFFFF0000}};
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+        const DWORD r = DWORD(std::lround(255.0f * (10.0f - z) / 10.0f)), b = 255 - r;
+        EXPECT_TRUE(Near(Pixel(32, 32), (r << 16) | b, 3)) << "z " << z;
     }
 }
 
@@ -955,4 +1042,142 @@ TEST_F(D3D8Test, FullScreenDeviceRendersAtTheModeSizeAndResetsToAWindow)
     EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3D_OK);
 }
 
+// ---------------------------------------------------------------- state sent once
+
+// The device sends matrices, lights, material and program constants only
+// when they change: every change between two draws of one frame, and a
+// pre-transformed draw in between, must still reach the next draw.
+TEST_F(D3D8Test, StateChangedBetweenDrawsReachesTheNextDraw)
+{
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    D3DMATRIX id = Identity();
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+    // a unit square around the origin, moved by the world matrix
+    ColorVertex square[4] = {{-0.25f, 0.25f, 0.5f, 0xFFFF0000}, {0.25f, 0.25f, 0.5f, 0xFFFF0000},
+                             {-0.25f, -0.25f, 0.5f, 0xFFFF0000}, {0.25f, -0.25f, 0.5f, 0xFFFF0000}};
+    m_pDevice->SetVertexShader(kColorFvf);
+    D3DMATRIX left = Identity(), right = Identity();
+    left._41 = -0.5f;
+    right._41 = 0.5f;
+    m_pDevice->SetTransform(D3DTS_WORLD, &left);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(ColorVertex)), D3D_OK);
+    DrawQuad(28, 0, 36, 8, 0xFF0000FF); // pre-transformed, at the top
+    m_pDevice->SetVertexShader(kColorFvf);
+    m_pDevice->SetTransform(D3DTS_WORLD, &right);
+    for (ColorVertex& v : square)
+        v.diffuse = 0xFF00FF00;
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(ColorVertex)), D3D_OK);
+    EXPECT_EQ(Pixel(16, 32), 0xFF0000u);
+    EXPECT_EQ(Pixel(48, 32), 0x00FF00u);
+    EXPECT_EQ(Pixel(32, 4), 0x0000FFu);
+    EXPECT_EQ(Pixel(32, 32), 0u);
+
+    // Lit: the material, then the light, change between draws.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DLIGHT8 light;
+    std::memset(&light, 0, sizeof light);
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    m_pDevice->SetLight(0, &light);
+    m_pDevice->LightEnable(0, TRUE);
+    D3DMATERIAL8 material;
+    std::memset(&material, 0, sizeof material);
+    material.Diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_pDevice->SetMaterial(&material);
+    LitVertex lit[4] = {{-0.25f, 0.25f, 0.5f, 0, 0, -1}, {0.25f, 0.25f, 0.5f, 0, 0, -1},
+                        {-0.25f, -0.25f, 0.5f, 0, 0, -1}, {0.25f, -0.25f, 0.5f, 0, 0, -1}};
+    m_pDevice->SetVertexShader(kLitFvf);
+    m_pDevice->SetTransform(D3DTS_WORLD, &left);
+    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, lit, sizeof(LitVertex));
+    material.Diffuse = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_pDevice->SetMaterial(&material);
+    m_pDevice->SetTransform(D3DTS_WORLD, &right);
+    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, lit, sizeof(LitVertex));
+    light.Direction = {0.0f, 0.0f, -1.0f}; // now from behind: no diffuse light
+    m_pDevice->SetLight(0, &light);
+    m_pDevice->SetTransform(D3DTS_WORLD, &id);
+    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, lit, sizeof(LitVertex));
+    EXPECT_TRUE(Near(Pixel(16, 32), 0xFF0000, 2));
+    EXPECT_TRUE(Near(Pixel(48, 32), 0x0000FF, 2));
+    EXPECT_TRUE(Near(Pixel(32, 32), 0x000000, 2));
+
+    // Program constants: the texture factor of each draw.
+    m_pDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFF00);
+    DrawQuad(0, 0, 32, 64, 0xFF000000);
+    m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FFFF);
+    DrawQuad(32, 0, 64, 64, 0xFF000000);
+    EXPECT_EQ(Pixel(16, 32), 0xFFFF00u);
+    EXPECT_EQ(Pixel(48, 32), 0x00FFFFu);
+
+    // Reset restores the default states: the next draw is unlit and white
+    // vertex colours come through the default stage ops.
+    D3DPRESENT_PARAMETERS pp = WindowedParams();
+    ASSERT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    DrawQuad(0, 0, 64, 64, 0xFF808080);
+    EXPECT_EQ(Pixel(32, 32), 0x808080u);
+}
+
+// Buffers live in GL: a lock reads back what the last unlock left, a
+// rewritten static buffer draws its new contents, and an index written
+// later past the vertices is refused by the draws that would read it.
+TEST_F(D3D8Test, BuffersReadBackAndDrawWhatWasWrittenLast)
+{
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(4 * sizeof(RhwVertex), D3DUSAGE_WRITEONLY, kRhwFvf, D3DPOOL_MANAGED, &vb),
+              D3D_OK);
+    ASSERT_EQ(m_pDevice->CreateIndexBuffer(12 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    Quad(reinterpret_cast<RhwVertex*>(data), 0, 0, 64, 64, 0xFFFF0000);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    const std::uint16_t idx[12] = {0, 1, 2, 2, 1, 3, 0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, idx, sizeof idx);
+    ASSERT_EQ(ib->Unlock(), D3D_OK);
+    m_pDevice->SetVertexShader(kRhwFvf);
+    m_pDevice->SetStreamSource(0, vb, sizeof(RhwVertex));
+    m_pDevice->SetIndices(ib, 0);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Pixel(32, 32), 0xFF0000u);
+
+    // rewritten in part: the colour of the first vertex pair only
+    ASSERT_EQ(vb->Lock(0, 2 * sizeof(RhwVertex), &data, 0), D3D_OK);
+    reinterpret_cast<RhwVertex*>(data)[0].diffuse = 0xFF00FF00;
+    reinterpret_cast<RhwVertex*>(data)[1].diffuse = 0xFF00FF00;
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    ASSERT_EQ(vb->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(reinterpret_cast<RhwVertex*>(data)[1].diffuse, 0xFF00FF00u);
+    EXPECT_EQ(reinterpret_cast<RhwVertex*>(data)[3].diffuse, 0xFFFF0000u);
+    EXPECT_EQ(reinterpret_cast<RhwVertex*>(data)[3].x, 63.5f);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(32, 0), 0x00FF00, 8));  // the top edge: the rewritten vertices
+    EXPECT_TRUE(Near(Pixel(32, 63), 0xFF0000, 8)); // the bottom edge: the old ones
+
+    // a stray index written into the second triangle pair
+    ASSERT_EQ(ib->Lock(22, 2, &data, 0), D3D_OK);
+    const std::uint16_t stray = 4;
+    std::memcpy(data, &stray, 2);
+    ASSERT_EQ(ib->Unlock(), D3D_OK);
+    EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 6, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    m_pDevice->SetStreamSource(0, nullptr, 0);
+    m_pDevice->SetIndices(nullptr, 0);
+    vb->Release();
+    ib->Release();
+}
+
 } // namespace
+

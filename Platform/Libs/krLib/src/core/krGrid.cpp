@@ -19,7 +19,10 @@ bool krGridBase::ClipSpan(std::int32_t row, std::int32_t& col0, std::int32_t& co
 void krGridBase::FilledCircleSpans(std::int32_t row, std::int32_t column, std::int32_t radius, SpanFn fn,
                                    void* context)
 {
-    if (radius < 0)
+    // A centre or radius no grid can hold (damaged saved data) would overflow
+    // the span arithmetic: nothing is visited.
+    constexpr std::int32_t kFar = 1 << 28;
+    if (radius < 0 || radius > kFar || row < -kFar || row > kFar || column < -kFar || column > kFar)
         return;
     if (radius == 0) {
         fn(context, row, column, column);

@@ -1,5 +1,6 @@
 #include "graph/kgImageClass.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -133,17 +134,164 @@ bool kgImageClass::CopyFrom(const kgImageClass& source)
 
 // ---------------------------------------------------------------- files
 
+namespace {
+
+inline std::uint32_t Dword(const std::uint8_t* p) { return std::uint32_t(Word(p)) | (std::uint32_t(Word(p + 2)) << 16); }
+
+// The fewest bytes a file of the given format can have for the picture its
+// header declares, or 0 when the header says nothing checkable. A file shorter
+// than that is truncated or lies about its size; either way it is refused
+// before a decoder allocates for the declared size.
+std::uint64_t MinimumFileBytes(FREE_IMAGE_FORMAT fif, const std::uint8_t* data, std::size_t size)
+{
+    // Not even the fixed header.
+    if (fif == FIF_TARGA && size < 18)
+        return 18;
+    if (fif == FIF_BMP && size < 26)
+        return 26;
+    if (fif == FIF_TARGA) {
+        const std::uint64_t idBytes = data[0];
+        // The decoder reads a colour map whatever the map type says.
+        const std::uint64_t mapBytes = std::uint64_t(Word(data + 5)) * ((data[7] + 7u) / 8);
+        const std::uint64_t pixels = std::uint64_t(Word(data + 12)) * Word(data + 14);
+        const std::uint64_t pixelBytes = (data[16] + 7u) / 8;
+        const std::uint64_t header = 18 + idBytes + mapBytes;
+        if (data[2] >= 1 && data[2] <= 3)
+            return header + pixels * pixelBytes;
+        if (data[2] >= 9 && data[2] <= 11) // run-length: one packet holds at most 128 pixels
+            return header + (pixels + 127) / 128 * (1 + pixelBytes);
+        return header;
+    }
+    if (fif == FIF_BMP && data[0] == 'B' && data[1] == 'M') {
+        const std::uint32_t headerSize = Dword(data + 14);
+        if (headerSize < 40)
+            return 14 + std::uint64_t(headerSize);
+        if (size < 14 + 40)
+            return 14 + 40;
+        const std::uint64_t width = Dword(data + 18);
+        const std::int32_t signedHeight = std::int32_t(Dword(data + 22));
+        const std::uint64_t height = signedHeight < 0 ? std::uint64_t(-std::int64_t(signedHeight))
+                                                      : std::uint64_t(signedHeight);
+        const std::uint64_t bits = Word(data + 28);
+        const std::uint32_t compression = Dword(data + 30);
+        const std::uint64_t offset = Dword(data + 10);
+        if (compression == 0) // rows padded to 4 bytes
+            return offset + (width * bits + 31) / 32 * 4 * height;
+        if (compression == 1 || compression == 2) // run-length: two bytes draw at most 255 pixels
+            return offset + (width * height + 254) / 255 * 2;
+        return offset;
+    }
+    return 0;
+}
+
+// A run-length TGA whose packets decode to exactly the pixels its header
+// declares, every packet whole. The decoder is handed nothing else: a packet
+// running past the picture's end would write past its pixels.
+bool TgaRunsFit(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 18 || data[2] < 9 || data[2] > 11)
+        return true;
+    const std::uint64_t pixels = std::uint64_t(Word(data + 12)) * Word(data + 14);
+    const std::size_t pixelBytes = (data[16] + 7u) / 8;
+    std::size_t at = 18 + std::size_t(data[0]) + std::size_t(Word(data + 5)) * ((data[7] + 7u) / 8);
+    std::uint64_t done = 0;
+    while (done < pixels) {
+        if (at >= size)
+            return false;
+        const std::uint8_t head = data[at++];
+        const std::uint64_t count = (head & 0x7Fu) + 1;
+        if (done + count > pixels)
+            return false;
+        const std::size_t bytes = (head & 0x80) ? pixelBytes : std::size_t(count) * pixelBytes;
+        if (bytes > size - at)
+            return false;
+        at += bytes;
+        done += count;
+    }
+    return true;
+}
+
+} // namespace
+
 bool kgImageClass::Load(const char* fileName)
 {
-    InitFreeImage();
     if (!fileName || !*fileName)
         return false;
     const std::string path = port::fs::Resolve(fileName);
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
-    if (fif == FIF_UNKNOWN)
+    const std::int64_t fileSize = port::fs::Size(path);
+    if (fileSize < 0)
         return false;
-    FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
+    if (std::uint64_t(fileSize) > kMaxFileBytes) {
+        krREPORT(krERR_WARNING, "Image %s: file of %lld bytes is too large", fileName,
+                 static_cast<long long>(fileSize));
+        return false;
+    }
+    krArray1<std::uint8_t> bytes;
+    if (fileSize > 0 && !bytes.Resize(std::uint32_t(fileSize)))
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const std::size_t read = fileSize > 0 ? std::fread(bytes.GetData(), 1, std::size_t(fileSize), file) : 0;
+    std::fclose(file);
+    if (read != std::size_t(fileSize))
+        return false;
+    return LoadFromMemory(bytes.GetData(), read, fileName);
+}
+
+bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName)
+{
+    InitFreeImage();
+    if (!fileName || !*fileName || (!data && size))
+        return false;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(fileName);
+    if (fif == FIF_UNKNOWN || size == 0 || size > kMaxFileBytes)
+        return false;
+    const std::uint64_t least = MinimumFileBytes(fif, data, size);
+    if (least > size) {
+        krREPORT(krERR_WARNING, "Image %s: %llu bytes, too short for the %llu its header declares", fileName,
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(least));
+        return false;
+    }
+    if (fif == FIF_TARGA && size >= 18 && data[1] > 1) {
+        krREPORT(krERR_WARNING, "Image %s: colour-map type %u is not a TGA's", fileName, unsigned(data[1]));
+        return false;
+    }
+    if (fif == FIF_TARGA && !TgaRunsFit(data, size)) {
+        krREPORT(krERR_WARNING, "Image %s: run-length packets that do not fit the picture", fileName);
+        return false;
+    }
+    FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(data), DWORD(size));
+    if (!memory)
+        return false;
+    // The header alone first (where the format allows it): the declared size
+    // is checked before any pixel is decoded.
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        FIBITMAP* header = FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS);
+        const unsigned width = header ? FreeImage_GetWidth(header) : 0;
+        const unsigned height = header ? FreeImage_GetHeight(header) : 0;
+        if (header)
+            FreeImage_Unload(header);
+        if (width > kMaxSide || height > kMaxSide) {
+            krREPORT(krERR_WARNING, "Image %s: %ux%u is larger than %ux%u", fileName, width, height, kMaxSide,
+                     kMaxSide);
+            FreeImage_CloseMemory(memory);
+            return false;
+        }
+        FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    }
+    FIBITMAP* dib = FreeImage_LoadFromMemory(fif, memory, 0);
+    FreeImage_CloseMemory(memory);
     if (!dib)
+        return false;
+    const bool loaded = TakeBitmap(dib, fileName);
+    FreeImage_Unload(dib);
+    return loaded;
+}
+
+bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
+{
+    if (!FreeImage_HasPixels(dib))
         return false;
     const unsigned bits = FreeImage_GetBPP(dib);
     std::int32_t type;
@@ -165,28 +313,25 @@ bool kgImageClass::Load(const char* fileName)
         type = FreeImage_IsTransparent(dib) ? 10 : 11;
         break;
     default:
-        FreeImage_Unload(dib);
         return false;
     }
     const unsigned width = FreeImage_GetWidth(dib);
     const unsigned rows = FreeImage_GetHeight(dib);
-    const std::uint64_t rowBytes = std::uint64_t(width) * ((bits + 7) / 8);
-    if (rowBytes > 0x7FFFFFFFu) {
-        FreeImage_Unload(dib);
+    if (width > kMaxSide || rows > kMaxSide) {
+        krREPORT(krERR_WARNING, "Image %s: %ux%u is larger than %ux%u", fileName, width, rows, kMaxSide, kMaxSide);
         return false;
     }
-    m_ColorType = type;
+    const std::uint32_t rowBytes = width * ((bits + 7) / 8);
     const unsigned colours = FreeImage_GetColorsUsed(dib);
     const RGBQUAD* palette = FreeImage_GetPalette(dib);
-    if (colours > 0 && palette && m_Palette.Resize(colours))
+    m_Palette.Free();
+    if (colours > 0 && colours <= 256 && palette && m_Palette.Resize(colours))
         std::memcpy(m_Palette.GetData(), palette, std::size_t(colours) * 4);
-    if (!AllocPixels(std::uint32_t(rowBytes), rows)) {
-        FreeImage_Unload(dib);
+    m_ColorType = type;
+    if (!AllocPixels(rowBytes, rows))
         return false;
-    }
     for (unsigned i = 0; i < rows && m_pPixels; ++i)
         std::memcpy(GetRow(i), FreeImage_GetScanLine(dib, int(rows - 1 - i)), m_RowBytes);
-    FreeImage_Unload(dib);
     return true;
 }
 

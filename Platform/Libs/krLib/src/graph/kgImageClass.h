@@ -7,12 +7,22 @@
 //
 // The source of every conversion may be the image itself.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "math/krArray1.h"
 
+struct FIBITMAP;
+
 class kgImageClass {
 public:
+    // The largest side of a loaded picture: the largest texture the device
+    // holds. A file declaring more is refused before its pixels are decoded.
+    static constexpr std::uint32_t kMaxSide = 4096;
+    // Files above this are refused unread (a 4096 x 4096 picture of 32 bits
+    // with its header needs a little over 64 MB).
+    static constexpr std::uint64_t kMaxFileBytes = 80ull << 20;
+
     kgImageClass() = default;
     ~kgImageClass();
     kgImageClass(const kgImageClass&) = delete;
@@ -25,7 +35,14 @@ public:
     // it to the image (owner true: a block of the array storage). The palette
     // is untouched.
     bool SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType, bool owner);
+    // Reads the file and decodes it as LoadFromMemory does. False (with a
+    // reported warning when the file is hostile) when it cannot be read.
     bool Load(const char* fileName);
+    // Decodes a picture held in memory; the format follows from the file
+    // name's extension. Refused: a side above kMaxSide, a file shorter than
+    // the pixels its header declares, a depth the engine has no colour type
+    // for.
+    bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName);
     // Written to a temporary file beside the target and renamed over it, so a
     // failed save leaves the previous file; false when anything failed.
     bool Save(const char* fileName);
@@ -59,6 +76,8 @@ private:
     // without pixels.
     void TakePixels(kgImageClass& other);
     bool CopyFrom(const kgImageClass& source);
+    // Copies a decoded bitmap's colour type, palette and pixels.
+    bool TakeBitmap(FIBITMAP* dib, const char* fileName);
 
     std::int32_t m_ColorType = 14;
     krArray1<std::uint32_t> m_Palette;

@@ -12,6 +12,7 @@ class kmMatrix : public port::D3DXMATRIX {
 public:
     kmMatrix() = default; // the identity
     kmMatrix(const port::D3DMATRIX& m) : port::D3DXMATRIX(m) {}
+    kmMatrix(const kmMatrix& m) = default;
     kmMatrix& operator=(const kmMatrix& m) = default;
 
     // The 16 floats row by row (element size 4, count 16); true when all 16

@@ -11,6 +11,7 @@ public:
     kmVector3(float x, float y, float z) : port::D3DXVECTOR3(x, y, z) {}
     kmVector3(const port::D3DVECTOR& v) : port::D3DXVECTOR3(v) {}
 
+    kmVector3(const kmVector3& v) = default;
     kmVector3& operator=(const kmVector3& v) = default;
     // Copies into out and returns it.
     kmVector3* CopyTo(kmVector3* out) const

@@ -46,7 +46,6 @@ private:
     void NudgeBar();
 
     std::int32_t m_BarId = -1;
-    std::int32_t m_UnusedBarIds[2] = {-1, -1};
     koWin32Menu* m_pMenu = nullptr;
 };
 

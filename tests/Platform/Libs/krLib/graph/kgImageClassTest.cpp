@@ -218,6 +218,97 @@ TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
     EXPECT_FALSE(image.Save((m_Dir / "x.unknownformat").c_str()));
 }
 
+// An 18-byte TGA header: image type, width, height, bits per pixel.
+std::vector<std::uint8_t> TgaHeader(std::uint8_t imageType, std::uint16_t width, std::uint16_t height,
+                                    std::uint8_t bits)
+{
+    std::vector<std::uint8_t> h(18, 0);
+    h[2] = imageType;
+    h[12] = std::uint8_t(width);
+    h[13] = std::uint8_t(width >> 8);
+    h[14] = std::uint8_t(height);
+    h[15] = std::uint8_t(height >> 8);
+    h[16] = bits;
+    h[17] = bits == 32 ? 0x28 : 0x20; // top row first (and 8 alpha bits)
+    return h;
+}
+
+// Hostile headers are refused before anything is decoded: a side beyond the
+// largest texture, or a file shorter than the pixels it declares. The two
+// first are the shapes that used to cost gigabytes.
+TEST(kgImageClass, HostileHeadersAreRefusedWithAWarning)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* name;
+    };
+    std::vector<std::uint8_t> huge24 = TgaHeader(2, 16384, 60434, 24);
+    huge24.resize(27, 0);
+    std::vector<std::uint8_t> rle32 = TgaHeader(10, 2082, 53248, 32);
+    while (rle32.size() < 397) // packets repeating one pixel 128 times
+        for (std::uint8_t b : {std::uint8_t(0xFF), std::uint8_t(1), std::uint8_t(2), std::uint8_t(3), std::uint8_t(4)})
+            rle32.push_back(b);
+    rle32.resize(397);
+    std::vector<std::uint8_t> wide = TgaHeader(11, kgImageClass::kMaxSide + 1, 1, 8); // run-length grey
+    for (int i = 0; i < 32; ++i) // 32 runs of 128 and one of 1: 4097 pixels
+        wide.insert(wide.end(), {0xFF, 0x80});
+    wide.insert(wide.end(), {0x80, 0x80});
+    std::vector<std::uint8_t> cutHeader = TgaHeader(10, 3, 2, 24);
+    cutHeader[0] = 46; // an identification field that is not there either
+    cutHeader.resize(17);
+    std::vector<std::uint8_t> runPast = TgaHeader(10, 2, 2, 24);
+    runPast.insert(runPast.end(), {0x82, 1, 2, 3, 0x81, 4, 5, 6}); // 3 + 2 pixels of 4
+    std::vector<std::uint8_t> truncated = TgaHeader(2, 4, 4, 24);
+    truncated.resize(18 + 4 * 4 * 3 - 1, 0x55);
+    // A BMP of 64 x 64 at 24 bits with the pixel data cut off.
+    std::vector<std::uint8_t> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = 64;
+    bmp[22] = 64;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const Case cases[] = {
+        {"27-byte TGA of 16384 x 60434", huge24, "a.tga"},
+        {"397-byte run-length TGA of 2082 x 53248", rle32, "a.tga"},
+        {"run-length TGA one pixel wider than a texture", wide, "a.tga"},
+        {"TGA one byte short", truncated, "a.tga"},
+        {"TGA cut inside its header", cutHeader, "a.tga"},
+        {"run-length TGA whose last run passes the picture's end", runPast, "a.tga"},
+        {"BMP without its pixels", bmp, "a.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        krTestReportCapture reports({krERR_WARNING});
+        kgImageClass image;
+        EXPECT_FALSE(image.LoadFromMemory(c.bytes.data(), c.bytes.size(), c.name));
+        EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+        EXPECT_EQ(image.GetPixels(), nullptr);
+    }
+}
+
+TEST(kgImageClass, ExactSizedFilesStillLoad)
+{
+    // run-length: one packet of 4 pixels then a raw packet of 2
+    std::vector<std::uint8_t> rle = TgaHeader(10, 3, 2, 24);
+    rle.insert(rle.end(), {0x83, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9});
+    kgImageClass image;
+    ASSERT_TRUE(image.LoadFromMemory(rle.data(), rle.size(), "x.tga"));
+    EXPECT_EQ(image.GetWidth(), 3u);
+    EXPECT_EQ(image.GetHeight(), 2u);
+    EXPECT_EQ(image.GetRow(1)[0], 1);
+    EXPECT_EQ(image.GetRow(1)[5], 6);
+
+    // the largest side a texture can have, uncompressed and exactly long enough
+    std::vector<std::uint8_t> edge = TgaHeader(3, kgImageClass::kMaxSide, 1, 8);
+    edge.resize(edge.size() + kgImageClass::kMaxSide, 7);
+    ASSERT_TRUE(image.LoadFromMemory(edge.data(), edge.size(), "x.tga"));
+    EXPECT_EQ(image.GetWidth(), kgImageClass::kMaxSide);
+}
+
 TEST(kgImageClass, FallBackPictureLoadsAndItsGeneratorRebuildsIt)
 {
     kgImageClass image;
@@ -229,8 +320,7 @@ TEST(kgImageClass, FallBackPictureLoadsAndItsGeneratorRebuildsIt)
     EXPECT_EQ(image.GetRow(1)[3 * 1 + 1], 0); // magenta square: no green
 
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
-    if (!tools)
-        GTEST_SKIP() << "TAVO_TOOLS_DIR is not set";
+    ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set (CTest sets it)";
     const fs::path out = fs::temp_directory_path() / ("noimage_" + std::to_string(::getpid()) + ".tga");
     const std::string command = std::string("\"") + tools + "/texgen\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

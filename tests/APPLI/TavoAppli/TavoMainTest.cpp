@@ -1,0 +1,152 @@
+// The program as a player starts it: interrupted by SIGINT or SIGTERM it quits
+// through its normal exit (status 0, no crash report); without a display it
+// says how to run headless in one line and fails at once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TavoPath()
+{
+    const char* tools = std::getenv("TAVO_TOOLS_DIR");
+    return tools ? (fs::path(tools).parent_path() / "tavo").string() : std::string();
+}
+
+// The process's environment with the named variables replaced (a null value
+// removes the variable).
+std::vector<std::string> Environment(const std::vector<std::pair<std::string, const char*>>& changes)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool changed = false;
+        for (const auto& c : changes)
+            changed = changed || entry.compare(0, c.first.size() + 1, c.first + "=") == 0;
+        if (!changed)
+            env.push_back(entry);
+    }
+    for (const auto& c : changes)
+        if (c.second)
+            env.push_back(c.first + "=" + c.second);
+    return env;
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // stdout and stderr
+};
+
+Child Spawn(const std::vector<std::string>& env)
+{
+    Child child;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return child;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string path = TavoPath();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    child.out = pipeFds[0];
+    return child;
+}
+
+// Reads the child's output until the text shows up or the output ends;
+// gives up after the timeout (the child is then killed by the caller).
+bool ReadUntil(int fd, const std::string& text, std::string* output, int timeoutMs)
+{
+    char buffer[512];
+    for (;;) {
+        if (output->find(text) != std::string::npos)
+            return true;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0)
+            return false;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        output->append(buffer, std::size_t(n));
+    }
+}
+
+int Wait(Child& child, std::string* output)
+{
+    ReadUntil(child.out, "\x01never", output, 60000); // to the end of the output
+    close(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    return status;
+}
+
+class TavoMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(TavoPath().empty()) << "TAVO_TOOLS_DIR is not set (CTest sets it)";
+        ASSERT_TRUE(fs::exists(TavoPath())) << TavoPath() << " is not built";
+    }
+};
+
+TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::error_code ec;
+        fs::remove("BugReport.txt", ec);
+        Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", nullptr}}));
+        ASSERT_GT(child.pid, 0);
+        std::string output;
+        const bool running = ReadUntil(child.out, "running", &output, 120000);
+        if (running)
+            kill(child.pid, sig);
+        else
+            kill(child.pid, SIGKILL);
+        const int status = Wait(child, &output);
+        ASSERT_TRUE(running) << output;
+        EXPECT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+        EXPECT_FALSE(fs::exists("BugReport.txt")) << output;
+    }
+}
+
+TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
+{
+    Child child = Spawn(Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}));
+    ASSERT_GT(child.pid, 0);
+    std::string output;
+    const int status = Wait(child, &output);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    // The first line says it all (the memory manager's report at exit may follow).
+    const std::string first = output.substr(0, output.find('\n'));
+    EXPECT_EQ(first.rfind("Tavo Island: no display", 0), 0u) << output;
+    EXPECT_NE(first.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// Pictures: a TGA, BMP or PNG decoded from memory (the first byte picks the
+// format), then put through the conversions a texture goes through: colour
+// types, the power-of-two size and the mip chain.
+#include "FuzzTarget.h"
+
+#include "graph/kgImageClass.h"
+
+namespace {
+
+std::uint32_t FloorPowerOfTwo(std::uint32_t v)
+{
+    std::uint32_t p = 1;
+    while (p * 2 <= v && p < (1u << 30))
+        p *= 2;
+    return p;
+}
+
+} // namespace
+
+TAVO_FUZZ_TARGET(Image)
+{
+    if (size < 1)
+        return 0;
+    static const char* const kNames[] = {"fuzz.tga", "fuzz.bmp", "fuzz.png"};
+    const char* name = kNames[data[0] % 3];
+    kgImageClass image;
+    if (!image.LoadFromMemory(data + 1, size - 1, name))
+        return 0;
+    std::uint32_t w = FloorPowerOfTwo(image.GetWidth());
+    std::uint32_t h = FloorPowerOfTwo(image.GetHeight());
+    kgImageClass texture;
+    if (!texture.ChangeSize(image, w, h))
+        return 0;
+    const std::int32_t types[] = {4, 5, 7, 10, 11};
+    kgImageClass converted;
+    converted.ChangeColorType(texture, types[data[0] / 3 % 5]);
+    while (w > 1 || h > 1) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        if (!texture.ChangeSize(texture, w, h))
+            break;
+    }
+    return 0;
+}
