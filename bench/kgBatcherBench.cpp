@@ -1,6 +1,8 @@
 // A full frame of 2-D drawing at 800 x 600 on the port's Direct3D: 2,000
 // batched screen rectangles and 200 lines of text glyph by glyph, replayed at
-// the end of the frame and presented. Run from the repository root (the
+// the end of the frame and presented. Steady state: the first frames of each
+// run are drawn before the timing starts, and frames are timed for at least
+// three seconds. Run from the repository root (the
 // state sets and the font come from data/); the off-screen video driver is
 // used unless another is set.
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kRects = 2000;
 constexpr int kLines = 200;
+constexpr int kWarmUpFrames = 10;
 
 void BM_BatchedFrame800x600(benchmark::State& state)
 {
@@ -56,7 +59,7 @@ void BM_BatchedFrame800x600(benchmark::State& state)
             std::snprintf(lines[std::size_t(i)].data(), 80, "Line %03d: the quick brown fox jumps over the lazy dog", i);
         }
 
-        for (auto _ : state) {
+        auto frame = [&] {
             engine.BeginScene();
             engine.Clear();
             for (int i = 0; i < kRects; ++i) {
@@ -70,7 +73,13 @@ void BM_BatchedFrame800x600(benchmark::State& state)
                               lines[std::size_t(i)].data());
             engine.EndScene();
             engine.Present();
-        }
+        };
+        // The first frames make the programs, textures and buffers: they are
+        // not part of the steady state being measured.
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            frame();
+        for (auto _ : state)
+            frame();
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
         window = engine.GetWindow();
     }
@@ -79,7 +88,7 @@ void BM_BatchedFrame800x600(benchmark::State& state)
     port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
     g_pInstruction = previous;
 }
-BENCHMARK(BM_BatchedFrame800x600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchedFrame800x600)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 

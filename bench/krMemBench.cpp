@@ -1,65 +1,100 @@
-// Pooled blocks of the memory manager against the C heap: one block at a
-// time, and batches of 64 allocated then freed.
+// The memory manager's pooled blocks against malloc/free in the same run:
+// sizes 16, 64 and 256 bytes, one allocation and release at a time (pair)
+// and batches of 64 allocated then released, on one thread and on two. Each
+// size has a slot of its own whose pool block fits it. Every case is warmed
+// up before it is timed (the pools' chunks exist, the C heap's caches are
+// filled); the table at the end gives each ratio to malloc/free.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "BenchBaseline.h"
 #include "core/krMem.h"
 
 namespace {
 
-constexpr int kSlot = krMEM_SLOT_STRINGS; // 64-byte blocks
-constexpr std::size_t kBytes = 48;
 constexpr int kBatch = 64;
 
-void BM_MemPoolSingle(benchmark::State& state)
-{
-    for (auto _ : state) {
-        void* p = g_pMem->Alloc(kBytes, 1, kSlot, krMEM_RAW, __FILE__, __LINE__);
-        benchmark::DoNotOptimize(p);
-        g_pMem->Free(p, krMEM_RAW, __FILE__, __LINE__);
-    }
-}
-BENCHMARK(BM_MemPoolSingle);
+struct SizeCase {
+    std::size_t bytes;
+    int slot; // a slot of the bench's own, configured for the size
+};
+constexpr SizeCase kSizes[] = {{16, 1}, {64, 2}, {256, 3}};
 
-void BM_MallocSingle(benchmark::State& state)
+void* MemAlloc(std::size_t bytes, int slot) { return g_pMem->Alloc(bytes, 1, slot, krMEM_RAW, __FILE__, __LINE__); }
+void MemFree(void* p) { g_pMem->Free(p, krMEM_RAW, __FILE__, __LINE__); }
+
+void PairMem(benchmark::State& state, SizeCase size)
 {
     for (auto _ : state) {
-        void* p = std::malloc(kBytes);
+        void* p = MemAlloc(size.bytes, size.slot);
+        benchmark::DoNotOptimize(p);
+        MemFree(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void PairMalloc(benchmark::State& state, SizeCase size)
+{
+    for (auto _ : state) {
+        void* p = std::malloc(size.bytes);
         benchmark::DoNotOptimize(p);
         std::free(p);
     }
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MallocSingle);
 
-void BM_MemPoolBatch64(benchmark::State& state)
+void BatchMem(benchmark::State& state, SizeCase size)
 {
     void* blocks[kBatch];
     for (auto _ : state) {
         for (void*& p : blocks)
-            p = g_pMem->Alloc(kBytes, 1, kSlot, krMEM_RAW, __FILE__, __LINE__);
+            p = MemAlloc(size.bytes, size.slot);
         benchmark::DoNotOptimize(blocks);
         for (void* p : blocks)
-            g_pMem->Free(p, krMEM_RAW, __FILE__, __LINE__);
+            MemFree(p);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
-BENCHMARK(BM_MemPoolBatch64);
 
-void BM_MallocBatch64(benchmark::State& state)
+void BatchMalloc(benchmark::State& state, SizeCase size)
 {
     void* blocks[kBatch];
     for (auto _ : state) {
         for (void*& p : blocks)
-            p = std::malloc(kBytes);
+            p = std::malloc(size.bytes);
         benchmark::DoNotOptimize(blocks);
         for (void* p : blocks)
             std::free(p);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
-BENCHMARK(BM_MallocBatch64);
+
+void Register(const std::string& name, void (*port)(benchmark::State&, SizeCase),
+              void (*baseline)(benchmark::State&, SizeCase), SizeCase size, int threads)
+{
+    const std::string suffix = "/" + std::to_string(size.bytes);
+    for (int which = 0; which < 2; ++which) {
+        auto* b = benchmark::RegisterBenchmark((name + suffix + (which ? "/baseline" : "/port")).c_str(),
+                                               which ? baseline : port, size);
+        b->Threads(threads)->MinWarmUpTime(0.05)->MinTime(0.2);
+    }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The engine's globals made the manager before main.
+    if (!g_pMem)
+        return 1;
+    for (const SizeCase& size : kSizes)
+        g_pMem->SetAllocator(size.slot, "Bench", 256, 256, static_cast<std::uint32_t>(size.bytes));
+    for (int threads : {1, 2})
+        for (const SizeCase& size : kSizes) {
+            Register("Pair", &PairMem, &PairMalloc, size, threads);
+            Register("Batch64", &BatchMem, &BatchMalloc, size, threads);
+        }
+    return tavobench::RunWithBaselines(argc, argv);
+}

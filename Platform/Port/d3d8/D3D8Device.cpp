@@ -230,6 +230,7 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
         return false;
     }
     m_bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    m_bMapRange = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
     m_Params = pp;
     *params = pp;
     m_pBackSurface = new Surface(this, Surface::Kind::BackBuffer, nullptr, 0);
@@ -611,6 +612,7 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** depthStencil)
 void Device::SetDefaultStates()
 {
     MakeCurrent();
+    InvalidateSentState();
     std::memset(m_RS, 0, sizeof m_RS);
     m_RS[D3DRS_ZENABLE] = m_Params.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
     m_RS[D3DRS_FILLMODE] = D3DFILL_SOLID;

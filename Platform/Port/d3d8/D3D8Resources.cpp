@@ -1,7 +1,7 @@
 // Textures (a CPU copy of every level in the Direct3D format, uploaded to GL
 // on unlock), render-target textures (GL only), surfaces (texture levels, the
 // back buffer read back through glReadPixels, depth-stencil renderbuffers)
-// and vertex and index buffers (client memory drawn directly).
+// and vertex and index buffers (GL buffer objects with a copy in memory).
 #include <algorithm>
 #include <cstring>
 
@@ -301,21 +301,44 @@ Buffer::Buffer(Device* device, GLenum target, UINT length, DWORD usage, D3DPOOL 
     device->ResourceBorn();
     if (pool == D3DPOOL_DEFAULT)
         ++device->m_DefaultResources;
+    device->MakeCurrent();
+    glGenBuffers(1, &m_Name);
+    glBindBuffer(m_Target, m_Name);
+    glBufferData(m_Target, GLsizeiptr(length), m_Shadow.data(), IsDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    glBindBuffer(m_Target, 0);
 }
 
 Buffer::~Buffer()
 {
+    m_pDevice->MakeCurrent();
+    glDeleteBuffers(1, &m_Name);
+    m_pDevice->ForgetArrays();
     if (m_Pool == D3DPOOL_DEFAULT)
         --m_pDevice->m_DefaultResources;
     m_pDevice->ResourceGone();
 }
 
-// Draws read the buffer's memory when they are made, so every lock can hand
-// out the memory at once: DISCARD and NOOVERWRITE need no renaming.
-HRESULT Buffer::Lock(UINT offset, UINT size, BYTE** data, DWORD)
+// Every lock hands out the memory copy at once: a discarding or
+// no-overwrite lock needs no renaming here, the upload on unlock takes care
+// of the draws still reading the GL storage.
+HRESULT Buffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
     if (!data || offset > m_Length || (size && size > m_Length - offset))
         return D3DERR_INVALIDCALL;
+    if (!(flags & D3DLOCK_READONLY)) {
+        const UINT end = size ? offset + size : m_Length;
+        if (m_DirtyHigh == m_DirtyLow) {
+            m_DirtyLow = offset;
+            m_DirtyHigh = end;
+        } else {
+            m_DirtyLow = std::min(m_DirtyLow, offset);
+            m_DirtyHigh = std::max(m_DirtyHigh, end);
+        }
+        if (flags & D3DLOCK_DISCARD)
+            m_bDiscard = true;
+        else if (!(flags & D3DLOCK_NOOVERWRITE))
+            m_bSynchronised = true;
+    }
     ++m_LockCount;
     *data = m_Shadow.data() + offset;
     return D3D_OK;
@@ -325,8 +348,54 @@ HRESULT Buffer::Unlock()
 {
     if (m_LockCount == 0)
         return D3DERR_INVALIDCALL;
-    --m_LockCount;
+    if (--m_LockCount == 0 && m_DirtyHigh > m_DirtyLow)
+        Upload();
     return D3D_OK;
+}
+
+void Buffer::Upload()
+{
+    const UINT low = m_DirtyLow, bytes = m_DirtyHigh - m_DirtyLow;
+    if (m_IndexSize != 0) {
+        // Draws check their indices against the highest one written: look
+        // at the whole indices the written bytes touch.
+        const UINT first = low / m_IndexSize, last = (m_DirtyHigh + m_IndexSize - 1) / m_IndexSize;
+        const UINT count = std::min(last, m_Length / m_IndexSize);
+        for (UINT i = first; i < count; ++i) {
+            std::uint32_t index;
+            if (m_IndexSize == 2) {
+                std::uint16_t v;
+                std::memcpy(&v, m_Shadow.data() + std::size_t(i) * 2, 2);
+                index = v;
+            } else {
+                std::memcpy(&index, m_Shadow.data() + std::size_t(i) * 4, 4);
+            }
+            m_MaxIndex = std::max(m_MaxIndex, index);
+        }
+    }
+    m_pDevice->MakeCurrent();
+    glBindBuffer(m_Target, m_Name);
+    const BYTE* source = m_Shadow.data() + low;
+    if (IsDynamic() && m_bDiscard && !m_bSynchronised) {
+        // New storage for the whole buffer: draws in flight keep the old one.
+        glBufferData(m_Target, GLsizeiptr(m_Length), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(m_Target, GLintptr(low), GLsizeiptr(bytes), source);
+    } else if (IsDynamic() && !m_bSynchronised && m_pDevice->HasMapRange()) {
+        // The caller promised not to touch what draws in flight read.
+        void* target = glMapBufferRange(m_Target, GLintptr(low), GLsizeiptr(bytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        if (target) {
+            std::memcpy(target, source, bytes);
+            glUnmapBuffer(m_Target);
+        } else {
+            glBufferSubData(m_Target, GLintptr(low), GLsizeiptr(bytes), source);
+        }
+    } else {
+        glBufferSubData(m_Target, GLintptr(low), GLsizeiptr(bytes), source);
+    }
+    glBindBuffer(m_Target, 0);
+    m_DirtyLow = m_DirtyHigh = 0;
+    m_bDiscard = m_bSynchronised = false;
 }
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
@@ -361,6 +430,7 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : m_Buffer(device, GL_ELEMENT_ARRAY_BUFFER, length, usage, pool), m_Format(format)
 {
+    m_Buffer.m_IndexSize = format == D3DFMT_INDEX32 ? 4 : 2;
 }
 
 IndexBuffer::~IndexBuffer() = default;

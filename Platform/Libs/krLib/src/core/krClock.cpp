@@ -1,7 +1,6 @@
 #include "core/krClock.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <x86intrin.h>
 #endif
 
@@ -67,9 +66,9 @@ float krClockRDTSC::s_MsPerTick = 0.0f;
 std::uint64_t krClockRDTSC::ReadCounter()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    // CPUID serialises the instruction stream before the read.
-    unsigned a, b, c, d;
-    __cpuid(0, a, b, c, d);
+    // The fence keeps earlier instructions from running after the read; it
+    // costs a few cycles where a serialising CPUID traps in a virtual machine.
+    _mm_lfence();
     return __rdtsc();
 #else
     // No time-stamp counter: the performance counter stands in.
@@ -79,34 +78,75 @@ std::uint64_t krClockRDTSC::ReadCounter()
 #endif
 }
 
+namespace {
+
+struct krCounterPair {
+    std::int64_t m_Count = 0; // performance counter, the middle of the bracket
+    std::uint64_t m_Ticks = 0;
+};
+
+std::int64_t PerformanceCount()
+{
+    port::LARGE_INTEGER now{};
+    port::QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// Both counters read together: the time-stamp read sits between two
+// performance-counter reads, and the tightest bracket of a few tries is kept
+// so that an interruption in between does not skew the pair.
+krCounterPair ReadCounterPair()
+{
+    krCounterPair best;
+    std::int64_t bestWidth = -1;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::int64_t before = PerformanceCount();
+        const std::uint64_t ticks = krClockRDTSC::ReadCounter();
+        const std::int64_t after = PerformanceCount();
+        const std::int64_t width = after - before;
+        if (bestWidth < 0 || width < bestWidth) {
+            bestWidth = width;
+            best.m_Count = before + width / 2;
+            best.m_Ticks = ticks;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 std::uint64_t krClockRDTSC::MeasureWithCounter(std::uint32_t milliseconds)
 {
     const float msPerCount = krClockQPC::GetMsPerCount();
-    port::LARGE_INTEGER before{}, after{};
-    port::QueryPerformanceCounter(&before);
-    s_StartCount = ReadCounter();
-    port::Sleep(milliseconds);
-    const std::uint64_t end = ReadCounter();
-    port::QueryPerformanceCounter(&after);
-    const double elapsedMs = static_cast<double>(after.QuadPart - before.QuadPart) * msPerCount;
-    // Without a performance counter the elapsed time is unknown: the sleep's
+    const krCounterPair start = ReadCounterPair();
+    s_StartCount = start.m_Ticks;
+    // Busy window: a sleep would return late by a scheduler slice and add
+    // nothing to the precision, which comes from the pairs alone.
+    if (msPerCount > 0.0f) {
+        const auto window = static_cast<std::int64_t>(static_cast<double>(milliseconds) / msPerCount);
+        while (PerformanceCount() - start.m_Count < window) {
+        }
+    } else {
+        port::Sleep(milliseconds);
+    }
+    const krCounterPair end = ReadCounterPair();
+    const double elapsedMs = static_cast<double>(end.m_Count - start.m_Count) * msPerCount;
+    // Without a performance counter the elapsed time is unknown: the window's
     // own length stands in, so the measurement never divides by zero.
     const double ms = elapsedMs > 0.0 ? elapsedMs : static_cast<double>(milliseconds ? milliseconds : 1);
-    return static_cast<std::uint64_t>(static_cast<double>(end - s_StartCount) / ms);
+    return static_cast<std::uint64_t>(static_cast<double>(end.m_Ticks - start.m_Ticks) / ms + 0.5);
 }
 
 std::uint64_t krClockRDTSC::Calibrate(std::int64_t expectedHz, Measure measure)
 {
+    std::uint64_t ticksPerMs = measure(kShortWindowMs);
+    krREPORT(krERR_TRACE, "RDTSC : frequency in ms found fast was %u", static_cast<unsigned>(ticksPerMs));
     const std::int64_t expected = static_cast<std::int64_t>(static_cast<double>(expectedHz) * 0.001);
-    std::uint64_t ticksPerMs;
     if (expected >= 20000) {
-        ticksPerMs = measure(100);
-        krREPORT(krERR_TRACE, "RDTSC : frequency in ms found fast was %u", static_cast<unsigned>(ticksPerMs));
         const std::int64_t difference = static_cast<std::int64_t>(ticksPerMs) - expected;
-        if (difference > 20000 || difference < -20000)
-            ticksPerMs = measure(1000);
-    } else {
-        ticksPerMs = measure(1000);
+        const std::int64_t tolerance = expected / 100;
+        if (difference > tolerance || difference < -tolerance)
+            ticksPerMs = measure(kLongWindowMs);
     }
     return ticksPerMs;
 }

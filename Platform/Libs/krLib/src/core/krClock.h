@@ -2,7 +2,8 @@
 // the first construction of that kind in the process.
 //  - krClockQPC: the performance counter (engine, frame timing, game clock);
 //  - krClockRDTSC: the processor's time-stamp counter, calibrated once
-//    against the performance counter (profiling bars).
+//    against the performance counter over a short busy window (profiling
+//    bars).
 #pragma once
 #include <cstdint>
 
@@ -36,22 +37,32 @@ private:
 
 class krClockRDTSC : public krClock {
 public:
-    // Expected frequency in Hz (0 = not given) chooses the calibration length.
+    // Expected frequency in Hz (0 = not given): a measurement far from it is
+    // taken again over a longer window.
     explicit krClockRDTSC(std::int64_t expectedHz = 0);
     std::int64_t GetTime() override;
 
     static float GetMsPerTick() { return s_MsPerTick; }
     static std::uint64_t ReadCounter();
 
+    // Calibration windows in milliseconds. The counters are read in tight
+    // pairs at both ends of a busy window, so 20 ms give the rate within a
+    // few parts in a hundred thousand; start-up does not wait for more.
+    static constexpr std::uint32_t kShortWindowMs = 20;
+    static constexpr std::uint32_t kLongWindowMs = 200;
+
     // One measurement over n milliseconds: ticks per millisecond.
     using Measure = std::uint64_t (*)(std::uint32_t milliseconds);
     // The calibration rule: returns ticks per millisecond, measuring with the
-    // given function (100 ms for an expectation of 20 MHz or more, again over
-    // 1000 ms when that is far off; 1000 ms otherwise).
+    // given function over the short window, and again over the long one when
+    // an expectation of 20 MHz or more was given and the first result is more
+    // than 1 % away from it.
     static std::uint64_t Calibrate(std::int64_t expectedHz, Measure measure);
+    // The measurement the constructor uses: the time-stamp counter against
+    // the performance counter over a busy window of n milliseconds.
+    static std::uint64_t MeasureWithCounter(std::uint32_t milliseconds);
 
 private:
-    static std::uint64_t MeasureWithCounter(std::uint32_t milliseconds);
 
     static bool s_bCalibrated;
     static std::uint64_t s_StartCount;

@@ -3,6 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "Port/win32/Win32Debug.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMemAllocator.h"
@@ -57,21 +63,15 @@ const char* FileOrUnknown(const char* file) { return file ? file : "??"; }
 
 } // namespace
 
-krMem::krMem()
+krMem::krMem() : m_HeaderPool(kHeaderBlockSize, kHeadersPerChunk)
 {
-    for (int i = 0; i < krMEM_SLOT_COUNT; ++i) {
-        m_pSlots[i] = new (std::nothrow) krMemAllocator(i);
-        if (!m_pSlots[i])
-            return;
-    }
-    m_pTable = new (std::nothrow) krMemHashTable;
-    if (!m_pTable || !m_pTable->IsValid())
-        return;
-    m_pHeaderPool = new (std::nothrow) krMemPool(kHeaderBlockSize, kHeadersPerChunk);
-    if (!m_pHeaderPool)
+    for (int i = 0; i < krMEM_SLOT_COUNT; ++i)
+        m_Slots[i].SetSlot(i);
+    if (!m_Table.IsValid())
         return;
     m_bValid = true;
     g_pMem = this;
+    m_Lock.MakeSoloOwner();
 
     SetAllocator(krMEM_SLOT_DEFAULT, "Default", 64, 64, 0);
     SetAllocator(krMEM_SLOT_STRINGS, "Strings", 64, 16, 64);
@@ -94,14 +94,7 @@ krMem::~krMem()
         }
     }
     m_bValid = false;
-    delete m_pTable; // runs the leak report
-    m_pTable = nullptr;
-    delete m_pHeaderPool;
-    m_pHeaderPool = nullptr;
-    for (auto*& slot : m_pSlots) {
-        delete slot;
-        slot = nullptr;
-    }
+    m_Table.Shutdown(); // runs the leak report while the headers still exist
     if (g_pMem == this)
         g_pMem = nullptr;
 }
@@ -122,15 +115,58 @@ void krMemLock::EnterContended()
     }
 }
 
+bool krMemLock::MakeSoloOwner()
+{
+#if defined(__linux__)
+    static const bool s_bBarrier =
+        syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    if (!s_bBarrier)
+        return false;
+    m_Solo.store(Self(), std::memory_order_release);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void krMemLock::EnterVisitor(const void* self)
+{
+    if (!m_Solo.load(std::memory_order_acquire) || m_bRetired.load(std::memory_order_acquire)) {
+        EnterLocked(self);
+        return;
+    }
+    m_Visitors.fetch_add(1, std::memory_order_seq_cst);
+#if defined(__linux__)
+    // Every thread passes a full barrier: the solo owner either sees this
+    // visitor or has made its busy mark visible to it.
+    syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+    for (unsigned attempt = 0; m_SoloBusy.load(std::memory_order_acquire) != 0; ++attempt) {
+        if (attempt < 64)
+            __builtin_ia32_pause();
+        else
+            std::this_thread::yield();
+    }
+    // A thread that keeps coming retires the solo mode: the owner keeps
+    // taking the spin lock (the extra count never goes), and visitors stop
+    // paying for the barrier.
+    if (m_Visits.fetch_add(1, std::memory_order_relaxed) + 1 == kVisitsBeforeRetiring) {
+        m_Visitors.fetch_add(1, std::memory_order_seq_cst);
+        m_bRetired.store(true, std::memory_order_release);
+    }
+    EnterLocked(self);
+    m_bCounted = true;
+}
+
 void krMem::Lock() { m_Lock.Enter(); }
 void krMem::Unlock() { m_Lock.Leave(); }
 
 const krMemAllocator* krMem::GetAllocator(int slot) const
 {
-    return (slot >= 0 && slot < krMEM_SLOT_COUNT) ? m_pSlots[slot] : nullptr;
+    return (slot >= 0 && slot < krMEM_SLOT_COUNT) ? &m_Slots[slot] : nullptr;
 }
 
-std::uint32_t krMem::GetBlockCount() const { return m_pTable ? m_pTable->GetCount() : 0; }
+std::uint32_t krMem::GetBlockCount() const { return m_Table.GetCount(); }
 
 void krMem::AddBytes(std::uint32_t delta)
 {
@@ -139,75 +175,103 @@ void krMem::AddBytes(std::uint32_t delta)
         m_PeakBytes = m_CurrentBytes;
 }
 
+namespace {
+
+// The reports of refused requests, kept out of the requests' own code.
+[[gnu::cold, gnu::noinline]] void ReportBadSlot(const char* file, int line, int slot)
+{
+    krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. No allocator %d", file, line, slot);
+}
+
+[[gnu::cold, gnu::noinline]] void ReportTooLarge(const char* file, int line, std::size_t size, std::size_t count)
+{
+    krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. Size %zu x %zu is too large", file, line,
+             size, count);
+}
+
+[[gnu::cold, gnu::noinline]] void ReportNoHeader(const char* file, int line)
+{
+    krREPORT(krERR_MEMORY, "%s(%d) : can't get a memory block", file, line);
+}
+
+[[gnu::cold, gnu::noinline]] void ReportOutOfMemory(const char* file, int line, std::uint32_t total)
+{
+    krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. Out of memory (need %d)", file, line,
+             static_cast<int>(total));
+}
+
+[[gnu::cold, gnu::noinline]] void ReportUnknown(const char* file, int line, const void* address)
+{
+    krREPORT(krERR_MEMORY, "%s(%d) : Address %llX not found in hash table", file, line, AddressText(address));
+}
+
+} // namespace
+
 void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
 {
     file = FileOrUnknown(file);
     if (!m_bValid)
         return nullptr;
-    if (slot < 0 || slot >= krMEM_SLOT_COUNT) {
-        krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. No allocator %d", file, line, slot);
+    if (slot < 0 || slot >= krMEM_SLOT_COUNT) [[unlikely]] {
+        ReportBadSlot(file, line, slot);
         return nullptr;
     }
     std::uint32_t bytes;
-    if (!BlockBytes(size, count, &bytes)) {
-        krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. Size %zu x %zu is too large", file,
-                 line, size, count);
+    if (!BlockBytes(size, count, &bytes)) [[unlikely]] {
+        ReportTooLarge(file, line, size, count);
         return nullptr;
     }
+    const std::uint32_t total = krMemRound16(bytes);
+    krMemAllocator* allocator = &m_Slots[slot];
+    krMemStats& stats = allocator->GetStats();
 
     krMemGuard guard(this);
-    void* raw = m_pHeaderPool->PopBlock();
-    if (!raw) {
-        krREPORT(krERR_MEMORY, "%s(%d) : can't get a memory block", file, line);
+    auto* block = static_cast<krMemBlock*>(m_HeaderPool.PopBlock());
+    if (!block) [[unlikely]] {
+        ReportNoHeader(file, line);
         return nullptr;
     }
-    krMemAllocator* allocator = m_pSlots[slot];
-    krMemStats& stats = allocator->GetStats();
-    auto* block = static_cast<krMemBlock*>(raw);
+    void* address = allocator->GetPool().Alloc(total, &block->m_Storage);
+    if (!address) [[unlikely]] {
+        m_HeaderPool.PushBlock(block);
+        ReportOutOfMemory(file, line, total);
+        return nullptr;
+    }
     block->m_Size = static_cast<std::uint32_t>(size);
     block->m_Count = static_cast<std::uint32_t>(count);
     block->m_pFile = file;
     block->m_Line = line;
     block->SetTag(stats.m_AllocCount, kind, slot);
-
-    const std::uint32_t total = krMemRound16(bytes);
-    void* address = allocator->GetPool().Alloc(total, &block->m_Storage);
-    if (!address) {
-        krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. Out of memory (need %d)", file, line,
-                 static_cast<int>(total));
-        m_pHeaderPool->PushBlock(raw);
-        return nullptr;
-    }
     block->m_pAddress = address;
     AddStatBytes(stats, bytes);
     ++stats.m_AllocCount;
     ++stats.m_LiveCount;
     AddBytes(bytes);
-    m_pTable->Insert(block);
+    m_Table.Insert(block);
     return address;
 }
 
 void krMem::Free(void* address, int kind, const char* file, int line)
 {
-    file = FileOrUnknown(file);
+    (void)kind;
     if (!m_bValid)
         return;
     krMemGuard guard(this);
     // One walk of the bucket finds the header and unlinks it.
-    krMemBlock* block = m_pTable->Take(address);
-    if (!block) {
-        krREPORT(krERR_MEMORY, "%s(%d) : Address %llX not found in hash table", file, line, AddressText(address));
+    krMemBlock* block = m_Table.Take(address);
+    if (!block) [[unlikely]] {
+        ReportUnknown(FileOrUnknown(file), line, address);
         return;
     }
 
     const std::uint32_t bytes = block->m_Size * block->m_Count;
     m_CurrentBytes -= bytes;
-    krMemAllocator* allocator = m_pSlots[block->GetSlot()];
+    krMemAllocator* allocator = &m_Slots[block->GetSlot()];
     krMemStats& stats = allocator->GetStats();
     --stats.m_LiveCount;
     stats.m_CurrentBytes -= bytes;
     allocator->GetPool().Release(block->m_pAddress, block->m_Storage);
-    m_pHeaderPool->PushBlock(block);
+    m_HeaderPool.PushBlock(block);
 }
 
 void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* file, int line)
@@ -219,9 +283,9 @@ void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* f
         return nullptr;
 
     krMemGuard guard(this);
-    krMemBlock* block = m_pTable->Find(address);
+    krMemBlock* block = m_Table.Find(address);
     if (!block) {
-        krREPORT(krERR_MEMORY, "%s(%d) : Address %llX not found in hash table", file, line, AddressText(address));
+        ReportUnknown(file, line, address);
         return nullptr;
     }
     std::uint32_t newBytes;
@@ -232,7 +296,7 @@ void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* f
     }
     const std::uint32_t oldBytes = block->m_Size * block->m_Count;
     const std::uint32_t newTotal = krMemRound16(newBytes);
-    krMemAllocator* allocator = m_pSlots[block->GetSlot()];
+    krMemAllocator* allocator = &m_Slots[block->GetSlot()];
 
     // The header keeps its old size, place and address until the storage
     // has been resized, so a failure leaves the block as it was.
@@ -243,9 +307,9 @@ void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* f
         return nullptr;
     }
     if (moved != address) {
-        m_pTable->Remove(block);
+        m_Table.Remove(block);
         block->m_pAddress = moved;
-        m_pTable->Insert(block);
+        m_Table.Insert(block);
     }
     block->m_Size = static_cast<std::uint32_t>(newSize);
     block->m_pFile = file;
@@ -261,9 +325,9 @@ std::size_t krMem::GetCount(void* address, const char* file, int line)
     if (!m_bValid)
         return 0;
     krMemGuard guard(this);
-    krMemBlock* block = m_pTable->Find(address);
+    krMemBlock* block = m_Table.Find(address);
     if (!block) {
-        krREPORT(krERR_MEMORY, "%s(%d) : Address %llX not found in hash table", file, line, AddressText(address));
+        ReportUnknown(file, line, address);
         return 0;
     }
     return block->m_Count;
@@ -281,7 +345,7 @@ bool krMem::SetAllocator(int slot, const char* name, std::uint32_t blocksAtOnce,
         return false;
     }
     krMemGuard guard(this);
-    krMemAllocator* allocator = m_pSlots[slot];
+    krMemAllocator* allocator = &m_Slots[slot];
     if (name)
         allocator->SetName(name);
     krMemPool& pool = allocator->GetPool();
@@ -318,7 +382,7 @@ bool krMem::Report(krMemReportSink* sink)
     sink->Write("\n***********************\n");
     sink->Write("* MEMORY REPORT       *\n");
     sink->Write("***********************\n");
-    sink->Printf("\nSize used by mem Info Block : %d\n", static_cast<int>(m_pHeaderPool->GetPeakBytes()));
+    sink->Printf("\nSize used by mem Info Block : %d\n", static_cast<int>(m_HeaderPool.GetPeakBytes()));
     sink->Printf(" %-16s____%-8.8s___%8.8s___%8.8s_\n", kBar, kBar, kBar, kBar);
     sink->Printf("|_%-16s_|_%-8s_|_%8.8s_|_%-8s_|\n", "Allocator_NAME__", "__Bytes_", "Nb_Alloc", "__Real__");
     sink->Printf("| %-16.16s | %-8.8s | %8.8s | %-8.8s |\n", " ", " ", " ", " ");
@@ -326,7 +390,8 @@ bool krMem::Report(krMemReportSink* sink)
     std::uint32_t totalPeak = 0;
     std::uint32_t totalAllocs = 0;
     bool clean = true;
-    for (const krMemAllocator* allocator : m_pSlots) {
+    for (const krMemAllocator& slot : m_Slots) {
+        const krMemAllocator* allocator = &slot;
         const krMemStats& stats = allocator->GetStats();
         if (stats.m_LiveCount != 0)
             clean = false;

@@ -8,11 +8,10 @@
 #include <utility>
 
 #include "core/krGlobals.h"
+#include "core/krMemAllocator.h"
+#include "core/krMemHashTable.h"
 #include "core/krMemLock.h"
 
-class krMemAllocator;
-class krMemHashTable;
-class krMemPool;
 class krMemReportSink;
 
 // Allocation kinds recorded in the block header.
@@ -71,7 +70,7 @@ public:
     std::uint32_t GetCurrentBytes() const { return m_CurrentBytes; }
     std::uint32_t GetPeakBytes() const { return m_PeakBytes; }
     const krMemAllocator* GetAllocator(int slot) const;
-    const krMemPool* GetHeaderPool() const { return m_pHeaderPool; }
+    const krMemPool* GetHeaderPool() const { return &m_HeaderPool; }
     std::uint32_t GetBlockCount() const;
 
 private:
@@ -79,11 +78,13 @@ private:
 
     std::uint32_t m_CurrentBytes = 0;
     std::uint32_t m_PeakBytes = 0;
-    krMemAllocator* m_pSlots[krMEM_SLOT_COUNT] = {};
-    krMemHashTable* m_pTable = nullptr;
-    krMemPool* m_pHeaderPool = nullptr;
-    bool m_bValid = false;
+    // Held in place: a request reaches its slot, the registry and the header
+    // pool without going through pointers first.
     krMemLock m_Lock;
+    bool m_bValid = false;
+    krMemHashTable m_Table;
+    krMemPool m_HeaderPool;
+    krMemAllocator m_Slots[krMEM_SLOT_COUNT];
 };
 
 extern krMem* g_pMem;

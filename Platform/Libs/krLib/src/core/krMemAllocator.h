@@ -118,9 +118,13 @@ private:
 
 class krMemAllocator {
 public:
+    krMemAllocator() = default;
     explicit krMemAllocator(int slot) : m_Slot(slot) {}
+    krMemAllocator(const krMemAllocator&) = delete;
+    krMemAllocator& operator=(const krMemAllocator&) = delete;
 
     int GetSlot() const { return m_Slot; }
+    void SetSlot(int slot) { m_Slot = slot; }
     const char* GetName() const { return m_pName; }
     void SetName(const char* name) { m_pName = name; }
     const krMemStats& GetStats() const { return m_Stats; }
@@ -129,7 +133,7 @@ public:
     const krMemPool& GetPool() const { return m_Pool; }
 
 private:
-    int m_Slot;
+    int m_Slot = 0;
     krMemStats m_Stats;
     const char* m_pName = "NoName";
     krMemPool m_Pool;

@@ -22,12 +22,15 @@ krMemHashTable::krMemHashTable()
 {
 }
 
-krMemHashTable::~krMemHashTable()
+krMemHashTable::~krMemHashTable() { Shutdown(); }
+
+void krMemHashTable::Shutdown()
 {
     if (m_ppBuckets)
         ReportLeaks();
     std::free(m_ppBuckets);
     m_ppBuckets = nullptr;
+    m_Count = 0;
 }
 
 void krMemHashTable::ReportLeaks() const

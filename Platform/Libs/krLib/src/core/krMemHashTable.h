@@ -36,6 +36,9 @@ public:
     // Runs the leak report over the headers still registered, then frees
     // the buckets.
     ~krMemHashTable();
+    // The same, ahead of the destructor (later calls do nothing); the
+    // table then counts as invalid.
+    void Shutdown();
     krMemHashTable(const krMemHashTable&) = delete;
     krMemHashTable& operator=(const krMemHashTable&) = delete;
 

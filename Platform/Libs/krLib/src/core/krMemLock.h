@@ -1,18 +1,34 @@
 // The memory manager's recursive lock. Every allocation takes it, so the
-// uncontended path is inline and cheap: one compare-exchange to enter, a
-// plain release store to leave, and a depth count for the owner re-entering.
-// Leaving never looks for waiters (that would cost a second interlocked
-// instruction per request); a thread that finds the lock taken spins, then
-// yields, then sleeps for growing periods until it gets it. The engine's
-// allocations come almost all from the main thread, so that wait is rare.
+// common case must cost no interlocked instruction (one costs about as much
+// as a whole malloc/free pair).
+//
+// Solo owner: the thread that made the manager (the main thread, which makes
+// almost every allocation of the engine) enters without any interlocked
+// instruction while it is alone: it marks itself busy with a plain store and
+// checks that no other thread is waiting. Another thread (a visitor)
+// announces itself, then issues a process-wide barrier that orders the
+// owner's store before its own check, waits for the owner to leave, and
+// takes the spin lock, which the owner also takes while a visitor is there.
+// That barrier is a system call: a thread that keeps coming back retires the
+// solo mode for good, and from then on everyone takes the spin lock.
+//
+// Spin lock: one compare-exchange to enter, a plain release store to leave,
+// a depth count for the owner re-entering. A thread that finds it taken
+// spins, then yields, then sleeps for growing periods.
 #pragma once
 #include <atomic>
+#include <cstdint>
 
 class krMemLock {
 public:
     krMemLock() = default;
     krMemLock(const krMemLock&) = delete;
     krMemLock& operator=(const krMemLock&) = delete;
+
+    // Makes the calling thread the solo owner. False (every thread then
+    // takes the spin lock) when the system offers no process-wide barrier.
+    bool MakeSoloOwner();
+    bool IsSolo() const { return m_Solo.load(std::memory_order_relaxed) != nullptr && m_Visitors.load() == 0; }
 
     void Enter()
     {
@@ -21,36 +37,77 @@ public:
             ++m_Depth;
             return;
         }
-        int expected = kFree;
-        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
-                                             std::memory_order_relaxed))
-            EnterContended();
-        m_Owner.store(self, std::memory_order_relaxed);
-        m_Depth = 1;
+        if (m_Solo.load(std::memory_order_relaxed) == self) {
+            if (m_SoloDepth != 0) {
+                ++m_SoloDepth;
+                return;
+            }
+            m_SoloBusy.store(1, std::memory_order_relaxed);
+            // The visitors' barrier orders the store above before this load.
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (m_Visitors.load(std::memory_order_acquire) == 0) {
+                m_SoloDepth = 1;
+                return;
+            }
+            m_SoloBusy.store(0, std::memory_order_release);
+            EnterLocked(self);
+            return;
+        }
+        EnterVisitor(self);
     }
 
     void Leave()
     {
+        const void* self = Self();
+        if (m_Solo.load(std::memory_order_relaxed) == self && m_SoloDepth != 0) {
+            if (--m_SoloDepth == 0)
+                m_SoloBusy.store(0, std::memory_order_release);
+            return;
+        }
         if (--m_Depth != 0)
             return;
+        const bool counted = m_bCounted;
         m_Owner.store(nullptr, std::memory_order_relaxed);
         m_State.store(kFree, std::memory_order_release);
+        if (counted)
+            m_Visitors.fetch_sub(1, std::memory_order_release);
     }
 
 private:
     static constexpr int kFree = 0;
     static constexpr int kLocked = 1;
+    // Visits after which the solo mode is retired.
+    static constexpr std::uint32_t kVisitsBeforeRetiring = 64;
 
-    // A per-thread address tells the owner apart.
+    // A per-thread address tells the threads apart.
     static const void* Self()
     {
         static thread_local char tag;
         return &tag;
     }
 
+    void EnterLocked(const void* self)
+    {
+        int expected = kFree;
+        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
+                                             std::memory_order_relaxed))
+            EnterContended();
+        m_Owner.store(self, std::memory_order_relaxed);
+        m_Depth = 1;
+        m_bCounted = false;
+    }
+    void EnterVisitor(const void* self);
     void EnterContended();
 
     std::atomic<int> m_State{kFree};
     std::atomic<const void*> m_Owner{nullptr};
     unsigned m_Depth = 0;
+    bool m_bCounted = false; // the holder announced itself as a visitor
+
+    std::atomic<const void*> m_Solo{nullptr};
+    std::atomic<int> m_SoloBusy{0};
+    unsigned m_SoloDepth = 0;      // the solo owner's own
+    std::atomic<int> m_Visitors{0}; // threads other than the solo owner inside or waiting; +1 once retired
+    std::atomic<std::uint32_t> m_Visits{0};
+    std::atomic<bool> m_bRetired{false};
 };

@@ -43,19 +43,21 @@ std::uint64_t FakeMeasure(std::uint32_t milliseconds)
     return g_Answer;
 }
 
-TEST(krClockRDTSC, CalibrationLengthFollowsTheExpectedFrequency)
+TEST(krClockRDTSC, CalibrationIsShortUnlessFarFromTheExpectation)
 {
+    constexpr std::uint32_t kShort = krClockRDTSC::kShortWindowMs;
+    constexpr std::uint32_t kLong = krClockRDTSC::kLongWindowMs;
     const struct {
         std::int64_t expectedHz;
         std::uint64_t measured;
         std::vector<std::uint32_t> lengths;
     } cases[] = {
-        {0, 2000000, {1000}},                  // no expectation
-        {19999999, 19999, {1000}},             // below 20 MHz
-        {2000000000, 2000000, {100}},          // good expectation: 100 ms only
-        {2000000000, 2019999, {100}},          // within 20000 ticks per ms
-        {2000000000, 2100000, {100, 1000}},    // far off: measured again
-        {2000000000, 1900000, {100, 1000}},
+        {0, 2000000, {kShort}},                 // no expectation
+        {19999999, 19999, {kShort}},            // below 20 MHz: not checked
+        {2000000000, 2000000, {kShort}},        // as expected
+        {2000000000, 2020000, {kShort}},        // within 1 %
+        {2000000000, 2020001, {kShort, kLong}}, // far off: measured again
+        {2000000000, 1900000, {kShort, kLong}},
     };
     for (const auto& c : cases) {
         g_Measured.clear();
@@ -63,6 +65,17 @@ TEST(krClockRDTSC, CalibrationLengthFollowsTheExpectedFrequency)
         EXPECT_EQ(krClockRDTSC::Calibrate(c.expectedHz, &FakeMeasure), c.measured);
         EXPECT_EQ(g_Measured, c.lengths) << c.expectedHz << " " << c.measured;
     }
+}
+
+// The short window must find the same rate as a window ten times longer,
+// within 0.1 %: start-up relies on it instead of a second of waiting.
+TEST(krClockRDTSC, ShortWindowAgreesWithALongOne)
+{
+    krClockQPC performance; // the performance counter's factor is known
+    const auto shortRate = static_cast<double>(krClockRDTSC::MeasureWithCounter(krClockRDTSC::kShortWindowMs));
+    const auto longRate = static_cast<double>(krClockRDTSC::MeasureWithCounter(krClockRDTSC::kLongWindowMs));
+    ASSERT_GT(longRate, 0.0);
+    EXPECT_NEAR(shortRate / longRate, 1.0, 0.001);
 }
 
 } // namespace

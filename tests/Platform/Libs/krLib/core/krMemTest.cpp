@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -458,6 +459,49 @@ TEST_F(MemTest, ConcurrentRequestsKeepTheBooks)
     EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
     EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
     EXPECT_TRUE(g_MemReports.empty());
+}
+
+// The thread that made the manager works without interlocked instructions
+// while it is alone; a thread that comes now and then must wait for it and
+// be counted like any other, and only a thread that keeps coming ends that.
+TEST_F(MemTest, OwnerAndAnOccasionalVisitorKeepTheBooks)
+{
+    ASSERT_TRUE(m_pMem->GetBlockCount() == 0);
+    std::atomic<bool> visitorDone{false};
+    std::thread visitor([this, &visitorDone] {
+        for (int i = 0; i < 40; ++i) {
+            void* p = m_pMem->Alloc(24, 1, 16, krMEM_RAW, "v.cpp", i);
+            std::memset(p, 1, 24);
+            m_pMem->Free(p, krMEM_RAW, "v.cpp", i);
+        }
+        visitorDone = true;
+    });
+    int ownerPairs = 0;
+    while (!visitorDone || ownerPairs < 2000) {
+        void* p = m_pMem->Alloc(24, 1, 16, krMEM_RAW, "o.cpp", 1);
+        std::memset(p, 2, 24);
+        m_pMem->Free(p, krMEM_RAW, "o.cpp", 2);
+        ++ownerPairs;
+    }
+    visitor.join();
+    EXPECT_EQ(Slot(16).GetStats().m_AllocCount, std::uint64_t(ownerPairs) + 40u);
+    EXPECT_EQ(Slot(16).GetStats().m_LiveCount, 0u);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_TRUE(g_MemReports.empty());
+
+    // A thread that keeps allocating retires the solo mode; the books stay
+    // right on both sides afterwards.
+    std::thread busy([this] {
+        for (int i = 0; i < 500; ++i)
+            m_pMem->Free(m_pMem->Alloc(8, 1, 18, krMEM_RAW, "b.cpp", i), krMEM_RAW, "b.cpp", i);
+    });
+    for (int i = 0; i < 500; ++i)
+        m_pMem->Free(m_pMem->Alloc(8, 1, 18, krMEM_RAW, "o.cpp", i), krMEM_RAW, "o.cpp", i);
+    busy.join();
+    EXPECT_EQ(Slot(18).GetStats().m_AllocCount, 1000u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
 }
 
 } // namespace

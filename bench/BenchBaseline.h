@@ -1,0 +1,111 @@
+// Sets each benchmark figure beside its baseline of the same run. A case
+// registered as "<name>/port" is compared with "<name>/baseline" (the same
+// name otherwise, thread suffixes included): after the usual table a second
+// one lists both times and their ratio. With repetitions the medians are
+// compared. Figures are only printed; no time fails the run.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavobench {
+
+class BaselineReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median")
+                    continue;
+                name = name.substr(0, name.size() - std::string("_median").size());
+                m_Median[name] = run.GetAdjustedRealTime();
+            } else {
+                m_Single[name] = run.GetAdjustedRealTime();
+                m_Unit[name] = benchmark::GetTimeUnitString(run.time_unit);
+                if (std::find(m_Order.begin(), m_Order.end(), name) == m_Order.end())
+                    m_Order.push_back(name);
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        std::printf("\n%-44s %12s %12s %8s\n", "case (port against baseline)", "port", "baseline", "ratio");
+        for (const std::string& name : m_Order) {
+            const std::size_t at = name.find("/port");
+            if (at == std::string::npos)
+                continue;
+            std::string partner = name;
+            partner.replace(at, 5, "/baseline");
+            double port = 0.0, base = 0.0;
+            if (!Time(name, &port) || !Time(partner, &base) || base <= 0.0)
+                continue;
+            std::string label = Label(name.substr(0, at) + name.substr(at + 5));
+            std::printf("%-44s %9.3f %-2s %9.3f %-2s %8.3f\n", label.c_str(), port, m_Unit[name].c_str(), base,
+                        m_Unit[partner].c_str(), port / base);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    // The case's name without the run settings google-benchmark appends.
+    static std::string Label(const std::string& name)
+    {
+        std::string label;
+        std::size_t begin = 0;
+        while (begin <= name.size()) {
+            std::size_t end = name.find('/', begin);
+            if (end == std::string::npos)
+                end = name.size();
+            const std::string part = name.substr(begin, end - begin);
+            if (part.rfind("min_time:", 0) != 0 && part.rfind("min_warmup_time:", 0) != 0 && part != "real_time" &&
+                part != "threads:1")
+                label += (label.empty() ? "" : "/") + part;
+            begin = end + 1;
+        }
+        return label;
+    }
+
+    bool Time(const std::string& name, double* time) const
+    {
+        auto median = m_Median.find(name);
+        if (median != m_Median.end()) {
+            *time = median->second;
+            return true;
+        }
+        auto single = m_Single.find(name);
+        if (single == m_Single.end())
+            return false;
+        *time = single->second;
+        return true;
+    }
+
+    std::map<std::string, double> m_Median;
+    std::map<std::string, double> m_Single;
+    std::map<std::string, std::string> m_Unit;
+    std::vector<std::string> m_Order;
+};
+
+// Runs the registered benchmarks with the baseline table at the end.
+inline int RunWithBaselines(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    BaselineReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace tavobench
