@@ -5,43 +5,44 @@
 //
 // default: data/texture/noimage.tga (run from the repository root).
 //
+//   texgen --particles [folder]
+//
+// writes the particle textures (ParticleTextures.cpp), by default into
+// data/particle/.
+//
+//   texgen --widgets [folder]
+//
+// writes the widget textures (WidgetTextures.cpp), by default into
+// data/overlay/.
+//
 // The picture is a 64 x 64 uncompressed 24-bit Targa file: a checker board
 // of 8 x 8 squares in magenta and black, with a white frame one pixel wide,
 // so a missing texture is plain to see on any model. The bytes follow from
 // the code alone; a test rebuilds the file and compares.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "ParticleTextures.h"
+#include "TgaImage.h"
+#include "WidgetTextures.h"
 
 namespace {
 
 constexpr int kSize = 64;
 constexpr int kSquare = 8;
 
-void Put16(std::vector<std::uint8_t>& out, unsigned v)
-{
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--particles")
+        return WriteParticleTextures(argc > 2 ? argv[2] : "data/particle") ? 0 : 1;
+    if (argc > 1 && std::string(argv[1]) == "--widgets")
+        return WriteWidgetTextures(argc > 2 ? argv[2] : "data/overlay") ? 0 : 1;
     const char* path = argc > 1 ? argv[1] : "data/texture/noimage.tga";
-    std::vector<std::uint8_t> out;
-    // header: no image id, no colour map, type 2 (true colour, uncompressed)
-    out.push_back(0);
-    out.push_back(0);
-    out.push_back(2);
-    for (int i = 0; i < 5; ++i)
-        out.push_back(0); // colour-map specification
-    Put16(out, 0);        // x origin
-    Put16(out, 0);        // y origin
-    Put16(out, kSize);
-    Put16(out, kSize);
-    out.push_back(24);   // bits per pixel
-    out.push_back(0x20); // top row first, no alpha bits
+    std::vector<std::uint8_t> pixels;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             std::uint8_t b, g, r;
@@ -54,11 +55,12 @@ int main(int argc, char** argv)
             } else {
                 b = g = r = 0;
             }
-            out.push_back(b);
-            out.push_back(g);
-            out.push_back(r);
+            pixels.push_back(b);
+            pixels.push_back(g);
+            pixels.push_back(r);
         }
     }
+    const std::vector<std::uint8_t> out = TgaBytes(kSize, kSize, 24, pixels);
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         std::fprintf(stderr, "texgen: cannot write %s\n", path);
