@@ -57,6 +57,24 @@ krTreeNode* krTree::Get(std::int32_t id) const
     return it == m_Map.end() ? nullptr : it->second;
 }
 
+krTreeNode* krTree::Remove(std::int32_t id)
+{
+    auto it = m_Map.find(id);
+    if (it == m_Map.end())
+        return nullptr;
+    krTreeNode* object = it->second;
+    m_Map.erase(it);
+    return object;
+}
+
+bool krTree::Insert(std::int32_t id, krTreeNode* object)
+{
+    if (!object || id == -1 || m_Map.find(id) != m_Map.end())
+        return false;
+    m_Map[id] = object;
+    return true;
+}
+
 void krTree::DeleteAll()
 {
     DeleteObjects();

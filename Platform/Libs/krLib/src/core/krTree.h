@@ -63,6 +63,13 @@ public:
     std::int32_t Add(krTreeNode* parent, krTreeNode* object, int kind);
     // The object of an id, or null. A lookup adds nothing to the registry.
     krTreeNode* Get(std::int32_t id) const;
+    // Drops the id's entry without deleting its object, which the caller then
+    // owns; the object, or null for an id not held.
+    krTreeNode* Remove(std::int32_t id);
+    // Registers an object under an id the caller chose (no parent link);
+    // false, with nothing changed, for a null object, the id -1 or an id
+    // already held.
+    bool Insert(std::int32_t id, krTreeNode* object);
     // Deletes every registered object, highest id first, then empties the
     // registry and starts the serial again at 0.
     void DeleteAll();

@@ -1,5 +1,7 @@
 #include "overlay_widget/koTextCtrl.h"
 
+#include "core/krMem.h"
+
 koTextCtrl::koTextCtrl()
 {
     m_DefaultText.Assign(u"");
@@ -7,13 +9,21 @@ koTextCtrl::koTextCtrl()
 
 koTextCtrl::~koTextCtrl() = default;
 
+bool koTextCtrl::SetFile(const krString& path)
+{
+    if (!AddFile(path))
+        return false;
+    m_Selected = FindFile(path);
+    return true;
+}
+
 const krStringW& koTextCtrl::Find(const krStringW& key) const
 {
-    for (const Entry& entry : m_Entries) {
-        if (krStringW::StrCmpI(entry.m_Identifier.GetText(), key.GetText()) == 0)
-            return entry.m_Text;
-    }
-    return m_DefaultText;
+    const lcFileL* file = GetSelectedFile();
+    if (!file)
+        return m_DefaultText;
+    const int index = file->FindEntry(key);
+    return index < 0 ? m_DefaultText : file->GetEntry(index).m_Text;
 }
 
 void koTextCtrl::Copy(const krStringW& key, krStringW& destination) const
@@ -25,9 +35,14 @@ void koTextCtrl::Copy(const krStringW& key, krStringW& destination) const
 
 bool koTextCtrl::AddText(const char* identifier, const krStringW& text)
 {
-    Entry entry;
-    entry.m_Identifier = NarrowToWide(krString(identifier ? identifier : ""));
-    entry.m_Text = text;
-    m_Entries.push_back(static_cast<Entry&&>(entry));
+    if (!m_pMemoryFile) {
+        m_pMemoryFile = krNEW(krMEM_SLOT_LOCALISATION, lcFileL, krString("."), krString("memory"), krString("loc"));
+        Append(m_pMemoryFile);
+        if (m_Selected < 0)
+            m_Selected = GetFileCount() - 1;
+    }
+    const krStringW key = NarrowToWide(krString(identifier ? identifier : ""));
+    m_pMemoryFile->AddEntry(key);
+    m_pMemoryFile->GetEntry(m_pMemoryFile->GetEntryCount() - 1).m_Text = text;
     return true;
 }
