@@ -1,0 +1,229 @@
+// wavegen: synthesises the game's own sounds as PCM wave files.
+//
+//   wavegen [output-folder]
+//
+// default: data/sound (run from the repository root).
+//
+// Every sound is mono at 22,050 Hz, 16-bit where its detail needs it and
+// 8-bit otherwise, so the whole set stays small. The synthesis uses only
+// additions and multiplications of floats and a fixed pseudo-random
+// sequence, so the bytes follow from the code alone and a run reproduces the
+// committed files exactly (a test rebuilds them and compares). Audio work
+// adds its sounds here.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../ToolFile.h"
+
+namespace {
+
+constexpr int kRate = 22050;
+
+// A fixed linear congruential sequence in -1..1.
+struct Noise {
+    std::uint32_t m_State;
+    explicit Noise(std::uint32_t seed) : m_State(seed) {}
+    float Next()
+    {
+        m_State = m_State * 1664525u + 1013904223u;
+        return static_cast<float>((m_State >> 8) & 0xFFFF) / 32767.5f - 1.0f;
+    }
+};
+
+// Sine of a phase in turns, from a polynomial (no library call, so every
+// machine computes the same samples).
+float Sine(float turns)
+{
+    float x = turns - static_cast<float>(static_cast<int>(turns));
+    if (x < 0.0f)
+        x += 1.0f;
+    const float sign = x < 0.5f ? 1.0f : -1.0f;
+    if (x >= 0.5f)
+        x -= 0.5f;
+    // Bhaskara's approximation over half a turn.
+    const float a = x * 180.0f;
+    const float b = a * (180.0f - a);
+    return sign * 4.0f * b / (40500.0f - b);
+}
+
+float Clamp(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+
+// A sound in the making: samples in -1..1.
+struct Sound {
+    std::string m_Name;
+    int m_Bits;
+    std::vector<float> m_Samples;
+};
+
+std::vector<std::uint8_t> ToWave(const Sound& sound)
+{
+    const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(sound.m_Bits / 8);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(sound.m_Samples.size()) * bytesPerSample;
+    std::vector<std::uint8_t> out;
+    auto put32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&out](std::uint32_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&out](const char* id) { out.insert(out.end(), id, id + 4); };
+    tag("RIFF");
+    put32(4 + 8 + 16 + 8 + dataBytes + (dataBytes & 1u));
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(kRate);
+    put32(kRate * bytesPerSample);
+    put16(bytesPerSample);
+    put16(static_cast<std::uint32_t>(sound.m_Bits));
+    tag("data");
+    put32(dataBytes);
+    for (float s : sound.m_Samples) {
+        const float v = Clamp(s);
+        if (sound.m_Bits == 8) {
+            out.push_back(static_cast<std::uint8_t>(128 + static_cast<int>(v * 127.0f)));
+        } else {
+            const int i = static_cast<int>(v * 32767.0f);
+            put16(static_cast<std::uint32_t>(i) & 0xFFFFu);
+        }
+    }
+    if (dataBytes & 1u)
+        out.push_back(0);
+    return out;
+}
+
+int Samples(float seconds) { return static_cast<int>(seconds * kRate); }
+
+// Interface click: a short decaying 2 kHz blip.
+Sound Click()
+{
+    Sound s{"clic", 16, {}};
+    const int n = Samples(0.04f);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float envelope = 1.0f - static_cast<float>(i) / n;
+        s.m_Samples.push_back(0.6f * envelope * envelope * Sine(2000.0f * t));
+    }
+    return s;
+}
+
+// Music loop: a four-note arpeggio over a bass note, two seconds, the last
+// sample leading back into the first.
+Sound MusicLoop()
+{
+    Sound s{"musicloop", 8, {}};
+    const float notes[4] = {261.63f, 329.63f, 392.0f, 523.25f};
+    const int n = Samples(2.0f);
+    const int step = n / 8;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const int note = (i / step) % 4;
+        const float local = static_cast<float>(i % step) / step;
+        const float envelope = local < 0.05f ? local / 0.05f : 1.0f - 0.6f * local;
+        s.m_Samples.push_back(0.35f * envelope * Sine(notes[note] * t) + 0.2f * Sine(65.41f * t));
+    }
+    return s;
+}
+
+// Park ambience: filtered noise with a slow swell, two seconds.
+Sound Ambience()
+{
+    Sound s{"ambience", 8, {}};
+    Noise noise(7);
+    float low = 0.0f;
+    const int n = Samples(2.0f);
+    for (int i = 0; i < n; ++i) {
+        low += 0.05f * (noise.Next() - low);
+        const float swell = 0.6f + 0.4f * Sine(0.5f * static_cast<float>(i) / kRate);
+        s.m_Samples.push_back(1.5f * swell * low);
+    }
+    return s;
+}
+
+// Dinosaur call: a falling, growling tone with a rough edge.
+Sound DinoCall()
+{
+    Sound s{"dinocall", 16, {}};
+    Noise noise(11);
+    const int n = Samples(1.0f);
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i) / n;
+        const float pitch = 180.0f - 90.0f * x + 12.0f * Sine(30.0f * static_cast<float>(i) / kRate);
+        phase += pitch / kRate;
+        const float envelope = x < 0.1f ? x / 0.1f : 1.0f - (x - 0.1f) / 0.9f;
+        const float tone = Sine(phase) + 0.5f * Sine(2.0f * phase) + 0.25f * Sine(3.0f * phase);
+        s.m_Samples.push_back(envelope * (0.4f * tone + 0.15f * noise.Next()));
+    }
+    return s;
+}
+
+// Crowd murmur: noise shaped by several slow voices.
+Sound Crowd()
+{
+    Sound s{"crowd", 8, {}};
+    Noise noise(23);
+    float band = 0.0f;
+    const int n = Samples(1.5f);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        band += 0.2f * (noise.Next() - band);
+        const float voices = 0.5f + 0.2f * Sine(3.1f * t) + 0.15f * Sine(4.7f * t + 0.3f) + 0.15f * Sine(6.3f * t + 0.6f);
+        s.m_Samples.push_back(1.2f * voices * band);
+    }
+    return s;
+}
+
+// Electric fence crackle: sparse sharp bursts.
+Sound Crackle()
+{
+    Sound s{"crackle", 16, {}};
+    Noise noise(31);
+    const int n = Samples(0.5f);
+    float burst = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        if (noise.Next() > 0.996f)
+            burst = 1.0f;
+        burst *= 0.995f;
+        s.m_Samples.push_back(0.7f * burst * noise.Next());
+    }
+    return s;
+}
+
+// Splash: a noise burst that darkens as it fades.
+Sound Splash()
+{
+    Sound s{"splash", 16, {}};
+    Noise noise(43);
+    float low = 0.0f;
+    const int n = Samples(0.6f);
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i) / n;
+        const float cutoff = 0.9f - 0.8f * x;
+        low += cutoff * (noise.Next() - low);
+        const float envelope = x < 0.02f ? x / 0.02f : (1.0f - x) * (1.0f - x);
+        s.m_Samples.push_back(0.7f * envelope * low);
+    }
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder = argc > 1 ? argv[1] : "data/sound";
+    const Sound sounds[] = {Click(), MusicLoop(), Ambience(), DinoCall(), Crowd(), Crackle(), Splash()};
+    bool ok = true;
+    for (const Sound& sound : sounds) {
+        const std::vector<std::uint8_t> bytes = ToWave(sound);
+        ok = ToolWriteFile(folder / (sound.m_Name + ".wav"), bytes.data(), bytes.size()) && ok;
+    }
+    return ok ? 0 : 1;
+}
