@@ -1,0 +1,49 @@
+// A dinosaur as the target of other dinosaurs' actions (attacks): its
+// bookings are the attackers', and an encounter is resolved by rolls of the
+// game's generator: the attack, the target's defence and its resistance.
+#pragma once
+#include <cstdint>
+
+#include "AI/Src/ShowBehavior/asElementItemBehavior.h"
+
+class asEncounterList;
+
+class asDinosaurItemBehavior : public asElementItemBehavior {
+public:
+    // The owner is the target dinosaur's planner (not owned).
+    asDinosaurItemBehavior(apActionPlanner* owner, const apPlannerAttraction* attraction, asItemEventSink* events);
+    // Every encounter aimed at this dinosaur ends with it.
+    ~asDinosaurItemBehavior() override;
+
+    bool GetReferencePoint(std::int32_t& x, std::int32_t& y) const override;
+    void GetPerceptionRanges(std::int32_t& range1, std::int32_t& range2) const override;
+    apActionPlanner* GetOwnerPlanner() const override { return m_pOwner; }
+    std::int32_t GetElementIndex() const override { return -1; }
+    bool Admits(const apPlannerDinosaur&) const override { return true; }
+    std::int32_t GetFoodQuantity() const override;
+    std::int32_t GetFoodType() const override { return 11; }
+    std::int32_t GetItemId() const;
+    std::int32_t GetItemClass() const { return 1; }
+
+    // Resolves the attacker's encounter with this dinosaur. Returns the
+    // index the target's planner had in the encounter list when it reacts
+    // (it leaves the list), else -1.
+    std::int32_t ResolveEncounter(apActionPlanner* attacker);
+
+    // The element fields, then x, y, 16-bit damage, byte reaction started,
+    // int32 reaction action code; read from version 42 on.
+    bool SaveDinosaur(krStream& stream) const;
+    bool LoadDinosaur(krStream& stream, std::int32_t version);
+
+    // The attacker forgets its target when the target goes.
+    void OwnerGone() { m_pOwner = nullptr; }
+
+    std::int32_t m_X = 0, m_Y = 0;
+    std::int16_t m_Damage = 0;
+    std::uint8_t m_ReactionStarted = 0;
+    std::int32_t m_Reaction = -1; // action code, -1 for none
+    asEncounterList* m_pEncounters = nullptr;
+
+private:
+    apActionPlanner* m_pOwner;
+};

@@ -1,0 +1,376 @@
+#include "AI/Src/ShowBehavior/asElementItemBehavior.h"
+
+#include "AI/Src/ParkBehavior/apActionDesign.h"
+#include "AI/Src/ParkBehavior/apActionPlanner.h"
+#include "AI/Src/ParkBehavior/apPlannerAttraction.h"
+#include "AI/Src/ParkBehavior/apPlannerDinosaur.h"
+#include "AI/Src/ShowBehavior/asActionSlot.h"
+#include "AI/Src/ShowBehavior/asItemElement.h"
+#include "Port/crt/PortRand.h"
+#include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "core/krErrorRegistry.h"
+
+namespace {
+
+constexpr std::int32_t kTraceKind = 30583;
+constexpr std::int32_t kAttributeFoodReserve = 23;
+constexpr std::int32_t kValueAttackWeights = 29; // 29..33, total in 34
+constexpr std::int32_t kActionFirstAttack = 11;
+constexpr std::int32_t kActionRest = 27;
+constexpr std::int32_t kActionRecover = 36;
+
+} // namespace
+
+std::int32_t asDrawAttackIndex(const std::int32_t weights[5], std::int32_t total)
+{
+    const std::int32_t r = total > 0 ? port::rand() % total + 1 : 0;
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i < 5; ++i) {
+        sum += weights[i];
+        if (sum >= r)
+            return i;
+    }
+    return 5;
+}
+
+asItemBooking* asElementItemBehavior::FindBooking(const apActionPlanner* planner)
+{
+    const std::int32_t i = IndexOf(planner);
+    return i >= 0 ? &m_Bookings[static_cast<std::size_t>(i)] : nullptr;
+}
+
+asElementItemBehavior::asElementItemBehavior(asItemElement* element, const apPlannerAttraction* attraction,
+                                             asItemEventSink* events)
+    : m_pElement(element), m_pAttraction(attraction), m_pEvents(events)
+{
+}
+
+asElementItemBehavior::~asElementItemBehavior()
+{
+    // No planner may keep a booking on an item that is gone.
+    UnbookAll();
+}
+
+bool asElementItemBehavior::GetReferencePoint(std::int32_t& x, std::int32_t& y) const
+{
+    if (!m_pElement) {
+        x = -1;
+        y = -1;
+        return false;
+    }
+    std::int32_t x0, y0, x1, y1;
+    m_pElement->GetRect(x0, y0, x1, y1);
+    x = (x0 + x1) / 2;
+    y = (y0 + y1) / 2;
+    return true;
+}
+
+void asElementItemBehavior::GetPerceptionRanges(std::int32_t& range1, std::int32_t& range2) const
+{
+    range1 = range2 = 0;
+    if (m_pElement)
+        m_pElement->GetPerceptionRanges(range1, range2);
+}
+
+std::int32_t asElementItemBehavior::GetElementIndex() const
+{
+    return m_pElement ? m_pElement->GetIndex() : -1;
+}
+
+bool asElementItemBehavior::Admits(const apPlannerDinosaur& dinosaur) const
+{
+    return !m_pElement || !m_pElement->HasAccessRule() || m_pElement->Admits(dinosaur);
+}
+
+std::int32_t asElementItemBehavior::GetFoodQuantity() const
+{
+    return m_pElement ? m_pElement->GetFoodQuantity() : 0;
+}
+
+std::int32_t asElementItemBehavior::GetFoodType() const
+{
+    return m_pElement ? m_pElement->GetFoodType() : 0;
+}
+
+std::int32_t asElementItemBehavior::GetItemId() const
+{
+    return m_pElement ? m_pElement->GetId() : 0;
+}
+
+std::int32_t asElementItemBehavior::IndexOf(const apActionPlanner* planner) const
+{
+    for (std::size_t i = 0; i < m_Bookings.size(); ++i)
+        if (m_Bookings[i].m_pPlanner == planner)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool asElementItemBehavior::RegisterForAction(apActionPlanner* planner, asActionSlot* slot)
+{
+    if (!planner || !slot || !slot->m_pDesign || IndexOf(planner) >= 0)
+        return false;
+    asItemBooking b;
+    b.m_pSlot = slot;
+    b.m_pPlanner = planner;
+    m_Bookings.push_back(b);
+    apPlannerDinosaur* dino = planner->GetDinosaur();
+    if (dino) {
+        dino->SetRegisteredItem(GetItemId(), GetItemClass());
+        krREPORT(kTraceKind, "RegisterForAction : %d on %d", dino->GetId(), GetItemId());
+    }
+    return true;
+}
+
+void asElementItemBehavior::UnregisterForAction(apActionPlanner* planner)
+{
+    const std::int32_t i = IndexOf(planner);
+    if (i < 0)
+        return;
+    if (m_Bookings[static_cast<std::size_t>(i)].m_Phase == asPHASE_PERFORMING)
+        m_Free = 1;
+    m_Bookings.erase(m_Bookings.begin() + i);
+    planner->ForgetBooking();
+    apPlannerDinosaur* dino = planner->GetDinosaur();
+    if (dino) {
+        dino->SetRegisteredItem(-1, 0);
+        krREPORT(kTraceKind, "UnregisterForAction : %d on %d", dino->GetId(), GetItemId());
+    }
+}
+
+void asElementItemBehavior::UnbookAll()
+{
+    while (!m_Bookings.empty()) {
+        apActionPlanner* planner = m_Bookings.back().m_pPlanner;
+        UnregisterForAction(planner);
+        if (planner)
+            planner->SetFree();
+    }
+}
+
+void asElementItemBehavior::ResetBookings()
+{
+    m_Free = 1;
+    m_Bookings.clear();
+}
+
+void asElementItemBehavior::Update(float)
+{
+    // Last first: finishing or failing removes the booking.
+    for (std::size_t k = m_Bookings.size(); k-- > 0;) {
+        if (k >= m_Bookings.size())
+            continue;
+        asItemBooking& b = m_Bookings[k];
+        apPlannerDinosaur* dino = b.m_pPlanner->GetDinosaur();
+        if (!dino)
+            continue;
+        switch (b.m_Phase) {
+        case asPHASE_APPROACH: Approach(k); break;
+        case asPHASE_WALKING: {
+            std::int32_t rx, ry;
+            GetReferencePoint(rx, ry);
+            float fx, fy;
+            dino->GetExactPosition(fx, fy);
+            const float d = (fx - static_cast<float>(rx)) * (fx - static_cast<float>(rx)) +
+                            (fy - static_cast<float>(ry)) * (fy - static_cast<float>(ry));
+            if (d >= b.m_MinDistance && d <= b.m_MaxDistance) {
+                if (m_Free)
+                    Start(k);
+                else
+                    b.m_Phase = asPHASE_WAITING;
+            } else if (dino->IsMotionIdle()) {
+                b.m_Phase = asPHASE_APPROACH;
+            }
+            break;
+        }
+        case asPHASE_WAITING:
+            if (m_Free)
+                Start(k);
+            break;
+        case asPHASE_PERFORMING:
+            if (dino->IsMotionIdle())
+                Finish(k);
+            break;
+        default: break;
+        }
+    }
+}
+
+void asElementItemBehavior::Approach(std::size_t index)
+{
+    asItemBooking& b = m_Bookings[index];
+    apActionPlanner* planner = b.m_pPlanner;
+    apPlannerDinosaur& dino = *planner->GetDinosaur();
+    const apActionDesign& design = *b.m_pSlot->m_pDesign;
+    float reach = design.m_Reach;
+    switch (design.m_ReachRule) {
+    case 1: reach *= static_cast<float>(dino.GetValue(21)); break;
+    case 2: reach *= static_cast<float>(dino.GetValue(22)); break;
+    case 3: reach *= static_cast<float>(dino.GetReachPercent()) / 100.0f; break;
+    case 4: reach *= static_cast<float>(dino.GetPhenotypeSize() + 1); break;
+    default: break;
+    }
+    b.m_MinDistance = 0.8f * reach * 0.8f * reach;
+    b.m_MaxDistance = 1.2f * reach * 1.2f * reach;
+    std::int32_t rx, ry, cx, cy;
+    GetReferencePoint(rx, ry);
+    if (!dino.FindApproachCell(rx, ry, reach, cx, cy)) {
+        krREPORT(krERR_FAILED, "Dino %d can't reach item to perform %s", dino.GetId(),
+                 design.m_pName ? design.m_pName : "");
+        planner->ApplyDesignPenalty();
+        planner->LeaveEncounters();
+        planner->DropBooking();
+        dino.SetAction(asACTION_STOP, dino.GetCellX(), dino.GetCellY(), 0.0f, 2, 0, 0);
+        return;
+    }
+    if (cx != dino.GetCellX() || cy != dino.GetCellY()) {
+        const std::int32_t walk = dino.GetNeedLevel(apNEED_SECURITY) == 2 ? asACTION_WALK_AFRAID : asACTION_WALK;
+        dino.SetAction(walk, cx, cy, 0.0f, 1, 1, 1);
+        b.m_Phase = asPHASE_WALKING;
+    } else if (m_Free) {
+        Start(index);
+    } else {
+        b.m_Phase = asPHASE_WAITING;
+    }
+}
+
+void asElementItemBehavior::Start(std::size_t index)
+{
+    asItemBooking& b = m_Bookings[index];
+    b.m_Phase = asPHASE_PERFORMING;
+    m_Free = 0;
+    std::int32_t rx, ry;
+    GetReferencePoint(rx, ry);
+    m_Result = StartAction(b, rx, ry);
+    b.m_pPlanner->SetBusy();
+    if (b.m_Instant)
+        Finish(index);
+}
+
+std::int32_t asElementItemBehavior::StartAction(asItemBooking& booking, std::int32_t x, std::int32_t y)
+{
+    booking.m_Instant = 0;
+    const apActionDesign& design = *booking.m_pSlot->m_pDesign;
+    apPlannerDinosaur& dino = *booking.m_pPlanner->GetDinosaur();
+    std::int32_t result = 0;
+    if (design.m_ItemKind == apITEM_ATTACK) {
+        std::int32_t weights[5];
+        for (std::int32_t i = 0; i < 5; ++i)
+            weights[i] = dino.GetValue(kValueAttackWeights + i);
+        const std::int32_t i = asDrawAttackIndex(weights, dino.GetValue(kValueAttackWeights + 5));
+        const std::int32_t action = kActionFirstAttack + i;
+        dino.SetAction(action, x, y, dino.GetActionDuration(action), 2, 0, 1);
+        const std::int32_t weight = i < 5 ? weights[i] : 0;
+        result = weight > 0 ? port::rand() % weight : 0;
+    } else {
+        std::int64_t v = 0;
+        const std::int32_t na = design.m_RollAttributeCount < apActionDesign::kMaxModifiers
+                                    ? design.m_RollAttributeCount
+                                    : apActionDesign::kMaxModifiers;
+        for (std::int32_t i = 0; i < na; ++i)
+            v += static_cast<std::int64_t>(design.m_RollAttributes[i].m_Value) *
+                 dino.GetAttribute(design.m_RollAttributes[i].m_Need);
+        if (design.m_RandomRange > 0)
+            v += port::rand() % design.m_RandomRange;
+        const std::int32_t count = design.m_OutcomeCount < apActionDesign::kMaxOutcomes ? design.m_OutcomeCount
+                                                                                        : apActionDesign::kMaxOutcomes;
+        std::int32_t entry = count > 0 ? count - 1 : 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            if (design.m_Outcomes[i].m_Threshold >= v) {
+                entry = i;
+                break;
+            }
+        result = entry;
+        const apActionOutcome* o = count > 0 ? &design.m_Outcomes[entry] : nullptr;
+        const std::int32_t codes = o ? (o->m_CodeCount < apActionOutcome::kMaxCodes ? o->m_CodeCount
+                                                                                   : apActionOutcome::kMaxCodes)
+                                     : 0;
+        if (codes <= 0) {
+            booking.m_Instant = 1;
+        } else {
+            dino.SetAction(o->m_Codes[0], x, y, dino.GetActionDuration(o->m_Codes[0]), 2, 0, 1);
+            for (std::int32_t i = 1; i < codes; ++i)
+                dino.QueueAction(o->m_Codes[i], x, y, dino.GetActionDuration(o->m_Codes[i]), 2, 0, 0);
+        }
+    }
+    if (design.m_TriggerType != 0 && m_pEvents)
+        m_pEvents->Post(design.m_TriggerType, &dino, this);
+    return result;
+}
+
+void asElementItemBehavior::Finish(std::size_t index)
+{
+    asItemBooking b = m_Bookings[index];
+    apActionPlanner* planner = b.m_pPlanner;
+    apPlannerDinosaur& dino = *planner->GetDinosaur();
+    if (b.m_pSlot->m_pDesign->m_ItemKind == apITEM_ATTACK)
+        m_Result = m_pElement && m_pElement->AcceptHit(m_Result) ? 1 : 0;
+    ApplyOutcome(*b.m_pSlot, *planner, m_Result);
+    if (dino.IsExhausted()) {
+        for (std::int32_t i = 0; i < 3; ++i)
+            dino.QueueAction(kActionRest, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionRest), 2, 0, 0);
+        dino.QueueAction(kActionRecover, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionRecover), 2, 0,
+                         0);
+    }
+    dino.ClearActionLock();
+    planner->SetFree();
+    UnregisterForAction(planner);
+    m_Free = 1;
+}
+
+void asElementItemBehavior::ApplyOutcome(const asActionSlot& slot, apActionPlanner& planner, std::int32_t result)
+{
+    const apActionDesign& design = *slot.m_pDesign;
+    apPlannerDinosaur& dino = *planner.GetDinosaur();
+    const std::int32_t count = design.m_OutcomeCount < apActionDesign::kMaxOutcomes ? design.m_OutcomeCount
+                                                                                    : apActionDesign::kMaxOutcomes;
+    // A result outside the entries (a damaged save) applies nothing.
+    if (result < 0 || result >= count)
+        return;
+    const apActionOutcome& o = design.m_Outcomes[result];
+    bool ate = false;
+    for (std::int32_t i = 0; i < o.m_CodeCount && i < apActionOutcome::kMaxCodes; ++i)
+        if (o.m_Codes[i] == asACTION_EAT)
+            ate = true;
+    if (ate) {
+        const std::int32_t received = m_pElement ? m_pElement->TakeFood(dino.GetValue(kValueAttackWeights)) : 0;
+        dino.ApplyEffect(kAttributeFoodReserve, received, 100.0f, o.m_EffectKind, o.m_pName);
+    }
+    for (std::int32_t i = 0; i < o.m_EffectCount && i < apActionOutcome::kMaxEffects; ++i) {
+        const apActionEffect& e = o.m_Effects[i];
+        if (ate && e.m_Attribute == kAttributeFoodReserve)
+            continue;
+        dino.ApplyEffect(e.m_Attribute, e.m_Value, e.m_Duration, o.m_EffectKind, o.m_pName);
+    }
+    if (design.m_NotifyElement && m_pElement && m_pElement->HasAccessRule())
+        m_pElement->Triggered(dino);
+    dino.MarkItemUsed(o.m_DisplayRecord);
+    if (o.m_ShowNotification == 2 && m_pAttraction)
+        m_pAttraction->TaskCompleted(dino);
+    if (design.m_ItemKind == apITEM_ATTACK && m_pElement && m_pElement->GetTypeValue() == 2 && m_pEvents)
+        m_pEvents->Post(4, nullptr, this);
+    planner.ApplyPenalty(o.m_PenaltyPercent, o.m_PenaltyDuration);
+}
+
+bool asElementItemBehavior::Save(krStream& stream) const
+{
+    saStreamWriter w(stream);
+    w.Write(m_Free);
+    w.Write(m_Result);
+    return !w.IsFailed();
+}
+
+bool asElementItemBehavior::Load(krStream& stream, std::int32_t version)
+{
+    if (version < 42)
+        return true;
+    saStreamReader r(stream);
+    std::uint8_t isFree = 1;
+    std::int32_t result = 0;
+    if (!r.Read(isFree) || !r.Read(result)) {
+        krREPORT(krERR_WARNING, "asElementItemBehavior: saved item is cut short");
+        return false;
+    }
+    m_Free = isFree ? 1 : 0;
+    m_Result = result;
+    return true;
+}

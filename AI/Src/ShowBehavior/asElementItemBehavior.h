@@ -1,0 +1,98 @@
+// An attraction element as an item: takes the planners' bookings, brings
+// each booked dinosaur within reach, starts the action when the element is
+// free and applies the outcome when the dinosaur has finished.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "AI/Src/ShowBehavior/asItemBehavior.h"
+#include "core/krMemSTL.h"
+
+class asItemElement;
+class asItemEventSink;
+class apPlannerAttraction;
+class krStream;
+struct apActionDesign;
+
+enum asBookingPhase : std::int32_t {
+    asPHASE_APPROACH = 0,
+    asPHASE_WALKING = 1,
+    asPHASE_WAITING = 2,
+    asPHASE_PERFORMING = 3
+};
+
+struct asItemBooking {
+    float m_MinDistance = 0.0f; // squared
+    float m_MaxDistance = 0.0f;
+    std::uint8_t m_Instant = 0;
+    asActionSlot* m_pSlot = nullptr;
+    std::int32_t m_Phase = asPHASE_APPROACH;
+    apActionPlanner* m_pPlanner = nullptr;
+};
+
+// Action codes the items give.
+constexpr std::int32_t asACTION_STOP = 0;
+constexpr std::int32_t asACTION_EAT = 8;
+constexpr std::int32_t asACTION_WALK_AFRAID = 52;
+constexpr std::int32_t asACTION_WALK = 53;
+
+class asElementItemBehavior : public asItemBehavior {
+public:
+    // The element is not owned; the attraction and the event sink may be
+    // null.
+    asElementItemBehavior(asItemElement* element, const apPlannerAttraction* attraction, asItemEventSink* events);
+    ~asElementItemBehavior() override;
+    asElementItemBehavior(const asElementItemBehavior&) = delete;
+    asElementItemBehavior& operator=(const asElementItemBehavior&) = delete;
+
+    bool GetReferencePoint(std::int32_t& x, std::int32_t& y) const override;
+    void GetPerceptionRanges(std::int32_t& range1, std::int32_t& range2) const override;
+    std::int32_t GetElementIndex() const override;
+    bool Admits(const apPlannerDinosaur& dinosaur) const override;
+    std::int32_t GetFoodQuantity() const override;
+    std::int32_t GetFoodType() const override;
+    std::int32_t GetItemId() const;
+    std::int32_t GetItemClass() const { return 2; }
+
+    bool RegisterForAction(apActionPlanner* planner, asActionSlot* slot) override;
+    void UnregisterForAction(apActionPlanner* planner) override;
+    // Every booking given up, last first (the item is withdrawn).
+    void UnbookAll();
+    void ResetBookings();
+    void Update(float step);
+
+    // Byte free, int32 result; read from version 42 on.
+    bool Save(krStream& stream) const;
+    bool Load(krStream& stream, std::int32_t version);
+
+    // The start of the slot's action: returns the outcome index, or the
+    // strength roll of an attack; sets the booking's instant flag for an
+    // outcome without action codes.
+    std::int32_t StartAction(asItemBooking& booking, std::int32_t x, std::int32_t y);
+    void ApplyOutcome(const asActionSlot& slot, apActionPlanner& planner, std::int32_t result);
+
+    bool IsFree() const { return m_Free != 0; }
+    void SetBusy() { m_Free = 0; }
+    void SetFree() { m_Free = 1; }
+    asItemBooking* FindBooking(const apActionPlanner* planner);
+    std::int32_t GetResult() const { return m_Result; }
+    const std::vector<asItemBooking, krMemSTLAllocator<asItemBooking>>& GetBookings() const { return m_Bookings; }
+
+protected:
+    void Start(std::size_t index);
+    void Finish(std::size_t index);
+    void Approach(std::size_t index);
+    std::int32_t IndexOf(const apActionPlanner* planner) const;
+
+    std::uint8_t m_Free = 1;
+    std::int32_t m_Result = 0;
+    std::vector<asItemBooking, krMemSTLAllocator<asItemBooking>> m_Bookings;
+    asItemElement* m_pElement;
+    const apPlannerAttraction* m_pAttraction;
+    asItemEventSink* m_pEvents;
+};
+
+// The attack index drawn with five weights and their total: the first
+// index whose running sum reaches random modulo total + 1 (0 when the
+// total is 0), 5 when a total above the weights' sum is never reached.
+std::int32_t asDrawAttackIndex(const std::int32_t weights[5], std::int32_t total);

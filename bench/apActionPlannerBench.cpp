@@ -1,0 +1,116 @@
+// 100 dinosaurs in four fences, each fence offering 30 items with three
+// actions each, plus one action on every other dinosaur of the fence: a
+// planning round runs every dinosaur's planner once while all of them are
+// free to choose (eligibility, scoring and the booking of the best).
+// Reports the time per round.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "BenchBaseline.h"
+#include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "core/krMem.h"
+#include "tests/AI/ParkBehavior/apPlannerFakes.h"
+
+namespace {
+
+constexpr int kFences = 4;
+constexpr int kPerFence = 25;
+constexpr int kItemsPerFence = 30;
+constexpr int kActionsPerItem = 3;
+
+struct Park {
+    std::unique_ptr<krMem> mem;
+    apfake::Attraction fence;
+    std::deque<apActionDesign> designs;
+    std::deque<apfake::Item> items;
+    std::deque<asActionSlot> slots;
+    std::deque<apfake::Dinosaur> dinos;
+    std::vector<std::unique_ptr<apFenceActionPlanner>> planners;
+
+    Park()
+    {
+        if (!g_pMem)
+            mem = std::make_unique<krMem>();
+        saIDProvider::Create();
+        for (int a = 0; a < kActionsPerItem + 1; ++a) {
+            apActionDesign& d = designs.emplace_back();
+            d.m_BaseScore = 20 + 10 * a;
+            d.m_Modifiers[d.m_ModifierCount++] = {5 + a, a % 4};
+            d.m_Requirements[d.m_RequirementCount++] = {50, 1, a % 2};
+            d.m_FencePercent = 90;
+        }
+        std::uint32_t seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 214013u + 2531011u;
+            return static_cast<int>((seed >> 16) & 0x7FFF) % n;
+        };
+        for (int f = 0; f < kFences; ++f) {
+            std::vector<asActionSlot*> fenceSlots;
+            for (int i = 0; i < kItemsPerFence; ++i) {
+                apfake::Item& item = items.emplace_back(f * 200 + next(150), next(150));
+                item.m_Range1 = 90 * 90;
+                item.m_Range2 = 40 * 40;
+                for (int a = 0; a < kActionsPerItem; ++a)
+                    fenceSlots.push_back(&slots.emplace_back(asActionSlot{1, &designs[static_cast<std::size_t>(a)], &item}));
+            }
+            const std::size_t first = planners.size();
+            for (int k = 0; k < kPerFence; ++k) {
+                apfake::Dinosaur& dino = dinos.emplace_back();
+                dino.m_X = f * 200 + next(150);
+                dino.m_Y = next(150);
+                for (int n = 0; n < 4; ++n)
+                    dino.m_Needs[n] = next(100);
+                dino.m_Attributes[1] = next(100);
+                dino.m_SectorCount = next(12);
+                planners.push_back(std::make_unique<apFenceActionPlanner>(&dino, 0));
+                // Each dinosaur is an item of its fence too.
+                apfake::Item& self = items.emplace_back(dino.m_X, dino.m_Y);
+                self.m_pOwner = planners.back().get();
+                fenceSlots.push_back(&slots.emplace_back(asActionSlot{1, &designs[kActionsPerItem], &self}));
+            }
+            for (std::size_t p = first; p < planners.size(); ++p) {
+                planners[p]->SetAttraction(&fence);
+                planners[p]->CollectCandidates(fenceSlots.data(), fenceSlots.size());
+            }
+        }
+    }
+    ~Park()
+    {
+        planners.clear();
+        saIDProvider::Destroy();
+    }
+};
+
+void BM_PlanningRound(benchmark::State& state)
+{
+    Park park;
+    for (auto _ : state) {
+        for (auto& p : park.planners)
+            p->Update(0.1f);
+        state.PauseTiming();
+        for (auto& p : park.planners)
+            p->Release();
+        state.ResumeTiming();
+    }
+    std::int64_t candidates = 0;
+    for (auto& p : park.planners)
+        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
+}
+BENCHMARK(BM_PlanningRound)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tavobench::BaselineReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
