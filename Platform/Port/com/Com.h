@@ -83,6 +83,23 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
 
 namespace com {
 
+// Answers QueryInterface for an object offering one interface besides
+// IUnknown: a counted pointer when riid names either, otherwise null and
+// E_NOINTERFACE; E_POINTER without an output.
+template <class Interface>
+HRESULT AnswerQuery(Interface* self, REFIID riid, REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, iid)) {
+        self->AddRef();
+        *object = self;
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 // The reference count and interface lookup shared by the port's COM objects:
 // Interface is the interface implemented, iid its identifier. The last Release
 // deletes the object through the virtual destructor.
@@ -96,15 +113,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, m_Iid)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return AnswerQuery(static_cast<Interface*>(this), riid, m_Iid, object);
     }
     ULONG AddRef() override { return m_Refs.fetch_add(1) + 1; }
     ULONG Release() override

@@ -37,15 +37,7 @@ CBaseVideoRenderer::CBaseVideoRenderer(REFCLSID clsid, LPUNKNOWN, HRESULT* resul
 
 HRESULT CBaseVideoRenderer::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IBaseFilter)) {
-        *object = static_cast<IBaseFilter*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return com::AnswerQuery(static_cast<IBaseFilter*>(this), riid, IID_IBaseFilter, object);
 }
 ULONG CBaseVideoRenderer::AddRef() { return m_Refs.fetch_add(1) + 1; }
 ULONG CBaseVideoRenderer::Release()

@@ -461,15 +461,7 @@ void Device::ApplyListener()
 
 HRESULT Device::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectSound8)) {
-        AddRef();
-        *object = static_cast<IDirectSound8*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return com::AnswerQuery(static_cast<IDirectSound8*>(this), riid, IID_IDirectSound8, object);
 }
 
 HRESULT Device::CreateSoundBuffer(const DSBUFFERDESC* d, LPDIRECTSOUNDBUFFER* out, LPUNKNOWN outer)

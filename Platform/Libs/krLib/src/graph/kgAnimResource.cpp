@@ -7,50 +7,18 @@
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krStream.h"
+#include "graph/kgCacheIO.h"
 #include "graph/kgFlexScene.h"
 #include "graph/kgXFileImport.h"
 
-namespace {
-
-bool PutBytes(krStream& s, std::uint64_t v, int n)
-{
-    std::uint8_t b[8];
-    for (int i = 0; i < n; ++i)
-        b[i] = std::uint8_t(v >> (8 * i));
-    return s.Write(b, 1, std::size_t(n)) == std::size_t(n);
-}
-bool PutU32(krStream& s, std::uint32_t v) { return PutBytes(s, v, 4); }
-bool PutI64(krStream& s, std::int64_t v) { return PutBytes(s, std::uint64_t(v), 8); }
-bool GetI64(krBinaryReader& r, std::int64_t& v)
-{
-    std::uint32_t lo = 0, hi = 0;
-    if (!r.ReadUInt32(lo) || !r.ReadUInt32(hi))
-        return false;
-    v = std::int64_t(std::uint64_t(hi) << 32 | lo);
-    return true;
-}
-template <class V>
-bool GetCount(krBinaryReader& r, V& vector, std::size_t elementBytes)
-{
-    std::int32_t count = 0;
-    if (!r.ReadCount(count, 0x7FFFFFFF, elementBytes))
-        return false;
-    vector.clear();
-    vector.resize(std::size_t(count));
-    return true;
-}
-
-} // namespace
+using namespace kgCacheIO;
 
 // ---------------------------------------------------------------------------
 // Tracks
 
 bool kgAnimTrack::Write(krStream& s) const
 {
-    const std::uint32_t n = std::uint32_t(m_Name.GetLength()) + 1;
-    if (!PutU32(s, n) || s.Write(m_Name.GetText(), 1, n) != n)
-        return false;
-    if (!PutU32(s, std::uint32_t(m_Keys.size())))
+    if (!PutString(s, m_Name) || !PutU32(s, std::uint32_t(m_Keys.size())))
         return false;
     for (std::int64_t k : m_Keys)
         if (!PutI64(s, k))

@@ -5,53 +5,13 @@
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
 #include "core/krStream.h"
+#include "graph/kgCacheIO.h"
 #include "graph/kgEngineDx8.h"
+
+using namespace kgCacheIO;
 
 namespace {
 
-constexpr std::int32_t kMaxCount = 0x7FFFFFFF;
-
-bool PutU8(krStream& s, std::uint8_t v) { return s.Write(&v, 1, 1) == 1; }
-bool PutU16(krStream& s, std::uint16_t v)
-{
-    const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-    return s.Write(b, 1, 2) == 2;
-}
-bool PutU32(krStream& s, std::uint32_t v)
-{
-    const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-    return s.Write(b, 1, 4) == 4;
-}
-bool PutFloat(krStream& s, float f)
-{
-    std::uint32_t v;
-    std::memcpy(&v, &f, 4);
-    return PutU32(s, v);
-}
-bool PutVector(krStream& s, const kmVector3& v) { return PutFloat(s, v.x) && PutFloat(s, v.y) && PutFloat(s, v.z); }
-// uint32 length + 1, the characters and a terminating zero.
-bool PutString(krStream& s, const krString& text)
-{
-    const std::uint32_t n = std::uint32_t(text.GetLength()) + 1;
-    return PutU32(s, n) && s.Write(text.GetText(), 1, n) == n;
-}
-bool PutMatrix(krStream& s, const kmMatrix& m)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (!PutFloat(s, m.m[r][c]))
-                return false;
-    return true;
-}
-
-bool GetVector(krBinaryReader& r, kmVector3& v) { return r.ReadFloat(v.x) && r.ReadFloat(v.y) && r.ReadFloat(v.z); }
-bool GetMatrix(krBinaryReader& r, kmMatrix& m)
-{
-    for (int i = 0; i < 16; ++i)
-        if (!r.ReadFloat(m.m[i / 4][i % 4]))
-            return false;
-    return true;
-}
 bool GetFlag(krBinaryReader& r, bool& flag)
 {
     std::uint8_t b;
@@ -60,19 +20,6 @@ bool GetFlag(krBinaryReader& r, bool& flag)
     flag = b != 0;
     return true;
 }
-// A uint32 count of elements of at least elementBytes bytes each, checked
-// against what the data can still hold, then the vector sized to it.
-template <class V>
-bool GetCount(krBinaryReader& r, V& vector, std::size_t elementBytes)
-{
-    std::int32_t count = 0;
-    if (!r.ReadCount(count, kMaxCount, elementBytes))
-        return false;
-    vector.clear();
-    vector.resize(std::size_t(count));
-    return true;
-}
-
 // Colours travel as their four bytes blue, green, red, alpha: the uint32
 // 0xAARRGGBB in little-endian order.
 bool GetColor(krBinaryReader& r, std::uint32_t& c) { return r.ReadUInt32(c); }

@@ -6,50 +6,11 @@
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krStream.h"
+#include "graph/kgCacheIO.h"
 #include "graph/kgFlexScene.h"
 #include "graph/kgXFileImport.h"
 
-namespace {
-
-bool PutU32(krStream& s, std::uint32_t v)
-{
-    const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-    return s.Write(b, 1, 4) == 4;
-}
-bool PutMatrix(krStream& s, const kmMatrix& m)
-{
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t v;
-        std::memcpy(&v, &m.m[i / 4][i % 4], 4);
-        if (!PutU32(s, v))
-            return false;
-    }
-    return true;
-}
-bool PutString(krStream& s, const krString& text)
-{
-    const std::uint32_t n = std::uint32_t(text.GetLength()) + 1;
-    return PutU32(s, n) && s.Write(text.GetText(), 1, n) == n;
-}
-bool GetMatrix(krBinaryReader& r, kmMatrix& m)
-{
-    for (int i = 0; i < 16; ++i)
-        if (!r.ReadFloat(m.m[i / 4][i % 4]))
-            return false;
-    return true;
-}
-template <class V>
-bool GetCount(krBinaryReader& r, V& vector, std::size_t elementBytes)
-{
-    std::int32_t count = 0;
-    if (!r.ReadCount(count, 0x7FFFFFFF, elementBytes))
-        return false;
-    vector.clear();
-    vector.resize(std::size_t(count));
-    return true;
-}
-
-} // namespace
+using namespace kgCacheIO;
 
 kgSkeletonResource::kgSkeletonResource() : kgModelResource(kgMODEL_KIND_SKELETON, "skel") {}
 
