@@ -142,6 +142,11 @@ void ReadAnimBoneX(kgAnimTrack& track, const krString& text, int& position)
             if (!track.m_Keys.empty() && relative < track.m_Keys.back())
                 relative = track.m_Keys.back();
             // Missing frames (30 a second) repeat the previous key.
+            if (expected < relative && !track.m_Matrices.empty() &&
+                std::uint64_t(relative - expected) / kgTICKS_PER_FRAME + track.m_Keys.size() > kgMAX_FILLED_KEYS) {
+                krREPORT(ParseErrorKind(), "ReadAnimBoneX() : gap of %lld ticks left unfilled", (long long)(relative - expected));
+                expected = relative;
+            }
             while (expected < relative && !track.m_Matrices.empty()) {
                 track.m_Keys.push_back(expected);
                 track.m_Matrices.push_back(kmMatrix(track.m_Matrices.back()));

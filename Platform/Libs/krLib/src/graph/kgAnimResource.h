@@ -2,6 +2,7 @@
 // and matrices as exported. Read from the Animation blocks of an .x text or
 // from the motion or controllers of a flex scene; cached as ".anim".
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "graph/kgImportMesh.h"
@@ -13,6 +14,10 @@ constexpr std::uint32_t kgMODEL_KIND_ANIM = 0xDEF01234u;
 // Ticks per second of model time, and per frame at 30 frames a second.
 constexpr std::int64_t kgTICKS_PER_SECOND = 4800;
 constexpr std::int64_t kgTICKS_PER_FRAME = 160;
+// Frames a track may hold once its gaps are filled: an hour at 30 a second.
+// A gap that would go beyond is left unfilled, so a hostile key time cannot
+// make the reader repeat a matrix millions of times.
+constexpr std::size_t kgMAX_FILLED_KEYS = 108000;
 
 class kgAnimTrack {
 public:
