@@ -1,7 +1,9 @@
 #include "overlay_widget/koWidget.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "core/krErrorRegistry.h"
 #include "core/krINI.h"
 #include "core/krMem.h"
 #include "core/krNumber.h"
@@ -205,8 +207,16 @@ void koWidget::ReadProperties(krINI& d, const char* section)
                 h = size[3];
             }
         }
-        SetSize(w, h);
-        SetPositionRelative(x, y);
+        // A place or size that is not a number or lies beyond any screen is
+        // bad data: the layout counts in whole pixels.
+        const auto pixels = [&](float v, const char* key) {
+            if (std::isfinite(v) && std::fabs(v) <= 1.0e6f)
+                return v;
+            krREPORT(krERR_WARNING, "Widget %s : %s out of range, 0 used", s, key);
+            return 0.0f;
+        };
+        SetSize(pixels(w, "WIDTH"), pixels(h, "HEIGHT"));
+        SetPositionRelative(pixels(x, "X"), pixels(y, "Y"));
     }
     if (present("PRIORITY"))
         OnEvent(koEV_PRIORITY, krTextToInt(d.GetValueText()));
