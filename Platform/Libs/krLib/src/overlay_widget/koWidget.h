@@ -36,6 +36,16 @@ constexpr std::uint32_t koFLAG_ALIGN_DOWN = 1u << 13;
 constexpr std::uint32_t koFLAG_ALIGN_CENTER = 1u << 14;
 constexpr std::uint32_t koFLAG_ALIGN_USER = 1u << 15;
 
+// A length in whole pixels. Lengths are computed from described sizes and
+// counts, so one that is not a number or lies beyond any screen is held to a
+// range an int can take instead of being converted unchecked.
+inline int koWholePixels(float length)
+{
+    if (!(length > -1.0e9f))
+        return length != length ? 0 : -1000000000;
+    return length < 1.0e9f ? static_cast<int>(length) : 1000000000;
+}
+
 class koWidget : public krTreeNode {
 public:
     koWidget();

@@ -11,19 +11,6 @@
 
 namespace {
 
-// A widget size in whole pixels; sizes come from descriptions, so one that is
-// not a number or lies beyond any screen is held to a range an int can take.
-int WholePixels(float size)
-{
-    if (!(size > -1.0e9f))
-        return size != size ? 0 : -1000000000;
-    return size < 1.0e9f ? static_cast<int>(size) : 1000000000;
-}
-
-} // namespace
-
-namespace {
-
 constexpr float kListDepth = 0.0002f;
 
 } // namespace
@@ -68,7 +55,7 @@ int koWidgetListBox::GetVisibleLineCount() const
     // No line height yet (or a refused one): nothing is visible.
     if (m_LineHeight <= 0)
         return 0;
-    const int capacity = WholePixels(m_Height) / m_LineHeight;
+    const int capacity = koWholePixels(m_Height) / m_LineHeight;
     const int rest = GetLineCount() - m_FirstVisible;
     return rest < capacity ? (rest > 0 ? rest : 0) : capacity;
 }
@@ -212,7 +199,7 @@ void koWidgetListBox::Refresh()
     container->SetPositionRelative(0.0f, 0.0f);
     container->SetSize(m_Width - bar->GetWidth(), m_Height);
     if (m_ColumnCount == 1)
-        SetColumnWidth(0, WholePixels(m_Width - barWidth));
+        SetColumnWidth(0, koWholePixels(m_Width - barWidth));
     m_LaidOutFirst = -1;
     koWidget::Refresh();
 }
@@ -249,7 +236,7 @@ koEventArg koWidgetListBox::Update(bool hoverTracking, bool focusTracking)
     if (bar) {
         OnEvent(koEV_LIST_FIRST_VISIBLE, bar->GetScrollPosition());
         const int n = GetLineCount();
-        const int capacity = m_LineHeight > 0 ? WholePixels(m_Height) / m_LineHeight : 0;
+        const int capacity = m_LineHeight > 0 ? koWholePixels(m_Height) / m_LineHeight : 0;
         if (n < capacity) {
             if (bar->GetScrollPosition() != 0 || bar->GetRange() != 1)
                 bar->SetScrollPosition(0, 1);

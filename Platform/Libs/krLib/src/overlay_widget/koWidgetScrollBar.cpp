@@ -141,7 +141,7 @@ void koWidgetScrollBar::LayOut()
         thumbLength = length - (arrows + 5.0f) - static_cast<float>(kTrackStep * m_Range);
         if (thumbLength < kMinThumb)
             thumbLength = kMinThumb;
-        OnEvent(TravelEvent(), static_cast<std::int32_t>(length - (arrows + thumbLength)));
+        OnEvent(TravelEvent(), koWholePixels(length - (arrows + thumbLength)));
         std::int32_t position = m_Position < 0 ? 0 : (m_Position >= m_Range ? m_Range - 1 : m_Position);
         offset = static_cast<float>(static_cast<std::int64_t>(m_Travel) * position / (m_Range - 1));
     }
@@ -211,8 +211,8 @@ koEventArg koWidgetScrollBar::OnMouseMove(koWidgetInput* input)
         // nothing.
         if (m_bDragging && m_Range > 1 && m_Travel > 0 && first) {
             const std::int32_t mouse = m_bVertical ? input->y : input->x;
-            const std::int32_t start = static_cast<std::int32_t>(
-                m_bVertical ? first->GetY() + first->GetHeight() : first->GetX() + first->GetWidth());
+            const std::int32_t start =
+                koWholePixels(m_bVertical ? first->GetY() + first->GetHeight() : first->GetX() + first->GetWidth());
             SetScrollPosition(
                 static_cast<std::int32_t>(static_cast<std::int64_t>(mouse - start) * m_Range / m_Travel));
         }
