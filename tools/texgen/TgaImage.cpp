@@ -18,7 +18,7 @@ std::vector<std::uint8_t> TgaBytes(int width, int height, int bitsPerPixel, cons
     out.push_back(0);
     out.push_back(2);
     for (int i = 0; i < 5; ++i)
-        out.push_back(0); // colour-map specification
+        out.push_back(0); // colour-map fields (no palette)
     Put16(out, 0);        // x origin
     Put16(out, 0);        // y origin
     Put16(out, unsigned(width));
