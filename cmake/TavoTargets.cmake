@@ -71,7 +71,6 @@ function(tavo_layer_check target unit)
         VERBATIM)
     add_custom_target(layers_${unit} DEPENDS ${stamp})
     add_dependencies(${target} layers_${unit})
-    set_property(GLOBAL PROPERTY TAVO_UNIT_${unit}_TARGET ${target})
 endfunction()
 
 # tavo_unit_library(<target> UNIT <unit> [LINKS <lib>...] [PRIVATE_LINKS <lib>...]

@@ -1,10 +1,8 @@
 // Flex scenes: the input as the text of a scene, read whole and converted
 // into import meshes for a static and for a skin cache; every mesh made must
 // hold together.
+#include "FuzzSupport.h"
 #include "FuzzTarget.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "graph/kgFlexScene.h"
 
@@ -15,11 +13,7 @@ TAVO_FUZZ_TARGET(FlexScene)
         scene.LoadText(reinterpret_cast<const char*>(data), size, "fuzz.flx");
         kgImportMeshList list;
         scene.BuildMeshes(list, pass == 0);
-        for (const kgImportMesh& mesh : list)
-            if (!mesh.IsConsistent("fuzz.flx", false)) {
-                std::fprintf(stderr, "fuzz: inconsistent mesh %s\n", mesh.m_Name.GetText());
-                std::abort();
-            }
+        tavofuzz::RequireConsistent(list, "fuzz.flx");
     }
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "core/krMem.h"
 #include "core/krStream.h"
 
@@ -144,21 +145,6 @@ private:
     spSimuManager m_Sim;
 };
 
-// Collects what is written.
-class OutputStream : public krStream {
-public:
-    std::size_t Write(const void* buffer, std::size_t size, std::size_t count) override
-    {
-        const auto* p = static_cast<const std::uint8_t*>(buffer);
-        m_Bytes.insert(m_Bytes.end(), p, p + size * count);
-        return count;
-    }
-    std::size_t Read(void*, std::size_t, std::size_t) override { return 0; }
-    int Seek(long, int) override { return -1; }
-    int Printf(const char*, ...) override { return 0; }
-    std::vector<std::uint8_t> m_Bytes;
-};
-
 // The one park of the process, built on first use.
 inline FuzzPark& ThePark()
 {
@@ -173,11 +159,11 @@ inline bool WriteSaveSeeds(const std::filesystem::path& corpus)
     FuzzPark& park = ThePark();
     int written = 0;
     auto put = [&](const char* target, const std::string& name, std::initializer_list<std::uint8_t> head,
-                   const OutputStream& out) {
+                   const krTestMemoryStream& out) {
         const std::filesystem::path folder = corpus / target;
         std::filesystem::create_directories(folder);
         std::vector<std::uint8_t> bytes(head);
-        bytes.insert(bytes.end(), out.m_Bytes.begin(), out.m_Bytes.end());
+        bytes.insert(bytes.end(), out.Bytes().begin(), out.Bytes().end());
         if (std::FILE* f = std::fopen((folder / name).string().c_str(), "wb")) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
@@ -186,12 +172,12 @@ inline bool WriteSaveSeeds(const std::filesystem::path& corpus)
     };
     const std::uint8_t current = std::uint8_t(kSaveVersion - 1); // the version byte of the current version
     for (bool world : {false, true}) {
-        OutputStream out;
+        krTestMemoryStream out;
         park.Sim().Save(out, world);
         put("SimulationSave", world ? "park_world" : "park", {std::uint8_t(world ? 1 : 0)}, out);
     }
     auto object = [&](int which, const char* name, bool world, auto save) {
-        OutputStream out;
+        krTestMemoryStream out;
         save(out);
         put("SavedObject", name, {std::uint8_t(which), std::uint8_t(current | (world ? 0x80 : 0))}, out);
     };

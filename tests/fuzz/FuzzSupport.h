@@ -1,17 +1,21 @@
 // Helpers of the fuzz targets: the input as a read-only stream, as a scratch
-// file of a chosen name, and split into parts.
+// file of a chosen name, split into parts, or as a model cache image; and the
+// check that imported meshes hold together.
 #pragma once
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/krCRC32.h"
 #include "core/krStream.h"
+#include "graph/kgImportMesh.h"
 
 namespace tavofuzz {
 
@@ -101,6 +105,32 @@ inline std::uint8_t TakeByte(const std::uint8_t*& data, std::size_t& size)
     ++data;
     --size;
     return b;
+}
+
+// The input after its first byte, as a model cache image (the layout of
+// graph/kgModelResource.h). When the first byte is odd the image's CRC is put
+// right, so that damaged payloads reach the readers behind the CRC check.
+inline std::vector<std::uint8_t> CacheImage(const std::uint8_t* data, std::size_t size)
+{
+    const bool fixCrc = (TakeByte(data, size) & 1) != 0;
+    std::vector<std::uint8_t> image(data, data + size);
+    if (fixCrc && image.size() >= 13) {
+        const std::uint32_t crc = krComputeCRC32(image.data() + 9, image.size() - 9);
+        for (int k = 0; k < 4; ++k)
+            image[5 + std::size_t(k)] = std::uint8_t(crc >> (8 * k));
+    }
+    return image;
+}
+
+// Aborts (so that the fuzzer keeps the input) on a mesh that does not hold
+// together.
+inline void RequireConsistent(const kgImportMeshList& list, const char* source)
+{
+    for (const kgImportMesh& mesh : list)
+        if (!mesh.IsConsistent(source, false)) {
+            std::fprintf(stderr, "fuzz: inconsistent mesh %s\n", mesh.m_Name.GetText());
+            std::abort();
+        }
 }
 
 } // namespace tavofuzz

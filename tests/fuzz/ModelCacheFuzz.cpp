@@ -7,33 +7,18 @@
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include "core/krCRC32.h"
 #include "graph/kgVMeshXMdl.h"
 
 TAVO_FUZZ_TARGET(ModelCache)
 {
-    const bool fixCrc = (tavofuzz::TakeByte(data, size) & 1) != 0;
-    std::vector<std::uint8_t> image(data, data + size);
-    if (fixCrc && image.size() >= 13) {
-        const std::uint32_t crc = krComputeCRC32(image.data() + 9, image.size() - 9);
-        for (int k = 0; k < 4; ++k)
-            image[5 + std::size_t(k)] = std::uint8_t(crc >> (8 * k));
-    }
+    const std::vector<std::uint8_t> image = tavofuzz::CacheImage(data, size);
     for (std::uint32_t kind : {kgMODEL_KIND_MESH, kgMODEL_KIND_SKIN}) {
         kgImportMeshList list;
         kgVMeshXMdl model(kind);
         model.SetList(&list);
         const krString directory("data/models");
         if (model.ReadCacheImage(image.data(), image.size(), "fuzz.mesh", directory))
-            for (const kgImportMesh& mesh : list)
-                if (!mesh.IsConsistent("fuzz.mesh", false)) {
-                    std::fprintf(stderr, "fuzz: inconsistent mesh %s\n", mesh.m_Name.GetText());
-                    std::abort();
-                }
+            tavofuzz::RequireConsistent(list, "fuzz.mesh");
     }
     return 0;
 }

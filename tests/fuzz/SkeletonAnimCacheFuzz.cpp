@@ -9,21 +9,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
-#include "core/krCRC32.h"
 #include "graph/kgAnimResource.h"
 #include "graph/kgSkeletonResource.h"
 
 TAVO_FUZZ_TARGET(SkeletonAnimCache)
 {
-    const bool fixCrc = (tavofuzz::TakeByte(data, size) & 1) != 0;
-    std::vector<std::uint8_t> image(data, data + size);
-    if (fixCrc && image.size() >= 13) {
-        const std::uint32_t crc = krComputeCRC32(image.data() + 9, image.size() - 9);
-        for (int k = 0; k < 4; ++k)
-            image[5 + std::size_t(k)] = std::uint8_t(crc >> (8 * k));
-    }
+    const std::vector<std::uint8_t> image = tavofuzz::CacheImage(data, size);
     const krString directory("data/models");
     kgSkeletonResource skeleton;
     if (skeleton.ReadCacheImage(image.data(), image.size(), "fuzz.skel", directory) && !skeleton.IsConsistent()) {

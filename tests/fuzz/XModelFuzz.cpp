@@ -4,6 +4,7 @@
 // track one matrix per key time, in rising order.
 // Seeds: data/graphics/models/park/x/fencepost.x, the test creature
 // data/graphics/models/test/creature.x and a cut-short copy of it.
+#include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
 #include <cstdio>
@@ -23,11 +24,7 @@ TAVO_FUZZ_TARGET(XModel)
     for (int pass = 0; pass < 2; ++pass) {
         kgImportMeshList list;
         kgXFileImport::ReadMeshes(text, list, pass == 1, "fuzz.x");
-        for (const kgImportMesh& mesh : list)
-            if (!mesh.IsConsistent("fuzz.x", false)) {
-                std::fprintf(stderr, "fuzz: inconsistent mesh %s\n", mesh.m_Name.GetText());
-                std::abort();
-            }
+        tavofuzz::RequireConsistent(list, "fuzz.x");
     }
     kgSkeletonResource skeleton;
     skeleton.ReadFrameHierarchy(text);

@@ -1,25 +1,13 @@
 #include "CreatureWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
+
+#include "FlexWriter.h"
 
 namespace modelgen {
 
 namespace {
-
-// Decimal text with at most six decimals (what the engine's reader takes).
-std::string Num(float v)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", double(v));
-    std::string s = buffer;
-    while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.')
-        s.pop_back();
-    if (s == "-0.0")
-        s = "0.0";
-    return s;
-}
 
 struct Bone {
     const char* name;
@@ -64,10 +52,10 @@ std::string Matrix(const float r[9], float x, float y, float z)
     std::string o;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
-            o += Num(r[row * 3 + col]) + ",";
+            o += Real(r[row * 3 + col]) + ",";
         o += "0.0,";
     }
-    return o + Num(x) + "," + Num(y) + "," + Num(z) + ",1.0";
+    return o + Real(x) + "," + Real(y) + "," + Real(z) + ",1.0";
 }
 
 const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -98,7 +86,7 @@ std::string WriteXCreature()
             const float x = (c & 1) ? box.hi[0] : box.lo[0];
             const float y = (c & 2) ? box.hi[1] : box.lo[1];
             const float z = (c & 4) ? box.hi[2] : box.lo[2];
-            o += " " + Num(x) + ";" + Num(y) + ";" + Num(z) + ";" + ((b == boxes - 1 && c == 7) ? ";\n" : ",\n");
+            o += " " + Real(x) + ";" + Real(y) + ";" + Real(z) + ";" + ((b == boxes - 1 && c == 7) ? ";\n" : ",\n");
         }
     // Six sides of two triangles each, wound counter-clockwise seen from
     // outside.

@@ -33,6 +33,15 @@ void FrameMatrix(const FlexNode& n, float m[16])
     m[15] = 1;
 }
 
+// A face list of three corners a face, numbered in order.
+void WriteFaceList(std::string& o, std::size_t faces, const std::string& indent)
+{
+    o += indent + std::to_string(faces) + ";\n";
+    for (std::size_t f = 0; f < faces; ++f)
+        o += indent + "3;" + std::to_string(f * 3) + "," + std::to_string(f * 3 + 1) + "," +
+             std::to_string(f * 3 + 2) + (f + 1 == faces ? ";;\n" : ";,\n");
+}
+
 void WriteMesh(std::string& o, const FlexSceneDesc& scene, const FlexMeshRecord& m, const std::string& indent)
 {
     const ShapeMesh& s = m.shape;
@@ -45,10 +54,7 @@ void WriteMesh(std::string& o, const FlexSceneDesc& scene, const FlexMeshRecord&
             const bool last = f + 1 == s.faces.size() && k == 2;
             o += indent + " " + Real(p.x) + ";" + Real(p.y) + ";" + Real(p.z) + ";" + (last ? ";\n" : ",\n");
         }
-    o += indent + " " + std::to_string(s.faces.size()) + ";\n";
-    for (std::size_t f = 0; f < s.faces.size(); ++f)
-        o += indent + " 3;" + std::to_string(f * 3) + "," + std::to_string(f * 3 + 1) + "," +
-             std::to_string(f * 3 + 2) + (f + 1 == s.faces.size() ? ";;\n" : ";,\n");
+    WriteFaceList(o, s.faces.size(), indent + " ");
 
     o += indent + " MeshNormals {\n" + indent + "  " + std::to_string(corners) + ";\n";
     for (std::size_t f = 0; f < s.faces.size(); ++f)
@@ -57,10 +63,7 @@ void WriteMesh(std::string& o, const FlexSceneDesc& scene, const FlexMeshRecord&
             const bool last = f + 1 == s.faces.size() && k == 2;
             o += indent + "  " + Real(n.x) + ";" + Real(n.y) + ";" + Real(n.z) + ";" + (last ? ";\n" : ",\n");
         }
-    o += indent + "  " + std::to_string(s.faces.size()) + ";\n";
-    for (std::size_t f = 0; f < s.faces.size(); ++f)
-        o += indent + "  3;" + std::to_string(f * 3) + "," + std::to_string(f * 3 + 1) + "," +
-             std::to_string(f * 3 + 2) + (f + 1 == s.faces.size() ? ";;\n" : ";,\n");
+    WriteFaceList(o, s.faces.size(), indent + "  ");
     o += indent + " }\n";
 
     o += indent + " MeshTextureCoords {\n" + indent + "  " + std::to_string(corners) + ";\n";

@@ -68,6 +68,15 @@ FlexMeshRecord Static(FlexNode node, ShapeMesh shape, std::vector<int> slots)
     return m;
 }
 
+// A bone object of a skeleton.
+FlexMeshRecord Bone(FlexNode node, const ShapeMesh& shape, int boneId)
+{
+    FlexMeshRecord m = Static(std::move(node), shape, {0});
+    m.skeleton = true;
+    m.boneId = boneId;
+    return m;
+}
+
 FlexSceneDesc Building()
 {
     FlexSceneDesc s;
@@ -168,12 +177,8 @@ FlexSceneDesc FullScene()
     // degrees about z.
     ShapeMesh boneShape;
     AddBox(boneShape, {-2, -2, 0}, {2, 2, 50}, 0);
-    FlexMeshRecord root = Static(Node("Bip Root", 3, 0, {0, 0, 0}, 0x808080), boneShape, {0});
-    root.skeleton = true;
-    root.boneId = 10;
-    FlexMeshRecord spine = Static(Node("Bip Spine", 4, 3, {0, 0, 50}, 0x808080), boneShape, {0});
-    spine.skeleton = true;
-    spine.boneId = 11;
+    const FlexMeshRecord root = Bone(Node("Bip Root", 3, 0, {0, 0, 0}, 0x808080), boneShape, 10);
+    FlexMeshRecord spine = Bone(Node("Bip Spine", 4, 3, {0, 0, 50}, 0x808080), boneShape, 11);
     spine.node.rotation = {0, 0, 0.7071068f, 0.7071068f};
 
     // The skinned body comes first in the file and last out of the
@@ -253,12 +258,8 @@ FlexSceneDesc RigidScene()
     s.materials = {Material("Skin", 0, {0.7f, 0.6f, 0.5f}, -1)};
     ShapeMesh boneShape;
     AddBox(boneShape, {0, -2, -2}, {40, 2, 2}, 0);
-    FlexMeshRecord upper = Static(Node("Upper arm", 1, 0, {0, 0, 100}, 0x808080), boneShape, {0});
-    upper.skeleton = true;
-    upper.boneId = 1;
-    FlexMeshRecord lower = Static(Node("Lower arm", 2, 1, {40, 0, 0}, 0x808080), boneShape, {0});
-    lower.skeleton = true;
-    lower.boneId = 2;
+    const FlexMeshRecord upper = Bone(Node("Upper arm", 1, 0, {0, 0, 100}, 0x808080), boneShape, 1);
+    FlexMeshRecord lower = Bone(Node("Lower arm", 2, 1, {40, 0, 0}, 0x808080), boneShape, 2);
     lower.node.rotation = {0, 0, 0.7071068f, 0.7071068f};
     ShapeMesh arm;
     AddBox(arm, {0, -5, 95}, {80, 5, 105}, 0);

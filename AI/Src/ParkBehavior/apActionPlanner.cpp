@@ -115,6 +115,11 @@ std::int32_t apActionPlanner::AdjustScore(std::int32_t score, const asActionSlot
     return ClampScore(static_cast<std::int64_t>(score) + slot.m_pDesign->m_BaseScore);
 }
 
+std::int32_t apActionPlanner::ScalePositive(std::int32_t score, std::int32_t percent)
+{
+    return score <= 0 ? score : ClampScore(static_cast<std::int64_t>(score) * percent / 100);
+}
+
 std::int32_t apActionPlanner::NeedTerm(std::int32_t need, std::int32_t value) const
 {
     if (!m_pDinosaur || need < 0 || need >= apNEED_COUNT)

@@ -86,6 +86,10 @@ public:
     std::int32_t m_Sequence = 0;
 
 protected:
+    // A positive score scaled by the percent, kept above the ineligible
+    // mark; a score of 0 or less is left as it is.
+    static std::int32_t ScalePositive(std::int32_t score, std::int32_t percent);
+
     const apPlannerAttraction* m_pAttraction = nullptr;
 
 private:

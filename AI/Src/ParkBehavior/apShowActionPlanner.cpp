@@ -20,10 +20,6 @@ bool apShowActionPlanner::IsExcludedOwner(const apActionPlanner* owner) const
 
 std::int32_t apShowActionPlanner::AdjustScore(std::int32_t score, const asActionSlot& slot) const
 {
-    const std::int64_t s = apActionPlanner::AdjustScore(score, slot);
-    if (s <= 0)
-        return static_cast<std::int32_t>(s);
     const std::int32_t type = m_pAttraction ? m_pAttraction->GetShowType() : 0;
-    const std::int64_t scaled = s * slot.m_pDesign->ShowPercent(type) / 100;
-    return static_cast<std::int32_t>(scaled > 0x7FFFFFFF ? 0x7FFFFFFF : (scaled < -0x7FFFFFFF ? -0x7FFFFFFF : scaled));
+    return ScalePositive(apActionPlanner::AdjustScore(score, slot), slot.m_pDesign->ShowPercent(type));
 }

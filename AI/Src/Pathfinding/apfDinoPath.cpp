@@ -125,11 +125,12 @@ bool apfDinoPath::IsFootprintOnGridFree(const apfPathDinosaur& dinosaur, std::in
         return false;
     // A footprint reaching past the grid's edge would be tested only on its
     // cells inside and lead the dinosaur off the grid: it is never free.
-    const std::int32_t r = dinosaur.GetPathFootprintRadius() > 0 ? dinosaur.GetPathFootprintRadius() : 0;
+    const std::int32_t radius = dinosaur.GetPathFootprintRadius();
+    const std::int32_t r = radius > 0 ? radius : 0;
     if (x - r < 0 || y - r < 0 || x + r >= m_pGrid->GetRows() || y + r >= m_pGrid->GetColumns())
         return false;
     apfOccupancyTest test(dinosaur, m_pGrid);
-    m_pGrid->VisitFilledCircle(x, y, dinosaur.GetPathFootprintRadius(), test);
+    m_pGrid->VisitFilledCircle(x, y, radius, test);
     return test.m_Result != 0;
 }
 

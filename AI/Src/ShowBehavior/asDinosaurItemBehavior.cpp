@@ -7,19 +7,6 @@
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "core/krErrorRegistry.h"
 
-namespace {
-
-constexpr std::int32_t kValueAttackWeights = 29; // 29..33, total in 34
-
-// Random modulo n, 0 when n is not positive (a zero total or value in the
-// data must not divide by zero).
-std::int32_t Roll(std::int32_t n)
-{
-    return n > 0 ? port::rand() % n : 0;
-}
-
-} // namespace
-
 asDinosaurItemBehavior::asDinosaurItemBehavior(apActionPlanner* owner, const apPlannerAttraction* attraction,
                                                asItemEventSink* events)
     : asElementItemBehavior(nullptr, attraction, events), m_pOwner(owner)
@@ -32,9 +19,14 @@ asDinosaurItemBehavior::~asDinosaurItemBehavior()
         m_pEncounters->RemoveTarget(this);
 }
 
+apPlannerDinosaur* asDinosaurItemBehavior::OwnerDinosaur() const
+{
+    return m_pOwner ? m_pOwner->GetDinosaur() : nullptr;
+}
+
 bool asDinosaurItemBehavior::GetReferencePoint(std::int32_t& x, std::int32_t& y) const
 {
-    const apPlannerDinosaur* d = m_pOwner ? m_pOwner->GetDinosaur() : nullptr;
+    const apPlannerDinosaur* d = OwnerDinosaur();
     if (!d) {
         x = y = -1;
         return false;
@@ -46,27 +38,27 @@ bool asDinosaurItemBehavior::GetReferencePoint(std::int32_t& x, std::int32_t& y)
 
 void asDinosaurItemBehavior::GetPerceptionRanges(std::int32_t& range1, std::int32_t& range2) const
 {
-    const apPlannerDinosaur* d = m_pOwner ? m_pOwner->GetDinosaur() : nullptr;
+    const apPlannerDinosaur* d = OwnerDinosaur();
     range1 = d ? d->GetPerception() : 0;
     range2 = 50;
 }
 
 std::int32_t asDinosaurItemBehavior::GetFoodQuantity() const
 {
-    const apPlannerDinosaur* d = m_pOwner ? m_pOwner->GetDinosaur() : nullptr;
+    const apPlannerDinosaur* d = OwnerDinosaur();
     return d ? d->GetFoodValue() : 0;
 }
 
 std::int32_t asDinosaurItemBehavior::GetItemId() const
 {
-    const apPlannerDinosaur* d = m_pOwner ? m_pOwner->GetDinosaur() : nullptr;
+    const apPlannerDinosaur* d = OwnerDinosaur();
     return d ? d->GetId() : 0;
 }
 
 std::int32_t asDinosaurItemBehavior::ResolveEncounter(apActionPlanner* attacker)
 {
     asItemBooking* booking = FindBooking(attacker);
-    apPlannerDinosaur* target = m_pOwner ? m_pOwner->GetDinosaur() : nullptr;
+    apPlannerDinosaur* target = OwnerDinosaur();
     if (!booking || !target || !attacker->GetDinosaur())
         return -1;
     apPlannerDinosaur& a = *attacker->GetDinosaur();
@@ -74,10 +66,8 @@ std::int32_t asDinosaurItemBehavior::ResolveEncounter(apActionPlanner* attacker)
     SetBusy();
     attacker->SetBusy();
 
-    std::int32_t weights[5];
-    for (std::int32_t i = 0; i < 5; ++i)
-        weights[i] = a.GetValue(kValueAttackWeights + i);
-    const std::int32_t index = asDrawAttackIndex(weights, a.GetValue(kValueAttackWeights + 5));
+    std::int32_t weight = 0;
+    const std::int32_t index = asDrawDinosaurAttack(a, weight);
     std::int32_t action;
     if (index == 0) {
         const std::int32_t mine = a.GetSizeCategory();
@@ -87,7 +77,7 @@ std::int32_t asDinosaurItemBehavior::ResolveEncounter(apActionPlanner* attacker)
         action = index <= 4 ? 11 + index : 51;
     }
     a.SetAction(action, target->GetCellX(), target->GetCellY(), a.GetActionDuration(action), 2, 0, 1);
-    const std::int32_t b = Roll(index < 5 ? weights[index] : 0);
+    const std::int32_t b = asRoll(weight);
 
     const std::int32_t side = target->HitSide(a.GetCellX(), a.GetCellY());
     std::int32_t defence = -1, reaction = -1, e = -1;
@@ -97,13 +87,13 @@ std::int32_t asDinosaurItemBehavior::ResolveEncounter(apActionPlanner* attacker)
         defence = kDefence[side];
         reaction = kReaction[side];
         if (target->CanPerform(defence))
-            e = Roll(target->GetDefenceTotal());
+            e = asRoll(target->GetDefenceTotal());
     } else {
         reaction = (port::rand() & 1) ? 20 : 19;
     }
 
     if (e < b) {
-        const std::int32_t h = Roll(target->GetResistance());
+        const std::int32_t h = asRoll(target->GetResistance());
         if (h < b) {
             m_Result = 0;
             m_Damage = static_cast<std::int16_t>(b - h);

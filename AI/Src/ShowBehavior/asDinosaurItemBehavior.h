@@ -45,5 +45,8 @@ public:
     asEncounterList* m_pEncounters = nullptr;
 
 private:
+    // The target dinosaur, or null once its planner is gone.
+    apPlannerDinosaur* OwnerDinosaur() const;
+
     apActionPlanner* m_pOwner;
 };

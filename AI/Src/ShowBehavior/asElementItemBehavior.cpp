@@ -33,6 +33,21 @@ std::int32_t asDrawAttackIndex(const std::int32_t weights[5], std::int32_t total
     return 5;
 }
 
+std::int32_t asDrawDinosaurAttack(const apPlannerDinosaur& dinosaur, std::int32_t& weight)
+{
+    std::int32_t weights[5];
+    for (std::int32_t i = 0; i < 5; ++i)
+        weights[i] = dinosaur.GetValue(kValueAttackWeights + i);
+    const std::int32_t index = asDrawAttackIndex(weights, dinosaur.GetValue(kValueAttackWeights + 5));
+    weight = index < 5 ? weights[index] : 0;
+    return index;
+}
+
+std::int32_t asRoll(std::int32_t n)
+{
+    return n > 0 ? port::rand() % n : 0;
+}
+
 asItemBooking* asElementItemBehavior::FindBooking(const apActionPlanner* planner)
 {
     const std::int32_t i = IndexOf(planner);
@@ -253,14 +268,10 @@ std::int32_t asElementItemBehavior::StartAction(asItemBooking& booking, std::int
     apPlannerDinosaur& dino = *booking.m_pPlanner->GetDinosaur();
     std::int32_t result = 0;
     if (design.m_ItemKind == apITEM_ATTACK) {
-        std::int32_t weights[5];
-        for (std::int32_t i = 0; i < 5; ++i)
-            weights[i] = dino.GetValue(kValueAttackWeights + i);
-        const std::int32_t i = asDrawAttackIndex(weights, dino.GetValue(kValueAttackWeights + 5));
-        const std::int32_t action = kActionFirstAttack + i;
+        std::int32_t weight = 0;
+        const std::int32_t action = kActionFirstAttack + asDrawDinosaurAttack(dino, weight);
         dino.SetAction(action, x, y, dino.GetActionDuration(action), 2, 0, 1);
-        const std::int32_t weight = i < 5 ? weights[i] : 0;
-        result = weight > 0 ? port::rand() % weight : 0;
+        result = asRoll(weight);
     } else {
         std::int64_t v = 0;
         const std::int32_t na = design.m_RollAttributeCount < apActionDesign::kMaxModifiers

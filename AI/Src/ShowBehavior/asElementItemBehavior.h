@@ -96,3 +96,10 @@ protected:
 // index whose running sum reaches random modulo total + 1 (0 when the
 // total is 0), 5 when a total above the weights' sum is never reached.
 std::int32_t asDrawAttackIndex(const std::int32_t weights[5], std::int32_t total);
+// The attack the dinosaur draws with its five attack weights (values 29 to
+// 33, their total value 34): the index as above, and the weight of the
+// drawn attack (0 for index 5).
+std::int32_t asDrawDinosaurAttack(const apPlannerDinosaur& dinosaur, std::int32_t& weight);
+// Random modulo n, 0 when n is not positive (a zero total or value in the
+// data must not divide by zero).
+std::int32_t asRoll(std::int32_t n);

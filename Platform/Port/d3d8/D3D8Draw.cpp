@@ -335,12 +335,14 @@ bool Device::PrepareDraw(const VertexLayout& layout)
         DWORD tf = m_RS[D3DRS_TEXTUREFACTOR], fc = m_RS[D3DRS_FOGCOLOR];
         float start = AsFloat(m_RS[D3DRS_FOGSTART]), end = AsFloat(m_RS[D3DRS_FOGEND]);
         float range = end - start;
-        const float values[14] = {float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
-                                  float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f,
-                                  float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
-                                  float(fc & 0xFF) / 255.0f, end, range != 0.0f ? 1.0f / range : 1.0e30f,
-                                  AsFloat(m_RS[D3DRS_FOGDENSITY]), float(m_Viewport.X), float(m_Viewport.Y),
-                                  float(m_Viewport.Width), float(m_Viewport.Height)};
+        float values[14 + kMaxLights] = {float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
+                                         float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f,
+                                         float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
+                                         float(fc & 0xFF) / 255.0f, end, range != 0.0f ? 1.0f / range : 1.0e30f,
+                                         AsFloat(m_RS[D3DRS_FOGDENSITY]), float(m_Viewport.X), float(m_Viewport.Y),
+                                         float(m_Viewport.Width), float(m_Viewport.Height)};
+        if (p->lightRange >= 0)
+            LightRanges(values + 14);
         SentUniforms& sent = m_SentUniforms[p->name];
         if (!sent.valid || std::memcmp(values, sent.values, sizeof values) != 0) {
             glUniform4fv(p->tfactor, 1, values);
@@ -348,6 +350,8 @@ bool Device::PrepareDraw(const VertexLayout& layout)
             glUniform3fv(p->fogParams, 1, values + 7);
             if (p->viewport >= 0)
                 glUniform4fv(p->viewport, 1, values + 10);
+            if (p->lightRange >= 0)
+                glUniform1fv(p->lightRange, kMaxLights, values + 14);
             std::memcpy(sent.values, values, sizeof values);
             sent.valid = true;
         }
@@ -574,14 +578,7 @@ bool IndicesBelow(const BYTE* indices, UINT count, UINT size, std::uint64_t limi
 {
     std::uint32_t low = ~0u, high = 0;
     for (UINT i = 0; i < count; ++i) {
-        std::uint32_t index;
-        if (size == 2) {
-            std::uint16_t v;
-            std::memcpy(&v, indices + 2 * i, 2);
-            index = v;
-        } else {
-            std::memcpy(&index, indices + 4 * i, 4);
-        }
+        const std::uint32_t index = ReadIndex(indices, size, i);
         if (index >= limit)
             return false;
         low = index < low ? index : low;
@@ -676,14 +673,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     std::uint64_t limit = std::uint64_t(minIndex) + numVertices;
     const BYTE* ip = static_cast<const BYTE*>(indices);
     for (UINT i = 0; i < count; ++i) {
-        std::uint32_t index;
-        if (isize == 2) {
-            std::uint16_t v;
-            std::memcpy(&v, ip + 2 * i, 2);
-            index = v;
-        } else {
-            std::memcpy(&index, ip + 4 * i, 4);
-        }
+        const std::uint32_t index = ReadIndex(ip, isize, i);
         if (index < minIndex || index >= limit)
             return D3DERR_INVALIDCALL; // the caller promised the range
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,18 @@ inline UINT RowPitch(UINT width, D3DFORMAT format) { return (width * FormatBytes
 void ConvertRowFromArgb(const std::uint32_t* argb, UINT count, D3DFORMAT format, BYTE* out);
 // Converts one row of a colour format to A8R8G8B8.
 void ConvertRowToArgb(const BYTE* in, UINT count, D3DFORMAT format, std::uint32_t* argb);
+// Index i of an array of 16-bit (size 2) or 32-bit indices.
+inline std::uint32_t ReadIndex(const BYTE* indices, UINT size, std::size_t i)
+{
+    if (size == 2) {
+        std::uint16_t v;
+        std::memcpy(&v, indices + 2 * i, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, indices + 4 * i, 4);
+    return v;
+}
 
 // ---- flexible vertex formats ----
 struct VertexLayout {
@@ -330,7 +343,8 @@ private:
     const BYTE* BlendVertices(const VertexLayout& layout, const BYTE* base, UINT first, UINT count, UINT stride);
     Program* GetProgram(const VertexLayout& layout);
     ProgramKey MakeProgramKey(const VertexLayout& layout) const;
-    void UploadLightRanges(const Program& program) const;
+    // Per light, what a lighting program's uLightRange takes.
+    void LightRanges(float ranges[kMaxLights]) const;
     void ApplyTransforms(bool rhw);
     void LoadBlendedModelview();
     void ApplyLights();
@@ -419,7 +433,7 @@ private:
     } m_Sent;
     struct SentUniforms {
         bool valid = false;
-        float values[14] = {};
+        float values[14 + kMaxLights] = {}; // the light ranges last, for programs that light
     };
     std::map<GLuint, SentUniforms> m_SentUniforms; // by program
     // The vertex arrays the last draw set up.

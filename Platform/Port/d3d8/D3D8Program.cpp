@@ -425,11 +425,8 @@ ProgramKey Device::MakeProgramKey(const VertexLayout& layout) const
     return key;
 }
 
-void Device::UploadLightRanges(const Program& program) const
+void Device::LightRanges(float ranges[kMaxLights]) const
 {
-    if (program.lightRange < 0)
-        return;
-    float ranges[kMaxLights];
     for (int i = 0; i < kMaxLights; ++i) {
         const D3DLIGHT8& l = m_Lights[i];
         if (!m_LightOn[i])
@@ -439,8 +436,6 @@ void Device::UploadLightRanges(const Program& program) const
         else
             ranges[i] = l.Range;
     }
-    glUseProgram(program.name);
-    glUniform1fv(program.lightRange, kMaxLights, ranges);
 }
 
 Program* Device::GetProgram(const VertexLayout& layout)
@@ -461,7 +456,6 @@ Program* Device::GetProgram(const VertexLayout& layout)
             vs = CompileShader(GL_VERTEX_SHADER, VertexText(key).c_str());
         found = m_Programs.emplace(key, Locate(Link(fs, vs, vertexProgram))).first;
     }
-    UploadLightRanges(found->second);
     return &found->second;
 }
 

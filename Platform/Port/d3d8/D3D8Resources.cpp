@@ -361,17 +361,8 @@ void Buffer::Upload()
         // at the whole indices the written bytes touch.
         const UINT first = low / m_IndexSize, last = (m_DirtyHigh + m_IndexSize - 1) / m_IndexSize;
         const UINT count = std::min(last, m_Length / m_IndexSize);
-        for (UINT i = first; i < count; ++i) {
-            std::uint32_t index;
-            if (m_IndexSize == 2) {
-                std::uint16_t v;
-                std::memcpy(&v, m_Shadow.data() + std::size_t(i) * 2, 2);
-                index = v;
-            } else {
-                std::memcpy(&index, m_Shadow.data() + std::size_t(i) * 4, 4);
-            }
-            m_MaxIndex = std::max(m_MaxIndex, index);
-        }
+        for (UINT i = first; i < count; ++i)
+            m_MaxIndex = std::max(m_MaxIndex, ReadIndex(m_Shadow.data(), m_IndexSize, i));
     }
     m_pDevice->MakeCurrent();
     glBindBuffer(m_Target, m_Name);

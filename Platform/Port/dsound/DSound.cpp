@@ -5,7 +5,6 @@
 #include <AL/alext.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -87,32 +86,11 @@ struct SampleData {
     bool m_bDirty = true;
 };
 
-template <class Interface>
-class RefCounted : public Interface {
-public:
-    ULONG AddRef() override { return m_Refs.fetch_add(1) + 1; }
-    ULONG Release() override
-    {
-        ULONG left = m_Refs.fetch_sub(1) - 1;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    virtual ~RefCounted() = default;
-
-protected:
-    RefCounted() = default;
-
-private:
-    std::atomic<ULONG> m_Refs{1};
-};
-
-class Device final : public RefCounted<IDirectSound8> {
+class Device final : public com::Object<IDirectSound8> {
 public:
     Device(ALCdevice* device, ALCcontext* context, bool loopback);
     ~Device() override;
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override;
     HRESULT GetCaps(DSCAPS* caps) override;
     HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate) override;
@@ -151,7 +129,7 @@ private:
 
 Device* s_pLoopbackDevice = nullptr;
 
-class Buffer final : public RefCounted<IDirectSoundBuffer8> {
+class Buffer final : public com::Object<IDirectSoundBuffer8> {
 public:
     Buffer(Device* device, DWORD flags, std::shared_ptr<SampleData> data);
     ~Buffer() override;
@@ -240,9 +218,12 @@ private:
 };
 
 // The 3-D side of a buffer.
-class Buffer3D final : public RefCounted<IDirectSound3DBuffer> {
+class Buffer3D final : public com::Object<IDirectSound3DBuffer> {
 public:
-    explicit Buffer3D(Buffer* buffer) : m_pBuffer(buffer) { m_pBuffer->AddRef(); }
+    explicit Buffer3D(Buffer* buffer) : com::Object<IDirectSound3DBuffer>(IID_IDirectSound3DBuffer), m_pBuffer(buffer)
+    {
+        m_pBuffer->AddRef();
+    }
     ~Buffer3D() override { m_pBuffer->Release(); }
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -282,9 +263,12 @@ private:
     Buffer* m_pBuffer;
 };
 
-class Notify final : public RefCounted<IDirectSoundNotify> {
+class Notify final : public com::Object<IDirectSoundNotify> {
 public:
-    explicit Notify(Buffer* buffer) : m_pBuffer(buffer) { m_pBuffer->AddRef(); }
+    explicit Notify(Buffer* buffer) : com::Object<IDirectSoundNotify>(IID_IDirectSoundNotify), m_pBuffer(buffer)
+    {
+        m_pBuffer->AddRef();
+    }
     ~Notify() override { m_pBuffer->Release(); }
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -307,9 +291,13 @@ private:
     Buffer* m_pBuffer;
 };
 
-class Listener final : public RefCounted<IDirectSound3DListener> {
+class Listener final : public com::Object<IDirectSound3DListener> {
 public:
-    explicit Listener(Buffer* primary) : m_pPrimary(primary) { m_pPrimary->AddRef(); }
+    explicit Listener(Buffer* primary)
+        : com::Object<IDirectSound3DListener>(IID_IDirectSound3DListener), m_pPrimary(primary)
+    {
+        m_pPrimary->AddRef();
+    }
     ~Listener() override { m_pPrimary->Release(); }
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -370,7 +358,7 @@ AlBuffer::~AlBuffer()
 }
 
 Device::Device(ALCdevice* device, ALCcontext* context, bool loopback)
-    : m_pAlDevice(device), m_pContext(context), m_bLoopback(loopback)
+    : com::Object<IDirectSound8>(IID_IDirectSound8), m_pAlDevice(device), m_pContext(context), m_bLoopback(loopback)
 {
     m_Listener.dwSize = sizeof(DS3DLISTENER);
     m_Listener.vOrientFront = {0.0f, 0.0f, 1.0f};
@@ -457,11 +445,6 @@ void Device::ApplyListener()
     for (Buffer* buffer : m_Buffers)
         if (buffer->Is3D() && !buffer->IsPrimary())
             buffer->Apply3D();
-}
-
-HRESULT Device::QueryInterface(REFIID riid, void** object)
-{
-    return com::AnswerQuery(static_cast<IDirectSound8*>(this), riid, IID_IDirectSound8, object);
 }
 
 HRESULT Device::CreateSoundBuffer(const DSBUFFERDESC* d, LPDIRECTSOUNDBUFFER* out, LPUNKNOWN outer)
@@ -553,7 +536,8 @@ HRESULT Device::GetSpeakerConfig(DWORD* config)
 // ---------------------------------------------------------------------------
 
 Buffer::Buffer(Device* device, DWORD flags, std::shared_ptr<SampleData> data)
-    : m_pDevice(device), m_Flags(flags), m_pData(std::move(data))
+    : com::Object<IDirectSoundBuffer8>(IID_IDirectSoundBuffer8), m_pDevice(device), m_Flags(flags),
+      m_pData(std::move(data))
 {
     m_pDevice->AddRef();
     m_3D.dwSize = sizeof(DS3DBUFFER);

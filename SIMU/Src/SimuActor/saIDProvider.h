@@ -69,3 +69,12 @@ private:
 };
 
 extern saIDProvider* g_pIDProvider;
+
+// The object a saved id names when it is a T; null for an id of 0 or below
+// (none, or a damaged save), without a registry, or for an object of
+// another kind.
+template <class T>
+T* saFindSaved(std::int32_t id)
+{
+    return id > 0 && g_pIDProvider ? g_pIDProvider->Find<T>(static_cast<std::uint32_t>(id)) : nullptr;
+}

@@ -311,7 +311,6 @@ void saSimuGenotypeTranslator::ComputeBody(PhenotypeWork& W, saPhenotype& P)
     P.m_Height = Sat(static_cast<std::int64_t>(std::max(P.m_PartHeight[saPART_ARMS], P.m_PartHeight[saPART_LEGS])) +
                      P.m_PartHeight[saPART_HEAD]);
     P.m_Weight = weightSum;
-
 }
 
 // Steps 8 to 17: speeds, senses and looks, rarity and price,
@@ -426,7 +425,6 @@ void saSimuGenotypeTranslator::ComputeAbilities(PhenotypeWork& W, saPhenotype& P
         static_cast<std::int64_t>(Cell(m_pPartTables[saGROUP_WEIGHT][saPART_LEGS], armLeg, "weight")) +
         Cell(m_pPartTables[saGROUP_WEIGHT][saPART_ARMS], armLeg, "weight");
     W.m_PhysicalBonus = Divide(limbWeight * K.m_PhysicalBonusOnStamina, weightSum, "physical bonus");
-
 }
 
 // Step 18: the decorations of the head, body and tail.
@@ -462,7 +460,6 @@ void saSimuGenotypeTranslator::ComputeDecorations(const PhenotypeWork& W, saPhen
     P.m_Decorations[20] = P.m_Decorations[11];
     P.m_Decorations[21] = P.m_Decorations[16];
     P.m_Decorations[22] = P.m_Decorations[17];
-
 }
 
 // Steps 19 to 25: the modifiers of the decorations, the skin and the trait,
@@ -544,7 +541,6 @@ void saSimuGenotypeTranslator::ApplyModifiers(const PhenotypeWork& W, saPhenotyp
     P.m_WalkingSpeed += m_AddSums[kModSpeed] * kPercent;
     P.m_RunningSpeed += m_AddSums[kModSpeed] * kPercent;
     P.m_Conventionality = Sat(static_cast<std::int64_t>(P.m_Conventionality) - Trunc(m_AddSums[kModConventionality]));
-
 }
 
 // Step 26: the translator's bounds.
@@ -582,7 +578,6 @@ void saSimuGenotypeTranslator::ApplyBounds(saPhenotype& P) const
         Bound(P.m_WalkingSpeed, lo.m_Speed, hi.m_Speed);
         Bound(P.m_RunningSpeed, lo.m_Speed, hi.m_Speed);
     }
-
 }
 
 // Steps 27 to 32: derived values, perception deficit, food, the action table

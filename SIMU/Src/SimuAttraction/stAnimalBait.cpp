@@ -8,9 +8,7 @@
 
 saAnimal* stFindAnimal(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
-    return g_pIDProvider->Find<saAnimal>(static_cast<std::uint32_t>(id));
+    return saFindSaved<saAnimal>(id);
 }
 
 stAnimalBait::stAnimalBait(std::int32_t x1, std::int32_t y1, std::int32_t rotation, const pwdFeatureRecord* feature,

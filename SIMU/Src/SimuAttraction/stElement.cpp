@@ -10,10 +10,7 @@
 
 saDinosaur* stFindDinosaur(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
-    // The run-time type tells a dinosaur from any other registered object.
-    return g_pIDProvider->Find<saDinosaur>(static_cast<std::uint32_t>(id));
+    return saFindSaved<saDinosaur>(id);
 }
 
 stElement::stElement(std::int16_t index, std::int32_t x1, std::int32_t y1, std::int32_t rotation,

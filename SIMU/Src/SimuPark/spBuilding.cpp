@@ -143,10 +143,8 @@ spBuilding::~spBuilding()
 
 spBuilding* spBuilding::Find(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
     // Only a live building: one being destroyed has left the live list.
-    const spBuilding* entry = g_pIDProvider->Find<spBuilding>(static_cast<std::uint32_t>(id));
+    const spBuilding* entry = saFindSaved<spBuilding>(id);
     if (!entry)
         return nullptr;
     for (spBuilding* b = s_pFirstLive; b; b = b->m_pNextLive)
@@ -379,10 +377,7 @@ bool spBuilding::Save(krStream& stream, bool worldFile) const
 
 saPerson* spFindPerson(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
-    // The run-time type tells a person from any other registered object.
-    return g_pIDProvider->Find<saPerson>(static_cast<std::uint32_t>(id));
+    return saFindSaved<saPerson>(id);
 }
 
 saEmployee* spFindEmployee(std::int32_t id)

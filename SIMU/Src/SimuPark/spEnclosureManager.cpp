@@ -42,9 +42,7 @@ std::int32_t IDOf(const T* object)
 
 stFence* spFindFence(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
-    return g_pIDProvider->Find<stFence>(static_cast<std::uint32_t>(id));
+    return saFindSaved<stFence>(id);
 }
 
 float spEnclosureManager::DurationOf(std::int32_t kind)

@@ -8,10 +8,7 @@
 
 stLunchBox* spFindLunchBox(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
-    // The run-time type tells a lunch box from any other registered object.
-    return g_pIDProvider->Find<stLunchBox>(static_cast<std::uint32_t>(id));
+    return saFindSaved<stLunchBox>(id);
 }
 
 spLunchDoor::spLunchDoor(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,

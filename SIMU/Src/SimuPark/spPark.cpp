@@ -1,8 +1,8 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 
 #include <algorithm>
-#include <utility>
 #include <climits>
+#include <utility>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "APPLI/Src/GameData/pwdEmployeeRecord.h"

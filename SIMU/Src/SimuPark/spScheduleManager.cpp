@@ -24,10 +24,7 @@ bool IsFiniteNumber(float v)
 
 stShow* spFindShow(std::int32_t id)
 {
-    if (id <= 0 || !g_pIDProvider)
-        return nullptr;
-    // The run-time type tells a show from a fence or any other object.
-    return g_pIDProvider->Find<stShow>(static_cast<std::uint32_t>(id));
+    return saFindSaved<stShow>(id);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spParkHeightmap.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 
 TEST(spSectorGrid, ResizeAndResetKeepLengths)
 {

@@ -1,5 +1,5 @@
 #include "APPLI/Src/GameData/pwdVisitorRecord.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/SimuActor/saGeneticsTestSupport.h"
 
 namespace {

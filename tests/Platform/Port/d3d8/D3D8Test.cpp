@@ -11,6 +11,7 @@
 
 #include "Port/d3d8/D3D8.h"
 #include "Port/win32/PortWindow.h"
+#include "support/VideoStart.h"
 
 using namespace port;
 
@@ -51,6 +52,14 @@ D3DMATRIX Identity()
     return m;
 }
 
+// A float render state's value.
+DWORD Bits(float f)
+{
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
+
 // A quad covering pixels [x0, x1) x [y0, y1) as a strip (edges on D3D's
 // half-pixel boundaries, clockwise on screen).
 void Quad(RhwVertex v[4], float x0, float y0, float x1, float y1, DWORD color, float z = 0.5f)
@@ -86,8 +95,7 @@ protected:
     {
         // Video stays up for the whole run: the GL driver is then still
         // loaded when leak checking names the owners of its allocations.
-        static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!s_bVideo)
+        if (!TavoStartVideo())
             GTEST_FAIL() << "no SDL video: " << SDL_GetError();
         // One window for every test, never destroyed, for the same reason.
         static SDL_Window* s_pWindow =
@@ -474,11 +482,6 @@ TEST_F(D3D8Test, LitQuadWithPointLightAndMaterialGivesTheComputedColour)
 
 TEST_F(D3D8Test, TableFogAtKnownDepthBlendsTowardTheFogColour)
 {
-    auto bits = [](float f) {
-        DWORD d;
-        std::memcpy(&d, &f, 4);
-        return d;
-    };
     struct Case {
         DWORD mode;
         float z;
@@ -493,9 +496,9 @@ TEST_F(D3D8Test, TableFogAtKnownDepthBlendsTowardTheFogColour)
     };
     m_pDevice->SetRenderState(D3DRS_FOGENABLE, TRUE);
     m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0x000000FF);
-    m_pDevice->SetRenderState(D3DRS_FOGSTART, bits(0.25f));
-    m_pDevice->SetRenderState(D3DRS_FOGEND, bits(0.75f));
-    m_pDevice->SetRenderState(D3DRS_FOGDENSITY, bits(2.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGSTART, Bits(0.25f));
+    m_pDevice->SetRenderState(D3DRS_FOGEND, Bits(0.75f));
+    m_pDevice->SetRenderState(D3DRS_FOGDENSITY, Bits(2.0f));
     for (const Case& c : cases) {
         m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, c.mode);
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -574,11 +577,6 @@ TEST_F(D3D8Test, PointAndSpotLightsStopAtTheirRange)
 // with the distance from the camera.
 TEST_F(D3D8Test, VertexFogUsesTheCameraSpaceDepth)
 {
-    auto bits = [](float f) {
-        DWORD d;
-        std::memcpy(&d, &f, 4);
-        return d;
-    };
     D3DMATRIX id = Identity();
     D3DMATRIX ortho = Identity();
     ortho._33 = 0.1f; // camera z 0..10 to depth 0..1
@@ -589,8 +587,8 @@ TEST_F(D3D8Test, VertexFogUsesTheCameraSpaceDepth)
     m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0x000000FF);
     m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
     m_pDevice->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
-    m_pDevice->SetRenderState(D3DRS_FOGSTART, bits(0.0f));
-    m_pDevice->SetRenderState(D3DRS_FOGEND, bits(10.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGEND, Bits(10.0f));
     m_pDevice->SetVertexShader(kColorFvf);
     for (float z : {2.0f, 5.0f, 8.0f}) {
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

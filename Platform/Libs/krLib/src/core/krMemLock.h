@@ -28,7 +28,6 @@ public:
     // Makes the calling thread the solo owner. False (every thread then
     // takes the spin lock) when the system offers no process-wide barrier.
     bool MakeSoloOwner();
-    bool IsSolo() const { return m_Solo.load(std::memory_order_relaxed) != nullptr && m_Visitors.load() == 0; }
 
     void Enter()
     {

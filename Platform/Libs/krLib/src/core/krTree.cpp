@@ -69,10 +69,7 @@ krTreeNode* krTree::Remove(std::int32_t id)
 
 bool krTree::Insert(std::int32_t id, krTreeNode* object)
 {
-    if (!object || id == -1 || m_Map.find(id) != m_Map.end())
-        return false;
-    m_Map[id] = object;
-    return true;
+    return object && id != -1 && m_Map.emplace(id, object).second;
 }
 
 void krTree::DeleteAll()

@@ -36,6 +36,21 @@ kmMatrix Product(const kmMatrix& a, const kmMatrix& b)
     return m;
 }
 
+kmVector3 Lerp(const kmVector3& a, const kmVector3& b, float f)
+{
+    return kmVector3((1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z);
+}
+
+// The root bone's local matrix: rotation r, then its position scaled, then
+// the extra root matrix when there is one.
+kmMatrix RootLocal(const kmMatrix& r, const kmVector3& p, const kmVector3& scale, const kmMatrix* extraRoot)
+{
+    kmMatrix local = Translation(kmVector3(p.x * scale.x, p.y * scale.y, p.z * scale.z));
+    if (extraRoot)
+        local = Product(*extraRoot, local);
+    return Product(r, local);
+}
+
 // x = t x rate split into its whole and fractional parts, clamped to the
 // samples (negative or non-finite times give sample 0).
 void SamplePosition(float x, std::int32_t count, std::int32_t& n, float& f)
@@ -116,8 +131,7 @@ kmVector3 kgAnimTrack::GetPosition(std::int64_t time) const
     float f = 0.0f;
     if (!FindInterval(time, i, f))
         return m_Matrices[i].GetPosition();
-    const kmVector3 a = m_Matrices[i].GetPosition(), b = m_Matrices[i + 1].GetPosition();
-    return kmVector3((1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z);
+    return Lerp(m_Matrices[i].GetPosition(), m_Matrices[i + 1].GetPosition(), f);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,11 +278,8 @@ kmVector3 kgQuatAnim::GetRootPosition(float time) const
     std::int32_t n = 0;
     float f = 0.0f;
     SamplePosition(float(m_SampleCount - 1) * m_TimeScale * time, count, n, f);
-    if (n < count - 1) {
-        const kmVector3& a = m_RootPositions[std::size_t(n)];
-        const kmVector3& b = m_RootPositions[std::size_t(n) + 1];
-        return kmVector3((1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z);
-    }
+    if (n < count - 1)
+        return Lerp(m_RootPositions[std::size_t(n)], m_RootPositions[std::size_t(n) + 1], f);
     return m_RootPositions.back();
 }
 
@@ -285,14 +296,7 @@ void kgSkeletonPose::Build(const kgSkeletonResource& skeleton)
         bone.m_bEnabled = i < skeleton.m_Flags.size() && skeleton.m_Flags[i] != 0;
         const kmMatrix bind = i < skeleton.m_BindMatrices.size() ? skeleton.m_BindMatrices[i] : kmMatrix();
         bone.m_Local = bind;
-        kmMatrix& sp = bone.m_BindScalePosition;
-        sp.SetIdentity();
-        for (int c = 0; c < 3; ++c)
-            sp.m[c][c] = std::sqrt(bind.m[0][c] * bind.m[0][c] + bind.m[1][c] * bind.m[1][c] +
-                                   bind.m[2][c] * bind.m[2][c]);
-        sp._41 = bind._41;
-        sp._42 = bind._42;
-        sp._43 = bind._43;
+        bind.GetScaleTranslation(&bone.m_BindScalePosition);
         // Children and parents only within the array (a damaged skeleton
         // cannot point outside it).
         if (i < skeleton.m_Children.size())
@@ -393,17 +397,10 @@ void kgSkeletonPose::ApplyAnim(const kmMatrix& root, const kgQuatAnim& anim, flo
         SampleRotation(anim, std::int32_t(t), time, q);
         const kmMatrix r = Rotation(q);
         if (std::int32_t(t) == anim.m_RootTrack) {
-            if (m_Flags.m_RootMotion) {
-                const kmVector3 p = anim.GetRootPosition(time);
-                kmMatrix local = Translation(kmVector3(p.x * m_RootScale.x, p.y * m_RootScale.y, p.z * m_RootScale.z));
-                if (extraRoot)
-                    local = Product(*extraRoot, local);
-                bone->m_Local = Product(r, local);
-            } else {
-                const kmVector3 p = anim.GetRootPosition(0.0f);
-                bone->m_Local =
-                    Product(r, Translation(kmVector3(p.x * m_RootScale.x, p.y * m_RootScale.y, p.z * m_RootScale.z)));
-            }
+            if (m_Flags.m_RootMotion)
+                bone->m_Local = RootLocal(r, anim.GetRootPosition(time), m_RootScale, extraRoot);
+            else
+                bone->m_Local = RootLocal(r, anim.GetRootPosition(0.0f), m_RootScale, nullptr);
         } else {
             bone->m_Local = Product(r, bone->m_BindScalePosition);
         }
@@ -429,11 +426,7 @@ void kgSkeletonPose::BlendAnims(const kmMatrix& root, const kgQuatAnim& anim1, f
         q.Slerp(q1, q2, weight);
         const kmMatrix r = Rotation(q);
         if (std::int32_t(t) == anim1.m_RootTrack && m_Flags.m_RootMotion) {
-            const kmVector3 p = anim1.GetRootPosition(time1);
-            kmMatrix local = Translation(kmVector3(p.x * m_RootScale.x, p.y * m_RootScale.y, p.z * m_RootScale.z));
-            if (extraRoot)
-                local = Product(*extraRoot, local);
-            bone->m_Local = Product(r, local);
+            bone->m_Local = RootLocal(r, anim1.GetRootPosition(time1), m_RootScale, extraRoot);
         } else {
             bone->m_Local = Product(r, bone->m_BindScalePosition);
         }

@@ -1,7 +1,6 @@
 #include "graph/kgAnimResource.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
@@ -26,12 +25,8 @@ bool kgAnimTrack::Write(krStream& s) const
     if (!PutU32(s, std::uint32_t(m_Matrices.size())))
         return false;
     for (const kmMatrix& m : m_Matrices)
-        for (int i = 0; i < 16; ++i) {
-            std::uint32_t v;
-            std::memcpy(&v, &m.m[i / 4][i % 4], 4);
-            if (!PutU32(s, v))
-                return false;
-        }
+        if (!PutMatrix(s, m))
+            return false;
     return true;
 }
 
@@ -45,9 +40,8 @@ bool kgAnimTrack::Read(krBinaryReader& r)
     if (!GetCount(r, m_Matrices, 64))
         return false;
     for (kmMatrix& m : m_Matrices)
-        for (int i = 0; i < 16; ++i)
-            if (!r.ReadFloat(m.m[i / 4][i % 4]))
-                return false;
+        if (!kgCacheIO::GetMatrix(r, m))
+            return false;
     // The samplers take key i's matrix for key time i.
     if (m_Matrices.size() != m_Keys.size()) {
         r.Fail("animation track key and matrix counts");
@@ -98,10 +92,8 @@ bool kgAnimResource::ReadBinary(krBinaryReader& r, const krString&)
 
 bool kgAnimResource::LoadText(const char* sourcePath)
 {
-    krString path(sourcePath ? sourcePath : "");
-    krString extension;
-    krFileFunc::GetExtension(extension, path);
-    if (extension.IsEqualNoCase("flx"))
+    const krString path(sourcePath ? sourcePath : "");
+    if (IsFlexSource(path))
         return LoadFlexMotions(path.GetText());
     return LoadXAnimations(path.GetText());
 }

@@ -81,6 +81,13 @@ kgModelResource::~kgModelResource() = default;
 
 void kgModelResource::Clear() {}
 
+bool kgModelResource::IsFlexSource(const krString& sourcePath)
+{
+    krString extension;
+    krFileFunc::GetExtension(extension, sourcePath);
+    return extension.IsEqualNoCase("flx");
+}
+
 bool kgModelResource::WriteCacheImage(kgModelCacheWriter& writer)
 {
     writer.GetBuffer().clear();

@@ -83,6 +83,10 @@ public:
     bool WriteCacheImage(kgModelCacheWriter& writer);
 
 protected:
+    // Whether a source is a flex scene (extension "flx", any case) rather
+    // than an .x text.
+    static bool IsFlexSource(const krString& sourcePath);
+
     std::uint32_t m_KindID;
     krString m_Extension;
 

@@ -182,8 +182,7 @@ void kgParticleSettings::Load(const char* name)
     krString full;
     krINI::GetFullPath(full, krString(path.c_str()));
 
-    FreeChildren();
-    m_ChildNames.clear();
+    // Read replaces the child names, LoadChildren the children.
     Read(document, path.c_str());
 
     state.m_Chain[state.m_Depth++] = full.GetText();

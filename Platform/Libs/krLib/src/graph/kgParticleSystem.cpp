@@ -22,7 +22,7 @@ float Draw01() { return float(port::rand()) / 32767.0f; }
 
 } // namespace
 
-kgParticleSystem::kgParticleSystem() { m_EmitterMatrix.SetIdentity(); }
+kgParticleSystem::kgParticleSystem() = default;
 
 kgParticleSystem::~kgParticleSystem() { Release(); }
 
@@ -307,17 +307,17 @@ void kgParticleSystem::Draw(const kmMatrix& view)
     ComputeCorners(m, 0.0f);
 
     m_QuadCount = 0;
-    m_pWrite = nullptr;
+    kgParticleVertex* write = nullptr;
     const int n = GetParticleCount();
     if (n > 0 && m_VertexBuffer.LockAll())
-        m_pWrite = static_cast<kgParticleVertex*>(m_VertexBuffer.GetData());
-    if (m_pWrite) {
+        write = static_cast<kgParticleVertex*>(m_VertexBuffer.GetData());
+    if (write) {
         const bool rotation = s.GetFlag(kgPF_ROTATION);
         const bool linear = s.GetFlag(kgPF_LINEAR_MIX);
         const bool diagonal = s.GetFlag(kgPF_DIAGONAL_MIX);
         const bool chaotic = s.GetFlag(kgPF_CHAOTIC_MIX);
         const float scale = m_SizeScale.x;
-        kgParticleVertex* v = m_pWrite;
+        kgParticleVertex* v = write;
         for (int i = 0; i < n; ++i) {
             const kgParticle& p = m_pParticles[i];
             if (!(p.m_Age >= 0.0f && p.m_Age < 1.0f))
@@ -356,11 +356,8 @@ void kgParticleSystem::Draw(const kmMatrix& view)
         }
         m_VertexBuffer.Unlock();
     }
-    m_pWrite = nullptr;
 
-    kmMatrix identity;
-    identity.SetIdentity();
-    kgEngineSetWorldMatrix(identity);
+    kgEngineSetWorldMatrix(kmMatrix()); // the identity
     if (m_QuadCount > 0) {
         s.m_Material.Use();
         s.m_Texture.Use(0);

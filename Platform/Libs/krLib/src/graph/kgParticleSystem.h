@@ -110,7 +110,6 @@ public:
     kmVector3 m_EmitterPosition{0.0f, 0.0f, 0.0f};
     kmVector3 m_SizeScale{1.0f, 1.0f, 1.0f};
     kmMatrix m_EmitterMatrix;
-    kgParticleVertex* m_pWrite = nullptr;
     std::int32_t m_QuadCount = 0;
     kgVertex m_VertexBuffer;
     krClockQPC m_Clock;

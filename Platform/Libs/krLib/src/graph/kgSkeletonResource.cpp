@@ -117,10 +117,8 @@ bool kgSkeletonResource::IsConsistent() const
 
 bool kgSkeletonResource::LoadText(const char* sourcePath)
 {
-    krString path(sourcePath ? sourcePath : "");
-    krString extension;
-    krFileFunc::GetExtension(extension, path);
-    if (extension.IsEqualNoCase("flx"))
+    const krString path(sourcePath ? sourcePath : "");
+    if (IsFlexSource(path))
         return LoadFlex(path.GetText());
     return LoadFrameHierarchy(path.GetText());
 }

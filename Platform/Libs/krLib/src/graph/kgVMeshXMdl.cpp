@@ -2,8 +2,8 @@
 
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
-#include "core/krFileFunc.h"
 #include "core/krStream.h"
+#include "graph/kgCacheIO.h"
 #include "graph/kgFlexScene.h"
 
 kgVMeshXMdl::kgVMeshXMdl(std::uint32_t kindId)
@@ -24,9 +24,7 @@ void kgVMeshXMdl::Clear()
 bool kgVMeshXMdl::WriteBinary(krStream& stream)
 {
     const std::uint32_t count = m_pList ? std::uint32_t(m_pList->size()) : 0;
-    const std::uint8_t b[4] = {std::uint8_t(count), std::uint8_t(count >> 8), std::uint8_t(count >> 16),
-                               std::uint8_t(count >> 24)};
-    if (stream.Write(b, 1, 4) != 4)
+    if (!kgCacheIO::PutU32(stream, count))
         return false;
     for (std::uint32_t i = 0; i < count; ++i)
         if (!(*m_pList)[i].Write(stream))
@@ -53,10 +51,8 @@ bool kgVMeshXMdl::LoadText(const char* sourcePath)
 {
     if (!m_pList)
         return false;
-    krString path(sourcePath ? sourcePath : "");
-    krString extension;
-    krFileFunc::GetExtension(extension, path);
-    if (extension.IsEqualNoCase("flx")) {
+    const krString path(sourcePath ? sourcePath : "");
+    if (IsFlexSource(path)) {
         kgFlexScene scene;
         if (!scene.Load(path.GetText()))
             return false;

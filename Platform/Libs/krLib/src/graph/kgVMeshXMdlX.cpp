@@ -1,5 +1,7 @@
 // The .x text readers of the mesh resource: every Mesh block of the file
 // becomes one import mesh, placed by the frames around it.
+#include <utility>
+
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "graph/kgVMeshXMdl.h"
@@ -74,13 +76,10 @@ void ReadMeshes(const krString& text, kgImportMeshList& list, bool skinned, cons
             if (!mesh.IsConsistent(path, true))
                 mesh.Clear();
             mesh.m_Name.AssignString(names.back());
-            if (skinned) {
-                list.push_back(mesh);
-            } else if (!mesh.m_Positions.empty() && !mesh.m_Indices.empty()) {
-                list.push_back(mesh);
-            } else {
+            if (skinned || (!mesh.m_Positions.empty() && !mesh.m_Indices.empty()))
+                list.push_back(std::move(mesh));
+            else
                 krREPORT(krERR_WARNING, "Le mesh %s est vide", mesh.m_Name.GetText());
-            }
             flags.pop_back();
             names.pop_back();
         }

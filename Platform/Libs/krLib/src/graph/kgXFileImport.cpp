@@ -1,7 +1,5 @@
 #include "graph/kgXFileImport.h"
 
-#include <cmath>
-
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "graph/kgImportMesh.h"
@@ -212,18 +210,16 @@ void ReadMatrix(kmMatrix& m, const krString& text, int& position)
 
 void BlendMatrix(kmMatrix& result, const kmMatrix& a, const kmMatrix& b, float weight)
 {
-    float scale[3];
+    const kmVector3 aScale = a.GetScale(), bScale = b.GetScale();
+    const float sa[3] = {aScale.x, aScale.y, aScale.z}, sb[3] = {bScale.x, bScale.y, bScale.z};
     kmMatrix ra = a, rb = b;
-    for (int r = 0; r < 3; ++r) {
-        scale[r] = std::sqrt(a.m[r][0] * a.m[r][0] + a.m[r][1] * a.m[r][1] + a.m[r][2] * a.m[r][2]);
-        const float sb = std::sqrt(b.m[r][0] * b.m[r][0] + b.m[r][1] * b.m[r][1] + b.m[r][2] * b.m[r][2]);
+    for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            if (scale[r] > 0.0f)
-                ra.m[r][c] /= scale[r];
-            if (sb > 0.0f)
-                rb.m[r][c] /= sb;
+            if (sa[r] > 0.0f)
+                ra.m[r][c] /= sa[r];
+            if (sb[r] > 0.0f)
+                rb.m[r][c] /= sb[r];
         }
-    }
     for (int c = 0; c < 3; ++c)
         ra.m[3][c] = rb.m[3][c] = 0.0f;
     kmQuaternion qa, qb, q;
@@ -234,13 +230,7 @@ void BlendMatrix(kmMatrix& result, const kmMatrix& a, const kmMatrix& b, float w
     out.SetRotationQuaternionDx(q);
     for (int c = 0; c < 3; ++c)
         out.m[3][c] = (1.0f - weight) * a.m[3][c] + weight * b.m[3][c];
-    for (int r = 0; r < 3; ++r) {
-        const float len =
-            std::sqrt(out.m[r][0] * out.m[r][0] + out.m[r][1] * out.m[r][1] + out.m[r][2] * out.m[r][2]);
-        if (len > 0.0f)
-            for (int c = 0; c < 3; ++c)
-                out.m[r][c] *= scale[r] / len;
-    }
+    out.SetScale(aScale);
     result = out;
 }
 
@@ -414,14 +404,11 @@ void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, k
         inverse.SetIdentity();
     mesh.m_Positions.resize(std::size_t(vertexCount));
     for (kmVector3& p : mesh.m_Positions) {
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        ReadFloatX(x, text, position);
-        ReadFloatX(y, text, position);
-        ReadFloatX(z, text, position);
-        const auto& m = frame.m;
-        p.x = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
-        p.y = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
-        p.z = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
+        kmVector3 v(0.0f, 0.0f, 0.0f);
+        ReadFloatX(v.x, text, position);
+        ReadFloatX(v.y, text, position);
+        ReadFloatX(v.z, text, position);
+        kmVector3::TransformCoord(&p, frame, v);
     }
 
     // Faces: triangles as they stand, polygons as fans from their first

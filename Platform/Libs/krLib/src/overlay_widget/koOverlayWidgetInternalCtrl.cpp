@@ -4,6 +4,7 @@
 #include "overlay_widget/koFontCtrl.h"
 #include "overlay_widget/koGraphicCtrl.h"
 #include "overlay_widget/koTextCtrl.h"
+#include "overlay_widget/koWidgetManager.h"
 
 koOverlayWidgetInternalCtrl koOverlayWidgetInternalCtrl::s_Instance;
 
@@ -33,8 +34,13 @@ void koOverlayWidgetInternalCtrl::Clear()
     krDELETE(s_Instance.m_pGraphicCtrl);
     s_Instance.m_pGraphicCtrl = nullptr;
     s_Instance.m_pManager = nullptr;
-    s_Instance.m_Scratch.Clear();
     s_Instance.m_ScratchWide.Clear();
+}
+
+koWidget* koOverlayWidgetInternalCtrl::GetWidget(std::int32_t id)
+{
+    koWidgetManager* manager = s_Instance.m_pManager;
+    return manager && id != -1 ? manager->GetWidget(id) : nullptr;
 }
 
 const krStringW& koOverlayWidgetInternalCtrl::GetText(const char* key)

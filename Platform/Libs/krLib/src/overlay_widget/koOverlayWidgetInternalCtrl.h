@@ -2,8 +2,11 @@
 // controllers it owns for the life of one interface (menu or park): widget
 // graphics, localised texts and fonts.
 #pragma once
+#include <cstdint>
+
 #include "core/krString.h"
 
+class koWidget;
 class koWidgetManager;
 class koGraphicCtrl;
 class koTextCtrl;
@@ -16,7 +19,7 @@ public:
     // first).
     static void Init(koWidgetManager* manager);
     // Deletes the font, text and graphic controllers, forgets the manager and
-    // frees the scratch strings.
+    // frees the scratch string.
     static void Clear();
 
     static koWidgetManager* GetWidgetManager() { return s_Instance.m_pManager; }
@@ -24,6 +27,9 @@ public:
     static koGraphicCtrl* GetGraphicCtrl() { return s_Instance.m_pGraphicCtrl; }
     static koTextCtrl* GetTextCtrl() { return s_Instance.m_pTextCtrl; }
     static koFontCtrl* GetFontCtrl() { return s_Instance.m_pFontCtrl; }
+    // The registered manager's widget of that id; null without a manager or
+    // for the id -1.
+    static koWidget* GetWidget(std::int32_t id);
 
     // The localised text of an 8-bit key (widened byte by byte). Without a
     // text controller, an empty text. The reference stays valid until the
@@ -32,11 +38,8 @@ public:
     // The same lookup, copied into the destination (nothing is copied when
     // the text found has no buffer).
     static void CopyText(const char* key, krStringW& destination);
-    // A scratch 8-bit string for building part names.
-    static krString& GetScratch() { return s_Instance.m_Scratch; }
 
 private:
-    krString m_Scratch;
     krStringW m_ScratchWide;
     koWidgetManager* m_pManager = nullptr;
     koGraphicCtrl* m_pGraphicCtrl = nullptr;

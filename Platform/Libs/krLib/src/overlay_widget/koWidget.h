@@ -8,6 +8,7 @@
 
 #include "core/krString.h"
 #include "core/krTree.h"
+#include "graph/kgColor.h"
 #include "overlay_widget/koWidgetCallbacks.h"
 #include "overlay_widget/koWidgetLook.h"
 
@@ -44,6 +45,14 @@ inline int koWholePixels(float length)
     if (!(length > -1.0e9f))
         return length != length ? 0 : -1000000000;
     return length < 1.0e9f ? static_cast<int>(length) : 1000000000;
+}
+
+// The ARGB word of a colour event's four arguments (low byte of each).
+inline std::uint32_t koPackColor(koEventArg red, koEventArg green, koEventArg blue, koEventArg alpha)
+{
+    return kgColor(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue),
+                   static_cast<std::uint8_t>(alpha))
+        .GetARGB();
 }
 
 class koWidget : public krTreeNode {

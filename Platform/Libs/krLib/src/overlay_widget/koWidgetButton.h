@@ -27,6 +27,14 @@ public:
     void SetSubType(int value) { OnEvent(koEV_BUTTON_SUB_TYPE, value); }
     void SetStartState(int value) { OnEvent(koEV_BUTTON_START_STATE, value); }
     void SetState(int value) { OnEvent(koEV_BUTTON_STATE, value); }
+    // A part's button: start state and state normal, then push sub-type
+    // (each through its event).
+    void MakePushButton()
+    {
+        SetStartState(koBUTTON_NORMAL);
+        SetState(koBUTTON_NORMAL);
+        SetSubType(koBUTTON_PUSH);
+    }
     // The state without event, notification or handler.
     void SetStateQuiet(int value) { m_State = value; }
 

@@ -12,8 +12,7 @@ namespace {
 
 koWidget* Part(std::int32_t id, int kind)
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    koWidget* widget = manager && id != -1 ? manager->GetWidget(id) : nullptr;
+    koWidget* widget = koOverlayWidgetInternalCtrl::GetWidget(id);
     return widget && widget->GetKind() == kind ? widget : nullptr;
 }
 
@@ -58,9 +57,7 @@ void koWidgetComboBox::CreateParts()
     m_ButtonID = manager->NewButton(this);
     if (koWidgetButton* button = GetButton()) {
         button->SetName(krString("CbBtnDeploy"));
-        button->SetStartState(koBUTTON_NORMAL);
-        button->SetState(koBUTTON_NORMAL);
-        button->SetSubType(koBUTTON_PUSH);
+        button->MakePushButton();
         button->ShowAndEnable(true);
     }
     Refresh();

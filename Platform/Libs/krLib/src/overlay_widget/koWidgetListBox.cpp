@@ -29,14 +29,12 @@ koWidgetListBox::~koWidgetListBox()
 
 koWidget* koWidgetListBox::GetContainer() const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager && m_ContainerID != -1 ? manager->GetWidget(m_ContainerID) : nullptr;
+    return koOverlayWidgetInternalCtrl::GetWidget(m_ContainerID);
 }
 
 koWidgetVScrollBar* koWidgetListBox::GetScrollBar() const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    koWidget* bar = manager && m_ScrollID != -1 ? manager->GetWidget(m_ScrollID) : nullptr;
+    koWidget* bar = koOverlayWidgetInternalCtrl::GetWidget(m_ScrollID);
     return bar && bar->GetKind() == koKIND_VSCROLL ? static_cast<koWidgetVScrollBar*>(bar) : nullptr;
 }
 

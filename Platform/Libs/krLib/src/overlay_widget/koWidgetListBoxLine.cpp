@@ -6,16 +6,14 @@
 
 koWidget* koWidgetListBoxLine::GetCell(int column) const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    if (!manager || column < 0 || column >= GetCellCount())
+    if (column < 0 || column >= GetCellCount())
         return nullptr;
-    return manager->GetWidget(m_Cells[static_cast<std::size_t>(column)].m_ID);
+    return koOverlayWidgetInternalCtrl::GetWidget(m_Cells[static_cast<std::size_t>(column)].m_ID);
 }
 
 koWidget* koWidgetListBoxLine::GetContainer() const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->GetWidget(m_ContainerID) : nullptr;
+    return koOverlayWidgetInternalCtrl::GetWidget(m_ContainerID);
 }
 
 bool koWidgetListBoxLine::ChangeCellKind(int column, int kind)

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::uint32_t PackColor(koEventArg r, koEventArg g, koEventArg b, koEventArg a)
-{
-    return (static_cast<std::uint32_t>(a & 0xFF) << 24) | (static_cast<std::uint32_t>(r & 0xFF) << 16) |
-           (static_cast<std::uint32_t>(g & 0xFF) << 8) | static_cast<std::uint32_t>(b & 0xFF);
-}
-
 void SetBit(std::uint32_t& flags, std::uint32_t bit, bool on)
 {
     flags = on ? flags | bit : flags & ~bit;
@@ -48,8 +42,8 @@ bool koWidgetListBox::OnEvent(int code, koEventArg a, koEventArg b, koEventArg c
             m_LaidOutFirst = -1;
         }
         break;
-    case koEV_LIST_SEPARATOR_COLOR: m_SeparatorColor = PackColor(a, b, c, d); break;
-    case koEV_LIST_SELECTED_COLOR: m_SelectedColor = PackColor(a, b, c, d); break;
+    case koEV_LIST_SEPARATOR_COLOR: m_SeparatorColor = koPackColor(a, b, c, d); break;
+    case koEV_LIST_SELECTED_COLOR: m_SelectedColor = koPackColor(a, b, c, d); break;
     case koEV_LIST_SELECTION: m_Selected = static_cast<std::int32_t>(a); break;
     case koEV_LIST_COLUMN_COUNT:
         // The width table has 16 places: counts outside 1 .. 16 are clamped.
@@ -78,8 +72,8 @@ bool koWidgetListBox::OnEvent(int code, koEventArg a, koEventArg b, koEventArg c
     case koEV_LIST_FIRST_VISIBLE: m_FirstVisible = static_cast<std::int32_t>(a); break;
     case koEV_LIST_HIGHLIGHT_LINE: SetBit(m_ListFlags, kHighlightLine, on); break;
     case koEV_LIST_HIGHLIGHT_CELL: SetBit(m_ListFlags, kHighlightCell, on); break;
-    case koEV_LIST_HIGHLIGHT_LINE_COLOR: m_HighlightLineColor = PackColor(a, b, c, d); break;
-    case koEV_LIST_HIGHLIGHT_CELL_COLOR: m_HighlightCellColor = PackColor(a, b, c, d); break;
+    case koEV_LIST_HIGHLIGHT_LINE_COLOR: m_HighlightLineColor = koPackColor(a, b, c, d); break;
+    case koEV_LIST_HIGHLIGHT_CELL_COLOR: m_HighlightCellColor = koPackColor(a, b, c, d); break;
     default: break;
     }
     return koWidget::OnEvent(code, a, b, c, d);
@@ -130,12 +124,8 @@ koWidgetListBoxLine* koWidgetListBox::AppendLine(const koListBoxKinds* kinds, in
         entry.m_ID = manager->AddWidget(container, cell);
         std::snprintf(name, sizeof name, "L%di%d", index, column);
         cell->SetName(krString(name));
-        if (cell->GetKind() == koKIND_BUTTON) {
-            auto* button = static_cast<koWidgetButton*>(cell);
-            button->SetStartState(koBUTTON_NORMAL);
-            button->SetState(koBUTTON_NORMAL);
-            button->SetSubType(koBUTTON_PUSH);
-        }
+        if (cell->GetKind() == koKIND_BUTTON)
+            static_cast<koWidgetButton*>(cell)->MakePushButton();
         cell->ShowAndEnable(true);
         cell->SetFlag42(true);
         if (!kinds)

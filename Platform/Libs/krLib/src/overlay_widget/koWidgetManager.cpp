@@ -547,26 +547,25 @@ void koWidgetManager::EndTextEntry()
     m_bTextEntry = false;
 }
 
-void koWidgetManager::OnButtonDown(int windowButton)
+void koWidgetManager::PressButton(int windowButton, bool doubleClick)
 {
     if (windowButton < 0 || windowButton >= 8)
         return;
     EndTextEntry();
     m_Input.held[windowButton] = 1;
-    m_Input.doubleClick[windowButton] = 0;
+    m_Input.doubleClick[windowButton] = doubleClick ? 1 : 0;
     if (koWidget* root = GetRoot())
         root->OnButtonDown(m_ButtonMap[windowButton], &m_Input);
 }
 
+void koWidgetManager::OnButtonDown(int windowButton)
+{
+    PressButton(windowButton, false);
+}
+
 void koWidgetManager::OnDoubleClick(int windowButton)
 {
-    if (windowButton < 0 || windowButton >= 8)
-        return;
-    EndTextEntry();
-    m_Input.held[windowButton] = 1;
-    m_Input.doubleClick[windowButton] = 1;
-    if (koWidget* root = GetRoot())
-        root->OnButtonDown(m_ButtonMap[windowButton], &m_Input);
+    PressButton(windowButton, true);
 }
 
 void koWidgetManager::OnButtonUp(int windowButton)

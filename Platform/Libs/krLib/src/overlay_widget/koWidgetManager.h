@@ -146,6 +146,8 @@ protected:
     void DeleteQueued();
     void DrawTooltip();
     void EndTextEntry();
+    // A press (or the second press of a double click) of a window button.
+    void PressButton(int windowButton, bool doubleClick);
     void ResetState();
 
     std::int32_t m_RootID = -1;

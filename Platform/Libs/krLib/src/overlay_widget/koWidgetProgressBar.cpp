@@ -17,10 +17,7 @@ koWidgetProgressBar::koWidgetProgressBar()
 
 void koWidgetProgressBar::AddColorStep(float threshold, int red, int green, int blue, int alpha)
 {
-    const std::uint32_t colour = (static_cast<std::uint32_t>(alpha & 0xFF) << 24) |
-                                 (static_cast<std::uint32_t>(red & 0xFF) << 16) |
-                                 (static_cast<std::uint32_t>(green & 0xFF) << 8) | static_cast<std::uint32_t>(blue & 0xFF);
-    m_Steps.push_back(ColorStep{threshold, colour});
+    m_Steps.push_back(ColorStep{threshold, koPackColor(red, green, blue, alpha)});
 }
 
 void koWidgetProgressBar::CopyFrom(const koWidget& other)

@@ -27,20 +27,17 @@ koWidgetVScrollBar::koWidgetVScrollBar() : koWidgetScrollBar(true)
 
 koWidget* koWidgetScrollBar::GetThumb() const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager && m_ThumbID != -1 ? manager->GetWidget(m_ThumbID) : nullptr;
+    return koOverlayWidgetInternalCtrl::GetWidget(m_ThumbID);
 }
 
 koWidget* koWidgetScrollBar::GetFirstArrow() const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager && m_FirstID != -1 ? manager->GetWidget(m_FirstID) : nullptr;
+    return koOverlayWidgetInternalCtrl::GetWidget(m_FirstID);
 }
 
 koWidget* koWidgetScrollBar::GetSecondArrow() const
 {
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager && m_SecondID != -1 ? manager->GetWidget(m_SecondID) : nullptr;
+    return koOverlayWidgetInternalCtrl::GetWidget(m_SecondID);
 }
 
 void koWidgetScrollBar::CreateParts()
@@ -61,9 +58,7 @@ void koWidgetScrollBar::CreateParts()
         if (!button)
             continue;
         button->SetName(krString(names[i]));
-        button->SetStartState(koBUTTON_NORMAL);
-        button->SetState(koBUTTON_NORMAL);
-        button->SetSubType(koBUTTON_PUSH);
+        button->MakePushButton();
         button->ShowAndEnable(true);
     }
     Refresh();

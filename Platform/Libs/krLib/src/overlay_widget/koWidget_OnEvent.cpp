@@ -10,12 +10,6 @@
 
 namespace {
 
-std::uint32_t PackColor(koEventArg r, koEventArg g, koEventArg b, koEventArg a)
-{
-    return (static_cast<std::uint32_t>(a & 0xFF) << 24) | (static_cast<std::uint32_t>(r & 0xFF) << 16) |
-           (static_cast<std::uint32_t>(g & 0xFF) << 8) | static_cast<std::uint32_t>(b & 0xFF);
-}
-
 // A change of the tree (a widget removed or replaced) while a loop over a
 // child list runs ends that loop: its iterator may be gone.
 std::uint32_t TreeVersion()
@@ -64,8 +58,8 @@ bool koWidget::OnEvent(int code, koEventArg a, koEventArg b, koEventArg c, koEve
     case koEV_DRAG_AND_DROP: SetFlagQuiet(koFLAG_DRAG_AND_DROP, on); break;
     case koEV_BORDER: SetFlagQuiet(koFLAG_BORDER, on); break;
     case koEV_BACKGROUND: SetFlagQuiet(koFLAG_BACKGROUND, on); break;
-    case koEV_BORDER_COLOR: m_Look.m_BorderColor = PackColor(a, b, c, d); break;
-    case koEV_BACK_COLOR: m_Look.m_BackColor = PackColor(a, b, c, d); break;
+    case koEV_BORDER_COLOR: m_Look.m_BorderColor = koPackColor(a, b, c, d); break;
+    case koEV_BACK_COLOR: m_Look.m_BackColor = koPackColor(a, b, c, d); break;
     case koEV_PRIORITY: m_Type = (m_Type & ~0xFFu) | static_cast<std::uint32_t>(a & 0xFF); break;
     case koEV_PRIORITY2: m_Type = (m_Type & ~0xFF00u) | (static_cast<std::uint32_t>(a & 0xFF) << 8); break;
     case koEV_USER_ID: m_UserID = static_cast<std::int32_t>(a); break;
@@ -89,7 +83,7 @@ bool koWidget::OnEvent(int code, koEventArg a, koEventArg b, koEventArg c, koEve
         }
         break;
     }
-    case koEV_TEXT_COLOR: m_Look.m_TextColor = PackColor(a, b, c, d); break;
+    case koEV_TEXT_COLOR: m_Look.m_TextColor = koPackColor(a, b, c, d); break;
     case koEV_FONT: m_Look.SetFont(static_cast<std::uint32_t>(a)); break;
     case koEV_TEXT_HEIGHT: m_Look.SetTextHeight(static_cast<std::uint32_t>(a)); break;
     case koEV_JUSTIFY: m_Look.SetJustify(static_cast<std::uint32_t>(a)); break;

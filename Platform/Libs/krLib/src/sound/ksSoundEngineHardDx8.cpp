@@ -36,6 +36,18 @@ void ReleaseInterface(T*& object)
     }
 }
 
+// The version-8 interface of a new buffer, null (reported) when it has none;
+// the buffer's own reference is released either way.
+LPDIRECTSOUNDBUFFER8 ToBuffer8(LPDIRECTSOUNDBUFFER buffer)
+{
+    void* version8 = nullptr;
+    const HRESULT hr = buffer->QueryInterface(IID_IDirectSoundBuffer8, &version8);
+    buffer->Release();
+    if (!Check(hr, "ksSoundWaveHardDx8::QueryInterface () : QueryInterface"))
+        return nullptr;
+    return static_cast<LPDIRECTSOUNDBUFFER8>(version8);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -197,12 +209,9 @@ bool ksSoundWaveHardDx8::Load(const char* path, std::uint32_t soundFlags)
     if (!device->SetNewSoundBuffer(MakeBufferFlags(soundFlags), static_cast<DWORD>(file.GetDataSize()), &file.GetFormat(),
                                    &buffer))
         return false;
-    void* version8 = nullptr;
-    const HRESULT hr = buffer->QueryInterface(IID_IDirectSoundBuffer8, &version8);
-    buffer->Release();
-    if (!Check(hr, "ksSoundWaveHardDx8::QueryInterface () : QueryInterface"))
+    m_pBuffer = ToBuffer8(buffer);
+    if (!m_pBuffer)
         return false;
-    m_pBuffer = static_cast<LPDIRECTSOUNDBUFFER8>(version8);
     if (!device->CopyToSoundBuffer(m_pBuffer, file.GetData(), static_cast<DWORD>(file.GetDataSize()))) {
         Release();
         return false;
@@ -229,15 +238,12 @@ bool ksSoundWaveHardDx8::CreateStreaming(const WAVEFORMATEX& format, std::uint32
     LPDIRECTSOUNDBUFFER buffer = nullptr;
     if (!device->SetNewSoundBuffer(MakeBufferFlags(soundFlags), static_cast<DWORD>(2 * half), &record, &buffer))
         return false;
-    void* version8 = nullptr;
-    HRESULT hr = buffer->QueryInterface(IID_IDirectSoundBuffer8, &version8);
-    buffer->Release();
-    if (!Check(hr, "ksSoundWaveHardDx8::QueryInterface () : QueryInterface"))
+    m_pBuffer = ToBuffer8(buffer);
+    if (!m_pBuffer)
         return false;
-    m_pBuffer = static_cast<LPDIRECTSOUNDBUFFER8>(version8);
     m_Format = record;
     void* notifyObject = nullptr;
-    hr = m_pBuffer->QueryInterface(IID_IDirectSoundNotify, &notifyObject);
+    HRESULT hr = m_pBuffer->QueryInterface(IID_IDirectSoundNotify, &notifyObject);
     if (!Check(hr, "ksSoundWaveHardDx8::QueryInterface () : QueryInterface"))
         return false;
     LPDIRECTSOUNDNOTIFY notify = static_cast<LPDIRECTSOUNDNOTIFY>(notifyObject);
@@ -260,13 +266,8 @@ bool ksSoundWaveHardDx8::Duplicate(ksSoundWaveHardDx8& target)
     if (!Check(device->GetDevice()->DuplicateSoundBuffer(m_pBuffer, &copy),
                "ksSoundWaveHardDx8::Duplicate () : DuplicateSoundBuffer"))
         return false;
-    void* version8 = nullptr;
-    const HRESULT hr = copy->QueryInterface(IID_IDirectSoundBuffer8, &version8);
-    copy->Release();
-    if (!Check(hr, "ksSoundWaveHardDx8::QueryInterface () : QueryInterface"))
-        return false;
-    target.m_pBuffer = static_cast<LPDIRECTSOUNDBUFFER8>(version8);
-    return true;
+    target.m_pBuffer = ToBuffer8(copy);
+    return target.m_pBuffer != nullptr;
 }
 
 bool ksSoundWaveHardDx8::GetMainObjectStatus()

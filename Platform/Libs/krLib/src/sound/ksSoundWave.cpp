@@ -346,5 +346,3 @@ bool ksSoundStreamingWave::Play(bool loop)
         m_Flags &= ~ksSOUND_LOOP;
     return started;
 }
-
-bool ksSoundStreamingWave::Stop() { return ksSoundWave::Stop(); }

@@ -126,7 +126,6 @@ public:
     ~ksSoundStreamingWave() override;
 
     bool Play(bool loop) override;
-    bool Stop() override;
 
     bool Open(const char* path, port::HANDLE event);
     // The half just played gets the next part of the file (or silence).

@@ -2,8 +2,6 @@
 // render views: depth range from the description.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "core/krINI.h"
 #include "koWidgetTestSupport.h"
 #include "overlay_widget/koWidgetCurve.h"
@@ -13,16 +11,11 @@ namespace {
 
 using namespace kowtest;
 
-class CurveTest : public WidgetTest {
+class CurveTest : public DescribedWidgetTest {
 protected:
     koWidgetCurve* Describe(const char* text)
     {
-        const auto path = Scratch() / "curve.ini";
-        FILE* f = std::fopen(path.string().c_str(), "wb");
-        std::fputs(text, f);
-        std::fclose(f);
-        EXPECT_TRUE(m_Document.Load(path.string().c_str(), true));
-        EXPECT_TRUE(Manager().CreateWidget(m_Document, "G"));
+        EXPECT_TRUE(Manager().CreateWidget(DescribedWidgetTest::Describe(text), "G"));
         return static_cast<koWidgetCurve*>(Find("G"));
     }
     void Frames(int count, std::uint32_t milliseconds)
@@ -32,7 +25,6 @@ protected:
             Manager().Update();
         }
     }
-    krINI m_Document;
 };
 
 TEST_F(CurveTest, CurvesScrollAtTheirPeriodOfFrameTime)
@@ -100,13 +92,10 @@ TEST_F(CurveTest, OversizedStoresAreRefused)
 
 TEST_F(CurveTest, RenderViewReadsItsDepthRange)
 {
-    const auto path = Scratch() / "render.ini";
-    FILE* f = std::fopen(path.string().c_str(), "wb");
-    std::fputs("[R]\nTYPE=RENDER\nPARENT=ROOT\nRV_ZMIN=0.2\nRV_ZMAX=0.4\n[S]\nTYPE=RENDER\nPARENT=ROOT\n", f);
-    std::fclose(f);
-    ASSERT_TRUE(m_Document.Load(path.string().c_str(), true));
-    ASSERT_TRUE(Manager().CreateWidget(m_Document, "R"));
-    ASSERT_TRUE(Manager().CreateWidget(m_Document, "S"));
+    krINI& d = DescribedWidgetTest::Describe(
+        "[R]\nTYPE=RENDER\nPARENT=ROOT\nRV_ZMIN=0.2\nRV_ZMAX=0.4\n[S]\nTYPE=RENDER\nPARENT=ROOT\n");
+    ASSERT_TRUE(Manager().CreateWidget(d, "R"));
+    ASSERT_TRUE(Manager().CreateWidget(d, "S"));
     auto* r = static_cast<koWidgetRender*>(Find("R"));
     EXPECT_FLOAT_EQ(r->GetMinDepth(), 0.2f);
     EXPECT_FLOAT_EQ(r->GetMaxDepth(), 0.4f);
