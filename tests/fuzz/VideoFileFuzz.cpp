@@ -1,5 +1,5 @@
 // Movie files: the filter graph opening the input, connecting its video to
-// the back-buffer renderer and decoding every frame (unpaced) to the end.
+// one of the engine's renderers and decoding every frame (unpaced) to the end.
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
@@ -20,12 +20,29 @@ TAVO_FUZZ_TARGET(VideoFile)
     std::u16string path(narrow.begin(), narrow.end());
     port::IBaseFilter* source = nullptr;
     if (port::SUCCEEDED(graph->AddSourceFilter(path.c_str(), u"Source Filter", &source))) {
+        // Inputs of odd size go to the texture renderer (16-bit, tiled,
+        // choosing its format on a second attempt), even ones to the
+        // back-buffer renderer.
         port::HRESULT made = port::S_OK;
-        auto* renderer = new kvBackBufferRenderer(nullptr, &made);
-        renderer->SetTargetColorType(kgCOLOR_X8R8G8B8);
-        renderer->SetBackBufferSize(64, 64);
+        kvVideoRenderer* renderer = nullptr;
+        kvTextureRenderer* textures = nullptr;
+        if (size & 1) {
+            textures = new kvTextureRenderer(nullptr, &made);
+            textures->SetTextureLimits(32, 32, 1u << kgCOLOR_X4R4G4B4);
+            renderer = textures;
+        } else {
+            auto* back = new kvBackBufferRenderer(nullptr, &made);
+            back->SetTargetColorType(kgCOLOR_X8R8G8B8);
+            back->SetBackBufferSize(64, 64);
+            renderer = back;
+        }
         graph->AddFilter(renderer, u"TEXTURE RENDERER");
-        if (port::SUCCEEDED(graph->ConnectVideo(source, renderer))) {
+        port::HRESULT connected = graph->ConnectVideo(source, renderer);
+        if (port::FAILED(connected) && textures) {
+            textures->ChooseFormat();
+            connected = graph->ConnectVideo(source, renderer);
+        }
+        if (port::SUCCEEDED(connected)) {
             port::IMediaControl* control = nullptr;
             port::IMediaEventEx* events = nullptr;
             graph->QueryInterface(port::IID_IMediaControl, reinterpret_cast<void**>(&control));

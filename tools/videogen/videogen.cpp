@@ -1,12 +1,20 @@
 // Generates the game's videos under data/video/: short, small MPEG-1 clips
-// of moving colour bars with a bouncing marker and a tone. The output is
-// byte-identical from run to run.
+// of moving colour bars with a bouncing marker, a title set in the game's own
+// font, and a tone. The output is byte-identical from run to run (a test
+// regenerates the clips and compares).
 //
-//   videogen [output folder]     (default: data/video)
+//   videogen [output folder] [font file]
+//
+// defaults: data/video and data/fonte/Font.fnt (run from the repository root).
+//
+// Clips: "intro.mpg" (the intro), "generic.mpg" (the credits) and
+// "campaign1.mpg" (the ending of a campaign).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Port/dshow/ClipWriter.h"
@@ -22,16 +30,156 @@ struct Clip {
     int seconds;
     double tone; // Hz
     std::uint32_t marker;
+    const char* lines[2]; // title lines, centred; null when unused
 };
 
 const Clip kClips[] = {
-    {"intro.mpg", 3, 440.0, 0xFFFFFF},
-    {"generic.mpg", 2, 660.0, 0xFFD040},
+    {"intro.mpg", 3, 440.0, 0xFFFFFF, {"Tavo Island", nullptr}},
+    {"generic.mpg", 2, 660.0, 0xFFD040, {"Tavo Island", "Credits"}},
+    {"campaign1.mpg", 2, 550.0, 0x40E0FF, {"Campaign", "complete!"}},
 };
 
 const std::uint32_t kBars[] = {0xC0C0C0, 0xC0C000, 0x00C0C0, 0x00C000, 0xC000C0, 0xC00000, 0x0000C0, 0x101010};
 
-void Paint(std::vector<std::uint32_t>& pixels, int frame, std::uint32_t marker)
+// The engine's bitmap font file (written by fontgen), little-endian: version,
+// picture width and height, native size, line height, cell width and height,
+// glyph count and Unicode values, box count and boxes (left, top, right,
+// bottom; right and bottom exclusive), then the picture, one A4R4G4B4 word a
+// pixel, whose alpha nibble is the glyph's coverage.
+class Font {
+public:
+    bool Load(const std::string& path)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return false;
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t chunk[4096];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof(chunk), f)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(f);
+        m_At = 0;
+        m_pBytes = &bytes;
+        std::uint32_t version = 0, lineHeight = 0, unused = 0, count = 0, boxes = 0;
+        if (!Read32(version) || version != 1 || !Read32(m_PictureWidth) || !Read32(m_PictureHeight) ||
+            !Read32(unused) || !Read32(lineHeight) || !Read32(unused) || !Read32(unused) || !Read32(count))
+            return false;
+        if (m_PictureWidth == 0 || m_PictureHeight == 0 || m_PictureWidth > 4096 || m_PictureHeight > 4096 ||
+            count > 65536)
+            return false;
+        m_Chars.resize(count);
+        for (auto& c : m_Chars)
+            if (!Read16(c))
+                return false;
+        if (!Read32(boxes) || boxes != count)
+            return false;
+        m_Boxes.resize(count);
+        for (auto& box : m_Boxes) {
+            if (!Read16(box.left) || !Read16(box.top) || !Read16(box.right) || !Read16(box.bottom))
+                return false;
+            if (box.right < box.left || box.bottom < box.top || box.right > m_PictureWidth ||
+                box.bottom > m_PictureHeight)
+                return false;
+        }
+        m_Picture.resize(std::size_t(m_PictureWidth) * m_PictureHeight);
+        for (auto& p : m_Picture)
+            if (!Read16(p))
+                return false;
+        m_LineHeight = int(lineHeight);
+        return true;
+    }
+
+    int LineHeight() const { return m_LineHeight; }
+
+    int TextWidth(const char* text) const
+    {
+        int width = 0;
+        for (; *text; ++text)
+            if (const Box* box = Find(static_cast<unsigned char>(*text)))
+                width += box->right - box->left;
+        return width;
+    }
+
+    // Blends the text in white with a black shadow one pixel down-right.
+    void Draw(std::vector<std::uint32_t>& pixels, int x, int y, const char* text) const
+    {
+        DrawIn(pixels, x + 1, y + 1, text, 0x000000);
+        DrawIn(pixels, x, y, text, 0xFFFFFF);
+    }
+
+private:
+    struct Box {
+        std::uint16_t left, top, right, bottom;
+    };
+
+    const Box* Find(std::uint16_t c) const
+    {
+        for (std::size_t i = 0; i < m_Chars.size(); ++i)
+            if (m_Chars[i] == c)
+                return &m_Boxes[i];
+        return nullptr;
+    }
+
+    void DrawIn(std::vector<std::uint32_t>& pixels, int x, int y, const char* text, std::uint32_t colour) const
+    {
+        for (; *text; ++text) {
+            const Box* box = Find(static_cast<unsigned char>(*text));
+            if (!box)
+                continue;
+            for (int gy = box->top; gy < box->bottom; ++gy) {
+                for (int gx = box->left; gx < box->right; ++gx) {
+                    const int px = x + gx - box->left, py = y + gy - box->top;
+                    if (px < 0 || py < 0 || px >= kWidth || py >= kHeight)
+                        continue;
+                    const unsigned alpha = (m_Picture[std::size_t(gy) * m_PictureWidth + std::size_t(gx)] >> 12) & 15;
+                    std::uint32_t& p = pixels[std::size_t(py * kWidth + px)];
+                    p = Blend(p, colour, alpha);
+                }
+            }
+            x += box->right - box->left;
+        }
+    }
+
+    static std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned alpha)
+    {
+        std::uint32_t out = 0;
+        for (int shift : {16, 8, 0}) {
+            const unsigned a = (under >> shift) & 0xFF, b = (over >> shift) & 0xFF;
+            out |= ((a * (15 - alpha) + b * alpha + 7) / 15) << shift;
+        }
+        return out;
+    }
+
+    bool Read32(std::uint32_t& v)
+    {
+        if (m_pBytes->size() - m_At < 4)
+            return false;
+        const std::uint8_t* b = m_pBytes->data() + m_At;
+        v = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        m_At += 4;
+        return true;
+    }
+    bool Read16(std::uint16_t& v)
+    {
+        if (m_pBytes->size() - m_At < 2)
+            return false;
+        const std::uint8_t* b = m_pBytes->data() + m_At;
+        v = std::uint16_t(b[0] | b[1] << 8);
+        m_At += 2;
+        return true;
+    }
+
+    const std::vector<std::uint8_t>* m_pBytes = nullptr;
+    std::size_t m_At = 0;
+    std::uint32_t m_PictureWidth = 0;
+    std::uint32_t m_PictureHeight = 0;
+    int m_LineHeight = 16;
+    std::vector<std::uint16_t> m_Chars;
+    std::vector<Box> m_Boxes;
+    std::vector<std::uint16_t> m_Picture;
+};
+
+void Paint(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font)
 {
     const int bar = kWidth / 8;
     for (int y = 0; y < kHeight; ++y)
@@ -45,32 +193,49 @@ void Paint(std::vector<std::uint32_t>& pixels, int frame, std::uint32_t marker)
         at = 2 * span - at;
     for (int y = kHeight * 2 / 3; y < kHeight * 2 / 3 + size; ++y)
         for (int x = at; x < at + size; ++x)
-            pixels[std::size_t(y * kWidth + x)] = marker;
+            pixels[std::size_t(y * kWidth + x)] = clip.marker;
+    // The title on a dark band across the upper half.
+    const int lines = clip.lines[1] ? 2 : 1;
+    const int line = font.LineHeight();
+    const int top = kHeight / 3 - lines * line / 2;
+    for (int y = top - 4; y < top + lines * line + 4; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (y >= 0 && y < kHeight)
+                pixels[std::size_t(y * kWidth + x)] = 0x182028;
+    for (int i = 0; i < lines; ++i)
+        font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i])) / 2, top + i * line, clip.lines[i]);
 }
 
-bool Write(const std::string& folder, const Clip& clip)
+bool Write(const std::string& folder, const Clip& clip, const Font& font)
 {
+    // Written beside the target and renamed over it once whole.
     const std::string path = folder + "/" + clip.name;
+    const std::string temp = path + ".tmp";
     port::dshow::ClipWriter writer;
-    if (!writer.Open(path.c_str(), kWidth, kHeight, kFps, true))
-        return false;
+    bool ok = writer.Open(temp.c_str(), kWidth, kHeight, kFps, true, 64000);
     std::vector<std::uint32_t> pixels(std::size_t(kWidth * kHeight));
     std::vector<std::int16_t> tone(std::size_t(port::dshow::ClipWriter::kSoundRate / kFps));
     const double pi = 3.14159265358979323846;
     std::int64_t sample = 0;
-    for (int frame = 0; frame < clip.seconds * kFps; ++frame) {
-        Paint(pixels, frame, clip.marker);
-        if (!writer.AddFrame(pixels.data()))
-            return false;
+    for (int frame = 0; ok && frame < clip.seconds * kFps; ++frame) {
+        Paint(pixels, frame, clip, font);
+        ok = writer.AddFrame(pixels.data());
         for (auto& s : tone) {
             s = std::int16_t(std::lround(6000.0 * std::sin(2.0 * pi * clip.tone * double(sample) /
                                                             port::dshow::ClipWriter::kSoundRate)));
             ++sample;
         }
-        if (!writer.AddSound(tone.data(), int(tone.size())))
-            return false;
+        ok = ok && writer.AddSound(tone.data(), int(tone.size()));
     }
-    return writer.Close();
+    ok = writer.Close() && ok;
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        std::filesystem::remove(temp, ec);
+    return ok;
 }
 
 } // namespace
@@ -78,8 +243,16 @@ bool Write(const std::string& folder, const Clip& clip)
 int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : "data/video";
+    const std::string fontPath = argc > 2 ? argv[2] : "data/fonte/Font.fnt";
+    Font font;
+    if (!font.Load(fontPath)) {
+        std::fprintf(stderr, "videogen: cannot read the font %s\n", fontPath.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     for (const Clip& clip : kClips) {
-        if (!Write(folder, clip)) {
+        if (!Write(folder, clip, font)) {
             std::fprintf(stderr, "videogen: cannot write %s/%s\n", folder.c_str(), clip.name);
             return 1;
         }

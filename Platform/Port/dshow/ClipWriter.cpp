@@ -35,11 +35,11 @@ void ClipWriter::Free()
     m_Ok = false;
 }
 
-bool ClipWriter::Open(const char* path, int width, int height, int fps, bool withSound)
+bool ClipWriter::Open(const char* path, int width, int height, int fps, bool withSound, int bitRate)
 {
     Free();
     av_log_set_level(AV_LOG_ERROR);
-    if (width <= 0 || height <= 0 || (width & 1) || (height & 1) || fps <= 0)
+    if (width <= 0 || height <= 0 || (width & 1) || (height & 1) || fps <= 0 || bitRate <= 0)
         return false;
     m_Width = width;
     m_Height = height;
@@ -60,7 +60,7 @@ bool ClipWriter::Open(const char* path, int width, int height, int fps, bool wit
     m_pVideo->pix_fmt = AV_PIX_FMT_YUV420P;
     m_pVideo->gop_size = fps;
     m_pVideo->max_b_frames = 0;
-    m_pVideo->bit_rate = 200000;
+    m_pVideo->bit_rate = bitRate;
     m_pVideo->thread_count = 1;
     m_pVideo->flags |= AV_CODEC_FLAG_BITEXACT;
     if (avcodec_open2(m_pVideo, video, nullptr) < 0 ||
@@ -114,6 +114,9 @@ bool ClipWriter::Open(const char* path, int width, int height, int fps, bool wit
         return false;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "fflags", "bitexact", 0);
+    // A mux rate above the encoders' overshoot keeps the pack clock behind
+    // the decoding times (no buffer underflow in players).
+    av_dict_set(&options, "muxrate", "1000000", 0);
     int hr = avformat_write_header(m_pFormat, &options);
     av_dict_free(&options);
     m_Ok = hr >= 0;

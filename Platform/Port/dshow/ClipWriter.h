@@ -23,8 +23,9 @@ public:
     ClipWriter(const ClipWriter&) = delete;
     ClipWriter& operator=(const ClipWriter&) = delete;
 
-    // Width and height even, fps one of MPEG-1's rates (24, 25, 30, ...).
-    bool Open(const char* path, int width, int height, int fps, bool withSound);
+    // Width and height even, fps one of MPEG-1's rates (24, 25, 30, ...);
+    // the video's target bit rate in bits per second.
+    bool Open(const char* path, int width, int height, int fps, bool withSound, int bitRate = 200000);
     // One picture: width x height pixels of 0xRRGGBB, rows top-down.
     bool AddFrame(const std::uint32_t* pixels);
     // Mono samples at kSoundRate; buffered into the encoder's frame size.

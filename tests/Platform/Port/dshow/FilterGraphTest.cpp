@@ -222,6 +222,13 @@ TEST_F(FilterGraphTest, FormatsAreOfferedInOrderAndARefusalOfAllFailsTheConnecti
         EXPECT_TRUE(IsEqualGUID(renderer->m_Offered[0], MEDIASUBTYPE_RGB32));
         if (c.accepted.empty()) {
             EXPECT_EQ(renderer->m_Offered.size(), 8u); // two rounds of four
+            // A renderer that chose after seeing the offers connects on a
+            // second attempt, and the clip plays.
+            renderer->m_Accepted = {MEDIASUBTYPE_RGB555};
+            EXPECT_EQ(g.builder->ConnectVideo(g.source, renderer), S_OK);
+            EXPECT_TRUE(IsEqualGUID(renderer->m_Type.subtype, MEDIASUBTYPE_RGB555));
+            ASSERT_EQ(g.control->Run(), S_OK);
+            EXPECT_TRUE(g.Completes());
         }
     }
 }

@@ -67,13 +67,13 @@ HRESULT kvMovie::SetRenderType(int type)
     if (type == 1)
         return S_OK;
     HRESULT hr = S_OK;
-    if (type == 3) {
+    if (type == 2) {
+        m_pRenderer = new kvTextureRenderer(nullptr, &hr);
+    } else if (type == 3) {
         m_pRenderer = new kvBackBufferRenderer(nullptr, &hr);
     } else {
-        // Only the back-buffer renderer is built: the game plays every movie
-        // into the back buffer.
-        krREPORT(-1, "Renderer Alloc Error");
-        return E_FAIL;
+        krREPORT(-1, "Invalid Render Type");
+        return E_INVALIDARG;
     }
     if (FAILED(hr)) {
         krREPORT(-1, "Renderer Creation Error");
@@ -169,8 +169,12 @@ HRESULT kvMovie::BuildGraph()
     if (m_hNotifyWindow)
         m_pEvent->SetNotifyWindow(m_hNotifyWindow, long(m_NotifyMessage), reinterpret_cast<LONG_PTR>(this));
     if (!m_pRenderer) {
+        // The graph's own window: not offered by this platform's graph,
+        // which only feeds the engine's renderers.
         hr = m_pGraph->RenderFile(m_FileName.c_str(), nullptr);
-    } else if (m_pRenderer->GetType() == 3) {
+        if (FAILED(hr))
+            krREPORT(-1, "Video Window Error: %s (0x%08X)", WideToNarrow(m_FileName).c_str(), unsigned(hr));
+    } else if (m_pRenderer->GetType() == 2 || m_pRenderer->GetType() == 3) {
         hr = BuildWithRenderer();
     } else {
         krREPORT(-1, "Invalid Render Type");
@@ -198,6 +202,12 @@ HRESULT kvMovie::BuildWithRenderer()
     }
     m_RendererInGraph = true;
     hr = m_pGraph->ConnectVideo(source, m_pRenderer);
+    if (FAILED(hr) && m_pRenderer->GetType() == 2) {
+        // The first attempt showed the texture renderer what the decoder
+        // offers; it chooses, and the connection is tried once more.
+        static_cast<kvTextureRenderer*>(m_pRenderer)->ChooseFormat();
+        hr = m_pGraph->ConnectVideo(source, m_pRenderer);
+    }
     if (SUCCEEDED(hr) && m_pGraph->HasAudio(source))
         hr = m_pGraph->RenderAudio(source);
     source->Release();

@@ -1,7 +1,8 @@
 // A movie played into the back buffer, into textures or into the graph's own
 // window, with the frame hand-over between the graph's streaming thread and
 // the main thread. Render types here: 1 textures, 2 the graph's own window,
-// 3 the back buffer.
+// 3 the back buffer. This platform's graph has no window of its own: type 2
+// is reported ("Video Window Error") and does not run.
 #pragma once
 #include <cstdint>
 

@@ -4,10 +4,11 @@
 // "EventLock": the renderer may write). A frame that arrives while the main
 // thread still holds the previous one is dropped.
 //
-// The back-buffer renderer cannot reach the back buffer from the streaming
-// thread (the OpenGL context belongs to the main thread), so it crops the
-// frame into a buffer of its own there and copies it into the back buffer on
-// the main thread (UploadFrame, called when the frame event is seen).
+// Neither renderer can reach the back buffer or a texture from the streaming
+// thread (the OpenGL context belongs to the main thread): each puts the frame
+// into a buffer of its own there (cropped, or converted to the textures'
+// format) and copies it into the back buffer or the tile textures on the
+// main thread (UploadFrame, called when the frame event is seen).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -67,6 +68,68 @@ protected:
     std::int32_t m_BytesPerPixel = 0;
     port::HANDLE m_hFrameEvent = nullptr;
     port::HANDLE m_hLockEvent = nullptr;
+};
+
+// Frames into a grid of power-of-two dynamic textures of a 16-bit colour type
+// (tiles no larger than the device allows). The first connection attempt
+// only collects the subtypes the decoder offers; ChooseFormat then picks one
+// the textures can hold and the second attempt takes it.
+class kvTextureRenderer : public kvVideoRenderer {
+public:
+    kvTextureRenderer(port::LPUNKNOWN outer, port::HRESULT* result);
+    ~kvTextureRenderer() override;
+
+    port::HRESULT CheckMediaType(const port::AM_MEDIA_TYPE* type) override;
+    port::HRESULT SetMediaType(const port::AM_MEDIA_TYPE* type) override;
+    port::HRESULT DoRenderSample(port::IMediaSample* sample) override;
+    bool UploadFrame() override;
+    // Picks the subtype and texture colour type from the offers collected;
+    // none when no offered subtype fits a supported texture format.
+    void ChooseFormat();
+
+    kgTextureID* GetTileTexture(int column, int row) override;
+    kgTextureID* GetTextureByIndex(int index) override;
+    int GetTileCount(int* columns, int* rows) override;
+    bool GetTileRect(int column, int row, float* x, float* y, float* width, float* height) override;
+
+    // The device's limits the tiles and the format choice follow; taken from
+    // the engine when the renderer is made. Supported: one bit per colour
+    // type (1 << kgCOLOR_...).
+    void SetTextureLimits(int maxWidth, int maxHeight, std::uint32_t supportedColorTypes);
+    bool HasChosenFormat() const { return m_Chosen; }
+    const port::GUID& GetChosenSubtype() const { return m_ChosenSubtype; }
+    int GetOfferCount() const { return m_OfferCount; }
+    int GetTileWidth() const { return m_TileWidth; }
+    int GetTileHeight() const { return m_TileHeight; }
+
+    // One row of 16-bit pixels from the source subtype into the target
+    // colour type; false for a pair that is not converted.
+    static bool ConvertRow(const port::GUID& subtype, std::int32_t target, const std::uint16_t* source,
+                           std::uint16_t* dest, int count);
+
+private:
+    void FreeTiles();
+    // Video pixels held by a tile column or row.
+    int HeldWidth(int column) const;
+    int HeldHeight(int row) const;
+
+    static constexpr int kMaxOffers = 16;
+    port::GUID m_Offered[kMaxOffers] = {};
+    int m_OfferCount = 0;
+    port::GUID m_ChosenSubtype = {};
+    bool m_Chosen = false;
+    port::GUID m_SourceSubtype = {};
+    kgTextureID* m_pTiles = nullptr;
+    int m_Columns = 0;
+    int m_Rows = 0;
+    int m_TileWidth = 0;
+    int m_TileHeight = 0;
+    int m_MaxTextureWidth = 256;
+    int m_MaxTextureHeight = 256;
+    std::uint32_t m_SupportedColorTypes = 0;
+    // The converted frame, rows top-down, video width x height pixels,
+    // written by the streaming thread between the two events.
+    std::vector<std::uint16_t> m_Staging;
 };
 
 class kvBackBufferRenderer : public kvVideoRenderer {

@@ -1,10 +1,14 @@
-// The video player and the back-buffer renderer on the engine's own small
-// window: a generated clip plays to its end into the centre of the back
-// buffer (read back), can be stopped and played again; bad files are
-// reported and fail; the renderer centres, crops, takes only the back
-// buffer's format and drops frames while the main thread holds one.
+// The video player and its renderers on the engine's own small window: a
+// generated clip plays to its end into the centre of the back buffer or into
+// a grid of tile textures (both read back), can be stopped, played again and
+// deleted while it plays; bad files are reported and fail; the back-buffer
+// renderer centres, crops and takes only the back buffer's format; the
+// texture renderer chooses a 16-bit format from the decoder's offers, tiles
+// the video and converts its pixels; both drop frames while the main thread
+// holds one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "Port/win32/Win32Event.h"
 #include "core/krErrorRegistry.h"
 #include "graph/kgColorTypeDx8.h"
+#include "graph/kgTextureCtrl.h"
 #include "video/kvMovie.h"
 #include "video/kvVideo.h"
 #include "video/kvVideoRenderer.h"
@@ -149,6 +154,18 @@ TEST_F(kvVideoTest, StopEndsPlayingAndAnotherFileRebuildsTheGraph)
     ASSERT_TRUE(video.Run());
     EXPECT_GE(PlayToEnd(video), 2);
     EXPECT_FALSE(video.IsPlaying());
+
+    // Another render type rebuilds the graph with its renderer.
+    ASSERT_TRUE(video.Play(second.c_str(), 1));
+    EXPECT_FALSE(video.GetMovie()->IsBuilt());
+    ASSERT_NE(video.GetMovie()->GetRenderer(), nullptr);
+    EXPECT_EQ(video.GetMovie()->GetRenderer()->GetType(), 2);
+    ASSERT_TRUE(video.Run());
+    Begin();
+    EXPECT_TRUE(video.WaitForFrame());
+    video.ReleaseFrame();
+    End();
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(kvVideoTest, BadFilesAreReportedAndDoNotRun)
@@ -161,16 +178,45 @@ TEST_F(kvVideoTest, BadFilesAreReportedAndDoNotRun)
     std::string cut = (m_Folder / "cut.mpg").string();
     std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 3));
 
-    for (const std::string& path : {(m_Folder / "missing.mpg").string(), text}) {
-        SCOPED_TRACE(path);
+    // A sound file: 0.1 s of 8-bit mono silence, no picture.
+    std::string sound = (m_Folder / "sound.wav").string();
+    {
+        const std::uint32_t rate = 8000, bytes = 800;
+        std::ofstream out(sound, std::ios::binary);
+        auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto put16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out << "RIFF";
+        put32(36 + bytes);
+        out << "WAVEfmt ";
+        put32(16), put16(1), put16(1), put32(rate), put32(rate), put16(1), put16(8);
+        out << "data";
+        put32(bytes);
+        out << std::string(bytes, char(0x80));
+    }
+
+    struct Case {
+        std::string path;
+        int type;
+        const char* report;
+    } cases[] = {
+        {(m_Folder / "missing.mpg").string(), 3, "Video File Error"},
+        {text, 3, "Video File Error"},
+        {(m_Folder / "missing.mpg").string(), 1, "Video File Error"},
+        {sound, 3, "Video Connection Error"},
+        {sound, 1, "Video Connection Error"},
+        // The graph's own window is not offered here.
+        {whole, 2, "Video Window Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " type " + std::to_string(c.type));
         Reports().clear();
         kvVideo video;
-        ASSERT_TRUE(video.Play(path.c_str(), 3));
+        ASSERT_TRUE(video.Play(c.path.c_str(), c.type));
         EXPECT_FALSE(video.Run());
         EXPECT_FALSE(video.IsPlaying());
         EXPECT_FALSE(video.WaitForFrame()); // no graph: the menu ends the video
         ASSERT_EQ(Reports().size(), 1u);
-        EXPECT_NE(Reports()[0].find("Video File Error"), std::string::npos);
+        EXPECT_NE(Reports()[0].find(c.report), std::string::npos) << Reports()[0];
     }
     // A truncated clip plays what it holds and ends.
     kvVideo video;
@@ -217,11 +263,12 @@ struct Sample final : port::IMediaSample {
 };
 
 // Holds a renderer for a test (renderers start without a reference).
+template <class Renderer = kvBackBufferRenderer>
 struct Held {
-    Held() : renderer(new kvBackBufferRenderer(nullptr, &result)) { renderer->AddRef(); }
+    Held() : renderer(new Renderer(nullptr, &result)) { renderer->AddRef(); }
     ~Held() { renderer->Release(); }
     port::HRESULT result = port::S_OK;
-    kvBackBufferRenderer* renderer;
+    Renderer* renderer;
 };
 
 } // namespace
@@ -236,7 +283,7 @@ TEST(kvBackBufferRendererTest, CentresOrCropsAgainstTheBackBuffer)
         {800, 600, 0, 0, 0, 0, 800, 600},
     };
     for (const Case& c : cases) {
-        Held held;
+        Held<> held;
         held.renderer->SetTargetColorType(kgCOLOR_X8R8G8B8);
         held.renderer->SetBackBufferSize(800, 600);
         MediaType type(port::MEDIASUBTYPE_RGB32, c.width, c.height);
@@ -263,7 +310,7 @@ TEST(kvBackBufferRendererTest, AcceptsOnlyTheSubtypeOfTheBackBufferFormat)
         {kgCOLOR_R5G6B5, 0},   {kgCOLOR_X1R5G5B5, 1}, {kgCOLOR_A4R4G4B4, -1},
     };
     for (const Case& c : cases) {
-        Held held;
+        Held<> held;
         held.renderer->SetTargetColorType(c.target);
         for (int i = 0; i < 4; ++i) {
             MediaType type(*subtypes[i], 64, 48);
@@ -271,7 +318,7 @@ TEST(kvBackBufferRendererTest, AcceptsOnlyTheSubtypeOfTheBackBufferFormat)
                 << "target " << c.target << " subtype " << i;
         }
     }
-    Held held;
+    Held<> held;
     held.renderer->SetTargetColorType(kgCOLOR_X8R8G8B8);
     MediaType notVideoInfo(port::MEDIASUBTYPE_RGB32, 64, 48);
     notVideoInfo.type.formattype = port::MEDIATYPE_Video;
@@ -283,7 +330,7 @@ TEST(kvBackBufferRendererTest, AcceptsOnlyTheSubtypeOfTheBackBufferFormat)
 
 TEST(kvBackBufferRendererTest, AFrameArrivingWhileOneIsHeldIsDropped)
 {
-    Held held;
+    Held<> held;
     kvBackBufferRenderer& r = *held.renderer;
     r.SetTargetColorType(kgCOLOR_R8G8B8);
     r.SetBackBufferSize(8, 8);
@@ -308,6 +355,273 @@ TEST(kvBackBufferRendererTest, AFrameArrivingWhileOneIsHeldIsDropped)
     // A sample shorter than the format is refused.
     r.ReleaseFrame();
     sample.data.resize(10);
+    EXPECT_EQ(r.DoRenderSample(&sample), port::E_FAIL);
+    EXPECT_FALSE(r.WaitForFrame(0));
+}
+
+namespace {
+
+// Red, green and blue (0x00RRGGBB) of a 16-bit texel of that colour type.
+std::uint32_t Texel(std::uint16_t p, std::int32_t type)
+{
+    auto widen = [](unsigned v, int bits) { return unsigned(v * 255 / ((1u << bits) - 1)); };
+    unsigned r = 0, g = 0, b = 0;
+    switch (type) {
+    case kgCOLOR_R5G6B5:
+        r = widen((p >> 11) & 31, 5), g = widen((p >> 5) & 63, 6), b = widen(p & 31, 5);
+        break;
+    case kgCOLOR_A1R5G5B5:
+    case kgCOLOR_X1R5G5B5:
+        r = widen((p >> 10) & 31, 5), g = widen((p >> 5) & 31, 5), b = widen(p & 31, 5);
+        break;
+    default:
+        r = widen((p >> 8) & 15, 4), g = widen((p >> 4) & 15, 4), b = widen(p & 15, 4);
+        break;
+    }
+    return (r << 16) | (g << 8) | b;
+}
+
+// The texel (x, y) of a tile, read back through a lock; 0xFFFFFFFF when the
+// tile cannot be locked.
+std::uint32_t TileTexel(kgTextureID& tile, int x, int y)
+{
+    kgImageClass view;
+    if (!tile.Lock(0, view))
+        return 0xFFFFFFFFu;
+    std::uint16_t p = 0;
+    std::memcpy(&p, view.GetRow(std::uint32_t(y)) + std::size_t(x) * 2, 2);
+    tile.Unlock();
+    return Texel(p, tile.GetColorType());
+}
+
+} // namespace
+
+TEST_F(kvVideoTest, TexturePlaybackPutsEachFrameIntoTheTileGrid)
+{
+    std::string path = WriteClip("tiles.mpg", 10, false);
+    kvVideo video;
+    ASSERT_TRUE(video.Play(path.c_str(), 1)); // 1: textures
+    auto* renderer = static_cast<kvTextureRenderer*>(video.GetMovie()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->GetType(), 2);
+    // Tiles of at most 32 x 16: the 48 x 32 clip spans a 2 x 2 grid.
+    std::uint32_t supported = 0;
+    for (std::int32_t t : {kgCOLOR_R5G6B5, kgCOLOR_X1R5G5B5, kgCOLOR_A1R5G5B5, kgCOLOR_X4R4G4B4, kgCOLOR_A4R4G4B4})
+        if (m_pEngine->IsTextureFormatSupported(t))
+            supported |= 1u << t;
+    ASSERT_NE(supported, 0u) << "no 16-bit texture format";
+    renderer->SetTextureLimits(32, 16, supported);
+    ASSERT_TRUE(video.Run());
+    EXPECT_EQ(video.GetFrameTimeout(), 400u);
+
+    int columns = 0, rows = 0;
+    EXPECT_EQ(renderer->GetTileCount(&columns, &rows), 4);
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(rows, 2);
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(renderer->GetTileRect(1, 1, &x, &y, &w, &h));
+    EXPECT_EQ(x, 32.0f);
+    EXPECT_EQ(y, 16.0f);
+    EXPECT_EQ(w, 16.0f); // the last column holds what is left
+    EXPECT_EQ(h, 16.0f);
+    EXPECT_FALSE(renderer->GetTileRect(2, 0, &x, &y, &w, &h));
+    EXPECT_EQ(renderer->GetTileTexture(0, 2), nullptr);
+    std::uint32_t tw = 0, th = 0;
+    renderer->GetTileTexture(1, 0)->GetTextureSize(tw, th);
+    EXPECT_EQ(tw, 16u);
+    EXPECT_EQ(th, 16u);
+
+    int shown = 0;
+    for (int i = 0; i < 300 && video.IsPlaying(); ++i) {
+        if (video.WaitForFrame()) {
+            ++shown;
+            for (int row = 0; row < 2; ++row) {
+                for (int column = 0; column < 2; ++column) {
+                    kgTextureID* tile = renderer->GetTileTexture(column, row);
+                    ASSERT_NE(tile, nullptr);
+                    const int heldW = column == 0 ? 32 : 16;
+                    EXPECT_TRUE(Near(TileTexel(*tile, 1, 1), kClipColour, 32)) << column << "," << row;
+                    EXPECT_TRUE(Near(TileTexel(*tile, heldW - 2, 14), kClipColour, 32)) << column << "," << row;
+                }
+            }
+            video.ReleaseFrame();
+        }
+        Pump();
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_FALSE(video.IsPlaying());
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(kvVideoTest, DeletingAPlayingVideoIsQuickAndSafe)
+{
+    // Three seconds of picture and sound; each video is deleted after its
+    // first frame, holding the frame or having released it.
+    std::string path = WriteClip("long.mpg", 75, true);
+    for (int type : {1, 3}) {
+        for (bool holding : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (holding ? " holding" : " released"));
+            auto video = std::make_unique<kvVideo>();
+            ASSERT_TRUE(video->Play(path.c_str(), type));
+            ASSERT_TRUE(video->Run());
+            Begin();
+            EXPECT_TRUE(video->WaitForFrame());
+            if (!holding)
+                video->ReleaseFrame();
+            End();
+            const auto start = std::chrono::steady_clock::now();
+            video.reset();
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took, std::chrono::milliseconds(1000));
+            // Whatever the graph posted before it went reaches the window
+            // harmlessly.
+            Pump();
+        }
+    }
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST(kvTextureRendererTest, ChoosesTheFirstFittingFormatFromTheOffers)
+{
+    const port::GUID& rgb565 = port::MEDIASUBTYPE_RGB565;
+    const port::GUID& rgb555 = port::MEDIASUBTYPE_RGB555;
+    const port::GUID& rgb32 = port::MEDIASUBTYPE_RGB32;
+    constexpr std::uint32_t kAll16 = (1u << kgCOLOR_R5G6B5) | (1u << kgCOLOR_X1R5G5B5) | (1u << kgCOLOR_A1R5G5B5) |
+                                     (1u << kgCOLOR_X4R4G4B4) | (1u << kgCOLOR_A4R4G4B4);
+    struct Case {
+        const char* name;
+        std::vector<const port::GUID*> offers;
+        std::uint32_t supported;
+        const port::GUID* chosen; // null: none
+        std::int32_t target;
+    } cases[] = {
+        {"565 first, everything supported", {&rgb32, &rgb555, &rgb565}, kAll16, &rgb565, kgCOLOR_R5G6B5},
+        {"565 without 565 textures", {&rgb565}, 1u << kgCOLOR_A4R4G4B4, &rgb565, kgCOLOR_A4R4G4B4},
+        {"555 only", {&rgb32, &rgb555}, kAll16, &rgb555, kgCOLOR_X1R5G5B5},
+        {"555 on 565 textures", {&rgb555}, 1u << kgCOLOR_R5G6B5, &rgb555, kgCOLOR_R5G6B5},
+        {"555 without 16-bit textures", {&rgb555}, 1u << kgCOLOR_X8R8G8B8, nullptr, 0},
+        {"32-bit only", {&rgb32}, kAll16, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held<kvTextureRenderer> held;
+        kvTextureRenderer& r = *held.renderer;
+        r.SetTextureLimits(256, 256, c.supported);
+        // The first attempt is refused whole, and only collects.
+        for (const port::GUID* offer : c.offers) {
+            MediaType type(*offer, 64, 48);
+            EXPECT_EQ(r.CheckMediaType(&type.type), port::E_FAIL);
+        }
+        EXPECT_EQ(r.GetOfferCount(), int(c.offers.size()));
+        r.ChooseFormat();
+        ASSERT_EQ(r.HasChosenFormat(), c.chosen != nullptr);
+        if (!c.chosen) {
+            EXPECT_EQ(r.GetOfferCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(port::IsEqualGUID(r.GetChosenSubtype(), *c.chosen));
+        EXPECT_EQ(r.GetTargetColorType(), c.target);
+        // The second attempt takes the chosen subtype only.
+        for (const port::GUID* offer : c.offers) {
+            MediaType type(*offer, 64, 48);
+            const bool take = port::IsEqualGUID(*offer, *c.chosen);
+            EXPECT_EQ(r.CheckMediaType(&type.type), take ? port::S_OK : port::E_FAIL);
+            if (take)
+                break;
+        }
+        EXPECT_EQ(r.GetBytesPerPixel(), 2);
+    }
+}
+
+TEST(kvTextureRendererTest, TilesTheVideoWithinTheTextureLimit)
+{
+    struct Case {
+        int width, height, max, columns, rows, tileW, tileH, lastW, lastH;
+    } cases[] = {
+        {640, 480, 256, 3, 2, 256, 256, 128, 224},
+        {640, 480, 1024, 1, 1, 1024, 512, 640, 480},
+        {100, 60, 64, 2, 1, 64, 64, 36, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " max " << c.max);
+        Held<kvTextureRenderer> held;
+        kvTextureRenderer& r = *held.renderer;
+        r.SetTextureLimits(c.max, c.max, 1u << kgCOLOR_R5G6B5);
+        MediaType offer(port::MEDIASUBTYPE_RGB565, c.width, c.height);
+        r.CheckMediaType(&offer.type);
+        r.ChooseFormat();
+        ASSERT_EQ(r.CheckMediaType(&offer.type), port::S_OK);
+        ASSERT_EQ(r.SetMediaType(&offer.type), port::S_OK);
+        int columns = 0, rows = 0;
+        EXPECT_EQ(r.GetTileCount(&columns, &rows), c.columns * c.rows);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(r.GetTileWidth(), c.tileW);
+        EXPECT_EQ(r.GetTileHeight(), c.tileH);
+        float x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(r.GetTileRect(c.columns - 1, c.rows - 1, &x, &y, &w, &h));
+        EXPECT_EQ(x, float((c.columns - 1) * c.tileW));
+        EXPECT_EQ(y, float((c.rows - 1) * c.tileH));
+        EXPECT_EQ(w, float(c.lastW));
+        EXPECT_EQ(h, float(c.lastH));
+        EXPECT_NE(r.GetTextureByIndex(c.columns * c.rows - 1), nullptr);
+        EXPECT_EQ(r.GetTextureByIndex(c.columns * c.rows), nullptr);
+    }
+}
+
+TEST(kvTextureRendererTest, ConvertsSixteenBitPixels)
+{
+    const port::GUID& rgb565 = port::MEDIASUBTYPE_RGB565;
+    const port::GUID& rgb555 = port::MEDIASUBTYPE_RGB555;
+    struct Case {
+        const port::GUID* subtype;
+        std::int32_t target;
+        std::uint16_t in, out;
+    } cases[] = {
+        {&rgb565, kgCOLOR_R5G6B5, 0x1234, 0x1234},
+        {&rgb565, kgCOLOR_X1R5G5B5, 0xFFFF, 0xFFFF},
+        {&rgb565, kgCOLOR_A1R5G5B5, 0xF800, 0xFC00}, // pure red
+        {&rgb565, kgCOLOR_A1R5G5B5, 0x07E0, 0x83E0}, // pure green
+        {&rgb565, kgCOLOR_A4R4G4B4, 0xF81F, 0xFF0F}, // magenta
+        {&rgb555, kgCOLOR_R5G6B5, 0x001F, 0x001F},   // blue stays out of green
+        {&rgb555, kgCOLOR_R5G6B5, 0x03E0, 0x07E0},   // full green stays full
+        {&rgb555, kgCOLOR_R5G6B5, 0x7C00, 0xF800},
+        {&rgb555, kgCOLOR_A1R5G5B5, 0x7FFF, 0xFFFF},
+        {&rgb555, kgCOLOR_A1R5G5B5, 0x8001, 0x8001}, // a set top bit stays set
+        {&rgb555, kgCOLOR_X1R5G5B5, 0x2345, 0x2345},
+        {&rgb555, kgCOLOR_X4R4G4B4, 0x7C1F, 0xFF0F},
+    };
+    for (const Case& c : cases) {
+        std::uint16_t out = 0;
+        ASSERT_TRUE(kvTextureRenderer::ConvertRow(*c.subtype, c.target, &c.in, &out, 1));
+        EXPECT_EQ(out, c.out) << std::hex << "in 0x" << c.in << " target " << std::dec << c.target;
+    }
+    std::uint16_t in = 0, out = 0;
+    EXPECT_FALSE(kvTextureRenderer::ConvertRow(port::MEDIASUBTYPE_RGB32, kgCOLOR_R5G6B5, &in, &out, 1));
+    EXPECT_FALSE(kvTextureRenderer::ConvertRow(rgb565, kgCOLOR_X8R8G8B8, &in, &out, 1));
+}
+
+TEST(kvTextureRendererTest, AnOddWidthFrameIsConvertedWholeAndHeldFramesAreDropped)
+{
+    Held<kvTextureRenderer> held;
+    kvTextureRenderer& r = *held.renderer;
+    r.SetTextureLimits(64, 64, 1u << kgCOLOR_A1R5G5B5);
+    MediaType offer(port::MEDIASUBTYPE_RGB555, 3, 2);
+    r.CheckMediaType(&offer.type);
+    r.ChooseFormat();
+    ASSERT_EQ(r.CheckMediaType(&offer.type), port::S_OK);
+    ASSERT_EQ(r.SetMediaType(&offer.type), port::S_OK);
+    EXPECT_EQ(r.GetStride(), 8); // 6 bytes padded to 8
+    Sample sample;
+    sample.data.assign(16, 0);
+    EXPECT_FALSE(r.WaitForFrame(0));
+    ASSERT_EQ(r.DoRenderSample(&sample), port::S_OK);
+    EXPECT_TRUE(r.WaitForFrame(0));
+    port::ResetEvent(r.GetFrameEvent());
+    ASSERT_EQ(r.DoRenderSample(&sample), port::S_OK);
+    EXPECT_FALSE(r.WaitForFrame(0)); // held: dropped
+    r.ReleaseFrame();
+    sample.data.resize(15); // shorter than two padded rows
     EXPECT_EQ(r.DoRenderSample(&sample), port::E_FAIL);
     EXPECT_FALSE(r.WaitForFrame(0));
 }

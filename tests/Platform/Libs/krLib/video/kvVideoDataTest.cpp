@@ -1,0 +1,76 @@
+// The committed videos: videogen writes them again byte for byte, and each
+// one opens with a picture the engine's renderers can take and a sound track.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Port/dshow/DShow.h"
+#include "graph/kgColorTypeDx8.h"
+#include "video/kvVideoRenderer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const char* const kClips[] = {"intro.mpg", "generic.mpg", "campaign1.mpg"};
+
+} // namespace
+
+TEST(videogen, RegeneratesTheCommittedClipsByteForByte)
+{
+    const char* tools = std::getenv("TAVO_TOOLS_DIR");
+    ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
+    const fs::path out = fs::temp_directory_path() / ("tavo_videogen_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = std::string("\"") + tools + "/videogen\" \"" + out.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const fs::path committed = fs::path("data/video") / entry.path().filename();
+        const std::string made = ReadBytes(entry.path());
+        EXPECT_EQ(made, ReadBytes(committed)) << committed;
+        EXPECT_LT(made.size(), 100u * 1024u) << committed << " is no longer small";
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
+    fs::remove_all(out);
+}
+
+TEST(videogen, EveryCommittedClipHasAPictureAndASound)
+{
+    for (const char* name : kClips) {
+        SCOPED_TRACE(name);
+        port::IGraphBuilder* graph = nullptr;
+        ASSERT_EQ(port::CreateFilterGraph(port::IID_IGraphBuilder, reinterpret_cast<void**>(&graph)), port::S_OK);
+        const std::string path = std::string("data/video/") + name;
+        const std::u16string wide(path.begin(), path.end());
+        port::IBaseFilter* source = nullptr;
+        ASSERT_EQ(graph->AddSourceFilter(wide.c_str(), u"Source Filter", &source), port::S_OK);
+        port::HRESULT made = port::S_OK;
+        auto* renderer = new kvBackBufferRenderer(nullptr, &made);
+        renderer->SetTargetColorType(kgCOLOR_X8R8G8B8);
+        renderer->SetBackBufferSize(800, 600);
+        ASSERT_EQ(graph->AddFilter(renderer, u"TEXTURE RENDERER"), port::S_OK);
+        EXPECT_EQ(graph->ConnectVideo(source, renderer), port::S_OK);
+        EXPECT_TRUE(graph->HasAudio(source));
+        EXPECT_EQ(renderer->GetVideoWidth(), 160);
+        EXPECT_EQ(renderer->GetVideoHeight(), 120);
+        EXPECT_FLOAT_EQ(renderer->GetFrameDuration(), 40.0f);
+        EXPECT_EQ(renderer->GetDestX(), 320); // centred on 800 x 600
+        EXPECT_EQ(renderer->GetDestY(), 240);
+        source->Release();
+        graph->Release();
+    }
+}
