@@ -3,14 +3,37 @@
 // posed from a sampled quaternion animation at its own time (the world
 // matrices of its bones), then its vertices are skinned on the processor
 // (palette = offset x bone world, each vertex blended from two palette
-// entries). The skinning loop is the software path's arithmetic written out
-// here; the pose is the engine's.
+// entries).
+//
+//   PoseAndSkin100Creatures/port      the engine's draw path: kgSkinMesh
+//       built from an import record of the creature, drawn from its pose on
+//       the port's Direct3D (SDL off-screen, a small window): the engine's
+//       skinning, the rewrite of each dynamic buffer, the draw calls
+//       recorded, and the frame's replay (GL upload and draw)
+//   PoseAndSkin100Creatures/baseline  a plain loop doing the same pose and
+//       matrix-palette skinning, nothing drawn
+//   PoseSkinAndRecord100Creatures     the port case without the replay: the
+//       processor's share of the draw path
+//   Draw100StaticCreatures            the same creatures as static meshes,
+//       unposed, replayed: what the GL draws cost without any skinning
+//   Pose100Creatures                  the pose alone
+// Run from the repository root (the state sets come from data/states).
 #include <benchmark/benchmark.h>
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "BenchBaseline.h"
+#include "Port/win32/Win32Window.h"
+#include "core/krInstruction.h"
 #include "graph/kgAnim.h"
+#include "graph/kgCameraCtrl.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgEngineStateCtrl.h"
+#include "graph/kgMesh.h"
 
 namespace {
 
@@ -125,7 +148,11 @@ void BM_PoseAndSkin100Creatures(benchmark::State& state)
         time += 1.0f / 30.0f;
     }
 }
-BENCHMARK(BM_PoseAndSkin100Creatures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoseAndSkin100Creatures)
+    ->Name("PoseAndSkin100Creatures/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.5);
 
 void BM_Pose100Creatures(benchmark::State& state)
 {
@@ -146,8 +173,167 @@ void BM_Pose100Creatures(benchmark::State& state)
         time += 1.0f / 30.0f;
     }
 }
-BENCHMARK(BM_Pose100Creatures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pose100Creatures)->Name("Pose100Creatures")->Unit(benchmark::kMillisecond);
+
+// The baseline's creature as an import record: the same positions, and per
+// vertex of bone b the influences of bone b - 1 (a quarter) and bone b
+// (three quarters); bone 0's vertices follow bone 0 alone. Each triangle
+// joins three vertices of one bone (v, v + 20, v + 40): small triangles, as
+// a creature's skin has, rather than slivers across the whole body.
+kgImportMesh CreatureRecord(const kgSkeletonResource& skeleton)
+{
+    kgImportMesh mesh;
+    mesh.m_Name.Assign("creature");
+    for (int v = 0; v < kVertices; ++v) {
+        const int b = v % kBones;
+        mesh.m_Positions.push_back(kmVector3(float(b) * 20.0f + float(v % 7), float(v % 11), float(v % 5)));
+    }
+    for (int v = 0; v + 2 * kBones < kVertices; ++v) {
+        mesh.m_Indices.push_back(std::uint32_t(v));
+        mesh.m_Indices.push_back(std::uint32_t(v + kBones));
+        mesh.m_Indices.push_back(std::uint32_t(v + 2 * kBones));
+        mesh.m_FaceMaterials.push_back(0);
+    }
+    kgImportMaterial material;
+    material.m_Ambient = material.m_Diffuse = 0xFFFFFFFFu;
+    mesh.m_Materials.push_back(material);
+    mesh.m_MaxSkinWeightsPerVertex = 2;
+    kgImportVector<kmMatrix> bindWorld;
+    skeleton.ComputeWorldMatrices(bindWorld);
+    for (int b = 0; b < kBones; ++b) {
+        kgImportSkinBone& bone = mesh.m_SkinBones.emplace_back();
+        bone.m_Name = skeleton.m_Names[std::size_t(b)];
+        bone.m_Offset.SetInverse(bindWorld[std::size_t(b)]);
+    }
+    for (int v = 0; v < kVertices; ++v) {
+        const int b = v % kBones;
+        if (b == 0) {
+            mesh.m_SkinBones[0].m_VertexIndices.push_back(std::uint32_t(v));
+            mesh.m_SkinBones[0].m_Weights.push_back(1.0f);
+            continue;
+        }
+        mesh.m_SkinBones[std::size_t(b - 1)].m_VertexIndices.push_back(std::uint32_t(v));
+        mesh.m_SkinBones[std::size_t(b - 1)].m_Weights.push_back(0.25f);
+        mesh.m_SkinBones[std::size_t(b)].m_VertexIndices.push_back(std::uint32_t(v));
+        mesh.m_SkinBones[std::size_t(b)].m_Weights.push_back(0.75f);
+    }
+    mesh.m_SkinBoneCount = std::uint32_t(kBones);
+    return mesh;
+}
+
+enum class Frame { Full, RecordOnly, Static };
+
+// The engine on its own small window; every creature drawn from its pose each
+// frame. Full: the frame ends with the replay of the state sets (the GL
+// work); RecordOnly: the recorded calls are dropped instead; Static: the
+// creatures are drawn unposed as static meshes of the same record, replayed
+// (the GL cost of the draws alone).
+void PortFrames(benchmark::State& state, Frame mode)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    krInstruction interpreter;
+    krInstruction* previous = g_pInstruction;
+    g_pInstruction = &interpreter;
+    port::HWND window = nullptr;
+    {
+        kgEngineDx8 engine;
+        engine.CreateCtrls();
+        engine.SetWindowRect(0, 0, 64, 64);
+        if (!engine.Begin3DInit() || !engine.Begin3D()) {
+            state.SkipWithError("no device");
+            g_pInstruction = previous;
+            return;
+        }
+        engine.GetStateCtrl()->LoadDefaultStates(krString("data/states"));
+        {
+            kgSkeletonResource skeleton;
+            MakeSkeleton(skeleton);
+            kgAnimResource resource;
+            MakeAnimation(skeleton, resource);
+            kgQuatAnim anim;
+            anim.Build(skeleton, resource, "Bone0", 30.0f, true);
+            const kgImportMesh record = CreatureRecord(skeleton);
+            std::vector<kgSkeletonPose> poses(kCreatures);
+            std::vector<kgSkinMesh> skins(kCreatures);
+            std::vector<kgMesh> statics(mode == Frame::Static ? kCreatures : 0);
+            bool built = true;
+            for (kgMesh& mesh : statics)
+                built = built && mesh.Build(record, "");
+            for (int i = 0; i < kCreatures; ++i) {
+                poses[std::size_t(i)].Build(skeleton);
+                kgPoseFlags flags;
+                flags.m_LoopedSamples = 0;
+                poses[std::size_t(i)].SetFlags(flags);
+                built = built && skins[std::size_t(i)].Build(skeleton, record, "");
+            }
+            kgCameraID camera;
+            camera.Create();
+            camera.SetPosition(kmVector3(150.0f, 0.0f, 1000.0f));
+            camera.SetTarget(kmVector3(150.0f, 0.0f, 0.0f));
+            camera.SetUp(kmVector3(0.0f, 1.0f, 0.0f));
+            camera.SetProjection(0.7f, 1.0f, 1.0f, 5000.0f);
+            float time = 0.0f;
+            auto frame = [&] {
+                engine.BeginScene();
+                engine.Clear();
+                engine.ClearZ(1.0f);
+                camera.Use();
+                for (std::size_t i = 0; i < skins.size(); ++i) {
+                    kmMatrix root;
+                    root.SetTranslation(kmVector3(float(i) * 3.0f, 0.0f, 0.0f));
+                    if (mode == Frame::Static) {
+                        statics[i].Draw(root);
+                        continue;
+                    }
+                    poses[i].ApplyAnim(root, anim, time + float(i) * 0.01f, nullptr);
+                    skins[i].Draw(poses[i]);
+                }
+                if (mode == Frame::RecordOnly)
+                    engine.GetStateCtrl()->ClearDrawLists();
+                engine.EndScene();
+                time += 1.0f / 30.0f;
+            };
+            if (!built) {
+                state.SkipWithError("the creature does not build");
+            } else {
+                for (int i = 0; i < 10; ++i) // programs, buffers and lists reach their steady state
+                    frame();
+                for (auto _ : state)
+                    frame();
+            }
+            camera.Release();
+        }
+        window = engine.GetWindow();
+    }
+    if (window && port::IsWindow(window))
+        port::DestroyWindow(window);
+    port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
+    g_pInstruction = previous;
+}
+
+void BM_PoseAndSkin100CreaturesPort(benchmark::State& state) { PortFrames(state, Frame::Full); }
+void BM_PoseSkinAndRecord100Creatures(benchmark::State& state) { PortFrames(state, Frame::RecordOnly); }
+void BM_Draw100StaticCreatures(benchmark::State& state) { PortFrames(state, Frame::Static); }
+BENCHMARK(BM_PoseAndSkin100CreaturesPort)
+    ->Name("PoseAndSkin100Creatures/port")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.5);
+BENCHMARK(BM_PoseSkinAndRecord100Creatures)
+    ->Name("PoseSkinAndRecord100Creatures")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.5);
+BENCHMARK(BM_Draw100StaticCreatures)
+    ->Name("Draw100StaticCreatures")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tavobench::RunWithBaselines(argc, argv); }
