@@ -2,7 +2,11 @@
 // actions each, plus one action on every other dinosaur of the fence: a
 // planning round runs every dinosaur's planner once while all of them are
 // free to choose (eligibility, scoring and the booking of the best).
-// Reports the time per round.
+// Reports the time per round:
+//  - BM_PlanningRound/baseline: the planners alone, over stand-in items;
+//  - BM_PlanningRound/port: the same park run by the fences' behaviours
+//    (element items, the dinosaurs' own items, the ground and the
+//    encounters): the planners choose, then every fence updates once.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "BenchBaseline.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "core/krMem.h"
@@ -85,6 +90,105 @@ struct Park {
     }
 };
 
+// A dinosaur whose orders go nowhere (no records kept from round to round).
+class BenchDinosaur : public apfake::Dinosaur {
+public:
+    void SetAction(std::int32_t, std::int32_t, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        m_Idle = false;
+    }
+    void QueueAction(std::int32_t, std::int32_t, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t) override
+    {
+    }
+    void ApplyEffect(std::int32_t, std::int32_t, float, std::int32_t, const char*) override {}
+};
+
+// The same park, its items and dinosaurs registered with four fence
+// behaviours.
+struct BehaviourPark {
+    std::unique_ptr<krMem> mem;
+    apfake::Attraction fence;
+    std::deque<apActionDesign> designs;
+    std::deque<apfake::Element> elements;
+    std::deque<BenchDinosaur> dinos;
+    std::vector<std::unique_ptr<asFenceBehavior>> behaviours;
+    std::vector<std::unique_ptr<apFenceActionPlanner>> planners;
+
+    BehaviourPark()
+    {
+        if (!g_pMem)
+            mem = std::make_unique<krMem>();
+        saIDProvider::Create();
+        for (int a = 0; a < kActionsPerItem + 1; ++a) {
+            apActionDesign& d = designs.emplace_back();
+            d.m_BaseScore = 20 + 10 * a;
+            d.m_Modifiers[d.m_ModifierCount++] = {5 + a, a % 4};
+            d.m_Requirements[d.m_RequirementCount++] = {50, 1, a % 2};
+            d.m_FencePercent = 90;
+            d.m_TimeLimit = 30.0f;
+            d.m_Reach = 2.0f;
+            d.m_OutcomeCount = 1;
+            d.m_Outcomes[0].m_Codes[0] = 40;
+            d.m_Outcomes[0].m_CodeCount = 1;
+        }
+        designs[kActionsPerItem].m_ItemKind = apITEM_ATTACK;
+        std::uint32_t seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 214013u + 2531011u;
+            return static_cast<int>((seed >> 16) & 0x7FFF) % n;
+        };
+        const asActionSource feature{90 * 90, 40 * 40, &designs[0], kActionsPerItem};
+        const asActionSource dinoActions{0, 0, &designs[kActionsPerItem], 1};
+        for (int f = 0; f < kFences; ++f) {
+            behaviours.push_back(
+                std::make_unique<asFenceBehavior>(&fence, asActionSource{}, dinoActions, nullptr, nullptr, 0));
+            for (int i = 0; i < kItemsPerFence; ++i) {
+                const int x = f * 200 + next(150), y = next(150);
+                apfake::Element& e = elements.emplace_back(x - 1, y - 1, x + 1, y + 1);
+                behaviours.back()->AddItem(&e, feature);
+            }
+            for (int k = 0; k < kPerFence; ++k) {
+                BenchDinosaur& dino = dinos.emplace_back();
+                dino.m_X = f * 200 + next(150);
+                dino.m_Y = next(150);
+                for (int n = 0; n < 4; ++n)
+                    dino.m_Needs[n] = next(100);
+                dino.m_Attributes[1] = next(100);
+                dino.m_SectorCount = next(12);
+                planners.push_back(std::make_unique<apFenceActionPlanner>(&dino, 0));
+                behaviours.back()->RegisterParticipant(planners.back().get());
+            }
+        }
+    }
+    ~BehaviourPark()
+    {
+        planners.clear();
+        behaviours.clear();
+        saIDProvider::Destroy();
+    }
+};
+
+void BM_PlanningRoundBehaviours(benchmark::State& state)
+{
+    BehaviourPark park;
+    for (auto _ : state) {
+        for (auto& p : park.planners)
+            p->Update(0.1f);
+        for (auto& b : park.behaviours)
+            b->Update(0.1f);
+        state.PauseTiming();
+        for (auto& b : park.behaviours)
+            b->ResetForMainPhase();
+        state.ResumeTiming();
+    }
+    std::int64_t candidates = 0;
+    for (auto& p : park.planners)
+        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
+}
+BENCHMARK(BM_PlanningRoundBehaviours)->Name("BM_PlanningRound/port")->Unit(benchmark::kMicrosecond);
+
 void BM_PlanningRound(benchmark::State& state)
 {
     Park park;
@@ -102,7 +206,7 @@ void BM_PlanningRound(benchmark::State& state)
     state.counters["candidates"] = static_cast<double>(candidates);
     state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
 }
-BENCHMARK(BM_PlanningRound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanningRound)->Name("BM_PlanningRound/baseline")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

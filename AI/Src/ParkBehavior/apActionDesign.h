@@ -86,6 +86,8 @@ struct apActionDesign {
     float m_Reach = 0.0f;
     std::int32_t m_ReachRule = 0;
     std::uint8_t m_NotifyElement = 0;
+    // Booked by the element itself when a listed dinosaur steps in.
+    std::uint8_t m_Automatic = 0;
     // The roll: sum of weight x attribute, plus random modulo the range.
     apActionModifier m_RollAttributes[kMaxModifiers] = {}; // {weight, attribute}
     std::int32_t m_RollAttributeCount = 0;

@@ -5,6 +5,7 @@
 #include "AI/Src/ParkBehavior/apPlannerAttraction.h"
 #include "AI/Src/ParkBehavior/apPlannerDinosaur.h"
 #include "AI/Src/ShowBehavior/asActionSlot.h"
+#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "AI/Src/ShowBehavior/asEncounterList.h"
 #include "AI/Src/ShowBehavior/asItemBehavior.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
@@ -49,6 +50,8 @@ apActionPlanner::~apActionPlanner()
 {
     // Nothing may keep pointing at a planner that is gone. The attraction
     // clears its planners (Clear) before its own encounter list goes.
+    if (m_pBehavior)
+        m_pBehavior->UnregisterParticipant(this, false);
     LeaveEncounters();
     DropBooking();
     if (g_pIDProvider && m_Id > 0)

@@ -16,6 +16,7 @@ class krStream;
 class apPlannerAttraction;
 class apPlannerDinosaur;
 class asEncounterList;
+class asAttractionBehavior;
 class asItemBehavior;
 struct asActionSlot;
 
@@ -82,6 +83,13 @@ public:
     // A penalty on the current choice (nothing at 100 % or without one).
     void ApplyPenalty(std::int32_t percent, float duration);
     const apPlannerAttraction* GetAttraction() const { return m_pAttraction; }
+    // The action's requirements for the item: the feeding check and every
+    // requirement triple.
+    bool RequirementsMet(const apActionDesign& design, const asItemBehavior& item) const;
+    // The attraction behaviour the planner is registered with, or null; a
+    // planner that goes unregisters itself there first.
+    asAttractionBehavior* GetBehavior() const { return m_pBehavior; }
+    void SetBehavior(asAttractionBehavior* behavior) { m_pBehavior = behavior; }
 
     std::int32_t m_Sequence = 0;
 
@@ -93,7 +101,6 @@ protected:
     const apPlannerAttraction* m_pAttraction = nullptr;
 
 private:
-    bool RequirementsMet(const apActionDesign& design, const asItemBehavior& item) const;
     void EligibilityPass();
     void ScoringPass();
     void ZeroScores();
@@ -110,4 +117,5 @@ private:
     float m_TimeLeft = 0.0f;
     asEncounterList* m_pEncounters = nullptr;
     apPlannerDinosaur* m_pDinosaur = nullptr;
+    asAttractionBehavior* m_pBehavior = nullptr;
 };

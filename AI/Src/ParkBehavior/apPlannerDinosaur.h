@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+class apfDinoPath;
+
 class apPlannerDinosaur {
 public:
     virtual ~apPlannerDinosaur() = default;
@@ -75,4 +77,22 @@ public:
     virtual std::int32_t GetResistance() const { return 0; }
     virtual std::int32_t GetPerception() const { return 0; }
     virtual std::int32_t GetFoodValue() const { return 0; }
+    // The reach of an attack on a dinosaur of the size category: the park's
+    // table by both size categories (the phenotype sizes are added by the
+    // caller).
+    virtual float GetAttackReach(std::int32_t) const { return 1.0f; }
+    // Negative damage heals.
+    virtual void ChangeHealth(std::int32_t) {}
+    virtual void SetActionLock() {}
+    // The action the motion performs now, and the next one queued (0 for
+    // none).
+    virtual std::int32_t GetCurrentAction() const { return 0; }
+    virtual std::int32_t GetNextAction() const { return 0; }
+
+    // Joining and leaving an attraction: the attraction's path finder (null
+    // on leaving) becomes the one the dinosaur's motion plans with.
+    virtual void SetPathFinder(apfDinoPath*) {}
+    // Leaving an attraction: footprint marks refreshed at the dinosaur's
+    // cell, a reserved target cell released and refreshed too.
+    virtual void RefreshFootprint() {}
 };

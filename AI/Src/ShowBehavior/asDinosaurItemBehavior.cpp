@@ -118,9 +118,9 @@ std::int32_t asDinosaurItemBehavior::ResolveEncounter(apActionPlanner* attacker)
     return left;
 }
 
-bool asDinosaurItemBehavior::SaveDinosaur(krStream& stream) const
+bool asDinosaurItemBehavior::Save(krStream& stream) const
 {
-    if (!Save(stream))
+    if (!asElementItemBehavior::Save(stream))
         return false;
     saStreamWriter w(stream);
     w.Write(m_X);
@@ -131,11 +131,11 @@ bool asDinosaurItemBehavior::SaveDinosaur(krStream& stream) const
     return !w.IsFailed();
 }
 
-bool asDinosaurItemBehavior::LoadDinosaur(krStream& stream, std::int32_t version)
+bool asDinosaurItemBehavior::Load(krStream& stream, std::int32_t version)
 {
     if (version < 42)
         return true;
-    if (!Load(stream, version))
+    if (!asElementItemBehavior::Load(stream, version))
         return false;
     saStreamReader r(stream);
     std::int32_t x = 0, y = 0, reaction = -1;
@@ -151,4 +151,127 @@ bool asDinosaurItemBehavior::LoadDinosaur(krStream& stream, std::int32_t version
     m_ReactionStarted = started ? 1 : 0;
     m_Reaction = reaction;
     return true;
+}
+
+float asDinosaurItemBehavior::CellDistance(const apPlannerDinosaur& a, const apPlannerDinosaur& b)
+{
+    const float dx = static_cast<float>(a.GetCellX() - b.GetCellX());
+    const float dy = static_cast<float>(a.GetCellY() - b.GetCellY());
+    return dx * dx + dy * dy;
+}
+
+void asDinosaurItemBehavior::Update(float)
+{
+    apPlannerDinosaur* target = OwnerDinosaur();
+    if (target) {
+        m_X = target->GetCellX();
+        m_Y = target->GetCellY();
+    }
+    // Last first: a finished or failed booking is removed.
+    for (std::size_t k = m_Bookings.size(); k-- > 0;)
+        if (k < m_Bookings.size())
+            UpdateBooking(k);
+}
+
+void asDinosaurItemBehavior::UpdateBooking(std::size_t index)
+{
+    asItemBooking& b = m_Bookings[index];
+    apActionPlanner* planner = b.m_pPlanner;
+    apPlannerDinosaur* attacker = planner ? planner->GetDinosaur() : nullptr;
+    apPlannerDinosaur* target = OwnerDinosaur();
+    if (!attacker)
+        return;
+    if (!target) {
+        // The target is gone: nothing left to act on.
+        planner->LeaveEncounters();
+        planner->DropBooking();
+        return;
+    }
+    switch (b.m_Phase) {
+    case asPHASE_APPROACH: {
+        const float g = attacker->GetAttackReach(target->GetSizeCategory()) +
+                        static_cast<float>(attacker->GetPhenotypeSize() + target->GetPhenotypeSize());
+        b.m_MinDistance = 0.8f * g * 0.8f * g;
+        b.m_MaxDistance = 1.2f * g * 1.2f * g;
+        std::int32_t cx = 0, cy = 0;
+        if (!attacker->FindApproachCell(target->GetCellX(), target->GetCellY(), g, cx, cy)) {
+            planner->ApplyDesignPenalty();
+            planner->LeaveEncounters();
+            planner->DropBooking();
+            attacker->SetAction(asACTION_STOP, attacker->GetCellX(), attacker->GetCellY(), 0.0f, 2, 0, 0);
+            return;
+        }
+        const float d = CellDistance(*attacker, *target);
+        const bool onCell = cx == attacker->GetCellX() && cy == attacker->GetCellY();
+        if (onCell || (d >= b.m_MinDistance && d <= b.m_MaxDistance)) {
+            if (!b.m_Instant && m_pEncounters) {
+                m_pEncounters->Insert(this, planner);
+                b.m_Instant = 1;
+            }
+        } else {
+            const std::int32_t walk =
+                attacker->GetNeedLevel(apNEED_SECURITY) == 2 ? asACTION_WALK_AFRAID : asACTION_WALK;
+            attacker->SetAction(walk, cx, cy, 0.0f, 1, 1, 1);
+            b.m_Phase = asPHASE_WALKING;
+        }
+        break;
+    }
+    case asPHASE_PERFORMING: {
+        if (m_Reaction >= 0 && !m_ReactionStarted) {
+            const std::int32_t a = attacker->GetCurrentAction();
+            if ((a >= 9 && a <= 15) || a == 48) {
+                target->SetAction(m_Reaction, target->GetCellX(), target->GetCellY(),
+                                  target->GetActionDuration(m_Reaction), 2, 0, 0);
+                m_ReactionStarted = 1;
+                attacker->SetActionLock();
+            }
+        } else if (m_Reaction >= 0 && m_ReactionStarted) {
+            if ((m_pOwner && m_pOwner->IsFree()) || target->GetCurrentAction() == m_Reaction)
+                attacker->ClearActionLock();
+        }
+        if (!attacker->IsMotionIdle() || (m_Reaction >= 0 && !target->IsMotionIdle()))
+            break;
+        if (m_Result == 0)
+            target->ChangeHealth(m_Damage);
+        else if (m_Result == 1)
+            attacker->ChangeHealth(m_Damage);
+        const asActionSlot* slot = b.m_pSlot;
+        ApplyOutcome(*slot, *planner, m_Result);
+        m_Reaction = -1;
+        m_ReactionStarted = 0;
+        if (m_pEncounters && m_pEncounters->IndexOf(planner) >= 0)
+            planner->LeaveEncounters();
+        // Leaving frees the target when it reacted (its planner was made
+        // busy for the reaction); a target that was not drawn in keeps
+        // whatever it is doing.
+        planner->DropBooking();
+        planner->SetFree();
+        attacker->ClearActionLock();
+        SetFree();
+        break;
+    }
+    case asPHASE_WALKING:
+    case asPHASE_WAITING: {
+        if (!planner->IsFree())
+            break;
+        const float d = CellDistance(*attacker, *target);
+        const bool inside = d >= b.m_MinDistance && d <= b.m_MaxDistance;
+        if (!inside) {
+            if (b.m_Phase == asPHASE_WAITING) {
+                planner->LeaveEncounters();
+                planner->DropBooking();
+            } else if (attacker->IsMotionIdle()) {
+                // Arrived where the target no longer is: approach again.
+                b.m_Phase = asPHASE_APPROACH;
+            }
+        } else if (b.m_Phase == asPHASE_WALKING) {
+            b.m_Phase = asPHASE_WAITING;
+            attacker->SetAction(asACTION_STOP, attacker->GetCellX(), attacker->GetCellY(), 0.0f, 0, 0, 0);
+            if (m_pEncounters)
+                m_pEncounters->Insert(this, planner);
+        }
+        break;
+    }
+    default: break;
+    }
 }

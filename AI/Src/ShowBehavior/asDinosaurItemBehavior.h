@@ -22,8 +22,14 @@ public:
     bool Admits(const apPlannerDinosaur&) const override { return true; }
     std::int32_t GetFoodQuantity() const override;
     std::int32_t GetFoodType() const override { return 11; }
-    std::int32_t GetItemId() const;
-    std::int32_t GetItemClass() const { return 1; }
+    std::int32_t GetItemId() const override;
+    std::int32_t GetItemClass() const override { return 1; }
+
+    // The attackers' bookings: approach, walk, wait and perform (see the
+    // source).
+    void Update(float step) override;
+    bool Save(krStream& stream) const override;
+    bool Load(krStream& stream, std::int32_t version) override;
 
     // Resolves the attacker's encounter with this dinosaur. Returns the
     // index the target's planner had in the encounter list when it reacts
@@ -32,8 +38,8 @@ public:
 
     // The element fields, then x, y, 16-bit damage, byte reaction started,
     // int32 reaction action code; read from version 42 on.
-    bool SaveDinosaur(krStream& stream) const;
-    bool LoadDinosaur(krStream& stream, std::int32_t version);
+    bool SaveDinosaur(krStream& stream) const { return Save(stream); }
+    bool LoadDinosaur(krStream& stream, std::int32_t version) { return Load(stream, version); }
 
     // The attacker forgets its target when the target goes.
     void OwnerGone() { m_pOwner = nullptr; }
@@ -45,6 +51,10 @@ public:
     asEncounterList* m_pEncounters = nullptr;
 
 private:
+    void UpdateBooking(std::size_t index);
+    // Squared distance between the two dinosaurs' cells.
+    static float CellDistance(const apPlannerDinosaur& a, const apPlannerDinosaur& b);
+
     // The target dinosaur, or null once its planner is gone.
     apPlannerDinosaur* OwnerDinosaur() const;
 

@@ -122,11 +122,19 @@ std::int32_t asElementItemBehavior::IndexOf(const apActionPlanner* planner) cons
 
 bool asElementItemBehavior::RegisterForAction(apActionPlanner* planner, asActionSlot* slot)
 {
+    return RegisterForAction(planner, slot, asPHASE_APPROACH, 0);
+}
+
+bool asElementItemBehavior::RegisterForAction(apActionPlanner* planner, asActionSlot* slot, std::int32_t phase,
+                                              std::uint8_t instant)
+{
     if (!planner || !slot || !slot->m_pDesign || IndexOf(planner) >= 0)
         return false;
     asItemBooking b;
     b.m_pSlot = slot;
     b.m_pPlanner = planner;
+    b.m_Phase = phase >= asPHASE_APPROACH && phase <= asPHASE_PERFORMING ? phase : asPHASE_APPROACH;
+    b.m_Instant = instant ? 1 : 0;
     m_Bookings.push_back(b);
     apPlannerDinosaur* dino = planner->GetDinosaur();
     if (dino) {

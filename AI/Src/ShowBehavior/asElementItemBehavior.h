@@ -51,19 +51,23 @@ public:
     bool Admits(const apPlannerDinosaur& dinosaur) const override;
     std::int32_t GetFoodQuantity() const override;
     std::int32_t GetFoodType() const override;
-    std::int32_t GetItemId() const;
-    std::int32_t GetItemClass() const { return 2; }
+    virtual std::int32_t GetItemId() const;
+    virtual std::int32_t GetItemClass() const { return 2; }
 
     bool RegisterForAction(apActionPlanner* planner, asActionSlot* slot) override;
+    // A booking that starts in the phase given (a trigger books straight
+    // into waiting) with its instant flag.
+    bool RegisterForAction(apActionPlanner* planner, asActionSlot* slot, std::int32_t phase, std::uint8_t instant);
     void UnregisterForAction(apActionPlanner* planner) override;
     // Every booking given up, last first (the item is withdrawn).
     void UnbookAll();
     void ResetBookings();
-    void Update(float step);
+    virtual void Update(float step);
 
     // Byte free, int32 result; read from version 42 on.
-    bool Save(krStream& stream) const;
-    bool Load(krStream& stream, std::int32_t version);
+    virtual bool Save(krStream& stream) const;
+    virtual bool Load(krStream& stream, std::int32_t version);
+    asItemElement* GetElement() const { return m_pElement; }
 
     // The start of the slot's action: returns the outcome index, or the
     // strength roll of an attack; sets the booking's instant flag for an

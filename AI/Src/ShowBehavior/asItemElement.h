@@ -25,6 +25,19 @@ public:
     virtual void Triggered(apPlannerDinosaur&) {}
     // 2: a bait used up by an attack.
     virtual std::int32_t GetTypeValue() const { return 0; }
+
+    // Triggers: an element of the trigger kind that keeps a list of
+    // admitted dinosaurs books the listed ones on its automatic actions when
+    // they step inside its rectangle.
+    virtual bool IsTriggerKind() const { return false; }
+    virtual bool KeepsAdmittedList() const { return false; }
+    virtual bool IsListed(const apPlannerDinosaur&) const { return false; }
+    // The dinosaur triggered the element since it last left its rectangle.
+    virtual bool IsMarked(const apPlannerDinosaur&) const { return false; }
+    // The rule keeps the marks when a dinosaur leaves.
+    virtual bool KeepsMarks() const { return false; }
+    // Clears the dinosaur's mark.
+    virtual void Left(apPlannerDinosaur&) {}
 };
 
 // Receives the item events an action posts when it starts (and the

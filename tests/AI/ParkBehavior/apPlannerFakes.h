@@ -11,6 +11,7 @@
 #include "AI/Src/ShowBehavior/asActionSlot.h"
 #include "AI/Src/ShowBehavior/asEncounterList.h"
 #include "AI/Src/ShowBehavior/asItemBehavior.h"
+#include "AI/Src/ShowBehavior/asItemElement.h"
 
 namespace apfake {
 
@@ -100,6 +101,23 @@ public:
     bool CanPerform(std::int32_t) const override { return m_CanDefend; }
     std::int32_t GetDefenceTotal() const override { return m_Defence; }
     std::int32_t GetResistance() const override { return m_Resistance; }
+    std::int32_t GetPhenotypeSize() const override { return m_PhenotypeSize; }
+    float GetAttackReach(std::int32_t) const override { return m_AttackReach; }
+    void ChangeHealth(std::int32_t damage) override
+    {
+        m_Health -= damage;
+        m_HealthChanges.push_back(damage);
+    }
+    void SetActionLock() override { m_Locked = true; }
+    // The last order given is the one performed.
+    std::int32_t GetCurrentAction() const override { return m_Orders.empty() ? 0 : m_Orders.back().action; }
+    std::int32_t GetNextAction() const override { return m_Queued.empty() ? 0 : m_Queued.back().action; }
+    void SetPathFinder(apfDinoPath* path) override
+    {
+        m_pPath = path;
+        ++m_PathChanges;
+    }
+    void RefreshFootprint() override { ++m_Refreshes; }
 
     struct Order {
         std::int32_t action, x, y, cls;
@@ -141,6 +159,12 @@ public:
     bool m_CanDefend = true;
     std::int32_t m_Defence = 0;
     std::int32_t m_Resistance = 0;
+    std::int32_t m_PhenotypeSize = 0;
+    float m_AttackReach = 1.0f;
+    std::vector<std::int32_t> m_HealthChanges;
+    apfDinoPath* m_pPath = nullptr;
+    std::int32_t m_PathChanges = 0;
+    std::int32_t m_Refreshes = 0;
 };
 
 // An item at a point that records who booked it.
@@ -192,6 +216,18 @@ public:
     bool IsShow() const override { return m_Show; }
     std::int32_t GetShowType() const override { return m_Type; }
     bool IsVictoryRun() const override { return m_VictoryRun; }
+    std::int32_t GetShowState() const override { return m_State; }
+    void GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const override
+    {
+        x0 = m_Rect[0];
+        y0 = m_Rect[1];
+        x1 = m_Rect[2];
+        y1 = m_Rect[3];
+    }
+    bool IsWinner(const apPlannerDinosaur& d) const override { return &d == m_pWinner; }
+    std::int32_t m_State = 1;
+    std::int32_t m_Rect[4] = {0, 0, 63, 63};
+    const apPlannerDinosaur* m_pWinner = nullptr;
     bool m_Show = false;
     std::int32_t m_Type = 0;
     bool m_VictoryRun = false;
@@ -214,6 +250,56 @@ public:
         return i;
     }
     std::vector<const apActionPlanner*> m_Entries;
+};
+
+// An element with a rectangle, a food store and a trigger list.
+class Element : public asItemElement {
+public:
+    Element(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) : m_Rect{x0, y0, x1, y1} {}
+    void GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const override
+    {
+        x0 = m_Rect[0];
+        y0 = m_Rect[1];
+        x1 = m_Rect[2];
+        y1 = m_Rect[3];
+    }
+    std::int32_t GetId() const override { return m_Id; }
+    void GetPerceptionRanges(std::int32_t& r1, std::int32_t& r2) const override
+    {
+        r1 = 1000000;
+        r2 = 1000000;
+    }
+    std::int32_t GetFoodType() const override { return 0; }
+    std::int32_t GetFoodQuantity() const override { return m_Food; }
+    std::int32_t TakeFood(std::int32_t amount) override
+    {
+        const std::int32_t got = amount < m_Food ? amount : m_Food;
+        m_Food -= got;
+        return got;
+    }
+    bool AcceptHit(std::int32_t) override { return true; }
+    bool IsTriggerKind() const override { return m_Trigger; }
+    bool KeepsAdmittedList() const override { return m_Trigger; }
+    bool IsListed(const apPlannerDinosaur& d) const override
+    {
+        return std::find(m_Listed.begin(), m_Listed.end(), &d) != m_Listed.end();
+    }
+    bool IsMarked(const apPlannerDinosaur& d) const override
+    {
+        return std::find(m_Marked.begin(), m_Marked.end(), &d) != m_Marked.end();
+    }
+    void Triggered(apPlannerDinosaur& d) override { m_Marked.push_back(&d); }
+    void Left(apPlannerDinosaur& d) override
+    {
+        m_Marked.erase(std::remove(m_Marked.begin(), m_Marked.end(), &d), m_Marked.end());
+    }
+
+    std::int32_t m_Rect[4];
+    std::int32_t m_Id = 77;
+    std::int32_t m_Food = 100;
+    bool m_Trigger = false;
+    std::vector<const apPlannerDinosaur*> m_Listed;
+    std::vector<const apPlannerDinosaur*> m_Marked;
 };
 
 } // namespace apfake

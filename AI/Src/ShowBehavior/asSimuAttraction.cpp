@@ -1,0 +1,27 @@
+#include "AI/Src/ShowBehavior/asSimuAttraction.h"
+
+#include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+
+asSimuAttraction::asSimuAttraction(stAttraction& attraction)
+    : m_Attraction(attraction), m_pShow(dynamic_cast<stShow*>(&attraction))
+{
+}
+
+bool asSimuAttraction::IsVictoryRun() const
+{
+    return m_Attraction.IsVictoryRun();
+}
+
+std::int32_t asSimuAttraction::GetShowState() const
+{
+    return m_pShow ? m_pShow->m_State : 1;
+}
+
+void asSimuAttraction::GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const
+{
+    x0 = m_Attraction.GetX1();
+    y0 = m_Attraction.GetY1();
+    x1 = m_Attraction.GetX2();
+    y1 = m_Attraction.GetY2();
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "AI/Src/ParkBehavior/apSimuDinosaur.h"
+#include "AI/Src/Pathfinding/apfDinoPath.h"
+#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
+#include "tests/AI/ParkBehavior/apPlannerFakes.h"
+
+namespace {
+
+// A simulated dinosaur on a 64 x 64 park, inside a fence whose path finder
+// covers the park.
+struct SimuPark {
+    spOccupationGrid grid{64, 64, 1.0f};
+    spSectorGrid sectors{8, 8, 8.0f};
+    apfBounds bounds{0, 0, 63, 63};
+    apfDinoPath path{&grid, &bounds};
+    saDinosaur dino{&grid, &sectors, nullptr, 0};
+    float reach[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    apSimuDinosaur adapter{dino, &sectors, reach};
+
+    SimuPark()
+    {
+        const float heading[2] = {1.0f, 0.0f};
+        dino.m_CellX = 10;
+        dino.m_CellY = 10;
+        dino.m_Motion.Place(10, 10, heading);
+    }
+};
+
+} // namespace
+
+TEST(apSimuDinosaur, AnswersFromTheSimulatedDinosaur)
+{
+    SimuPark park;
+    saDinosaur& d = park.dino;
+    d.m_Needs[saDNEED_FOOD] = 11;
+    d.m_Needs[saDNEED_VIOLENCE] = 22;
+    d.m_Needs[saDNEED_SECURITY] = 33;
+    d.m_Needs[saDNEED_REST] = 44;
+    d.m_NeedLevels[saDNEED_REST] = 1;
+    d.m_JawAttack = 1;
+    d.m_HeadChargeAttack = 2;
+    d.m_ArmAttack = 3;
+    d.m_LegAttack = 4;
+    d.m_TailAttack = 5;
+    d.m_Attack = 15;
+    d.m_Danger = 2;
+    d.m_Phenotype.m_SizeCategory = 2;
+    d.m_Phenotype.m_DietValues[3] = 1;
+    park.sectors.At(1, 1).m_DangerTotal = 7; // cells 8..15
+    const apSimuDinosaur& a = park.adapter;
+    EXPECT_EQ(a.GetNeed(apNEED_FOOD), 11);
+    EXPECT_EQ(a.GetNeed(apNEED_REST), 44);
+    EXPECT_EQ(a.GetNeed(apNEED_VIOLENCE), 22);
+    EXPECT_EQ(a.GetNeed(apNEED_SECURITY), 33);
+    EXPECT_EQ(a.GetNeedLevel(apNEED_REST), 1);
+    for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(a.GetValue(29 + i), i + 1);
+    EXPECT_EQ(a.GetValue(34), 15);
+    EXPECT_EQ(a.GetSectorCount(12, 9), 7);
+    EXPECT_EQ(a.GetSectorCount(500, 9), 0); // off the grid
+    EXPECT_EQ(a.GetOwnSectorOthers(), 5);
+    EXPECT_TRUE(a.AcceptsFood(3));
+    EXPECT_FALSE(a.AcceptsFood(4));
+    EXPECT_FALSE(a.AcceptsFood(40));
+    EXPECT_EQ(a.GetAttackReach(1), 10.0f);
+    EXPECT_EQ(a.GetAttackReach(9), 1.0f);
+    d.m_Motion.m_Blocked = 1;
+    EXPECT_TRUE(park.adapter.TakeInterrupted());
+    EXPECT_FALSE(park.adapter.TakeInterrupted());
+}
+
+// A simulated dinosaur joins a fence, books the food element and is sent
+// towards it along the fence's path finder; leaving the fence takes the
+// path finder and the booking away again.
+TEST(apSimuDinosaur, BookedSimulatedDinosaurIsSentToTheItem)
+{
+    SimuPark park;
+    apfake::Attraction fence;
+    apActionDesign bite;
+    bite.m_BaseScore = 1000;
+    bite.m_TimeLimit = 60.0f;
+    bite.m_Reach = 2.0f;
+    bite.m_OutcomeCount = 1;
+    asFenceBehavior behavior(&fence, asActionSource{}, asActionSource{}, nullptr, &park.path, 0);
+    apfake::Element element(30, 20, 33, 23);
+    behavior.AddItem(&element, asActionSource{0, 0, &bite, 1});
+    park.dino.m_HitPoints = 100;
+    for (std::int32_t n = 0; n < saDNEED_COUNT; ++n)
+        park.dino.m_Needs[n] = 50;
+
+    auto planner = std::make_unique<apFenceActionPlanner>(&park.adapter, 0);
+    behavior.RegisterParticipant(planner.get());
+    EXPECT_EQ(park.dino.GetMotion().GetPathFinder(), &park.path);
+    EXPECT_GE(park.path.IndexOf(&park.dino), 0);
+
+    planner->Update(0.1f);
+    EXPECT_EQ(park.dino.m_ItemID, 77);
+    EXPECT_EQ(park.dino.m_ItemClass, 2);
+    behavior.Update(0.1f);
+    ASSERT_EQ(behavior.GetItem(0)->GetBookings().size(), 1u);
+    EXPECT_EQ(behavior.GetItem(0)->GetBookings()[0].m_Phase, asPHASE_WALKING);
+    // The motion plans its path to an approach cell next to the element's
+    // centre (31, 21), within the reach.
+    const saDinosaurMotion& m = park.dino.m_Motion;
+    EXPECT_GT(m.GetOrderCount(), 0);
+    const std::int32_t dx = m.m_PathDestination[0] - 31, dy = m.m_PathDestination[1] - 21;
+    EXPECT_LE(dx * dx + dy * dy, 6) << m.m_PathDestination[0] << "," << m.m_PathDestination[1];
+    EXPECT_GE(dx * dx + dy * dy, 3);
+
+    behavior.UnregisterParticipant(planner.get(), true);
+    EXPECT_EQ(park.dino.GetMotion().GetPathFinder(), nullptr);
+    EXPECT_EQ(park.dino.m_ItemID, -1);
+    EXPECT_TRUE(behavior.GetItem(0)->GetBookings().empty());
+    EXPECT_EQ(m.GetOrderCount(), 0);
+}
