@@ -1,8 +1,11 @@
 // wavegen: synthesises the game's own sounds as PCM wave files.
 //
-//   wavegen [output-folder]
+//   wavegen [output-folder [set]]
 //
-// default: data/sound (run from the repository root).
+// default: data/sound (run from the repository root). The set is "engine"
+// (the default: the engine's and the park's sounds), "menu" (the sounds only
+// the menu plays; the menu music and its plain click are engine sounds) or
+// "all".
 //
 // Every sound is mono at 22,050 Hz, 16-bit where its detail needs it and
 // 8-bit otherwise, so the whole set stays small. The synthesis uses only
@@ -214,16 +217,83 @@ Sound Splash()
     return s;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Menu button: a rounder click than the park's, 1.2 kHz with a touch of
+// its octave.
+Sound ClickDefault()
 {
-    const std::filesystem::path folder = argc > 1 ? argv[1] : "data/sound";
-    const Sound sounds[] = {Click(), MusicLoop(), Ambience(), DinoCall(), Crowd(), Crackle(), Splash()};
+    Sound s{"clicdefault", 16, {}};
+    const int n = Samples(0.05f);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float x = static_cast<float>(i) / n;
+        const float attack = x < 0.05f ? x / 0.05f : 1.0f;
+        const float envelope = attack * (1.0f - x) * (1.0f - x);
+        s.m_Samples.push_back(0.55f * envelope * (Sine(1200.0f * t) + 0.3f * Sine(2400.0f * t)));
+    }
+    return s;
+}
+
+// Quit button: two falling notes.
+Sound ExitClick()
+{
+    Sound s{"exitclic", 16, {}};
+    const int n = Samples(0.16f);
+    const int half = n / 2;
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float pitch = i < half ? 880.0f : 587.33f;
+        phase += pitch / kRate;
+        const float local = static_cast<float>(i % half) / half;
+        const float attack = local < 0.04f ? local / 0.04f : 1.0f;
+        const float envelope = attack * (1.0f - 0.8f * local);
+        s.m_Samples.push_back(0.45f * envelope * Sine(phase));
+    }
+    return s;
+}
+
+// Volume slider: a short noisy tick over a low tone, the sound of a fader.
+Sound Mixer()
+{
+    Sound s{"mixer", 16, {}};
+    Noise noise(53);
+    float band = 0.0f;
+    const int n = Samples(0.07f);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float x = static_cast<float>(i) / n;
+        band += 0.4f * (noise.Next() - band);
+        const float envelope = (1.0f - x) * (1.0f - x) * (1.0f - x);
+        s.m_Samples.push_back(envelope * (0.35f * band + 0.3f * Sine(440.0f * t)));
+    }
+    return s;
+}
+
+bool WriteSounds(const std::filesystem::path& folder, const std::vector<Sound>& sounds)
+{
     bool ok = true;
     for (const Sound& sound : sounds) {
         const std::vector<std::uint8_t> bytes = ToWave(sound);
         ok = ToolWriteFile(folder / (sound.m_Name + ".wav"), bytes.data(), bytes.size()) && ok;
     }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder = argc > 1 ? argv[1] : "data/sound";
+    const std::string set = argc > 2 ? argv[2] : "engine";
+    const bool engine = set == "engine" || set == "all";
+    const bool menu = set == "menu" || set == "all";
+    if (!engine && !menu) {
+        std::fprintf(stderr, "wavegen: unknown set \"%s\" (engine, menu or all)\n", set.c_str());
+        return 2;
+    }
+    bool ok = true;
+    if (engine)
+        ok = WriteSounds(folder, {Click(), MusicLoop(), Ambience(), DinoCall(), Crowd(), Crackle(), Splash()}) && ok;
+    if (menu)
+        ok = WriteSounds(folder, {ClickDefault(), ExitClick(), Mixer()}) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,253 @@
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+
+#include <cstdint>
+
+#include "Port/fs/PortPath.h"
+#include "core/krErrorRegistry.h"
+#include "core/krFile.h"
+#include "core/krFileFunc.h"
+#include "core/krMem.h"
+
+namespace {
+
+krString Concat(const krString& a, const char* b)
+{
+    krString result(a);
+    result.AppendText(b);
+    return result;
+}
+
+// The leading decimal integer of a line (blanks and a sign before it
+// allowed), false when the line does not start with one. Values beyond the
+// int32 range saturate.
+bool ParseCount(const krString& line, std::int32_t& value)
+{
+    const char* p = line.GetText();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return false;
+    std::int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > INT32_MAX)
+            v = INT32_MAX;
+    }
+    value = static_cast<std::int32_t>(negative ? -v : v);
+    return true;
+}
+
+// A campaign name names a folder inside the scenario folder: one plain
+// component, no way out of it.
+bool IsPlainName(const krString& name)
+{
+    if (name.IsEmpty() || name[0] == '.')
+        return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char c = name[i];
+        if (c == '/' || c == '\\' || c == ':')
+            return false;
+    }
+    return true;
+}
+
+// Makes the progress folder when it is missing (a fresh installation has
+// none).
+void MakeFolder(const krString& folder)
+{
+    if (!folder.IsEmpty() && !port::fs::IsDirectory(folder.GetText()))
+        port::fs::MakeDirectory(folder.GetText());
+}
+
+void StoreInt32(std::uint8_t (&bytes)[4], std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+} // namespace
+
+snoCampaignDataBase::snoCampaignDataBase() = default;
+
+snoCampaignDataBase::~snoCampaignDataBase()
+{
+    Clear();
+}
+
+void snoCampaignDataBase::Clear()
+{
+    for (snoCampaign* campaign : m_Campaigns)
+        krDELETE(campaign);
+    m_Campaigns.clear();
+    m_CampaignListLines.clear();
+    m_ScenarioFolder.Clear();
+}
+
+snoCampaign* snoCampaignDataBase::GetCampaign(int index)
+{
+    if (index < 0 || index >= GetCampaignCount())
+        return nullptr;
+    return m_Campaigns[static_cast<std::size_t>(index)];
+}
+
+const snoCampaign* snoCampaignDataBase::GetCampaign(int index) const
+{
+    if (index < 0 || index >= GetCampaignCount())
+        return nullptr;
+    return m_Campaigns[static_cast<std::size_t>(index)];
+}
+
+void snoCampaignDataBase::Load(const char* scenarioFolder, const char* progressFolder)
+{
+    Load(krString(scenarioFolder ? scenarioFolder : ""), krString(progressFolder ? progressFolder : ""));
+}
+
+void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
+{
+    m_Progress = 1;
+    const krString path = Concat(progressFolder, kProgressFileName);
+    // Opened for appending so that a first start creates the file.
+    MakeFolder(progressFolder);
+    krFile file;
+    if (!file.Open(path.GetText(), "a+b"))
+        return;
+    const long size = file.GetSize();
+    if (size == 0) {
+        std::uint8_t bytes[4];
+        StoreInt32(bytes, m_Progress);
+        if (file.Write(bytes, 1, sizeof bytes) != sizeof bytes)
+            krREPORT(krERR_WARNING, "could not write the campaign progress file %s", path.GetText());
+        file.Close();
+        return;
+    }
+    std::uint8_t bytes[4] = {};
+    const bool read = size == static_cast<long>(sizeof bytes) && file.Seek(0, SEEK_SET) == 0 &&
+                      file.Read(bytes, 1, sizeof bytes) == sizeof bytes;
+    file.Close();
+    if (!read) {
+        krREPORT(krERR_WARNING, "campaign progress file %s is damaged (%ld bytes): progress 1 taken", path.GetText(),
+                 size);
+        return;
+    }
+    const std::int32_t value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
+                                                         static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                                         static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                                         static_cast<std::uint32_t>(bytes[3]) << 24);
+    // Progress counts open campaigns: at least the first, at most every
+    // campaign a list may hold and one more (the unlock-everything value).
+    if (value < 1 || value > kMaxCampaigns + 1) {
+        krREPORT(krERR_WARNING, "campaign progress file %s holds %d: progress 1 taken", path.GetText(), value);
+        return;
+    }
+    m_Progress = value;
+}
+
+void snoCampaignDataBase::Load(const krString& scenarioFolder, const krString& progressFolder)
+{
+    Clear();
+    LoadProgress(progressFolder);
+    m_ScenarioFolder.AssignString(scenarioFolder);
+    if (!m_ScenarioFolder.IsAllocated())
+        m_ScenarioFolder.Assign("");
+
+    const krString listName = Concat(scenarioFolder, kCampaignListName);
+    krString text;
+    if (!LoadTxtFile(text, listName)) {
+        krREPORT(krERR_WARNING, "campaign list %s could not be read: no campaign", listName.GetText());
+        return;
+    }
+    text.StripComments("//");
+    text.RemoveBlankLines();
+    m_CampaignListLines.SplitLines(text);
+    for (krString& line : m_CampaignListLines)
+        line.TrimRightSpace();
+    if (m_CampaignListLines.empty()) {
+        krREPORT(krERR_WARNING, "campaign list %s is empty: no campaign", listName.GetText());
+        return;
+    }
+
+    std::int32_t count = 0;
+    if (!ParseCount(m_CampaignListLines[0], count)) {
+        krREPORT(krERR_WARNING, "campaign list %s does not start with the campaign count: no campaign",
+                 listName.GetText());
+        return;
+    }
+    const int names = m_CampaignListLines.size() - 1;
+    if (count < 0) {
+        krREPORT(krERR_WARNING, "campaign list %s announces %d campaigns: no campaign", listName.GetText(), count);
+        count = 0;
+    }
+    if (count > names) {
+        krREPORT(krERR_WARNING, "campaign list %s announces %d campaigns but names %d", listName.GetText(), count,
+                 names);
+        count = names;
+    }
+    if (count > kMaxCampaigns) {
+        krREPORT(krERR_WARNING, "campaign list %s names %d campaigns: only the first %d are kept",
+                 listName.GetText(), count, kMaxCampaigns);
+        count = kMaxCampaigns;
+    }
+
+    m_Campaigns.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        snoCampaign* campaign = krNEW(krMEM_SLOT_DEFAULT, snoCampaign);
+        if (!campaign)
+            return;
+        m_Campaigns.push_back(campaign);
+        const krString& name = m_CampaignListLines[i + 1];
+        // A name that would lead out of the scenario folder keeps its place
+        // in the list (campaign indices are saved) but reads nothing.
+        if (!IsPlainName(name)) {
+            krREPORT(krERR_WARNING, "campaign list %s: \"%s\" is no campaign folder name", listName.GetText(),
+                     name.GetText());
+            continue;
+        }
+        krString folder(scenarioFolder);
+        folder.Append(name);
+        folder.AppendText("/");
+        campaign->Load(folder, name);
+    }
+}
+
+void snoCampaignDataBase::LookUpTexts()
+{
+    for (snoCampaign* campaign : m_Campaigns)
+        campaign->LookUpTexts();
+}
+
+bool snoCampaignDataBase::SaveProgress(const char* progressFolder) const
+{
+    return SaveProgress(krString(progressFolder ? progressFolder : ""));
+}
+
+bool snoCampaignDataBase::SaveProgress(const krString& progressFolder) const
+{
+    MakeFolder(progressFolder);
+    const krString target = Concat(progressFolder, kProgressFileName);
+    const krString temporary = Concat(target, ".tmp");
+    std::uint8_t bytes[4];
+    StoreInt32(bytes, m_Progress);
+    bool written = false;
+    {
+        krFile file;
+        if (file.Open(temporary.GetText(), "wb")) {
+            written = file.Write(bytes, 1, sizeof bytes) == sizeof bytes;
+            file.Close();
+        }
+    }
+    if (!written) {
+        port::fs::Delete(temporary.GetText());
+        krREPORT(krERR_WARNING, "could not write the campaign progress file %s", target.GetText());
+        return false;
+    }
+    if (!port::fs::Rename(temporary.GetText(), target.GetText(), true)) {
+        port::fs::Delete(temporary.GetText());
+        krREPORT(krERR_WARNING, "could not replace the campaign progress file %s", target.GetText());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,73 @@
+// The campaigns the menu offers and the player's campaign progress: the
+// number of campaigns the player may start, kept in the progress file
+// "tavo.dat" (one little-endian int32, no header). The application makes it
+// at start-up, loads it from "data/design/scenario/" with the progress
+// folder "save/" and keeps it until it exits.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "APPLI/Src/GameData/snoCampaign.h"
+#include "core/krMemSTL.h"
+#include "core/krString.h"
+
+class snoCampaignDataBase {
+public:
+    static constexpr const char* kProgressFileName = "tavo.dat";
+    static constexpr const char* kCampaignListName = "campaignlist.ini";
+    // Most campaigns a campaign list may announce; a larger count is
+    // reported and cut to this.
+    static constexpr int kMaxCampaigns = 64;
+
+    // Empty folder and lists, progress 1.
+    snoCampaignDataBase();
+    ~snoCampaignDataBase();
+    snoCampaignDataBase(const snoCampaignDataBase&) = delete;
+    snoCampaignDataBase& operator=(const snoCampaignDataBase&) = delete;
+
+    // Reads the progress from progressFolder + "tavo.dat" (made with the value
+    // 1 when missing or empty), then scenarioFolder + "campaignlist.ini" (the
+    // campaign count, then one campaign name per line) and every campaign of
+    // the list from scenarioFolder + name + "/" + name + ".ini". Folders end
+    // with "/". A missing or malformed list gives no campaign; a damaged
+    // progress file gives progress 1; both are reported.
+    void Load(const krString& scenarioFolder, const krString& progressFolder);
+    void Load(const char* scenarioFolder, const char* progressFolder);
+    // Writes the progress to progressFolder + "tavo.dat" through a temporary
+    // file that replaces the old one only when written whole. False
+    // (reported) when the file was not replaced.
+    bool SaveProgress(const krString& progressFolder) const;
+    bool SaveProgress(const char* progressFolder) const;
+
+    // The number of campaigns the player may start: campaign i is open when
+    // i is below it.
+    std::int32_t GetProgress() const { return m_Progress; }
+    void SetProgress(std::int32_t progress) { m_Progress = progress; }
+    bool IsCampaignOpen(int index) const { return index >= 0 && index < GetCampaignCount() && index < m_Progress; }
+
+    int GetCampaignCount() const { return static_cast<int>(m_Campaigns.size()); }
+    // Null for an index outside the list.
+    snoCampaign* GetCampaign(int index);
+    const snoCampaign* GetCampaign(int index) const;
+
+    const krString& GetScenarioFolder() const { return m_ScenarioFolder; }
+    // The lines of the campaign list without comments and blank lines.
+    const krStringList& GetCampaignListLines() const { return m_CampaignListLines; }
+
+    // Every campaign's title and description looked up again (after the
+    // localised texts were loaded).
+    void LookUpTexts();
+    // Frees every campaign and empties the lists; the progress stays.
+    void Clear();
+
+    // Public as the game's writers of the progress (campaign end, unlock
+    // cheat) and the menu use it.
+    std::int32_t m_Progress = 1;
+
+private:
+    void LoadProgress(const krString& progressFolder);
+
+    krString m_ScenarioFolder;
+    krStringList m_CampaignListLines;
+    std::vector<snoCampaign*, krMemSTLAllocator<snoCampaign*>> m_Campaigns;
+};

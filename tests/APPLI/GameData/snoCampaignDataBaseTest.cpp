@@ -1,0 +1,313 @@
+// The campaign list, the campaign records and the progress file: the game's
+// own campaigns, progress saved and read back, and damaged files falling back
+// to defaults with a message.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "APPLI/GameData/pwdDesignTestSupport.h"
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "core/krErrorRegistry.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koTextCtrl.h"
+
+namespace {
+
+std::string Narrow(const krStringW& text)
+{
+    return WideToNarrow(text).GetText();
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string Int32Bytes(std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+}
+
+// Gives the localised-text controller for the test's lifetime.
+class TextCtrlScope {
+public:
+    TextCtrlScope() { koOverlayWidgetInternalCtrl::Init(reinterpret_cast<koWidgetManager*>(&m_Manager)); }
+    ~TextCtrlScope() { koOverlayWidgetInternalCtrl::Clear(); }
+    TextCtrlScope(const TextCtrlScope&) = delete;
+    TextCtrlScope& operator=(const TextCtrlScope&) = delete;
+    void Add(const char* key, const char16_t* text)
+    {
+        koOverlayWidgetInternalCtrl::GetTextCtrl()->AddText(key, krStringW(text));
+    }
+
+private:
+    alignas(8) char m_Manager[8] = {};
+};
+
+std::vector<std::string> s_Warnings;
+
+void RecordWarning(krErrorInfo* info)
+{
+    s_Warnings.emplace_back(info->m_Text);
+}
+
+class snoCampaignDataBaseTest : public pwdDesignTest {
+protected:
+    void SetUp() override
+    {
+        pwdDesignTest::SetUp();
+        s_Warnings.clear();
+        m_pRegistry->Register(krERR_WARNING, "campaign test", &RecordWarning);
+    }
+
+    std::string ScenarioFolder() { return (Scratch() / "scenario").string() + "/"; }
+    std::string SaveFolder() { return (Scratch() / "save").string() + "/"; }
+    void WriteScenario(const std::string& name, const std::string& text)
+    {
+        WriteFile(Scratch() / "scenario" / name, text);
+    }
+    void Load(snoCampaignDataBase& database)
+    {
+        database.Load(ScenarioFolder().c_str(), SaveFolder().c_str());
+    }
+    static bool Warned(const std::string& part)
+    {
+        for (const std::string& w : s_Warnings)
+            if (w.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// The game's own campaigns: three, read with their shared base document and
+// their mission lists, their texts localised.
+TEST_F(snoCampaignDataBaseTest, LoadsTheGameCampaigns)
+{
+    TextCtrlScope texts;
+    texts.Add("&CAMPAIGN_1_TITLE", u"First steps");
+    texts.Add("&CAMPAIGN_1_DESC", u"Line one\\nLine two");
+    snoCampaignDataBase database;
+    database.Load("data/design/scenario/", SaveFolder().c_str());
+    EXPECT_TRUE(s_Warnings.empty()) << s_Warnings.front();
+    EXPECT_STREQ(database.GetScenarioFolder().GetText(), "data/design/scenario/");
+    ASSERT_EQ(database.GetCampaignCount(), 3);
+    EXPECT_EQ(database.GetProgress(), 1);
+
+    const snoCampaign* first = database.GetCampaign(0);
+    EXPECT_STREQ(first->GetFolder().GetText(), "data/design/scenario/campaign1/");
+    EXPECT_EQ(Narrow(first->GetTitle()), "First steps");
+    EXPECT_EQ(Narrow(first->GetDescription()), "Line one\\nLine two");
+    EXPECT_STREQ(first->GetTitleKey().GetText(), "&CAMPAIGN_1_TITLE");
+    EXPECT_STREQ(first->GetEndingText().GetText(), "&CAMPAIGN_1_END");
+    EXPECT_STREQ(first->GetCinematicName().GetText(), "&CAMPAIGN_1_VIDEO");
+    EXPECT_EQ(first->GetBudget(), 8000);            // its own
+    EXPECT_FLOAT_EQ(first->GetSellBackFactor(), 0.75f); // from the base document
+    ASSERT_EQ(first->GetMissionCount(), 2);
+    EXPECT_STREQ(first->GetMissionList()[0].GetText(), "opening");
+    EXPECT_STREQ(first->GetMissionList()[1].GetText(), "visitors");
+
+    // Every campaign plays on a shipped island, ends with a shipped video and
+    // names mission files that exist.
+    for (int i = 0; i < database.GetCampaignCount(); ++i) {
+        const snoCampaign* campaign = database.GetCampaign(i);
+        krString island(campaign->GetIsland());
+        island.MakeLower();
+        EXPECT_TRUE(std::filesystem::is_directory("data/design/landscape/" + std::string(island.GetText()))) << i;
+        EXPECT_TRUE(std::filesystem::is_regular_file("data/video/" + std::string(campaign->GetEndingVideo().GetText())))
+            << i;
+        EXPECT_GT(campaign->GetMissionCount(), 0) << i;
+        for (const krString& mission : campaign->GetMissionList())
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::string(campaign->GetFolder().GetText()) +
+                                                         mission.GetText() + ".ini"))
+                << mission.GetText();
+    }
+    // A campaign without [CONTEXT] of its own takes the base document's.
+    EXPECT_EQ(database.GetCampaign(1)->GetBudget(), 5000);
+    EXPECT_EQ(database.GetCampaign(2)->GetBudget(), 12000);
+    EXPECT_FLOAT_EQ(database.GetCampaign(2)->GetSellBackFactor(), 0.5f);
+    EXPECT_EQ(database.GetCampaign(3), nullptr);
+    EXPECT_EQ(database.GetCampaign(-1), nullptr);
+}
+
+// A first start makes the progress file with 1; a raised progress saved is
+// what the next start reads; only campaigns below it are open.
+TEST_F(snoCampaignDataBaseTest, ProgressIsCreatedSavedAndReadBack)
+{
+    WriteScenario("campaignlist.ini", "3\na\nb\nc\n");
+    {
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(database.GetProgress(), 1);
+        EXPECT_EQ(ReadBytes(Scratch() / "save" / "tavo.dat"), Int32Bytes(1));
+        EXPECT_TRUE(database.IsCampaignOpen(0));
+        EXPECT_FALSE(database.IsCampaignOpen(1));
+        database.SetProgress(3);
+        EXPECT_TRUE(database.SaveProgress(SaveFolder().c_str()));
+    }
+    EXPECT_EQ(ReadBytes(Scratch() / "save" / "tavo.dat"), Int32Bytes(3));
+    EXPECT_FALSE(std::filesystem::exists(Scratch() / "save" / "tavo.dat.tmp"));
+    snoCampaignDataBase again;
+    Load(again);
+    EXPECT_EQ(again.GetProgress(), 3);
+    EXPECT_TRUE(again.IsCampaignOpen(2));
+    EXPECT_FALSE(again.IsCampaignOpen(3)); // past the list
+}
+
+// A save that cannot be written answers false, says so, and leaves the old
+// file as it was.
+TEST_F(snoCampaignDataBaseTest, FailedSaveKeepsTheOldProgress)
+{
+    snoCampaignDataBase database;
+    Load(database);
+    database.SetProgress(2);
+    ASSERT_TRUE(database.SaveProgress(SaveFolder().c_str()));
+    // A folder in the way of the temporary file.
+    std::filesystem::create_directories(Scratch() / "save" / "tavo.dat.tmp" / "x");
+    database.SetProgress(4);
+    s_Warnings.clear();
+    EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str()));
+    EXPECT_TRUE(Warned("tavo.dat"));
+    EXPECT_EQ(ReadBytes(Scratch() / "save" / "tavo.dat"), Int32Bytes(2));
+}
+
+TEST_F(snoCampaignDataBaseTest, DamagedProgressFilesGiveProgressOne)
+{
+    WriteScenario("campaignlist.ini", "0\n");
+    const struct {
+        const char* m_Name;
+        std::string m_Bytes;
+    } cases[] = {
+        {"short", std::string("\x02\x00", 2)},
+        {"long", Int32Bytes(2) + "xx"},
+        {"zero", Int32Bytes(0)},
+        {"negative", Int32Bytes(-5)},
+        {"huge", Int32Bytes(0x7FFFFFFF)},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Scratch() / "save" / "tavo.dat", c.m_Bytes);
+        s_Warnings.clear();
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(database.GetProgress(), 1) << c.m_Name;
+        EXPECT_TRUE(Warned("progress")) << c.m_Name;
+    }
+    // The largest sound value: every campaign a list may hold, and one more.
+    WriteFile(Scratch() / "save" / "tavo.dat", Int32Bytes(snoCampaignDataBase::kMaxCampaigns + 1));
+    snoCampaignDataBase database;
+    Load(database);
+    EXPECT_EQ(database.GetProgress(), snoCampaignDataBase::kMaxCampaigns + 1);
+}
+
+// Campaign lists that are missing, empty, malformed, overlong or hostile:
+// a message and the campaigns that can be trusted.
+TEST_F(snoCampaignDataBaseTest, BadCampaignListsGiveWhatCanBeTrusted)
+{
+    const struct {
+        const char* m_Name;
+        const char* m_List; // null: no file
+        int m_Count;
+        const char* m_Warning; // null: no warning expected about the list
+    } cases[] = {
+        {"missing", nullptr, 0, "could not be read"},
+        {"empty", "// only a comment\n\n", 0, "is empty"},
+        {"zero", "0\nok\n", 0, nullptr},
+        {"no count", "ok\nok\n", 0, "does not start with"},
+        {"negative", "-3\nok\n", 0, "announces -3"},
+        {"more than named", "5\nok\nok\n", 2, "announces 5 campaigns but names 2"},
+        {"absurd", "2147483647\nok\n", 1, "names 1"},
+        {"comments and CR", "2 // two\r\nok // the first\r\n\r\nok\r\n", 2, nullptr},
+        {"way out", "2\n../ok\nok\n", 2, "no campaign folder name"},
+    };
+    WriteScenario("ok/ok.ini", "[BRIEFING]\nTitle = &T\n[CONTEXT]\nBudget = 7\n");
+    for (const auto& c : cases) {
+        std::filesystem::remove(Scratch() / "scenario" / "campaignlist.ini");
+        if (c.m_List)
+            WriteScenario("campaignlist.ini", c.m_List);
+        s_Warnings.clear();
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(database.GetCampaignCount(), c.m_Count) << c.m_Name;
+        if (c.m_Warning) {
+            EXPECT_TRUE(Warned(c.m_Warning)) << c.m_Name;
+        } else {
+            EXPECT_TRUE(s_Warnings.empty()) << c.m_Name << ": " << s_Warnings.front();
+        }
+        // The trusted names were read.
+        if (const snoCampaign* last = database.GetCampaign(database.GetCampaignCount() - 1)) {
+            EXPECT_EQ(last->GetBudget(), 7) << c.m_Name;
+        }
+    }
+
+    // More names than a list may hold: cut to the limit.
+    std::string list = "100\n";
+    for (int i = 0; i < 100; ++i)
+        list += "ok\n";
+    WriteScenario("campaignlist.ini", list);
+    s_Warnings.clear();
+    snoCampaignDataBase database;
+    Load(database);
+    EXPECT_EQ(database.GetCampaignCount(), snoCampaignDataBase::kMaxCampaigns);
+    EXPECT_TRUE(Warned("only the first"));
+}
+
+// A missing campaign file gives the defaults, a missing mission list no
+// mission; over-long mission lists and non-finite factors are cut back.
+TEST_F(snoCampaignDataBaseTest, BadCampaignFilesGiveDefaults)
+{
+    WriteScenario("campaignlist.ini", "4\nnone\nnolist\nmany\nnan\n");
+    WriteScenario("nolist/nolist.ini", "[MISSION]\nMissionList = gone.txt\n[LANDSCAPE]\nIsland = Isl01\n");
+    std::string missions;
+    for (int i = 0; i < snoCampaign::kMaxMissions + 10; ++i)
+        missions += "m" + std::to_string(i) + "\n";
+    WriteScenario("many/many.ini", "[MISSION]\nMissionList = list.txt\n");
+    WriteScenario("many/list.txt", missions);
+    WriteScenario("nan/nan.ini", "[CONTEXT]\nSellBackFactor = nan\nBudget = 12\n");
+    TextCtrlScope texts;
+    snoCampaignDataBase database;
+    Load(database);
+    ASSERT_EQ(database.GetCampaignCount(), 4);
+
+    const snoCampaign* none = database.GetCampaign(0);
+    EXPECT_EQ(none->GetBudget(), 5000);
+    EXPECT_FLOAT_EQ(none->GetSellBackFactor(), 1.0f);
+    EXPECT_TRUE(none->GetTitle().IsEmpty());
+    EXPECT_TRUE(none->GetEndingVideo().IsEmpty());
+    EXPECT_EQ(none->GetMissionCount(), 0);
+    EXPECT_TRUE(Warned("none.ini could not be read"));
+
+    EXPECT_EQ(database.GetCampaign(1)->GetMissionCount(), 0);
+    EXPECT_STREQ(database.GetCampaign(1)->GetIsland().GetText(), "Isl01");
+    EXPECT_TRUE(Warned("gone.txt could not be read"));
+
+    EXPECT_EQ(database.GetCampaign(2)->GetMissionCount(), snoCampaign::kMaxMissions);
+    EXPECT_TRUE(Warned("more than"));
+
+    EXPECT_FLOAT_EQ(database.GetCampaign(3)->GetSellBackFactor(), 1.0f);
+    EXPECT_EQ(database.GetCampaign(3)->GetBudget(), 12);
+}
+
+// Texts read before the localised file was loaded can be looked up again;
+// a key without text gives the empty text.
+TEST_F(snoCampaignDataBaseTest, TextsAreLookedUpAgainOnRequest)
+{
+    WriteScenario("campaignlist.ini", "1\nc\n");
+    WriteScenario("c/c.ini", "[BRIEFING]\nTitle = &C_T\nDescriptionText = &C_D\n");
+    snoCampaignDataBase database;
+    Load(database);
+    ASSERT_EQ(database.GetCampaignCount(), 1);
+    EXPECT_TRUE(database.GetCampaign(0)->GetTitle().IsEmpty());
+    TextCtrlScope texts;
+    texts.Add("&c_t", u"Title");
+    database.LookUpTexts();
+    EXPECT_EQ(Narrow(database.GetCampaign(0)->GetTitle()), "Title");
+    EXPECT_TRUE(database.GetCampaign(0)->GetDescription().IsEmpty());
+}

@@ -1,0 +1,23 @@
+// The campaign progress file "tavo.dat": read at load, then written back.
+#include "FuzzSupport.h"
+#include "FuzzTarget.h"
+
+#include <string>
+
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+
+TAVO_FUZZ_TARGET(CampaignProgress)
+{
+    const std::string save = (tavofuzz::ScratchFolder() / "progress").string() + "/";
+    const std::string scenario = (tavofuzz::ScratchFolder() / "progress_scenario").string() + "/";
+    tavofuzz::InputFile file(data, size, "progress/tavo.dat");
+    snoCampaignDataBase database;
+    database.Load(scenario.c_str(), save.c_str());
+    const std::int32_t progress = database.GetProgress();
+    if (progress < 1 || progress > snoCampaignDataBase::kMaxCampaigns + 1) {
+        std::fprintf(stderr, "fuzz: progress %d out of range\n", progress);
+        std::abort();
+    }
+    database.SaveProgress(save.c_str());
+    return 0;
+}
