@@ -1,0 +1,30 @@
+#include "VIEW/Src/BaseView/bvwViewState.h"
+
+namespace {
+constexpr int kScratchLength = 256;
+}
+
+bvwViewState::bvwViewState(std::int32_t id, const char* name)
+    : m_ID(id), m_Name(name ? name : ""), m_NextID(id), m_PreviousID(id)
+{
+    m_Text.Reserve(kScratchLength);
+    m_TextW.Reserve(kScratchLength);
+}
+
+bvwViewState::~bvwViewState() = default;
+
+void bvwViewState::Enter() { m_bActive = 1; }
+
+void bvwViewState::Exit() { m_bActive = 0; }
+
+void bvwViewState::Update(float /*time*/) {}
+
+void bvwViewState::OnMouseMove(koWidgetInput* /*input*/) {}
+
+void bvwViewState::OnMouseDown(int /*button*/, koWidgetInput* /*input*/) {}
+
+void bvwViewState::OnMouseUp(int /*button*/, koWidgetInput* /*input*/) {}
+
+void bvwViewState::OnKey(std::uint32_t /*key*/) {}
+
+void bvwViewState::OnHook(std::intptr_t /*value*/) {}
