@@ -1,0 +1,206 @@
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+
+#include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "VIEW/Src/BaseView/bvwCursorManager.h"
+#include "VIEW/Src/MenuView/mvwMenuStateManager.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgEngineStateCtrl.h"
+#include "graph/kgImageClass.h"
+#include "input/kiCommandLine.h"
+#include "input/kiInputDx8.h"
+#include "krResident/src/wdKeyMapper.h"
+#include "overlay_widget/koWidget.h"
+#include "video/kvVideo.h"
+
+mvwMenuInterface* mvwMenuInterface::s_pRunning = nullptr;
+
+void mvwInterfaceInputStep(koWidgetManager& manager)
+{
+    manager.koWidgetManager::Update();
+    if (g_pCommandLine)
+        g_pCommandLine->Update();
+    if (g_pKeyMapper)
+        g_pKeyMapper->Update(0);
+}
+
+mvwMenuInterface::mvwMenuInterface(vwmMenuRequests* requests, sdmAudioMenu* audio) : m_pRequests(requests)
+{
+    m_Context.m_pRequests = requests;
+    m_Context.m_pAudio = audio;
+}
+
+mvwMenuInterface::~mvwMenuInterface()
+{
+    // Close normally ran already; without it nothing owned may outlive the
+    // interface.
+    Close();
+}
+
+bool mvwMenuInterface::Init(const mvwMenuSetup& setup)
+{
+    if (m_pRequests) {
+        m_pRequests->m_bStart = 0;
+        m_pRequests->m_bQuit = 0;
+        m_pRequests->m_Video = vwmVIDEO_NONE;
+    }
+    if (setup.m_pGraphicFile)
+        LoadGraphicFile(setup.m_pGraphicFile);
+
+    if (!m_pBackground)
+        m_pBackground = new kgImageClass();
+    if (!m_pCursor) {
+        m_pCursor = new bvwCursorManager();
+        m_pCursor->AddCursor(bvwCURSOR_MENU_FILE);
+        m_pCursor->SetCurrent(0);
+    }
+    m_Context.m_pBackground = m_pBackground;
+    m_Context.m_pCursor = m_pCursor;
+    m_Context.m_pCampaignDataBase = setup.m_pCampaignDataBase;
+    m_Context.m_pGameData = setup.m_pGameData;
+    m_Context.m_pSettings = setup.m_pSettings;
+    m_Context.m_pGameClock = setup.m_pGameClock;
+
+    if (setup.m_pTextFile)
+        LoadTextFile(setup.m_pTextFile);
+    MapMouseButton(0, 0);
+    MapMouseButton(2, 1);
+    const bool loaded = setup.m_pDescriptionFile && Load(setup.m_pDescriptionFile);
+
+    // The pages find their widgets through the running menu.
+    s_pRunning = this;
+    if (!m_pStateManager) {
+        m_pStateManager = new mvwMenuStateManager();
+        m_pStateManager->AddPages(&m_Context);
+    }
+    if (koWidget* root = GetRoot()) {
+        if (koWidgetCallbacks* callbacks = root->CreateCallbacks())
+            callbacks->OnEvent = &OnRootEvent;
+    }
+    m_pStateManager->SetState(setup.m_FirstPage);
+    OnMouseMove(50, 50);
+    return loaded;
+}
+
+void mvwMenuInterface::OnRootEvent(koWidget* /*widget*/, int code, koEventArg /*a*/, koEventArg, koEventArg, koEventArg)
+{
+    mvwMenuInterface* menu = s_pRunning;
+    if (code != koEV_CHAR || !menu || !menu->IsVideoPlaying())
+        return;
+    menu->EndVideo();
+}
+
+void mvwMenuInterface::EndVideo()
+{
+    if (m_Context.m_pVideo) {
+        if (m_Context.m_pVideo->IsPlaying())
+            m_Context.m_pVideo->Stop();
+        delete m_Context.m_pVideo;
+        m_Context.m_pVideo = nullptr;
+    }
+    if (m_pStateManager)
+        m_pStateManager->SetVideoRunning(false);
+}
+
+void mvwMenuInterface::Update() { mvwInterfaceInputStep(*this); }
+
+void mvwMenuInterface::Update(float realTime)
+{
+    if (m_pStateManager)
+        m_pStateManager->Update(realTime);
+    kvVideo* video = m_Context.m_pVideo;
+    if (!video || !video->IsPlaying()) {
+        if (m_Context.m_pAudio)
+            m_Context.m_pAudio->Update();
+        if (m_pCursor) {
+            m_pCursor->Update(realTime);
+            m_pCursor->SetPosition(m_Input.x, m_Input.y);
+        }
+        return;
+    }
+    const kiMouseState* mouse = g_pCurMouse;
+    if (mouse && (mouse->m_Left || mouse->m_Middle || mouse->m_Right)) {
+        EndVideo();
+        return;
+    }
+    if (video->WaitForFrame()) {
+        video->ReleaseFrame();
+        if (g_pEngineDx8)
+            g_pEngineDx8->Present();
+        return;
+    }
+    EndVideo();
+}
+
+void mvwMenuInterface::Draw()
+{
+    if (m_Context.m_pVideo && !m_Context.m_pVideo->IsPlaying())
+        EndVideo();
+    if (!g_pEngineDx8)
+        return;
+    if (m_Context.m_pVideo) {
+        // The renderer writes the frames into the back buffer; Update
+        // presents them.
+        g_pEngineDx8->Clear();
+        return;
+    }
+    g_pEngineDx8->ClearZ(1.0f);
+    g_pEngineDx8->Clear();
+    if (m_pBackground && m_pBackground->GetPixels())
+        g_pEngineDx8->DrawImage(*m_pBackground, 0, 0);
+    g_pEngineDx8->BeginScene();
+    koWidgetManager::Draw();
+    if (m_pCursor) {
+        m_pCursor->SetCurrent(0);
+        m_pCursor->Draw();
+    }
+    if (kgEngineStateCtrl* states = g_pEngineDx8->GetStateCtrl()) {
+        static constexpr kgNamedState kSets[] = {kgSTATE_SET_SHAPE_COLOR_2D, kgSTATE_SET_SHAPE_TEXTURE_2D,
+                                                 kgSTATE_SET_SHAPE_ALPHA, kgSTATE_SET_SHAPE_COLOR_ALPHA_2D,
+                                                 kgSTATE_SET_SHAPE_TEXTURE_ALPHA_2D};
+        for (kgNamedState set : kSets)
+            g_pEngineDx8->FlushRenderState(states->GetNamed(set));
+    }
+    g_pEngineDx8->EndScene();
+    g_pEngineDx8->Present();
+}
+
+bool mvwMenuInterface::PlayVideo(const char* path)
+{
+    // A video still playing gives way to the new one.
+    if (m_Context.m_pVideo) {
+        if (m_Context.m_pVideo->IsPlaying())
+            m_Context.m_pVideo->Stop();
+        delete m_Context.m_pVideo;
+        m_Context.m_pVideo = nullptr;
+    }
+    if (m_pStateManager)
+        m_pStateManager->SetVideoRunning(true);
+    if (g_pEngineDx8)
+        g_pEngineDx8->Clear();
+    m_Context.m_pVideo = new kvVideo();
+    m_Context.m_pVideo->Play(path, 3);
+    return m_Context.m_pVideo->Run();
+}
+
+bool mvwMenuInterface::IsVideoPlaying() const { return m_Context.m_pVideo && m_Context.m_pVideo->IsPlaying(); }
+
+void mvwMenuInterface::Close()
+{
+    if (m_Context.m_pVideo) {
+        if (m_Context.m_pVideo->IsPlaying())
+            m_Context.m_pVideo->Stop();
+        delete m_Context.m_pVideo;
+        m_Context.m_pVideo = nullptr;
+    }
+    delete m_pCursor;
+    m_pCursor = nullptr;
+    m_Context.m_pCursor = nullptr;
+    delete m_pStateManager;
+    m_pStateManager = nullptr;
+    delete m_pBackground;
+    m_pBackground = nullptr;
+    m_Context.m_pBackground = nullptr;
+    if (s_pRunning == this)
+        s_pRunning = nullptr;
+}

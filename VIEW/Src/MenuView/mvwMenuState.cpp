@@ -1,0 +1,138 @@
+#include "VIEW/Src/MenuView/mvwMenuState.h"
+
+#include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "VIEW/Src/MenuView/mvwMenuStateManager.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgImageClass.h"
+#include "overlay_widget/koGraphicCtrl.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetButton.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetManager.h"
+
+mvwMenuState::mvwMenuState(std::int32_t id, const char* name, mvwMenuContext* context)
+    : bvwViewState(id, name), m_pContext(context)
+{
+}
+
+void mvwMenuState::Enter()
+{
+    bvwViewState::Enter();
+    if (m_pPageWidget) {
+        m_pPageWidget->Show(true);
+        m_pPageWidget->Enable(true);
+    }
+}
+
+void mvwMenuState::Exit()
+{
+    if (m_pPageWidget) {
+        m_pPageWidget->Show(false);
+        m_pPageWidget->Enable(false);
+    }
+    bvwViewState::Exit();
+}
+
+void mvwMenuState::Update(float /*time*/) {}
+
+void mvwMenuState::SetVideoRunning(bool running)
+{
+    if (!m_pPageWidget)
+        return;
+    m_pPageWidget->Show(!running);
+    m_pPageWidget->Enable(!running);
+}
+
+mvwMenuState* mvwMenuState::FromWidget(const koWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    const mvwMenuInterface* menu = mvwMenuInterface::GetRunning();
+    mvwMenuStateManager* pages = menu ? menu->GetStateManager() : nullptr;
+    return pages ? pages->GetPage(widget->GetUserID()) : nullptr;
+}
+
+koWidget* mvwMenuState::Find(const char* name)
+{
+    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
+    return manager ? manager->FindWidget(name) : nullptr;
+}
+
+koWidgetButton* mvwMenuState::FindButton(const char* name)
+{
+    koWidget* widget = Find(name);
+    return widget && widget->GetKind() == koKIND_BUTTON ? static_cast<koWidgetButton*>(widget) : nullptr;
+}
+
+koWidgetListBox* mvwMenuState::FindList(const char* name)
+{
+    koWidget* widget = Find(name);
+    return widget && widget->GetKind() == koKIND_LIST ? static_cast<koWidgetListBox*>(widget) : nullptr;
+}
+
+bool mvwMenuState::Bind(koWidget* widget, void (*onButtonUp)(koWidget*, int, koWidgetInput*),
+                        void (*onEvent)(koWidget*, int, koEventArg, koEventArg, koEventArg, koEventArg),
+                        void (*onButtonDown)(koWidget*, int, koWidgetInput*))
+{
+    if (!widget)
+        return false;
+    koWidgetCallbacks* callbacks = widget->CreateCallbacks();
+    if (!callbacks)
+        return false;
+    if (onButtonUp)
+        callbacks->OnButtonUp = onButtonUp;
+    if (onEvent)
+        callbacks->OnEvent = onEvent;
+    if (onButtonDown)
+        callbacks->OnButtonDown = onButtonDown;
+    widget->SetUserID(m_ID);
+    return true;
+}
+
+void mvwMenuState::LoadBackground(const char* graphicName)
+{
+    kgImageClass* background = m_pContext ? m_pContext->m_pBackground : nullptr;
+    koGraphicCtrl* graphics = koOverlayWidgetInternalCtrl::GetGraphicCtrl();
+    if (!background || !graphics)
+        return;
+    const koGraphicRecord* record = graphics->GetGraphic(graphics->FindGraphic(graphicName));
+    if (!record)
+        return;
+    if (!background->Load(record->m_FileName.GetText())) {
+        background->Clear();
+        return;
+    }
+    if (g_pEngineDx8)
+        g_pEngineDx8->ConvertImageToBackBuffer(*background);
+}
+
+void mvwMenuState::Play(const char* sound) const
+{
+    if (m_pContext && m_pContext->m_pAudio)
+        m_pContext->m_pAudio->Play(sound);
+}
+
+void mvwMenuState::Leave(std::int32_t nextPage)
+{
+    SetNextID(nextPage);
+    Exit();
+}
+
+void mvwMenuState::SetNormal(koWidget* button)
+{
+    if (button && button->GetKind() == koKIND_BUTTON)
+        static_cast<koWidgetButton*>(button)->SetState(koBUTTON_NORMAL);
+}
+
+void mvwMenuState::Enable(koWidget* widget, bool on)
+{
+    if (widget)
+        widget->Enable(on);
+}
+
+void mvwMenuState::ShowAndEnable(koWidget* widget, bool on)
+{
+    if (widget)
+        widget->ShowAndEnable(on);
+}

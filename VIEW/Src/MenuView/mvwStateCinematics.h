@@ -1,0 +1,30 @@
+// The cinematics page: plays the ending video of a campaign once the next
+// campaign is unlocked.
+#pragma once
+#include <cstdint>
+
+#include "VIEW/Src/MenuView/mvwMenuState.h"
+
+class mvwStateCinematics : public mvwMenuState {
+public:
+    explicit mvwStateCinematics(mvwMenuContext* context);
+    ~mvwStateCinematics() override;
+
+    void Enter() override;
+    void Exit() override;
+    void Update(float time) override;
+    int GetSelection() const { return m_Selected; }
+    void SelectLine(int line);
+
+    static void OnButtonUp(koWidget* widget, int button, koWidgetInput* input);
+    static void OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
+
+private:
+    void GreyLines();
+
+    koWidgetListBox* m_pList = nullptr;
+    koWidget* m_pStart = nullptr;
+    koWidget* m_pCancel = nullptr;
+    int m_Selected = -1;
+    std::int32_t m_EnabledCount = 0;
+};

@@ -1,0 +1,376 @@
+// Generates the menu's pictures and texts: the full-screen page backgrounds
+// (800 x 600, flat-shaded bands and silhouettes), the button and list-line
+// textures, one picture per island of the free game, and the menu's English
+// and French localised text files. Pictures are run-length Targa files, so
+// flat areas cost a few bytes a row.
+//
+//   menugen [output folder]      (default: data/overlay)
+//
+// The output depends on nothing but this source: running it again gives the
+// same bytes.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../ToolFile.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A picture of 8-bit BGR or BGRA pixels, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int channels = 3;
+    std::vector<std::uint8_t> pixels;
+
+    Picture(int w, int h, int c) : width(w), height(h), channels(c), pixels(std::size_t(w) * h * c, 0) {}
+
+    void Set(int x, int y, Rgb colour, int alpha = 255)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * channels];
+        p[0] = std::uint8_t(colour.b);
+        p[1] = std::uint8_t(colour.g);
+        p[2] = std::uint8_t(colour.r);
+        if (channels == 4)
+            p[3] = std::uint8_t(alpha);
+    }
+    void Fill(int x0, int y0, int x1, int y1, Rgb colour, int alpha = 255)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                Set(x, y, colour, alpha);
+    }
+};
+
+Rgb Mix(Rgb a, Rgb b, double t)
+{
+    return Rgb{int(std::lround(a.r + (b.r - a.r) * t)), int(std::lround(a.g + (b.g - a.g) * t)),
+               int(std::lround(a.b + (b.b - a.b) * t))};
+}
+
+Rgb Scale(Rgb a, double f)
+{
+    auto c = [f](int v) {
+        const long s = std::lround(v * f);
+        return int(s < 0 ? 0 : (s > 255 ? 255 : s));
+    };
+    return Rgb{c(a.r), c(a.g), c(a.b)};
+}
+
+// Run-length Targa (type 10), top-left origin; packets never cross a row.
+std::vector<std::uint8_t> EncodeTga(const Picture& picture)
+{
+    std::vector<std::uint8_t> out(18, 0);
+    out[2] = 10;
+    out[12] = std::uint8_t(picture.width & 0xFF);
+    out[13] = std::uint8_t(picture.width >> 8);
+    out[14] = std::uint8_t(picture.height & 0xFF);
+    out[15] = std::uint8_t(picture.height >> 8);
+    out[16] = std::uint8_t(picture.channels * 8);
+    out[17] = std::uint8_t(0x20 | (picture.channels == 4 ? 8 : 0));
+    const int c = picture.channels;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = &picture.pixels[std::size_t(y) * picture.width * c];
+        auto same = [&](int a, int b) {
+            for (int k = 0; k < c; ++k)
+                if (row[a * c + k] != row[b * c + k])
+                    return false;
+            return true;
+        };
+        int x = 0;
+        while (x < picture.width) {
+            int run = 1;
+            while (x + run < picture.width && run < 128 && same(x, x + run))
+                ++run;
+            if (run >= 2) {
+                out.push_back(std::uint8_t(0x80 | (run - 1)));
+                out.insert(out.end(), row + x * c, row + (x + 1) * c);
+                x += run;
+                continue;
+            }
+            int raw = 1;
+            while (x + raw < picture.width && raw < 128 && !(x + raw + 1 < picture.width && same(x + raw, x + raw + 1)))
+                ++raw;
+            out.push_back(std::uint8_t(raw - 1));
+            out.insert(out.end(), row + x * c, row + (x + raw) * c);
+            x += raw;
+        }
+    }
+    return out;
+}
+
+// A small deterministic generator (no dependence on the C library's rand).
+struct Random {
+    std::uint32_t state;
+    explicit Random(std::uint32_t seed) : state(seed ? seed : 1u) {}
+    std::uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    double Unit() { return (Next() & 0xFFFFFF) / double(0x1000000); }
+};
+
+std::uint32_t Hash(const std::string& text)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : text)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+struct Page {
+    const char* file;
+    Rgb skyTop, skyBottom, sea, hills;
+    // The panel behind the page's widgets.
+    int px0, py0, px1, py1;
+};
+
+// Colours and panels of the nine pages' backgrounds.
+const Page kPages[] = {
+    {"menu_bg_main.tga", {28, 64, 120}, {240, 170, 90}, {20, 70, 110}, {40, 90, 50}, 270, 150, 530, 560},
+    {"menu_bg_freegame.tga", {40, 110, 170}, {190, 220, 230}, {25, 95, 140}, {60, 120, 60}, 40, 90, 760, 560},
+    {"menu_bg_campaignselect.tga", {60, 40, 100}, {230, 140, 110}, {40, 60, 110}, {70, 80, 60}, 40, 90, 760, 560},
+    {"menu_bg_campaigninfo.tga", {50, 50, 110}, {220, 160, 120}, {35, 70, 120}, {80, 90, 55}, 40, 90, 760, 560},
+    {"menu_bg_loadgame.tga", {30, 80, 90}, {170, 210, 190}, {20, 80, 100}, {50, 100, 70}, 150, 90, 650, 560},
+    {"menu_bg_loading.tga", {15, 30, 60}, {90, 110, 150}, {10, 40, 70}, {30, 60, 40}, 250, 480, 550, 540},
+    {"menu_bg_options.tga", {70, 90, 110}, {200, 200, 190}, {40, 80, 110}, {70, 100, 70}, 100, 90, 700, 560},
+    {"menu_bg_cinematics.tga", {20, 20, 40}, {120, 60, 80}, {25, 30, 60}, {40, 50, 40}, 150, 90, 650, 560},
+    {"menu_bg_credits.tga", {40, 20, 60}, {220, 120, 150}, {40, 40, 90}, {60, 60, 50}, 150, 90, 650, 560},
+};
+
+Picture MakeBackground(const Page& page, std::uint32_t seed)
+{
+    const int w = 800, h = 600, horizon = 380;
+    Picture picture(w, h, 3);
+    // Sky and sea in flat bands.
+    const int skyBands = 12;
+    for (int y = 0; y < horizon; ++y)
+        picture.Fill(0, y, w, y + 1, Mix(page.skyTop, page.skyBottom, double(y * skyBands / horizon) / (skyBands - 1)));
+    const int seaBands = 6;
+    for (int y = horizon; y < h; ++y)
+        picture.Fill(0, y, w, y + 1,
+                     Scale(page.sea, 1.2 - 0.5 * double((y - horizon) * seaBands / (h - horizon)) / seaBands));
+    // A low sun.
+    Random random(seed);
+    const int sunX = 120 + int(random.Unit() * 560), sunY = horizon - 70, sunR = 46;
+    for (int y = sunY - sunR; y <= sunY + sunR; ++y)
+        for (int x = sunX - sunR; x <= sunX + sunR; ++x)
+            if ((x - sunX) * (x - sunX) + (y - sunY) * (y - sunY) <= sunR * sunR && y < horizon)
+                picture.Set(x, y, Mix(page.skyBottom, Rgb{255, 245, 210}, 0.7));
+    // Two ranges of hills, each column's height held over 8 pixels.
+    for (int range = 0; range < 2; ++range) {
+        const double a = 20 + random.Unit() * 30, f1 = 0.004 + random.Unit() * 0.006, f2 = 0.015 + random.Unit() * 0.01;
+        const double p1 = random.Unit() * 6.28, p2 = random.Unit() * 6.28;
+        const int base = horizon - (range == 0 ? 40 : 10);
+        const Rgb colour = range == 0 ? Mix(page.hills, page.skyBottom, 0.45) : page.hills;
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            const double v = a * (1.0 + std::sin(x0 * f1 + p1)) + 0.4 * a * std::sin(x0 * f2 + p2);
+            const int top = base - int(v) / 4 * 4;
+            picture.Fill(x0, top, x0 + 8, horizon, colour);
+        }
+    }
+    // The panel behind the widgets: a darker frame around a flat field.
+    picture.Fill(page.px0, page.py0, page.px1, page.py1, Scale(page.skyTop, 0.45));
+    picture.Fill(page.px0 + 4, page.py0 + 4, page.px1 - 4, page.py1 - 4, Scale(page.skyTop, 0.7));
+    return picture;
+}
+
+// Six button cells of cellW x cellH, two per row: disabled, disabled down,
+// normal, hovered, down, down hovered (the order the widget's eight frames
+// use with frames 1 and 3 skipped).
+Picture MakeButtons(int cellW, int cellH, int textureW, int textureH)
+{
+    Picture picture(textureW, textureH, 4);
+    const Rgb fills[6] = {{110, 110, 110}, {80, 80, 80}, {40, 90, 150}, {70, 130, 190}, {25, 60, 110}, {45, 90, 150}};
+    for (int cell = 0; cell < 6; ++cell) {
+        const int x0 = (cell % 2) * cellW, y0 = (cell / 2) * cellH;
+        const Rgb fill = fills[cell];
+        const bool down = cell == 1 || cell == 4 || cell == 5;
+        for (int y = 0; y < cellH; ++y) {
+            for (int x = 0; x < cellW; ++x) {
+                // Cut corners of 3 pixels.
+                const int dx = x < 3 ? 3 - x : (x >= cellW - 3 ? x - (cellW - 4) : 0);
+                const int dy = y < 3 ? 3 - y : (y >= cellH - 3 ? y - (cellH - 4) : 0);
+                if (dx + dy > 3)
+                    continue;
+                const bool border = x < 2 || y < 2 || x >= cellW - 2 || y >= cellH - 2;
+                Rgb colour = border ? Scale(fill, 0.5) : fill;
+                if (!border && (y < cellH / 2) != down)
+                    colour = Scale(fill, 1.2);
+                picture.Set(x0 + x, y0 + y, colour, 255);
+            }
+        }
+    }
+    return picture;
+}
+
+// An island seen from above: sea bands, a sand rim, grass and a forest heart;
+// the outline follows from the island's name.
+Picture MakeIsland(const std::string& name)
+{
+    const int w = 256, h = 192;
+    Picture picture(w, h, 3);
+    Random random(Hash(name));
+    double amplitude[4], phase[4];
+    for (int k = 0; k < 4; ++k) {
+        amplitude[k] = 0.05 + random.Unit() * 0.1;
+        phase[k] = random.Unit() * 6.28;
+    }
+    const double cx = w / 2.0, cy = h / 2.0, radius = 70.0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double ex = (x - cx) / 1.25, ey = y - cy;
+            const double angle = std::atan2(ey, ex);
+            double edge = 1.0;
+            for (int k = 0; k < 4; ++k)
+                edge += amplitude[k] * std::sin((k + 2) * angle + phase[k]);
+            const double d = std::sqrt(ex * ex + ey * ey) / (radius * edge);
+            Rgb colour;
+            if (d > 1.35)
+                colour = {20, 70, 120};
+            else if (d > 1.0)
+                colour = {40, 110, 160};
+            else if (d > 0.9)
+                colour = {225, 205, 150};
+            else if (d > 0.5)
+                colour = {80, 150, 70};
+            else
+                colour = {40, 100, 50};
+            picture.Set(x, y, colour);
+        }
+    }
+    return picture;
+}
+
+// --- texts ---
+
+struct Text {
+    const char* key;
+    const char16_t* english;
+    const char16_t* french;
+};
+
+const Text kTexts[] = {
+    {"&MENU_FREE_GAME", u"Free game", u"Partie libre"},
+    {"&MENU_CAMPAIGN", u"Campaign", u"Campagne"},
+    {"&MENU_LOAD_GAME", u"Load a game", u"Charger une partie"},
+    {"&MENU_OPTIONS", u"Options", u"Options"},
+    {"&MENU_CINEMATICS", u"Cinematics", u"Cinématiques"},
+    {"&MENU_CREDITS", u"Credits", u"Crédits"},
+    {"&MENU_QUIT", u"Quit", u"Quitter"},
+    {"&MENU_START", u"Start", u"Commencer"},
+    {"&MENU_BACK", u"Back", u"Retour"},
+    {"&MENU_LOAD", u"Load", u"Charger"},
+    {"&MENU_OK", u"OK", u"OK"},
+    {"&MENU_EASY", u"Easy", u"Facile"},
+    {"&MENU_MIDDLE", u"Medium", u"Moyen"},
+    {"&MENU_HARD", u"Hard", u"Difficile"},
+    {"&MENU_DIFFICULTY", u"Difficulty", u"Difficulté"},
+    {"&MENU_FREE_GAME_TITLE", u"Choose an island", u"Choisissez une île"},
+    {"&MENU_CAMPAIGN_TITLE", u"Choose a campaign", u"Choisissez une campagne"},
+    {"&MENU_LOAD_GAME_TITLE", u"Saved games", u"Parties sauvegardées"},
+    {"&MENU_OPTIONS_TITLE", u"Options", u"Options"},
+    {"&MENU_MUSIC_VOLUME", u"Music volume", u"Volume de la musique"},
+    {"&MENU_SOUND_VOLUME", u"Sound volume", u"Volume des sons"},
+    {"&MENU_GAME_SPEED", u"Game speed", u"Vitesse du jeu"},
+    {"&MENU_GRAPH_QUALITY", u"Detail quality", u"Qualité des détails"},
+    {"&MENU_TEXTURE_QUALITY", u"Texture quality", u"Qualité des textures"},
+    {"&MENU_SCREEN_SIZE", u"Screen size", u"Taille de l'écran"},
+    {"&MENU_GRAPH_MIXING", u"3-D transform", u"Transformation 3D"},
+    {"&MENU_MUSIC_MIXING", u"Sound mixing", u"Mixage du son"},
+    {"&MENU_TEXTURE_DEPTH", u"Texture depth", u"Profondeur des textures"},
+    {"&MENU_CINEMATICS_TITLE", u"Cinematics", u"Cinématiques"},
+    {"&MENU_CREDITS_TITLE", u"Credits", u"Crédits"},
+    {"&MENU_CREDITS_TEXT", u"Tavo Island<BR><BR>A dinosaur park on an island of your own.",
+     u"Tavo Island<BR><BR>Un parc à dinosaures sur votre propre île."},
+    {"&MENU_LOADING", u"Loading...", u"Chargement..."},
+    {"&High", u"High", u"Haute"},
+    {"&Medium", u"Medium", u"Moyenne"},
+    {"&Low", u"Low", u"Basse"},
+    {"&Auto", u"Automatic", u"Automatique"},
+    {"&Hardware", u"Hardware", u"Matériel"},
+    {"&Software", u"Software", u"Logiciel"},
+    // The campaigns' texts (the scenario files name these keys).
+    {"&CAMPAIGN_1_TITLE", u"First steps", u"Premiers pas"},
+    {"&CAMPAIGN_1_DESC",
+     u"Open the gates of a small park.\\nKeep your first visitors happy and your accounts in the black.",
+     u"Ouvrez les portes d'un petit parc.\\nGardez vos premiers visiteurs heureux et vos comptes en positif."},
+    {"&CAMPAIGN_1_END", u"Your first park is a success.", u"Votre premier parc est un succès."},
+    {"&CAMPAIGN_1_VIDEO", u"First steps", u"Premiers pas"},
+    {"&CAMPAIGN_2_TITLE", u"Giants in the park", u"Des géants dans le parc"},
+    {"&CAMPAIGN_2_DESC", u"Fence in your first dinosaurs and show them to the crowds.",
+     u"Enclos vos premiers dinosaures et montrez-les à la foule."},
+    {"&CAMPAIGN_2_END", u"The crowds have come to see your giants.", u"La foule est venue voir vos géants."},
+    {"&CAMPAIGN_2_VIDEO", u"Giants in the park", u"Des géants dans le parc"},
+    {"&CAMPAIGN_3_TITLE", u"Tavo Island", u"Tavo Island"},
+    {"&CAMPAIGN_3_DESC", u"Run the whole island: laboratory, shows and happy visitors.",
+     u"Gérez toute l'île : laboratoire, spectacles et visiteurs heureux."},
+    {"&CAMPAIGN_3_END", u"Tavo Island is the finest park in the world.", u"Tavo Island est le plus beau parc du monde."},
+    {"&CAMPAIGN_3_VIDEO", u"Tavo Island", u"Tavo Island"},
+};
+
+void AppendUtf16(std::vector<std::uint8_t>& out, const std::u16string& text)
+{
+    for (char16_t c : text) {
+        out.push_back(std::uint8_t(c & 0xFF));
+        out.push_back(std::uint8_t(c >> 8));
+    }
+}
+
+std::u16string Widen(const char* text)
+{
+    std::u16string out;
+    for (const char* p = text; *p; ++p)
+        out.push_back(char16_t(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+std::vector<std::uint8_t> MakeLoc(bool french)
+{
+    std::vector<std::uint8_t> out{0xFF, 0xFE};
+    AppendUtf16(out, u"FILE_VERSION=\"3\"\r\n");
+    for (const Text& text : kTexts) {
+        AppendUtf16(out, u"FIELD_ID=\"" + Widen(text.key) + u"\"\r\n");
+        AppendUtf16(out, u"TEXT=\"" + std::u16string(french ? text.french : text.english) + u"\"\r\n");
+        AppendUtf16(out, u"LAST_MODIFIED=\"2026-12-14\"\r\n");
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder = argc > 1 ? argv[1] : "data/overlay";
+    bool ok = true;
+    std::uint32_t seed = 1;
+    for (const Page& page : kPages) {
+        const std::vector<std::uint8_t> bytes = EncodeTga(MakeBackground(page, seed++ * 2654435761u));
+        ok = ToolWriteFile(folder / page.file, bytes.data(), bytes.size()) && ok;
+    }
+    const std::vector<std::uint8_t> buttons = EncodeTga(MakeButtons(128, 32, 256, 128));
+    ok = ToolWriteFile(folder / "menu_button.tga", buttons.data(), buttons.size()) && ok;
+    const std::vector<std::uint8_t> lines = EncodeTga(MakeButtons(256, 32, 512, 128));
+    ok = ToolWriteFile(folder / "menu_list_button.tga", lines.data(), lines.size()) && ok;
+    // The islands of the free game (data/design/landscape/islandlist.ini).
+    for (const char* island : {"isl01"}) {
+        const std::vector<std::uint8_t> bytes = EncodeTga(MakeIsland(island));
+        ok = ToolWriteFile(folder / (std::string("menu_island_") + island + ".tga"), bytes.data(), bytes.size()) && ok;
+    }
+    const std::vector<std::uint8_t> english = MakeLoc(false), french = MakeLoc(true);
+    ok = ToolWriteFile(folder / "MenuEng.loc", english.data(), english.size()) && ok;
+    ok = ToolWriteFile(folder / "MenuFra.loc", french.data(), french.size()) && ok;
+    return ok ? 0 : 1;
+}
