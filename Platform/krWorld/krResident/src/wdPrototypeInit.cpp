@@ -1,6 +1,7 @@
 #include "krResident/src/wdPrototypeInit.h"
 
 #include "core/krMem.h"
+#include "krResident/src/rsMovable.h"
 #include "krResident/src/rsResident3DTree.h"
 #include "krResident/src/wdPrototype.h"
 
@@ -9,4 +10,5 @@ void wdPrototypeInit::RegisterAll()
     if (!g_pPrototype)
         return;
     g_pPrototype->Add(krNEW(krMEM_SLOT_DEFAULT, rs3DTree));
+    g_pPrototype->Add(krNEW(krMEM_SLOT_DEFAULT, rsMovable));
 }

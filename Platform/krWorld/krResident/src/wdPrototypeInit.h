@@ -3,7 +3,7 @@
 
 class wdPrototypeInit {
 public:
-    // Adds, in this order, the 3-D tree's prototype (class id 4) to the
-    // prototype registry.
+    // Adds, in this order, the prototypes of the 3-D tree (class id 4) and
+    // of the movable resident (class id 5) to the prototype registry.
     static void RegisterAll();
 };
