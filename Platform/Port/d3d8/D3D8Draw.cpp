@@ -6,6 +6,7 @@
 // cascade computed exactly). Pre-transformed vertices get a small vertex
 // program that places them on Direct3D's pixel centres.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -420,6 +421,14 @@ void Device::SetPointSprites(bool on)
 // memory (buffer 0). Arrays are switched on and off only when the layout
 // changes; an attribute without an array gets its Direct3D default when its
 // array goes off.
+// An attribute's address inside the vertices. With a buffer object bound the
+// base is an offset into it, often 0, so the sum is done on integers: adding
+// to a null pointer is undefined.
+static const void* At(const BYTE* base, int offset)
+{
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(offset));
+}
+
 void Device::BindVertices(const VertexLayout& l, const BYTE* base, UINT stride, GLuint buffer)
 {
     GLsizei st = GLsizei(stride);
@@ -467,15 +476,15 @@ void Device::BindVertices(const VertexLayout& l, const BYTE* base, UINT stride, 
     if (toggle(2u, GL_NORMAL_ARRAY))
         glNormal3f(0.0f, 0.0f, 0.0f); // no normal: lights add nothing
     if (l.normal >= 0)
-        glNormalPointer(GL_FLOAT, st, base + l.normal);
+        glNormalPointer(GL_FLOAT, st, At(base, l.normal));
     if (toggle(4u, GL_COLOR_ARRAY))
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     if (l.diffuse >= 0)
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, base + l.diffuse);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, At(base, l.diffuse));
     if (toggle(8u, GL_SECONDARY_COLOR_ARRAY))
         glSecondaryColor3f(0.0f, 0.0f, 0.0f);
     if (l.specular >= 0)
-        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, base + l.specular);
+        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, st, At(base, l.specular));
     for (int s = 0; s < kStages; ++s) {
         const unsigned bit = 16u << s;
         const bool on = (want & bit) != 0;
@@ -485,7 +494,7 @@ void Device::BindVertices(const VertexLayout& l, const BYTE* base, UINT stride, 
         if (toggle(bit, GL_TEXTURE_COORD_ARRAY))
             glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);
         if (on)
-            glTexCoordPointer(l.texSize[sets[s]], GL_FLOAT, st, base + l.texOffset[sets[s]]);
+            glTexCoordPointer(l.texSize[sets[s]], GL_FLOAT, st, At(base, l.texOffset[sets[s]]));
     }
     glClientActiveTexture(GL_TEXTURE0);
     m_ClientArrays = want;
