@@ -1,6 +1,7 @@
 // The program as a player starts it: interrupted by SIGINT or SIGTERM it quits
-// through its normal exit (status 0, no crash report); without a display it
-// says how to run headless in one line and fails at once.
+// through its normal exit (status 0, no crash report, the settings written);
+// without a display it says how to run headless in one line and fails at
+// once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -52,7 +53,8 @@ struct Child {
     int out = -1; // stdout and stderr
 };
 
-Child Spawn(const std::vector<std::string>& env)
+// Runs the program in the folder (its working directory).
+Child Spawn(const std::vector<std::string>& env, const fs::path& folder = fs::current_path())
 {
     Child child;
     int pipeFds[2];
@@ -63,6 +65,7 @@ Child Spawn(const std::vector<std::string>& env)
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> envp;
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
@@ -110,7 +113,20 @@ protected:
     {
         ASSERT_FALSE(TavoPath().empty()) << "TAVO_TOOLS_DIR is not set (CTest sets it)";
         ASSERT_TRUE(fs::exists(TavoPath())) << TavoPath() << " is not built";
+        // The program writes its settings at exit: it runs on a copy of the
+        // data, never on the committed files.
+        m_Folder = fs::temp_directory_path() / ("tavo_main_" + std::to_string(getpid()));
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        fs::copy("data", m_Folder / "data", fs::copy_options::recursive);
     }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_Folder, ec);
+    }
+
+    fs::path m_Folder;
 };
 
 TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
@@ -118,8 +134,9 @@ TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
         std::error_code ec;
-        fs::remove("BugReport.txt", ec);
-        Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", nullptr}}));
+        fs::remove(m_Folder / "BugReport.txt", ec);
+        fs::remove(m_Folder / "data/config/tavo.ini", ec);
+        Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", nullptr}}), m_Folder);
         ASSERT_GT(child.pid, 0);
         std::string output;
         const bool running = ReadUntil(child.out, "running", &output, 120000);
@@ -131,13 +148,16 @@ TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
         ASSERT_TRUE(running) << output;
         EXPECT_TRUE(WIFEXITED(status)) << output;
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
-        EXPECT_FALSE(fs::exists("BugReport.txt")) << output;
+        EXPECT_FALSE(fs::exists(m_Folder / "BugReport.txt")) << output;
+        // The normal exit wrote the settings.
+        EXPECT_TRUE(fs::exists(m_Folder / "data/config/tavo.ini")) << output;
     }
 }
 
 TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
 {
-    Child child = Spawn(Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}));
+    Child child = Spawn(Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}),
+                        m_Folder);
     ASSERT_GT(child.pid, 0);
     std::string output;
     const int status = Wait(child, &output);

@@ -1,0 +1,464 @@
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+
+#include <cstdio>
+
+#include "APPLI/Src/GameData/ErrorList.h"
+#include "APPLI/Src/GameData/GameData.h"
+#include "APPLI/Src/GameData/snoCampaign.h"
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/TavoAppli/taCheatCommands.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "Port/crt/PortRand.h"
+#include "Port/win32/Win32MessageBox.h"
+#include "Port/win32/Win32Time.h"
+#include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "core/krErrorRegistry.h"
+#include "core/krGlobals.h"
+#include "core/krInstruction.h"
+#include "core/krMem.h"
+#include "graph/kgEngineDx8.h"
+#include "krResident/src/wdCameraCtrl.h"
+#include "krResident/src/wdGraphicOption.h"
+#include "krResident/src/wdKeyMapper.h"
+#include "krResident/src/wdNameCtrl.h"
+#include "krResident/src/wdPrototype.h"
+#include "krResident/src/wdPrototypeInit.h"
+#include "krResident/src/wdResidentCtrl.h"
+#include "krResident/src/wdSelectCtrl.h"
+#include "krResident/src/wdWorldFrame.h"
+#include "krWorldExample/src/wdLightCtrl.h"
+#include "krWorldExample/src/wdPrototypeExample.h"
+#include "krWorldExample/src/wdStaticMeshBank.h"
+#include "lib/klInit.h"
+#include "overlay/koWin32.h"
+
+taMainApplication* taMainApplication::s_pApplication = nullptr;
+
+namespace {
+
+// Direct3D format numbers of the back-buffer candidates.
+constexpr std::int32_t kFormats16[] = {23, 24, 25}; // R5G6B5, X1R5G5B5, A1R5G5B5
+constexpr std::int32_t kFormats32[] = {22, 21};     // X8R8G8B8, A8R8G8B8
+
+constexpr std::int32_t kHardwareVertexProcessing = 0x40;
+constexpr std::int32_t kSoftwareVertexProcessing = 0x20;
+
+constexpr int kMenuWidth = 800;
+constexpr int kMenuHeight = 600;
+constexpr int kWindowX = 0;
+constexpr int kWindowY = 300;
+
+// The message of the menu that cannot be built: shown as it stands (no
+// look-up in the error file).
+constexpr const char* kMenuFailure = "The menu cannot be built from DATA\\overlay\\MenuInterface.ini.";
+
+krString Path(const char* folder, const char* name)
+{
+    krString path(folder);
+    path.AppendText(name);
+    return path;
+}
+
+// Each fatal box's text goes to standard error as well, so that it is not
+// lost when nobody sees the box; then the box is shown as usual.
+int EchoFatalBox(port::LPCSTR text, port::LPCSTR caption, port::UINT type, void*)
+{
+    const bool headless = port::win32::IsHeadless();
+    if (!headless) {
+        std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+        std::fflush(stderr);
+    }
+    // Headless, the box itself writes the text to standard error.
+    port::win32::SetMessageBoxHook(nullptr, nullptr);
+    const int answer = port::MessageBoxA(nullptr, text, caption, type);
+    port::win32::SetMessageBoxHook(&EchoFatalBox, nullptr);
+    return answer;
+}
+
+} // namespace
+
+taMainApplication::taMainApplication()
+{
+    s_pApplication = this;
+    m_pErrorList = krNEW(krMEM_SLOT_DEFAULT, ErrorList, taDataPaths::kErrorFile);
+}
+
+taMainApplication::~taMainApplication()
+{
+    // After a normal exit everything is gone already.
+    OnExit();
+    if (s_pApplication == this)
+        s_pApplication = nullptr;
+}
+
+bool taMainApplication::OnInit(const koWin32WindowParams& params)
+{
+    const krString configFolder(taDataPaths::kConfigFolder);
+    m_pSettings = krNEW(krMEM_SLOT_DEFAULT, gdtGameSettings);
+    if (!m_pSettings || !g_pEngineDx8)
+        return false;
+    m_pSettings->Read(configFolder);
+
+    const unsigned int seed = static_cast<unsigned int>(port::timeGetTime());
+    port::srand(seed);
+    krREPORT(krERR_WARNING, "RNG initialized with : %d", static_cast<int>(seed));
+
+    m_bWindowed = g_pEngineDx8->GetRequest3DParams().m_bWindowed != 0;
+    // The device draws on the main window: the port opens its GL context on
+    // top-level windows only. In a window, a borderless child covering the
+    // 800 x 600 client area stands for the picture's place, and mouse input
+    // is tested against it, so frame and title bar stay outside.
+    port::HWND deviceWindow = GetMainWindowHandle();
+    if (m_bWindowed) {
+        const std::int32_t id =
+            CreateStaticWindow(GetMainWindow(), "", 0, 0, kMenuWidth, kMenuHeight, true, false);
+        if (koWin32* child = id >= 0 ? static_cast<koWin32*>(krTree::Get(id)) : nullptr)
+            vwmInterfaceController::SetRenderWindow(child->GetHandle());
+    } else {
+        port::ShowCursor(0);
+    }
+
+    // The picture is 800 x 600 whatever the frame takes: the client area gets
+    // that size before the device measures it.
+    if (m_bWindowed)
+        if (koWin32* mainWindow = GetMainWindow())
+            mainWindow->SetClientRect(0, 0, kMenuWidth, kMenuHeight);
+    if (!CreateDevice(&deviceWindow))
+        return false;
+    g_pEngineDx8->SetFrameRateDisplay(m_pSettings->m_bDebugInfo);
+    g_pEngineDx8->SetStatsDisplay(m_pSettings->m_bDebugInfo);
+
+    InitWorld(params);
+
+    m_pInterfaceController = krNEW(krMEM_SLOT_DEFAULT, vwmInterfaceController);
+    m_pGameData = krNEW(krMEM_SLOT_DEFAULT, gdtGameData, krString(taDataPaths::kDataFolder));
+    m_pCampaignDataBase = krNEW(krMEM_SLOT_DEFAULT, snoCampaignDataBase);
+    if (!m_pInterfaceController || !m_pGameData || !m_pCampaignDataBase)
+        return false;
+
+    const bool menuAudio = OpenMenuAudio();
+
+    m_pScheduler = krNEW(krMEM_SLOT_DEFAULT, lpScheduler);
+    if (!m_pScheduler)
+        return false;
+    m_pScheduler->GetGameClock()->SetSpeed(m_pSettings->m_GameSpeed);
+
+    if (m_bWindowed) {
+        if (koWin32* mainWindow = GetMainWindow()) {
+            mainWindow->SetClientRect(0, 0, kMenuWidth, kMenuHeight);
+            int left = 0, top = 0, width = 0, height = 0;
+            if (koWin32::GetWindowRect(GetMainWindowHandle(), left, top, width, height))
+                koWin32::MoveWindow(GetMainWindowHandle(), kWindowX, kWindowY, width, height, true);
+        }
+    }
+
+    // A menu that cannot be built leaves the player nothing to do: it stops
+    // the program with a fatal error rather than showing an empty screen.
+    if (!menuAudio || !OpenMenu(taPAGE_MAIN_MENU)) {
+        m_pErrorList->Add(ErrorListEntry("MENU", kMenuFailure, false));
+        return false;
+    }
+
+    if (m_pSettings->m_bUseIntroVideo)
+        m_pInterfaceController->GetMenuInterface()->PlayVideo(
+            Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
+    else if (m_pMenuAudio)
+        m_pMenuAudio->PlayMusic();
+
+    m_pGameData->LoadIslands(true);
+    m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
+
+    if (g_pInstruction)
+        taCheatCommands::Register(*g_pInstruction);
+    return true;
+}
+
+bool taMainApplication::CreateDevice(port::HWND* deviceWindow)
+{
+    kgRequest3D request = g_pEngineDx8->GetRequest3DParams();
+    request.m_VertexProcessing = m_pSettings->m_bHardwareTnL ? kHardwareVertexProcessing : kSoftwareVertexProcessing;
+    if (!krLibBegin3D())
+        return false;
+
+    const bool sixteen = m_pSettings->m_BitsPerPixel == 16;
+    const std::int32_t* formats = sixteen ? kFormats16 : kFormats32;
+    const int count = sixteen ? 3 : 2;
+    std::int32_t lastTried = formats[0];
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            request.m_VertexProcessing = kSoftwareVertexProcessing;
+        for (int i = 0; i < count; ++i) {
+            request.m_BackBufferFormat = formats[i];
+            lastTried = formats[i];
+            g_pEngineDx8->SetRequest3DParams(request);
+            if (krLibBegin(deviceWindow))
+                return true;
+        }
+    }
+
+    char argument[64];
+    std::snprintf(argument, sizeof(argument), "<%dx%dx%d>", static_cast<int>(m_pSettings->m_Width),
+                  static_cast<int>(m_pSettings->m_Height), lastTried == 23 || lastTried == 24 || lastTried == 25 ? 16 : 32);
+    ErrorListEntry entry("DISPLAY", "UnsupportedVideoMode", true);
+    entry.m_Argument.Assign(argument);
+    m_pErrorList->Add(entry);
+    return false;
+}
+
+void taMainApplication::InitWorld(const koWin32WindowParams&)
+{
+    // The residents' text readers report bad data under this kind, which the
+    // engine does not register.
+    krErrorKind kind{};
+    if (g_pErrorRegistry && !g_pErrorRegistry->Find(krERR_STRING, &kind))
+        g_pErrorRegistry->Register(krERR_STRING, "Bad data", krErrorHandlerDebugOutput);
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdGraphicOption));
+    wdGraphicOption::RegisterCommands();
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdPrototype));
+    wdPrototypeInit::RegisterAll();
+    wdPrototypeExample::RegisterAll();
+    // The game's own resident prototypes come with the park world.
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdNameCtrl));
+    if (wdResidentCtrl* residents = krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdResidentCtrl)))
+        residents->CreateWorld();
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdSelectCtrl));
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdCameraCtrl));
+    // The lights' list and the static mesh bank that light and item residents use.
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdLightCtrl));
+    krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdStaticMeshBank));
+    if (wdKeyMapper* keys = krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdKeyMapper)))
+        keys->LoadFile(Path(taDataPaths::kConfigFolder, taDataPaths::kKeyMapFile));
+    if (krGlobals::Get())
+        krGlobals::Get()->InitChrono();
+}
+
+bool taMainApplication::OpenMenuAudio()
+{
+    m_pMenuAudio = krNEW(krMEM_SLOT_SOUND, sdmAudioMenu);
+    if (!m_pMenuAudio)
+        return false;
+    m_pMenuAudio->SetEnabled(m_pSettings->m_bUseSound);
+    m_pMenuAudio->Init();
+    m_pMenuAudio->SetSoftwareMixing(!m_pSettings->m_bHardwareSound);
+    m_pMenuAudio->SetMusicVolume(m_pSettings->m_MusicVolume);
+    m_pMenuAudio->SetFXVolume(m_pSettings->m_FXVolume);
+    return m_pInterfaceController->CreateMenuInterface(m_pMenuAudio);
+}
+
+bool taMainApplication::OpenMenu(std::int32_t page)
+{
+    m_pScheduler->Clear();
+    m_pInterfaceController->RegisterMenuTasks(m_pScheduler);
+    krString textFile("DATA\\overlay\\Menu");
+    textFile.Append(m_pSettings->m_Language);
+    textFile.AppendText(".loc");
+    mvwMenuSetup setup;
+    setup.m_pTextFile = textFile.GetText();
+    setup.m_pGraphicFile = "DATA\\overlay\\MenuGraphicDB.ini";
+    setup.m_pDescriptionFile = "DATA\\overlay\\MenuInterface.ini";
+    setup.m_FirstPage = page;
+    setup.m_pCampaignDataBase = m_pCampaignDataBase;
+    setup.m_pGameData = m_pGameData;
+    setup.m_pSettings = m_pSettings;
+    setup.m_pGameClock = m_pScheduler->GetGameClock();
+    return m_pInterfaceController->InitMenuInterface(setup);
+}
+
+void taMainApplication::CloseMenu()
+{
+    // The options page sets the speed in the settings; the game clock takes
+    // it, so the next park runs at it and the exit writes it back.
+    if (m_pScheduler && m_pSettings && m_pInterfaceController && m_pInterfaceController->GetMenuInterface())
+        m_pScheduler->GetGameClock()->SetSpeed(m_pSettings->m_GameSpeed);
+    if (m_pInterfaceController) {
+        m_pInterfaceController->CloseMenuInterface();
+        m_pInterfaceController->DestroyMenuInterface();
+    }
+    if (m_pMenuAudio) {
+        if (m_pSettings) {
+            m_pSettings->m_bHardwareSound = !m_pMenuAudio->GetSoftwareMixing();
+            m_pSettings->m_MusicVolume = m_pMenuAudio->GetMusicVolume();
+            m_pSettings->m_FXVolume = m_pMenuAudio->GetFXVolume();
+        }
+        m_pMenuAudio->Shutdown();
+        krDELETE(m_pMenuAudio);
+        m_pMenuAudio = nullptr;
+    }
+}
+
+int taMainApplication::Run()
+{
+    BeginRun();
+    while (RunFrame()) {
+    }
+    return m_ExitCode;
+}
+
+void taMainApplication::BeginRun()
+{
+    port::ShowWindow(GetMainWindowHandle(), port::SW_SHOW);
+    port::SetFocus(GetMainWindowHandle());
+}
+
+bool taMainApplication::RunFrame()
+{
+    if (!m_bKeepRunning)
+        return false;
+
+    g_pEngineDx8->CheckDevice();
+    if (g_pEngineDx8->Is3DRunning() && g_pEngineDx8->IsDeviceUsable() && m_pScheduler) {
+        // A new world frame: attached residents recompute their place from
+        // their parents' once in it.
+        wdWorldFrame::Advance();
+        m_pScheduler->Run();
+    }
+
+    bool quit = false;
+    port::MSG message{};
+    while (port::PeekMessageA(&message, nullptr, 0, 0, port::PM_REMOVE)) {
+        // Closing the window (its close box; SIGINT and SIGTERM arrive as a
+        // close request too) quits here, before the window goes: the device
+        // and the menu are released through the normal exit while their GL
+        // context still has its window.
+        if (message.message == port::WM_QUIT || message.message == port::WM_CLOSE) {
+            quit = true;
+            break;
+        }
+        port::TranslateMessage(&message);
+        port::DispatchMessageA(&message);
+    }
+
+    ++m_FrameCount;
+    if (m_FrameLimit > 0 && m_FrameCount >= m_FrameLimit)
+        quit = true;
+    if (m_pInterfaceController && m_pInterfaceController->IsQuitRequested())
+        quit = true;
+    if (quit) {
+        OnExit();
+        StopLoop(0);
+        return false;
+    }
+
+    if (m_pInterfaceController && m_pInterfaceController->GetMode() == vwmMODE_MENU)
+        HandleMenuRequests();
+    // Park requests come with the park application.
+    return m_bKeepRunning;
+}
+
+void taMainApplication::StopLoop(int exitCode)
+{
+    m_bKeepRunning = false;
+    m_ExitCode = exitCode;
+}
+
+void taMainApplication::HandleMenuRequests()
+{
+    vwmMenuRequests& requests = m_pInterfaceController->GetMenuRequests();
+    if (requests.m_bStart) {
+        requests.m_bStart = 0;
+        StartRequestedPark();
+        return;
+    }
+
+    mvwMenuInterface* menu = m_pInterfaceController->GetMenuInterface();
+    if (!menu)
+        return;
+    const bool playing = menu->IsVideoPlaying();
+    if (m_bVideoWasPlaying && !playing && m_pMenuAudio)
+        m_pMenuAudio->PlayMusic();
+    m_bVideoWasPlaying = playing;
+
+    if (requests.m_Video != vwmVIDEO_NONE) {
+        const std::int32_t video = requests.m_Video;
+        requests.m_Video = vwmVIDEO_NONE;
+        krString file;
+        if (video == vwmVIDEO_GENERIC) {
+            file.Assign(taDataPaths::kGenericVideo);
+        } else if (const snoCampaign* campaign = m_pCampaignDataBase->GetCampaign(video)) {
+            // Any other value names a campaign; one the database does not
+            // hold plays nothing.
+            file.AssignString(campaign->GetEndingVideo());
+        }
+        if (!file.IsEmpty())
+            menu->PlayVideo(Path(taDataPaths::kVideoFolder, file.GetText()).GetText());
+        if (m_pMenuAudio)
+            m_pMenuAudio->StopMusic();
+    }
+}
+
+void taMainApplication::StartRequestedPark()
+{
+    CloseMenu();
+    // The park application is not part of this program yet: the player is
+    // told so and comes back to the main menu.
+    std::printf("Tavo Island: the park is not built yet; back to the main menu.\n");
+    std::fflush(stdout);
+    if (!OpenMenuAudio() || !OpenMenu(taPAGE_MAIN_MENU)) {
+        m_pErrorList->Add(ErrorListEntry("MENU", kMenuFailure, false));
+        OnExit();
+        StopLoop(0);
+        return;
+    }
+    m_bVideoWasPlaying = false;
+    if (m_pMenuAudio)
+        m_pMenuAudio->PlayMusic();
+}
+
+void taMainApplication::OnExit()
+{
+    if (m_bExited)
+        return;
+    m_bExited = true;
+
+    // The menu first: it holds the game data, the settings and the game
+    // clock, so it goes before any of them.
+    if (m_pInterfaceController && m_pInterfaceController->GetMode() == vwmMODE_MENU)
+        CloseMenu();
+    else if (m_pMenuAudio)
+        CloseMenu();
+
+    if (m_pScheduler) {
+        if (m_pSettings)
+            m_pSettings->m_GameSpeed = m_pScheduler->GetGameClock()->GetSpeed();
+        m_pScheduler->Clear();
+        krDELETE(m_pScheduler);
+        m_pScheduler = nullptr;
+    }
+    krDELETE(m_pGameData);
+    m_pGameData = nullptr;
+    krDELETE(m_pCampaignDataBase);
+    m_pCampaignDataBase = nullptr;
+    krDELETE(m_pInterfaceController);
+    m_pInterfaceController = nullptr;
+
+    // The device goes while its window still exists.
+    if (g_pEngineDx8)
+        g_pEngineDx8->End3D();
+    vwmInterfaceController::SetRenderWindow(nullptr);
+    DeleteAll();
+
+    if (m_pSettings) {
+        m_pSettings->Write(krString(taDataPaths::kConfigFolder));
+        krDELETE(m_pSettings);
+        m_pSettings = nullptr;
+    }
+    ShowFatalErrors();
+    krDELETE(m_pErrorList);
+    m_pErrorList = nullptr;
+}
+
+void taMainApplication::OnDeviceRestored()
+{
+    // Only a running park's scene has device-dependent textures to rebuild.
+}
+
+void taMainApplication::ShowFatalErrors()
+{
+    if (!m_pErrorList || !m_pErrorList->HasErrors())
+        return;
+    port::win32::SetMessageBoxHook(&EchoFatalBox, nullptr);
+    m_pErrorList->Report();
+    port::win32::SetMessageBoxHook(nullptr, nullptr);
+}

@@ -1,0 +1,252 @@
+// The whole program played through its window: start to the main menu, the
+// pages, the options written at exit, the credits video, a cheat typed in the
+// menu, quitting, and a start that cannot build its menu. Each test starts
+// the program once in a process of its own (tests/CMakeLists.txt runs them
+// one by one).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "Port/d3d8/D3D8.h"
+#include "Port/dinput/DInput.h"
+#include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "graph/kgEngineDx8.h"
+#include "overlay_widget/koWidget.h"
+#include "support/ProgramDriver.h"
+
+namespace {
+
+// The value of a key in tavo.ini's text; empty when the key is missing.
+std::string IniValue(const std::string& text, const std::string& key)
+{
+    const std::string start = "\n" + key + "=";
+    const std::size_t at = text.find(start);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + start.size();
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+class ProgramPlayTest : public ::testing::Test {
+protected:
+    void StartToMenu()
+    {
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    }
+    // Steps until the loop ends; its exit code (-2 when it never ended).
+    int RunToEnd()
+    {
+        for (int i = 0; i < 20; ++i)
+            if (!m_Driver.Step())
+                return m_Driver.GetExitCode();
+        return -2;
+    }
+
+    ProgramDriver m_Driver;
+};
+
+TEST_F(ProgramPlayTest, StartsToTheMainMenuWithItsPictureOnScreen)
+{
+    StartToMenu();
+    EXPECT_NE(m_Driver.GetWorld(), nullptr);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // The clear colour is black (start.ini): the background covers the screen.
+    std::size_t coloured = 0;
+    for (std::uint32_t pixel : frame)
+        coloured += pixel != 0;
+    EXPECT_GT(coloured, frame.size() / 2);
+    EXPECT_NE(m_Driver.FindWidget("QUIT_BUTTON"), nullptr);
+}
+
+TEST_F(ProgramPlayTest, EveryPageOpensAndReturnsToTheMainMenu)
+{
+    StartToMenu();
+    struct Case {
+        const char* open;
+        std::int32_t page;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"FREE_GAME_BUTTON", mvwPAGE_FREE_GAME, "FREE_CANCEL_BUTTON"},
+        {"CAMPAIGN_BUTTON", mvwPAGE_CAMPAIGN_SELECT, "CAMPAIGN_CANCEL_BUTTON"},
+        {"LOAD_GAME_BUTTON", mvwPAGE_LOAD_GAME, "LOAD_CANCEL_BUTTON"},
+        {"OPTIONS_BUTTON", mvwPAGE_OPTIONS, "OPTIONS_CANCEL_BUTTON"},
+        {"CINEMATICS_BUTTON", mvwPAGE_CINEMATICS, "CINEMATICS_CANCEL_BUTTON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        ASSERT_TRUE(m_Driver.ClickWidget(c.open));
+        m_Driver.Step(2);
+        EXPECT_EQ(m_Driver.GetMenuPage(), c.page);
+        ASSERT_TRUE(m_Driver.ClickWidget(c.back));
+        m_Driver.Step(2);
+        EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    }
+}
+
+TEST_F(ProgramPlayTest, StartingAFreeGameComesBackToTheMenuUntilTheParkExists)
+{
+    StartToMenu();
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
+    ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+    // The loading page raises the start request; the main loop closes the
+    // menu and, with no park to create, opens it again on the main page.
+    for (int i = 0; i < 10 && m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    m_Driver.Step(2);
+    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_EQ(m_Driver.GetController()->GetMenuRequests().m_bStart, 0);
+}
+
+TEST_F(ProgramPlayTest, OptionsChangeMusicVolumeAndGameSpeedAndExitWritesThem)
+{
+    StartToMenu();
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_OPTIONS);
+    // A click near the left end of a bar moves it towards 0.
+    for (const char* name : {"OPTIONS_MUSIC_HSCROLL", "OPTIONS_GAME_SPEED_HSCROLL"}) {
+        koWidget* bar = m_Driver.FindWidget(name);
+        ASSERT_NE(bar, nullptr) << name;
+        for (int i = 0; i < 12; ++i)
+            m_Driver.Click(static_cast<int>(bar->GetX() + 30.0f), static_cast<int>(bar->GetY() + bar->GetHeight() / 2));
+    }
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_OK_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_TRUE(m_Driver.ClickWidget("QUIT_BUTTON"));
+    EXPECT_EQ(RunToEnd(), 0);
+
+    const std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    ASSERT_FALSE(ini.empty());
+    EXPECT_NE(IniValue(ini, "MusicVolume"), "50") << ini;
+    EXPECT_NE(IniValue(ini, "GameSpeed"), "50") << ini;
+    EXPECT_FALSE(IniValue(ini, "MusicVolume").empty()) << ini;
+    EXPECT_FALSE(IniValue(ini, "GameSpeed").empty()) << ini;
+}
+
+TEST_F(ProgramPlayTest, TheCreditsVideoPlaysAndAClickEndsIt)
+{
+    StartToMenu();
+    sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(audio->IsEnabled()) << "no sound device: the menu music cannot be checked";
+    EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
+    ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
+    // The request is handed on and cleared in the iteration that saw it; the
+    // music stops while the video plays.
+    EXPECT_EQ(m_Driver.GetController()->GetMenuRequests().m_Video, vwmVIDEO_NONE);
+    ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
+    EXPECT_EQ(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
+    m_Driver.Step();
+    m_Driver.Click(400, 300);
+    m_Driver.Step(2);
+    EXPECT_FALSE(m_Driver.GetMenu()->IsVideoPlaying());
+    EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+}
+
+TEST_F(ProgramPlayTest, TheIntroVideoPlaysFirstAndTheMusicStartsWhenItEnds)
+{
+    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t at = ini.find("UseIntroVideo=0");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 15, "UseIntroVideo=1");
+    m_Driver.WriteFile("data/config/tavo.ini", ini);
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step());
+    sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+    ASSERT_TRUE(audio && audio->IsEnabled()) << "no sound device: the menu music cannot be checked";
+    ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
+    EXPECT_EQ(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
+    m_Driver.Click(400, 300);
+    m_Driver.Step(2);
+    EXPECT_FALSE(m_Driver.GetMenu()->IsVideoPlaying());
+    EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+}
+
+TEST_F(ProgramPlayTest, ATypedCheatOpensEveryCampaignFromTheMenu)
+{
+    StartToMenu();
+    snoCampaignDataBase* campaigns = m_Driver.GetApplication()->GetCampaignDataBase();
+    ASSERT_NE(campaigns, nullptr);
+    m_Driver.TypeText("givemeasandcastle");
+    m_Driver.PressKey(port::DIK_F11);
+    EXPECT_EQ(campaigns->GetProgress(), campaigns->GetCampaignCount() + 1);
+    const std::string progress = m_Driver.ReadFile("save/tavo.dat");
+    ASSERT_EQ(progress.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(progress[0]), static_cast<unsigned>(campaigns->GetCampaignCount() + 1));
+    EXPECT_TRUE(m_Driver.Step());
+}
+
+TEST_F(ProgramPlayTest, QuitButtonExitsWithStatusZeroAndWritesTheSettings)
+{
+    StartToMenu();
+    m_Driver.RemoveFile("data/config/tavo.ini");
+    ASSERT_TRUE(m_Driver.ClickWidget("QUIT_BUTTON"));
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(m_Driver.GetMode(), -1); // the controller is gone
+    EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[SOUND]"), std::string::npos);
+}
+
+TEST_F(ProgramPlayTest, TheDesktopsQuitRequestEndsTheProgramNormally)
+{
+    StartToMenu();
+    m_Driver.RemoveFile("data/config/tavo.ini");
+    m_Driver.RequestQuit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[TAVO]"), std::string::npos);
+}
+
+TEST_F(ProgramPlayTest, AMissingMenuFileStopsWithTheFatalErrorOnStandardError)
+{
+    m_Driver.RemoveFile("data/overlay/MenuInterface.ini");
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_NE(errors.find("[Fatal Error] The menu cannot be built"), std::string::npos) << errors;
+    // The exit still wrote the settings.
+    EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[GRAPHIC]"), std::string::npos);
+}
+
+TEST_F(ProgramPlayTest, HardwareVertexProcessingRefusedStartsWithSoftwareProcessing)
+{
+    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t at = ini.find("HardwareTNL=0");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 13, "HardwareTNL=1");
+    m_Driver.WriteFile("data/config/tavo.ini", ini);
+    port::d3d8::RefuseCreateDevice(port::D3DFMT_UNKNOWN, port::D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    StartToMenu();
+    EXPECT_TRUE(g_pEngineDx8->IsSoftwareVertexProcessing());
+    port::d3d8::ClearCreateDeviceRefusals();
+}
+
+TEST_F(ProgramPlayTest, NoDeviceAtAllStopsWithTheUnsupportedVideoModeBox)
+{
+    port::d3d8::RefuseCreateDevice(port::D3DFMT_UNKNOWN, 0);
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    port::d3d8::ClearCreateDeviceRefusals();
+    EXPECT_FALSE(started);
+    EXPECT_NE(errors.find("[Fatal Error] The video mode <800x600x16> is not supported"), std::string::npos) << errors;
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "support/ProgramDriver.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taProgram.h"
+#include "Port/d3d8/D3D8.h"
+#include "Port/win32/Win32Input.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/MenuView/mvwMenuStateManager.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "core/krMem.h"
+#include "graph/kgEngineDx8.h"
+#include "krResident/src/wdResidentCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
+#include "overlay_widget/koWidgetManager.h"
+
+namespace fs = std::filesystem;
+
+ProgramDriver::ProgramDriver()
+{
+    m_StartDirectory = fs::current_path();
+    m_Root = fs::temp_directory_path() / ("tavo_play_" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(m_Root, ec);
+    fs::create_directories(m_Root / "save");
+    fs::copy(m_StartDirectory / "data", m_Root / "data", fs::copy_options::recursive);
+    fs::current_path(m_Root);
+}
+
+ProgramDriver::~ProgramDriver()
+{
+    Finish();
+    std::error_code ec;
+    fs::current_path(m_StartDirectory, ec);
+    fs::remove_all(m_Root, ec);
+}
+
+void ProgramDriver::RemoveFile(const char* relative)
+{
+    std::error_code ec;
+    fs::remove(m_Root / relative, ec);
+}
+
+void ProgramDriver::WriteFile(const char* relative, const std::string& text)
+{
+    std::ofstream out(m_Root / relative, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ProgramDriver::ReadFile(const char* relative) const
+{
+    std::ifstream in(m_Root / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ProgramDriver::Start()
+{
+    m_pProgram = new taProgram;
+    if (!m_pProgram->Start("")) {
+        m_ExitCode = -1;
+        return false;
+    }
+    m_bStarted = true;
+    GetApplication()->BeginRun();
+    // The offscreen driver never gives a window the keyboard focus; the
+    // input devices read only while the program has it.
+    port::win32::InjectWindowEvent(GetApplication()->GetMainWindowHandle(), port::win32::WindowEvent::FocusGained);
+    return true;
+}
+
+bool ProgramDriver::IsRunning() const
+{
+    taMainApplication* application = GetApplication();
+    return m_bStarted && application && application->GetExitCode() == 0 && !application->IsExitDone();
+}
+
+bool ProgramDriver::Step(int frames)
+{
+    taMainApplication* application = GetApplication();
+    if (!m_bStarted || !application)
+        return false;
+    for (int i = 0; i < frames; ++i) {
+        if (!application->RunFrame()) {
+            m_ExitCode = application->GetExitCode();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ProgramDriver::Finish()
+{
+    if (!m_pProgram)
+        return;
+    if (taMainApplication* application = GetApplication())
+        m_ExitCode = application->IsExitDone() ? application->GetExitCode() : m_ExitCode;
+    m_pProgram->Finish();
+    delete m_pProgram;
+    m_pProgram = nullptr;
+    m_bStarted = false;
+}
+
+taMainApplication* ProgramDriver::GetApplication() const
+{
+    return m_pProgram ? m_pProgram->GetApplication() : nullptr;
+}
+
+vwmInterfaceController* ProgramDriver::GetController() const
+{
+    taMainApplication* application = GetApplication();
+    return application ? application->GetInterfaceController() : nullptr;
+}
+
+mvwMenuInterface* ProgramDriver::GetMenu() const
+{
+    vwmInterfaceController* controller = GetController();
+    return controller ? controller->GetMenuInterface() : nullptr;
+}
+
+std::int32_t ProgramDriver::GetMode() const
+{
+    vwmInterfaceController* controller = GetController();
+    return controller ? controller->GetMode() : -1;
+}
+
+std::int32_t ProgramDriver::GetMenuPage() const
+{
+    mvwMenuInterface* menu = GetMenu();
+    if (!menu || !menu->GetStateManager())
+        return -1;
+    return menu->GetStateManager()->GetCurrentID();
+}
+
+wdResidentCtrl* ProgramDriver::GetWorld() const { return g_pResidentCtrl; }
+
+koWidget* ProgramDriver::FindWidget(const char* name) const
+{
+    koWidgetManager* current = vwmInterfaceController::GetCurrentInterface();
+    return current ? current->FindWidget(name) : nullptr;
+}
+
+namespace {
+
+// DirectInput scancode of a letter, digit or blank on the US layout; 0 for
+// any other character.
+int DikOfChar(char c)
+{
+    static const char* const kRows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int kFirst[] = {0x02, 0x10, 0x1E, 0x2C};
+    if (c == ' ')
+        return 0x39;
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; kRows[row][i]; ++i)
+            if (kRows[row][i] == c)
+                return kFirst[row] + i;
+    return 0;
+}
+
+port::HWND MainWindow(const ProgramDriver& driver)
+{
+    taMainApplication* application = driver.GetApplication();
+    return application ? application->GetMainWindowHandle() : nullptr;
+}
+
+} // namespace
+
+void ProgramDriver::MoveMouse(int x, int y)
+{
+    port::win32::InjectMouseMotion(MainWindow(*this), x, y, 1, 1);
+    Step();
+}
+
+void ProgramDriver::Click(int x, int y)
+{
+    MoveMouse(x, y);
+    port::win32::InjectMouseButton(MainWindow(*this), 1, true, x, y);
+    Step();
+    port::win32::InjectMouseButton(MainWindow(*this), 1, false, x, y);
+    Step();
+}
+
+bool ProgramDriver::ClickWidget(const char* name)
+{
+    koWidget* widget = FindWidget(name);
+    if (!widget || !widget->IsVisible())
+        return false;
+    Click(static_cast<int>(widget->GetX() + widget->GetWidth() / 2.0f),
+          static_cast<int>(widget->GetY() + widget->GetHeight() / 2.0f));
+    return true;
+}
+
+bool ProgramDriver::ClickListLine(const char* list, int line)
+{
+    koWidget* widget = FindWidget(list);
+    if (!widget || widget->GetKind() != koKIND_LIST)
+        return false;
+    koWidgetListBoxLine* row = static_cast<koWidgetListBox*>(widget)->GetLine(line);
+    koWidget* container = row ? row->GetContainer() : nullptr;
+    if (!container)
+        return false;
+    Click(static_cast<int>(container->GetX() + container->GetWidth() / 2.0f),
+          static_cast<int>(container->GetY() + container->GetHeight() / 2.0f));
+    return true;
+}
+
+void ProgramDriver::PressKey(int dik)
+{
+    port::win32::InjectKey(MainWindow(*this), dik, true);
+    Step();
+    port::win32::InjectKey(MainWindow(*this), dik, false);
+    Step();
+}
+
+void ProgramDriver::TypeText(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        const int dik = DikOfChar(*c);
+        if (!dik)
+            continue;
+        const char one[2] = {*c, 0};
+        port::win32::InjectKey(MainWindow(*this), dik, true);
+        port::win32::InjectText(MainWindow(*this), one);
+        Step();
+        port::win32::InjectKey(MainWindow(*this), dik, false);
+        Step();
+    }
+}
+
+void ProgramDriver::RequestQuit() { port::win32::InjectQuit(); }
+
+std::vector<std::uint32_t> ProgramDriver::ReadFrame(int& width, int& height) const
+{
+    width = height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!g_pEngineDx8 || !g_pEngineDx8->GetDevice())
+        return pixels;
+    port::IDirect3DSurface8* back = nullptr;
+    if (g_pEngineDx8->GetDevice()->GetBackBuffer(0, port::D3DBACKBUFFER_TYPE_MONO, &back) != port::D3D_OK || !back)
+        return pixels;
+    port::D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    port::D3DLOCKED_RECT locked{};
+    if (back->LockRect(&locked, nullptr, port::D3DLOCK_READONLY) == port::D3D_OK) {
+        width = static_cast<int>(desc.Width);
+        height = static_cast<int>(desc.Height);
+        pixels.resize(std::size_t(width) * std::size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + std::ptrdiff_t(y) * locked.Pitch;
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t rgb = 0;
+                if (desc.Format == port::D3DFMT_R5G6B5) {
+                    const std::uint16_t p = reinterpret_cast<const std::uint16_t*>(row)[x];
+                    rgb = ((p >> 11) & 0x1F) << 19 | ((p >> 5) & 0x3F) << 10 | (p & 0x1F) << 3;
+                } else if (desc.Format == port::D3DFMT_X1R5G5B5 || desc.Format == port::D3DFMT_A1R5G5B5) {
+                    const std::uint16_t p = reinterpret_cast<const std::uint16_t*>(row)[x];
+                    rgb = ((p >> 10) & 0x1F) << 19 | ((p >> 5) & 0x1F) << 11 | (p & 0x1F) << 3;
+                } else {
+                    rgb = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+                }
+                pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = rgb;
+            }
+        }
+        back->UnlockRect();
+    }
+    back->Release();
+    return pixels;
+}

@@ -1,0 +1,98 @@
+// Runs the whole program in-process for play tests: a scratch copy of the
+// repository's data (so nothing the program writes, tavo.ini or the player's
+// progress, reaches the committed files) becomes the working directory; the
+// program starts on the offscreen SDL driver, and the test injects mouse and
+// keyboard input through SDL's own event queue, steps the main loop one
+// iteration at a time and reads back the frame, the interface controller's
+// mode and the menu's current page.
+//
+// The engine keeps process-wide singletons (the engine object, the destroy
+// list, SDL), so a process starts the program once: each play test runs in a
+// process of its own.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class koWidget;
+class mvwMenuInterface;
+class taMainApplication;
+class taProgram;
+class vwmInterfaceController;
+class wdResidentCtrl;
+
+class ProgramDriver {
+public:
+    // Copies "data" of the current directory (the repository root under
+    // CTest) into a fresh scratch folder with an empty "save" folder and
+    // makes it the working directory.
+    ProgramDriver();
+    // Ends a program still running (its normal exit), goes back to the first
+    // working directory and removes the scratch folder.
+    ~ProgramDriver();
+    ProgramDriver(const ProgramDriver&) = delete;
+    ProgramDriver& operator=(const ProgramDriver&) = delete;
+
+    const std::filesystem::path& Root() const { return m_Root; }
+    // Removes a file of the scratch copy before the start (a path relative
+    // to the scratch root, e.g. "data/overlay/MenuInterface.ini").
+    void RemoveFile(const char* relative);
+    // Replaces a file of the scratch copy (made when missing).
+    void WriteFile(const char* relative, const std::string& text);
+    // Reads a file of the scratch copy whole; empty when it cannot be read.
+    std::string ReadFile(const char* relative) const;
+
+    // The program's start up to its main loop, then the window shown and
+    // given the keyboard focus. False when the start failed (the program
+    // has then exited with its errors shown).
+    bool Start();
+    // Runs that many main-loop iterations; false as soon as the loop ended.
+    bool Step(int frames = 1);
+    bool IsRunning() const;
+    // The loop's exit code once it ended.
+    int GetExitCode() const { return m_ExitCode; }
+    // The normal end: deletes the application (after the loop ended, or at
+    // once through its exit when it still runs).
+    void Finish();
+
+    // --- input, in coordinates of the 800 x 600 picture ---
+    void MoveMouse(int x, int y);
+    // Left button down and up at the point, with a frame between them.
+    void Click(int x, int y);
+    // Clicks the middle of a widget of the current interface; false when no
+    // visible widget has the name.
+    bool ClickWidget(const char* name);
+    // Clicks the middle of a line of a list box; false when the list or the
+    // line does not exist.
+    bool ClickListLine(const char* list, int line);
+    // A key down and up by DirectInput scancode, a frame after each.
+    void PressKey(int dik);
+    // Types text as a keyboard would: each character's key down, the text,
+    // the key up (letters, digits and blanks).
+    void TypeText(const char* text);
+    // The desktop asks the program to quit (what SIGINT and SIGTERM give).
+    void RequestQuit();
+
+    // --- state ---
+    taMainApplication* GetApplication() const;
+    vwmInterfaceController* GetController() const;
+    mvwMenuInterface* GetMenu() const;
+    std::int32_t GetMode() const;
+    // The menu's current page id; -1 when no menu runs.
+    std::int32_t GetMenuPage() const;
+    wdResidentCtrl* GetWorld() const;
+    // A widget of the current interface by name; null when none.
+    koWidget* FindWidget(const char* name) const;
+
+    // The back buffer of the last frame as 0xRRGGBB words, top row first;
+    // empty when it cannot be read.
+    std::vector<std::uint32_t> ReadFrame(int& width, int& height) const;
+
+private:
+    std::filesystem::path m_StartDirectory;
+    std::filesystem::path m_Root;
+    taProgram* m_pProgram = nullptr;
+    bool m_bStarted = false;
+    int m_ExitCode = 0;
+};
