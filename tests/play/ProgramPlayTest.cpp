@@ -194,6 +194,38 @@ TEST_F(ProgramPlayTest, ATypedCheatOpensEveryCampaignFromTheMenu)
     EXPECT_TRUE(m_Driver.Step());
 }
 
+// The graphic options are text commands of the running program: typed on the
+// command line, unfilled triangles leave the insides of the menu's buttons
+// showing what lies beneath, and filling again brings the same frame back.
+TEST_F(ProgramPlayTest, TypedGraphicOptionDrawsTrianglesAsLinesAndBack)
+{
+    StartToMenu();
+    auto frame = [this] {
+        int width = 0, height = 0;
+        EXPECT_TRUE(m_Driver.Step(2));
+        return m_Driver.ReadFrame(width, height);
+    };
+    // Pixels that differ, leaving out the corner where the animated cursor is.
+    auto differing = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (i % 800 >= 48 || i / 800 >= 48)
+                count += a[i] != b[i];
+        return count;
+    };
+    m_Driver.MoveMouse(5, 5); // the cursor into the corner, away from the buttons
+    const std::vector<std::uint32_t> filled = frame();
+    m_Driver.TypeText("gosetfilltriangle n");
+    m_Driver.PressKey(port::DIK_F11);
+    const std::vector<std::uint32_t> lines = frame();
+    m_Driver.TypeText("gosetfilltriangle y");
+    m_Driver.PressKey(port::DIK_F11);
+    const std::vector<std::uint32_t> again = frame();
+    ASSERT_FALSE(filled.empty());
+    EXPECT_GT(differing(filled, lines), 1000u);
+    EXPECT_EQ(differing(filled, again), 0u);
+}
+
 TEST_F(ProgramPlayTest, QuitButtonExitsWithStatusZeroAndWritesTheSettings)
 {
     StartToMenu();
