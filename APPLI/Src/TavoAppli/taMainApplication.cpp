@@ -6,6 +6,7 @@
 #include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/GameData/snoCampaign.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taCheatCommands.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/crt/PortRand.h"
@@ -219,7 +220,7 @@ void taMainApplication::InitWorld(const koWin32WindowParams&)
     krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdPrototype));
     wdPrototypeInit::RegisterAll();
     wdPrototypeExample::RegisterAll();
-    // The game's own resident prototypes come with the park world.
+    pwdWorldManager::RegisterPrototypes();
     krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdNameCtrl));
     if (wdResidentCtrl* residents = krGlobals::PushDestroy(krNEW(krMEM_SLOT_DEFAULT, wdResidentCtrl)))
         residents->CreateWorld();

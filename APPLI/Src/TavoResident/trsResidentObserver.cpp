@@ -1,0 +1,3 @@
+#include "APPLI/Src/TavoResident/trsResidentObserver.h"
+
+trsResidentObserverList* g_pResidentObservers = nullptr;

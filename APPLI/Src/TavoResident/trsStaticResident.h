@@ -1,0 +1,71 @@
+// Shows and fences: a rectangle of the park (two corner cells), the wall
+// design, and the features placed in it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "APPLI/Src/TavoResident/trsResident.h"
+#include "core/krMemSTL.h"
+
+class stAttraction;
+class sdtAttraction;
+
+// One feature of a show or fence: its element ids, its feature design, its
+// cell and its orientation (0 to 3).
+struct trsFeaturePlacement {
+    std::int32_t m_ElementID = 0;
+    std::int32_t m_SecondID = 0;
+    std::int32_t m_FeatureDesign = 0;
+    std::int32_t m_CellX = 0;
+    std::int32_t m_CellY = 0;
+    std::int32_t m_Orientation = 0;
+
+    bool operator==(const trsFeaturePlacement&) const = default;
+};
+
+using trsPlacementList = std::vector<trsFeaturePlacement, krMemSTLAllocator<trsFeaturePlacement>>;
+
+// Saves older than these versions lack the field (see the readers).
+constexpr std::int32_t trsSAVE_PLACEMENTS = 2;
+constexpr std::int32_t trsSAVE_ELEMENT_ID = 3;
+constexpr std::int32_t trsSAVE_OLD_WALL_DESIGNS = 19;  // last version with the old wall numbering
+constexpr std::int32_t trsSAVE_SECOND_ID = 37;
+// The second id a placement of a save without one gets: element id + this.
+constexpr std::int32_t trsSECOND_ID_OFFSET = 7777;
+// Largest placement count a saved form may give.
+constexpr std::int32_t trsMAX_PLACEMENTS = 4096;
+
+class trsStaticResident : public trsResident {
+public:
+    trsStaticResident();
+
+    // Stores the parts; the scene element is also the resident's.
+    void Bind(stAttraction* attraction, gscElement* element, sdtAttraction* emitter);
+
+    void AddPlacement(const trsFeaturePlacement& placement);
+    // Removes the entry at the index, keeping the order; an index out of
+    // range does nothing.
+    void RemovePlacement(std::int32_t index);
+
+    std::int32_t m_DesignIndex = 0;
+    std::int32_t m_Corner1X = 256;
+    std::int32_t m_Corner1Y = 700;
+    std::int32_t m_Corner2X = 272;
+    std::int32_t m_Corner2Y = 716;
+    trsPlacementList m_Placements;
+
+    stAttraction* GetAttraction() const { return m_pAttraction; }
+    sdtAttraction* GetAttractionSound() const { return m_pSound; }
+
+protected:
+    // Wall designs of saves up to version 19: 21 became 0 and 8 became 1.
+    static std::int32_t ConvertOldDesign(std::int32_t design, std::int32_t version);
+
+    bool ReadForm(trsFormReader& reader, std::int32_t version) override;
+    void WriteForm(trsFormWriter& writer) const override;
+    void TakeForm(const trsResident& staged) override;
+
+private:
+    stAttraction* m_pAttraction = nullptr;
+    sdtAttraction* m_pSound = nullptr;
+};

@@ -1,0 +1,42 @@
+// The world section of a save read into the kept park: the first byte
+// chooses the save version (1 to the current one), the second whether it is
+// a campaign world file; the rest is the section. Each input is read by a
+// world of its own (registries, world manager) over the one park, and leaves
+// again before the next.
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "FuzzPark.h"
+#include "FuzzSupport.h"
+#include "FuzzTarget.h"
+#include "krResident/src/wdNameCtrl.h"
+#include "krResident/src/wdPrototype.h"
+#include "krResident/src/wdPrototypeInit.h"
+#include "krResident/src/wdResidentCtrl.h"
+#include "krResident/src/wdSelectCtrl.h"
+
+TAVO_FUZZ_TARGET_KEEPING_STATE(WorldSection)
+{
+    const std::int32_t version = 1 + tavofuzz::TakeByte(data, size) % pwdSAVE_VERSION;
+    const bool worldFile = (tavofuzz::TakeByte(data, size) & 1) != 0;
+    tavofuzz::FuzzPark& park = tavofuzz::ThePark();
+    if (g_pResidentCtrl)
+        return 0; // another world is running; the section needs its own
+    {
+        wdPrototype prototypes;
+        wdPrototypeInit::RegisterAll();
+        wdNameCtrl names;
+        wdResidentCtrl residents;
+        residents.CreateWorld();
+        wdSelectCtrl selection;
+        pwdWorldManager::RegisterPrototypes();
+        pwdWorldManager world(&park.Sim(), nullptr, nullptr, nullptr, nullptr);
+        world.Init(g_DesignPaths);
+        tavofuzz::InputStream in(data, size);
+        if (world.Load(in, version, worldFile)) {
+            // What was taken must write out again.
+            tavofuzz::InputStream sink(nullptr, 0);
+            world.Save(sink, worldFile);
+        }
+        world.Shutdown();
+    }
+    return 0;
+}
