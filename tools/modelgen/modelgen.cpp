@@ -19,6 +19,9 @@
 //   test/creature.x     a skinned creature (five bones, four boxes) read as
 //                       a skin and as a skeleton
 //   test/creature_swing.x, test/creature_nod.x  its two animations
+//   actors/raptor.x, actors/stego.x  two rigs of one bone order for the
+//                       example actors, with their Mesh/, Skin/ and Anim/
+//                       files
 // Units are centimetres, z up. The bytes follow from the code alone; a test
 // regenerates the files and compares.
 #include <cmath>
@@ -26,6 +29,7 @@
 #include <string>
 
 #include "../ToolFile.h"
+#include "ActorRigWriter.h"
 #include "CreatureWriter.h"
 #include "FlexWriter.h"
 #include "ModelShapes.h"
@@ -315,5 +319,13 @@ int main(int argc, char** argv)
     ok = WriteText(root / "test" / "creature.x", WriteXCreature()) && ok;
     ok = WriteText(root / "test" / "creature_swing.x", WriteXCreatureAnimation("swing")) && ok;
     ok = WriteText(root / "test" / "creature_nod.x", WriteXCreatureAnimation("nod")) && ok;
+    for (const ActorRig rig : {ActorRig::Raptor, ActorRig::Stego}) {
+        const std::string file = rig == ActorRig::Raptor ? "raptor.x" : "stego.x";
+        const std::filesystem::path folder = root / "actors";
+        ok = WriteText(folder / file, WriteXActorSkeleton(rig)) && ok;
+        ok = WriteText(folder / "Mesh" / file, WriteXActorMesh(rig)) && ok;
+        ok = WriteText(folder / "Skin" / file, WriteXActorSkin(rig)) && ok;
+        ok = WriteText(folder / "Anim" / file, WriteXActorAnimation(rig)) && ok;
+    }
     return ok ? 0 : 1;
 }

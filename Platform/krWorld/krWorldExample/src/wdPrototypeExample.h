@@ -4,7 +4,7 @@
 class wdPrototypeExample {
 public:
     // Adds to the prototype registry, in this order, a camera, an item, a
-    // light, a billboard and a particle emitter resident. The actors join the
-    // list when they are built.
+    // light, a billboard, a particle emitter, an actor and a merge actor
+    // resident.
     static void RegisterAll();
 };

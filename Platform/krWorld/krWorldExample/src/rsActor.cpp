@@ -1,0 +1,381 @@
+#include "krWorldExample/src/rsActor.h"
+
+#include <cstdlib>
+
+#include "core/krErrorRegistry.h"
+#include "core/krFileFunc.h"
+#include "core/krMem.h"
+#include "graph/kgAnimResource.h"
+#include "graph/kgMesh.h"
+#include "krWorldExample/src/rsExampleBinary.h"
+
+namespace {
+
+// Once-per-process warnings of imports made before any skeleton import.
+bool s_bSkinWarning = true;
+bool s_bSkinMeshWarning = true;
+bool s_bAnimWarning = true;
+
+void ReportCantLoad(const krString& path) { krREPORT(krERR_WARNING, "Can't load file %s", path.GetText()); }
+
+krString Join(const krString& folder, const char* subfolder, const krString& name)
+{
+    krString path;
+    path.AssignString(folder);
+    path.AppendText(subfolder);
+    path.Append(name);
+    return path;
+}
+
+} // namespace
+
+rsActor::rsActor() : m_StartTime(rsActorShared::Now())
+{
+    m_Animations.reserve(100);
+}
+
+rsActor::~rsActor() = default;
+
+rsResident* rsActor::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, rsActor); }
+
+void rsActor::ResetWarnings()
+{
+    s_bSkinWarning = true;
+    s_bSkinMeshWarning = true;
+    s_bAnimWarning = true;
+}
+
+bool rsActor::DoInstruction(const krStringList& words)
+{
+    if (words.empty())
+        return false;
+    const krString& command = words[0];
+    const int count = words.size();
+    if (command.IsEqualNoCase("ImportSquel") && count == 2) {
+        ImportSkeleton(words[1]);
+        return true;
+    }
+    if (command.IsEqualNoCase("ImportSkin") && count == 2) {
+        ImportSkin(words[1]);
+        return true;
+    }
+    if (command.IsEqualNoCase("ImportAnim") && count == 2) {
+        ImportAnim(words[1]);
+        return true;
+    }
+    if (command.IsEqualNoCase("AnimStop")) {
+        m_bAnimation = false;
+        m_StartTime = rsActorShared::Now();
+        return true;
+    }
+    if (command.IsEqualNoCase("AnimStart")) {
+        m_bAnimation = true;
+        m_StartTime = rsActorShared::Now();
+        return true;
+    }
+    if (command.IsEqualNoCase("SetAnimAccel") && count == 2) {
+        m_Acceleration = float(std::atof(words[1].GetText()));
+        m_StartTime = rsActorShared::Now();
+        return true;
+    }
+    return rsMovable::DoInstruction(words);
+}
+
+bool rsActor::Write(krStream& stream) { return rsWriteExampleMarker(stream, 0); }
+bool rsActor::Read(krStream& stream) { return rsReadExampleMarker(stream); }
+
+bool rsActor::ImportSkeleton(const krString& path)
+{
+    // Loaded aside first, so that a failure leaves the actor as it was.
+    kgSkeletonResource loaded;
+    if (!loaded.Load(path.GetText(), 0)) {
+        ReportCantLoad(path);
+        return false;
+    }
+    const kgSkeletonResource* pair[2] = {&loaded, &loaded};
+    m_Skeleton.MergeSkeletons(pair, kgMorphEntryList(), true);
+    m_SkeletonPath.AssignString(path);
+    m_Folder = rsActorShared::Directory(path);
+    m_Pose.Build(m_Skeleton);
+    m_bSkeleton = true;
+    m_bSkin = false;
+    m_bAnimation = false;
+    m_Animations.clear();
+    m_AnimName.Clear();
+    return true;
+}
+
+void rsActor::ImportSkin(const krString& name)
+{
+    if (krFileFunc::Exists(Join(m_Folder, "/Mesh/", name), true)) {
+        ImportSkinWithMesh(name);
+        return;
+    }
+    ImportSkinFile(name, false);
+}
+
+void rsActor::ImportSkinWithMesh(const krString& name) { ImportSkinFile(name, true); }
+
+void rsActor::ImportSkinFile(const krString& name, bool withMesh)
+{
+    if (!m_bSkeleton) {
+        bool& once = withMesh ? s_bSkinMeshWarning : s_bSkinWarning;
+        if (once) {
+            once = false;
+            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger la skin %s", name.GetText());
+        }
+        return;
+    }
+    const krString path = Join(m_Folder, "/Skin/", name);
+    kgImportMeshList records;
+    if (!LoadSkinFile(records, path.GetText(), 0)) {
+        ReportCantLoad(path);
+        return;
+    }
+    if (withMesh)
+        for (kgImportMesh& record : records)
+            if (rsActorMeshSet::IsSkinned(record))
+                ReplaceSkinGeometry(record, name);
+    m_Meshes.Build(m_Skeleton, records);
+    m_SkinName.AssignString(name);
+    m_bSkin = true;
+}
+
+bool rsActor::ReplaceSkinGeometry(kgImportMesh& record, const krString& name)
+{
+    kgImportMeshList meshes;
+    if (!LoadMeshFile(meshes, Join(m_Folder, "/Mesh/", name).GetText(), 0)) {
+        ReportCantLoad(name);
+        return false;
+    }
+    // A mesh file without records, or whose first record does not hold the
+    // skin's vertices one for one, leaves the record as the skin file gave
+    // it.
+    if (meshes.empty() || !rsActorShared::TakeGeometry(record, meshes[0], name.GetText()))
+        return false;
+    rsActorShared::SetBindOffsets(record, m_Skeleton, m_Pose);
+    return true;
+}
+
+void rsActor::ImportAnim(const krString& name)
+{
+    if (!m_bSkeleton) {
+        if (s_bAnimWarning) {
+            s_bAnimWarning = false;
+            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger une Anim %s", name.GetText());
+        }
+        return;
+    }
+    const krString path = Join(m_Folder, "/Anim/", name);
+    kgAnimResource anim;
+    if (!anim.Load(path.GetText(), 0)) {
+        ReportCantLoad(path);
+        return;
+    }
+    m_AnimName.AssignString(name);
+    m_PlayList.clear();
+    m_PlayList.push_back(name);
+    kgMatrixAnim& samples = rsActorShared::FindOrInsert(m_Animations, name);
+    samples.Build(m_Skeleton, anim, rsACTOR_SAMPLE_STEP);
+    m_bAnimation = true;
+    m_StartTime = rsActorShared::Now();
+    m_PlayListSamples = samples.m_SampleCount;
+}
+
+void rsActor::SelectPlayListFrame(std::int64_t ticks, std::uint32_t& entry, std::uint32_t& sample) const
+{
+    entry = 0;
+    sample = 0;
+    if (m_PlayListSamples == 0)
+        return;
+    const std::uint32_t f = std::uint32_t(ticks / rsACTOR_SAMPLE_STEP) % m_PlayListSamples;
+    std::uint32_t sum = 0, chosen = 0, chosenCount = 0;
+    bool stopped = false;
+    for (int i = 0; i < m_PlayList.size(); ++i) {
+        const auto found = m_Animations.find(m_PlayList[i]);
+        const std::uint32_t count = found == m_Animations.end() ? 0 : found->second.m_SampleCount;
+        sum += count;
+        if (f < sum) {
+            chosen = std::uint32_t(i);
+            chosenCount = count;
+            stopped = true;
+            break;
+        }
+    }
+    if (!stopped && !m_PlayList.empty()) {
+        const auto found = m_Animations.find(m_PlayList[0]);
+        chosenCount = found == m_Animations.end() ? 0 : found->second.m_SampleCount;
+    }
+    entry = chosen;
+    sample = (f + chosenCount - sum) % m_PlayListSamples;
+}
+
+void rsActor::UpdatePose() { UpdatePoseAt(rsActorShared::Now()); }
+
+void rsActor::UpdatePoseAt(std::int64_t now)
+{
+    UpdateWorldMatrix();
+    kmMatrix world;
+    GetWorldMatrix(world);
+    // Playing needs an animation name and a play list; an entry the map
+    // lacks (its file failed to load) plays as an empty animation.
+    if (m_bAnimation && !m_AnimName.IsEmpty() && !m_PlayList.empty()) {
+        std::uint32_t entry = 0, sample = 0;
+        SelectPlayListFrame(rsActorShared::Ticks(now, m_StartTime, m_Acceleration), entry, sample);
+        const kgMatrixAnim& anim = rsActorShared::FindOrInsert(m_Animations, m_PlayList[int(entry)]);
+        m_Pose.ApplyMatrixAnim(world, anim, sample);
+    } else {
+        m_Pose.SetBindPose(world, m_Skeleton);
+    }
+}
+
+void rsActor::Draw()
+{
+    if (!m_bSkeleton)
+        return;
+    UpdatePose();
+    if (!m_bSkin)
+        rsActorShared::DrawBones(m_Pose);
+    else
+        m_Meshes.Draw(m_Pose);
+}
+
+void rsActor::DrawDebugShape()
+{
+    kmMatrix world;
+    rsActorShared::DrawDebugBox(GetWorldMatrix(world));
+}
+
+void rsActor::GetAttachPoints(rsAttachPointList& points) { rsActorShared::GetAttachPoints(m_Skeleton, points); }
+void rsActor::GetAttachPointNames(krStringList& names) { rsActorShared::GetAttachPointNames(m_Skeleton, names); }
+std::int32_t rsActor::FindAttachPoint(const krString& name) { return rsActorShared::FindAttachPoint(m_Skeleton, name); }
+krString& rsActor::GetAttachPointName(krString& out, std::int32_t attachPoint)
+{
+    return rsActorShared::GetAttachPointName(m_Skeleton, out, attachPoint);
+}
+kmMatrix& rsActor::GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint)
+{
+    UpdatePose();
+    kmMatrix world;
+    GetWorldMatrix(world);
+    return rsActorShared::GetAttachMatrix(m_Pose, world, out, attachPoint);
+}
+kmVector3& rsActor::GetAttachPosition(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(m._41, m._42, m._43);
+    return out;
+}
+// As the merge actor's: unscaled, axes from the attach matrix's rows.
+kmVector3& rsActor::GetAttachScale(kmVector3& out, std::int32_t)
+{
+    out = kmVector3(1.0f, 1.0f, 1.0f);
+    return out;
+}
+float rsActor::GetAttachHeading(std::int32_t) { return 0.0f; }
+float rsActor::GetAttachPitch(std::int32_t) { return 0.0f; }
+float rsActor::GetAttachRoll(std::int32_t) { return 0.0f; }
+kmVector3& rsActor::GetAttachUp(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(m._31, m._32, m._33);
+    return out;
+}
+kmVector3& rsActor::GetAttachFront(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(-m._21, -m._22, -m._23);
+    return out;
+}
+kmVector3& rsActor::GetAttachRight(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(m._11, m._12, m._13);
+    return out;
+}
+
+void rsActor::WriteTxt(krString& text)
+{
+    WriteTxtVersion(text);
+    rsMovable::WriteTxt(text);
+    text.AppendChar('\n');
+    rsActorShared::WriteFlagText(text, m_bSkeleton, m_SkeletonPath);
+    text.AppendChar(' ');
+    rsActorShared::WriteFlagText(text, m_bSkin, m_SkinName);
+    text.AppendChar(' ');
+    rsActorShared::WriteFlagText(text, m_bAnimation, m_AnimName);
+    text.AppendChar(' ');
+    text.AppendValue(std::int32_t(std::uint32_t(std::uint64_t(m_StartTime))), "%d");
+    text.AppendChar(' ');
+    text.AppendFloat(m_Acceleration, "%f");
+}
+
+bool rsActor::ReadTxt(const krString& text, int& position)
+{
+    if (!ReadTxtVersion(text, position, "rsActor") || !rsMovable::ReadTxt(text, position))
+        return false;
+    bool flag = false;
+    bool skeleton = false;
+    if (rsActorShared::ReadFlag(text, position, flag))
+        skeleton = flag;
+    krString path;
+    rsActorShared::ReadQuotedText(text, position, path);
+    if (skeleton)
+        ImportSkeleton(path);
+    bool skin = false;
+    if (rsActorShared::ReadFlag(text, position, flag))
+        skin = flag;
+    krString skinName;
+    rsActorShared::ReadQuotedText(text, position, skinName);
+    if (skin)
+        ImportSkin(skinName);
+    bool animation = false;
+    if (rsActorShared::ReadFlag(text, position, flag))
+        animation = flag;
+    krString animName;
+    rsActorShared::ReadQuotedText(text, position, animName);
+    if (animation) {
+        ImportAnim(animName);
+    } else if (!animName.IsEmpty() && m_bSkeleton) {
+        // A stopped animation keeps its name; it plays again once imported.
+        m_bAnimation = false;
+        m_AnimName = animName;
+    }
+    std::int32_t start = 0;
+    if (krString::ReadInt(start, text, position))
+        m_StartTime = start;
+    float acceleration = 0.0f;
+    if (!krString::ReadFloat(acceleration, text, position)) {
+        ReportBadTxt("rsActor");
+        return false;
+    }
+    m_Acceleration = acceleration;
+    return true;
+}
+
+rsActor* rsActor::Clone()
+{
+    rsActor* copy = krNEW(krMEM_SLOT_DEFAULT, rsActor);
+    // The clone stands where this actor stands; it has no parent or
+    // children of its own yet and gets its id when registered.
+    kmMatrix local;
+    copy->SetMatrix(GetMatrix(local));
+    if (m_bSkeleton && copy->ImportSkeleton(m_SkeletonPath)) {
+        if (m_bSkin)
+            copy->ImportSkin(m_SkinName);
+        for (const krString& name : m_PlayList)
+            copy->ImportAnim(name);
+        copy->m_PlayList = m_PlayList;
+        copy->m_PlayListSamples = m_PlayListSamples;
+        copy->m_AnimName = m_AnimName;
+    }
+    copy->m_bSkin = m_bSkin;
+    copy->m_bAnimation = m_bAnimation;
+    copy->m_StartTime = m_StartTime;
+    copy->m_Acceleration = m_Acceleration;
+    return copy;
+}

@@ -1,0 +1,451 @@
+#include "krWorldExample/src/rsMergeActor.h"
+
+#include <cstdlib>
+
+#include "core/krErrorRegistry.h"
+#include "core/krMem.h"
+#include "graph/kgMesh.h"
+#include "krWorldExample/src/rsExampleBinary.h"
+
+namespace {
+
+// Once-per-process warnings of imports made before any skeleton import.
+bool s_bSkinWarning = true;
+bool s_bAnimWarning = true;
+
+struct PartBones {
+    std::int32_t part;
+    std::int32_t code;
+    const char* const* names;
+    int count;
+};
+
+const char* const kHead[] = {"Bip01_Neck",      "Bip01_Neck1",      "Bip01_Neck2",     "Bip01_Head",
+                             "Bip01_Ponytail1", "Bip01_Ponytail11", "Bip01_Ponytail2", "Bip01_Ponytail21"};
+const char* const kArms[] = {"Bip01_R_Clavicle", "Bip01_R_UpperArm", "Bip01_R_Forearm",  "Bip01_R_Hand",
+                             "Bip01_R_Finger0",  "Bip01_R_Finger01", "Bip01_R_Finger02", "Bip01_L_Clavicle",
+                             "Bip01_L_UpperArm", "Bip01_L_Forearm",  "Bip01_L_Hand",     "Bip01_L_Finger0",
+                             "Bip01_L_Finger01", "Bip01_L_Finger02"};
+const char* const kLegs[] = {"Bip01_R_Thigh",  "Bip01_R_Calf",  "Bip01_R_HorseLink", "Bip01_R_Foot", "Bip01_R_Toe0",
+                             "Bip01_R_Toe01",  "Bip01_R_Toe02", "Bip01_L_Thigh",     "Bip01_L_Calf", "Bip01_L_HorseLink",
+                             "Bip01_L_Foot",   "Bip01_L_Toe0",  "Bip01_L_Toe01",     "Bip01_L_Toe02"};
+const char* const kSpine[] = {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Spine1", "Bip01_Spine2", "Bip01_Spine3"};
+const char* const kTail[] = {"Bip01_Tail", "Bip01_Tail1", "Bip01_Tail2", "Bip01_Tail3", "Bip01_Tail4"};
+
+const PartBones kParts[] = {
+    {1, 8, kHead, int(sizeof kHead / sizeof kHead[0])},      {2, 43, kArms, int(sizeof kArms / sizeof kArms[0])},
+    {4, 81, kLegs, int(sizeof kLegs / sizeof kLegs[0])},     {8, 2, kSpine, int(sizeof kSpine / sizeof kSpine[0])},
+    {16, 100, kTail, int(sizeof kTail / sizeof kTail[0])},
+};
+
+void ReportCantLoad(const krString& path) { krREPORT(krERR_WARNING, "Can't load file %s", path.GetText()); }
+
+krString Join(const krString& folder, const char* subfolder, const krString& name)
+{
+    krString path;
+    path.AssignString(folder);
+    path.AppendText(subfolder);
+    path.Append(name);
+    return path;
+}
+
+kgMorphEntryList MorphEntries(const rsMergeBoneList& bones)
+{
+    kgMorphEntryList entries;
+    for (const rsMergeBone& bone : bones) {
+        kgMorphEntry entry;
+        entry.m_Name.AssignString(bone.m_Name);
+        entry.m_Weight = bone.m_Weight;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace
+
+void BuildBonesList(rsMergeBoneList& list, std::int32_t part, float weight)
+{
+    for (const PartBones& bones : kParts) {
+        if (bones.part != part)
+            continue;
+        for (int i = 0; i < bones.count; ++i) {
+            rsMergeBone bone;
+            bone.m_Name.Assign(bones.names[i]);
+            bone.m_Part = bones.code;
+            bone.m_Weight = weight;
+            list.push_back(std::move(bone));
+        }
+        return;
+    }
+    krREPORT(krERR_FAILED, "BuildBonesList(), unknown body part: %d", part);
+}
+
+rsMergeActor::rsMergeActor() : m_StartTime(rsActorShared::Now())
+{
+    m_Animations.reserve(100);
+}
+
+rsMergeActor::~rsMergeActor() = default;
+
+rsResident* rsMergeActor::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, rsMergeActor); }
+
+void rsMergeActor::ResetWarnings()
+{
+    s_bSkinWarning = true;
+    s_bAnimWarning = true;
+}
+
+bool rsMergeActor::DoInstruction(const krStringList& words)
+{
+    if (words.empty())
+        return false;
+    const krString& command = words[0];
+    const int count = words.size();
+    if (command.IsEqualNoCase("ImportSquel") && count == 3) {
+        ImportSkeleton(words[1], 1);
+        ImportSkeleton(words[2], 2);
+        return true;
+    }
+    if (command.IsEqualNoCase("ImportSkin") && count == 2) {
+        ImportSkin(words[1]);
+        return true;
+    }
+    if (command.IsEqualNoCase("ImportAnim") && count == 2) {
+        ImportAnim(words[1]);
+        return true;
+    }
+    if (command.IsEqualNoCase("AnimStop")) {
+        m_bAnimation = false;
+        m_StartTime = rsActorShared::Now();
+        return true;
+    }
+    if (command.IsEqualNoCase("AnimStart")) {
+        m_bAnimation = true;
+        m_StartTime = rsActorShared::Now();
+        return true;
+    }
+    if (command.IsEqualNoCase("SetAnimAccel") && count == 2) {
+        m_Acceleration = float(std::atof(words[1].GetText()));
+        m_StartTime = rsActorShared::Now();
+        return true;
+    }
+    return rsMovable::DoInstruction(words);
+}
+
+bool rsMergeActor::Write(krStream& stream) { return rsWriteExampleMarker(stream, 0); }
+bool rsMergeActor::Read(krStream& stream) { return rsReadExampleMarker(stream); }
+
+void rsMergeActor::ImportSkeleton(const krString& path, std::int32_t which)
+{
+    (which == 1 ? m_FirstPath : m_SecondPath).AssignString(path);
+    if (m_FirstPath.IsEmpty() || m_SecondPath.IsEmpty())
+        return;
+    RebuildBonesList(0);
+    m_Folder = rsActorShared::Directory(path);
+    m_bSkeleton = true;
+    m_bSkin = false;
+    m_bAnimation = false;
+    m_Animations.clear();
+    m_AnimName.Clear();
+    LoadSkeletons();
+    const krString base = rsActorShared::FileName(m_FirstPath);
+    ImportSkin(base);
+    ImportAnim(base);
+}
+
+void rsMergeActor::LoadSkeletons()
+{
+    m_bLoaded = false;
+    if (!m_First.Load(m_FirstPath.GetText(), 0)) {
+        ReportCantLoad(m_FirstPath);
+        return;
+    }
+    if (!m_Second.Load(m_SecondPath.GetText(), 0)) {
+        ReportCantLoad(m_SecondPath);
+        return;
+    }
+    const kgSkeletonResource* pair[2] = {&m_First, &m_Second};
+    m_Merged.MergeSkeletons(pair, MorphEntries(m_Bones), true);
+    m_MergedPose.Build(m_Merged);
+    m_FirstPose.Build(m_First);
+    m_SecondPose.Build(m_Second);
+    m_bLoaded = true;
+}
+
+void rsMergeActor::ImportSkin(const krString& name)
+{
+    if (!m_bSkeleton) {
+        if (s_bSkinWarning) {
+            s_bSkinWarning = false;
+            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger la skin %s", name.GetText());
+        }
+        return;
+    }
+    const krString path = Join(m_Folder, "/Skin/", name);
+    kgImportMeshList records;
+    if (!LoadSkinFile(records, path.GetText(), 0)) {
+        ReportCantLoad(path);
+        return;
+    }
+    for (kgImportMesh& record : records)
+        if (rsActorMeshSet::IsSkinned(record))
+            MergeSkinMesh(record);
+    m_Meshes.Build(m_Merged, records);
+    m_SkinName.AssignString(name);
+    m_bSkin = true;
+}
+
+void rsMergeActor::MergeSkinMesh(kgImportMesh& record)
+{
+    // Without both skeletons there is nothing to merge against: the record
+    // stays as the skin file gave it.
+    if (!m_bLoaded)
+        return;
+    const krString* paths[2] = {&m_FirstPath, &m_SecondPath};
+    const kgSkeletonResource* skeletons[2] = {&m_First, &m_Second};
+    kgSkeletonPose* poses[2] = {&m_FirstPose, &m_SecondPose};
+    kgImportMesh* sources[2] = {&m_FirstSource, &m_SecondSource};
+    for (int n = 0; n < 2; ++n) {
+        const krString& skeletonPath = *paths[n];
+        kgImportMeshList meshes, skins;
+        if (!LoadMeshFile(meshes, Join(m_Folder, "/Mesh/", rsActorShared::FileName(skeletonPath)).GetText(), 0) ||
+            !LoadSkinFile(skins, skeletonPath.GetText(), 0)) {
+            ReportCantLoad(skeletonPath);
+            return;
+        }
+        kgImportMesh* skinned = nullptr;
+        for (kgImportMesh& candidate : skins)
+            if (rsActorMeshSet::IsSkinned(candidate)) {
+                skinned = &candidate;
+                break;
+            }
+        // A model without a skinned mesh, or whose mesh file does not hold
+        // that mesh's vertices, cannot be merged.
+        if (!skinned || meshes.empty() || !rsActorShared::TakeGeometry(*skinned, meshes[0], skeletonPath.GetText())) {
+            ReportCantLoad(skeletonPath);
+            return;
+        }
+        rsActorShared::SetBindOffsets(*skinned, *skeletons[n], *poses[n]);
+        *sources[n] = *skinned;
+    }
+    kgImportVector<kmMatrix> blended;
+    const kgSkeletonResource* pair[2] = {&m_First, &m_Second};
+    kgSkeletonResource::BlendSkeletons(blended, pair, m_Bones.empty() ? 0.0f : m_Bones[0].m_Weight);
+    const kgImportMesh* meshPair[2] = {&m_FirstSource, &m_SecondSource};
+    record.MorphBodyParts(meshPair, MorphEntries(m_Bones), blended, m_First, true);
+}
+
+void rsMergeActor::ImportAnim(const krString& name)
+{
+    if (!m_bSkeleton) {
+        if (s_bAnimWarning) {
+            s_bAnimWarning = false;
+            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger une Anim %s", name.GetText());
+        }
+        return;
+    }
+    const krString firstPath = Join(m_Folder, "/Anim/", rsActorShared::FileName(m_FirstPath));
+    if (!m_FirstAnim.Load(firstPath.GetText(), 0)) {
+        ReportCantLoad(firstPath);
+        return;
+    }
+    const krString secondPath = Join(m_Folder, "/Anim/", rsActorShared::FileName(m_SecondPath));
+    if (!m_SecondAnim.Load(secondPath.GetText(), 0)) {
+        ReportCantLoad(secondPath);
+        return;
+    }
+    kgAnimResource merged;
+    const kgAnimResource* pair[2] = {&m_FirstAnim, &m_SecondAnim};
+    merged.MorphBodyParts(pair, MorphEntries(m_Bones), true);
+    m_AnimName.AssignString(name);
+    rsActorShared::FindOrInsert(m_Animations, name).Build(m_Merged, merged, rsACTOR_SAMPLE_STEP);
+    m_bAnimation = true;
+    m_StartTime = rsActorShared::Now();
+}
+
+void rsMergeActor::RebuildBonesList(std::int32_t mask)
+{
+    m_Bones.clear();
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::int32_t bit = 1 << i;
+        if (mask & bit)
+            BuildBonesList(m_Bones, bit, m_PartWeights[i]);
+    }
+}
+
+void rsMergeActor::UpdatePose() { UpdatePoseAt(rsActorShared::Now()); }
+
+void rsMergeActor::UpdatePoseAt(std::int64_t now)
+{
+    UpdateWorldMatrix();
+    kmMatrix world;
+    GetWorldMatrix(world);
+    if (m_bAnimation && !m_AnimName.IsEmpty()) {
+        const kgMatrixAnim& anim = rsActorShared::FindOrInsert(m_Animations, m_AnimName);
+        m_MergedPose.ApplyMatrixAnimFrame(world, anim, rsActorShared::Ticks(now, m_StartTime, m_Acceleration));
+    } else {
+        m_MergedPose.SetBindPose(world, m_Merged);
+    }
+}
+
+void rsMergeActor::Draw()
+{
+    if (!m_bSkeleton)
+        return;
+    UpdatePose();
+    if (!m_bSkin)
+        rsActorShared::DrawBones(m_MergedPose);
+    else
+        m_Meshes.Draw(m_MergedPose);
+}
+
+void rsMergeActor::DrawDebugShape()
+{
+    kmMatrix world;
+    rsActorShared::DrawDebugBox(GetWorldMatrix(world));
+}
+
+void rsMergeActor::GetAttachPoints(rsAttachPointList& points) { rsActorShared::GetAttachPoints(m_Merged, points); }
+void rsMergeActor::GetAttachPointNames(krStringList& names) { rsActorShared::GetAttachPointNames(m_Merged, names); }
+std::int32_t rsMergeActor::FindAttachPoint(const krString& name)
+{
+    return rsActorShared::FindAttachPoint(m_Merged, name);
+}
+krString& rsMergeActor::GetAttachPointName(krString& out, std::int32_t attachPoint)
+{
+    return rsActorShared::GetAttachPointName(m_Merged, out, attachPoint);
+}
+kmMatrix& rsMergeActor::GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint)
+{
+    UpdatePose();
+    kmMatrix world;
+    GetWorldMatrix(world);
+    return rsActorShared::GetAttachMatrix(m_MergedPose, world, out, attachPoint);
+}
+kmVector3& rsMergeActor::GetAttachPosition(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(m._41, m._42, m._43);
+    return out;
+}
+// An actor's attach points are not scaled, and their axes are those of the
+// attach matrix's rows (right, minus front, up).
+kmVector3& rsMergeActor::GetAttachScale(kmVector3& out, std::int32_t)
+{
+    out = kmVector3(1.0f, 1.0f, 1.0f);
+    return out;
+}
+float rsMergeActor::GetAttachHeading(std::int32_t) { return 0.0f; }
+float rsMergeActor::GetAttachPitch(std::int32_t) { return 0.0f; }
+float rsMergeActor::GetAttachRoll(std::int32_t) { return 0.0f; }
+kmVector3& rsMergeActor::GetAttachUp(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(m._31, m._32, m._33);
+    return out;
+}
+kmVector3& rsMergeActor::GetAttachFront(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(-m._21, -m._22, -m._23);
+    return out;
+}
+kmVector3& rsMergeActor::GetAttachRight(kmVector3& out, std::int32_t attachPoint)
+{
+    kmMatrix m;
+    GetAttachMatrix(m, attachPoint);
+    out = kmVector3(m._11, m._12, m._13);
+    return out;
+}
+
+void rsMergeActor::WriteTxt(krString& text)
+{
+    WriteTxtVersion(text);
+    rsMovable::WriteTxt(text);
+    text.AppendChar('\n');
+    rsActorShared::WriteFlagText(text, m_bSkeleton, m_FirstPath);
+    text.AppendText(" \"");
+    text.Append(m_SecondPath);
+    text.AppendChar('"');
+    text.AppendChar(' ');
+    rsActorShared::WriteFlagText(text, m_bSkin, m_SkinName);
+    text.AppendChar(' ');
+    rsActorShared::WriteFlagText(text, m_bAnimation, m_AnimName);
+    text.AppendChar(' ');
+    text.AppendValue(std::int32_t(std::uint32_t(std::uint64_t(m_StartTime))), "%d");
+    text.AppendChar(' ');
+    text.AppendFloat(m_Acceleration, "%f");
+}
+
+bool rsMergeActor::ReadTxt(const krString& text, int& position)
+{
+    if (!ReadTxtVersion(text, position, "rsMergeActor") || !rsMovable::ReadTxt(text, position))
+        return false;
+    bool flag = false;
+    if (rsActorShared::ReadFlag(text, position, flag))
+        m_bSkeleton = flag;
+    rsActorShared::ReadQuotedText(text, position, m_FirstPath);
+    rsActorShared::ReadQuotedText(text, position, m_SecondPath);
+    if (m_bSkeleton) {
+        const krString first = m_FirstPath, second = m_SecondPath;
+        ImportSkeleton(first, 1);
+        ImportSkeleton(second, 2);
+    }
+    if (rsActorShared::ReadFlag(text, position, flag))
+        m_bSkin = flag;
+    krString skin;
+    if (rsActorShared::ReadQuotedText(text, position, skin))
+        m_SkinName = skin;
+    if (m_bSkin)
+        ImportSkin(krString(m_SkinName));
+    if (rsActorShared::ReadFlag(text, position, flag))
+        m_bAnimation = flag;
+    krString anim;
+    if (rsActorShared::ReadQuotedText(text, position, anim))
+        m_AnimName = anim;
+    if (m_bAnimation)
+        ImportAnim(krString(m_AnimName));
+    std::int32_t start = 0;
+    if (krString::ReadInt(start, text, position))
+        m_StartTime = start;
+    float acceleration = 0.0f;
+    if (!krString::ReadFloat(acceleration, text, position)) {
+        ReportBadTxt("rsMergeActor");
+        return false;
+    }
+    m_Acceleration = acceleration;
+    return true;
+}
+
+rsMergeActor* rsMergeActor::Clone()
+{
+    rsMergeActor* copy = krNEW(krMEM_SLOT_DEFAULT, rsMergeActor);
+    // The clone stands where this actor stands; it has no parent or
+    // children of its own yet and gets its id when registered.
+    kmMatrix local;
+    copy->SetMatrix(GetMatrix(local));
+    copy->m_Bones = m_Bones;
+    for (int i = 0; i < kPartCount; ++i)
+        copy->m_PartWeights[i] = m_PartWeights[i];
+    if (m_bSkeleton) {
+        // The import empties the bones list: keep this actor's.
+        copy->m_FirstPath = m_FirstPath;
+        copy->m_SecondPath = m_SecondPath;
+        copy->m_Folder = m_Folder;
+        copy->m_bSkeleton = true;
+        copy->m_Animations.clear();
+        copy->LoadSkeletons();
+        if (m_bSkin)
+            copy->ImportSkin(krString(m_SkinName));
+        if (!m_AnimName.IsEmpty())
+            copy->ImportAnim(krString(m_AnimName));
+    }
+    copy->m_bSkin = m_bSkin;
+    copy->m_bAnimation = m_bAnimation;
+    copy->m_StartTime = m_StartTime;
+    copy->m_Acceleration = m_Acceleration;
+    return copy;
+}
