@@ -263,9 +263,7 @@ kmMatrix& rsActor::GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint)
 kmVector3& rsActor::GetAttachPosition(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(m._41, m._42, m._43);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Position);
 }
 // As the merge actor's: unscaled, axes from the attach matrix's rows.
 kmVector3& rsActor::GetAttachScale(kmVector3& out, std::int32_t)
@@ -279,23 +277,17 @@ float rsActor::GetAttachRoll(std::int32_t) { return 0.0f; }
 kmVector3& rsActor::GetAttachUp(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(m._31, m._32, m._33);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Up);
 }
 kmVector3& rsActor::GetAttachFront(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(-m._21, -m._22, -m._23);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Front);
 }
 kmVector3& rsActor::GetAttachRight(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(m._11, m._12, m._13);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Right);
 }
 
 void rsActor::WriteTxt(krString& text)

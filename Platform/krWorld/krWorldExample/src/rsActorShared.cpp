@@ -245,4 +245,19 @@ bool ReadQuotedText(const krString& text, int& position, krString& value)
     return true;
 }
 
+kmVector3 FromAttachMatrix(const kmMatrix& m, AttachRow row)
+{
+    switch (row) {
+    case AttachRow::Position:
+        return kmVector3(m._41, m._42, m._43);
+    case AttachRow::Right:
+        return kmVector3(m._11, m._12, m._13);
+    case AttachRow::Front:
+        return kmVector3(-m._21, -m._22, -m._23);
+    case AttachRow::Up:
+        break;
+    }
+    return kmVector3(m._31, m._32, m._33);
+}
+
 } // namespace rsActorShared

@@ -101,6 +101,10 @@ krString& GetAttachPointName(const kgSkeletonResource& skeleton, krString& out, 
 // Index 0, or an index the pose has not: the actor's world matrix; any other
 // the bone's world matrix in the pose (already posed by the caller).
 kmMatrix& GetAttachMatrix(const kgSkeletonPose& pose, const kmMatrix& world, kmMatrix& out, std::int32_t attachPoint);
+// An attach point's position and axes read off its attach matrix: the
+// translation row, and the rows right, minus front and up.
+enum class AttachRow { Position, Right, Front, Up };
+kmVector3 FromAttachMatrix(const kmMatrix& m, AttachRow row);
 
 // Text-form pieces: a flag digit and a blank-led quoted text; a small
 // integer (low 8 bits) as a flag, a quoted text (unchanged when a quote is

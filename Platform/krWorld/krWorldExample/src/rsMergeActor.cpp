@@ -325,9 +325,7 @@ kmMatrix& rsMergeActor::GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint)
 kmVector3& rsMergeActor::GetAttachPosition(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(m._41, m._42, m._43);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Position);
 }
 // An actor's attach points are not scaled, and their axes are those of the
 // attach matrix's rows (right, minus front, up).
@@ -342,23 +340,17 @@ float rsMergeActor::GetAttachRoll(std::int32_t) { return 0.0f; }
 kmVector3& rsMergeActor::GetAttachUp(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(m._31, m._32, m._33);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Up);
 }
 kmVector3& rsMergeActor::GetAttachFront(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(-m._21, -m._22, -m._23);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Front);
 }
 kmVector3& rsMergeActor::GetAttachRight(kmVector3& out, std::int32_t attachPoint)
 {
     kmMatrix m;
-    GetAttachMatrix(m, attachPoint);
-    out = kmVector3(m._11, m._12, m._13);
-    return out;
+    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Right);
 }
 
 void rsMergeActor::WriteTxt(krString& text)
