@@ -37,6 +37,19 @@
 
 namespace {
 
+// The first resident of a list whose part (as the getter gives it) is the
+// one asked for; null for a null part or when none matches.
+template <class List, class Part, class Getter>
+typename List::value_type FindByPart(const List& list, const Part* part, Getter get)
+{
+    if (!part)
+        return nullptr;
+    for (auto* r : list)
+        if (get(r) == part)
+            return r;
+    return nullptr;
+}
+
 // Quarter-turn orientation to direction.
 void DirectionOf(std::int32_t orientation, float direction[2])
 {
@@ -191,10 +204,10 @@ trsDinosaur* pwdWorldManager::CreateDinosaur(const saGenotype& genotype)
     return r;
 }
 
-trsShow* pwdWorldManager::CreateShow(std::int32_t wallDesign, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                     std::int32_t y2)
+trsStaticResident* pwdWorldManager::CreateAttraction(std::int32_t kind, std::int32_t wallDesign, std::int32_t x1,
+                                                     std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
-    auto* r = static_cast<trsShow*>(CreateOfKind(trsKIND_SHOW));
+    auto* r = static_cast<trsStaticResident*>(CreateOfKind(kind));
     if (!r)
         return nullptr;
     r->m_DesignIndex = wallDesign;
@@ -206,19 +219,16 @@ trsShow* pwdWorldManager::CreateShow(std::int32_t wallDesign, std::int32_t x1, s
     return r;
 }
 
+trsShow* pwdWorldManager::CreateShow(std::int32_t wallDesign, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                     std::int32_t y2)
+{
+    return static_cast<trsShow*>(CreateAttraction(trsKIND_SHOW, wallDesign, x1, y1, x2, y2));
+}
+
 trsFence* pwdWorldManager::CreateFence(std::int32_t wallDesign, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                        std::int32_t y2)
 {
-    auto* r = static_cast<trsFence*>(CreateOfKind(trsKIND_FENCE));
-    if (!r)
-        return nullptr;
-    r->m_DesignIndex = wallDesign;
-    r->m_Corner1X = x1;
-    r->m_Corner1Y = y1;
-    r->m_Corner2X = x2;
-    r->m_Corner2Y = y2;
-    Announce(r);
-    return r;
+    return static_cast<trsFence*>(CreateAttraction(trsKIND_FENCE, wallDesign, x1, y1, x2, y2));
 }
 
 trsShow* pwdWorldManager::CreateShowFromTemplate(std::int32_t x, std::int32_t y, std::int32_t rotation,
@@ -268,15 +278,7 @@ trsEmployee* pwdWorldManager::CreateEmployee(std::int32_t design)
 
 trsBuilding* pwdWorldManager::CreateBuilding(std::int32_t design, std::int32_t x, std::int32_t y, std::int32_t rotation)
 {
-    auto* r = static_cast<trsBuilding*>(CreateOfKind(trsKIND_BUILDING));
-    if (!r)
-        return nullptr;
-    r->m_DesignIndex = design;
-    r->m_X = x;
-    r->m_Y = y;
-    r->m_Orientation = rotation;
-    Announce(r);
-    return r;
+    return CreateBoundBuilding(design, x, y, rotation, nullptr);
 }
 
 trsBuilding* pwdWorldManager::CreateBoundBuilding(std::int32_t design, std::int32_t x, std::int32_t y,
@@ -542,52 +544,27 @@ void pwdWorldManager::RotateTemplate(trsShow* show, std::int32_t rotation) const
 
 trsResident* pwdWorldManager::FindResidentByGraphic(const gscElement* element) const
 {
-    if (!element)
-        return nullptr;
-    for (trsResident* r : m_Residents)
-        if (r->GetSceneElement() == element)
-            return r;
-    return nullptr;
+    return FindByPart(m_Residents, element, [](const trsResident* r) { return r->GetSceneElement(); });
 }
 
 trsDinosaur* pwdWorldManager::FindDinosaurBySimu(const saDinosaur* dinosaur) const
 {
-    if (!dinosaur)
-        return nullptr;
-    for (trsDinosaur* r : m_Dinosaurs)
-        if (r->GetDinosaur() == dinosaur)
-            return r;
-    return nullptr;
+    return FindByPart(m_Dinosaurs, dinosaur, [](const trsDinosaur* r) { return r->GetDinosaur(); });
 }
 
 trsShow* pwdWorldManager::FindShowBySimu(const stShow* show) const
 {
-    if (!show)
-        return nullptr;
-    for (trsShow* r : m_Shows)
-        if (r->GetShow() == show)
-            return r;
-    return nullptr;
+    return FindByPart(m_Shows, show, [](const trsShow* r) { return r->GetShow(); });
 }
 
 trsFence* pwdWorldManager::FindFenceBySimu(const stFence* fence) const
 {
-    if (!fence)
-        return nullptr;
-    for (trsFence* r : m_Fences)
-        if (r->GetFence() == fence)
-            return r;
-    return nullptr;
+    return FindByPart(m_Fences, fence, [](const trsFence* r) { return r->GetFence(); });
 }
 
 trsEmployee* pwdWorldManager::FindEmployeeById(const saEmployee* employee) const
 {
-    if (!employee)
-        return nullptr;
-    for (trsEmployee* r : m_Employees)
-        if (r->GetEmployee() == employee)
-            return r;
-    return nullptr;
+    return FindByPart(m_Employees, employee, [](const trsEmployee* r) { return r->GetEmployee(); });
 }
 
 trsStaticResident* pwdWorldManager::FindAttractionOfResident(gscElement* element) const

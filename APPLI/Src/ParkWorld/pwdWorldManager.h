@@ -161,6 +161,14 @@ private:
     void AttachAnimal(trsAnimal* resident);
     void AttachShow(trsShow* resident);
     void AttachFence(trsFence* resident);
+    // The wall record of a show or fence (the kind named in the report),
+    // null (reported) when there is no simulation or the design is unknown.
+    const pwdWallRecord* WallRecordOf(const trsStaticResident* resident, const char* kindName) const;
+    // Places a show's or fence's saved features again, in order. Removing a
+    // feature (a second judge) takes its placement too, so the next
+    // placement to add is always the one at the element count; a placement
+    // that cannot be added is reported and dropped.
+    void PlaceSavedFeatures(trsStaticResident* resident, const stAttraction* simulated, const char* kindName);
     void AttachBuilding(trsBuilding* resident);
     void DetachBuilding(trsBuilding* resident);
     // Releases the parts of a resident of the kind; the mobile kinds only
@@ -185,6 +193,9 @@ private:
     std::int32_t CategoryOf(std::int32_t design) const;
     trsResident* CreateOfKind(std::int32_t kind);
     void Announce(trsResident* resident);
+    // A show or fence of the kind with its wall design and corners, announced.
+    trsStaticResident* CreateAttraction(std::int32_t kind, std::int32_t wallDesign, std::int32_t x1, std::int32_t y1,
+                                        std::int32_t x2, std::int32_t y2);
 
     // The visitor record of a type and appearance, null when absent.
     const pwdVisitorRecord* FindAppearance(std::int32_t type, std::int32_t appearance) const;

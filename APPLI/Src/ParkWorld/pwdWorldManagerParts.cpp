@@ -287,13 +287,34 @@ void pwdWorldManager::AttachAnimal(trsAnimal* r)
     r->Bind(animal, r->GetFeature(), graphics);
 }
 
-void pwdWorldManager::AttachShow(trsShow* r)
+const pwdWallRecord* pwdWorldManager::WallRecordOf(const trsStaticResident* r, const char* kindName) const
 {
     if (!m_pSimulation || !m_pDesign || r->m_DesignIndex < 0 || r->m_DesignIndex >= m_pDesign->m_Walls.size()) {
-        krREPORT(krERR_WARNING, "show wall design %d refused", r->m_DesignIndex);
-        return;
+        krREPORT(krERR_WARNING, "%s wall design %d refused", kindName, r->m_DesignIndex);
+        return nullptr;
     }
-    const pwdWallRecord* record = &m_pDesign->m_Walls[r->m_DesignIndex];
+    return &m_pDesign->m_Walls[r->m_DesignIndex];
+}
+
+void pwdWorldManager::PlaceSavedFeatures(trsStaticResident* r, const stAttraction* simulated, const char* kindName)
+{
+    std::size_t next = 0;
+    while ((next = simulated->m_Elements.size()) < r->m_Placements.size()) {
+        trsFeaturePlacement placement = r->m_Placements[next];
+        if (AddFeature(r, placement, false))
+            r->m_Placements[simulated->m_Elements.size() - 1].m_ElementID = placement.m_ElementID;
+        else {
+            krREPORT(krERR_WARNING, "feature %d of %s %d could not be placed", int(next), kindName, r->GetID());
+            r->RemovePlacement(static_cast<std::int32_t>(next));
+        }
+    }
+}
+
+void pwdWorldManager::AttachShow(trsShow* r)
+{
+    const pwdWallRecord* record = WallRecordOf(r, "show");
+    if (!record)
+        return;
     stShow* show = m_pSimulation->AddShow(r->m_Corner1X, r->m_Corner1Y, r->m_Corner2X, r->m_Corner2Y, &record->m_Data,
                                           r->m_SimulationValue);
     if (!show)
@@ -304,28 +325,14 @@ void pwdWorldManager::AttachShow(trsShow* r)
     gscElement* graphics = m_pScene ? m_pScene->AddShow(record, show) : nullptr;
     sdtAttraction* sound = m_pAudio ? m_pAudio->AddShow(show, CrowdAppearance()) : nullptr;
     r->Bind(show, behavior, graphics, sound);
-    // The features again, in order. Removing a feature (a second judge)
-    // takes its placement too, so the next placement to add is always the
-    // one at the show's element count.
-    std::size_t next = 0;
-    while ((next = show->m_Elements.size()) < r->m_Placements.size()) {
-        trsFeaturePlacement placement = r->m_Placements[next];
-        if (AddFeature(r, placement, false))
-            r->m_Placements[show->m_Elements.size() - 1].m_ElementID = placement.m_ElementID;
-        else {
-            krREPORT(krERR_WARNING, "feature %d of show %d could not be placed", int(next), r->GetID());
-            r->RemovePlacement(static_cast<std::int32_t>(next));
-        }
-    }
+    PlaceSavedFeatures(r, show, "show");
 }
 
 void pwdWorldManager::AttachFence(trsFence* r)
 {
-    if (!m_pSimulation || !m_pDesign || r->m_DesignIndex < 0 || r->m_DesignIndex >= m_pDesign->m_Walls.size()) {
-        krREPORT(krERR_WARNING, "fence wall design %d refused", r->m_DesignIndex);
+    const pwdWallRecord* record = WallRecordOf(r, "fence");
+    if (!record)
         return;
-    }
-    const pwdWallRecord* record = &m_pDesign->m_Walls[r->m_DesignIndex];
     stFence* fence = m_pSimulation->AddFence(r->m_Corner1X, r->m_Corner1Y, r->m_Corner2X, r->m_Corner2Y,
                                              &record->m_Data, r->m_SimulationValue);
     if (!fence)
@@ -336,16 +343,7 @@ void pwdWorldManager::AttachFence(trsFence* r)
     gscElement* graphics = m_pScene ? m_pScene->AddFence(record, fence) : nullptr;
     sdtAttraction* sound = m_pAudio ? m_pAudio->AddFence(fence, CrowdAppearance()) : nullptr;
     r->Bind(fence, behavior, graphics, sound);
-    std::size_t next = 0;
-    while ((next = fence->m_Elements.size()) < r->m_Placements.size()) {
-        trsFeaturePlacement placement = r->m_Placements[next];
-        if (AddFeature(r, placement, false))
-            r->m_Placements[fence->m_Elements.size() - 1].m_ElementID = placement.m_ElementID;
-        else {
-            krREPORT(krERR_WARNING, "feature %d of fence %d could not be placed", int(next), r->GetID());
-            r->RemovePlacement(static_cast<std::int32_t>(next));
-        }
-    }
+    PlaceSavedFeatures(r, fence, "fence");
 }
 
 void pwdWorldManager::AttachBuilding(trsBuilding* r)

@@ -22,16 +22,12 @@ public:
     // As the show's binding.
     void Bind(stFence* fence, asFenceBehavior* behavior, gscElement* element, sdtAttraction* emitter);
 
-    std::int32_t m_SimulationValue = 0;
-    std::int32_t m_BehaviorValue = 0;
-
     stFence* GetFence() const { return m_pFence; }
     asFenceBehavior* GetBehavior() const { return m_pBehavior; }
 
 protected:
     bool ReadForm(trsFormReader& reader, std::int32_t version) override;
     void WriteForm(trsFormWriter& writer) const override;
-    void TakeForm(const trsResident& staged) override;
 
 private:
     stFence* m_pFence = nullptr;

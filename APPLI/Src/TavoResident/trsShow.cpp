@@ -16,10 +16,7 @@ void trsShow::Bind(stShow* show, asShowBehavior* behavior, gscElement* element, 
 {
     m_pShow = show;
     m_pBehavior = behavior;
-    if (show)
-        m_SimulationValue = show->GetID();
-    if (behavior)
-        m_BehaviorValue = behavior->GetID();
+    BindValues(show, behavior);
     trsStaticResident::Bind(show, element, emitter);
 }
 
@@ -124,17 +121,9 @@ void trsShow::ApplyTeams()
 
 bool trsShow::ReadForm(trsFormReader& reader, std::int32_t version)
 {
-    if (!trsStaticResident::ReadForm(reader, version) || !ReadClassTag(reader))
+    if (!trsStaticResident::ReadForm(reader, version) || !ReadClassTag(reader) ||
+        !ReadValues(reader, version, trsSHOW_BEHAVIOR_OFFSET))
         return false;
-    if (version >= trsSAVE_ATTRACTION_VALUE && !reader.ReadInt32(m_SimulationValue, "the simulation value"))
-        return false;
-    if (version >= trsSAVE_BEHAVIOR_VALUES) {
-        if (!reader.ReadInt32(m_BehaviorValue, "the behaviour value"))
-            return false;
-    } else {
-        m_BehaviorValue =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(GetSimulationID()) + trsSHOW_BEHAVIOR_OFFSET);
-    }
     if (version < trsSAVE_PLACEMENTS) {
         std::int32_t count = 0;
         if (!reader.ReadCount(count, trsMAX_PLACEMENTS, "the placement count"))
@@ -156,14 +145,5 @@ void trsShow::WriteForm(trsFormWriter& writer) const
 {
     trsStaticResident::WriteForm(writer);
     writer.WriteInt32(GetClassID());
-    writer.WriteInt32(m_SimulationValue);
-    writer.WriteInt32(m_BehaviorValue);
-}
-
-void trsShow::TakeForm(const trsResident& staged)
-{
-    trsStaticResident::TakeForm(staged);
-    const auto& s = static_cast<const trsShow&>(staged);
-    m_SimulationValue = s.m_SimulationValue;
-    m_BehaviorValue = s.m_BehaviorValue;
+    WriteValues(writer);
 }

@@ -11,8 +11,6 @@ class asShowBehavior;
 class stShow;
 struct pwdShowTemplate;
 
-// Saves from this version on hold the show's simulation value.
-constexpr std::int32_t trsSAVE_ATTRACTION_VALUE = 2;
 // Shows of older saves get simulation id + this as behaviour value.
 constexpr std::int32_t trsSHOW_BEHAVIOR_OFFSET = 63332;
 
@@ -41,8 +39,6 @@ public:
     // and shows it on the element's team border.
     void ApplyTeams();
 
-    std::int32_t m_SimulationValue = 0;
-    std::int32_t m_BehaviorValue = 0;
     std::map<std::int32_t, std::int32_t, std::less<std::int32_t>,
              krMemSTLAllocator<std::pair<const std::int32_t, std::int32_t>>>
         m_Teams;
@@ -55,7 +51,6 @@ public:
 protected:
     bool ReadForm(trsFormReader& reader, std::int32_t version) override;
     void WriteForm(trsFormWriter& writer) const override;
-    void TakeForm(const trsResident& staged) override;
 
 private:
     stShow* m_pShow = nullptr;

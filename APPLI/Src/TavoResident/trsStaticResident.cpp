@@ -1,6 +1,8 @@
 #include "APPLI/Src/TavoResident/trsStaticResident.h"
 
+#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "APPLI/Src/TavoResident/trsResidentForm.h"
+#include "SIMU/Src/SimuAttraction/stAttraction.h"
 
 trsStaticResident::trsStaticResident() { m_Placements.reserve(64); }
 
@@ -31,16 +33,54 @@ std::int32_t trsStaticResident::ConvertOldDesign(std::int32_t design, std::int32
     return design;
 }
 
-bool trsStaticResident::ReadForm(trsFormReader& reader, std::int32_t version)
+void trsStaticResident::BindValues(const stAttraction* attraction, const asAttractionBehavior* behavior)
 {
-    if (!trsResident::ReadForm(reader, version))
-        return false;
+    if (attraction)
+        m_SimulationValue = attraction->GetID();
+    if (behavior)
+        m_BehaviorValue = behavior->GetID();
+}
+
+bool trsStaticResident::ReadRectangle(trsFormReader& reader, std::int32_t version)
+{
     std::int32_t design = 0;
     if (!reader.ReadInt32(design, "the design index") || !reader.ReadInt32(m_Corner1X, "the first corner") ||
         !reader.ReadInt32(m_Corner1Y, "the first corner") || !reader.ReadInt32(m_Corner2X, "the second corner") ||
         !reader.ReadInt32(m_Corner2Y, "the second corner"))
         return false;
     m_DesignIndex = ConvertOldDesign(design, version);
+    return true;
+}
+
+void trsStaticResident::WriteRectangle(trsFormWriter& writer) const
+{
+    writer.WriteInt32(m_DesignIndex);
+    writer.WriteInt32(m_Corner1X);
+    writer.WriteInt32(m_Corner1Y);
+    writer.WriteInt32(m_Corner2X);
+    writer.WriteInt32(m_Corner2Y);
+}
+
+bool trsStaticResident::ReadValues(trsFormReader& reader, std::int32_t version, std::uint32_t behaviorOffset)
+{
+    if (version >= trsSAVE_ATTRACTION_VALUE && !reader.ReadInt32(m_SimulationValue, "the simulation value"))
+        return false;
+    if (version >= trsSAVE_BEHAVIOR_VALUES)
+        return reader.ReadInt32(m_BehaviorValue, "the behaviour value");
+    m_BehaviorValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetSimulationID()) + behaviorOffset);
+    return true;
+}
+
+void trsStaticResident::WriteValues(trsFormWriter& writer) const
+{
+    writer.WriteInt32(m_SimulationValue);
+    writer.WriteInt32(m_BehaviorValue);
+}
+
+bool trsStaticResident::ReadForm(trsFormReader& reader, std::int32_t version)
+{
+    if (!trsResident::ReadForm(reader, version) || !ReadRectangle(reader, version))
+        return false;
     if (version < trsSAVE_PLACEMENTS)
         return true;
     std::int32_t count = 0;
@@ -70,11 +110,7 @@ bool trsStaticResident::ReadForm(trsFormReader& reader, std::int32_t version)
 void trsStaticResident::WriteForm(trsFormWriter& writer) const
 {
     trsResident::WriteForm(writer);
-    writer.WriteInt32(m_DesignIndex);
-    writer.WriteInt32(m_Corner1X);
-    writer.WriteInt32(m_Corner1Y);
-    writer.WriteInt32(m_Corner2X);
-    writer.WriteInt32(m_Corner2Y);
+    WriteRectangle(writer);
     writer.WriteInt32(static_cast<std::int32_t>(m_Placements.size()));
     for (const trsFeaturePlacement& p : m_Placements) {
         writer.WriteInt32(p.m_ElementID);
@@ -96,4 +132,6 @@ void trsStaticResident::TakeForm(const trsResident& staged)
     m_Corner2X = s.m_Corner2X;
     m_Corner2Y = s.m_Corner2Y;
     m_Placements = s.m_Placements;
+    m_SimulationValue = s.m_SimulationValue;
+    m_BehaviorValue = s.m_BehaviorValue;
 }

@@ -7,6 +7,7 @@
 #include "APPLI/Src/TavoResident/trsResident.h"
 #include "core/krMemSTL.h"
 
+class asAttractionBehavior;
 class stAttraction;
 class sdtAttraction;
 
@@ -30,6 +31,8 @@ constexpr std::int32_t trsSAVE_PLACEMENTS = 2;
 constexpr std::int32_t trsSAVE_ELEMENT_ID = 3;
 constexpr std::int32_t trsSAVE_OLD_WALL_DESIGNS = 19;  // last version with the old wall numbering
 constexpr std::int32_t trsSAVE_SECOND_ID = 37;
+// Saves from this version on hold a show's or fence's simulation value.
+constexpr std::int32_t trsSAVE_ATTRACTION_VALUE = 2;
 // The second id a placement of a save without one gets: element id + this.
 constexpr std::int32_t trsSECOND_ID_OFFSET = 7777;
 // Largest placement count a saved form may give.
@@ -53,6 +56,9 @@ public:
     std::int32_t m_Corner2X = 272;
     std::int32_t m_Corner2Y = 716;
     trsPlacementList m_Placements;
+    // The ids of the simulated attraction and of its behaviour, as saved.
+    std::int32_t m_SimulationValue = 0;
+    std::int32_t m_BehaviorValue = 0;
 
     stAttraction* GetAttraction() const { return m_pAttraction; }
     sdtAttraction* GetAttractionSound() const { return m_pSound; }
@@ -60,6 +66,19 @@ public:
 protected:
     // Wall designs of saves up to version 19: 21 became 0 and 8 became 1.
     static std::int32_t ConvertOldDesign(std::int32_t design, std::int32_t version);
+
+    // Takes the simulation value from the simulated attraction and the
+    // behaviour value from the behaviour (each kept when absent).
+    void BindValues(const stAttraction* attraction, const asAttractionBehavior* behavior);
+    // The design index and the two corners (the design of old saves
+    // converted).
+    bool ReadRectangle(trsFormReader& reader, std::int32_t version);
+    void WriteRectangle(trsFormWriter& writer) const;
+    // The simulation value (saves from trsSAVE_ATTRACTION_VALUE on) and the
+    // behaviour value; saves before trsSAVE_BEHAVIOR_VALUES lack the latter,
+    // which is then the simulation id plus the offset.
+    bool ReadValues(trsFormReader& reader, std::int32_t version, std::uint32_t behaviorOffset);
+    void WriteValues(trsFormWriter& writer) const;
 
     bool ReadForm(trsFormReader& reader, std::int32_t version) override;
     void WriteForm(trsFormWriter& writer) const override;

@@ -90,7 +90,7 @@ void mvwMenuInterface::OnRootEvent(koWidget* /*widget*/, int code, koEventArg /*
     menu->EndVideo();
 }
 
-void mvwMenuInterface::EndVideo()
+void mvwMenuInterface::DropVideo()
 {
     if (m_Context.m_pVideo) {
         if (m_Context.m_pVideo->IsPlaying())
@@ -98,6 +98,11 @@ void mvwMenuInterface::EndVideo()
         delete m_Context.m_pVideo;
         m_Context.m_pVideo = nullptr;
     }
+}
+
+void mvwMenuInterface::EndVideo()
+{
+    DropVideo();
     if (m_pStateManager)
         m_pStateManager->SetVideoRunning(false);
 }
@@ -168,12 +173,7 @@ void mvwMenuInterface::Draw()
 bool mvwMenuInterface::PlayVideo(const char* path)
 {
     // A video still playing gives way to the new one.
-    if (m_Context.m_pVideo) {
-        if (m_Context.m_pVideo->IsPlaying())
-            m_Context.m_pVideo->Stop();
-        delete m_Context.m_pVideo;
-        m_Context.m_pVideo = nullptr;
-    }
+    DropVideo();
     if (m_pStateManager)
         m_pStateManager->SetVideoRunning(true);
     if (g_pEngineDx8)
@@ -187,12 +187,7 @@ bool mvwMenuInterface::IsVideoPlaying() const { return m_Context.m_pVideo && m_C
 
 void mvwMenuInterface::Close()
 {
-    if (m_Context.m_pVideo) {
-        if (m_Context.m_pVideo->IsPlaying())
-            m_Context.m_pVideo->Stop();
-        delete m_Context.m_pVideo;
-        m_Context.m_pVideo = nullptr;
-    }
+    DropVideo();
     delete m_pCursor;
     m_pCursor = nullptr;
     m_Context.m_pCursor = nullptr;

@@ -107,6 +107,8 @@ public:
 private:
     // Deletes the video and tells the pages that none runs.
     void EndVideo();
+    // Stops and deletes the video, if any.
+    void DropVideo();
 
     mvwMenuContext m_Context;
     mvwMenuStateManager* m_pStateManager = nullptr;

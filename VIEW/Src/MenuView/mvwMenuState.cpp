@@ -10,6 +10,7 @@
 #include "overlay_widget/koWidgetButton.h"
 #include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetManager.h"
+#include "overlay_widget/koWidgetScrollBar.h"
 
 mvwMenuState::mvwMenuState(std::int32_t id, const char* name, mvwMenuContext* context)
     : bvwViewState(id, name), m_pContext(context)
@@ -119,6 +120,12 @@ void mvwMenuState::Leave(std::int32_t nextPage)
     Exit();
 }
 
+void mvwMenuState::LeaveToMainMenu()
+{
+    Play("clicDefault");
+    Leave(mvwPAGE_MAIN_MENU);
+}
+
 void mvwMenuState::SetNormal(koWidget* button)
 {
     if (button && button->GetKind() == koKIND_BUTTON)
@@ -135,4 +142,52 @@ void mvwMenuState::ShowAndEnable(koWidget* widget, bool on)
 {
     if (widget)
         widget->ShowAndEnable(on);
+}
+
+koWidget* mvwMenuState::AddListButton(koWidgetListBox* list)
+{
+    koWidgetListBoxLine* line = list ? list->AddLine(koKIND_BUTTON) : nullptr;
+    koWidget* cell = line ? line->GetCell(0) : nullptr;
+    if (!cell)
+        return nullptr;
+    cell->SetGraphic(krString("ISLAND_LIST_BUTTON"));
+    static_cast<koWidgetButton*>(cell)->SetSubType(koBUTTON_TOGGLE);
+    return cell;
+}
+
+std::int32_t mvwMenuState::GreyListLines(koWidgetListBox* list, std::int32_t open)
+{
+    std::int32_t enabled = 0;
+    const int count = list ? list->GetLineCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        koWidgetListBoxLine* line = list->GetLine(i);
+        koWidget* cell = line ? line->GetCell(0) : nullptr;
+        if (!cell)
+            continue;
+        const bool on = i < open;
+        cell->Enable(on);
+        if (on) {
+            cell->SetTextColor(255, 255, 255, 255);
+            ++enabled;
+        } else {
+            cell->SetTextColor(128, 128, 128, 255);
+        }
+    }
+    return enabled;
+}
+
+void mvwMenuState::SetLineNormal(const koWidgetListBox* list, int line)
+{
+    if (!list || line < 0)
+        return;
+    if (koWidgetListBoxLine* entry = list->GetLine(line))
+        SetNormal(entry->GetCell(0));
+}
+
+bool mvwMenuState::IsStartClick(const koWidgetListBox* list, int button, const koWidgetInput* input)
+{
+    if (!list || button != 0 || !input || !input->doubleClick[0])
+        return false;
+    const koWidget* bar = list->GetScrollBar();
+    return !(bar && bar->IsVisible() && bar->Contains(static_cast<float>(input->x), static_cast<float>(input->y)));
 }

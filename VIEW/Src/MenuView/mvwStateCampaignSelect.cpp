@@ -29,16 +29,9 @@ void mvwStateCampaignSelect::Enter()
     if (m_pList) {
         m_pList->Clear();
         const int count = campaigns ? campaigns->GetCampaignCount() : 0;
-        const krString graphic("ISLAND_LIST_BUTTON");
-        for (int i = 0; i < count; ++i) {
-            koWidgetListBoxLine* line = m_pList->AddLine(koKIND_BUTTON);
-            koWidget* cell = line ? line->GetCell(0) : nullptr;
-            if (!cell)
-                continue;
-            cell->SetGraphic(graphic);
-            static_cast<koWidgetButton*>(cell)->SetSubType(koBUTTON_TOGGLE);
-            cell->SetText(&campaigns->GetCampaign(i)->GetTitle());
-        }
+        for (int i = 0; i < count; ++i)
+            if (koWidget* cell = AddListButton(m_pList))
+                cell->SetText(&campaigns->GetCampaign(i)->GetTitle());
     }
     GreyLines();
     Enable(m_pStart, false);
@@ -48,19 +41,7 @@ void mvwStateCampaignSelect::GreyLines()
 {
     const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
     m_EnabledCount = campaigns ? campaigns->GetProgress() : 0;
-    const int count = m_pList ? m_pList->GetLineCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        koWidgetListBoxLine* line = m_pList->GetLine(i);
-        koWidget* cell = line ? line->GetCell(0) : nullptr;
-        if (!cell)
-            continue;
-        const bool open = i < m_EnabledCount;
-        cell->Enable(open);
-        if (open)
-            cell->SetTextColor(255, 255, 255, 255);
-        else
-            cell->SetTextColor(128, 128, 128, 255);
-    }
+    GreyListLines(m_pList, m_EnabledCount);
 }
 
 void mvwStateCampaignSelect::Update(float /*time*/)
@@ -72,9 +53,7 @@ void mvwStateCampaignSelect::Update(float /*time*/)
 
 void mvwStateCampaignSelect::Exit()
 {
-    if (m_pList && m_Selected >= 0)
-        if (koWidgetListBoxLine* line = m_pList->GetLine(m_Selected))
-            SetNormal(line->GetCell(0));
+    SetLineNormal(m_pList, m_Selected);
     SetNormal(m_pStart);
     SetNormal(m_pCancel);
     mvwMenuState::Exit();
@@ -82,14 +61,8 @@ void mvwStateCampaignSelect::Exit()
 
 void mvwStateCampaignSelect::SelectLine(int line)
 {
-    auto releaseOld = [this]() {
-        if (m_Selected < 0)
-            return;
-        if (koWidgetListBoxLine* old = m_pList ? m_pList->GetLine(m_Selected) : nullptr)
-            SetNormal(old->GetCell(0));
-    };
     if (line < 0 || line == m_Selected) {
-        releaseOld();
+        SetLineNormal(m_pList, m_Selected);
         Enable(m_pStart, false);
         m_Selected = -1;
         return;
@@ -102,7 +75,7 @@ void mvwStateCampaignSelect::SelectLine(int line)
         SetNormal(cell);
         return;
     }
-    releaseOld();
+    SetLineNormal(m_pList, m_Selected);
     m_Selected = line;
     Enable(m_pStart, true);
     if (m_pContext->m_pGameData) {
@@ -123,24 +96,11 @@ void mvwStateCampaignSelect::Start()
 
 void mvwStateCampaignSelect::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    auto* page = static_cast<mvwStateCampaignSelect*>(FromWidget(widget));
-    if (button != 0 || !page || !page->IsActive())
-        return;
-    if (widget == page->m_pStart) {
-        page->Start();
-    } else if (widget == page->m_pCancel) {
-        page->Play("clicDefault");
-        page->Leave(mvwPAGE_MAIN_MENU);
-    }
+    OnStartOrCancel<mvwStateCampaignSelect>(widget, button, &mvwStateCampaignSelect::m_pStart,
+                                            &mvwStateCampaignSelect::m_pCancel);
 }
 
 void mvwStateCampaignSelect::OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)
 {
-    auto* page = static_cast<mvwStateCampaignSelect*>(FromWidget(widget));
-    if (!page || !page->IsActive())
-        return;
-    if (code == koEV_LIST_SELECTION)
-        page->SelectLine(static_cast<int>(a));
-    else if (code == koEV_CHAR && static_cast<std::uint32_t>(a) == 13)
-        page->Start();
+    OnListPageEvent<mvwStateCampaignSelect>(widget, code, a);
 }

@@ -30,17 +30,10 @@ void mvwStateCinematics::Enter()
     if (m_pList) {
         m_pList->Clear();
         const int count = campaigns ? campaigns->GetCampaignCount() : 0;
-        const krString graphic("ISLAND_LIST_BUTTON");
-        for (int i = 0; i < count; ++i) {
-            koWidgetListBoxLine* line = m_pList->AddLine(koKIND_BUTTON);
-            koWidget* cell = line ? line->GetCell(0) : nullptr;
-            if (!cell)
-                continue;
-            cell->SetGraphic(graphic);
-            static_cast<koWidgetButton*>(cell)->SetSubType(koBUTTON_TOGGLE);
-            cell->SetText(
-                &koOverlayWidgetInternalCtrl::GetText(campaigns->GetCampaign(i)->GetCinematicName().GetText()));
-        }
+        for (int i = 0; i < count; ++i)
+            if (koWidget* cell = AddListButton(m_pList))
+                cell->SetText(
+                    &koOverlayWidgetInternalCtrl::GetText(campaigns->GetCampaign(i)->GetCinematicName().GetText()));
     }
     GreyLines();
     Enable(m_pStart, false);
@@ -53,22 +46,7 @@ void mvwStateCinematics::GreyLines()
     const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
     // The ending of a campaign can be watched once the next one is unlocked.
     const std::int32_t open = campaigns ? campaigns->GetProgress() - 1 : 0;
-    m_EnabledCount = 0;
-    const int count = m_pList ? m_pList->GetLineCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        koWidgetListBoxLine* line = m_pList->GetLine(i);
-        koWidget* cell = line ? line->GetCell(0) : nullptr;
-        if (!cell)
-            continue;
-        const bool enabled = i < open;
-        cell->Enable(enabled);
-        if (enabled) {
-            cell->SetTextColor(255, 255, 255, 255);
-            ++m_EnabledCount;
-        } else {
-            cell->SetTextColor(128, 128, 128, 255);
-        }
-    }
+    m_EnabledCount = GreyListLines(m_pList, open);
 }
 
 void mvwStateCinematics::Update(float /*time*/)
@@ -96,14 +74,8 @@ void mvwStateCinematics::Exit()
 
 void mvwStateCinematics::SelectLine(int line)
 {
-    auto releaseOld = [this]() {
-        if (m_Selected < 0)
-            return;
-        if (koWidgetListBoxLine* old = m_pList ? m_pList->GetLine(m_Selected) : nullptr)
-            SetNormal(old->GetCell(0));
-    };
     if (line < 0 || line == m_Selected) {
-        releaseOld();
+        SetLineNormal(m_pList, m_Selected);
         Enable(m_pStart, false);
         m_Selected = -1;
         return;
@@ -114,7 +86,7 @@ void mvwStateCinematics::SelectLine(int line)
         SetNormal(cell);
         return;
     }
-    releaseOld();
+    SetLineNormal(m_pList, m_Selected);
     m_Selected = line;
     Enable(m_pStart, true);
     Play("clic");
@@ -132,8 +104,7 @@ void mvwStateCinematics::OnButtonUp(koWidget* widget, int button, koWidgetInput*
             page->m_pContext->m_pRequests->m_Video = page->m_Selected;
         page->Play("clicDefault");
     } else if (widget == page->m_pCancel) {
-        page->Play("clicDefault");
-        page->Leave(mvwPAGE_MAIN_MENU);
+        page->LeaveToMainMenu();
     }
 }
 

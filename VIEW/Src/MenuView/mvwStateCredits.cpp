@@ -28,6 +28,5 @@ void mvwStateCredits::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*
     auto* page = static_cast<mvwStateCredits*>(FromWidget(widget));
     if (button != 0 || !page || !page->IsActive() || widget != page->m_pOk)
         return;
-    page->Play("clicDefault");
-    page->Leave(mvwPAGE_MAIN_MENU);
+    page->LeaveToMainMenu();
 }

@@ -6,7 +6,6 @@
 #include "overlay_widget/koWidgetButton.h"
 #include "overlay_widget/koWidgetGroupBox.h"
 #include "overlay_widget/koWidgetListBox.h"
-#include "overlay_widget/koWidgetScrollBar.h"
 
 namespace {
 constexpr const char* kDifficultyNames[3] = {"FREE_EASY_BUTTON", "FREE_MIDDLE_BUTTON", "FREE_HARD_BUTTON"};
@@ -51,16 +50,9 @@ void mvwStateFreeGame::Enter()
     if (m_pList) {
         m_pList->Clear();
         const int count = data ? data->GetIslands().GetCount() : 0;
-        const krString graphic("ISLAND_LIST_BUTTON");
-        for (int i = 0; i < count; ++i) {
-            koWidgetListBoxLine* line = m_pList->AddLine(koKIND_BUTTON);
-            koWidget* cell = line ? line->GetCell(0) : nullptr;
-            if (!cell)
-                continue;
-            cell->SetGraphic(graphic);
-            static_cast<koWidgetButton*>(cell)->SetSubType(koBUTTON_TOGGLE);
-            cell->SetText(&data->GetIslands().GetIsland(i)->m_DisplayName);
-        }
+        for (int i = 0; i < count; ++i)
+            if (koWidget* cell = AddListButton(m_pList))
+                cell->SetText(&data->GetIslands().GetIsland(i)->m_DisplayName);
     }
     Enable(m_pStart, false);
     if (m_pDifficultyPanel && m_pDifficultyPanel->GetKind() == koKIND_GROUP) {
@@ -73,9 +65,7 @@ void mvwStateFreeGame::Enter()
 
 void mvwStateFreeGame::Exit()
 {
-    if (m_pList && m_Selected >= 0)
-        if (koWidgetListBoxLine* line = m_pList->GetLine(m_Selected))
-            SetNormal(line->GetCell(0));
+    SetLineNormal(m_pList, m_Selected);
     SetNormal(m_pStart);
     SetNormal(m_pCancel);
     mvwMenuState::Exit();
@@ -87,8 +77,7 @@ void mvwStateFreeGame::SelectLine(int line)
     auto releaseOld = [this]() {
         if (m_Selected < 0)
             return;
-        if (koWidgetListBoxLine* old = m_pList ? m_pList->GetLine(m_Selected) : nullptr)
-            SetNormal(old->GetCell(0));
+        SetLineNormal(m_pList, m_Selected);
         ShowAndEnable(IslandPicture(m_Selected), false);
     };
     const int count = m_pContext && m_pContext->m_pGameData ? m_pContext->m_pGameData->GetIslands().GetCount() : 0;
@@ -121,15 +110,7 @@ void mvwStateFreeGame::Start()
 
 void mvwStateFreeGame::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    auto* page = static_cast<mvwStateFreeGame*>(FromWidget(widget));
-    if (button != 0 || !page || !page->IsActive())
-        return;
-    if (widget == page->m_pStart) {
-        page->Start();
-    } else if (widget == page->m_pCancel) {
-        page->Play("clicDefault");
-        page->Leave(mvwPAGE_MAIN_MENU);
-    }
+    OnStartOrCancel<mvwStateFreeGame>(widget, button, &mvwStateFreeGame::m_pStart, &mvwStateFreeGame::m_pCancel);
 }
 
 void mvwStateFreeGame::OnButtonEvent(koWidget* widget, int code, koEventArg /*a*/, koEventArg, koEventArg, koEventArg)
@@ -151,22 +132,12 @@ void mvwStateFreeGame::OnButtonEvent(koWidget* widget, int code, koEventArg /*a*
 
 void mvwStateFreeGame::OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)
 {
-    auto* page = static_cast<mvwStateFreeGame*>(FromWidget(widget));
-    if (!page || !page->IsActive())
-        return;
-    if (code == koEV_LIST_SELECTION)
-        page->SelectLine(static_cast<int>(a));
-    else if (code == koEV_CHAR && static_cast<std::uint32_t>(a) == 13)
-        page->Start();
+    OnListPageEvent<mvwStateFreeGame>(widget, code, a);
 }
 
 void mvwStateFreeGame::OnListButtonDown(koWidget* widget, int button, koWidgetInput* input)
 {
     auto* page = static_cast<mvwStateFreeGame*>(FromWidget(widget));
-    if (!page || !page->IsActive() || button != 0 || !input || !input->doubleClick[0] || !page->m_pList)
-        return;
-    const koWidget* bar = page->m_pList->GetScrollBar();
-    if (bar && bar->IsVisible() && bar->Contains(static_cast<float>(input->x), static_cast<float>(input->y)))
-        return;
-    page->Start();
+    if (page && page->IsActive() && IsStartClick(page->m_pList, button, input))
+        page->Start();
 }

@@ -8,7 +8,6 @@
 #include "core/krFileFunc.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
-#include "overlay_widget/koWidgetScrollBar.h"
 
 namespace {
 // Version, the optional second value, the byte count, then the name with
@@ -145,35 +144,17 @@ void mvwStateLoadGame::Start()
 
 void mvwStateLoadGame::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    auto* page = static_cast<mvwStateLoadGame*>(FromWidget(widget));
-    if (button != 0 || !page || !page->IsActive())
-        return;
-    if (widget == page->m_pLoad) {
-        page->Start();
-    } else if (widget == page->m_pCancel) {
-        page->Play("clicDefault");
-        page->Leave(mvwPAGE_MAIN_MENU);
-    }
+    OnStartOrCancel<mvwStateLoadGame>(widget, button, &mvwStateLoadGame::m_pLoad, &mvwStateLoadGame::m_pCancel);
 }
 
 void mvwStateLoadGame::OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)
 {
-    auto* page = static_cast<mvwStateLoadGame*>(FromWidget(widget));
-    if (!page || !page->IsActive())
-        return;
-    if (code == koEV_LIST_SELECTION)
-        page->SelectLine(static_cast<int>(a));
-    else if (code == koEV_CHAR && static_cast<std::uint32_t>(a) == 13)
-        page->Start();
+    OnListPageEvent<mvwStateLoadGame>(widget, code, a);
 }
 
 void mvwStateLoadGame::OnListButtonDown(koWidget* widget, int button, koWidgetInput* input)
 {
     auto* page = static_cast<mvwStateLoadGame*>(FromWidget(widget));
-    if (!page || !page->IsActive() || button != 0 || !input || !input->doubleClick[0] || !page->m_pList)
-        return;
-    const koWidget* bar = page->m_pList->GetScrollBar();
-    if (bar && bar->IsVisible() && bar->Contains(static_cast<float>(input->x), static_cast<float>(input->y)))
-        return;
-    page->Start();
+    if (page && page->IsActive() && IsStartClick(page->m_pList, button, input))
+        page->Start();
 }

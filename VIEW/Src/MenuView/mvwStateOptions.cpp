@@ -194,8 +194,7 @@ void mvwStateOptions::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*
         return;
     gdtGameSettings* settings = page->m_pContext->m_pSettings;
     if (widget == page->m_pOk || widget == page->m_pCancel) {
-        page->Play("clicDefault");
-        page->Leave(mvwPAGE_MAIN_MENU);
+        page->LeaveToMainMenu();
         return;
     }
     if (!settings)
