@@ -1,6 +1,7 @@
 #include "core/krMem.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #if defined(__linux__)
@@ -166,7 +167,8 @@ const krMemAllocator* krMem::GetAllocator(int slot) const
     return (slot >= 0 && slot < krMEM_SLOT_COUNT) ? &m_Slots[slot] : nullptr;
 }
 
-std::uint32_t krMem::GetBlockCount() const { return m_Table.GetCount(); }
+// Every registered block holds one header, and only those do.
+std::uint32_t krMem::GetBlockCount() const { return m_HeaderPool.GetLiveBlocks(); }
 
 void krMem::AddBytes(std::uint32_t delta)
 {
@@ -207,7 +209,69 @@ namespace {
 
 } // namespace
 
+inline void krMem::Record(krMemBlock* block, void* address, std::size_t size, std::size_t count,
+                          std::uint32_t bytes, int slot, int kind, const char* file, int line)
+{
+    krMemStats& stats = m_Slots[slot].GetStats();
+    block->m_Size = static_cast<std::uint32_t>(size);
+    block->m_Count = static_cast<std::uint32_t>(count);
+    block->m_pFile = file;
+    block->m_Line = line;
+    block->SetTag(stats.m_AllocCount, kind, slot);
+    block->m_pAddress = address;
+    AddStatBytes(stats, bytes);
+    ++stats.m_AllocCount;
+    ++stats.m_LiveCount;
+    AddBytes(bytes);
+    m_Table.Insert(block);
+}
+
+inline void* krMem::Forget(krMemBlock* block, void* address)
+{
+    const std::uint32_t bytes = block->m_Size * block->m_Count;
+    m_CurrentBytes -= bytes;
+    krMemAllocator& allocator = m_Slots[block->GetSlot()];
+    krMemStats& stats = allocator.GetStats();
+    --stats.m_LiveCount;
+    stats.m_CurrentBytes -= bytes;
+    const std::uint32_t storage = block->m_Storage;
+    m_HeaderPool.PushBlock(block);
+    if (storage == krMEM_POOL_BLOCK) [[likely]] {
+        allocator.GetPool().PushBlock(address);
+        return nullptr;
+    }
+    allocator.GetPool().ForgetHeap(storage);
+    return address;
+}
+
+// The common case first: the solo owner asks for a block its slot's pool has
+// at hand, with a free header. That path calls nothing while it works (no
+// registers to keep, no stack frame); anything else takes the full request.
 void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
+{
+    if (!m_bValid || static_cast<unsigned>(slot) >= static_cast<unsigned>(krMEM_SLOT_COUNT) ||
+        (size | count) > 0xFFFFFFFFu) [[unlikely]]
+        return AllocFull(size, count, slot, kind, file, line);
+    const std::uint64_t product = static_cast<std::uint64_t>(size) * count; // two 32-bit factors
+    if (product > krMEM_MAX_BLOCK_BYTES) [[unlikely]]
+        return AllocFull(size, count, slot, kind, file, line);
+    const auto bytes = static_cast<std::uint32_t>(product);
+    krMemPool& pool = m_Slots[slot].GetPool();
+    if (!m_Lock.TryEnterSolo()) [[unlikely]]
+        return AllocFull(size, count, slot, kind, file, line);
+    if (!pool.HasFreeBlock(krMemRound16(bytes)) || !m_HeaderPool.HasFreeBlock(kHeaderBlockSize)) [[unlikely]] {
+        m_Lock.LeaveSolo();
+        return AllocFull(size, count, slot, kind, file, line);
+    }
+    auto* block = static_cast<krMemBlock*>(m_HeaderPool.PopFree());
+    void* address = pool.PopFree();
+    block->m_Storage = krMEM_POOL_BLOCK;
+    Record(block, address, size, count, bytes, slot, kind, FileOrUnknown(file), line);
+    m_Lock.LeaveSolo();
+    return address;
+}
+
+void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
 {
     file = FileOrUnknown(file);
     if (!m_bValid)
@@ -222,8 +286,6 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
         return nullptr;
     }
     const std::uint32_t total = krMemRound16(bytes);
-    krMemAllocator* allocator = &m_Slots[slot];
-    krMemStats& stats = allocator->GetStats();
 
     krMemGuard guard(this);
     auto* block = static_cast<krMemBlock*>(m_HeaderPool.PopBlock());
@@ -231,47 +293,50 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
         ReportNoHeader(file, line);
         return nullptr;
     }
-    void* address = allocator->GetPool().Alloc(total, &block->m_Storage);
+    void* address = m_Slots[slot].GetPool().Alloc(total, &block->m_Storage);
     if (!address) [[unlikely]] {
         m_HeaderPool.PushBlock(block);
         ReportOutOfMemory(file, line, total);
         return nullptr;
     }
-    block->m_Size = static_cast<std::uint32_t>(size);
-    block->m_Count = static_cast<std::uint32_t>(count);
-    block->m_pFile = file;
-    block->m_Line = line;
-    block->SetTag(stats.m_AllocCount, kind, slot);
-    block->m_pAddress = address;
-    AddStatBytes(stats, bytes);
-    ++stats.m_AllocCount;
-    ++stats.m_LiveCount;
-    AddBytes(bytes);
-    m_Table.Insert(block);
+    Record(block, address, size, count, bytes, slot, kind, file, line);
     return address;
 }
 
+// The same split as Alloc: the solo owner releasing a registered block
+// without a call; a C-heap block goes back to the C heap after the lock.
 void krMem::Free(void* address, int kind, const char* file, int line)
+{
+    if (!m_bValid || !m_Lock.TryEnterSolo()) [[unlikely]]
+        return FreeFull(address, kind, file, line);
+    // One walk of the bucket finds the header and unlinks it.
+    krMemBlock* block = m_Table.Take(address);
+    if (!block) [[unlikely]] {
+        m_Lock.LeaveSolo();
+        return FreeFull(address, kind, file, line); // reports it
+    }
+    void* heap = Forget(block, address);
+    m_Lock.LeaveSolo();
+    if (heap)
+        std::free(heap);
+}
+
+void krMem::FreeFull(void* address, int kind, const char* file, int line)
 {
     (void)kind;
     if (!m_bValid)
         return;
-    krMemGuard guard(this);
-    // One walk of the bucket finds the header and unlinks it.
-    krMemBlock* block = m_Table.Take(address);
-    if (!block) [[unlikely]] {
-        ReportUnknown(FileOrUnknown(file), line, address);
-        return;
+    void* heap;
+    {
+        krMemGuard guard(this);
+        krMemBlock* block = m_Table.Take(address);
+        if (!block) [[unlikely]] {
+            ReportUnknown(FileOrUnknown(file), line, address);
+            return;
+        }
+        heap = Forget(block, address);
     }
-
-    const std::uint32_t bytes = block->m_Size * block->m_Count;
-    m_CurrentBytes -= bytes;
-    krMemAllocator* allocator = &m_Slots[block->GetSlot()];
-    krMemStats& stats = allocator->GetStats();
-    --stats.m_LiveCount;
-    stats.m_CurrentBytes -= bytes;
-    allocator->GetPool().Release(block->m_pAddress, block->m_Storage);
-    m_HeaderPool.PushBlock(block);
+    std::free(heap);
 }
 
 void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* file, int line)

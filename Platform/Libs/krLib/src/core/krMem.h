@@ -75,6 +75,17 @@ public:
 
 private:
     void AddBytes(std::uint32_t delta);
+    // The requests with every check, report and fallback, under the full
+    // lock; Alloc and Free handle the common case themselves first.
+    void* AllocFull(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line);
+    void FreeFull(void* address, int kind, const char* file, int line);
+    // Fills a new block's header and registers it (its storage is set).
+    void Record(krMemBlock* block, void* address, std::size_t size, std::size_t count, std::uint32_t bytes,
+                int slot, int kind, const char* file, int line);
+    // Takes the books of a block whose header left the registry: its
+    // storage goes back to the pool, the header to the header pool. Returns
+    // the C-heap block the caller must free once out of the lock, or null.
+    void* Forget(krMemBlock* block, void* address);
 
     std::uint32_t m_CurrentBytes = 0;
     std::uint32_t m_PeakBytes = 0;

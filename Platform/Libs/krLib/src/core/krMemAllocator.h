@@ -79,6 +79,20 @@ public:
         --m_LiveBlocks;
     }
 
+    // True when a block for n bytes (rounded) is on the free list now.
+    bool HasFreeBlock(std::uint32_t n) const { return m_pFree != nullptr && n <= m_BlockSize; }
+    // Takes the head of the free list; only after HasFreeBlock.
+    void* PopFree()
+    {
+        void* block = m_pFree;
+        m_pFree = *static_cast<void**>(block);
+        ++m_LiveBlocks;
+        return block;
+    }
+    // The books of a C-heap block the caller frees itself (outside the
+    // manager's lock).
+    void ForgetHeap(std::uint32_t bytes) { m_CurrentBytes -= bytes; }
+
     // Adds one chunk of k blocks in front of the free list; false when the C
     // heap refuses (a block size of 0 adds nothing and succeeds).
     bool AddChunk(std::uint32_t k);

@@ -30,13 +30,20 @@ void krMemHashTable::Shutdown()
         ReportLeaks();
     std::free(m_ppBuckets);
     m_ppBuckets = nullptr;
-    m_Count = 0;
+}
+
+std::uint32_t krMemHashTable::GetCount() const
+{
+    std::uint32_t count = 0;
+    if (m_ppBuckets)
+        for (std::uint32_t b = 0; b < kBucketCount; ++b)
+            for (const krMemBlock* block = m_ppBuckets[b]; block; block = block->m_pNext)
+                ++count;
+    return count;
 }
 
 void krMemHashTable::ReportLeaks() const
 {
-    if (m_Count == 0)
-        return;
     // Only the first ten of the ordered list are shown, so keep the ten
     // smallest in order instead of sorting them all (this runs at exit and
     // must not depend on the C heap).
@@ -56,6 +63,8 @@ void krMemHashTable::ReportLeaks() const
             first[i] = block;
         }
     }
+    if (total == 0)
+        return;
     krREPORT(krERR_MEMORY_LEAK, "There are %d memory leaks", static_cast<int>(total));
     for (int i = 0; i < listed; ++i) {
         const auto number = static_cast<std::uint32_t>(first[i]->GetNumber());

@@ -55,7 +55,6 @@ public:
         krMemBlock** head = &m_ppBuckets[BucketOf(block->m_pAddress)];
         block->m_pNext = *head;
         *head = block;
-        ++m_Count;
     }
     krMemBlock* Find(const void* address) const
     {
@@ -71,11 +70,8 @@ public:
         while (*link && (*link)->m_pAddress != address)
             link = &(*link)->m_pNext;
         krMemBlock* block = *link;
-        if (block) {
+        if (block)
             *link = block->m_pNext;
-            block->m_pNext = nullptr;
-            --m_Count;
-        }
         return block;
     }
     // False when the header is not in its bucket.
@@ -87,11 +83,11 @@ public:
         if (!*link)
             return false;
         *link = block->m_pNext;
-        block->m_pNext = nullptr;
-        --m_Count;
         return true;
     }
-    std::uint32_t GetCount() const { return m_Count; }
+    // Walks every bucket: the table keeps no count of its own, the requests
+    // would pay for it (the manager counts its headers instead).
+    std::uint32_t GetCount() const;
 
     // Reports the registered headers as memory leaks: their number, then the
     // first ten ordered by slot and allocation number.
@@ -99,5 +95,4 @@ public:
 
 private:
     krMemBlock** m_ppBuckets = nullptr;
-    std::uint32_t m_Count = 0;
 };

@@ -32,36 +32,70 @@ public:
     void Enter()
     {
         const void* self = Self();
-        if (m_Owner.load(std::memory_order_relaxed) == self) {
-            ++m_Depth;
-            return;
-        }
         if (m_Solo.load(std::memory_order_relaxed) == self) {
-            if (m_SoloDepth != 0) {
-                ++m_SoloDepth;
+            // Only the solo owner writes its busy count: a plain load and
+            // store do.
+            const int busy = m_SoloBusy.load(std::memory_order_relaxed);
+            if (busy != 0) {
+                m_SoloBusy.store(busy + 1, std::memory_order_relaxed);
+                return;
+            }
+            if (m_Owner.load(std::memory_order_relaxed) == self) {
+                ++m_Depth;
                 return;
             }
             m_SoloBusy.store(1, std::memory_order_relaxed);
             // The visitors' barrier orders the store above before this load.
             std::atomic_signal_fence(std::memory_order_seq_cst);
-            if (m_Visitors.load(std::memory_order_acquire) == 0) {
-                m_SoloDepth = 1;
+            if (m_Visitors.load(std::memory_order_acquire) == 0) [[likely]]
                 return;
-            }
             m_SoloBusy.store(0, std::memory_order_release);
             EnterLocked(self);
+            return;
+        }
+        if (m_Owner.load(std::memory_order_relaxed) == self) {
+            ++m_Depth;
             return;
         }
         EnterVisitor(self);
     }
 
-    void Leave()
+    // The solo owner's way in while no visitor is about: true when it
+    // entered; false (nothing taken) for any other thread or situation, which
+    // then goes through Enter.
+    bool TryEnterSolo()
     {
         const void* self = Self();
-        if (m_Solo.load(std::memory_order_relaxed) == self && m_SoloDepth != 0) {
-            if (--m_SoloDepth == 0)
-                m_SoloBusy.store(0, std::memory_order_release);
-            return;
+        if (m_Solo.load(std::memory_order_relaxed) != self)
+            return false;
+        const int busy = m_SoloBusy.load(std::memory_order_relaxed);
+        if (busy != 0) {
+            m_SoloBusy.store(busy + 1, std::memory_order_relaxed);
+            return true;
+        }
+        if (m_Owner.load(std::memory_order_relaxed) == self)
+            return false;
+        m_SoloBusy.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_Visitors.load(std::memory_order_acquire) == 0) [[likely]]
+            return true;
+        m_SoloBusy.store(0, std::memory_order_release);
+        return false;
+    }
+    // Leaves what TryEnterSolo entered.
+    void LeaveSolo()
+    {
+        m_SoloBusy.store(m_SoloBusy.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+    }
+
+    void Leave()
+    {
+        if (m_Solo.load(std::memory_order_relaxed) == Self()) {
+            const int busy = m_SoloBusy.load(std::memory_order_relaxed);
+            if (busy != 0) {
+                m_SoloBusy.store(busy - 1, std::memory_order_release);
+                return;
+            }
         }
         if (--m_Depth != 0)
             return;
@@ -104,8 +138,9 @@ private:
     bool m_bCounted = false; // the holder announced itself as a visitor
 
     std::atomic<const void*> m_Solo{nullptr};
+    // The solo owner's depth inside without the spin lock; visitors wait
+    // for it to drop to 0.
     std::atomic<int> m_SoloBusy{0};
-    unsigned m_SoloDepth = 0;      // the solo owner's own
     std::atomic<int> m_Visitors{0}; // threads other than the solo owner inside or waiting; +1 once retired
     std::atomic<std::uint32_t> m_Visits{0};
     std::atomic<bool> m_bRetired{false};
