@@ -15,6 +15,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -380,6 +381,7 @@ struct GlScene {
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
         glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL); // Direct3D's default depth test
         glDisable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
         const float ambient[4] = {0.125f, 0.125f, 0.125f, 1.0f};
@@ -496,6 +498,13 @@ void GlFrames(benchmark::State& state, int scene)
 
 int main(int argc, char** argv)
 {
+    // The software rasteriser allocates and frees large blocks every frame.
+    // With glibc's adaptive thresholds a case that runs after one which freed
+    // a large block gets its memory from the heap and hands it back at every
+    // frame (page faults each time): the figures then depend on the order
+    // of the cases. Fixed thresholds keep every case in the same steady state.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -279,6 +279,7 @@ bool Device::CreateBackBuffer()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    ForgetTextureBindings();
     if (m_Params.EnableAutoDepthStencil) {
         glGenRenderbuffers(1, &m_AutoDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, m_AutoDepth);

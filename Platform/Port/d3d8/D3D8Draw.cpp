@@ -254,12 +254,32 @@ void Device::ApplyMaterial(const VertexLayout& layout)
     }
 }
 
+namespace {
+
+// The stage states a texture samples with, as kept in Texture::m_Applied.
+void SamplerStates(const DWORD* s, DWORD want[10])
+{
+    const DWORD states[10] = {s[D3DTSS_ADDRESSU],    s[D3DTSS_ADDRESSV],     s[D3DTSS_MAGFILTER],
+                              s[D3DTSS_MINFILTER],   s[D3DTSS_MIPFILTER],    s[D3DTSS_MAXMIPLEVEL],
+                              s[D3DTSS_MIPMAPLODBIAS], s[D3DTSS_BORDERCOLOR], s[D3DTSS_MAXANISOTROPY], 0};
+    std::memcpy(want, states, sizeof states);
+}
+
+} // namespace
+
+bool Device::SamplerChanged(const Texture* t, DWORD stage) const
+{
+    DWORD want[10];
+    SamplerStates(m_TSS[stage], want);
+    return std::memcmp(want, t->m_Applied, sizeof want) != 0;
+}
+
+// Sets the sampling of texture t, bound on the active unit, from the states
+// of the stage.
 void Device::ApplySampler(Texture* t, DWORD stage)
 {
-    const DWORD* s = m_TSS[stage];
-    const DWORD want[10] = {s[D3DTSS_ADDRESSU],    s[D3DTSS_ADDRESSV],     s[D3DTSS_MAGFILTER],
-                            s[D3DTSS_MINFILTER],   s[D3DTSS_MIPFILTER],    s[D3DTSS_MAXMIPLEVEL],
-                            s[D3DTSS_MIPMAPLODBIAS], s[D3DTSS_BORDERCOLOR], s[D3DTSS_MAXANISOTROPY], 0};
+    DWORD want[10];
+    SamplerStates(m_TSS[stage], want);
     if (std::memcmp(want, t->m_Applied, sizeof want) == 0)
         return;
     std::memcpy(t->m_Applied, want, sizeof want);
@@ -298,22 +318,34 @@ void Device::ApplySampler(Texture* t, DWORD stage)
     }
 }
 
+// Binds each stage's texture and sets its sampling. A unit whose texture and
+// sampling are as the last draw left them is not touched: rebinding even the
+// same texture makes GL revalidate its sampler state for the next draw.
 void Device::ApplyTextures(bool)
 {
     bool ended = false;
+    int active = -1; // the unit made active here, -1 none (unit 0 is active between draws)
     for (int s = 0; s < kStages; ++s) {
-        glActiveTexture(GLenum(GL_TEXTURE0 + s));
         ended = ended || m_TSS[s][D3DTSS_COLOROP] == D3DTOP_DISABLE;
         Texture* t = ended ? nullptr : static_cast<Texture*>(m_pTextures[s]);
-        if (!t) {
-            glBindTexture(GL_TEXTURE_2D, 0);
+        const GLuint name = t ? t->m_Name : 0;
+        const bool bind = !m_Sent.texturesValid || m_Sent.textures[s] != name;
+        if (!bind && !(t && SamplerChanged(t, DWORD(s))))
             continue;
+        if (active != s) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + s));
+            active = s;
         }
-        glBindTexture(GL_TEXTURE_2D, t->m_Name);
-        // a texture drawn into its own target would read what it writes
-        ApplySampler(t, DWORD(s));
+        if (bind) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            m_Sent.textures[s] = name;
+        }
+        if (t)
+            ApplySampler(t, DWORD(s));
     }
-    glActiveTexture(GL_TEXTURE0);
+    if (active > 0)
+        glActiveTexture(GL_TEXTURE0);
+    m_Sent.texturesValid = true;
 }
 
 bool Device::PrepareDraw(const VertexLayout& layout)

@@ -351,6 +351,7 @@ private:
     void ApplyMaterial(const VertexLayout& layout);
     void ApplyTextures(bool rhw);
     void ApplySampler(Texture* texture, DWORD stage);
+    bool SamplerChanged(const Texture* texture, DWORD stage) const;
     UINT TargetWidth() const;
     UINT TargetHeight() const;
 
@@ -412,6 +413,9 @@ public:
     }
     // A GL buffer goes: arrays set up from it are gone with it.
     void ForgetArrays() { m_bArraysSent = false; }
+    // Something outside the draws bound textures (uploads, new or deleted
+    // textures): the next draw binds its stages' textures again.
+    void ForgetTextureBindings() { m_Sent.texturesValid = false; }
 
 private:
     unsigned m_ClientArrays = 0; // vertex arrays switched on: position, normal, colours, texture sets
@@ -430,6 +434,8 @@ private:
         D3DMATERIAL8 material{};
         bool pointsValid = false;
         float points[7] = {};
+        bool texturesValid = false;
+        GLuint textures[kStages] = {}; // bound on each stage's unit
     } m_Sent;
     struct SentUniforms {
         bool valid = false;

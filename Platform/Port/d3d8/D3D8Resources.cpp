@@ -154,6 +154,7 @@ HRESULT Surface::UnlockRect()
     glTexSubImage2D(GL_TEXTURE_2D, 0, m_LockRect.left, m_LockRect.top, GLsizei(w), GLsizei(h), GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_pDevice->ForgetTextureBindings();
     return D3D_OK;
 }
 
@@ -199,12 +200,14 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_pDevice->ForgetTextureBindings();
 }
 
 Texture::~Texture()
 {
     m_pDevice->MakeCurrent();
     glDeleteTextures(1, &m_Name);
+    m_pDevice->ForgetTextureBindings(); // GL unbinds it; its name may come back
     for (UINT l = 0; l < m_Levels; ++l)
         m_pDevice->m_TextureBytes -= std::uint64_t(LevelWidth(l)) * LevelHeight(l) * 4u;
     for (Surface* s : m_Surfaces)
@@ -290,6 +293,7 @@ void Texture::Upload(UINT level)
     glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(LevelWidth(level)), GLsizei(LevelHeight(level)), gl.format,
                     gl.type, m_Shadow[level].data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_pDevice->ForgetTextureBindings();
 }
 
 // ---------------------------------------------------------------- buffers

@@ -1179,3 +1179,61 @@ TEST_F(D3D8Test, BuffersReadBackAndDrawWhatWasWrittenLast)
 
 } // namespace
 
+
+// Draws bind a stage's texture only when it changed since the last draw: a
+// texture rewritten between draws, a texture made in place of a released
+// one (GL may hand out the same name again) and new sampling states of the
+// bound texture all reach the next draw.
+TEST_F(D3D8Test, TexturesChangedBetweenDrawsReachTheNextDraw)
+{
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    m_pDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    m_pDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    m_pDevice->SetVertexShader(kRhwTexFvf);
+    RhwTexVertex v[4];
+    auto draw = [&](float x0, float x1, float uScale) {
+        TexQuad(v, x0, 0, x1, 64, 0xFFFFFFFF);
+        for (RhwTexVertex& q : v)
+            q.u *= uScale;
+        EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex)), D3D_OK);
+    };
+    IDirect3DTexture8* red = MakeTexture(D3DFMT_A8R8G8B8, 2, 2, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, 4);
+    ASSERT_NE(red, nullptr);
+    m_pDevice->SetTexture(0, red);
+    draw(0, 16, 1.0f);
+    // rewritten in place: the same texture, new texels
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(red->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF00FF00;
+    ASSERT_EQ(red->UnlockRect(0), D3D_OK);
+    draw(16, 32, 1.0f);
+    // released and replaced
+    m_pDevice->SetTexture(0, nullptr);
+    red->Release();
+    IDirect3DTexture8* blue = MakeTexture(D3DFMT_A8R8G8B8, 2, 2, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF}, 4);
+    ASSERT_NE(blue, nullptr);
+    m_pDevice->SetTexture(0, blue);
+    draw(32, 48, 1.0f);
+    EXPECT_EQ(Pixel(8, 32), 0xFF0000u);
+    EXPECT_EQ(Pixel(24, 32), 0x00FF00u);
+    EXPECT_EQ(Pixel(40, 32), 0x0000FFu);
+    m_pDevice->SetTexture(0, nullptr);
+    blue->Release();
+
+    // The same texture with new addressing: u runs to 2, so at u = 1.25 a
+    // wrapping texture reads its left texel and a clamped one its right.
+    IDirect3DTexture8* halves =
+        MakeTexture(D3DFMT_A8R8G8B8, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00}, 4);
+    ASSERT_NE(halves, nullptr);
+    m_pDevice->SetTexture(0, halves);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    draw(0, 64, 2.0f);
+    EXPECT_EQ(Pixel(40, 32), 0xFF0000u);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    draw(0, 64, 2.0f);
+    EXPECT_EQ(Pixel(40, 32), 0x00FF00u);
+    m_pDevice->SetTexture(0, nullptr);
+    halves->Release();
+}
