@@ -439,6 +439,68 @@ bool Copy(std::string_view from, std::string_view to, bool failIfExists)
     return CopyResolved(src, dst, failIfExists);
 }
 
+namespace {
+WriteFaultHook s_WriteFaultHook = nullptr;
+void* s_pWriteFaultUser = nullptr;
+
+bool Faulted(WriteStep step)
+{
+    if (s_WriteFaultHook && s_WriteFaultHook(step, s_pWriteFaultUser)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void SetWriteFaultHook(WriteFaultHook hook, void* user)
+{
+    s_WriteFaultHook = hook;
+    s_pWriteFaultUser = user;
+}
+
+bool WriteWhole(std::string_view path, const void* data, std::size_t size)
+{
+    const std::string target = Resolve(path);
+    if (target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::string_view directory, name;
+    SplitPath(target, &directory, &name);
+    std::string temporary(directory);
+    Append(&temporary, ".");
+    temporary.append(name);
+    temporary.append(".XXXXXX");
+    if (Faulted(WriteStep::CreateTemporary))
+        return false;
+    const int out = mkstemp(temporary.data());
+    if (out < 0)
+        return false;
+    fchmod(out, 0644);
+    bool ok = !Faulted(WriteStep::Write) && WriteAll(out, static_cast<const char*>(data), size);
+    ok = ok && !Faulted(WriteStep::Flush) && fsync(out) == 0;
+    int err = errno;
+    const bool closeFaulted = ok && Faulted(WriteStep::Close);
+    if (close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (closeFaulted) {
+        ok = false;
+        err = EIO;
+    }
+    if (ok && (Faulted(WriteStep::Rename) || rename(temporary.c_str(), target.c_str()) != 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        errno = err;
+    }
+    return ok;
+}
+
 bool List(std::string_view directory, std::string_view pattern, std::vector<DirEntry>* entries)
 {
     entries->clear();

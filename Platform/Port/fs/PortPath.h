@@ -74,6 +74,22 @@ bool Rename(std::string_view from, std::string_view to, bool replace);
 // With failIfExists an existing target fails; copying a file onto itself fails.
 bool Copy(std::string_view from, std::string_view to, bool failIfExists);
 
+// Replaces a file's contents with the given bytes so that the old file
+// survives anything that stops the write half-way: the bytes go to a
+// temporary file beside the target, are flushed to the disk, and only then is
+// the temporary renamed over the target. False (errno set) when any step
+// failed; the target is then as it was and no temporary is left behind.
+bool WriteWhole(std::string_view path, const void* data, std::size_t size);
+
+// The steps of WriteWhole, in order, as a fault hook sees them.
+enum class WriteStep { CreateTemporary, Write, Flush, Close, Rename };
+// A hook that makes a step of WriteWhole fail as if the disk had refused it
+// (or the process had died there): answering true fails the step. Tests
+// install one to check that an interrupted write leaves the old file; null
+// removes it.
+using WriteFaultHook = bool (*)(WriteStep step, void* user);
+void SetWriteFaultHook(WriteFaultHook hook, void* user);
+
 // Lists the entries of a directory whose names match the wildcard pattern,
 // "." and ".." left out, sorted as CompareNamesForListing. False (and an empty
 // list) when the directory cannot be read.

@@ -191,3 +191,42 @@ TEST(PortPath, FileOperationsGoThroughTheResolver)
 }
 
 } // namespace
+
+namespace {
+struct FaultAt {
+    port::fs::WriteStep step;
+};
+bool FailStep(port::fs::WriteStep step, void* user)
+{
+    return step == static_cast<FaultAt*>(user)->step;
+}
+} // namespace
+
+TEST(PortPath, WholeWriteReplacesTheFileOrLeavesItAsItWas)
+{
+    FsTestDir dir;
+    dir.MakeFile("Save/slot.sav", "old bytes");
+    const std::string target = dir.Path("save/SLOT.sav"); // found without case
+    const std::string fresh = "new bytes, longer than the old";
+
+    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
+                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
+                                     port::fs::WriteStep::Rename}) {
+        FaultAt fault{step};
+        port::fs::SetWriteFaultHook(&FailStep, &fault);
+        EXPECT_FALSE(port::fs::WriteWhole(target, fresh.data(), fresh.size())) << static_cast<int>(step);
+        port::fs::SetWriteFaultHook(nullptr, nullptr);
+        EXPECT_EQ(dir.Read("Save/slot.sav"), "old bytes") << static_cast<int>(step);
+        // No temporary is left beside the file.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("Save")),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << static_cast<int>(step);
+    }
+
+    ASSERT_TRUE(port::fs::WriteWhole(target, fresh.data(), fresh.size()));
+    EXPECT_EQ(dir.Read("Save/slot.sav"), fresh);
+    ASSERT_TRUE(port::fs::WriteWhole(dir.Path("Save/empty.sav"), nullptr, 0));
+    EXPECT_EQ(dir.Read("Save/empty.sav"), "");
+    EXPECT_FALSE(port::fs::WriteWhole(dir.Path("missing/folder/x.sav"), "x", 1));
+}
