@@ -1,7 +1,10 @@
 #include "core/krMem.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <new>
 #include <thread>
 
 #if defined(__linux__)
@@ -15,6 +18,13 @@
 #include "core/krMemAllocator.h"
 #include "core/krMemHashTable.h"
 #include "core/krMemReportSink.h"
+
+// The requests update neighbouring counters that the next request reads
+// back at once: packed into vector registers, the reads wait for the stores
+// to drain instead of being forwarded from them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
 
 krMem* g_pMem = nullptr;
 
@@ -62,6 +72,522 @@ unsigned long long AddressText(const void* address)
 
 const char* FileOrUnknown(const char* file) { return file ? file : "??"; }
 
+// Blocks or headers a thread heap takes from the pools at a refill, and the
+// number above which it gives the surplus back.
+constexpr std::uint32_t kCacheFill = 64;
+constexpr std::uint32_t kCacheMax = 128;
+
+// Tells the threads apart: a heap keeps its thread's address of it.
+thread_local char t_Tag;
+
+} // namespace
+
+// One slot's part of a thread heap: free blocks of the slot's pool at hand
+// and the thread's share of the slot's counters since they were last folded
+// into the slot.
+struct krMemHeapSlot {
+    void* m_pFree = nullptr;
+    std::uint32_t m_Cached = 0;
+    std::uint32_t m_BlockSize = 0; // the pool's block size, valid once ready
+    bool m_bReady = false;         // cleared when the cache goes back to the pool
+    std::uint64_t m_NumberBase = 0; // the slot's allocation count at the last fold
+    std::uint64_t m_Allocs = 0;
+    std::int64_t m_Live = 0;
+    std::int64_t m_Bytes = 0;
+    std::int64_t m_PeakBytes = 0; // highest m_Bytes reached since the last fold
+    std::int64_t m_HeapBytes = 0; // C-heap storage, for the pool's books
+    std::int64_t m_HeapPeak = 0;
+};
+
+struct krMemThreadHeap {
+    std::atomic<krMem*> m_pMem{nullptr}; // null once the manager let it go
+    const char* m_pThread = nullptr;     // the owning thread's tag
+    // The owner enters without interlocked instructions; another thread
+    // (holding the manager's lock) enters as a visitor.
+    krMemLock m_Lock;
+    krMemHashTable m_Table; // the blocks this thread allocated
+    void* m_pHeaders = nullptr;
+    std::uint32_t m_CachedHeaders = 0;
+    std::int64_t m_Bytes = 0;
+    std::int64_t m_PeakBytes = 0;
+    krMemHeapSlot m_Slots[krMEM_SLOT_COUNT];
+    krMemThreadHeap* m_pNextInMem = nullptr;
+    krMemThreadHeap* m_pNextOfThread = nullptr;
+};
+
+namespace {
+
+// The heaps of the calling thread, one per manager it used; at thread exit
+// each one goes back to its manager.
+struct krMemThreadHeaps {
+    krMemThreadHeap* m_pFirst = nullptr;
+    ~krMemThreadHeaps();
+};
+
+// The heap of the manager the thread used last: the requests' way in. The
+// heaps themselves are found through t_Heaps.
+[[gnu::tls_model("initial-exec")]] thread_local krMemThreadHeap* t_pHeap = nullptr;
+thread_local bool t_bExited = false;
+thread_local krMemThreadHeaps t_Heaps;
+
+// Orders a thread's exit against a manager's destruction: whichever comes
+// second finds the heap already handed over.
+std::mutex s_HeapsMutex;
+
+void DestroyHeap(krMemThreadHeap* heap)
+{
+    heap->~krMemThreadHeap();
+    std::free(heap);
+}
+
+} // namespace
+
+// The thread heaps' work, with access to the manager's insides. A thread
+// works in its own heap under the heap's lock alone (Alloc, Free, AllocSlow,
+// FreeOther); everything that touches the pools, the manager's books or
+// another thread's heap runs under the manager's lock, and enters another
+// thread's heap as a visitor on top of it.
+struct krMemHeapOps {
+    static bool IsOwn(const krMemThreadHeap* heap) { return heap->m_pThread == &t_Tag; }
+
+    // A visitor enters another thread's heap; the owner holding the
+    // manager's lock needs not (visitors hold it too).
+    static void Visit(krMemThreadHeap* heap)
+    {
+        if (!IsOwn(heap))
+            heap->m_Lock.Enter();
+    }
+    static void EndVisit(krMemThreadHeap* heap)
+    {
+        if (!IsOwn(heap))
+            heap->m_Lock.Leave();
+    }
+
+    // A block for the request from the heap's caches, or null when they
+    // lack a block or a header (nothing changed then). Without kHeap a
+    // request for a C-heap block gets null as well: the requests' fast path
+    // calls nothing, so it needs no stack frame.
+    template <bool kHeap>
+    static void* TryAlloc(krMemThreadHeap* heap, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
+                          int kind, const char* file, int line)
+    {
+        krMemHeapSlot& hs = heap->m_Slots[slot];
+        if (!hs.m_bReady || !heap->m_pHeaders) [[unlikely]]
+            return nullptr;
+        const std::uint32_t total = krMemRound16(bytes);
+        void* address;
+        std::uint32_t storage;
+        if (hs.m_BlockSize != 0 && total <= hs.m_BlockSize) [[likely]] {
+            address = hs.m_pFree;
+            if (!address) [[unlikely]]
+                return nullptr;
+            hs.m_pFree = *static_cast<void**>(address);
+            --hs.m_Cached;
+            storage = krMEM_POOL_BLOCK;
+        } else {
+            if constexpr (!kHeap)
+                return nullptr;
+            address = std::malloc(total);
+            if (!address) [[unlikely]]
+                return nullptr;
+            storage = total;
+            hs.m_HeapBytes += total;
+            if (hs.m_HeapBytes > hs.m_HeapPeak)
+                hs.m_HeapPeak = hs.m_HeapBytes;
+        }
+        auto* block = static_cast<krMemBlock*>(heap->m_pHeaders);
+        heap->m_pHeaders = *static_cast<void**>(heap->m_pHeaders);
+        --heap->m_CachedHeaders;
+        block->m_Size = static_cast<std::uint32_t>(size);
+        block->m_Count = static_cast<std::uint32_t>(count);
+        block->m_pFile = file ? file : "??";
+        block->m_Line = line;
+        block->SetTag(hs.m_NumberBase + hs.m_Allocs, kind, slot);
+        block->m_pAddress = address;
+        block->m_Storage = storage;
+        ++hs.m_Allocs;
+        ++hs.m_Live;
+        hs.m_Bytes += bytes;
+        if (hs.m_Bytes > hs.m_PeakBytes)
+            hs.m_PeakBytes = hs.m_Bytes;
+        heap->m_Bytes += bytes;
+        if (heap->m_Bytes > heap->m_PeakBytes)
+            heap->m_PeakBytes = heap->m_Bytes;
+        heap->m_Table.Insert(block);
+        return address;
+    }
+
+    // Takes the books of a block that left the heap's table: header and
+    // pool block back to the caches. Returns the C-heap block to free, or
+    // null.
+    static void* Release(krMemThreadHeap* heap, krMemBlock* block, void* address)
+    {
+        krMemHeapSlot& hs = heap->m_Slots[block->GetSlot()];
+        const std::int64_t bytes = static_cast<std::int64_t>(block->m_Size) * block->m_Count;
+        --hs.m_Live;
+        hs.m_Bytes -= bytes;
+        heap->m_Bytes -= bytes;
+        const std::uint32_t storage = block->m_Storage;
+        *reinterpret_cast<void**>(block) = heap->m_pHeaders;
+        heap->m_pHeaders = block;
+        ++heap->m_CachedHeaders;
+        if (storage == krMEM_POOL_BLOCK) [[likely]] {
+            *static_cast<void**>(address) = hs.m_pFree;
+            hs.m_pFree = address;
+            ++hs.m_Cached;
+            return nullptr;
+        }
+        hs.m_HeapBytes -= storage;
+        return address;
+    }
+
+    static bool Overfull(const krMemThreadHeap* heap, int slot)
+    {
+        return heap->m_Slots[slot].m_Cached > kCacheMax || heap->m_CachedHeaders > kCacheMax;
+    }
+
+    // Adds the heap's counters to the slots' and the manager's, and starts
+    // them again from zero. A peak is the books at the last fold plus the
+    // highest the heap's change rose to since: exact while one thread works
+    // between two folds.
+    static void Fold(krMem* mem, krMemThreadHeap* heap)
+    {
+        for (int s = 0; s < krMEM_SLOT_COUNT; ++s) {
+            krMemHeapSlot& hs = heap->m_Slots[s];
+            krMemStats& stats = mem->m_Slots[s].GetStats();
+            if (hs.m_PeakBytes > 0 && stats.m_CurrentBytes + hs.m_PeakBytes > stats.m_PeakBytes)
+                stats.m_PeakBytes = static_cast<std::uint32_t>(stats.m_CurrentBytes + hs.m_PeakBytes);
+            stats.m_CurrentBytes = static_cast<std::uint32_t>(stats.m_CurrentBytes + hs.m_Bytes);
+            stats.m_LiveCount = static_cast<std::uint32_t>(stats.m_LiveCount + hs.m_Live);
+            stats.m_AllocCount += hs.m_Allocs;
+            mem->m_Slots[s].GetPool().FoldHeapBytes(hs.m_HeapBytes, hs.m_HeapPeak);
+            hs.m_Allocs = 0;
+            hs.m_Live = hs.m_Bytes = hs.m_PeakBytes = hs.m_HeapBytes = hs.m_HeapPeak = 0;
+            hs.m_NumberBase = stats.m_AllocCount;
+        }
+        if (heap->m_PeakBytes > 0 && mem->m_CurrentBytes + heap->m_PeakBytes > mem->m_PeakBytes)
+            mem->m_PeakBytes = static_cast<std::uint32_t>(mem->m_CurrentBytes + heap->m_PeakBytes);
+        mem->m_CurrentBytes = static_cast<std::uint32_t>(mem->m_CurrentBytes + heap->m_Bytes);
+        heap->m_Bytes = heap->m_PeakBytes = 0;
+    }
+
+    // Gives the deepest blocks of a cache back to a pool, keeping the first
+    // `keep`. They go in their order, so the pool hands out the most recently
+    // released block first as before.
+    static void GiveBack(krMemPool& pool, void** list, std::uint32_t* cached, std::uint32_t keep)
+    {
+        if (*cached <= keep)
+            return;
+        void** link = list;
+        for (std::uint32_t i = 0; i < keep; ++i)
+            link = static_cast<void**>(*link);
+        void* reversed = nullptr;
+        for (void* block = *link; block;) {
+            void* next = *static_cast<void**>(block);
+            *static_cast<void**>(block) = reversed;
+            reversed = block;
+            block = next;
+        }
+        *link = nullptr;
+        *cached = keep;
+        while (reversed) {
+            void* next = *static_cast<void**>(reversed);
+            pool.PushBlock(reversed);
+            reversed = next;
+        }
+    }
+    static void DrainSlot(krMem* mem, krMemThreadHeap* heap, int slot, std::uint32_t keep)
+    {
+        krMemHeapSlot& hs = heap->m_Slots[slot];
+        GiveBack(mem->m_Slots[slot].GetPool(), &hs.m_pFree, &hs.m_Cached, keep);
+    }
+    static void DrainHeaders(krMem* mem, krMemThreadHeap* heap, std::uint32_t keep)
+    {
+        GiveBack(mem->m_HeaderPool, &heap->m_pHeaders, &heap->m_CachedHeaders, keep);
+    }
+    // Every cached block and header back to the pools; the slots' block
+    // sizes are read again at the next refill.
+    static void Drain(krMem* mem, krMemThreadHeap* heap)
+    {
+        for (int s = 0; s < krMEM_SLOT_COUNT; ++s) {
+            DrainSlot(mem, heap, s, 0);
+            heap->m_Slots[s].m_bReady = false;
+        }
+        DrainHeaders(mem, heap, 0);
+    }
+
+    // Fills an empty list from a pool: what its free list holds, after one
+    // new chunk when it holds nothing. The blocks keep the pool's order.
+    static void Fill(krMemPool& pool, void** list, std::uint32_t* cached)
+    {
+        void** tail = list;
+        if (!pool.HasFreeBlock(0)) {
+            if (pool.GetBlockSize() == 0)
+                return;
+            void* block = pool.PopBlock();
+            if (!block)
+                return;
+            *tail = block;
+            tail = static_cast<void**>(block);
+            ++*cached;
+        }
+        while (*cached < kCacheFill && pool.HasFreeBlock(0)) {
+            void* block = pool.PopFree();
+            *tail = block;
+            tail = static_cast<void**>(block);
+            ++*cached;
+        }
+        *tail = nullptr;
+    }
+
+    // Every heap's counters into the books and their caches back to the
+    // pools: the getters' and the report's view is then exact.
+    static void SyncAll(krMem* mem)
+    {
+        for (krMemThreadHeap* heap = mem->m_pHeaps; heap; heap = heap->m_pNextInMem) {
+            Visit(heap);
+            Fold(mem, heap);
+            Drain(mem, heap);
+            EndVisit(heap);
+        }
+    }
+
+    // The calling thread's heap in the manager, made on first use; null once
+    // the thread is exiting or when the C heap refuses. Heaps of managers
+    // that are gone are freed on the way.
+    static krMemThreadHeap* HeapOf(krMem* mem)
+    {
+        if (t_bExited)
+            return nullptr;
+        krMemThreadHeap* found = nullptr;
+        for (krMemThreadHeap** link = &t_Heaps.m_pFirst; *link;) {
+            krMemThreadHeap* heap = *link;
+            krMem* owner = heap->m_pMem.load(std::memory_order_acquire);
+            if (!owner) {
+                *link = heap->m_pNextOfThread;
+                DestroyHeap(heap);
+                continue;
+            }
+            if (owner == mem)
+                found = heap;
+            link = &heap->m_pNextOfThread;
+        }
+        if (!found) {
+            void* storage = std::malloc(sizeof(krMemThreadHeap));
+            if (storage) {
+                found = new (storage) krMemThreadHeap;
+                if (!found->m_Table.IsValid()) {
+                    DestroyHeap(found);
+                    found = nullptr;
+                }
+            }
+            if (found) {
+                found->m_pThread = &t_Tag;
+                found->m_Lock.MakeSoloOwner();
+                found->m_pMem.store(mem, std::memory_order_relaxed);
+                found->m_pNextOfThread = t_Heaps.m_pFirst;
+                t_Heaps.m_pFirst = found;
+                found->m_pNextInMem = mem->m_pHeaps;
+                mem->m_pHeaps = found;
+            }
+        }
+        t_pHeap = found;
+        return found;
+    }
+
+    // The calling thread's heap in the manager if it has one (made by none).
+    static krMemThreadHeap* OwnHeap(krMem* mem)
+    {
+        for (krMemThreadHeap* heap = mem->m_pHeaps; heap; heap = heap->m_pNextInMem)
+            if (IsOwn(heap))
+                return heap;
+        return nullptr;
+    }
+
+    // The header of an address in any table, or null; *count gets its count.
+    static bool FindCount(krMem* mem, const void* address, std::size_t* count)
+    {
+        if (const krMemBlock* block = mem->m_Table.Find(address)) {
+            *count = block->m_Count;
+            return true;
+        }
+        for (krMemThreadHeap* heap = mem->m_pHeaps; heap; heap = heap->m_pNextInMem) {
+            Visit(heap);
+            const krMemBlock* block = heap->m_Table.Find(address);
+            if (block)
+                *count = block->m_Count;
+            EndVisit(heap);
+            if (block)
+                return true;
+        }
+        return false;
+    }
+
+    // Moves the header of an address from a thread heap into the manager's
+    // own table, whose blocks the manager's books hold (the heap's counters
+    // are folded first, so they hold the block already). False when no
+    // table has it.
+    static bool Adopt(krMem* mem, const void* address)
+    {
+        if (mem->m_Table.Find(address))
+            return true;
+        // The own heap first: most blocks go back where they came from.
+        krMemThreadHeap* own = OwnHeap(mem);
+        if (own && MoveOut(mem, own, address))
+            return true;
+        for (krMemThreadHeap* heap = mem->m_pHeaps; heap; heap = heap->m_pNextInMem) {
+            if (heap == own)
+                continue;
+            Visit(heap);
+            const bool moved = MoveOut(mem, heap, address);
+            EndVisit(heap);
+            if (moved)
+                return true;
+        }
+        return false;
+    }
+    static bool MoveOut(krMem* mem, krMemThreadHeap* heap, const void* address)
+    {
+        krMemBlock* block = heap->m_Table.Take(address);
+        if (!block)
+            return false;
+        // Folded, the manager's books hold the block and the heap's counters
+        // start again without it.
+        Fold(mem, heap);
+        mem->m_Table.Insert(block);
+        return true;
+    }
+
+    // Past the fast path: the heap entered whatever the situation, C-heap
+    // blocks included; then the refill.
+    static void* AllocSlow(krMem* mem, std::size_t size, std::size_t count, int slot, int kind, const char* file,
+                           int line)
+    {
+        const auto bytes = static_cast<std::uint32_t>(size * count); // checked by Alloc
+        krMemThreadHeap* heap = t_pHeap;
+        if (heap && heap->m_pMem.load(std::memory_order_relaxed) == mem) {
+            heap->m_Lock.Enter();
+            void* address = TryAlloc<true>(heap, size, count, bytes, slot, kind, file, line);
+            heap->m_Lock.Leave();
+            if (address)
+                return address;
+        }
+        return AllocRefill(mem, size, count, bytes, slot, kind, file, line);
+    }
+
+    // Past the fast path: a block of the thread's own heap released
+    // whatever the situation, C-heap blocks included; any other address
+    // takes the full release.
+    static void FreeOther(krMem* mem, void* address, int kind, const char* file, int line)
+    {
+        if (!mem->m_bValid)
+            return;
+        krMemThreadHeap* heap = t_pHeap;
+        if (heap && heap->m_pMem.load(std::memory_order_relaxed) == mem) {
+            heap->m_Lock.Enter();
+            krMemBlock* block = heap->m_Table.Take(address);
+            void* cheap = nullptr;
+            int slot = 0;
+            bool overfull = false;
+            if (block) {
+                slot = block->GetSlot();
+                cheap = Release(heap, block, address);
+                overfull = Overfull(heap, slot);
+            }
+            heap->m_Lock.Leave();
+            if (block) {
+                std::free(cheap);
+                if (overfull)
+                    Trim(mem, heap, slot);
+                return;
+            }
+        }
+        FreeSlow(mem, address, kind, file, line);
+    }
+
+    static void* AllocRefill(krMem* mem, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
+                             int kind, const char* file, int line)
+    {
+        void* address = nullptr;
+        {
+            krMemGuard guard(mem);
+            krMemThreadHeap* heap = HeapOf(mem);
+            if (heap) {
+                krMemHeapSlot& hs = heap->m_Slots[slot];
+                krMemPool& pool = mem->m_Slots[slot].GetPool();
+                Fold(mem, heap); // the allocation numbers go on from the slot's
+                if (!hs.m_bReady) {
+                    hs.m_BlockSize = pool.GetBlockSize();
+                    hs.m_bReady = true;
+                }
+                if (!hs.m_pFree && hs.m_BlockSize != 0 && krMemRound16(bytes) <= hs.m_BlockSize)
+                    Fill(pool, &hs.m_pFree, &hs.m_Cached);
+                if (!heap->m_pHeaders)
+                    Fill(mem->m_HeaderPool, &heap->m_pHeaders, &heap->m_CachedHeaders);
+                address = TryAlloc<true>(heap, size, count, bytes, slot, kind, file, line);
+            }
+        }
+        // Without a heap, or when a pool or the C heap refuses: the full
+        // request, which reports the failure.
+        return address ? address : mem->AllocFull(size, count, slot, kind, file, line);
+    }
+
+    static void FreeSlow(krMem* mem, void* address, int kind, const char* file, int line)
+    {
+        if (!mem->m_bValid)
+            return;
+        krMemGuard guard(mem);
+        Adopt(mem, address);
+        mem->FreeFull(address, kind, file, line); // reports an unknown address
+    }
+
+    // Gives the surplus of a cache back after a release filled it.
+    static void Trim(krMem* mem, krMemThreadHeap* heap, int slot)
+    {
+        krMemGuard guard(mem);
+        if (heap->m_pMem.load(std::memory_order_relaxed) != mem)
+            return;
+        if (heap->m_Slots[slot].m_Cached > kCacheMax)
+            DrainSlot(mem, heap, slot, kCacheFill);
+        if (heap->m_CachedHeaders > kCacheMax)
+            DrainHeaders(mem, heap, kCacheFill);
+    }
+
+    // Hands a heap back to its manager (under its lock, with the heap
+    // visited): counters folded, caches drained, blocks into the manager's
+    // table, unlinked. The heap is not touched afterwards but by its thread.
+    static void Detach(krMem* mem, krMemThreadHeap* heap)
+    {
+        Fold(mem, heap);
+        Drain(mem, heap);
+        heap->m_Table.MoveAllTo(mem->m_Table);
+        for (krMemThreadHeap** link = &mem->m_pHeaps; *link; link = &(*link)->m_pNextInMem)
+            if (*link == heap) {
+                *link = heap->m_pNextInMem;
+                break;
+            }
+    }
+};
+
+namespace {
+
+krMemThreadHeaps::~krMemThreadHeaps()
+{
+    t_bExited = true;
+    t_pHeap = nullptr;
+    std::lock_guard<std::mutex> lock(s_HeapsMutex);
+    while (m_pFirst) {
+        krMemThreadHeap* heap = m_pFirst;
+        m_pFirst = heap->m_pNextOfThread;
+        if (krMem* mem = heap->m_pMem.load(std::memory_order_acquire)) {
+            mem->Lock();
+            krMemHeapOps::Detach(mem, heap);
+            mem->Unlock();
+        }
+        DestroyHeap(heap);
+    }
+}
+
 } // namespace
 
 krMem::krMem() : m_HeaderPool(kHeaderBlockSize, kHeadersPerChunk)
@@ -83,6 +609,19 @@ krMem::krMem() : m_HeaderPool(kHeaderBlockSize, kHeadersPerChunk)
 
 krMem::~krMem()
 {
+    if (m_bValid) {
+        // The threads' heaps come back first, their blocks with them, so the
+        // report and the leak list see everything.
+        std::lock_guard<std::mutex> lock(s_HeapsMutex);
+        krMemGuard guard(this);
+        while (m_pHeaps) {
+            krMemThreadHeap* heap = m_pHeaps;
+            krMemHeapOps::Visit(heap);
+            krMemHeapOps::Detach(this, heap);
+            krMemHeapOps::EndVisit(heap);
+            heap->m_pMem.store(nullptr, std::memory_order_release); // its thread frees it
+        }
+    }
     if (m_bValid) {
         if (Report(nullptr)) {
             port::OutputDebugStringA("***********************\n");
@@ -164,11 +703,36 @@ void krMem::Unlock() { m_Lock.Leave(); }
 
 const krMemAllocator* krMem::GetAllocator(int slot) const
 {
-    return (slot >= 0 && slot < krMEM_SLOT_COUNT) ? &m_Slots[slot] : nullptr;
+    if (slot < 0 || slot >= krMEM_SLOT_COUNT)
+        return nullptr;
+    GetHeaderPool();
+    return &m_Slots[slot];
 }
 
 // Every registered block holds one header, and only those do.
-std::uint32_t krMem::GetBlockCount() const { return m_HeaderPool.GetLiveBlocks(); }
+std::uint32_t krMem::GetBlockCount() const { return GetHeaderPool()->GetLiveBlocks(); }
+
+const krMemPool* krMem::GetHeaderPool() const
+{
+    if (m_bValid) {
+        auto* self = const_cast<krMem*>(this);
+        krMemGuard guard(self);
+        krMemHeapOps::SyncAll(self);
+    }
+    return &m_HeaderPool;
+}
+
+std::uint32_t krMem::GetCurrentBytes() const
+{
+    GetHeaderPool();
+    return m_CurrentBytes;
+}
+
+std::uint32_t krMem::GetPeakBytes() const
+{
+    GetHeaderPool();
+    return m_PeakBytes;
+}
 
 void krMem::AddBytes(std::uint32_t delta)
 {
@@ -244,9 +808,9 @@ inline void* krMem::Forget(krMemBlock* block, void* address)
     return address;
 }
 
-// The common case first: the solo owner asks for a block its slot's pool has
-// at hand, with a free header. That path calls nothing while it works (no
-// registers to keep, no stack frame); anything else takes the full request.
+// The common case first: the thread's heap has a pool block and a header at
+// hand. That path takes no lock shared with other threads and calls nothing
+// (no stack frame); anything else goes on in the heap's slow path.
 void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
 {
     if (!m_bValid || static_cast<unsigned>(slot) >= static_cast<unsigned>(krMEM_SLOT_COUNT) ||
@@ -255,19 +819,14 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
     const std::uint64_t product = static_cast<std::uint64_t>(size) * count; // two 32-bit factors
     if (product > krMEM_MAX_BLOCK_BYTES) [[unlikely]]
         return AllocFull(size, count, slot, kind, file, line);
-    const auto bytes = static_cast<std::uint32_t>(product);
-    krMemPool& pool = m_Slots[slot].GetPool();
-    if (!m_Lock.TryEnterSolo()) [[unlikely]]
-        return AllocFull(size, count, slot, kind, file, line);
-    if (!pool.HasFreeBlock(krMemRound16(bytes)) || !m_HeaderPool.HasFreeBlock(kHeaderBlockSize)) [[unlikely]] {
-        m_Lock.LeaveSolo();
-        return AllocFull(size, count, slot, kind, file, line);
-    }
-    auto* block = static_cast<krMemBlock*>(m_HeaderPool.PopFree());
-    void* address = pool.PopFree();
-    block->m_Storage = krMEM_POOL_BLOCK;
-    Record(block, address, size, count, bytes, slot, kind, FileOrUnknown(file), line);
-    m_Lock.LeaveSolo();
+    krMemThreadHeap* heap = t_pHeap;
+    if (!heap || heap->m_pMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterSolo()) [[unlikely]]
+        return krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
+    void* address = krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
+                                                  file, line);
+    heap->m_Lock.LeaveSolo();
+    if (!address) [[unlikely]]
+        return krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
     return address;
 }
 
@@ -303,22 +862,28 @@ void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, 
     return address;
 }
 
-// The same split as Alloc: the solo owner releasing a registered block
-// without a call; a C-heap block goes back to the C heap after the lock.
+// The same split as Alloc: a pool block the thread itself allocated goes
+// back to its heap's cache; anything else goes on in the slow path.
 void krMem::Free(void* address, int kind, const char* file, int line)
 {
-    if (!m_bValid || !m_Lock.TryEnterSolo()) [[unlikely]]
-        return FreeFull(address, kind, file, line);
+    krMemThreadHeap* heap = t_pHeap;
+    if (!m_bValid || !heap || heap->m_pMem.load(std::memory_order_relaxed) != this ||
+        !heap->m_Lock.TryEnterSolo()) [[unlikely]]
+        return krMemHeapOps::FreeOther(this, address, kind, file, line);
     // One walk of the bucket finds the header and unlinks it.
-    krMemBlock* block = m_Table.Take(address);
-    if (!block) [[unlikely]] {
-        m_Lock.LeaveSolo();
-        return FreeFull(address, kind, file, line); // reports it
+    krMemBlock* block = heap->m_Table.Take(address);
+    if (!block || block->m_Storage != krMEM_POOL_BLOCK) [[unlikely]] {
+        if (block)
+            heap->m_Table.Insert(block);
+        heap->m_Lock.LeaveSolo();
+        return krMemHeapOps::FreeOther(this, address, kind, file, line);
     }
-    void* heap = Forget(block, address);
-    m_Lock.LeaveSolo();
-    if (heap)
-        std::free(heap);
+    const int slot = block->GetSlot();
+    krMemHeapOps::Release(heap, block, address);
+    const bool overfull = krMemHeapOps::Overfull(heap, slot);
+    heap->m_Lock.LeaveSolo();
+    if (overfull) [[unlikely]]
+        krMemHeapOps::Trim(this, heap, slot);
 }
 
 void krMem::FreeFull(void* address, int kind, const char* file, int line)
@@ -348,6 +913,7 @@ void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* f
         return nullptr;
 
     krMemGuard guard(this);
+    krMemHeapOps::Adopt(this, address);
     krMemBlock* block = m_Table.Find(address);
     if (!block) {
         ReportUnknown(file, line, address);
@@ -390,12 +956,10 @@ std::size_t krMem::GetCount(void* address, const char* file, int line)
     if (!m_bValid)
         return 0;
     krMemGuard guard(this);
-    krMemBlock* block = m_Table.Find(address);
-    if (!block) {
+    std::size_t count = 0;
+    if (!krMemHeapOps::FindCount(this, address, &count))
         ReportUnknown(file, line, address);
-        return 0;
-    }
-    return block->m_Count;
+    return count;
 }
 
 bool krMem::SetAllocator(int slot, const char* name, std::uint32_t blocksAtOnce, std::uint32_t blocksPerChunk,
@@ -410,6 +974,9 @@ bool krMem::SetAllocator(int slot, const char* name, std::uint32_t blocksAtOnce,
         return false;
     }
     krMemGuard guard(this);
+    // The threads' cached blocks go back first: the pool's live blocks are
+    // then the blocks in use.
+    krMemHeapOps::SyncAll(this);
     krMemAllocator* allocator = &m_Slots[slot];
     if (name)
         allocator->SetName(name);
@@ -442,6 +1009,7 @@ bool krMem::Report(krMemReportSink* sink)
     if (!m_bValid)
         return true;
     krMemGuard guard(this);
+    krMemHeapOps::SyncAll(this);
 
     static const char kBar[] = "________________";
     sink->Write("\n***********************\n");

@@ -13,6 +13,7 @@
 #include "core/krMemLock.h"
 
 class krMemReportSink;
+struct krMemThreadHeap;
 
 // Allocation kinds recorded in the block header.
 constexpr int krMEM_OBJECT = 1;
@@ -37,6 +38,11 @@ constexpr int krMEM_SLOT_LOCALISATION = 29;
 constexpr int krMEM_SLOT_INPUT = 30;
 constexpr int krMEM_SLOT_SOUND = 31;
 
+// Each thread that allocates gets a heap of its own in the manager: free
+// blocks and headers at hand, the blocks it registered and its share of the
+// counters. Its requests touch only that heap; the manager's lock is taken to
+// refill or drain it, for blocks of another thread, and by the getters and
+// the report, which first fold every heap's counters into the slots.
 class krMem {
 public:
     // Creates the 33 slots, the block registry and the header pool, sets
@@ -67,13 +73,16 @@ public:
     void Unlock();
 
     bool IsValid() const { return m_bValid; }
-    std::uint32_t GetCurrentBytes() const { return m_CurrentBytes; }
-    std::uint32_t GetPeakBytes() const { return m_PeakBytes; }
+    // The getters fold the threads' counters and cached blocks in first.
+    std::uint32_t GetCurrentBytes() const;
+    std::uint32_t GetPeakBytes() const;
     const krMemAllocator* GetAllocator(int slot) const;
-    const krMemPool* GetHeaderPool() const { return &m_HeaderPool; }
+    const krMemPool* GetHeaderPool() const;
     std::uint32_t GetBlockCount() const;
 
 private:
+    friend struct krMemHeapOps;
+
     void AddBytes(std::uint32_t delta);
     // The requests with every check, report and fallback, under the full
     // lock; Alloc and Free handle the common case themselves first.
@@ -96,6 +105,7 @@ private:
     krMemHashTable m_Table;
     krMemPool m_HeaderPool;
     krMemAllocator m_Slots[krMEM_SLOT_COUNT];
+    krMemThreadHeap* m_pHeaps = nullptr; // the threads' heaps, under the lock
 };
 
 extern krMem* g_pMem;

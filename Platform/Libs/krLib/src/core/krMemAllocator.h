@@ -92,6 +92,14 @@ public:
     // The books of a C-heap block the caller frees itself (outside the
     // manager's lock).
     void ForgetHeap(std::uint32_t bytes) { m_CurrentBytes -= bytes; }
+    // Takes in the C-heap bytes a thread counted on its own: their change and
+    // the highest the change rose to since the last time.
+    void FoldHeapBytes(std::int64_t delta, std::int64_t peakDelta)
+    {
+        if (peakDelta > 0 && m_CurrentBytes + peakDelta > m_PeakBytes)
+            m_PeakBytes = static_cast<std::uint32_t>(m_CurrentBytes + peakDelta);
+        m_CurrentBytes = static_cast<std::uint32_t>(m_CurrentBytes + delta);
+    }
 
     // Adds one chunk of k blocks in front of the free list; false when the C
     // heap refuses (a block size of 0 adds nothing and succeeds).

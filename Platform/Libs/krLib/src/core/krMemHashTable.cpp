@@ -42,6 +42,21 @@ std::uint32_t krMemHashTable::GetCount() const
     return count;
 }
 
+void krMemHashTable::MoveAllTo(krMemHashTable& other)
+{
+    if (!m_ppBuckets)
+        return;
+    for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+        krMemBlock* block = m_ppBuckets[b];
+        m_ppBuckets[b] = nullptr;
+        while (block) {
+            krMemBlock* next = block->m_pNext;
+            other.Insert(block);
+            block = next;
+        }
+    }
+}
+
 void krMemHashTable::ReportLeaks() const
 {
     // Only the first ten of the ordered list are shown, so keep the ten

@@ -85,6 +85,8 @@ public:
         *link = block->m_pNext;
         return true;
     }
+    // Moves every registered header into another table.
+    void MoveAllTo(krMemHashTable& other);
     // Walks every bucket: the table keeps no count of its own, the requests
     // would pay for it (the manager counts its headers instead).
     std::uint32_t GetCount() const;

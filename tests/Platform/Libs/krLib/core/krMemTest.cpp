@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -502,6 +503,129 @@ TEST_F(MemTest, OwnerAndAnOccasionalVisitorKeepTheBooks)
     EXPECT_EQ(Slot(18).GetStats().m_AllocCount, 1000u);
     EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
     EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
+}
+
+// Each thread allocates from a heap of its own; a block released by another
+// thread than its allocator, while that one still runs or after it ended,
+// must leave the same books as a release at home.
+TEST_F(MemTest, BlocksReleasedByAnotherThreadKeepTheBooks)
+{
+    std::vector<void*> mainBlocks;
+    for (int i = 0; i < 4; ++i) {
+        mainBlocks.push_back(m_pMem->Alloc(24, 1, 16, krMEM_RAW, "m.cpp", i));
+        mainBlocks.push_back(m_pMem->Alloc(100, 1, krMEM_SLOT_DEFAULT, krMEM_RAW, "m.cpp", i)); // C heap
+    }
+    void* workerBlocks[16] = {};
+    std::promise<void> allocated;
+    std::promise<void> release;
+    std::thread worker([&, this] {
+        for (int i = 0; i < 16; ++i) {
+            workerBlocks[i] = m_pMem->Alloc(24, 1, 16, krMEM_RAW, "w.cpp", i);
+            std::memset(workerBlocks[i], i, 24);
+        }
+        allocated.set_value();
+        release.get_future().wait();
+        for (int i = 8; i < 16; ++i)
+            m_pMem->Free(workerBlocks[i], krMEM_RAW, "w.cpp", 100 + i);
+        for (void* p : mainBlocks)
+            m_pMem->Free(p, krMEM_RAW, "w.cpp", 200);
+    });
+    allocated.get_future().wait();
+
+    // The books count the running worker's blocks.
+    EXPECT_EQ(Slot(16).GetStats().m_AllocCount, 20u);
+    EXPECT_EQ(Slot(16).GetStats().m_LiveCount, 20u);
+    EXPECT_EQ(Slot(16).GetStats().m_CurrentBytes, 20u * 24u);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 20u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 24u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 20u * 24u + 400u);
+
+    // Half of them go back from here while the worker is alive.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(static_cast<unsigned char*>(workerBlocks[i])[23], i);
+        EXPECT_EQ(m_pMem->GetCount(workerBlocks[i], "m.cpp", 50), 1u);
+        m_pMem->Free(workerBlocks[i], krMEM_RAW, "m.cpp", 100 + i);
+    }
+    EXPECT_EQ(Slot(16).GetStats().m_LiveCount, 12u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 16u);
+
+    release.set_value();
+    worker.join();
+    EXPECT_TRUE(g_MemReports.empty());
+    const krMemStats& strings = Slot(16).GetStats();
+    EXPECT_EQ(strings.m_AllocCount, 20u);
+    EXPECT_EQ(strings.m_LiveCount, 0u);
+    EXPECT_EQ(strings.m_CurrentBytes, 0u);
+    EXPECT_EQ(strings.m_PeakBytes, 20u * 24u);
+    EXPECT_EQ(Slot(krMEM_SLOT_DEFAULT).GetStats().m_LiveCount, 0u);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
+    EXPECT_EQ(Pool(krMEM_SLOT_DEFAULT).GetCurrentBytes(), 0u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
+    EXPECT_EQ(m_pMem->GetPeakBytes(), 20u * 24u + 400u);
+
+    // A released block is found again by its new owner's requests.
+    void* again = m_pMem->Alloc(24, 1, 16, krMEM_RAW, "m.cpp", 60);
+    ASSERT_NE(again, nullptr);
+    m_pMem->Free(again, krMEM_RAW, "m.cpp", 61);
+    const std::string out = DestroyMem();
+    EXPECT_NE(out.find("* MEMORY : OK         *"), std::string::npos);
+    EXPECT_EQ(out.find("memory leaks"), std::string::npos);
+}
+
+// Two threads at work at once, each releasing the other's blocks between
+// requests of its own.
+TEST_F(MemTest, ThreadsReleasingEachOthersBlocksAtOnceKeepTheBooks)
+{
+    constexpr int kBlocks = 200;
+    std::vector<void*> made[2] = {std::vector<void*>(kBlocks), std::vector<void*>(kBlocks)};
+    std::atomic<int> ready{0};
+    auto work = [&, this](int self) {
+        for (int i = 0; i < kBlocks; ++i)
+            made[self][i] = m_pMem->Alloc(32, 1, 16, krMEM_RAW, "x.cpp", i);
+        ready.fetch_add(1);
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < kBlocks; ++i) {
+            m_pMem->Free(made[1 - self][i], krMEM_RAW, "x.cpp", i);
+            void* own = m_pMem->Alloc(8, 1, krMEM_SLOT_TREE, krMEM_RAW, "x.cpp", i);
+            std::memset(own, self, 8);
+            m_pMem->Free(own, krMEM_RAW, "x.cpp", i);
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(g_MemReports.empty());
+    EXPECT_EQ(Slot(16).GetStats().m_AllocCount, 2u * kBlocks);
+    EXPECT_EQ(Slot(16).GetStats().m_LiveCount, 0u);
+    EXPECT_EQ(Slot(krMEM_SLOT_TREE).GetStats().m_AllocCount, 2u * kBlocks);
+    EXPECT_EQ(Slot(krMEM_SLOT_TREE).GetStats().m_LiveCount, 0u);
+    EXPECT_EQ(Pool(16).GetLiveBlocks(), 0u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_EQ(m_pMem->GetCurrentBytes(), 0u);
+}
+
+// Blocks of a thread that ended stay registered: the report lists them as
+// leaks with their place and number, and releasing them later works.
+TEST_F(MemTest, BlocksOfAnEndedThreadStayRegistered)
+{
+    void* kept = nullptr;
+    std::thread([&, this] {
+        kept = m_pMem->Alloc(8, 1, krMEM_SLOT_TREE, krMEM_OBJECT, "gone.cpp", 7);
+        m_pMem->Alloc(8, 1, krMEM_SLOT_TREE, krMEM_OBJECT, "gone.cpp", 8); // never released
+    }).join();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Slot(krMEM_SLOT_TREE).GetStats().m_LiveCount, 2u);
+    EXPECT_EQ(m_pMem->GetCount(kept, "k.cpp", 1), 1u);
+    m_pMem->Free(kept, krMEM_OBJECT, "k.cpp", 2);
+    EXPECT_EQ(Slot(krMEM_SLOT_TREE).GetStats().m_LiveCount, 1u);
+    EXPECT_TRUE(g_MemReports.empty());
+
+    const std::string out = DestroyMem();
+    EXPECT_NE(out.find("! MEMORY : ERROR      !"), std::string::npos);
+    EXPECT_NE(out.find("There are 1 memory leaks"), std::string::npos);
+    EXPECT_NE(out.find("gone.cpp(8) : on allocator 18, allocation 1 "), std::string::npos);
 }
 
 } // namespace
