@@ -1,6 +1,8 @@
 #include "graph/kgEngineStateCtrl.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "Port/d3d8/D3D8.h"
 #include "core/krErrorRegistry.h"
@@ -12,6 +14,29 @@
 #include "graph/kgEngineDx8.h"
 
 kgEngineStateCtrl* kgStateTable() { return g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr; }
+
+namespace {
+
+// The sets each table read from a file, by path. The table never deletes a
+// set whose last handle is gone (it stays until the table goes), so a
+// handle loading the same file again takes such a set back instead of
+// adding one more: a park opened again and again would otherwise grow the
+// table by its whole set of state files each time.
+struct LoadedSet {
+    const kgEngineStateCtrl* m_pTable;
+    std::string m_Path;
+    std::int32_t m_ID;
+};
+
+// Never destroyed: the engine may outlive the program's static objects (it
+// goes with the globals' destroy list at exit), and its table still looks here.
+std::vector<LoadedSet>& LoadedSets()
+{
+    static std::vector<LoadedSet>* s_pSets = new std::vector<LoadedSet>;
+    return *s_pSets;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- handle
 
@@ -55,11 +80,23 @@ void kgRenderStateID::LoadFile(const char* path)
     kgEngineStateCtrl* table = kgStateTable();
     if (!table)
         return;
+    const std::string key = path ? path : "";
+    for (const LoadedSet& loaded : LoadedSets()) {
+        if (loaded.m_pTable != table || loaded.m_Path != key)
+            continue;
+        kgEngineState* released = table->Get(loaded.m_ID);
+        if (released && released->m_RefCount == 0) {
+            released->m_RefCount = 1;
+            m_ID = loaded.m_ID;
+            return;
+        }
+    }
     kgEngineState* set = krNEW(krMEM_SLOT_GRAPH, kgEngineState);
     if (!set)
         return;
     set->LoadFile(path);
     m_ID = table->Add(set);
+    LoadedSets().push_back(LoadedSet{table, key, m_ID});
 }
 
 void kgRenderStateID::SetName(const char* name) const
@@ -183,6 +220,10 @@ void kgEngineStateCtrl::Release(std::int32_t id)
 
 void kgEngineStateCtrl::DeleteAll()
 {
+    std::vector<LoadedSet>& loaded = LoadedSets();
+    for (std::size_t i = loaded.size(); i-- > 0;)
+        if (loaded[i].m_pTable == this)
+            loaded.erase(loaded.begin() + static_cast<std::ptrdiff_t>(i));
     while (!m_Map.empty()) {
         auto it = m_Map.begin();
         kgEngineState* set = it->second;
