@@ -20,10 +20,11 @@ TAVO_FUZZ_TARGET(GameResident)
     const int which = tavofuzz::TakeByte(data, size) % 8;
     const std::int32_t version = 1 + tavofuzz::TakeByte(data, size) % spSAVE_VERSION;
     // Registrations of the loaded residents go to a registry of this input
-    // only (unless another target's kept park already made one).
-    const bool ownRegistry = g_pIDProvider == nullptr;
-    if (ownRegistry)
-        saIDProvider::Create();
+    // only: a kept park's registry (another target's) is set aside meanwhile,
+    // so that its entries neither reach this input nor grow with it.
+    saIDProvider* const kept = g_pIDProvider;
+    g_pIDProvider = nullptr;
+    saIDProvider::Create();
     {
         std::unique_ptr<trsResident> resident;
         switch (which) {
@@ -51,7 +52,7 @@ TAVO_FUZZ_TARGET(GameResident)
             }
         }
     }
-    if (ownRegistry)
-        saIDProvider::Destroy();
+    saIDProvider::Destroy();
+    g_pIDProvider = kept;
     return 0;
 }

@@ -1,0 +1,323 @@
+#include "AI/Src/ParkBehavior/apHumanBehavior.h"
+
+#include <cmath>
+
+#include "AI/Src/ParkBehavior/apfRoadPath.h"
+#include "Port/crt/PortRand.h"
+#include "SIMU/Src/SimuActor/saPerson.h"
+#include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spSeats.h"
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "core/krErrorRegistry.h"
+
+apHumanBehavior::apHumanBehavior(saPerson* human, float speed, const spList<spBuilding*>* buildings,
+                                 spBuilding* entrance, apfRoadPath* roads)
+    : m_Speed(speed), m_pHuman(human), m_pRoads(roads), m_pEntrance(entrance), m_pBuildings(buildings)
+{
+    m_Route.reserve(kRouteRoom);
+    if (m_pHuman)
+        m_pHuman->m_State = apHUMAN_IDLE;
+}
+
+std::int32_t apHumanBehavior::GetState() const
+{
+    return m_pHuman ? m_pHuman->m_State : apHUMAN_IDLE;
+}
+
+void apHumanBehavior::SetState(std::int32_t state)
+{
+    if (m_pHuman)
+        m_pHuman->m_State = state;
+}
+
+bool apHumanBehavior::IsOpen(const spBuilding* building)
+{
+    return building && building->m_State == spBUILDING_NOMINAL;
+}
+
+std::int32_t apHumanBehavior::TypeOf(const spBuilding* building)
+{
+    return building && building->GetRecord() ? building->GetRecord()->m_Category : 0;
+}
+
+void apHumanBehavior::DoorOf(const spBuilding* building, std::int32_t& x, std::int32_t& y)
+{
+    x = building->m_Access1X;
+    y = building->m_Access1Y;
+}
+
+float apHumanBehavior::StayOf(const spBuilding* building)
+{
+    const float stay = building && building->GetRecord() ? building->GetRecord()->m_Value11 : 0.0f;
+    return stay > 0.0f ? stay : kDefaultStay;
+}
+
+void apHumanBehavior::RoundedCell(std::int32_t& x, std::int32_t& y) const
+{
+    x = static_cast<std::int32_t>(m_pHuman->m_Position[0] + 0.5f);
+    y = static_cast<std::int32_t>(m_pHuman->m_Position[1] + 0.5f);
+}
+
+void apHumanBehavior::MarkStationUsed(spBuilding* station)
+{
+    if (!station)
+        return;
+    station->m_Events[spBEVENT_ENTERED] = 1;
+    station->m_Changed = 1;
+    ++station->m_VisitsToday;
+}
+
+void apHumanBehavior::MoveTowards(float tx, float ty, float distance)
+{
+    float* pos = m_pHuman->m_Position;
+    const float dx = tx - pos[0];
+    const float dy = ty - pos[1];
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length > 0.0f) {
+        m_pHuman->m_Direction[0] = dx / length;
+        m_pHuman->m_Direction[1] = dy / length;
+        if (distance >= length) {
+            pos[0] = tx;
+            pos[1] = ty;
+        } else {
+            pos[0] += m_pHuman->m_Direction[0] * distance;
+            pos[1] += m_pHuman->m_Direction[1] * distance;
+        }
+    }
+    RoundedCell(m_pHuman->m_CellX, m_pHuman->m_CellY);
+}
+
+void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
+{
+    m_Route.clear();
+    std::int32_t sx = 0, sy = 0;
+    RoundedCell(sx, sy);
+    if (!m_pRoads || m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
+        m_Route.clear();
+        m_Result = apRESULT_FAILURE;
+        return;
+    }
+    if (m_pDestination)
+        m_Route.push_back(m_pDestination->m_RoadJunction);
+    m_Result = apRESULT_SUCCESS;
+}
+
+void apHumanBehavior::ReplanRoute()
+{
+    if (GetState() != apHUMAN_WALKING)
+        return;
+    SetState(apHUMAN_IDLE);
+    m_Result = apRESULT_NONE;
+    m_Route.clear();
+    if (IsOpen(m_pDestination))
+        ComputeRoute(m_pDestination->m_RoadJunction.m_X, m_pDestination->m_RoadJunction.m_Y);
+}
+
+void apHumanBehavior::Walk(float step)
+{
+    std::int32_t cx = 0, cy = 0;
+    RoundedCell(cx, cy);
+    if (!m_Route.empty() && m_Route.front().m_X == cx && m_Route.front().m_Y == cy) {
+        spRoadJunction& first = m_Route.front();
+        spBuilding* station = first.m_pBuilding;
+        if (!station) {
+            m_Route.erase(m_Route.begin());
+        } else if (m_Route.size() > 1 && m_Route[1].m_pBuilding) {
+            std::int32_t dx = 0, dy = 0;
+            DoorOf(station, dx, dy);
+            if (first.m_X == dx && first.m_Y == dy) {
+                // Ride to the next station: out at once through its exit.
+                MarkStationUsed(station);
+                const spBuilding* next = m_Route[1].m_pBuilding;
+                m_pHuman->m_Position[0] = static_cast<float>(next->m_Access2X);
+                m_pHuman->m_Position[1] = static_cast<float>(next->m_Access2Y);
+                m_pHuman->m_CellX = next->m_Access2X;
+                m_pHuman->m_CellY = next->m_Access2Y;
+                m_Route.erase(m_Route.begin());
+            } else {
+                first.m_X = dx;
+                first.m_Y = dy;
+            }
+        } else {
+            MarkStationUsed(station);
+            m_Route.erase(m_Route.begin());
+        }
+    }
+
+    float tx = 0.0f, ty = 0.0f;
+    if (!m_Route.empty()) {
+        tx = static_cast<float>(m_Route.front().m_X);
+        ty = static_cast<float>(m_Route.front().m_Y);
+    } else if (m_pDestination) {
+        std::int32_t dx = 0, dy = 0;
+        DoorOf(m_pDestination, dx, dy);
+        tx = static_cast<float>(dx);
+        ty = static_cast<float>(dy);
+    } else {
+        m_Result = apRESULT_FAILURE;
+        return;
+    }
+    MoveTowards(tx, ty, step * m_Speed);
+
+    if (m_pDestination) {
+        std::int32_t dx = 0, dy = 0;
+        DoorOf(m_pDestination, dx, dy);
+        RoundedCell(cx, cy);
+        if (cx == dx && cy == dy) {
+            m_pCurrent = m_pDestination;
+            m_pDestination = nullptr;
+            m_Result = IsFullFor(m_pCurrent) ? apRESULT_FAILURE : apRESULT_SUCCESS;
+        }
+    }
+}
+
+bool apHumanBehavior::IsFullFor(const spBuilding* building) const
+{
+    return building->IsFull();
+}
+
+void apHumanBehavior::StayInside(float step)
+{
+    m_TimeInside += step;
+    if (!m_pCurrent) {
+        m_Result = apRESULT_SUCCESS;
+        return;
+    }
+    if (TypeOf(m_pCurrent) == apBUILDING_SHOW) {
+        const auto* seats = dynamic_cast<const spSeats*>(m_pCurrent);
+        if (!seats || !seats->IsShowRunning())
+            m_Result = apRESULT_SUCCESS;
+        return;
+    }
+    if (m_TimeInside >= StayOf(m_pCurrent))
+        m_Result = apRESULT_SUCCESS;
+}
+
+void apHumanBehavior::EnterBuilding(spBuilding* building)
+{
+    m_TimeInside = 0.0f;
+    SetState(apHUMAN_INSIDE);
+    m_Result = apRESULT_NONE;
+    if (building)
+        m_pCurrent = building;
+    if (building && building != m_pEntrance)
+        building->Enter(m_pHuman);
+}
+
+void apHumanBehavior::LeaveBuilding(spBuilding* building)
+{
+    m_TimeInside = 0.0f;
+    SetState(apHUMAN_WALKING);
+    m_Result = apRESULT_NONE;
+    m_Route.clear();
+    if (!building)
+        return;
+    float ox = 0.0f, oy = 0.0f;
+    if (TypeOf(building) == apBUILDING_SHOW) {
+        ox = static_cast<float>(port::rand() % 81) * 0.1f - 4.0f;
+        oy = static_cast<float>(port::rand() % 81) * 0.1f - 4.0f;
+    }
+    std::int32_t dx = 0, dy = 0;
+    DoorOf(building, dx, dy);
+    m_pHuman->m_Position[0] = static_cast<float>(dx) + ox;
+    m_pHuman->m_Position[1] = static_cast<float>(dy) + oy;
+    m_pHuman->m_CellX = dx + static_cast<std::int32_t>(ox);
+    m_pHuman->m_CellY = dy + static_cast<std::int32_t>(oy);
+    m_Route.push_back(building->m_RoadJunction);
+    if (building != m_pEntrance)
+        building->Leave(m_pHuman);
+}
+
+void apHumanBehavior::OnBuildingRemoved(spBuilding* building)
+{
+    if (!building)
+        return;
+    const std::int32_t state = GetState();
+    if (state == apHUMAN_WALKING) {
+        bool hit = m_pDestination == building;
+        if (!hit && TypeOf(building) == apBUILDING_STATION)
+            for (const spRoadJunction& w : m_Route)
+                if (w.m_pBuilding == building)
+                    hit = true;
+        if (hit) {
+            m_Result = apRESULT_FAILURE;
+            // The building goes: nothing may keep pointing at it.
+            m_Route.clear();
+            if (m_pDestination == building)
+                m_pDestination = nullptr;
+        }
+    } else if (state == apHUMAN_INSIDE && m_pCurrent == building) {
+        LeaveBuilding(building);
+        // Walk on from the door: the road access of a sold building is gone.
+        m_Route.clear();
+    }
+    if (m_pCurrent == building)
+        m_pCurrent = nullptr;
+    if (m_pDestination == building)
+        m_pDestination = nullptr;
+}
+
+bool apHumanBehavior::Save(krStream& stream, bool) const
+{
+    saStreamWriter w(stream);
+    w.Write(m_Result);
+    w.Write(m_TimeInside);
+    w.Write(m_pCurrent ? m_pCurrent->GetID() : 0);
+    w.Write(m_pDestination ? m_pDestination->GetID() : 0);
+    return !w.IsFailed();
+}
+
+bool apHumanBehavior::ReadBuilding(saStreamReader& r, spBuilding*& building, const char* what)
+{
+    std::int32_t id = 0;
+    if (!r.Read(id))
+        return false;
+    building = id != 0 ? spBuilding::Find(id) : nullptr;
+    if (id != 0 && !building)
+        krREPORT(krERR_WARNING, "Human behaviour: saved %s %d names no building", what, id);
+    return true;
+}
+
+bool apHumanBehavior::Load(krStream& stream, std::int32_t version, bool)
+{
+    if (version < kFirstVersion)
+        return true;
+    saStreamReader r(stream);
+    std::int32_t result = 0;
+    float time = 0.0f;
+    spBuilding* current = nullptr;
+    spBuilding* destination = nullptr;
+    if (!r.Read(result) || (version >= kTimeVersion && !r.Read(time)) || !ReadBuilding(r, current, "building") ||
+        !ReadBuilding(r, destination, "destination")) {
+        krREPORT(krERR_WARNING, "Human behaviour: saved block ends early");
+        return false;
+    }
+    if (result < apRESULT_NONE || result > apRESULT_FAILURE) {
+        krREPORT(krERR_WARNING, "Human behaviour: saved result %d refused, 0 used", result);
+        result = apRESULT_NONE;
+    }
+    if (!(time >= 0.0f && time < 1.0e9f))
+        time = 0.0f;
+    m_Result = result;
+    m_TimeInside = time;
+    m_pCurrent = current;
+    m_pDestination = destination;
+    m_Route.clear();
+    // Routes are not saved: a walking human plans its way again and walks
+    // on (its saved result kept, so that a loaded park saves as it was);
+    // without a way it stands and chooses again.
+    if (GetState() == apHUMAN_WALKING) {
+        if (IsOpen(m_pDestination)) {
+            ComputeRoute(m_pDestination->m_RoadJunction.m_X, m_pDestination->m_RoadJunction.m_Y);
+            if (m_Result == apRESULT_SUCCESS) {
+                m_Result = result;
+                return true;
+            }
+        }
+        m_Route.clear();
+        SetState(apHUMAN_IDLE);
+        m_Result = apRESULT_NONE;
+    }
+    return true;
+}

@@ -1,0 +1,105 @@
+// What visitors and employees share: a road route to a destination
+// building, walking it (riding between stations), entering, staying in and
+// leaving buildings, and the saved state of all this.
+#pragma once
+#include <cstdint>
+
+#include "SIMU/Src/SimuPark/spParkLists.h"
+#include "SIMU/Src/SimuPark/spRoadSegment.h"
+
+class apfRoadPath;
+class krStream;
+class saPerson;
+class spBuilding;
+
+enum apHumanState : std::int32_t { apHUMAN_IDLE = 0, apHUMAN_WALKING = 1, apHUMAN_INSIDE = 2 };
+enum apHumanResult : std::int32_t { apRESULT_NONE = 0, apRESULT_SUCCESS = 1, apRESULT_FAILURE = 2 };
+
+// Building design types the humans treat specially.
+constexpr std::int32_t apBUILDING_SHOW = 6;
+constexpr std::int32_t apBUILDING_FARM = 8;
+constexpr std::int32_t apBUILDING_STATION = 9;
+constexpr std::int32_t apBUILDING_ENTRANCE = 10;
+constexpr std::int32_t apBUILDING_LUNCH_DOOR = 11;
+
+class apHumanBehavior {
+public:
+    // Versions of the saved block.
+    static constexpr std::int32_t kFirstVersion = 17;
+    static constexpr std::int32_t kTimeVersion = 33;
+    // Walking speed in cells per second: the designs keep none, so every
+    // human walks at this pace.
+    static constexpr float kWalkSpeed = 2.0f;
+    // Stay of a building whose design gives none (game seconds).
+    static constexpr float kDefaultStay = 20.0f;
+    // The stay duration of the building's design (kDefaultStay without one).
+    static float StayOf(const spBuilding* building);
+    // Room reserved for a route.
+    static constexpr std::size_t kRouteRoom = 50;
+
+    // Nothing is owned. The buildings list and the entrance are the park's.
+    apHumanBehavior(saPerson* human, float speed, const spList<spBuilding*>* buildings, spBuilding* entrance,
+                    apfRoadPath* roads);
+    virtual ~apHumanBehavior() = default;
+    apHumanBehavior(const apHumanBehavior&) = delete;
+    apHumanBehavior& operator=(const apHumanBehavior&) = delete;
+
+    virtual bool Load(krStream& stream, std::int32_t version, bool flag);
+    virtual bool Save(krStream& stream, bool flag) const;
+    virtual void OnBuildingRemoved(spBuilding* building);
+    virtual void EnterBuilding(spBuilding* building);
+    virtual void LeaveBuilding(spBuilding* building);
+    virtual void Update(float step) = 0;
+    // Whether the building has no room for this human.
+    virtual bool IsFullFor(const spBuilding* building) const;
+
+    // Empties the route and fills it towards (x, y) (then the destination's
+    // road access); result 1, or 2 without a route.
+    void ComputeRoute(std::int32_t x, std::int32_t y);
+    // A walking human plans again towards its destination.
+    void ReplanRoute();
+    void Walk(float step);
+    void StayInside(float step);
+
+    saPerson* GetHuman() const { return m_pHuman; }
+    std::int32_t GetResult() const { return m_Result; }
+    void SetResult(std::int32_t result) { m_Result = result; }
+    spBuilding* GetCurrentBuilding() const { return m_pCurrent; }
+    spBuilding* GetDestination() const { return m_pDestination; }
+    void SetDestination(spBuilding* building) { m_pDestination = building; }
+    const spRoadJunctionList& GetRoute() const { return m_Route; }
+    spRoadJunctionList& GetRoute() { return m_Route; }
+    float GetSpeed() const { return m_Speed; }
+    std::int32_t GetState() const;
+    void SetState(std::int32_t state);
+    float GetTimeInside() const { return m_TimeInside; }
+
+    // A building takes humans while it stands finished and undamaged.
+    static bool IsOpen(const spBuilding* building);
+    // The design type of a building (0 without design).
+    static std::int32_t TypeOf(const spBuilding* building);
+    // The door cell of a building (its first access point).
+    static void DoorOf(const spBuilding* building, std::int32_t& x, std::int32_t& y);
+
+protected:
+    // Rounded cell of the exact position.
+    void RoundedCell(std::int32_t& x, std::int32_t& y) const;
+    // Moves by up to the distance towards the point (never past it, so
+    // that a long step cannot jump over a waypoint and circle it).
+    void MoveTowards(float tx, float ty, float distance);
+    // The station was ridden through.
+    static void MarkStationUsed(spBuilding* station);
+    // Reads the ids of the current building and the destination.
+    bool ReadBuilding(class saStreamReader& r, spBuilding*& building, const char* what);
+
+    float m_Speed;
+    std::int32_t m_Result = apRESULT_NONE;
+    saPerson* m_pHuman;
+    apfRoadPath* m_pRoads;
+    spRoadJunctionList m_Route;
+    spBuilding* m_pEntrance;
+    spBuilding* m_pCurrent = nullptr;
+    spBuilding* m_pDestination = nullptr;
+    const spList<spBuilding*>* m_pBuildings;
+    float m_TimeInside = 0.0f;
+};

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "AI/Src/ParkBehavior/apShowActionPlanner.h"
+#include "AI/Src/ParkBehavior/apSimuDinosaur.h"
+#include "AI/Src/ParkBehavior/apfRoadPath.h"
+#include "AI/Src/ShowBehavior/asElementItemBehavior.h"
+#include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+
+namespace {
+
+using aptest::BehaviorTest;
+
+class apBehaviorManagerTest : public BehaviorTest {
+protected:
+    // A park with one of every behaviour kind: a fence with two dinosaurs,
+    // a show with one contestant, a farm keeper, two visitors.
+    void BuildPark()
+    {
+        m_pFence = AddFence(520, 530, 570, 580, "FenceWood");
+        m_pShow = AddShow(400, 520, 460, 580, "ShowArena");
+        m_pFenceBehavior = FenceBehavior(m_pFence);
+        m_pShowBehavior = ShowBehavior(m_pShow);
+        for (const char* name : {"Trike", "Anky", "Stego"}) {
+            saDinosaur* d = AddDinosaur(name);
+            m_Dinos.push_back(m_Manager->AddDinosaur(d, 0, 0, 0));
+        }
+        m_Dinos[0]->JoinFence(m_pFence, m_pFenceBehavior);
+        m_Dinos[1]->JoinFence(m_pFence, m_pFenceBehavior);
+        m_Dinos[2]->JoinShow(m_pShow, m_pShowBehavior);
+        m_pFarm = Open(AddBuilding(440, 507, 0, "Farm"));
+        saEmployee* keeper = AddEmployee("Keeper");
+        keeper->AssignWorkPlace(m_pFarm);
+        m_Manager->AddEmployee(keeper);
+        Visitor();
+        Visitor();
+    }
+    std::vector<unsigned char> SaveBytes(bool world)
+    {
+        krTestMemoryStream out;
+        EXPECT_TRUE(m_Manager->Save(out, world));
+        return out.Bytes();
+    }
+
+    stFence* m_pFence = nullptr;
+    stShow* m_pShow = nullptr;
+    asFenceBehavior* m_pFenceBehavior = nullptr;
+    asShowBehavior* m_pShowBehavior = nullptr;
+    spBuilding* m_pFarm = nullptr;
+    std::vector<apDinosaurBehavior*> m_Dinos;
+};
+
+TEST_F(apBehaviorManagerTest, FenceLeaversLeaveBeforeNewcomersJoin)
+{
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    asFenceBehavior* fb = FenceBehavior(fence);
+    apDinosaurBehavior* leaver = m_Manager->AddDinosaur(AddDinosaur("Trike"), 0, 0, 0);
+    apDinosaurBehavior* newcomer = m_Manager->AddDinosaur(AddDinosaur("Anky"), 0, 0, 0);
+    apDinosaurBehavior* both = m_Manager->AddDinosaur(AddDinosaur("Stego"), 0, 0, 0);
+    leaver->JoinFence(fence, fb);
+    both->JoinFence(fence, fb);
+
+    fence->m_Notify = 1;
+    fence->m_Left = {leaver->GetDinosaur(), both->GetDinosaur()};
+    fence->m_Entered = {newcomer->GetDinosaur(), both->GetDinosaur()};
+    m_Manager->Tick(0.1f);
+
+    EXPECT_EQ(leaver->GetState(), apPLACE_NONE);
+    EXPECT_EQ(leaver->GetFencePlanner().GetBehavior(), nullptr);
+    EXPECT_EQ(newcomer->GetState(), apPLACE_FENCE);
+    EXPECT_EQ(newcomer->GetFencePlanner().GetBehavior(), fb);
+    // Left and came back in the same tick: it is in.
+    EXPECT_EQ(both->GetState(), apPLACE_FENCE);
+    EXPECT_EQ(both->GetFencePlanner().GetBehavior(), fb);
+    EXPECT_EQ(fb->GetParticipantCount(), 2u);
+}
+
+TEST_F(apBehaviorManagerTest, AtMostFiveVisitorsChooseATargetInOneTick)
+{
+    std::vector<apVisitorBehavior*> visitors;
+    for (int i = 0; i < 6; ++i)
+        visitors.push_back(Visitor());
+    m_Manager->Tick(0.1f);
+    EXPECT_EQ(g_apVisitorDecisions, 5);
+    apVisitorBehavior* sixth = visitors.back();
+    EXPECT_EQ(sixth->GetState(), apHUMAN_IDLE);
+    EXPECT_EQ(sixth->GetResult(), apRESULT_NONE);
+    EXPECT_TRUE(sixth->GetRoute().empty());
+
+    m_Manager->Tick(0.1f);
+    EXPECT_TRUE(sixth->GetResult() != apRESULT_NONE || sixth->GetState() != apHUMAN_IDLE);
+}
+
+TEST_F(apBehaviorManagerTest, VisitorsThatLeftAreNoLongerUpdated)
+{
+    apVisitorBehavior* v = Visitor();
+    v->GetVisitor()->m_Gone = 1;
+    m_Manager->Tick(0.1f);
+    EXPECT_EQ(g_apVisitorDecisions, 0);
+    EXPECT_EQ(v->GetResult(), apRESULT_NONE);
+}
+
+TEST_F(apBehaviorManagerTest, TheSectionRoundTripsByteForByte)
+{
+    BuildPark();
+    for (int i = 0; i < 20; ++i)
+        m_Manager->Tick(0.1f);
+    const std::vector<unsigned char> saved = SaveBytes(false);
+    const std::vector<unsigned char> world = SaveBytes(true);
+    // The world file leaves the visitors out.
+    EXPECT_LT(world.size(), saved.size());
+
+    krTestMemoryStream in(saved);
+    ASSERT_TRUE(m_Manager->Load(in, apBehaviorManager::kSaveVersion, false));
+    EXPECT_EQ(SaveBytes(false), saved);
+    krTestMemoryStream inWorld(world);
+    ASSERT_TRUE(m_Manager->Load(inWorld, apBehaviorManager::kSaveVersion, true));
+    EXPECT_EQ(SaveBytes(true), world);
+}
+
+TEST_F(apBehaviorManagerTest, OldVersionsReadNothing)
+{
+    BuildPark();
+    const std::vector<unsigned char> saved = SaveBytes(false);
+    struct Case {
+        std::int32_t version;
+        bool world;
+        bool reads;
+    };
+    for (const Case& c : {Case{16, false, false}, Case{17, false, true}, Case{20, true, false}, Case{32, true, false},
+                          Case{33, true, true}}) {
+        krTestMemoryStream in(saved);
+        EXPECT_TRUE(m_Manager->Load(in, c.version, c.world) || c.reads) << c.version;
+        EXPECT_EQ(in.Tell() > 0, c.reads) << c.version << " world " << c.world;
+    }
+}
+
+TEST_F(apBehaviorManagerTest, ADamagedSectionIsRefused)
+{
+    BuildPark();
+    const std::vector<unsigned char> saved = SaveBytes(false);
+    // Every cut of the section is refused, none crashes.
+    for (std::size_t cut = 0; cut < saved.size(); cut += 7) {
+        krTestMemoryStream in(std::vector<unsigned char>(saved.begin(), saved.begin() + cut));
+        EXPECT_FALSE(m_Manager->Load(in, apBehaviorManager::kSaveVersion, false)) << cut;
+    }
+    // A count that is not the park's.
+    for (std::int32_t count : {-1, 2, 4, 0x7FFFFFFF}) {
+        krTestMemoryStream in;
+        in.PutInt32(count);
+        in.Rewind();
+        EXPECT_FALSE(m_Manager->Load(in, apBehaviorManager::kSaveVersion, false)) << count;
+    }
+}
+
+TEST_F(apBehaviorManagerTest, RemovingAnAttractionReleasesItsDinosaurs)
+{
+    BuildPark();
+    m_Manager->RemoveShow(m_pShowBehavior);
+    EXPECT_EQ(m_Dinos[2]->GetState(), apPLACE_NONE);
+    EXPECT_EQ(m_Dinos[2]->GetShowPlanner().GetBehavior(), nullptr);
+    m_Manager->RemoveFence(m_pFenceBehavior);
+    EXPECT_EQ(m_Dinos[0]->GetState(), apPLACE_NONE);
+    m_Manager->Tick(0.1f);
+    for (apDinosaurBehavior* d : m_Dinos)
+        m_Manager->RemoveDinosaur(d);
+    EXPECT_EQ(m_Manager->GetDinosaurCount(), 0u);
+    EXPECT_EQ(m_Manager->FindAttractionBehavior(m_pShow), nullptr);
+}
+
+TEST_F(apBehaviorManagerTest, ContestantsReactToAnItemEvent)
+{
+    BuildPark();
+    apDinosaurBehavior* a = m_Dinos[2];
+    apDinosaurBehavior* b = m_Manager->AddDinosaur(AddDinosaur("Trike"), 0, 0, 0);
+    m_pShow->m_Participants = {a->GetDinosaur(), b->GetDinosaur()};
+    b->JoinShow(m_pShow, m_pShowBehavior);
+    m_Manager->Post(apEVENT_CONTESTANTS_REACT, &a->GetSimuDinosaur(), nullptr);
+    m_Manager->Post(apEVENT_TELEPORT, &a->GetSimuDinosaur(), nullptr);
+    ASSERT_EQ(m_Manager->GetPendingEventCount(), 2u);
+    m_Manager->ProcessItemEvents();
+    EXPECT_EQ(m_Manager->GetPendingEventCount(), 0u);
+    // The other contestant got the reaction order, the source did not.
+    EXPECT_EQ(b->GetSimuDinosaur().GetNextAction() == 7 || b->GetSimuDinosaur().GetCurrentAction() == 7, true);
+    EXPECT_NE(a->GetSimuDinosaur().GetNextAction(), 7);
+}
+
+TEST_F(apBehaviorManagerTest, SellingABuildingForgetsTheVisitorsVisit)
+{
+    apVisitorBehavior* v = Visitor();
+    spBuilding* shop = Open(AddBuilding(480, 507, 0, "Restaurant"));
+    v->SetDestination(shop);
+    v->SetState(apHUMAN_WALKING);
+    m_Manager->OnBuildingRemoved(shop);
+    EXPECT_EQ(v->GetDestination(), nullptr);
+    EXPECT_EQ(v->GetResult(), apRESULT_FAILURE);
+    m_Manager->Tick(0.1f);
+    EXPECT_EQ(v->GetState(), apHUMAN_IDLE);
+}
+
+TEST_F(apBehaviorManagerTest, AWithdrawnItemLosesItsSlotsAndEventsOnGoneItemsAreDropped)
+{
+    BuildPark();
+    const pwdFeatureRecord* feature = Feature("LunchBox");
+    stElement* box = AddFeature(m_pFence, 5, 5, "LunchBox");
+    m_Manager->RegisterItem(m_pFenceBehavior, box, feature);
+    ASSERT_EQ(m_pFenceBehavior->GetItemCount(), 1u);
+    asElementItemBehavior* item = m_pFenceBehavior->GetItem(0);
+    int slots = 0;
+    for (std::size_t i = 0; i < m_pFenceBehavior->GetSlotCount(); ++i)
+        if (m_pFenceBehavior->GetSlot(i)->m_pItem == item)
+            ++slots;
+    ASSERT_GT(slots, 0);
+    m_Manager->Post(apEVENT_ITEM_WITHDRAWN, &m_Dinos[0]->GetSimuDinosaur(), item);
+    m_Manager->Tick(0.1f);
+    EXPECT_EQ(m_Manager->GetPendingEventCount(), 0u);
+    for (std::size_t i = 0; i < m_pFenceBehavior->GetSlotCount(); ++i) {
+        if (m_pFenceBehavior->GetSlot(i)->m_pItem == item) {
+            EXPECT_EQ(m_pFenceBehavior->GetSlot(i)->m_Enabled, 0);
+        }
+    }
+
+    // The element is sold before the event runs: the event goes with it.
+    m_Manager->Post(apEVENT_ITEM_WITHDRAWN, &m_Dinos[0]->GetSimuDinosaur(), item);
+    m_Manager->UnregisterItem(m_pFenceBehavior, 0);
+    EXPECT_EQ(m_Manager->GetPendingEventCount(), 0u);
+    // And with the dinosaur that posted it.
+    m_Manager->Post(apEVENT_CONTESTANTS_REACT, &m_Dinos[2]->GetSimuDinosaur(), nullptr);
+    m_Manager->RemoveDinosaur(m_Dinos[2]);
+    EXPECT_EQ(m_Manager->GetPendingEventCount(), 0u);
+}
+
+} // namespace

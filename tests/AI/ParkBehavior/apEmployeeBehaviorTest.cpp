@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+
+namespace {
+
+class apEmployeeBehaviorTest : public aptest::BehaviorTest {
+protected:
+    void SetUp() override
+    {
+        BehaviorTest::SetUp();
+        m_pFence = AddFence(520, 530, 570, 580, "FenceWood");
+        m_pBox = static_cast<stLunchBox*>(AddFeature(m_pFence, 5, 5, "LunchBox"));
+        m_pFarm = static_cast<spFarm*>(Open(AddBuilding(440, 507, 0, "Farm")));
+        m_pClosedDoor = static_cast<spLunchDoor*>(AddBuilding(515, 540, 0, "LunchDoor"));
+        m_pOpenDoor = static_cast<spLunchDoor*>(Open(AddBuilding(515, 560, 0, "LunchDoor")));
+        m_pOpenDoor->m_pLunchBox = m_pBox;
+        // Their road access on the road below the entrance.
+        m_pFarm->m_RoadJunction.m_X = 475;
+        m_pFarm->m_RoadJunction.m_Y = 504;
+        m_pOpenDoor->m_RoadJunction.m_X = 530;
+        m_pOpenDoor->m_RoadJunction.m_Y = 504;
+        m_pClosedDoor->m_RoadJunction.m_X = 520;
+        m_pClosedDoor->m_RoadJunction.m_Y = 504;
+        m_pKeeper = AddEmployee("Keeper");
+        m_pKeeper->AssignWorkPlace(m_pFarm);
+        m_pKeeper->m_Position[0] = 503.0f;
+        m_pKeeper->m_Position[1] = 504.0f;
+        m_pBehavior = m_Manager->AddEmployee(m_pKeeper);
+    }
+    void Hold(spLunchDoor* door, std::int32_t slot)
+    {
+        m_pKeeper->m_pTaskObject = m_pBox;
+        m_pKeeper->m_pTaskTarget = static_cast<spBuilding*>(door);
+        m_pKeeper->m_TaskParameter = slot;
+    }
+
+    stFence* m_pFence = nullptr;
+    stLunchBox* m_pBox = nullptr;
+    spFarm* m_pFarm = nullptr;
+    spLunchDoor* m_pClosedDoor = nullptr;
+    spLunchDoor* m_pOpenDoor = nullptr;
+    saEmployee* m_pKeeper = nullptr;
+    apEmployeeBehavior* m_pBehavior = nullptr;
+};
+
+TEST_F(apEmployeeBehaviorTest, AJobWhoseBuildingIsClosedKeepsItsPlace)
+{
+    m_pFarm->m_Queue = {{m_pBox, m_pClosedDoor, 1}, {m_pBox, m_pOpenDoor, 2}};
+    m_pBehavior->Update(0.1f);
+    EXPECT_EQ(m_pKeeper->m_pTaskTarget, static_cast<spBuilding*>(m_pOpenDoor));
+    EXPECT_EQ(m_pKeeper->m_TaskParameter, 2);
+    EXPECT_EQ(m_pBehavior->GetDestination(), m_pOpenDoor);
+    EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_WALKING);
+    ASSERT_EQ(m_pFarm->m_Queue.size(), 1u);
+    EXPECT_EQ(m_pFarm->m_Queue[0].m_pLunchDoor, m_pClosedDoor);
+}
+
+TEST_F(apEmployeeBehaviorTest, AHeldJobThatCannotStartGoesToTheEndOfTheList)
+{
+    m_pFarm->m_Queue = {{m_pBox, m_pOpenDoor, 3}};
+    Hold(m_pClosedDoor, 1);
+    m_pBehavior->Update(0.1f);
+    EXPECT_EQ(m_pKeeper->m_pTaskObject, nullptr);
+    ASSERT_EQ(m_pFarm->m_Queue.size(), 2u);
+    EXPECT_EQ(m_pFarm->m_Queue[1].m_pLunchDoor, m_pClosedDoor);
+    EXPECT_EQ(m_pFarm->m_Queue[1].m_Hour, 1);
+    // The list is tried in the next update.
+    m_pBehavior->Update(0.1f);
+    EXPECT_EQ(m_pKeeper->m_pTaskTarget, static_cast<spBuilding*>(m_pOpenDoor));
+    EXPECT_EQ(m_pFarm->m_Queue.size(), 1u);
+}
+
+TEST_F(apEmployeeBehaviorTest, RemovingAnEmployeeWithAJobPutsTheJobBack)
+{
+    m_pBehavior->EnterBuilding(m_pOpenDoor);
+    Hold(m_pOpenDoor, 4);
+    m_Manager->RemoveEmployee(m_pBehavior);
+    ASSERT_EQ(m_pFarm->m_Queue.size(), 1u);
+    EXPECT_EQ(m_pFarm->m_Queue[0].m_pLunchBox, m_pBox);
+    EXPECT_EQ(m_pFarm->m_Queue[0].m_Hour, 4);
+    EXPECT_EQ(m_pOpenDoor->m_Occupants.GetCount(), 0);
+}
+
+TEST_F(apEmployeeBehaviorTest, ADeliveryWalksIntoTheEnclosureAndFillsTheSlot)
+{
+    m_pBox->SetSlotFood(2, 1);
+    m_pBox->ClearServed();
+    m_pFarm->m_Queue = {{m_pBox, m_pOpenDoor, 2}};
+    bool opened = false, closing = false;
+    for (int i = 0; i < 5000 && !m_pBox->m_Slots[1].m_Served; ++i) {
+        m_pBehavior->Update(0.1f);
+        if (m_pBehavior->GetState() == apHUMAN_INSIDE && m_pBehavior->GetWorkFlag() == 0)
+            opened = m_pOpenDoor->m_DoorState == spDOOR_OPENING;
+        if (m_pBehavior->GetWorkFlag() == 1)
+            closing = m_pOpenDoor->m_DoorState == spDOOR_CLOSING;
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(m_pBox->m_Slots[1].m_Served, 1);
+    EXPECT_EQ(m_pKeeper->m_pTaskObject, nullptr);
+    EXPECT_EQ(m_pBehavior->GetWorkFlag(), 2);
+}
+
+TEST_F(apEmployeeBehaviorTest, ASaveOfVersion47LoadsNoJob)
+{
+    Hold(m_pOpenDoor, 5);
+    krTestMemoryStream out;
+    ASSERT_TRUE(m_pBehavior->Save(out, false));
+    krTestMemoryStream in(out.Bytes());
+    ASSERT_TRUE(m_pBehavior->Load(in, 50, false));
+    EXPECT_EQ(m_pKeeper->m_pTaskObject, m_pBox);
+    EXPECT_EQ(m_pKeeper->m_TaskParameter, 5);
+
+    // Version 47: the block without the value; the job is dropped.
+    std::vector<unsigned char> old(out.Bytes().begin(), out.Bytes().end() - 4);
+    krTestMemoryStream in47(old);
+    m_pKeeper->m_WorkChanged = 1;
+    ASSERT_TRUE(m_pBehavior->Load(in47, 47, false));
+    EXPECT_EQ(in47.Tell(), old.size());
+    EXPECT_EQ(m_pKeeper->m_pTaskObject, nullptr);
+    EXPECT_EQ(m_pKeeper->m_WorkChanged, 0);
+}
+
+TEST_F(apEmployeeBehaviorTest, LosingTheHomeBuildingLeavesTheEmployeeIdle)
+{
+    m_Manager->OnBuildingRemoved(m_pFarm);
+    EXPECT_EQ(m_pKeeper->m_pWorkPlace, nullptr);
+    m_pBehavior->Update(0.1f);
+    EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_IDLE);
+    EXPECT_EQ(m_pBehavior->GetResult(), apRESULT_NONE);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
+#include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "SIMU/Src/SimuPark/spSeats.h"
+
+namespace {
+
+class apVisitorBehaviorTest : public aptest::BehaviorTest {
+protected:
+    void SetUp() override
+    {
+        BehaviorTest::SetUp();
+        m_pVisitor = Visitor();
+        m_pShop = Open(AddBuilding(480, 507, 0, "Restaurant"));
+    }
+    saVisitor& Sim() { return *m_pVisitor->GetVisitor(); }
+    apVisitorBehavior* m_pVisitor = nullptr;
+    spBuilding* m_pShop = nullptr;
+};
+
+TEST_F(apVisitorBehaviorTest, AVisitorRidesFromStationToStation)
+{
+    spBuilding* a = Open(AddBuilding(600, 600, 0, "Station"));
+    spBuilding* b = Open(AddBuilding(700, 650, 0, "Station"));
+    saVisitor& v = Sim();
+    v.m_Position[0] = static_cast<float>(a->m_Access1X);
+    v.m_Position[1] = static_cast<float>(a->m_Access1Y);
+    spRoadJunctionList& route = m_pVisitor->GetRoute();
+    route.clear();
+    route.push_back({a->m_Access1X, a->m_Access1Y, a, nullptr, nullptr});
+    route.push_back({b->m_Access2X + 3, b->m_Access2Y, b, nullptr, nullptr});
+    route.push_back({b->m_Access2X + 10, b->m_Access2Y, nullptr, nullptr, nullptr});
+    const std::int32_t visits = a->m_VisitsToday;
+    m_pVisitor->Walk(0.01f);
+    // Out at once at the second station's exit, without walking between.
+    EXPECT_NEAR(v.m_Position[0], static_cast<float>(b->m_Access2X), 0.05f);
+    EXPECT_NEAR(v.m_Position[1], static_cast<float>(b->m_Access2Y), 0.05f);
+    EXPECT_EQ(a->m_VisitsToday, visits + 1);
+    ASSERT_EQ(route.size(), 2u);
+    EXPECT_EQ(route.front().m_pBuilding, b);
+}
+
+TEST_F(apVisitorBehaviorTest, AStationWaypointAwayFromTheDoorMovesToTheDoor)
+{
+    spBuilding* a = Open(AddBuilding(600, 600, 0, "Station"));
+    spBuilding* b = Open(AddBuilding(700, 650, 0, "Station"));
+    saVisitor& v = Sim();
+    v.m_Position[0] = static_cast<float>(a->m_Access1X + 2);
+    v.m_Position[1] = static_cast<float>(a->m_Access1Y);
+    spRoadJunctionList& route = m_pVisitor->GetRoute();
+    route = {{a->m_Access1X + 2, a->m_Access1Y, a, nullptr, nullptr}, {b->m_Access2X, b->m_Access2Y, b, nullptr, nullptr}};
+    m_pVisitor->Walk(0.1f);
+    ASSERT_EQ(route.size(), 2u);
+    EXPECT_EQ(route.front().m_X, a->m_Access1X);
+    EXPECT_LT(v.m_Position[0], static_cast<float>(a->m_Access1X + 2));
+}
+
+TEST_F(apVisitorBehaviorTest, ALongStepNeverPassesTheWaypoint)
+{
+    saVisitor& v = Sim();
+    v.m_Position[0] = 503.0f;
+    v.m_Position[1] = 504.0f;
+    m_pVisitor->GetRoute() = {{506, 504, nullptr, nullptr, nullptr}, {506, 520, nullptr, nullptr, nullptr}};
+    m_pVisitor->Walk(10.0f);
+    EXPECT_EQ(v.m_Position[0], 506.0f);
+    m_pVisitor->Walk(0.1f);
+    EXPECT_EQ(m_pVisitor->GetRoute().size(), 1u);
+}
+
+TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
+{
+    m_Weights.m_W[0] = 2.0f;
+    m_Weights.m_W[1] = 3.0f;
+    m_Weights.m_W[2] = 4.0f;
+    m_Weights.m_W[3] = 5.0f;
+    m_Weights.m_W[4] = 6.0f;
+    m_Weights.m_W[5] = 10.0f;
+    m_Weights.m_W[6] = 11.0f; // a random span of 1: no random part
+    m_Manager->Init(m_pDesign.get(), &m_Weights);
+    saVisitor& v = Sim();
+    v.m_Needs[saVISITOR_FUN] = 59;
+    v.m_Needs[saVISITOR_REST] = 89;
+    v.m_Needs[saVISITOR_FOOD] = 69;
+    saVisitorAppeal& appeal = m_pShop->m_Appeal;
+    appeal.SetProfileCount(v.m_ProfileIndex + 1);
+    appeal.m_Interests[static_cast<std::size_t>(v.m_ProfileIndex)] = 12.0f;
+    appeal.m_FunDivisor = 4.0f;
+    appeal.m_RestValue = 2;
+    appeal.m_FoodValue = 1;
+    const float distance = static_cast<float>(std::abs(m_pShop->m_RoadJunction.m_X - v.m_CellX) +
+                                              std::abs(m_pShop->m_RoadJunction.m_Y - v.m_CellY));
+    const float price = static_cast<float>(m_pShop->GetRecord()->m_AdmissionPrice);
+    const float expected = 40.0f * 40.0f * 12.0f / 4.0f * 2.0f + 10.0f * 10.0f * 2.0f * 3.0f +
+                           30.0f * 30.0f * 1.0f * 4.0f + 10.0f - distance * 6.0f - price * 5.0f;
+    EXPECT_FLOAT_EQ(m_pVisitor->Score(m_pShop), expected);
+}
+
+TEST_F(apVisitorBehaviorTest, LeavingABuildingChangesMoodAndNeeds)
+{
+    struct Case {
+        float interest;
+        std::int32_t entryMood, mood, expected;
+    };
+    // Divider 4: a negative interest takes c / d; below the interest the
+    // mood rises from its entry value, capped by the interest; else it
+    // falls by one.
+    for (const Case& c : {Case{-10.0f, 50, 50, 48}, Case{40.0f, 20, 25, 30}, Case{40.0f, 38, 38, 40},
+                          Case{40.0f, 50, 60, 59}, Case{-400.0f, 10, 10, -90}}) {
+        saVisitor& v = Sim();
+        v.m_Needs[saVISITOR_FUN] = c.mood;
+        v.m_Snapshot[saVISITOR_FUN] = c.entryMood;
+        v.m_Needs[saVISITOR_REST] = 95;
+        v.m_Needs[saVISITOR_FOOD] = 10;
+        m_pShop->m_Appeal.SetProfileCount(v.m_ProfileIndex + 1);
+        m_pShop->m_Appeal.m_Interests[static_cast<std::size_t>(v.m_ProfileIndex)] = c.interest;
+        m_pShop->m_Appeal.m_FunDivisor = 4.0f;
+        m_pVisitor->ApplyBuildingEffects(m_pShop);
+        EXPECT_EQ(v.m_Needs[saVISITOR_FUN], c.expected) << c.interest << " " << c.entryMood;
+        const pwdBuildingData* rec = m_pShop->GetRecord();
+        EXPECT_EQ(v.m_Needs[saVISITOR_REST], rec->m_RestValue > 0 ? std::min(95 + rec->m_RestValue, 99) : 95);
+        EXPECT_EQ(v.m_Needs[saVISITOR_FOOD], rec->m_FoodValue > 0 ? std::min(10 + rec->m_FoodValue, 99) : 10);
+    }
+}
+
+TEST_F(apVisitorBehaviorTest, ALeavingVisitorFinishesItsStayThenHeadsForTheEntrance)
+{
+    m_pVisitor->SetDestination(nullptr);
+    m_pVisitor->EnterBuilding(m_pShop);
+    Sim().m_Leave = 1;
+    m_pVisitor->Update(0.1f);
+    EXPECT_EQ(m_pVisitor->GetState(), apHUMAN_WALKING);
+    EXPECT_FALSE(m_pVisitor->IsLeaving());
+    m_pVisitor->Update(0.1f);
+    EXPECT_TRUE(m_pVisitor->IsLeaving());
+    EXPECT_TRUE(m_pVisitor->GetDestination() == m_pEntrance || Sim().m_Gone);
+    // Walked to the entrance door, the visitor has left the park.
+    for (int i = 0; i < 2000 && !Sim().m_Gone; ++i)
+        m_pVisitor->Update(0.1f);
+    EXPECT_TRUE(Sim().m_Gone);
+}
+
+TEST_F(apVisitorBehaviorTest, SellingTheBuildingAVisitorIsInPutsItAtTheDoor)
+{
+    m_pVisitor->EnterBuilding(m_pShop);
+    EXPECT_EQ(m_pShop->m_Occupants.GetCount(), 1);
+    m_pVisitor->OnBuildingRemoved(m_pShop);
+    EXPECT_EQ(m_pVisitor->GetState(), apHUMAN_WALKING);
+    EXPECT_EQ(Sim().m_CellX, m_pShop->m_Access1X);
+    EXPECT_EQ(Sim().m_CellY, m_pShop->m_Access1Y);
+    EXPECT_EQ(m_pShop->m_Occupants.GetCount(), 0);
+    EXPECT_EQ(m_pVisitor->GetCurrentBuilding(), nullptr);
+}
+
+TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
+{
+    m_pVisitor->SetDestination(m_pShop);
+    m_pVisitor->SetState(apHUMAN_WALKING);
+    for (int i = 0; i < 3000 && m_pVisitor->GetState() != apHUMAN_INSIDE; ++i)
+        m_pVisitor->Update(0.1f);
+    ASSERT_EQ(m_pVisitor->GetState(), apHUMAN_INSIDE);
+    EXPECT_EQ(m_pVisitor->GetVisited(), m_pShop);
+    krTestMemoryStream out;
+    ASSERT_TRUE(m_pVisitor->Save(out, false));
+    EXPECT_EQ(out.Bytes().size(), 17u);
+    EXPECT_EQ(out.Bytes().back(), 1);
+    m_pVisitor->ClearVisited();
+    krTestMemoryStream in(out.Bytes());
+    ASSERT_TRUE(m_pVisitor->Load(in, 50, false));
+    EXPECT_EQ(m_pVisitor->GetVisited(), m_pShop);
+    EXPECT_EQ(Sim().m_pProvider, &m_pShop->m_Appeal);
+    krTestMemoryStream again;
+    ASSERT_TRUE(m_pVisitor->Save(again, false));
+    EXPECT_EQ(again.Bytes(), out.Bytes());
+    // Nothing is read below version 17.
+    krTestMemoryStream old(out.Bytes());
+    EXPECT_TRUE(m_pVisitor->Load(old, 16, false));
+    EXPECT_EQ(old.Tell(), 0u);
+}
+
+} // namespace
