@@ -15,6 +15,12 @@
 // writes the widget textures (WidgetTextures.cpp), by default into
 // data/overlay/.
 //
+//   texgen --landscape [folder] [landscape-folder]
+//
+// writes the landscape textures (LandscapeTextures.cpp), by default into
+// data/graphics/textures/landscape/, from the island height maps of
+// data/design/landscape/.
+//
 // The picture is a 64 x 64 uncompressed 24-bit Targa file: a checker board
 // of 8 x 8 squares in magenta and black, with a white frame one pixel wide,
 // so a missing texture is plain to see on any model. The bytes follow from
@@ -24,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "LandscapeTextures.h"
 #include "ParticleTextures.h"
 #include "TgaImage.h"
 #include "WidgetTextures.h"
@@ -39,6 +46,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--particles")
         return WriteParticleTextures(argc > 2 ? argv[2] : "data/particle") ? 0 : 1;
+    if (argc > 1 && std::string(argv[1]) == "--landscape")
+        return WriteLandscapeTextures(argc > 2 ? argv[2] : "data/graphics/textures/landscape",
+                                      argc > 3 ? argv[3] : "data/design/landscape")
+                   ? 0
+                   : 1;
     if (argc > 1 && std::string(argv[1]) == "--widgets")
         return WriteWidgetTextures(argc > 2 ? argv[2] : "data/overlay") ? 0 : 1;
     const char* path = argc > 1 ? argv[1] : "data/texture/noimage.tga";

@@ -1,0 +1,274 @@
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+
+#include <algorithm>
+
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
+#include "DISPLAY/Src/GraphPark/gpkRenderStateSet.h"
+#include "DISPLAY/Src/GraphPark/gpkTerrain.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "core/krMem.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgEngineFrame.h"
+
+namespace {
+constexpr int kSlot = krMEM_SLOT_GRAPH;
+// The render-state keys in the order the park's frame renders them.
+constexpr std::int32_t kFlushOrder[] = {3, 10, 4, 5, 6, 11, 0, 9};
+} // namespace
+
+gpkParkScene::gpkParkScene(spSimuManager* simulation)
+    : m_MoneyEffectName("money_3.ini"), m_pSimulation(simulation), m_Ambient(kgColor(255, 255, 255, 255))
+{
+}
+
+gpkParkScene::~gpkParkScene() { Shutdown(); }
+
+bool gpkParkScene::Init(const gpkGraphicsFiles&)
+{
+    m_pPark = m_pSimulation ? m_pSimulation->GetPark() : nullptr;
+    if (!m_pMeshBank) {
+        m_pMeshBank = krNEW(kSlot, gscMeshBank);
+        g_pMeshBank = m_pMeshBank;
+    }
+    if (!m_pRenderStates)
+        m_pRenderStates = krNEW(kSlot, gpkRenderStateSet);
+    if (!m_pHighlights)
+        m_pHighlights = krNEW(kSlot, gpkHighlightMaterials);
+    if (!m_bTextureBankStarted) {
+        gscStartTextureBank();
+        m_bTextureBankStarted = true;
+    }
+    if (!m_pOwnContext) {
+        gscViewDesc view;
+        view.m_pEngine = g_pEngineDx8;
+        m_pOwnContext = krNEW(kSlot, gscGraphicContext, view);
+    }
+    if (!m_pContext)
+        m_pContext = m_pOwnContext;
+    SetDefaultCamera();
+    return m_pPark != nullptr;
+}
+
+kgHeightmap* gpkParkScene::GetHeightmap() const { return m_pPark ? m_pPark->GetHeightmap() : nullptr; }
+
+bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjectTable& objects)
+{
+    desc.m_DetailState.Assign("DATA\\states\\detailmap.ini");
+    desc.m_TriangleBudget = 20000;
+    desc.m_HeightFactor = 1.0f;
+    desc.m_SplitFactor = 0.05f;
+    TearDownLandscape();
+    if (!m_pPark && m_pSimulation)
+        m_pPark = m_pSimulation->GetPark();
+    kgHeightmap* heightmap = GetHeightmap();
+    if (!heightmap)
+        return false;
+    m_pTerrainPlacer = krNEW(kSlot, gpkTerrainPlacer, heightmap);
+    m_pLandscape = krNEW(kSlot, gpkLandscape, desc, heightmap, m_pSimulation);
+    if (!m_pLandscape)
+        return false;
+    krString design;
+    gpkPlacementList placements;
+    for (const krString& layer : desc.m_Layers) {
+        if (layer.GetLength() == 0 || layer.IsEqualNoCase("None"))
+            continue;
+        if (!gpkLoadObjectLayer(layer.GetText(), design, placements))
+            continue;
+        for (int i = 0; i < objects.size(); ++i)
+            if (krString::EqualNoCase(objects[i].m_Name, design))
+                m_pLandscape->PlaceObjects(&objects[i], placements);
+    }
+    m_bGroundDirty = true;
+    SetDefaultCamera();
+    return m_pLandscape->IsTerrainBuilt();
+}
+
+void gpkParkScene::TearDownLandscape()
+{
+    if (m_pLandscape)
+        krDELETE(m_pLandscape);
+    m_pLandscape = nullptr;
+    if (m_pTerrainPlacer)
+        krDELETE(m_pTerrainPlacer);
+    m_pTerrainPlacer = nullptr;
+}
+
+void gpkParkScene::Shutdown()
+{
+    TearDownLandscape();
+    if (m_bTextureBankStarted)
+        gscStopTextureBank();
+    m_bTextureBankStarted = false;
+    if (m_pMeshBank) {
+        krDELETE(m_pMeshBank);
+        if (g_pMeshBank == m_pMeshBank)
+            g_pMeshBank = nullptr;
+    }
+    m_pMeshBank = nullptr;
+    if (m_pRenderStates)
+        krDELETE(m_pRenderStates);
+    m_pRenderStates = nullptr;
+    if (m_pHighlights)
+        krDELETE(m_pHighlights);
+    m_pHighlights = nullptr;
+    if (m_pContext == m_pOwnContext)
+        m_pContext = nullptr;
+    if (m_pOwnContext)
+        krDELETE(m_pOwnContext);
+    m_pOwnContext = nullptr;
+}
+
+pwdLandscapeSectors* gpkParkScene::GetLandscapeSectors() const { return m_pLandscape; }
+
+void gpkParkScene::SetGraphicContext(gscGraphicContext* context)
+{
+    m_pContext = context ? context : m_pOwnContext;
+    if (m_pContext)
+        m_pContext->m_bViewChanged = true;
+}
+
+void gpkParkScene::SetDefaultCamera()
+{
+    if (!m_pContext)
+        return;
+    const float cx = gpkWORLD_SIZE * 0.5f;
+    const float cy = gpkWORLD_SIZE * 0.5f;
+    const float h = gpkTerrainHeight(GetHeightmap(), cx, cy);
+    const kmVector3 target(cx, cy, h);
+    m_pContext->m_Camera.SetPosition(kmVector3(cx, cy - 400.0f, h + 330.0f));
+    m_pContext->m_Camera.SetTarget(target);
+    m_pContext->m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
+    m_pContext->m_Camera.Use();
+    m_pContext->m_bViewChanged = true;
+}
+
+void gpkParkScene::Update(float gameStep)
+{
+    if (m_pContext && m_pLandscape) {
+        const gscPickRay ray = m_pContext->GetPickRay(m_pContext->m_CursorX, m_pContext->m_CursorY);
+        float hit[3] = {0.0f, 0.0f, 0.0f};
+        const bool picked = m_pLandscape->PickRay(ray, hit);
+        m_pContext->m_PickedPoint[0] = hit[0];
+        m_pContext->m_PickedPoint[1] = hit[1];
+        m_pContext->m_PickedPoint[2] = hit[2];
+        m_pContext->m_bPicked = picked;
+        if (m_pLandscape->m_bEnabled) {
+            m_bViewRefreshed = m_pContext->m_bViewChanged;
+            m_pLandscape->UpdateFrame(gameStep, *m_pContext);
+        }
+    }
+    if (m_pRenderStates)
+        m_pRenderStates->Update(gameStep);
+    if (m_pHighlights)
+        m_pHighlights->Update(gameStep);
+    if (m_bGroundDirty) {
+        if (m_pLandscape)
+            m_pLandscape->RedrawGround();
+        m_bGroundDirty = false;
+    }
+}
+
+void gpkParkScene::UpdateVisible(float gameStep)
+{
+    if (m_pLandscape && m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
+        m_pLandscape->UpdateVisible(gameStep);
+}
+
+void gpkParkScene::Render()
+{
+    if (!m_pContext)
+        return;
+    // The visibility follows the camera even in frames without a scene
+    // update: a paused game still draws, and its camera still moves.
+    if (m_pContext->m_bViewChanged && m_pLandscape && !m_bViewRefreshed) {
+        m_pContext->m_Camera.Use();
+        m_pLandscape->RefreshView(*m_pContext);
+    }
+    m_pContext->BeginFrame();
+    m_pContext->m_Viewport.Use();
+    m_Ambient.Use();
+    if (m_pLandscape && m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible) {
+        m_pLandscape->Transform(*m_pContext);
+        if (m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
+            m_pLandscape->Draw(*m_pContext);
+    }
+    m_pContext->m_bViewChanged = false;
+    m_bViewRefreshed = false;
+}
+
+void gpkParkScene::Draw()
+{
+    if (!g_pEngineDx8)
+        return;
+    const bool began = !g_pEngineDx8->IsInScene();
+    if (began)
+        g_pEngineDx8->BeginScene();
+    g_pEngineDx8->Clear();
+    g_pEngineDx8->ClearZ(1.0f);
+    Render();
+    if (g_pRSIDBank)
+        for (std::int32_t key : kFlushOrder)
+            g_pRSIDBank->Flush(key);
+    if (began)
+        g_pEngineDx8->EndScene();
+}
+
+void gpkParkScene::SetCursor(std::int32_t x, std::int32_t y)
+{
+    if (!m_pContext)
+        return;
+    m_pContext->m_CursorX = x;
+    m_pContext->m_CursorY = y;
+}
+
+void gpkParkScene::RefreshAfterLoad() {}
+
+void gpkParkScene::OnDeviceRestored()
+{
+    if (!m_pContext || !m_pLandscape)
+        return;
+    m_bGroundDirty = true;
+    m_pContext->m_bViewChanged = true;
+    m_pLandscape->UpdateFrame(0.0f, *m_pContext);
+}
+
+void gpkParkScene::RefreshLandscapeTexture(bool zoneLayer)
+{
+    if (m_pLandscape)
+        m_pLandscape->SetZoneLayer(zoneLayer);
+    m_bGroundDirty = true;
+}
+
+bool gpkParkScene::Pick(int x, int y, float out[3])
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!m_pContext || !m_pLandscape)
+        return false;
+    m_pContext->m_Camera.Use();
+    const gscPickRay ray = m_pContext->GetPickRay(x, y);
+    return m_pLandscape->PickRay(ray, out);
+}
+
+void gpkParkScene::PickElements(gscElement* const* elements, std::size_t count, gscPickHitList& hits)
+{
+    if (!m_pContext)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        if (elements[i])
+            elements[i]->Pick(*m_pContext, hits);
+    const kmMatrix view = m_pContext->m_Camera.GetViewMatrix();
+    for (gscPickHit& hit : hits) {
+        kmVector3 p(hit.m_Position[0], hit.m_Position[1], hit.m_Position[2]);
+        kmVector3 v;
+        kmVector3::TransformCoord(&v, view, p);
+        hit.m_Position[0] = v.x;
+        hit.m_Position[1] = v.y;
+        hit.m_Position[2] = v.z;
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const gscPickHit& a, const gscPickHit& b) { return a.m_Position[2] > b.m_Position[2]; });
+}

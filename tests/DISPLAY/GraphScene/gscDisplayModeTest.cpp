@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "APPLI/Src/GameData/ErrorList.h"
+#include "DISPLAY/GraphScene/gscDeviceTestSupport.h"
+#include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class gscDisplayTest : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        g_bTextureReduction = true;
+        g_TextureDepth = 32;
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(gscDisplayTest, AutomaticQualityFollowsTheVideoMemory)
+{
+    struct Case {
+        std::uint32_t memory;
+        std::int32_t quality, depth;
+    } cases[] = {{32u << 20, 0, 32}, {20u << 20, 0, 16}, {10u << 20, 1, 16}, {4u << 20, 2, 16}};
+    for (const Case& c : cases) {
+        std::int32_t depth = 32;
+        EXPECT_EQ(gscChooseAutoTextureQuality(c.memory, depth), c.quality) << c.memory;
+        EXPECT_EQ(depth, c.depth) << c.memory;
+    }
+    gscSetTextureQuality(2);
+    EXPECT_EQ(gscGetInstalledTextureQuality(), 2);
+    gscSetTextureQuality(9); // nothing installed
+    EXPECT_EQ(gscGetInstalledTextureQuality(), 2);
+}
+
+TEST_F(gscDisplayTest, ReducingHooksShrinkLargeTexturesAndTheirColourTypes)
+{
+    struct Case {
+        bool (*hook)(const char*, int, int*, std::int32_t*, std::int32_t*, std::intptr_t);
+        std::int32_t w, h, wantW, wantH;
+    } cases[] = {{gscTextureHookHalf, 256, 64, 128, 32},
+                 {gscTextureHookQuarter, 256, 64, 64, 16},
+                 {gscTextureHookHalf, 32, 512, 32, 256},
+                 {gscTextureHookFull, 256, 64, 256, 64}};
+    std::int32_t depth = 32;
+    for (const Case& c : cases) {
+        int type = 10;
+        std::int32_t w = c.w, h = c.h;
+        EXPECT_FALSE(c.hook("a.tga", 10, &type, &w, &h, reinterpret_cast<std::intptr_t>(&depth)));
+        EXPECT_EQ(w, c.wantW);
+        EXPECT_EQ(h, c.wantH);
+        EXPECT_EQ(type, 10); // depth 32: the colour type stays
+    }
+    depth = 16;
+    const int requested[] = {9, 11, 10, 5};
+    const int chosen[] = {4, 4, 7, 5};
+    for (int i = 0; i < 4; ++i) {
+        int type = requested[i];
+        std::int32_t w = 64, h = 64;
+        gscTextureHookHalf("a.tga", requested[i], &type, &w, &h, reinterpret_cast<std::intptr_t>(&depth));
+        EXPECT_EQ(type, chosen[i]) << requested[i];
+    }
+    // Dynamic textures and a switched-off reduction are left alone.
+    int type = 10;
+    std::int32_t w = 256, h = 256;
+    gscTextureHookQuarter("***DYNAMIC***", 10, &type, &w, &h, reinterpret_cast<std::intptr_t>(&depth));
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(type, 10);
+    g_bTextureReduction = false;
+    gscTextureHookQuarter("a.tga", 10, &type, &w, &h, reinterpret_cast<std::intptr_t>(&depth));
+    EXPECT_EQ(w, 256);
+}
+
+TEST_F(gscDisplayTest, DisplayModeSucceedsWindowedAndReportsAnUnsupportedMode)
+{
+    gsctest::Device device;
+    ASSERT_TRUE(device.Start(*m_pRegistry));
+    ErrorList errors("data/config/errors.ini");
+    EXPECT_TRUE(gscSetDisplayMode(800, 600, 16, &errors));
+    EXPECT_EQ(errors.GetEntryCount(), 0);
+
+    // The context's pick ray through the centre runs along the camera's
+    // forward axis.
+    gscGraphicContext context{gscViewDesc()};
+    context.m_Camera.SetPosition(kmVector3(10.0f, 20.0f, 30.0f));
+    context.m_Camera.SetTarget(kmVector3(110.0f, 20.0f, -70.0f));
+    context.m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
+    context.BeginFrame();
+    EXPECT_TRUE(context.m_bViewChanged);
+    EXPECT_TRUE(context.m_bShadows);
+    EXPECT_FALSE(context.m_bTextureOverride);
+    EXPECT_EQ(context.m_CameraDistance, 0.0f);
+    const gscPickRay ray = context.GetPickRay(400, 300);
+    const float len = std::sqrt(ray.m_Direction[0] * ray.m_Direction[0] + ray.m_Direction[1] * ray.m_Direction[1] +
+                                ray.m_Direction[2] * ray.m_Direction[2]);
+    EXPECT_NEAR(ray.m_Direction[0] / len, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(ray.m_Direction[1] / len, 0.0f, 1e-4f);
+    EXPECT_NEAR(ray.m_Direction[2] / len, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_FLOAT_EQ(ray.m_Origin[2], 30.0f);
+    device.Stop();
+
+    // A full-screen engine without the mode: six attempts, one entry.
+    kgFrameEngine fullScreen;
+    fullScreen.m_bWindowed = false;
+    EXPECT_FALSE(gscSetDisplayMode(1024, 768, 32, &errors));
+    ASSERT_EQ(errors.GetEntryCount(), 1);
+    EXPECT_FALSE(gscSetDisplayMode(1024, 768, 32, nullptr));
+}
+
+} // namespace
