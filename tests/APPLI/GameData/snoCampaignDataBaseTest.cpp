@@ -111,9 +111,10 @@ TEST_F(snoCampaignDataBaseTest, LoadsTheGameCampaigns)
     EXPECT_STREQ(first->GetCinematicName().GetText(), "&CAMPAIGN_1_VIDEO");
     EXPECT_EQ(first->GetBudget(), 8000);            // its own
     EXPECT_FLOAT_EQ(first->GetSellBackFactor(), 0.75f); // from the base document
-    ASSERT_EQ(first->GetMissionCount(), 2);
+    ASSERT_EQ(first->GetMissionCount(), 3);
     EXPECT_STREQ(first->GetMissionList()[0].GetText(), "opening");
     EXPECT_STREQ(first->GetMissionList()[1].GetText(), "visitors");
+    EXPECT_STREQ(first->GetMissionList()[2].GetText(), "accounts");
 
     // Every campaign plays on a shipped island, ends with a shipped video and
     // names mission files that exist.
