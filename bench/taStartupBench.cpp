@@ -1,9 +1,11 @@
-// The program's start and its menu: the time from the start (engine
-// library, device, world, menu and its files) to the first menu frame, and
-// menu frames per second (one main-loop iteration: scheduler tasks with the
-// menu's input, update and draw, and the message pump), each beside plain
-// SDL and OpenGL doing the least the same step needs in the same run: a new
-// window and context with one cleared frame, and an empty cleared frame.
+// The program's start, its menu and its park: the time from the start
+// (engine library, device, world, menu and its files) to the first menu
+// frame, menu frames per second (one main-loop iteration: scheduler tasks
+// with the menu's input, update and draw, and the message pump), the time
+// from the free game's start request to the first park frame, and park
+// frames per second. Each is beside the least the same step needs in the
+// same run: a new SDL window and GL context with one cleared frame, an empty
+// cleared frame, reading the park's design and island files into memory.
 //
 // The program runs in-process on a scratch copy of "data" of the working
 // directory (run from the repository root), so its exit writes nothing into
@@ -21,10 +23,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoAppli/taProgram.h"
 #include "BenchBaseline.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +90,7 @@ void StartProgram(benchmark::State& state)
     }
 }
 
-void MenuFrames(benchmark::State& state)
+void ProgramFrames(benchmark::State& state)
 {
     taMainApplication* application = g_pProgram ? g_pProgram->GetApplication() : nullptr;
     if (!application) {
@@ -100,6 +105,57 @@ void MenuFrames(benchmark::State& state)
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// From the menu's start request for the free game on the first island to
+// the first park frame: menu closed, park made, design data, simulation,
+// island and entrance built, the automatic save written, one frame drawn.
+void LoadPark(benchmark::State& state)
+{
+    taMainApplication* application = g_pProgram ? g_pProgram->GetApplication() : nullptr;
+    if (!application || !application->GetInterfaceController()) {
+        state.SkipWithError("the program is not running");
+        return;
+    }
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        gdtPlayerProgress& progress = application->GetGameData()->GetProgress();
+        progress.m_Mode = gdtMODE_FREE_GAME;
+        progress.m_IslandIndex = 0;
+        vwmMenuRequests& requests = application->GetInterfaceController()->GetMenuRequests();
+        requests.m_StartKind = 0;
+        requests.m_bStart = 1;
+        // The request is acted on at the end of this iteration; the next one
+        // is the park's first frame.
+        if (!application->RunFrame() || !application->RunFrame() || !application->GetParkApplication()) {
+            state.SkipWithError("the park did not open");
+            return;
+        }
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+}
+
+// Reads every file of the park's design data and of the island whole.
+void ReadParkFiles(benchmark::State& state)
+{
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        std::size_t total = 0;
+        for (const auto& entry : fs::recursive_directory_iterator("data/design")) {
+            if (!entry.is_regular_file())
+                continue;
+            std::FILE* file = std::fopen(entry.path().c_str(), "rb");
+            if (!file)
+                continue;
+            buffer.resize(static_cast<std::size_t>(entry.file_size()));
+            total += std::fread(buffer.data(), 1, buffer.size(), file);
+            std::fclose(file);
+        }
+        benchmark::DoNotOptimize(total);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
 }
 
 void EmptyFrames(benchmark::State& state)
@@ -136,8 +192,12 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("start_to_menu/baseline", StartBaseline)->Iterations(1)->UseManualTime();
     benchmark::RegisterBenchmark("start_to_menu/port", StartProgram)->Iterations(1)->UseManualTime();
-    benchmark::RegisterBenchmark("menu_frame/port", MenuFrames)->MinTime(1.0);
+    benchmark::RegisterBenchmark("menu_frame/port", ProgramFrames)->MinTime(1.0);
     benchmark::RegisterBenchmark("menu_frame/baseline", EmptyFrames)->MinTime(1.0);
+    benchmark::RegisterBenchmark("park_load/baseline", ReadParkFiles)->Iterations(1)->UseManualTime();
+    benchmark::RegisterBenchmark("park_load/port", LoadPark)->Iterations(1)->UseManualTime();
+    benchmark::RegisterBenchmark("park_frame/port", ProgramFrames)->MinTime(1.0);
+    benchmark::RegisterBenchmark("park_frame/baseline", EmptyFrames)->MinTime(1.0);
     const int result = tavobench::RunWithBaselines(argc, argv);
 
     if (g_Context)

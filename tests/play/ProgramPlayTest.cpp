@@ -94,24 +94,6 @@ TEST_F(ProgramPlayTest, EveryPageOpensAndReturnsToTheMainMenu)
     }
 }
 
-TEST_F(ProgramPlayTest, StartingAFreeGameComesBackToTheMenuUntilTheParkExists)
-{
-    StartToMenu();
-    ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
-    m_Driver.Step(2);
-    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
-    ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
-    ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
-    // The loading page raises the start request; the main loop closes the
-    // menu and, with no park to create, opens it again on the main page.
-    for (int i = 0; i < 10 && m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU; ++i)
-        ASSERT_TRUE(m_Driver.Step());
-    m_Driver.Step(2);
-    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
-    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
-    EXPECT_EQ(m_Driver.GetController()->GetMenuRequests().m_bStart, 0);
-}
-
 TEST_F(ProgramPlayTest, OptionsChangeMusicVolumeAndGameSpeedAndExitWritesThem)
 {
     StartToMenu();

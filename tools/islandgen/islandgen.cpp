@@ -4,11 +4,14 @@
 //   islandgen [landscape-folder]
 //
 // default: data/design/landscape (run from the repository root). Each island
-// of the table below gets its folder and "<name>/<name>.lnd". For now an
-// island file holds its first field only, the island's name key (an int32
-// byte count, then the key and a terminating zero byte), which the island
-// list shows as the island's localised name; the landscape itself follows
-// that field once the park application reads it.
+// of the table below gets its folder and "<name>/<name>.lnd", the island file
+// the park application reads: texts as an int32 byte count then the bytes
+// (with a terminating zero byte), integers little-endian int32, in this
+// order: the name key (the island list shows its localised text), ground
+// texture, detail texture, height map, sky, the two water textures, blocked
+// cells, water level, the entrance (x, y, orientation), the ambience and the
+// 25 ground layers ("None" for an empty one). The height map and the blocked
+// cells come from terraingen.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,19 +20,44 @@
 
 namespace {
 
+constexpr int kLayers = 25;
+
 struct IslandSource {
     const char* m_pName; // folder and file name
     const char* m_pKey;  // localised-text key of the display name
+    const char* m_pGround;
+    const char* m_pDetail;
+    const char* m_pHeightmap;
+    const char* m_pSky;
+    const char* m_pWaterA;
+    const char* m_pWaterB;
+    const char* m_pBlocked;
+    std::int32_t m_WaterLevel;
+    std::int32_t m_EntranceX, m_EntranceY, m_EntranceOrientation;
+    const char* m_pAmbience;
+    const char* m_pLayers[kLayers]; // null: "None"
 };
 
+// The entrance stands on the flat plain at the island's centre, facing east,
+// so that its road (60 cells east of it) stays on the plain.
 const IslandSource kIslands[] = {
-    {"isl01", "&ISLAND_ISL01"},
+    {"isl01", "&ISLAND_ISL01", "isl01_ground.tga", "detail.tga", "DATA\\Design\\Landscape\\isl01\\isl01_height.raw",
+     "day", "water1.tga", "water2.tga", "DATA\\Design\\Landscape\\isl01\\isl01_blocked.raw", 16, 480, 512, 0,
+     "ambIsland", {}},
 };
 
 void PutInt32(std::string& out, std::int32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+}
+
+// A text with its terminating zero byte, counted.
+void PutText(std::string& out, const std::string& text)
+{
+    PutInt32(out, static_cast<std::int32_t>(text.size() + 1));
+    out += text;
+    out.push_back('\0');
 }
 
 } // namespace
@@ -40,11 +68,16 @@ int main(int argc, char** argv)
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("data/design/landscape");
     int failures = 0;
     for (const IslandSource& island : kIslands) {
-        const std::string key = island.m_pKey;
         std::string bytes;
-        PutInt32(bytes, static_cast<std::int32_t>(key.size() + 1));
-        bytes += key;
-        bytes.push_back('\0');
+        for (const char* text : {island.m_pKey, island.m_pGround, island.m_pDetail, island.m_pHeightmap, island.m_pSky,
+                                 island.m_pWaterA, island.m_pWaterB, island.m_pBlocked})
+            PutText(bytes, text);
+        for (std::int32_t value : {island.m_WaterLevel, island.m_EntranceX, island.m_EntranceY,
+                                   island.m_EntranceOrientation})
+            PutInt32(bytes, value);
+        PutText(bytes, island.m_pAmbience);
+        for (const char* layer : island.m_pLayers)
+            PutText(bytes, layer ? layer : "None");
 
         const fs::path folder = root / island.m_pName;
         std::error_code ec;

@@ -360,6 +360,11 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> bytes = EncodeTga(MakeBackground(page, seed++ * 2654435761u));
         ok = ToolWriteFile(folder / page.file, bytes.data(), bytes.size()) && ok;
     }
+    // The picture shown in full screen while a park loads.
+    const Page loading = {"textures/loading_800x600.tga", {10, 25, 50}, {70, 100, 140}, {10, 35, 65},
+                          {25, 55, 35}, 250, 500, 550, 530};
+    const std::vector<std::uint8_t> loadingBytes = EncodeTga(MakeBackground(loading, seed++ * 2654435761u));
+    ok = ToolWriteFile(folder / loading.file, loadingBytes.data(), loadingBytes.size()) && ok;
     const std::vector<std::uint8_t> buttons = EncodeTga(MakeButtons(128, 32, 256, 128));
     ok = ToolWriteFile(folder / "menu_button.tga", buttons.data(), buttons.size()) && ok;
     const std::vector<std::uint8_t> lines = EncodeTga(MakeButtons(256, 32, 512, 128));

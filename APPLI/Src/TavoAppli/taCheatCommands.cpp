@@ -1,8 +1,14 @@
 #include "APPLI/Src/TavoAppli/taCheatCommands.h"
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/Scenario/snoCampaignManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
 
 namespace {
 
@@ -13,6 +19,13 @@ const krInstructionEntry s_Table[] = {
     {"givemeasandcastle", &taCheatCommands::GiveMeASandcastle, 0, 0, ""},
     {"EndOfList", nullptr, 0, -1, ""},
 };
+
+// The running park; null in the menu.
+papParkApplication* RunningPark()
+{
+    taMainApplication* application = taMainApplication::GetCurrent();
+    return application ? application->GetParkApplication() : nullptr;
+}
 
 } // namespace
 
@@ -29,18 +42,34 @@ void taCheatCommands::PlayAnswer()
     taMainApplication* application = taMainApplication::GetCurrent();
     if (!application)
         return;
-    // A running park answers through the park audio; there is none yet, so
-    // the menu audio (present while the menus run) plays it.
-    if (sdmAudioMenu* audio = application->GetMenuAudio())
+    if (papParkApplication* park = application->GetParkApplication())
+        park->GetParkAudio()->PlayInterfaceSound("mixer");
+    else if (sdmAudioMenu* audio = application->GetMenuAudio())
         audio->Play("mixer");
 }
 
 // The first three act only on a running park.
-void taCheatCommands::QuickGrabTip(const krStringList&) { PlayAnswer(); }
+void taCheatCommands::QuickGrabTip(const krStringList&)
+{
+    if (papParkApplication* park = RunningPark())
+        park->GetCampaignManager()->WinMission();
+    PlayAnswer();
+}
 
-void taCheatCommands::PlumVortex(const krStringList&) { PlayAnswer(); }
+void taCheatCommands::PlumVortex(const krStringList&)
+{
+    if (papParkApplication* park = RunningPark())
+        park->GetCampaignManager()->ReloadStore();
+    PlayAnswer();
+}
 
-void taCheatCommands::GrantUsAThing(const krStringList&) { PlayAnswer(); }
+void taCheatCommands::GrantUsAThing(const krStringList&)
+{
+    papParkApplication* park = RunningPark();
+    if (spPark* simulated = park ? park->GetSimulation()->GetPark() : nullptr)
+        simulated->GetFinance().Earn(kGrantedMoney);
+    PlayAnswer();
+}
 
 void taCheatCommands::GiveMeASandcastle(const krStringList&)
 {

@@ -3,10 +3,14 @@
 // every campaign. Each acts on the running park when there is one and always
 // answers with the interface sound "mixer".
 #pragma once
+#include <cstdint>
 #include "core/krInstruction.h"
 
 class taCheatCommands {
 public:
+    // What "grantusathing" gives the park.
+    static constexpr std::int32_t kGrantedMoney = 1000000;
+
     // The command table, ended by the row "EndOfList" without a handler.
     static const krInstructionEntry* GetTable();
     // Registers every row up to the one without a handler with the

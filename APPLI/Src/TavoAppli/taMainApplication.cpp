@@ -6,6 +6,7 @@
 #include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/GameData/snoCampaign.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taCheatCommands.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
@@ -344,7 +345,8 @@ bool taMainApplication::RunFrame()
 
     if (m_pInterfaceController && m_pInterfaceController->GetMode() == vwmMODE_MENU)
         HandleMenuRequests();
-    // Park requests come with the park application.
+    else if (m_pInterfaceController && m_pInterfaceController->GetMode() == vwmMODE_PARK)
+        HandleParkRequests();
     return m_bKeepRunning;
 }
 
@@ -392,19 +394,41 @@ void taMainApplication::HandleMenuRequests()
 void taMainApplication::StartRequestedPark()
 {
     CloseMenu();
-    // The park application is not part of this program yet: the player is
-    // told so and comes back to the main menu.
-    std::printf("Tavo Island: the park is not built yet; back to the main menu.\n");
-    std::fflush(stdout);
-    if (!OpenMenuAudio() || !OpenMenu(taPAGE_MAIN_MENU)) {
+    m_bVideoWasPlaying = false;
+    const bool savedGame = m_pInterfaceController->GetMenuRequests().m_StartKind == vwmSTART_SAVED_GAME;
+    bool started = CreateParkApplication();
+    bool damagedSave = false;
+    if (started && savedGame) {
+        started = LoadGame();
+        // A save that cannot be read is the player's file, not the
+        // program's fault: the player is told and comes back to the menu.
+        damagedSave = !started && m_bSaveRefused;
+    } else if (started) {
+        started = StartPark();
+    }
+    if (started)
+        return;
+    if (damagedSave) {
+        EndPark();
+        if (ReturnToMenu(taPAGE_MAIN_MENU) && m_pMenuAudio)
+            m_pMenuAudio->PlayMusic();
+        return;
+    }
+    // The exit shows the recorded errors, once.
+    StopLoop(0);
+    OnExit();
+}
+
+bool taMainApplication::ReturnToMenu(std::int32_t page)
+{
+    if (!OpenMenuAudio() || !OpenMenu(page)) {
         m_pErrorList->Add(ErrorListEntry("MENU", kMenuFailure, false));
         OnExit();
         StopLoop(0);
-        return;
+        return false;
     }
     m_bVideoWasPlaying = false;
-    if (m_pMenuAudio)
-        m_pMenuAudio->PlayMusic();
+    return true;
 }
 
 void taMainApplication::OnExit()
@@ -413,8 +437,10 @@ void taMainApplication::OnExit()
         return;
     m_bExited = true;
 
-    // The menu first: it holds the game data, the settings and the game
-    // clock, so it goes before any of them.
+    // The menu or the park first: they hold the game data, the settings and
+    // the game clock, so they go before any of them.
+    if (m_pParkApplication)
+        EndPark();
     if (m_pInterfaceController && m_pInterfaceController->GetMode() == vwmMODE_MENU)
         CloseMenu();
     else if (m_pMenuAudio)
@@ -453,6 +479,8 @@ void taMainApplication::OnExit()
 void taMainApplication::OnDeviceRestored()
 {
     // Only a running park's scene has device-dependent textures to rebuild.
+    if (m_pParkApplication)
+        m_pParkApplication->OnDeviceRestored();
 }
 
 void taMainApplication::ShowFatalErrors()

@@ -5,6 +5,7 @@
 // then acts on the interface controller's requests: switching between menu
 // and park therefore never happens inside a task.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/krString.h"
@@ -13,7 +14,10 @@
 class ErrorList;
 class gdtGameData;
 class gdtGameSettings;
+class krMemoryStream;
+class krStream;
 class lpScheduler;
+class papParkApplication;
 class sdmAudioMenu;
 class snoCampaignDataBase;
 class vwmInterfaceController;
@@ -86,6 +90,49 @@ public:
     void CloseMenu();
     // Called by the engine after a device reset.
     void OnDeviceRestored();
+
+    // The park application with the park interface; false when either
+    // could not be made.
+    bool CreateParkApplication();
+    // The park audio's volumes and mixing and the game speed go back into
+    // the settings; the park interface and the park application are deleted.
+    void DestroyParkApplication();
+    // A new free game or the first mission of a campaign, in a freshly made
+    // park application, following the player progress record's mode.
+    bool StartPark();
+    // Drops the mission, shuts the park down and destroys it.
+    void EndPark();
+
+    // Save games. SaveGame writes the automatic save or the named save
+    // (whole, through a temporary file: an interrupted save leaves the
+    // previous file). ReloadInPark reads the automatic save or the named
+    // save into the running park; samePark tells whether it belongs to it
+    // (when it does not, nothing is read and the main loop starts a new park
+    // from it). A damaged save is refused with a report and the running park
+    // goes on as it was. LoadGame reads the named save into a new park.
+    bool SaveGame(bool automatic);
+    bool ReloadInPark(bool automatic, bool& samePark);
+    bool LoadGame();
+    // Handlers installed on the options panel and the campaign manager.
+    static void OnSaveSlot(const char* fileName, const krStringW& displayName, void* application);
+    static void OnLoadSlot(const char* filePath, void* application);
+    static void OnMissionFailed(void* application);
+    static void OnAutoSave(void* application);
+
+    // Largest save game read (a hostile size never becomes an allocation).
+    static constexpr std::size_t kMaxSaveBytes = 256u << 20;
+    // The version saves are written with.
+    static constexpr std::int32_t kSaveVersion = 53;
+    // Reads a save's header: version, reserved word (version 11 on), display
+    // name (7 on) and player progress (11 on) into the given records; false
+    // (reported) for a version this program does not know or a header cut
+    // short or damaged; the records are then unchanged.
+    static bool ReadSaveHeader(krStream& stream, std::int32_t& version, krStringW& displayName,
+                               gdtGameData& gameData);
+    // A campaign world file's header: version, then the reserved word (11
+    // on) or the display name (7 to 10, which replaces the progress's).
+    static bool ReadWorldHeader(krStream& stream, std::int32_t& version, gdtGameData& gameData);
+    bool WriteSaveHeader(krStream& stream) const;
     // Shows the error list's recorded errors, one "Fatal Error" box each,
     // with every text on standard error as well; nothing when the list is
     // gone or holds none.
@@ -98,6 +145,8 @@ public:
     ErrorList* GetErrorList() const { return m_pErrorList; }
     gdtGameData* GetGameData() const { return m_pGameData; }
     gdtGameSettings* GetSettings() const { return m_pSettings; }
+    papParkApplication* GetParkApplication() const { return m_pParkApplication; }
+    bool IsLoadRequested() const { return m_bLoadRequested; }
 
     // The one application object; null before its construction and after
     // its destruction.
@@ -108,14 +157,35 @@ private:
     // software vertex processing; false when none gives a device (the error
     // list has the entry).
     bool CreateDevice(port::HWND* deviceWindow);
-    // Start request of the menu: the park would be created here.
+    // Start request of the menu: the park is made and started or loaded.
     void StartRequestedPark();
     // The menu's requests after the messages of an iteration.
     void HandleMenuRequests();
+    // The park's requests after the messages of an iteration.
+    void HandleParkRequests();
+    // Opens the menu audio and the menu on a page; a menu that cannot be
+    // built ends the program. False then.
+    bool ReturnToMenu(std::int32_t page);
+    // Installs the options panel's and the campaign manager's handlers.
+    void InstallParkHandlers();
+    // After a park was read from a save: play resumes.
+    void ResumeAfterLoad();
+    // Reads the campaign's world file into the park just started; a file
+    // that does not open or is damaged leaves the bare island.
+    void LoadCampaignWorld(std::int32_t campaignIndex);
+    // The park's sections from the save in memory into the running park;
+    // when they are refused, the snapshot taken before brings the park back.
+    bool LoadIntoPark(krMemoryStream& save, std::int32_t version, const krString& path);
     void StopLoop(int exitCode);
 
-    // The load and reload-auto-save requests come with the park's save games.
+    bool m_bLoadRequested = false;
+    // Set by LoadGame when the save itself was refused (missing, damaged or
+    // naming a park that does not exist), as against a park that could not
+    // start.
+    bool m_bSaveRefused = false;
+    bool m_bReloadAutoSaveRequested = false;
     bool m_bVideoWasPlaying = false;
+    papParkApplication* m_pParkApplication = nullptr;
     vwmInterfaceController* m_pInterfaceController = nullptr;
     lpScheduler* m_pScheduler = nullptr;
     snoCampaignDataBase* m_pCampaignDataBase = nullptr;

@@ -1,5 +1,6 @@
 // The interface controller's state, its window procedure and the request
-// flags. The menu interface's life cycle is in vwmInterfaceController_Menu.
+// flags. The menu interface's life cycle is in vwmInterfaceController_Menu,
+// the park interface's in vwmInterfaceController_Park.
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 
 #include "graph/kgEngineDx8.h"
@@ -21,8 +22,7 @@ vwmInterfaceController::vwmInterfaceController() = default;
 vwmInterfaceController::~vwmInterfaceController()
 {
     DestroyMenuInterface();
-    if (s_pCurrentInterface && static_cast<void*>(s_pCurrentInterface) == static_cast<void*>(m_pParkInterface))
-        s_pCurrentInterface = nullptr;
+    DestroyParkInterface();
 }
 
 bool vwmInterfaceController::IsQuitRequested() const

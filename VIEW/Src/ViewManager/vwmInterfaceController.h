@@ -80,6 +80,14 @@ public:
     // interface, mode 2.
     void DestroyMenuInterface();
 
+    // Makes the park interface on the controller's park requests, runs the
+    // widget manager's Init, makes it current, mode 3. Null when it could
+    // not be made.
+    pvwParkInterface* CreateParkInterface();
+    // Deletes the park interface when there is one; clears the current
+    // interface, mode 2.
+    void DestroyParkInterface();
+
     std::int32_t GetMode() const { return m_Mode; }
     mvwMenuInterface* GetMenuInterface() const { return m_pMenuInterface; }
     pvwParkInterface* GetParkInterface() const { return m_pParkInterface; }

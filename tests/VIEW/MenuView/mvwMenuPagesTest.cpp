@@ -506,15 +506,18 @@ TEST(menugen, RegeneratesTheCommittedMenuPicturesAndTextsByteForByte)
     const std::string command = std::string("\"") + tools + "/menugen\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(out)) {
-        const std::filesystem::path committed = std::filesystem::path("data/overlay") / entry.path().filename();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::filesystem::path committed =
+            std::filesystem::path("data/overlay") / std::filesystem::relative(entry.path(), out);
         const std::string made = ReadBytes(entry.path());
         EXPECT_EQ(made, ReadBytes(committed)) << committed;
         // Flat-shaded pictures stay small.
         EXPECT_LT(made.size(), 40000u) << committed;
         ++files;
     }
-    EXPECT_EQ(files, 14);
+    EXPECT_EQ(files, 15);
     std::filesystem::remove_all(out);
 }
 

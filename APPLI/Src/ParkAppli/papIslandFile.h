@@ -1,0 +1,49 @@
+// The island file (".lnd"): what an island is made of. It has no header;
+// integers are little-endian int32 and a text is an int32 byte count followed
+// by that many bytes, taken up to the first zero byte among them. Fields in
+// file order: the display-name key, landscape textures A and B, the height
+// map, the sky, water textures A and B, the blocked-cell file, the water
+// value, the entrance (x, y, orientation 0..3), the ambience, and 25 layer
+// files ("None" marks an empty slot).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/krString.h"
+
+constexpr int papISLAND_LAYER_COUNT = 25;
+
+struct papIslandFile {
+    krString m_DisplayNameKey;
+    krString m_TextureA;
+    krString m_TextureB;
+    krString m_HeightmapFile;
+    krString m_Sky;
+    krString m_WaterA;
+    krString m_WaterB;
+    krString m_BlockedFile;
+    std::int32_t m_WaterValue = 0;
+    std::int32_t m_EntranceX = 0;
+    std::int32_t m_EntranceY = 0;
+    std::int32_t m_EntranceOrientation = 0;
+    krString m_Ambience;
+    krString m_Layers[papISLAND_LAYER_COUNT];
+    // Whether the three entrance fields were read (a missing or short file
+    // gives none).
+    bool m_bHasEntrance = false;
+
+    // The file of an island: "Data\Design\Landscape\isl" + XX + "\isl" + XX +
+    // ".lnd", XX being the name's characters at positions 3 and 4 (a shorter
+    // name gives what it has there).
+    static krString PathOf(const krString& islandName);
+
+    // Reads the fields in order from the bytes; the fields after the first
+    // one that cannot be read whole keep their empty values (reported).
+    void Read(const void* data, std::size_t size, const char* name);
+    // Reads the island's file; a missing file leaves every field empty
+    // (reported). False when the file did not open.
+    bool Load(const krString& islandName);
+
+    // Largest island file read (a hostile size never becomes an allocation).
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+};

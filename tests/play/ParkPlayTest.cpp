@@ -1,0 +1,305 @@
+// A park as the player meets it: the free game opened from the menu, left
+// for the menu and opened again, saved under a name and loaded, and the
+// saves that must not harm the player: damaged ones refused with the park
+// kept, interrupted ones leaving the previous file. Each test starts the
+// program once in a process of its own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/GameData/GameData.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/Scenario/snoCampaignManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "Port/dinput/DInput.h"
+#include "Port/fs/PortPath.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "core/krMem.h"
+#include "support/ProgramDriver.h"
+
+namespace {
+
+class ParkPlayTest : public ::testing::Test {
+protected:
+    // From the main menu: New game, the first island, Start; steps until
+    // the park runs.
+    void OpenFreeGame()
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
+        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+        for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+        ASSERT_NE(Park(), nullptr);
+    }
+    void StartAndOpenFreeGame()
+    {
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+        OpenFreeGame();
+    }
+    papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
+    pvwParkInterface* ParkInterface() const { return m_Driver.GetController()->GetParkInterface(); }
+    // The park's clock: game seconds into the day, days counted whole.
+    double ParkTime() const
+    {
+        const spParkClock& clock = Park()->GetSimulation()->GetPark()->GetScheduleManager().GetClock();
+        return clock.m_Day * 1.0e6 + clock.m_Time;
+    }
+    // Saves the running park under a slot name as the options panel does;
+    // the file's bytes.
+    std::string SaveAs(const char* fileName, const char* displayName)
+    {
+        krStringW name = NarrowToWide(krString(displayName));
+        EXPECT_TRUE(ParkInterface()->SaveToSlot(fileName, name));
+        return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
+    }
+    void StepUntilMenu()
+    {
+        for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_MENU; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+        m_Driver.Step(2);
+    }
+
+    ProgramDriver m_Driver;
+};
+
+const char* const kParkTasks[] = {"ParkInterfaceProcess", "ParkInterfaceUpdate", "SimulationManager",
+                                  "BehaviorManager",      "WorldManager",        "CampaignManager",
+                                  "AnimationManager",     "ParkScene",           "AudioPark",
+                                  "ParkInterfaceDraw"};
+
+} // namespace
+
+TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
+{
+    // Silent, so that no streaming music holds memory at the moments counted.
+    std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t sound = settings.find("UseSound=1");
+    ASSERT_NE(sound, std::string::npos);
+    settings.replace(sound, 10, "UseSound=0");
+    m_Driver.WriteFile("data/config/tavo.ini", settings);
+    StartAndOpenFreeGame();
+    // The ten park tasks run in their order.
+    const lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+    ASSERT_EQ(scheduler->GetTaskCount(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_STREQ(scheduler->GetTask(i)->m_Name.GetText(), kParkTasks[i]);
+    // A new free game has its entrance building and the road leading to it.
+    EXPECT_GE(Park()->GetWorld()->GetBuildings().size(), 1u);
+    EXPECT_GT(Park()->GetSimulation()->GetPark()->GetRoadNetwork().GetSegments().size(), 0u);
+    // The automatic save was written when play began.
+    EXPECT_FALSE(m_Driver.ReadFile("save/auto/auto.sav").empty());
+
+    const double start = ParkTime();
+    ASSERT_TRUE(m_Driver.Step(30));
+    EXPECT_GT(ParkTime(), start) << "the park clock does not advance";
+
+    // Escape leaves the park for the main menu.
+    m_Driver.PressKey(port::DIK_ESCAPE);
+    StepUntilMenu();
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_EQ(m_Driver.GetApplication()->GetParkApplication(), nullptr);
+
+    // In and out again, with the park held still so every visit does the
+    // same work: once the caches have settled (two visits), a further visit
+    // leaves no more memory in use than the one before.
+    auto visit = [&] {
+        OpenFreeGame();
+        m_Driver.GetApplication()->GetScheduler()->GetGameClock()->Pause();
+        ASSERT_TRUE(m_Driver.Step(10));
+        ParkInterface()->RequestBackToMenu();
+        StepUntilMenu();
+    };
+    visit();
+    visit();
+    const std::uint32_t blocks = g_pMem->GetBlockCount();
+    const std::uint32_t bytes = g_pMem->GetCurrentBytes();
+    visit();
+    EXPECT_LE(g_pMem->GetBlockCount(), blocks);
+    EXPECT_LE(g_pMem->GetCurrentBytes(), bytes);
+}
+
+TEST_F(ParkPlayTest, ANamedSaveLoadsBackToTheSameBytes)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(20));
+    const std::string saved = SaveAs("slot001.sav", "First park");
+    ASSERT_GT(saved.size(), 64u);
+    // Header: version 53, reserved 0, the name's byte count 2 x 10 + 2, the
+    // name with its terminator, then mode, difficulty and island index.
+    std::int32_t head[3];
+    std::memcpy(head, saved.data(), sizeof head);
+    EXPECT_EQ(head[0], 53);
+    EXPECT_EQ(head[1], 0);
+    EXPECT_EQ(head[2], 22);
+    EXPECT_EQ(saved[12], 'F');
+    EXPECT_EQ(saved[12 + 20], 0);
+    std::int32_t progress[3];
+    std::memcpy(progress, saved.data() + 12 + 22, sizeof progress);
+    EXPECT_EQ(progress[0], gdtMODE_FREE_GAME);
+    EXPECT_EQ(progress[2], 0);
+    // Its companion is the automatic save of the park's start.
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/slot001.sav"), m_Driver.ReadFile("save/auto/auto.sav"));
+
+    // The park moves on, then the save is loaded back into it.
+    ASSERT_TRUE(m_Driver.Step(20));
+    ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
+    papParkApplication* before = Park();
+    ASSERT_TRUE(m_Driver.Step());
+    EXPECT_EQ(Park(), before) << "a save of the same park loads in place";
+    EXPECT_EQ(SaveAs("slot002.sav", "First park"), saved);
+
+    // From the menu's saved games, the same save opens a new park.
+    m_Driver.PressKey(port::DIK_ESCAPE);
+    StepUntilMenu();
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+    ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+    for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    EXPECT_EQ(SaveAs("slot003.sav", "First park"), saved);
+}
+
+TEST_F(ParkPlayTest, ADamagedSaveIsRefusedAndTheParkAndThePreviousFileSurvive)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(20));
+    // The park stands still while the loads are tried, so that what it is
+    // after each refused one can be compared with what it was.
+    lpGameClock* clock = m_Driver.GetApplication()->GetScheduler()->GetGameClock();
+    clock->Pause();
+    ASSERT_TRUE(m_Driver.Step());
+    const std::string saved = SaveAs("slot001.sav", "Good park");
+    const std::string running = SaveAs("slot002.sav", "Good park");
+    ASSERT_EQ(running, saved);
+    const std::size_t offsets[] = {0, 3, 8, 20, 40, saved.size() / 4, saved.size() / 2, saved.size() - 1};
+    for (std::size_t offset : offsets) {
+        m_Driver.WriteFile("save/slot009.sav", saved.substr(0, offset));
+        ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot009.sav"));
+        papParkApplication* before = Park();
+        ASSERT_TRUE(m_Driver.Step()) << offset;
+        clock->Pause();
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << offset;
+        EXPECT_EQ(Park(), before) << offset;
+        // The park goes on exactly as it was.
+        EXPECT_EQ(SaveAs("slot002.sav", "Good park"), saved) << "truncated at " << offset;
+        EXPECT_EQ(m_Driver.ReadFile("save/slot001.sav"), saved) << offset;
+    }
+}
+
+TEST_F(ParkPlayTest, AnInterruptedSaveLeavesThePreviousFile)
+{
+    StartAndOpenFreeGame();
+    const std::string first = SaveAs("slot001.sav", "Before");
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(m_Driver.Step(20));
+    struct Fault {
+        port::fs::WriteStep step;
+    } fault{};
+    auto failAt = [](port::fs::WriteStep step, void* user) { return step == static_cast<Fault*>(user)->step; };
+    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
+                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
+                                     port::fs::WriteStep::Rename}) {
+        fault.step = step;
+        port::fs::SetWriteFaultHook(failAt, &fault);
+        SaveAs("slot001.sav", "After");
+        port::fs::SetWriteFaultHook(nullptr, nullptr);
+        EXPECT_EQ(m_Driver.ReadFile("save/slot001.sav"), first) << static_cast<int>(step);
+        std::vector<port::fs::DirEntry> entries;
+        port::fs::List("save", "*", &entries);
+        // No temporary file is left beside the save.
+        for (const port::fs::DirEntry& entry : entries)
+            EXPECT_NE(entry.name[0], '.') << entry.name;
+    }
+    EXPECT_NE(SaveAs("slot001.sav", "After"), first);
+    // The park ran on through it all.
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+}
+
+TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
+{
+    // The first mission asks for a fortune the player reaches with a typed
+    // command (the construction tools come with the park's views).
+    m_Driver.WriteFile("data/design/scenario/campaign1/opening.ini",
+                       "[BRIEFING]\nTitle = &C1M1_TITLE\nDescriptionText = &C1M1_DESC\n"
+                       "[OBJECTIVES]\nObjective1_Desc = &C1M1_OBJ3\nObjective1 = treasury 1000000 1\n");
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
+    for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+
+    snoCampaignManager* campaign = Park()->GetCampaignManager();
+    EXPECT_EQ(campaign->GetCampaignIndex(), 0);
+    EXPECT_EQ(campaign->GetMissionIndex(), 0);
+    EXPECT_TRUE(ParkInterface()->AreObjectiveLightsShown());
+    EXPECT_EQ(ParkInterface()->GetInfoPanelController().GetShownPanel(), ivwPANEL_MISSION);
+    EXPECT_EQ(ParkInterface()->GetMissionPanel().GetObjectiveCount(), 1);
+    const std::string firstAutoSave = m_Driver.ReadFile("save/auto/auto.sav");
+    ASSERT_FALSE(firstAutoSave.empty());
+    m_Driver.GetApplication()->GetScheduler()->GetGameClock()->SetSpeed(100);
+
+    // Each mission: the player's command, then the checks (every 5 game
+    // seconds) find it won and the success panel comes up; closing it goes on.
+    auto winMission = [&](const char* command) {
+        m_Driver.TypeText(command);
+        m_Driver.PressKey(port::DIK_F11);
+        for (int i = 0; i < 600 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown) << command;
+        ParkInterface()->CloseOutcomePanel();
+        ASSERT_TRUE(m_Driver.Step(2));
+    };
+    winMission("grantusathing");
+    EXPECT_EQ(campaign->GetMissionIndex(), 1);
+    const std::string secondAutoSave = m_Driver.ReadFile("save/auto/auto.sav");
+    EXPECT_NE(secondAutoSave, firstAutoSave) << "the next mission starts with an automatic save";
+
+    winMission("quickgrabtip");
+    EXPECT_EQ(campaign->GetMissionIndex(), 2);
+    const std::string thirdAutoSave = m_Driver.ReadFile("save/auto/auto.sav");
+    EXPECT_NE(thirdAutoSave, secondAutoSave);
+    winMission("quickgrabtip");
+    // The last mission won: the campaign's ending panel, no automatic save.
+    for (int i = 0; i < 10 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_TRUE(ParkInterface()->GetCampaignEndPanel().m_bShown);
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), thirdAutoSave);
+    ParkInterface()->CloseCampaignEndPanel();
+    StepUntilMenu();
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
+    const std::string progress = m_Driver.ReadFile("save/tavo.dat");
+    ASSERT_EQ(progress.size(), 4u);
+    EXPECT_EQ(progress[0], 2);
+    EXPECT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << "the campaign's ending video plays";
+}
