@@ -18,6 +18,8 @@
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/dinput/DInput.h"
 #include "Port/fs/PortPath.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -111,6 +113,23 @@ TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
     const double start = ParkTime();
     ASSERT_TRUE(m_Driver.Step(30));
     EXPECT_GT(ParkTime(), start) << "the park clock does not advance";
+
+    // The island is on screen: most of the picture is lit, textured land,
+    // not the clear colour, and the ground under the screen's centre lies on
+    // the height map.
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+    int land = 0, samples = 0;
+    for (int y = height / 4; y < height * 3 / 4; y += 10)
+        for (int x = width / 4; x < width * 3 / 4; x += 10, ++samples)
+            land += (frame[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu) != 0x808080u;
+    EXPECT_GT(land * 10, samples * 6) << land << " of " << samples << " pixels show the island";
+    gpkParkScene* scene = Park()->GetParkScene();
+    float ground[3];
+    ASSERT_TRUE(scene->Pick(400, 300, ground));
+    const float terrain = gpkTerrainHeight(scene->GetHeightmap(), ground[0], ground[1]);
+    EXPECT_NEAR(ground[2], terrain, 1.5f);
 
     // Escape leaves the park for the main menu.
     m_Driver.PressKey(port::DIK_ESCAPE);
