@@ -8,7 +8,7 @@
 // defaults: data/video and data/fonte/Font.fnt (run from the repository root).
 //
 // Clips: "intro.mpg" (the intro), "generic.mpg" (the credits) and
-// "campaign1.mpg" (the ending of a campaign).
+// "campaign1.mpg" to "campaign3.mpg" (the endings of the three campaigns).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +37,8 @@ const Clip kClips[] = {
     {"intro.mpg", 3, 440.0, 0xFFFFFF, {"Tavo Island", nullptr}},
     {"generic.mpg", 2, 660.0, 0xFFD040, {"Tavo Island", "Credits"}},
     {"campaign1.mpg", 2, 550.0, 0x40E0FF, {"Campaign", "complete!"}},
+    {"campaign2.mpg", 2, 495.0, 0x80FF60, {"Herds and", "shows!"}},
+    {"campaign3.mpg", 2, 587.0, 0xFF8040, {"The island", "is yours!"}},
 };
 
 const std::uint32_t kBars[] = {0xC0C0C0, 0xC0C000, 0x00C0C0, 0x00C000, 0xC000C0, 0xC00000, 0x0000C0, 0x101010};

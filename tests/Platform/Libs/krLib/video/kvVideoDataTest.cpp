@@ -24,7 +24,7 @@ std::string ReadBytes(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-const char* const kClips[] = {"intro.mpg", "generic.mpg", "campaign1.mpg"};
+const char* const kClips[] = {"intro.mpg", "generic.mpg", "campaign1.mpg", "campaign2.mpg", "campaign3.mpg"};
 
 } // namespace
 
@@ -44,7 +44,7 @@ TEST(videogen, RegeneratesTheCommittedClipsByteForByte)
         EXPECT_LT(made.size(), 100u * 1024u) << committed << " is no longer small";
         ++files;
     }
-    EXPECT_EQ(files, 3);
+    EXPECT_EQ(files, 5);
     fs::remove_all(out);
 }
 
