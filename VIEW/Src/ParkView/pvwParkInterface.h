@@ -93,6 +93,7 @@ public:
 
     // The three tasks: input, update with the real step, draw.
     void Process();
+    using koWidgetManager::Update;
     void Update(float realStep);
     void Draw() override;
 
