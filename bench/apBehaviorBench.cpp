@@ -94,7 +94,7 @@ struct FullPark {
         park.GetRoadNetwork().AddRoad(300, 503, 720, 503, true);
         // The restaurants' back doors open on a third road.
         park.GetRoadNetwork().AddRoad(300, 513, 720, 513, true);
-        sim->AddBuilding(500, 500, 0, &ByName(design->m_Buildings, "Entrance")->m_Data, 0);
+        sim->AddBuilding(500, 503, 0, &ByName(design->m_Buildings, "Entrance")->m_Data, 0);
         for (int i = 0; i < 6; ++i)
             sim->AddBuilding(320 + 60 * i, 507, 0, &ByName(design->m_Buildings, "Restaurant")->m_Data, 0);
         for (spBuilding* b : park.m_Buildings)

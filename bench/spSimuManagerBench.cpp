@@ -73,7 +73,7 @@ struct FullPark {
             sim->AddVisitorProfile(design->m_VisitorTypes[type].GetKey(), 100, 1500);
         park.GetRoadNetwork().AddRoad(300, 496, 720, 496, true);
         park.GetRoadNetwork().AddRoad(300, 503, 720, 503, true);
-        sim->AddBuilding(500, 500, 0, &ByName(design->m_Buildings, "Entrance")->m_Data, 0);
+        sim->AddBuilding(500, 503, 0, &ByName(design->m_Buildings, "Entrance")->m_Data, 0);
         for (int i = 0; i < 6; ++i)
             sim->AddBuilding(320 + 60 * i, 507, 0, &ByName(design->m_Buildings, "Restaurant")->m_Data, 0);
 

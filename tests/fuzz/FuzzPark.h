@@ -107,7 +107,7 @@ private:
         m_pCage = static_cast<stCage*>(Park().AddFeature(m_pShow, 10, 10, 0, Feature("Cage"), 0));
         auto* cage1 = static_cast<stCage*>(Park().AddFeature(m_pShow, 20, 10, 0, Feature("Cage"), 0));
         m_pKeeper = m_Sim.AddEmployee(Find(m_Design.m_Employees, "Keeper"), 0);
-        m_pEntrance = m_Sim.AddBuilding(500, 500, 0, Find(m_Design.m_Buildings, "Entrance"), 0);
+        m_pEntrance = m_Sim.AddBuilding(500, 503, 0, Find(m_Design.m_Buildings, "Entrance"), 0);
         m_Sim.AddBuilding(480, 507, 0, Find(m_Design.m_Buildings, "Restaurant"), 0);
         m_pFarm = m_Sim.AddBuilding(440, 507, 0, Find(m_Design.m_Buildings, "Farm"), 0);
         m_pLunchDoor = m_Sim.AddBuilding(515, 540, 0, Find(m_Design.m_Buildings, "LunchDoor"), 0);

@@ -107,7 +107,7 @@ std::vector<Field> Visitors()
     b.Add("Unused", F::Int32).Run("Value", 1, 4, F::Int32).Add("Value6", F::Int32).Add("Value5", F::Int32);
     b.Add("Cute", F::Float32).Add("Danger", F::Float32).Add("Spectacular", F::Float32);
     b.Add("Conventional", F::Float32).Add("Taming", F::Float32);
-    b.Add("Value7", F::Int32).Add("Value8", F::Int32).Run("Value", 9, 15, F::Int32);
+    b.Add("Value7", F::Int32).Add("PriceFactor", F::Float32).Run("Value", 9, 15, F::Int32);
     b.Run("GfxValue", 1, 3, F::Int32).Pairs("GfxNameA", "GfxNameB", 13).Add("GfxNameC", F::String);
     b.Add("GfxNameD", F::String).Add("GfxValues", F::IntList);
     b.Run("SoundValue", 1, 6, F::Int32).Run("SoundName", 1, 3, F::String);

@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kSlot = krMEM_SLOT_DEFAULT;
 
-// The periodic work's accumulators: module-wide, kept across reloads.
+// The periodic work's accumulators: module-wide, kept across reloads and
+// started afresh with each new simulation.
 float s_TenSeconds = 0.0f;
 float s_FiveSeconds = 0.0f;
 
@@ -61,6 +62,10 @@ void spSimuManager::Init(const spSimuPaths& paths, const pwdShowTiming* showTimi
         krREPORT(krERR_WARNING, "spSimuManager: initialised twice; the first simulation is shut down");
         Shutdown();
     }
+    // A new park's periodic work starts where the first park of the program
+    // started, so that a park plays the same whatever parks came before it.
+    ResetAccumulators();
+    spPark::ResetTimers();
     if (!g_pIDProvider)
         saIDProvider::Create();
     if (!g_pDinoIDConverter)

@@ -25,7 +25,7 @@ protected:
         AddProfile(0, 100, 40);
         AddRoad(470, 496, 560, 496);
         AddRoad(470, 503, 560, 503);
-        m_pEntrance = Open(AddBuilding(500, 500, 0, "Entrance"));
+        m_pEntrance = Open(AddBuilding(500, 503, 0, "Entrance"));
         m_Manager = std::make_unique<apBehaviorManager>(m_pSim.get());
         m_Manager->Init(m_pDesign.get(), &m_Weights);
     }

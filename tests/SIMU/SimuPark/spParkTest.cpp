@@ -43,7 +43,7 @@ struct BuiltPark {
 
 class spParkTest : public ParkTest {
 protected:
-    // The island's central plain: roads with an entrance between them,
+    // The island's central plain: two roads, the entrance on one of them,
     // service buildings, a fence with three herbivores, a lunch box, its
     // door and a farm with a keeper, a fight show with two cages, its seats
     // and a view point on the fence.
@@ -62,7 +62,7 @@ protected:
         auto* cage1 = static_cast<stCage*>(AddFeature(p.show, 20, 10, "Cage"));
         p.employees.push_back(AddEmployee("Keeper"));
         p.employees.push_back(AddEmployee("Guard"));
-        p.entrance = AddBuilding(500, 500, 0, "Entrance");
+        p.entrance = AddBuilding(500, 503, 0, "Entrance");
         AddBuilding(480, 507, 0, "Restaurant");
         AddBuilding(520, 507, 0, "Toilets");
         p.farm = AddBuilding(440, 507, 0, "Farm");
@@ -405,7 +405,7 @@ TEST_F(spParkTest, ArrivalsNeedAnOpenConnectedEntranceAndRoom)
     park.GenerateArrivals(5.0f);
     EXPECT_EQ(park.m_ArrivalTimer, 5.0f);
     EXPECT_EQ(attempts(20), 0); // no entrance
-    spBuilding* entrance = AddBuilding(500, 500, 0, "Entrance");
+    spBuilding* entrance = AddBuilding(500, 503, 0, "Entrance");
     EXPECT_FALSE(entrance->m_RoadConnected);
     EXPECT_EQ(attempts(20), 0); // not on a road
     AddRoad(470, 496, 560, 496);
@@ -429,7 +429,7 @@ TEST_F(spParkTest, ArrivalsNeedAnOpenConnectedEntranceAndRoom)
     AddProfile(0, 1000, 0);
     AddRoad(470, 496, 560, 496);
     AddRoad(470, 503, 560, 503);
-    AddBuilding(500, 500, 0, "Entrance");
+    AddBuilding(500, 503, 0, "Entrance");
     AddBuilding(480, 507, 0, "Restaurant");
     EXPECT_EQ(attempts(100), 0);
 }

@@ -32,7 +32,7 @@ TEST_F(spSimuTickAllocationTest, SteadyStateTicksAllocateNothing)
     AddProfile(1, 100, 100);
     AddRoad(300, 496, 720, 496);
     AddRoad(300, 503, 720, 503);
-    AddBuilding(500, 500, 0, "Entrance");
+    AddBuilding(500, 503, 0, "Entrance");
     AddBuilding(380, 507, 0, "Restaurant");
     stFence* fence = AddFence(330, 530, 390, 590, "FenceWood");
     ASSERT_NE(fence, nullptr);
