@@ -511,7 +511,11 @@ int main(int argc, char** argv)
         return 1;
     Bench bench;
     g_pBench = &bench;
+    // The buffers the game's window asks for (the port draws straight into
+    // a window that has them).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     bench.window =
         SDL_CreateWindow("d3d8 bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!bench.window)

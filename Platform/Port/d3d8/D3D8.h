@@ -182,5 +182,9 @@ void ClearCreateDeviceRefusals();
 // as it does on a machine without a usable Direct3D.
 void RefuseDirect3DCreate(bool refuse = true);
 
+// Test query: the back buffer of a device CreateDevice made is the window's
+// own framebuffer (drawn without a copy at Present), not an object of its own.
+bool IsBackBufferWindow(IDirect3DDevice8* device);
+
 } // namespace d3d8
 } // namespace port

@@ -1,7 +1,8 @@
-// The device: GL context on the SDL window, the back buffer (a framebuffer
-// object holding Direct3D's top row first, blitted upside down to the window
-// by Present), render targets, emulated device loss and Reset, and the
-// render states that map straight onto GL's fixed per-fragment state.
+// The device: GL context on the SDL window, the back buffer (the window's
+// own framebuffer where it can be, otherwise a framebuffer object holding
+// Direct3D's top row first, blitted upside down to the window by Present),
+// render targets, emulated device loss and Reset, and the render states that
+// map straight onto GL's fixed per-fragment state.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -231,6 +232,14 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
     }
     m_bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
     m_bMapRange = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
+    m_bClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    // A context's first viewport is the size of the window's buffers. The
+    // window's size may differ (an off-screen surface keeps the size it was
+    // made with).
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    m_SurfaceWidth = viewport[2];
+    m_SurfaceHeight = viewport[3];
     m_Params = pp;
     *params = pp;
     m_pBackSurface = new Surface(this, Surface::Kind::BackBuffer, nullptr, 0);
@@ -265,9 +274,9 @@ void Device::ApplyWindowMode()
     SDL_GL_SetSwapInterval(interval);
 }
 
-bool Device::CreateBackBuffer()
+// The back buffer's colour as a texture of a framebuffer object of its own.
+void Device::CreateBackColor()
 {
-    MakeCurrent();
     GLsizei w = GLsizei(m_Params.BackBufferWidth), h = GLsizei(m_Params.BackBufferHeight);
     glGenTextures(1, &m_BackColor);
     glBindTexture(GL_TEXTURE_2D, m_BackColor);
@@ -280,6 +289,56 @@ bool Device::CreateBackBuffer()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     ForgetTextureBindings();
+    glGenFramebuffers(1, &m_BackFbo);
+}
+
+// The window's framebuffer can be the back buffer when it stores what a
+// framebuffer object of the back buffer would (8-bit colour, 24-bit depth
+// and 8-bit stencil, one sample, the same size), the clip control can flip
+// the image, and nothing must survive Present (the copy swap effects keep
+// the back buffer). The depth-stencil surface must then be the automatic
+// one: the window's depth stands for it.
+bool Device::CanDrawToWindow()
+{
+    m_bWindowAlpha = false;
+    if (!m_bClipControl || !m_Params.EnableAutoDepthStencil || m_Params.MultiSampleType != D3DMULTISAMPLE_NONE ||
+        m_Params.SwapEffect == D3DSWAPEFFECT_COPY || m_Params.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC)
+        return false;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    if (dw != int(m_Params.BackBufferWidth) || dh != int(m_Params.BackBufferHeight) || dw != m_SurfaceWidth ||
+        dh != m_SurfaceHeight)
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0, samples = 0, buffer = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    const bool hasAlpha = m_Params.BackBufferFormat == D3DFMT_A8R8G8B8 || m_Params.BackBufferFormat == D3DFMT_A1R5G5B5;
+    if (red != 8 || green != 8 || blue != 8 || depth != 24 || stencil != 8 || samples != 0 ||
+        (hasAlpha && alpha != 8) || (buffer != GL_BACK && buffer != GL_FRONT))
+        return false;
+    // A format without alpha reads and blends as alpha 1: the window's
+    // alpha is then kept at 1 (cleared so, never written).
+    m_bWindowAlpha = !hasAlpha && alpha != 0;
+    m_WindowBuffer = GLenum(buffer);
+    return true;
+}
+
+bool Device::CreateBackBuffer()
+{
+    MakeCurrent();
+    GLsizei w = GLsizei(m_Params.BackBufferWidth), h = GLsizei(m_Params.BackBufferHeight);
+    m_bDirect = CanDrawToWindow();
+    if (!m_bDirect)
+        CreateBackColor();
+    // The automatic depth-stencil surface is a renderbuffer even when the
+    // window's depth stands for it: render-target textures use it.
     if (m_Params.EnableAutoDepthStencil) {
         glGenRenderbuffers(1, &m_AutoDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, m_AutoDepth);
@@ -290,7 +349,6 @@ bool Device::CreateBackBuffer()
     m_pAutoDepthSurface->m_Width = UINT(w);
     m_pAutoDepthSurface->m_Height = UINT(h);
     m_pAutoDepthSurface->m_Format = m_Params.EnableAutoDepthStencil ? m_Params.AutoDepthStencilFormat : D3DFMT_UNKNOWN;
-    glGenFramebuffers(1, &m_BackFbo);
     m_pTarget = m_pBackSurface;
     m_pDepth = m_Params.EnableAutoDepthStencil ? m_pAutoDepthSurface : nullptr;
     AttachTarget();
@@ -299,7 +357,16 @@ bool Device::CreateBackBuffer()
         OutputDebugStringA("Direct3D port: back buffer framebuffer incomplete\n");
         return false;
     }
+    if (m_bDirect) {
+        // As a new texture would: black, alpha 1.
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The window's buffers count as the back buffer's own would.
     m_TextureBytes += std::uint64_t(w) * std::uint64_t(h) * 8u;
+    m_bBackCounted = true;
     return true;
 }
 
@@ -309,21 +376,59 @@ void Device::DestroyBackBuffer()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (m_BackFbo)
         glDeleteFramebuffers(1, &m_BackFbo);
-    if (m_BackColor) {
+    if (m_BackColor)
         glDeleteTextures(1, &m_BackColor);
+    if (m_bBackCounted)
         m_TextureBytes -= std::uint64_t(m_Params.BackBufferWidth) * m_Params.BackBufferHeight * 8u;
-    }
     if (m_AutoDepth)
         glDeleteRenderbuffers(1, &m_AutoDepth);
     m_BackFbo = m_BackColor = m_AutoDepth = 0;
+    m_bBackCounted = false;
+    m_bDirect = false;
+}
+
+void Device::LeaveWindow()
+{
+    if (!m_bDirect)
+        return;
+    MakeCurrent();
+    CreateBackColor();
+    GLint w = GLint(m_Params.BackBufferWidth), h = GLint(m_Params.BackBufferHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_BackFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_BackColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_AutoDepth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(m_WindowBuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    // The image and the automatic depth-stencil surface's contents move
+    // over: the window holds the bottom row first, the object the top row.
+    // (Apart: a depth format GL finds different refuses only its own blit.)
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    m_bDirect = false;
+    m_bWindowAlpha = false;
+    AttachTarget();
+    ApplyRenderState(D3DRS_COLORWRITEENABLE);
+    ApplyRenderState(D3DRS_ZWRITEENABLE);
+    ApplyRenderState(D3DRS_STENCILWRITEMASK);
+    ApplyViewport();
 }
 
 // Attaches the current colour and depth surfaces to their framebuffer and
-// binds it. The back buffer keeps its own framebuffer; textures share one.
+// binds it. The back buffer keeps its own framebuffer (or is the window's);
+// textures share one.
 void Device::AttachTarget()
 {
     GLuint depth = m_pDepth ? m_pDepth->m_Renderbuffer : 0;
     if (!m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer) {
+        if (m_bDirect) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            ApplyOrientation();
+            return;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, m_BackFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_BackColor, 0);
     } else {
@@ -332,12 +437,87 @@ void Device::AttachTarget()
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->m_Name, GLint(m_pTarget->GetLevel()));
     }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    ApplyOrientation();
 }
 
 void Device::BindTarget()
 {
     bool back = !m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer;
-    glBindFramebuffer(GL_FRAMEBUFFER, back ? m_BackFbo : m_TargetFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, back ? (m_bDirect ? 0 : m_BackFbo) : m_TargetFbo);
+    ApplyOrientation();
+}
+
+void Device::ApplyOrientation()
+{
+    const int upper = TargetIsWindow() ? 1 : 0;
+    if (upper == m_SentUpperLeft)
+        return;
+    m_SentUpperLeft = upper;
+    if (m_bClipControl)
+        glClipControl(upper ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    // Direct3D's sprite t = 0 is the image's top row
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, upper ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+    if (m_bWindowAlpha)
+        ApplyRenderState(D3DRS_COLORWRITEENABLE);
+}
+
+void Device::ReadBackBuffer(const RECT& r, std::uint32_t* argb)
+{
+    const GLsizei w = GLsizei(r.right - r.left), h = GLsizei(r.bottom - r.top);
+    MakeCurrent();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (m_bDirect) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(m_WindowBuffer);
+        glReadPixels(r.left, GLint(m_Params.BackBufferHeight) - r.bottom, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     argb);
+        // the window holds the bottom row first
+        for (GLsizei y = 0; y < h / 2; ++y)
+            std::swap_ranges(argb + std::size_t(y) * w, argb + std::size_t(y + 1) * w,
+                             argb + std::size_t(h - 1 - y) * w);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFbo);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    }
+    BindTarget();
+}
+
+void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
+{
+    const GLsizei w = GLsizei(r.right - r.left), h = GLsizei(r.bottom - r.top);
+    MakeCurrent();
+    glActiveTexture(GL_TEXTURE0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!m_bDirect) {
+        glBindTexture(GL_TEXTURE_2D, m_BackColor);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ForgetTextureBindings();
+        return;
+    }
+    // Into the window through a texture of the rectangle, turned the
+    // window's way up by the blit.
+    GLuint texture = 0, fbo = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ForgetTextureBindings();
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint height = GLint(m_Params.BackBufferHeight);
+    glBlitFramebuffer(0, 0, w, h, r.left, height - r.top, r.right, height - r.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    BindTarget();
+    ApplyRenderState(D3DRS_COLORWRITEENABLE);
 }
 
 UINT Device::TargetWidth() const
@@ -493,6 +673,13 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         dh = int(m_Params.BackBufferHeight);
     }
     GLint w = GLint(m_Params.BackBufferWidth), h = GLint(m_Params.BackBufferHeight);
+    if (m_bDirect) {
+        // the frame is in the window already
+        SDL_GL_SwapWindow(m_pWindow);
+        if (dw != w || dh != h)
+            LeaveWindow(); // the window changed size: the back buffer keeps its own
+        return D3D_OK;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -517,8 +704,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         mask |= GL_COLOR_BUFFER_BIT;
+        const bool alphaOne = m_bWindowAlpha && TargetIsWindow();
         glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                     float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+                     float(color & 0xFF) / 255.0f, alphaOne ? 1.0f : float(color >> 24) / 255.0f);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     if ((flags & D3DCLEAR_ZBUFFER) && m_pDepth) {
@@ -545,7 +733,10 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
                 if (x2 <= x1 || y2 <= y1)
                     continue;
             }
-            glScissor(x1, y1, x2 - x1, y2 - y1);
+            if (TargetIsWindow()) // the window holds the bottom row first
+                glScissor(x1, LONG(m_Params.BackBufferHeight) - y2, x2 - x1, y2 - y1);
+            else
+                glScissor(x1, y1, x2 - x1, y2 - y1);
             glClear(mask);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -569,6 +760,11 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* de
     if (d && (d->GetKind() != Surface::Kind::DepthStencil || !d->m_Renderbuffer))
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    // The window's framebuffer has only its own depth: the back buffer with
+    // any other depth-stencil surface (or none) takes a framebuffer object.
+    const Surface* newTarget = t ? t : m_pTarget;
+    if (m_bDirect && (!newTarget || newTarget->GetKind() == Surface::Kind::BackBuffer) && d != m_pAutoDepthSurface)
+        LeaveWindow();
     if (t && t != m_pTarget) {
         Hold(t);
         Drop(m_pTarget);
@@ -675,7 +871,7 @@ void Device::SetDefaultStates()
     m_StreamStride = 0;
 
     // GL switches with no Direct3D state of their own
-    glFrontFace(GL_CCW); // the image is stored top row first, which mirrors the winding
+    glFrontFace(GL_CCW); // the image is stored top row first (or flipped by the clip control): mirrored winding
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -779,15 +975,14 @@ void Device::ApplyRenderState(DWORD state)
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
         break;
     }
-    case D3DRS_LOCALVIEWER:
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, v ? GL_TRUE : GL_FALSE);
+    case D3DRS_LOCALVIEWER: // sent by the draws, which know whether specular is seen
         break;
     case D3DRS_NORMALIZENORMALS:
         SetEnabled(GL_NORMALIZE, v != 0);
         break;
     case D3DRS_COLORWRITEENABLE:
         glColorMask((v & 1) ? GL_TRUE : GL_FALSE, (v & 2) ? GL_TRUE : GL_FALSE, (v & 4) ? GL_TRUE : GL_FALSE,
-                    (v & 8) ? GL_TRUE : GL_FALSE);
+                    (v & 8) && !(m_bWindowAlpha && TargetIsWindow()) ? GL_TRUE : GL_FALSE);
         break;
     case D3DRS_BLENDOP: {
         GLenum eq = GL_FUNC_ADD;
@@ -881,8 +1076,12 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 
 void Device::ApplyViewport()
 {
-    // the target stores Direct3D's top row first, so Direct3D's Y is GL's y
-    glViewport(GLint(m_Viewport.X), GLint(m_Viewport.Y), GLsizei(m_Viewport.Width), GLsizei(m_Viewport.Height));
+    // A framebuffer object stores Direct3D's top row first, so Direct3D's Y
+    // is GL's y; the window stores the bottom row first.
+    GLint y = GLint(m_Viewport.Y);
+    if (TargetIsWindow())
+        y = GLint(m_Params.BackBufferHeight) - GLint(m_Viewport.Y + m_Viewport.Height);
+    glViewport(GLint(m_Viewport.X), y, GLsizei(m_Viewport.Width), GLsizei(m_Viewport.Height));
     glDepthRange(m_Viewport.MinZ, m_Viewport.MaxZ);
 }
 

@@ -64,8 +64,9 @@ void Device::ApplyTransforms(bool rhw)
         return;
     }
     // Clip-space fix after Direct3D's projection, as a row-vector matrix:
-    // y flipped (the target stores the top row first), half-pixel shift to
-    // Direct3D's pixel centres, and z from [0, w] to GL's [-w, w].
+    // y flipped (a framebuffer object stores the top row first; drawing in
+    // the window, the clip control turns the image back), half-pixel shift
+    // to Direct3D's pixel centres, and z from [0, w] to GL's [-w, w].
     D3DMATRIX fix;
     std::memset(&fix, 0, sizeof fix);
     fix._11 = 1.0f;
@@ -389,6 +390,14 @@ bool Device::PrepareDraw(const VertexLayout& layout)
             sent.valid = true;
         }
     }
+    // GL's fixed stage computes the specular colour towards the eye only
+    // where it is seen: the local viewer costs every lit vertex a
+    // normalisation otherwise.
+    const int localViewer = m_RS[D3DRS_LOCALVIEWER] && p->readsSpecular ? 1 : 0;
+    if (localViewer != m_Sent.localViewer) {
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, localViewer ? GL_TRUE : GL_FALSE);
+        m_Sent.localViewer = localViewer;
+    }
     if (layout.rhw)
         glDepthRange(0.0, 1.0); // pre-transformed z is the depth itself
     ApplyTransforms(layout.rhw);
@@ -445,8 +454,9 @@ void Device::SetPointSprites(bool on)
         glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, on ? GL_TRUE : GL_FALSE);
     }
     glActiveTexture(GL_TEXTURE0);
-    // the image is stored top row first: t = 0 at the top is GL's lower left
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    // t = 0 is the image's top row: GL's lower left in a framebuffer object
+    // (top row first), its upper left in the window
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, m_SentUpperLeft == 1 ? GL_UPPER_LEFT : GL_LOWER_LEFT);
 }
 
 // Vertex arrays from a GL buffer (base is then an offset into it) or from

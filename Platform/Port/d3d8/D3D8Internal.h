@@ -234,6 +234,7 @@ struct Program {
     GLuint name = 0;
     GLint tfactor = -1, fogColor = -1, fogParams = -1, viewport = -1;
     GLint lightRange = -1; // programs that light their vertices
+    bool readsSpecular = false; // its fragments use the vertices' specular colour
 };
 
 constexpr int kStages = 2;    // texture stages the port blends
@@ -320,8 +321,12 @@ public:
     bool HasMapRange() const { return m_bMapRange; }
     // Binds the current render target's framebuffer.
     void BindTarget();
-    GLuint BackBufferTexture() const { return m_BackColor; }
-    GLuint BackBufferFbo() const { return m_BackFbo; }
+    // The back buffer's pixels in rect as A8R8G8B8, top row first, and the
+    // same written back (the rows of rect, w x h values each).
+    void ReadBackBuffer(const RECT& rect, std::uint32_t* argb);
+    void WriteBackBuffer(const RECT& rect, const std::uint32_t* argb);
+    // The back buffer is the window's own framebuffer, not a copy of it.
+    bool IsBackBufferWindow() const { return m_bDirect; }
     const D3DPRESENT_PARAMETERS& Params() const { return m_Params; }
     // Resources of the DEFAULT pool alive (Reset refuses while any is).
     int m_DefaultResources = 0;
@@ -355,6 +360,21 @@ private:
     UINT TargetWidth() const;
     UINT TargetHeight() const;
 
+    // The back buffer as the window's framebuffer 0: possible when the
+    // window's buffers are the back buffer's in size and depth and what
+    // Present leaves behind needs not stay (see CreateBackBuffer).
+    bool CanDrawToWindow();
+    // From then on the back buffer is a framebuffer object of its own,
+    // holding what the window showed (until the next Reset).
+    void LeaveWindow();
+    bool TargetIsWindow() const
+    {
+        return m_bDirect && (!m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer);
+    }
+    // Clip origin, point sprite origin and alpha writes for the bound target.
+    void ApplyOrientation();
+    void CreateBackColor();
+
     void UnbindAll();
     void Hold(Surface* s);
     void Drop(Surface* s);
@@ -378,6 +398,17 @@ private:
     // back buffer and targets
     GLuint m_BackFbo = 0, m_BackColor = 0, m_AutoDepth = 0;
     GLuint m_TargetFbo = 0;
+    // Direct3D's image is stored with its top row first in framebuffer
+    // objects, so Direct3D's y is GL's y there. Drawn straight to the window
+    // (framebuffer 0, bottom row first), the clip control flips the image
+    // instead, which keeps the rasterisation and the winding as they were.
+    bool m_bDirect = false;
+    bool m_bClipControl = false;                   // glClipControl is there
+    bool m_bWindowAlpha = false;                   // the window stores an alpha the back buffer format lacks
+    bool m_bBackCounted = false;                   // the back buffer's bytes are in m_TextureBytes
+    GLenum m_WindowBuffer = GL_BACK;               // the window buffer draws go to
+    GLint m_SurfaceWidth = 0, m_SurfaceHeight = 0; // the window's buffers when the context was made
+    int m_SentUpperLeft = -1;                      // the orientation last sent: -1 not yet
     Surface* m_pBackSurface = nullptr;
     Surface* m_pAutoDepthSurface = nullptr;
     Surface* m_pTarget = nullptr;   // null: the back buffer
@@ -409,6 +440,7 @@ public:
     {
         m_Sent = SentState{};
         m_SentUniforms.clear();
+        m_SentUpperLeft = -1;
         m_bArraysSent = false;
     }
     // A GL buffer goes: arrays set up from it are gone with it.
@@ -423,6 +455,7 @@ private:
     struct SentState {
         bool valid = false; // matrices and lights
         GLuint program = ~0u;
+        int localViewer = -1; // GL's local viewer as last sent
         D3DMATRIX projection{}, view{}, modelview{};
         bool modelviewValid = false;
         D3DLIGHT8 lights[kMaxLights]{};

@@ -246,6 +246,11 @@ std::atomic<bool> g_bRefuseCreate{false};
 
 void RefuseDirect3DCreate(bool refuse) { g_bRefuseCreate = refuse; }
 
+bool IsBackBufferWindow(IDirect3DDevice8* device)
+{
+    return device && static_cast<Device*>(device)->IsBackBufferWindow();
+}
+
 void ClearCreateDeviceRefusals()
 {
     std::lock_guard<std::mutex> lock(g_RefusalLock);

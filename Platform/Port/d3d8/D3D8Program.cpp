@@ -40,6 +40,22 @@ enum : BYTE { kCmNone, kCmDiffuse, kCmAmbient, kCmAmbientDiffuse, kCmEmissive, k
 
 bool VertexFog(const ProgramKey& key) { return key.bytes[1] > 3; }
 
+// The fragment program adds the specular colour or a stage reads it.
+bool ReadsSpecular(const ProgramKey& key)
+{
+    if (key.bytes[2])
+        return true;
+    for (int s = 0; s < kStages; ++s) {
+        const BYTE* k = &key.bytes[kStageBase + 9 * s];
+        if (k[0] == D3DTOP_DISABLE)
+            break;
+        for (int a : {1, 2, 3, 5, 6, 7})
+            if ((k[a] & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+                return true;
+    }
+    return false;
+}
+
 // ---- the fragment program ----
 
 std::string ArgText(DWORD arg)
@@ -114,7 +130,10 @@ void main()
 }
 )";
 
-void AddStage(std::string& f, const BYTE* k, int s)
+// A stage's result is clamped, as Direct3D clamps it. The last result, when
+// it goes to the fragment colour as it is, is clamped by GL instead (every
+// target is fixed-point), which saves the shader the work.
+void AddStage(std::string& f, const BYTE* k, int s, bool outputAsIs)
 {
     char line[160];
     if (k[8] & 1) {
@@ -136,7 +155,10 @@ void AddStage(std::string& f, const BYTE* k, int s)
         f += "    a0 = " + ArgText(k[5]) + ";\n    a1 = " + ArgText(k[6]) + ";\n    a2 = " + ArgText(k[7]) + ";\n";
         f += "    r.a = " + OpText(k[4], "a", true) + ";\n";
     }
-    f += (k[8] & 4) ? "    temp = clamp(r, 0.0, 1.0);\n" : "    current = clamp(r, 0.0, 1.0);\n";
+    if (k[8] & 4)
+        f += "    temp = clamp(r, 0.0, 1.0);\n";
+    else
+        f += outputAsIs ? "    current = r;\n" : "    current = clamp(r, 0.0, 1.0);\n";
 }
 
 void AddFog(std::string& f, const ProgramKey& key)
@@ -165,12 +187,11 @@ std::string FragmentText(const ProgramKey& key)
          "    vec4 diffuse = gl_Color;\n    vec4 specular = gl_SecondaryColor;\n"
          "    vec4 current = diffuse;\n    vec4 temp = vec4(0.0);\n"
          "    vec4 tex, a0, a1, a2, r;\n";
-    for (int s = 0; s < kStages; ++s) {
-        const BYTE* k = &key.bytes[kStageBase + 9 * s];
-        if (k[0] == D3DTOP_DISABLE)
-            break;
-        AddStage(f, k, s);
-    }
+    int stages = 0;
+    while (stages < kStages && key.bytes[kStageBase + 9 * stages] != D3DTOP_DISABLE)
+        ++stages;
+    for (int s = 0; s < stages; ++s)
+        AddStage(f, &key.bytes[kStageBase + 9 * s], s, s == stages - 1 && !key.bytes[2] && !key.bytes[1]);
     f += "    vec4 color = current;\n";
     if (key.bytes[2])
         f += "    color.rgb = min(color.rgb + specular.rgb, 1.0);\n";
@@ -455,6 +476,7 @@ Program* Device::GetProgram(const VertexLayout& layout)
         else if (vertexProgram)
             vs = CompileShader(GL_VERTEX_SHADER, VertexText(key).c_str());
         found = m_Programs.emplace(key, Locate(Link(fs, vs, vertexProgram))).first;
+        found->second.readsSpecular = ReadsSpecular(key);
     }
     return &found->second;
 }

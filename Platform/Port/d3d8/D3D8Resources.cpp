@@ -1,6 +1,6 @@
 // Textures (a CPU copy of every level in the Direct3D format, uploaded to GL
 // on unlock), render-target textures (GL only), surfaces (texture levels, the
-// back buffer read back through glReadPixels, depth-stencil renderbuffers)
+// back buffer read back through the device, depth-stencil renderbuffers)
 // and vertex and index buffers (GL buffer objects with a copy in memory).
 #include <algorithm>
 #include <cstring>
@@ -113,15 +113,10 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
     m_Lock.resize(std::size_t(pitch) * h + std::size_t(w) * 4);
-    // read as A8R8G8B8 rows (top row first: the target stores it so), then
-    // convert in place to the back buffer's format
+    // read as A8R8G8B8 rows, top row first, then convert in place to the
+    // back buffer's format
     std::vector<std::uint32_t> argb(std::size_t(w) * h);
-    m_pDevice->MakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pDevice->BackBufferFbo());
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(r.left, r.top, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
-    m_pDevice->BindTarget();
+    m_pDevice->ReadBackBuffer(r, argb.data());
     for (UINT y = 0; y < h; ++y)
         ConvertRowFromArgb(argb.data() + std::size_t(y) * w, w, pp.BackBufferFormat, m_Lock.data() + std::size_t(y) * pitch);
     m_LockRect = r;
@@ -147,14 +142,7 @@ HRESULT Surface::UnlockRect()
     std::vector<std::uint32_t> argb(std::size_t(w) * h);
     for (UINT y = 0; y < h; ++y)
         ConvertRowToArgb(m_Lock.data() + std::size_t(y) * pitch, w, pp.BackBufferFormat, argb.data() + std::size_t(y) * w);
-    m_pDevice->MakeCurrent();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_pDevice->BackBufferTexture());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, m_LockRect.left, m_LockRect.top, GLsizei(w), GLsizei(h), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    m_pDevice->ForgetTextureBindings();
+    m_pDevice->WriteBackBuffer(m_LockRect, argb.data());
     return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -98,8 +99,14 @@ protected:
         if (!TavoStartVideo())
             GTEST_FAIL() << "no SDL video: " << SDL_GetError();
         // One window for every test, never destroyed, for the same reason.
-        static SDL_Window* s_pWindow =
-            SDL_CreateWindow("d3d8 test", 0, 0, int(kSize), int(kSize), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // It has the buffers the game's windows have, so the back buffer is
+        // the window's own framebuffer wherever the device can draw there.
+        static SDL_Window* s_pWindow = [] {
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            return SDL_CreateWindow("d3d8 test", 0, 0, int(kSize), int(kSize), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        }();
         m_Sdl = s_pWindow;
         if (!m_Sdl)
             GTEST_FAIL() << "no OpenGL window: " << SDL_GetError();
@@ -436,6 +443,85 @@ TEST_F(D3D8Test, TransformsPlaceGeometryAndCullFollowsDirect3DWinding)
     m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(ColorVertex));
     EXPECT_EQ(Pixel(40, 24), 0u);
     EXPECT_EQ(Pixel(40, 50), 0x00FF00u);
+}
+
+TEST_F(D3D8Test, TheWindowAndAFramebufferOfTheBackBuffersOwnShowTheSameImage)
+{
+    // The window's buffers are the back buffer's: the device draws straight
+    // into them, the window's bottom row first.
+    ASSERT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* autoDepth = nullptr;
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(m_pDevice->GetRenderTarget(&back), D3D_OK);
+    ASSERT_EQ(m_pDevice->GetDepthStencilSurface(&autoDepth), D3D_OK);
+    ASSERT_EQ(m_pDevice->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), D3D_OK);
+    // A rectangle cleared near the bottom, then in a viewport off the
+    // origin a transformed triangle (its culled twin beside it) and a
+    // pre-transformed quad.
+    auto scene = [&] {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        D3DRECT r{4, 50, 20, 60};
+        m_pDevice->Clear(1, &r, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        D3DVIEWPORT8 vp{8, 20, 32, 16, 0.0f, 1.0f};
+        ASSERT_EQ(m_pDevice->SetViewport(&vp), D3D_OK);
+        D3DMATRIX id = Identity();
+        m_pDevice->SetTransform(D3DTS_WORLD, &id);
+        m_pDevice->SetTransform(D3DTS_VIEW, &id);
+        m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+        m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        m_pDevice->SetVertexShader(kColorFvf);
+        ColorVertex cw[3] = {
+            {-0.25f, 0.5f, 0.5f, 0xFFFF0000}, {0.0f, 0.0f, 0.5f, 0xFFFF0000}, {-0.5f, 0.0f, 0.5f, 0xFFFF0000}};
+        ColorVertex ccw[3] = {cw[0], cw[2], cw[1]};
+        for (ColorVertex& v : ccw)
+            v.x += 0.75f, v.diffuse = 0xFF00FF00;
+        m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(ColorVertex));
+        m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(ColorVertex));
+        DrawQuad(10, 26, 14, 30, 0xFFFFFF00);
+        D3DVIEWPORT8 whole{0, 0, kSize, kSize, 0.0f, 1.0f};
+        m_pDevice->SetViewport(&whole);
+    };
+    auto colours = [&] {
+        std::vector<DWORD> p = ReadBack();
+        for (DWORD& c : p)
+            c &= 0xFFFFFF;
+        return p;
+    };
+    scene();
+    const std::vector<DWORD> window = colours();
+    ASSERT_EQ(window.size(), std::size_t(kSize * kSize));
+    auto at = [&](int x, int y) { return window[std::size_t(y) * kSize + x]; };
+    EXPECT_EQ(at(4, 50), 0x0000FFu);
+    EXPECT_EQ(at(19, 59), 0x0000FFu);
+    EXPECT_EQ(at(20, 59), 0u);
+    EXPECT_EQ(at(4, 49), 0u);
+    EXPECT_EQ(at(20, 26), 0xFF0000u); // clip (-0.25, 0.19) of the viewport
+    EXPECT_EQ(at(20, 18), 0u);
+    EXPECT_EQ(at(10, 26), 0xFFFF00u);
+    EXPECT_EQ(at(13, 29), 0xFFFF00u);
+    EXPECT_EQ(at(14, 29), 0u);
+    EXPECT_EQ(std::count(window.begin(), window.end(), 0x00FF00u), 0);
+
+    // Another depth surface with the back buffer takes a framebuffer
+    // object of its own, which holds what the window showed, and the
+    // automatic depth surface what the window's depth held; the same scene
+    // then comes out the same there.
+    ASSERT_EQ(m_pDevice->SetRenderTarget(back, depth), D3D_OK);
+    EXPECT_FALSE(d3d8::IsBackBufferWindow(m_pDevice));
+    EXPECT_EQ(colours(), window);
+    ASSERT_EQ(m_pDevice->SetRenderTarget(back, autoDepth), D3D_OK);
+    EXPECT_FALSE(d3d8::IsBackBufferWindow(m_pDevice));
+    DrawQuad(0, 0, kSize, kSize, 0xFF00FFFF, 0.75f); // behind the triangle, in front of the cleared depth
+    EXPECT_EQ(Pixel(20, 26), 0xFF0000u);
+    EXPECT_EQ(Pixel(20, 18), 0x00FFFFu);
+    scene();
+    EXPECT_EQ(colours(), window);
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    depth->Release();
+    autoDepth->Release();
+    back->Release();
 }
 
 // ---------------------------------------------------------------- lighting, fog, blending

@@ -88,7 +88,7 @@ thread_local char t_Tag;
 struct krMemHeapSlot {
     void* m_pFree = nullptr;
     std::uint32_t m_Cached = 0;
-    std::uint32_t m_BlockSize = 0; // the pool's block size, valid once ready
+    std::uint32_t m_BlockSize = 0; // the pool's block size once ready, 0 before
     bool m_bReady = false;         // cleared when the cache goes back to the pool
     std::uint64_t m_NumberBase = 0; // the slot's allocation count at the last fold
     std::uint64_t m_Allocs = 0;
@@ -172,12 +172,20 @@ struct krMemHeapOps {
                           int kind, const char* file, int line)
     {
         krMemHeapSlot& hs = heap->m_Slots[slot];
-        if (!hs.m_bReady || !heap->m_pHeaders) [[unlikely]]
-            return nullptr;
         const std::uint32_t total = krMemRound16(bytes);
+        if constexpr (!kHeap) {
+            // A slot that is not ready has a block size of 0, and a request
+            // of 0 bytes takes the slow path: one unsigned comparison tells
+            // a cached pool block fits.
+            if (total - 1u >= hs.m_BlockSize || !hs.m_pFree || !heap->m_pHeaders) [[unlikely]]
+                return nullptr;
+        } else {
+            if (!hs.m_bReady || !heap->m_pHeaders) [[unlikely]]
+                return nullptr;
+        }
         void* address;
         std::uint32_t storage;
-        if (hs.m_BlockSize != 0 && total <= hs.m_BlockSize) [[likely]] {
+        if (!kHeap || (hs.m_BlockSize != 0 && total <= hs.m_BlockSize)) [[likely]] {
             address = hs.m_pFree;
             if (!address) [[unlikely]]
                 return nullptr;
@@ -185,8 +193,6 @@ struct krMemHeapOps {
             --hs.m_Cached;
             storage = krMEM_POOL_BLOCK;
         } else {
-            if constexpr (!kHeap)
-                return nullptr;
             address = std::malloc(total);
             if (!address) [[unlikely]]
                 return nullptr;
@@ -312,6 +318,7 @@ struct krMemHeapOps {
         for (int s = 0; s < krMEM_SLOT_COUNT; ++s) {
             DrainSlot(mem, heap, s, 0);
             heap->m_Slots[s].m_bReady = false;
+            heap->m_Slots[s].m_BlockSize = 0;
         }
         DrainHeaders(mem, heap, 0);
     }
@@ -460,8 +467,8 @@ struct krMemHeapOps {
 
     // Past the fast path: the heap entered whatever the situation, C-heap
     // blocks included; then the refill.
-    static void* AllocSlow(krMem* mem, std::size_t size, std::size_t count, int slot, int kind, const char* file,
-                           int line)
+    [[gnu::noinline]] static void* AllocSlow(krMem* mem, std::size_t size, std::size_t count, int slot, int kind,
+                                             const char* file, int line)
     {
         const auto bytes = static_cast<std::uint32_t>(size * count); // checked by Alloc
         krMemThreadHeap* heap = t_pHeap;
@@ -478,7 +485,7 @@ struct krMemHeapOps {
     // Past the fast path: a block of the thread's own heap released
     // whatever the situation, C-heap blocks included; any other address
     // takes the full release.
-    static void FreeOther(krMem* mem, void* address, int kind, const char* file, int line)
+    [[gnu::noinline]] static void FreeOther(krMem* mem, void* address, int kind, const char* file, int line)
     {
         if (!mem->m_bValid)
             return;
@@ -542,7 +549,7 @@ struct krMemHeapOps {
     }
 
     // Gives the surplus of a cache back after a release filled it.
-    static void Trim(krMem* mem, krMemThreadHeap* heap, int slot)
+    [[gnu::noinline]] static void Trim(krMem* mem, krMemThreadHeap* heap, int slot)
     {
         krMemGuard guard(mem);
         if (heap->m_pMem.load(std::memory_order_relaxed) != mem)
@@ -813,15 +820,18 @@ inline void* krMem::Forget(krMemBlock* block, void* address)
 // (no stack frame); anything else goes on in the heap's slow path.
 void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
 {
-    if (!m_bValid || static_cast<unsigned>(slot) >= static_cast<unsigned>(krMEM_SLOT_COUNT) ||
-        (size | count) > 0xFFFFFFFFu) [[unlikely]]
+    // A heap of this manager means the manager is valid (its destructor
+    // lets its heaps go first); the slow path checks the rest.
+    if (static_cast<unsigned>(slot) >= static_cast<unsigned>(krMEM_SLOT_COUNT) || (size | count) > 0xFFFFFFFFu)
+        [[unlikely]]
         return AllocFull(size, count, slot, kind, file, line);
     const std::uint64_t product = static_cast<std::uint64_t>(size) * count; // two 32-bit factors
     if (product > krMEM_MAX_BLOCK_BYTES) [[unlikely]]
         return AllocFull(size, count, slot, kind, file, line);
     krMemThreadHeap* heap = t_pHeap;
     if (!heap || heap->m_pMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterSolo()) [[unlikely]]
-        return krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
+        return m_bValid ? krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line)
+                        : AllocFull(size, count, slot, kind, file, line);
     void* address = krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
                                                   file, line);
     heap->m_Lock.LeaveSolo();

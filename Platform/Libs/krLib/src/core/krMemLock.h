@@ -61,19 +61,13 @@ public:
     }
 
     // The solo owner's way in while no visitor is about: true when it
-    // entered; false (nothing taken) for any other thread or situation, which
-    // then goes through Enter.
+    // entered; false (nothing taken) for any other thread or situation,
+    // which then goes through Enter. Not for re-entry under its own busy
+    // mark (LeaveSolo clears the mark); under the spin lock it is harmless,
+    // since visitors wait for that lock as well.
     bool TryEnterSolo()
     {
-        const void* self = Self();
-        if (m_Solo.load(std::memory_order_relaxed) != self)
-            return false;
-        const int busy = m_SoloBusy.load(std::memory_order_relaxed);
-        if (busy != 0) {
-            m_SoloBusy.store(busy + 1, std::memory_order_relaxed);
-            return true;
-        }
-        if (m_Owner.load(std::memory_order_relaxed) == self)
+        if (m_Solo.load(std::memory_order_relaxed) != Self() || m_SoloBusy.load(std::memory_order_relaxed) != 0)
             return false;
         m_SoloBusy.store(1, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -83,10 +77,7 @@ public:
         return false;
     }
     // Leaves what TryEnterSolo entered.
-    void LeaveSolo()
-    {
-        m_SoloBusy.store(m_SoloBusy.load(std::memory_order_relaxed) - 1, std::memory_order_release);
-    }
+    void LeaveSolo() { m_SoloBusy.store(0, std::memory_order_release); }
 
     void Leave()
     {
