@@ -16,6 +16,10 @@ constexpr std::int32_t kActionWakeUp = 28;
 constexpr std::int32_t kActionLieDown = 29;
 constexpr std::int32_t kActionSleep = 30;
 constexpr float kForever = 3.4e38f;
+// The motion's order to walk (not run) to a target along a planned path: a
+// wandering dinosaur strolls; running there would spend its energy in a few
+// seconds and send it back to sleep for most of its time.
+constexpr std::int32_t kActionPathWalk = 52;
 
 } // namespace
 
@@ -45,6 +49,23 @@ void asAreaItemBehavior::Update(float)
             UpdateBooking(k);
 }
 
+void asAreaItemBehavior::UnregisterForAction(apActionPlanner* planner)
+{
+    const std::int32_t i = IndexOf(planner);
+    apPlannerDinosaur* dino = planner ? planner->GetDinosaur() : nullptr;
+    bool wake = false;
+    if (i >= 0 && dino) {
+        const asItemBooking& b = m_Bookings[static_cast<std::size_t>(i)];
+        wake = b.m_Phase == asPHASE_PERFORMING && b.m_pSlot && b.m_pSlot->m_pDesign &&
+               b.m_pSlot->m_pDesign->m_ItemKind == apITEM_REST && dino->GetCurrentAction() != kActionWakeUp &&
+               dino->GetNextAction() != kActionWakeUp;
+    }
+    asElementItemBehavior::UnregisterForAction(planner);
+    if (wake)
+        dino->SetAction(kActionWakeUp, dino->GetCellX(), dino->GetCellY(), dino->GetActionDuration(kActionWakeUp), 2,
+                        0, 0);
+}
+
 void asAreaItemBehavior::UpdateBooking(std::size_t index)
 {
     asItemBooking& b = m_Bookings[index];
@@ -65,7 +86,7 @@ void asAreaItemBehavior::UpdateBooking(std::size_t index)
                 x0 = y0 = x1 = y1 = 0;
             const std::int32_t tx = WanderCoordinate(x0, x1);
             const std::int32_t ty = WanderCoordinate(y0, y1);
-            dino->SetAction(asACTION_WALK, tx, ty, 0.0f, 1, 1, 1);
+            dino->SetAction(kActionPathWalk, tx, ty, 0.0f, 1, 1, 1);
             b.m_Phase = asPHASE_PERFORMING;
         } else if (b.m_Phase == asPHASE_PERFORMING && dino->IsMotionIdle()) {
             ApplyOutcome(*b.m_pSlot, *planner, 0);
@@ -86,10 +107,13 @@ void asAreaItemBehavior::UpdateBooking(std::size_t index)
             dino->QueueAction(kActionSleep, x, y, kForever, 2, 1, 0);
             b.m_Phase = asPHASE_PERFORMING;
         } else if (b.m_Phase == asPHASE_PERFORMING && dino->GetCurrentAction() != kActionWakeUp &&
-                   dino->GetNextAction() != kActionWakeUp && dino->GetNeedLevel(apNEED_SECURITY) == 3) {
+                   dino->GetNextAction() != kActionWakeUp && dino->GetNeedLevel(apNEED_REST) == 3) {
+            // It sleeps until rested. (Waking as soon as it is calm would get
+            // it up again right after lying down, before sleep gave back any
+            // energy: it would lie down and get up for ever, rooted to the
+            // spot, while its rest need kept falling.)
             ApplyOutcome(*b.m_pSlot, *planner, 0);
-            UnregisterForAction(planner);
-            dino->SetAction(kActionWakeUp, x, y, dino->GetActionDuration(kActionWakeUp), 2, 0, 0);
+            UnregisterForAction(planner); // which orders the wake-up
         }
         break;
     case apITEM_VICTORY:

@@ -16,6 +16,11 @@ public:
     std::int32_t GetItemId() const override { return 0; }
     std::int32_t GetItemClass() const override { return 0; }
     void Update(float step) override;
+    // Also wakes a dinosaur whose rest booking is given up while it sleeps
+    // (its planner timed out or was released): its sleep is ordered for
+    // ever and a resting dinosaur does not plan, so nothing else would
+    // ever get it up.
+    void UnregisterForAction(apActionPlanner* planner) override;
 
     void SetRanges(std::int32_t range1, std::int32_t range2)
     {

@@ -272,9 +272,14 @@ void spPark::RemoveDinosaur(saDinosaur* dinosaur)
         krREPORT(krERR_WARNING, "Park: removing a dinosaur the park does not hold");
         return;
     }
-    for (stShow* show : m_Shows)
+    for (stShow* show : m_Shows) {
         if (show->IsDinosaurAssigned(dinosaur))
             show->UnassignDinosaur(dinosaur);
+        // A running show may hold it as a participant without a cage (its
+        // cage emptied, or the run collected it): that list must not keep it
+        // either.
+        show->RemoveParticipant(dinosaur);
+    }
     for (stFence* fence : m_Fences)
         if (fence->ContainsDinosaur(dinosaur))
             fence->RemoveDinosaur(dinosaur);

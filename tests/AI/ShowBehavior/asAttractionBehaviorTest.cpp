@@ -302,13 +302,13 @@ TEST(asAttractionBehavior, GroundActions)
     asAreaItemBehavior& ground = behavior.GetGroundItem();
     ASSERT_EQ(p.GetCandidates().size(), 3u);
 
-    // Wander: x from the seeded roll, y the middle of the narrow side.
+    // Wander: x from the seeded roll, y the middle of the narrow side; it walks (52), not runs.
     port::srand(11);
     Lcg lcg{11};
     const std::int32_t x = 16 + lcg.Next() % (47 - 16 - 7) + 4;
     ASSERT_TRUE(ground.RegisterForAction(&p, behavior.GetSlot(0)));
     behavior.Update(0.1f);
-    EXPECT_EQ(d.m_Orders.back(), (apfake::Dinosaur::Order{asACTION_WALK, x, 9, 1}));
+    EXPECT_EQ(d.m_Orders.back(), (apfake::Dinosaur::Order{52, x, 9, 1}));
     EXPECT_TRUE(p.IsFree()); // the ground never makes the planner busy
     d.m_Idle = true;
     behavior.Update(0.1f);
@@ -326,15 +326,28 @@ TEST(asAttractionBehavior, GroundActions)
     EXPECT_EQ(d.m_Orders.back(), (apfake::Dinosaur::Order{asACTION_WALK, 20, 7, 1}));
     ground.UnregisterForAction(&p);
 
-    // Rest: lie down, sleep until calm, then wake up with the outcome.
+    // Rest: lie down, sleep until rested (being calm does not wake it),
+    // then wake up with the outcome.
     ASSERT_TRUE(ground.RegisterForAction(&p, behavior.GetSlot(2)));
     behavior.Update(0.1f);
     EXPECT_EQ(d.m_Orders.back().action, 29);
     EXPECT_EQ(d.m_Queued.back().action, 30);
     d.m_Needs[apNEED_SECURITY] = 95;
     behavior.Update(0.1f);
+    EXPECT_EQ(d.m_Orders.back().action, 29);
+    EXPECT_EQ(ground.GetBookings().size(), 1u);
+    d.m_Needs[apNEED_REST] = 95;
+    behavior.Update(0.1f);
     EXPECT_EQ(d.m_Orders.back().action, 28);
     EXPECT_TRUE(ground.GetBookings().empty());
+    // A rest given up while asleep (the planner timed out) wakes it too: its
+    // sleep has no end and a sleeping dinosaur does not plan.
+    d.m_Needs[apNEED_REST] = 40;
+    ASSERT_TRUE(ground.RegisterForAction(&p, behavior.GetSlot(2)));
+    behavior.Update(0.1f);
+    EXPECT_EQ(d.m_Orders.back().action, 29);
+    ground.UnregisterForAction(&p);
+    EXPECT_EQ(d.m_Orders.back().action, 28);
     behavior.UnregisterParticipant(&p, false);
 }
 

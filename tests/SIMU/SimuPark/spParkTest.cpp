@@ -528,6 +528,16 @@ TEST_F(spParkTest, RemovalsLeaveNoReferenceBehind)
     EXPECT_EQ(p.employees[0]->m_pWorkPlace, nullptr);
     EXPECT_TRUE(park.m_Farms.empty());
 
+    // A dinosaur that runs in the show without a cage goes with nothing of
+    // the show left pointing at it.
+    saDinosaur* runner = AddDinosaur("Trike");
+    p.show->m_Participants.push_back(runner);
+    p.show->m_ReadyFlags.push_back(0);
+    m_pSim->RemoveDinosaur(runner);
+    EXPECT_TRUE(std::find(p.show->m_Participants.begin(), p.show->m_Participants.end(), runner) ==
+                p.show->m_Participants.end());
+    EXPECT_EQ(p.show->m_ReadyFlags.size(), p.show->m_Participants.size());
+
     // The fence goes: its view point is unbound, the lunch door forgets the
     // lunch box, the attraction lists shrink.
     const std::int32_t value = park.GetAttractionValue(p.fence);

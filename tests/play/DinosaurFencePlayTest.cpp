@@ -1,0 +1,148 @@
+// A dinosaur put into a fence of the free game, with the design data the
+// game ships: it must roam its enclosure when there is nothing to eat, and
+// go to the lunch box and eat once the box is filled. The park's own tasks
+// run (all but drawing) at the game's largest step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "Port/crt/PortRand.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class DinosaurFencePlayTest : public ParkPlayFixture {
+protected:
+    void SetUp() override
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        Clock()->Pause();
+        port::srand(20261214u);
+    }
+
+    template <class Table>
+    std::int32_t IndexOf(const Table& table, const char* name)
+    {
+        for (int i = 0; i < table.size(); ++i)
+            if (table[i].m_Name.IsEqualNoCase(name))
+                return i;
+        ADD_FAILURE() << "no design " << name;
+        return 0;
+    }
+
+    // A new wooden fence of 60 x 60 cells with one Trike, placed and joined
+    // as the fence insertion does.
+    void BuildFence()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        pwdDesignDataBase* design = world->GetDesignDataBase();
+        m_pFence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
+        ASSERT_NE(m_pFence, nullptr);
+        saGenotype g;
+        g.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+        trsDinosaur* dino = world->CreateDinosaur(g);
+        ASSERT_NE(dino, nullptr);
+        m_pDino = dino->GetDinosaur();
+        stFence* f = m_pFence->GetFence();
+        f->AddDinosaur(m_pDino);
+        float position[2], heading[2];
+        ASSERT_TRUE(f->FindPlacement(m_pDino, position, heading, false));
+        f->EnterDinosaur(m_pDino, position, heading);
+        Park()->GetBehaviorManager()->JoinAttractionDinosaurs(f, m_pFence->GetBehavior());
+    }
+
+    // Runs the park's tasks, all but the two that draw, for the game seconds.
+    void Run(double seconds)
+    {
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
+        for (int tick = 0; tick < ticks; ++tick)
+            for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
+                const lpSchedulerTask* task = scheduler->GetTask(i);
+                if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
+                    task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
+                    continue;
+                task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
+            }
+    }
+
+    float DistanceMoved(const float from[2]) const
+    {
+        const float* p = m_pDino->GetMotion().m_Position;
+        return std::hypot(p[0] - from[0], p[1] - from[1]);
+    }
+
+    trsFence* m_pFence = nullptr;
+    saDinosaur* m_pDino = nullptr;
+};
+
+} // namespace
+
+TEST_F(DinosaurFencePlayTest, DinosaurInAnEmptyFenceKeepsRoaming)
+{
+    BuildFence();
+    ASSERT_NE(m_pDino, nullptr);
+    const float start[2] = {m_pDino->GetMotion().m_Position[0], m_pDino->GetMotion().m_Position[1]};
+    Run(20.0);
+    EXPECT_GT(DistanceMoved(start), 2.0f) << "the dinosaur stands still in its new fence";
+
+    // It keeps going, resting now and then: over three game minutes it is
+    // seen at new places again and again. Its food is topped up (as a
+    // keeper would), so that only roaming and resting are looked at here.
+    float last[2] = {m_pDino->GetMotion().m_Position[0], m_pDino->GetMotion().m_Position[1]};
+    int moves = 0;
+    for (int i = 0; i < 18; ++i) {
+        m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.5f;
+        Run(10.0);
+        if (DistanceMoved(last) > 1.0f)
+            ++moves;
+        last[0] = m_pDino->GetMotion().m_Position[0];
+        last[1] = m_pDino->GetMotion().m_Position[1];
+    }
+    EXPECT_GE(moves, 9) << "it stopped roaming";
+    EXPECT_NE(m_pDino->m_HealthState, saHEALTH_DEAD);
+}
+
+TEST_F(DinosaurFencePlayTest, HungryDinosaurEatsFromAFilledLunchBox)
+{
+    BuildFence();
+    ASSERT_NE(m_pDino, nullptr);
+    pwdWorldManager* world = Park()->GetWorld();
+    trsFeaturePlacement box{0, 0, IndexOf(world->GetDesignDataBase()->m_Features, "LunchBox"), 30, 30, 0};
+    auto* lunch = dynamic_cast<stLunchBox*>(world->AddFeature(m_pFence, box, true));
+    ASSERT_NE(lunch, nullptr);
+    // Hay, the plant food for a large herbivore (what the fence would choose for it).
+    lunch->m_pChosenRecord = stFindFoodRecord(4);
+    ASSERT_NE(lunch->m_pChosenRecord, nullptr);
+    lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
+    lunch->Deliver(1);
+    const float filled = lunch->m_Food.m_Quantity;
+    ASSERT_GT(filled, 0.0f);
+
+    // Hungry: a tenth of its body weight in reserve, the food need pressing.
+    m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.1f;
+    m_pDino->m_Needs[saDNEED_FOOD] = 10;
+    m_pDino->UpdateNeedLevels();
+    const float reserve = m_pDino->m_FoodReserve;
+
+    // It goes to the box and eats there, bite after bite, faster than it
+    // uses its food: its reserve grows.
+    Run(60.0);
+    EXPECT_LE(lunch->m_Food.m_Quantity, filled - 3.0f * static_cast<float>(m_pDino->m_JawAttack))
+        << "the dinosaur did not eat from the lunch box";
+    EXPECT_GT(m_pDino->m_FoodReserve, reserve);
+    EXPECT_NE(m_pDino->m_HealthState, saHEALTH_DEAD);
+}
