@@ -1,6 +1,9 @@
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h" // gpkLandscapeObj
+#include "DISPLAY/Src/GraphPark/gpkLandscapeTextureManager.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "core/krMem.h"
@@ -37,7 +40,13 @@ gpkLandscapeSector::gpkLandscapeSector(const kmVector3& centre, std::size_t patc
     m_Patches.reserve(patchRoom);
 }
 
-gpkLandscapeSector::~gpkLandscapeSector() = default;
+gpkLandscapeSector::~gpkLandscapeSector()
+{
+    // The landscape objects' graphics.
+    for (gscElement* e : m_ObjectElements)
+        krDELETE(e);
+    m_ObjectElements.clear();
+}
 
 void gpkLandscapeSector::Add(gscElementList& list, gscElement* element)
 {
@@ -68,6 +77,11 @@ void gpkLandscapeSector::AddLandscapeObject(const pwdLandscapeObjectRecord* desi
     object.m_Scale = scale;
     object.m_Angle = angle;
     m_Objects.push_back(object);
+    // Its graphics: the design's near and far mesh with its texture folder.
+    if (design)
+        m_ObjectElements.push_back(krNEW(krMEM_SLOT_GRAPH, gpkLandscapeObj, design->m_Names[0].GetText(),
+                                         design->m_Names[1].GetText(), design->m_Names[2].GetText(), position,
+                                         scale, angle));
     m_bEmpty = false;
 }
 
@@ -112,6 +126,8 @@ void gpkLandscapeSector::Transform(gscGraphicContext& context)
     for (gscElement* e : m_AttractionElements)
         if (e && e->m_bVisible)
             e->Transform(context);
+    for (gscElement* e : m_ObjectElements) // landscape objects
+        e->Transform(context);
     if (context.m_bViewChanged)
         for (gscElement* e : m_Buildings)
             if (e && e->m_bEnabled)
@@ -132,6 +148,9 @@ void gpkLandscapeSector::Draw(gscGraphicContext& context)
                 e->Draw(context);
     for (gscElement* e : m_AttractionElements)
         if (e && e->m_bVisible)
+            e->Draw(context);
+    for (gscElement* e : m_ObjectElements) // landscape objects
+        if (levelChosen(e))
             e->Draw(context);
 }
 
@@ -157,7 +176,14 @@ gpkLandscape::gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap,
     if (g_pRSIDBank)
         if (kgRenderStateID* state = g_pRSIDBank->Get(kTerrainStateKey))
             terrain.m_RenderState = *state;
-    terrain.m_pStage0 = &m_GroundTexture;
+    // The composed ground texture when its render target could be made,
+    // else the ground picture itself.
+    m_pTextures = krNEW(kSlot, gpkLandscapeTextureManager, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
+                        gpkLandscapeTexturePath(desc.m_TextureB).GetText(), simulation, nullptr);
+    if (m_pTextures && !m_pTextures->GetGroundTarget().IsEmpty())
+        terrain.m_pStage0 = &m_pTextures->GetGroundTarget();
+    else
+        terrain.m_pStage0 = &m_GroundTexture;
     terrain.m_pStage1 = &m_DetailTexture;
     m_bTerrainBuilt = m_Terrain.Build(terrain);
 
@@ -178,10 +204,18 @@ gpkLandscape::gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap,
             AddChild(sector);
         }
     }
+    m_pWater = krNEW(kSlot, gpkWaterSurface, heightmap, gpkLandscapeTexturePath(desc.m_WaterA).GetText(),
+                     gpkLandscapeTexturePath(desc.m_WaterB).GetText(), static_cast<float>(desc.m_WaterValue));
 }
 
 gpkLandscape::~gpkLandscape()
 {
+    if (m_pTextures)
+        krDELETE(m_pTextures);
+    m_pTextures = nullptr;
+    if (m_pWater)
+        krDELETE(m_pWater);
+    m_pWater = nullptr;
     for (gpkLandscapeSector*& sector : m_pSectors) {
         if (sector)
             krDELETE(sector);
@@ -203,6 +237,20 @@ void gpkLandscape::UpdateFrame(float dt, gscGraphicContext& context)
     for (gpkLandscapeSector* sector : m_pSectors)
         if (sector && !sector->IsEmpty() && sector->m_bEnabled)
             sector->Update(dt);
+    if (m_pWater)
+        m_pWater->Update(dt);
+}
+
+void gpkLandscape::RedrawGround()
+{
+    if (m_pTextures)
+        m_pTextures->Redraw();
+}
+
+void gpkLandscape::SetZoneLayer(bool on)
+{
+    if (m_pTextures)
+        m_pTextures->SetZoneLayer(on);
 }
 
 void gpkLandscape::RefreshView(gscGraphicContext& context)
@@ -283,4 +331,6 @@ void gpkLandscape::Draw(gscGraphicContext& context)
     for (gpkLandscapeSector* sector : m_pSectors)
         if (sector && !sector->IsEmpty() && sector->m_bEnabled && sector->m_bVisible)
             sector->Draw(context);
+    if (m_pWater)
+        m_pWater->Draw(context);
 }

@@ -14,6 +14,8 @@
 #include "core/krMemSTL.h"
 #include "graph/kgTextureCtrl.h"
 
+class gpkLandscapeTextureManager;
+class gpkWaterSurface;
 class kgHeightmap;
 class pwdLandscapeObjectRecord;
 class spSimuManager;
@@ -97,6 +99,7 @@ private:
     gscElementList m_Dinosaurs;
     std::vector<gpkLandscapeObjectPlacement, krMemSTLAllocator<gpkLandscapeObjectPlacement>> m_Objects;
     gscElementList m_AttractionElements;
+    gscElementList m_ObjectElements; // the landscape objects' graphics (gpkLandscapeObj), owned
     gscElementList m_Visitors;
     gscElementList m_Animals;
     gscElementList m_Employees;
@@ -117,10 +120,12 @@ public:
     void RemoveAttractionElement(gscElement* element);
     void AddBuilding(gscElement* element);
     void RemoveBuilding(gscElement* element);
-    // The ground texture is a picture until the composed ground arrives;
-    // redrawing it has nothing to do yet.
-    void RedrawGround() {}
-    void SetZoneLayer(bool) {}
+    // The ground texture: composed again from the ground image and the
+    // park's layout; the zone layer shows from the next redraw on.
+    void RedrawGround();
+    void SetZoneLayer(bool on);
+    gpkLandscapeTextureManager* GetTextureManager() const { return m_pTextures; }
+    gpkWaterSurface* GetWater() const { return m_pWater; }
     bool PickRay(const gscPickRay& ray, float hit[3]) const { return m_Terrain.PickRay(ray, hit) != 0; }
 
     void UpdateVisible(float dt) override;
@@ -140,6 +145,8 @@ private:
     spSimuManager* m_pSimulation;
     kgTextureID m_GroundTexture;
     kgTextureID m_DetailTexture;
+    gpkLandscapeTextureManager* m_pTextures = nullptr;
+    gpkWaterSurface* m_pWater = nullptr;
     bool m_bTerrainBuilt = false;
     gpkLandscapeSector* m_pSectors[gpkSECTOR_COUNT] = {};
 };

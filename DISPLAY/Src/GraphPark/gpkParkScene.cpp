@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h" // dinosaur shadows and marker
+#include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkMinimap.h"
+#include "DISPLAY/Src/GraphPark/gpkSky.h"
 #include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
 #include "DISPLAY/Src/GraphPark/gpkRenderStateSet.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
@@ -18,6 +23,18 @@ namespace {
 constexpr int kSlot = krMEM_SLOT_GRAPH;
 // The render-state keys in the order the park's frame renders them.
 constexpr std::int32_t kFlushOrder[] = {3, 10, 4, 5, 6, 11, 0, 9};
+
+// The sky folder the island file names: a bare name lies in the sky box
+// folder, a path is kept.
+krString SkyFolder(const krString& name)
+{
+    const char* text = name.GetText();
+    if (!*text || krString::StrChr(text, '/') || krString::StrChr(text, '\\'))
+        return krString(text);
+    krString path("data/skybox/");
+    path.AppendText(text);
+    return path;
+}
 } // namespace
 
 gpkParkScene::gpkParkScene(spSimuManager* simulation)
@@ -82,6 +99,11 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
             if (krString::EqualNoCase(objects[i].m_Name, design))
                 m_pLandscape->PlaceObjects(&objects[i], placements);
     }
+    // Sky, minimap and placement helper.
+    m_pHelper = krNEW(kSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);
+    m_pSky = krNEW(kSlot, gpkSky, SkyFolder(desc.m_Sky).GetText());
+    m_pMinimap = krNEW(kSlot, gpkMinimap, m_pSimulation, nullptr, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
+                       gpkLandscapeTexturePath(desc.m_WaterA).GetText(), heightmap);
     m_bGroundDirty = true;
     SetDefaultCamera();
     return m_pLandscape->IsTerrainBuilt();
@@ -89,6 +111,15 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
 
 void gpkParkScene::TearDownLandscape()
 {
+    if (m_pSky)
+        krDELETE(m_pSky);
+    m_pSky = nullptr;
+    if (m_pMinimap)
+        krDELETE(m_pMinimap);
+    m_pMinimap = nullptr;
+    if (m_pHelper)
+        krDELETE(m_pHelper);
+    m_pHelper = nullptr;
     if (m_pLandscape)
         krDELETE(m_pLandscape);
     m_pLandscape = nullptr;
@@ -168,7 +199,22 @@ void gpkParkScene::Update(float gameStep)
     if (m_bGroundDirty) {
         if (m_pLandscape)
             m_pLandscape->RedrawGround();
+        if (m_pMinimap)
+            m_pMinimap->Refresh();
         m_bGroundDirty = false;
+    }
+    if (m_pSky)
+        m_pSky->UpdateClouds(gameStep);
+    if (m_pMinimap)
+        m_pMinimap->UpdateZoom(gameStep);
+    // Dinosaur selection marker: turns with the game time.
+    if (g_pDinosaurMarker)
+        g_pDinosaurMarker->Advance(gameStep);
+    // Park effects: teleports, animation sequences, effects that run
+    // everywhere.
+    if (g_pParkEffects) {
+        g_pParkEffects->Attach(m_pLandscape, m_pTerrainPlacer);
+        g_pParkEffects->Update(gameStep);
     }
 }
 
@@ -176,6 +222,8 @@ void gpkParkScene::UpdateVisible(float gameStep)
 {
     if (m_pLandscape && m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
         m_pLandscape->UpdateVisible(gameStep);
+    if (g_pParkEffects) // effects that age only while in view
+        g_pParkEffects->UpdateVisible(gameStep);
 }
 
 void gpkParkScene::Render()
@@ -191,11 +239,22 @@ void gpkParkScene::Render()
     m_pContext->BeginFrame();
     m_pContext->m_Viewport.Use();
     m_Ambient.Use();
+    if (m_pSky)
+        m_pSky->Draw(*m_pContext);
     if (m_pLandscape && m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible) {
         m_pLandscape->Transform(*m_pContext);
         if (m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
             m_pLandscape->Draw(*m_pContext);
     }
+    // Dinosaur blob shadows: every shadow the elements added, one draw.
+    if (g_pBlobShadows)
+        g_pBlobShadows->Draw(*m_pContext);
+    if (g_pParkEffects) // particle effects in visible sectors
+        g_pParkEffects->Draw(*m_pContext);
+    if (m_pHelper && m_pHelper->GetMode() != 0)
+        m_pHelper->Draw();
+    if (m_pMinimap)
+        m_pMinimap->Draw(*m_pContext);
     m_pContext->m_bViewChanged = false;
     m_bViewRefreshed = false;
 }

@@ -17,7 +17,10 @@
 #include "core/krString.h"
 #include "graph/kgLightCtrl.h"
 
+class gpkHelperInterface;
 class gpkHighlightMaterials;
+class gpkMinimap;
+class gpkSky;
 class gpkLandscape;
 class gpkRenderStateSet;
 class gpkTerrainPlacer;
@@ -128,6 +131,12 @@ public:
     kgHeightmap* GetHeightmap() const;
     spSimuManager* GetSimulation() const { return m_pSimulation; }
 
+    // Sky, minimap and placement helper: made with the landscape, null
+    // before LoadLandscape.
+    gpkSky* GetSky() const { return m_pSky; }
+    gpkMinimap* GetMinimap() const { return m_pMinimap; }
+    gpkHelperInterface* GetHelper() const { return m_pHelper; }
+
     bool IsGroundDirty() const { return m_bGroundDirty; }
     void SetGroundDirty() { m_bGroundDirty = true; }
     void RefreshLandscapeTexture(bool zoneLayer);
@@ -150,4 +159,7 @@ private:
     bool m_bGroundDirty = true;
     bool m_bViewRefreshed = false; // this frame's update already followed the view
     gpkLandscape* m_pLandscape = nullptr;
+    gpkSky* m_pSky = nullptr;
+    gpkMinimap* m_pMinimap = nullptr;
+    gpkHelperInterface* m_pHelper = nullptr;
 };

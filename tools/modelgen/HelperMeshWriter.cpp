@@ -1,0 +1,124 @@
+#include "HelperMeshWriter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../ToolFile.h"
+#include "core/krErrorRegistry.h"
+#include "core/krMem.h"
+#include "graph/kgImportMesh.h"
+#include "graph/kgModelResource.h"
+#include "graph/kgVMeshXMdl.h"
+
+namespace modelgen {
+namespace {
+
+struct P3 {
+    float x, y, z;
+};
+
+// A mesh of one white material from points and triangles (counter-clockwise
+// seen from outside).
+void BuildShape(const char* name, const std::vector<P3>& points, const std::vector<std::uint32_t>& triangles,
+                kgImportMesh& mesh)
+{
+    mesh.Clear();
+    mesh.m_Name.Assign(name);
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFFFFFFFu;
+    material.m_Diffuse = 0xFFFFFFFFu;
+    material.m_MaterialName.Assign("Helper");
+    mesh.m_Materials.push_back(material);
+    for (const P3& p : points)
+        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        for (std::size_t j = 0; j < 3; ++j)
+            mesh.m_Indices.push_back(triangles[i + j]);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+}
+
+// An axis-aligned box between two corners.
+void Box(const P3& lo, const P3& hi, std::vector<P3>& points, std::vector<std::uint32_t>& triangles)
+{
+    const std::uint32_t b = static_cast<std::uint32_t>(points.size());
+    for (int i = 0; i < 8; ++i)
+        points.push_back({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    const std::uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& f : faces)
+        for (std::uint32_t i : f)
+            triangles.push_back(b + i);
+}
+
+bool WriteMesh(kgImportMesh& mesh, const std::filesystem::path& path)
+{
+    kgImportMeshList list;
+    list.push_back(mesh);
+    kgVMeshXMdl model(kgMODEL_KIND_MESH);
+    model.SetList(&list);
+    kgModelCacheWriter writer;
+    if (!model.WriteCacheImage(writer))
+        return false;
+    const auto& bytes = writer.GetBuffer();
+    return ToolWriteFile(path, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+bool WriteHelperMeshes(const std::filesystem::path& dataRoot)
+{
+    // The engine's containers need a memory manager and an error registry.
+    std::unique_ptr<krMem> memory;
+    if (!g_pMem)
+        memory = std::make_unique<krMem>();
+    std::unique_ptr<krErrorRegistry> registry;
+    if (!g_pErrorRegistry) {
+        registry = std::make_unique<krErrorRegistry>();
+        krRegisterCoreErrorKinds(registry.get());
+    }
+    const std::filesystem::path focus = dataRoot / "graphics" / "focus";
+    bool ok = true;
+    kgImportMesh mesh;
+    // Marker: a diamond, unit across, from the ground up to 0.5.
+    BuildShape("HelperSphere",
+               {{0.5f, 0, 0.25f}, {0, 0.5f, 0.25f}, {-0.5f, 0, 0.25f}, {0, -0.5f, 0.25f}, {0, 0, 0.5f}, {0, 0, 0}},
+               {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 1, 0, 5, 2, 1, 5, 3, 2, 5, 0, 3, 5}, mesh);
+    ok = WriteMesh(mesh, focus / "helper_sphere.mesh") && ok;
+    // Road tile: a flat slab a unit across, just above the ground.
+    {
+        std::vector<P3> points;
+        std::vector<std::uint32_t> triangles;
+        Box({-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.05f}, points, triangles);
+        BuildShape("HelperRoad", points, triangles, mesh);
+        ok = WriteMesh(mesh, focus / "helper_road.mesh") && ok;
+    }
+    // Building footprint: ten across (the helper draws it at a tenth of the
+    // footprint), one high.
+    {
+        std::vector<P3> points;
+        std::vector<std::uint32_t> triangles;
+        Box({-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 1.0f}, points, triangles);
+        BuildShape("HelperBuilding", points, triangles, mesh);
+        ok = WriteMesh(mesh, focus / "helper_building.mesh") && ok;
+    }
+    // Sell arrow: a shaft above a head pointing down at the ground.
+    {
+        std::vector<P3> points;
+        std::vector<std::uint32_t> triangles;
+        Box({-0.1f, -0.1f, 0.5f}, {0.1f, 0.1f, 1.2f}, points, triangles);
+        const std::uint32_t b = static_cast<std::uint32_t>(points.size());
+        for (const P3& p : std::vector<P3>{{0.3f, 0, 0.5f}, {0, 0.3f, 0.5f}, {-0.3f, 0, 0.5f}, {0, -0.3f, 0.5f},
+                                           {0, 0, 0}})
+            points.push_back(p);
+        for (std::uint32_t i : {0u, 4u, 1u, 1u, 4u, 2u, 2u, 4u, 3u, 3u, 4u, 0u, 0u, 1u, 2u, 0u, 2u, 3u})
+            triangles.push_back(b + i);
+        BuildShape("HelperSellArrow", points, triangles, mesh);
+        ok = WriteMesh(mesh, focus / "helper_sell_arrow.mesh") && ok;
+    }
+    return ok;
+}
+
+} // namespace modelgen
