@@ -21,6 +21,11 @@
 // data/graphics/textures/landscape/, from the island height maps of
 // data/design/landscape/.
 //
+//   texgen --park [folder]
+//
+// writes the park display's textures (ParkTextures.cpp: water, clouds, the
+// placement helper's looks), by default below data/graphics/textures/.
+//
 // The picture is a 64 x 64 uncompressed 24-bit Targa file: a checker board
 // of 8 x 8 squares in magenta and black, with a white frame one pixel wide,
 // so a missing texture is plain to see on any model. The bytes follow from
@@ -30,7 +35,9 @@
 #include <string>
 #include <vector>
 
+#include "DinosaurTextures.h" // --dinosaurs
 #include "LandscapeTextures.h"
+#include "ParkTextures.h"
 #include "ParticleTextures.h"
 #include "TgaImage.h"
 #include "WidgetTextures.h"
@@ -44,6 +51,10 @@ constexpr int kSquare = 8;
 
 int main(int argc, char** argv)
 {
+    // --dinosaurs [folder]: the dinosaurs' textures (DinosaurTextures.cpp),
+    // by default into data/graphics/textures/actors/.
+    if (argc > 1 && std::string(argv[1]) == "--dinosaurs")
+        return WriteDinosaurTextures(argc > 2 ? argv[2] : "data/graphics/textures/actors") ? 0 : 1;
     if (argc > 1 && std::string(argv[1]) == "--particles")
         return WriteParticleTextures(argc > 2 ? argv[2] : "data/particle") ? 0 : 1;
     if (argc > 1 && std::string(argv[1]) == "--landscape")
@@ -51,6 +62,8 @@ int main(int argc, char** argv)
                                       argc > 3 ? argv[3] : "data/design/landscape")
                    ? 0
                    : 1;
+    if (argc > 1 && std::string(argv[1]) == "--park")
+        return WriteParkTextures(argc > 2 ? argv[2] : "data/graphics/textures") ? 0 : 1;
     if (argc > 1 && std::string(argv[1]) == "--widgets")
         return WriteWidgetTextures(argc > 2 ? argv[2] : "data/overlay") ? 0 : 1;
     const char* path = argc > 1 ? argv[1] : "data/texture/noimage.tga";

@@ -12,6 +12,7 @@
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
@@ -20,6 +21,7 @@
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SIMU/Src/SimuPark/spSimuPaths.h"
+#include "SOUND/Src/AudioPark/sdpAudioLandscape.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
@@ -118,13 +120,16 @@ papParkApplication::papParkApplication(const char* dataFolder, snoCampaignDataBa
     m_pScene = krNEW(krMEM_SLOT_DEFAULT, gpkParkScene, m_pSimulation);
     m_pAudio = krNEW(krMEM_SLOT_SOUND, sdpAudioPark, settings ? settings->m_bUseSound : false);
     m_pAnimation = krNEW(krMEM_SLOT_DEFAULT, anmAnimationManager, m_DataFolder.GetText());
-    m_pWorld = krNEW(krMEM_SLOT_DEFAULT, pwdWorldManager, m_pSimulation, m_pBehaviorAdapter, nullptr, nullptr,
-                     nullptr);
+    // Dinosaurs get their scene element, skin and animator through the ports.
+    m_pDinosaurPort = krNEW(krMEM_SLOT_DEFAULT, gacDinosaurScenePort, m_pScene);
+    m_pWorld = krNEW(krMEM_SLOT_DEFAULT, pwdWorldManager, m_pSimulation, m_pBehaviorAdapter, m_pDinosaurPort,
+                     m_pAnimation, m_pAudio);
 }
 
 papParkApplication::~papParkApplication()
 {
     krDELETE(m_pWorld);
+    krDELETE(m_pDinosaurPort);
     krDELETE(m_pAnimation);
     krDELETE(m_pAudio);
     krDELETE(m_pScene);
@@ -201,6 +206,7 @@ bool papParkApplication::Init(const gdtGameSettings& settings)
 
     m_pWorld->Init(kDesignFolders);
     pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+    m_pAudio->SetShowCues(design->m_General.m_CrowdSounds); // every show's cue sounds
 
     spSimuPaths paths;
     paths.m_LaboratoryFile.Assign("DATA\\Design\\Laboratory\\Laboratory.ini");
@@ -232,6 +238,8 @@ bool papParkApplication::Init(const gdtGameSettings& settings)
     graphics.m_BuildingMesh.AssignString(m_BuildingMesh);
     graphics.m_MiscMesh.AssignString(m_MiscMesh);
     m_pScene->Init(graphics);
+    gacSkinTableFiles skinFiles; // the dinosaurs' skins, adornments and markers
+    m_pDinosaurPort->Init(skinFiles, m_DinosaurMesh.GetText());
 
     m_pAudio->Init(m_pSimulation->GetPark());
     m_pAnimation->Init();
@@ -275,6 +283,7 @@ void papParkApplication::ShowLoadingPicture(const gdtGameSettings& settings)
 bool papParkApplication::Shutdown()
 {
     m_pWorld->Shutdown();
+    m_pDinosaurPort->Shutdown();
     m_pAnimation->Shutdown();
     m_pScene->Shutdown();
     m_pBehaviors->Shutdown();
@@ -341,7 +350,7 @@ void papParkApplication::LoadIsland(const krString& islandName, bool newGame)
     m_pAnimation->SetHeightmap(park ? park->GetHeightmap() : nullptr);
     m_pAudio->SetAmbienceName(island.m_Ambience);
     m_pAudio->InitLandscape();
-    m_pWorld->CreateSectorGrid(m_pScene->GetLandscapeSectors(), nullptr);
+    m_pWorld->CreateSectorGrid(m_pScene->GetLandscapeSectors(), m_pAudio->GetLandscape());
     if (m_pParkInterface)
         m_pParkInterface->OnIslandLoaded();
 

@@ -23,6 +23,7 @@ class anmAnimationManager;
 class apBehaviorManager;
 class gdtGameData;
 class gdtGameSettings;
+class gacDinosaurScenePort;
 class gpkParkScene;
 class krStream;
 class lpScheduler;
@@ -104,6 +105,8 @@ public:
     gpkParkScene* GetParkScene() const { return m_pScene; }
     sdpAudioPark* GetParkAudio() const { return m_pAudio; }
     anmAnimationManager* GetAnimationManager() const { return m_pAnimation; }
+    // The display side of the world manager's scene port for dinosaurs.
+    gacDinosaurScenePort* GetDinosaurScenePort() const { return m_pDinosaurPort; }
     pwdWorldManager* GetWorld() const { return m_pWorld; }
 
     // snoParkPort
@@ -132,6 +135,7 @@ private:
     krString m_DataFolder;
     gpkParkScene* m_pScene = nullptr;
     anmAnimationManager* m_pAnimation = nullptr;
+    gacDinosaurScenePort* m_pDinosaurPort = nullptr;
     spSimuManager* m_pSimulation = nullptr;
     pwdWorldManager* m_pWorld = nullptr;
     apBehaviorManager* m_pBehaviors = nullptr;

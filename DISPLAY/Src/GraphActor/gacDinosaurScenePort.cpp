@@ -1,0 +1,100 @@
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+
+#include "APPLI/Src/TavoResident/trsResident.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
+#include "core/krMem.h"
+
+namespace {
+
+// A selected resident's element shows its mark (the dinosaur's marker and
+// need billboard).
+void MarkElement(gscElement* element, bool mark)
+{
+    if (element)
+        element->SetMark(mark);
+}
+
+} // namespace
+
+gacDinosaurScenePort::~gacDinosaurScenePort() { Shutdown(); }
+
+void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* markerMesh)
+{
+    Shutdown();
+    m_pSkinTable = krNEW(krMEM_SLOT_DEFAULT, gacDinosaurSkinTable, files, g_pMeshBank);
+    m_pShadows = krNEW(krMEM_SLOT_DEFAULT, gscBlobShadows);
+    m_pMarker = krNEW(krMEM_SLOT_DEFAULT, gscFocusMarker, markerMesh, g_pMeshBank);
+    g_pBlobShadows = m_pShadows;
+    g_pDinosaurMarker = m_pMarker;
+    if (!g_trsDisplayHooks.SetMark)
+        g_trsDisplayHooks.SetMark = &MarkElement;
+    InitResidents(); // residents' graphics and effects
+}
+
+void gacDinosaurScenePort::Shutdown()
+{
+    ShutdownResidents(); // residents' graphics and effects
+    if (g_trsDisplayHooks.SetMark == &MarkElement)
+        g_trsDisplayHooks.SetMark = nullptr;
+    if (g_pBlobShadows == m_pShadows)
+        g_pBlobShadows = nullptr;
+    if (g_pDinosaurMarker == m_pMarker)
+        g_pDinosaurMarker = nullptr;
+    krDELETE(m_pMarker);
+    m_pMarker = nullptr;
+    krDELETE(m_pShadows);
+    m_pShadows = nullptr;
+    krDELETE(m_pSkinTable);
+    m_pSkinTable = nullptr;
+}
+
+gscElement* gacDinosaurScenePort::CreateDinosaurElement(saDinosaur* dinosaur)
+{
+    if (!dinosaur)
+        return nullptr;
+    return krNEW(krMEM_SLOT_DEFAULT, gscDinosaurElement, dinosaur, m_pShadows, nullptr);
+}
+
+gscElement* gacDinosaurScenePort::AddDinosaur(saDinosaur* dinosaur, apDinosaurBehavior* behavior)
+{
+    auto* element = static_cast<gscDinosaurElement*>(CreateDinosaurElement(dinosaur));
+    if (element) {
+        element->SetBehavior(behavior);
+        ++m_DinosaurCount;
+    }
+    return element;
+}
+
+void gacDinosaurScenePort::RemoveDinosaur(gscElement* element)
+{
+    if (!element)
+        return;
+    --m_DinosaurCount;
+    krDELETE(element);
+}
+
+void gacDinosaurScenePort::ApplySkin(saDinosaur* dinosaur, pwdSkinSetup& skin)
+{
+    gacDinosaurSkin* record = krNEW(krMEM_SLOT_DEFAULT, gacDinosaurSkin);
+    if (record && dinosaur && m_pSkinTable)
+        m_pSkinTable->Apply(*dinosaur, *record);
+    gacSetSkin(skin, record);
+}
+
+void gacDinosaurScenePort::ReleaseSkin(pwdSkinSetup& skin)
+{
+    gacDinosaurSkin* record = gacSkinOf(skin);
+    krDELETE(record);
+    gacSetSkin(skin, nullptr);
+}
+
+void gacDinosaurScenePort::GetPosition(gscElement* element, float position[3])
+{
+    kmVector3 p(0.0f, 0.0f, 0.0f);
+    if (element && element->m_pWorldMatrix)
+        element->GetPosition(p);
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+}

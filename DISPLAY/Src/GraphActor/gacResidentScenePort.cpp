@@ -1,0 +1,178 @@
+// The resident part of the park display's scene port: visitor, employee and
+// building graphics, the dinosaurs' effect sequences and the effects the
+// world manager plays.
+#include <algorithm>
+
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "core/krMem.h"
+
+namespace {
+
+bool Erase(gscElementList& list, gscElement* element)
+{
+    const auto it = std::find(list.begin(), list.end(), element);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
+void MarkGroundDirty(void* scene)
+{
+    if (scene)
+        static_cast<gpkParkScene*>(scene)->SetGroundDirty();
+}
+
+} // namespace
+
+void gacDinosaurScenePort::InitResidents()
+{
+    ShutdownResidents();
+    spSimuManager* simulation = m_pScene ? m_pScene->GetSimulation() : nullptr;
+    spPark* park = simulation ? simulation->GetPark() : nullptr;
+    m_pEffects = krNEW(krMEM_SLOT_GRAPH, gpkParkEffects, park ? &park->GetEnclosureManager() : nullptr,
+                       gpkFX_REFERENCE_SKELETON);
+    g_pParkEffects = m_pEffects;
+}
+
+void gacDinosaurScenePort::ShutdownResidents()
+{
+    // Graphics the world did not take back: buildings first (their seats
+    // point at actors), then the people.
+    for (gscElement* element : m_Buildings) {
+        if (m_pScene && m_pScene->GetLandscape())
+            m_pScene->GetLandscape()->RemoveBuilding(element);
+        krDELETE(element);
+    }
+    m_Buildings.clear();
+    for (gscElementList* list : {&m_Visitors, &m_Employees}) {
+        for (gscElement* element : *list)
+            krDELETE(element);
+        list->clear();
+    }
+    if (g_pParkEffects == m_pEffects)
+        g_pParkEffects = nullptr;
+    krDELETE(m_pEffects);
+    m_pEffects = nullptr;
+}
+
+gacActor* gacDinosaurScenePort::FindActor(void* port, const saPerson* person)
+{
+    const auto* self = static_cast<const gacDinosaurScenePort*>(port);
+    if (!self || !person)
+        return nullptr;
+    for (const gscElementList* list : {&self->m_Visitors, &self->m_Employees})
+        for (gscElement* element : *list)
+            if (static_cast<gacActor*>(element)->GetPerson() == person)
+                return static_cast<gacActor*>(element);
+    return nullptr;
+}
+
+gscElement* gacDinosaurScenePort::AddVisitor(const pwdVisitorRecord* appearance, saVisitor* visitor)
+{
+    if (!visitor)
+        return nullptr;
+    gacVisitor* element = krNEW(krMEM_SLOT_GRAPH, gacVisitor, appearance, visitor,
+                                m_pScene ? m_pScene->GetTerrainPlacer() : nullptr, m_pShadows);
+    m_Visitors.push_back(element);
+    return element;
+}
+
+gscElement* gacDinosaurScenePort::AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee,
+                                              const pwdDesignDataBase*)
+{
+    if (!employee)
+        return nullptr;
+    gacEmployee* element = krNEW(krMEM_SLOT_GRAPH, gacEmployee, record, employee,
+                                 m_pScene ? m_pScene->GetTerrainPlacer() : nullptr, m_pShadows);
+    m_Employees.push_back(element);
+    return element;
+}
+
+void gacDinosaurScenePort::RemoveVisitor(gscElement* element)
+{
+    if (!Erase(m_Visitors, element))
+        return;
+    // No building keeps a seat or an occupant entry for graphics that go.
+    for (gscElement* building : m_Buildings)
+        static_cast<gpkBuilding*>(building)->ForgetOccupant(static_cast<gacActor*>(element));
+    krDELETE(element);
+}
+
+void gacDinosaurScenePort::RemoveEmployee(gscElement* element)
+{
+    if (!Erase(m_Employees, element))
+        return;
+    for (gscElement* building : m_Buildings)
+        static_cast<gpkBuilding*>(building)->ForgetOccupant(static_cast<gacActor*>(element));
+    krDELETE(element);
+}
+
+gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, spBuilding* building)
+{
+    if (!record || !building)
+        return nullptr;
+    gpkGroundDirtyHook dirty;
+    dirty.m_pCall = &MarkGroundDirty;
+    dirty.m_pContext = m_pScene;
+    gpkBuilding* element = krNEW(krMEM_SLOT_GRAPH, gpkBuilding, gpkDesignOf(*record), building,
+                                 m_pScene ? m_pScene->GetTerrainPlacer() : nullptr,
+                                 m_pEffects ? &m_pEffects->GetManager() : nullptr, dirty);
+    element->SetActorLookup(&gacDinosaurScenePort::FindActor, this);
+    m_Buildings.push_back(element);
+    if (m_pScene && m_pScene->GetLandscape())
+        m_pScene->GetLandscape()->AddBuilding(element);
+    return element;
+}
+
+gscElement* gacDinosaurScenePort::AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
+                                                      gscElement*)
+{
+    // The seats and view points of an attraction are buildings like the
+    // others (the attraction graphics are not built yet).
+    return AddBuilding(record, building);
+}
+
+void gacDinosaurScenePort::RemoveBuilding(gscElement* element)
+{
+    if (!Erase(m_Buildings, element))
+        return;
+    if (m_pScene && m_pScene->GetLandscape())
+        m_pScene->GetLandscape()->RemoveBuilding(element);
+    krDELETE(element);
+}
+
+void gacDinosaurScenePort::AddFXSequence(anmAnimator* animator, saDinosaur* dinosaur)
+{
+    if (m_pEffects && dinosaur)
+        m_pEffects->GetSequencer().Register(dinosaur, dynamic_cast<aacDinosaurAnimator*>(animator));
+}
+
+void gacDinosaurScenePort::RemoveFXSequence(saDinosaur* dinosaur)
+{
+    if (m_pEffects)
+        m_pEffects->GetSequencer().Unregister(dinosaur);
+}
+
+void gacDinosaurScenePort::CreateMoneyEffect(const float position[3])
+{
+    if (m_pEffects && m_pScene && position)
+        m_pEffects->GetManager().Spawn(m_pScene->GetMoneyEffectName().GetText(),
+                                       kmVector3(position[0], position[1], position[2]), true);
+}
+
+void gacDinosaurScenePort::PlayEffect(const char* name, const float position[3])
+{
+    if (m_pEffects && name && position)
+        m_pEffects->GetManager().Spawn(name, kmVector3(position[0], position[1], position[2]), true);
+}

@@ -1,0 +1,181 @@
+// The park view of isl01 at 800 x 600 with 100 animated dinosaurs on screen
+// against the same view without them, both in one run on the off-screen SDL
+// window (the software rasteriser where no GPU is present):
+//  - port: the landscape, then 100 dinosaurs of the eight shipped species in
+//    a 10 x 10 grid before the camera, walking: every frame each animator
+//    poses its skeleton from the walk and the engine skins and draws the
+//    chosen detail level, and the blob shadows go out in one batch;
+//  - baseline: the landscape alone (the same frame without the dinosaurs).
+// A frame is clear, draw, present and a wait for the GL to finish; frames are
+// warmed up before they are timed. The "fps" counter gives frames per second.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "BenchEngine.h"
+#include "BenchIsland.h"
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
+#include "ANIM/Src/AnimManager/anmAnimationManager.h"
+#include "BenchBaseline.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphPark/gpkRenderStateSet.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/win32/Win32Window.h"
+#include "SIMU/Src/SimuActor/saActionTable.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saDinosaurMotion.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
+#include "SIMU/Src/SimuActor/saVisitorAppeal.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
+#include "core/krInstruction.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgEngineStateCtrl.h"
+#include "graph/kgLightCtrl.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kWarmUp = 10;
+constexpr int kSide = 10;
+
+const char* const kSpecies[] = {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"};
+
+void Run(benchmark::State& state, bool dinosaurs)
+{
+    tavobench::BenchEngine bench(state, kWidth, kHeight);
+    if (!bench.IsReady())
+        return;
+    {
+        kgEngineDx8& engine = bench.Engine();
+        {
+            tavobench::BenchIsland island;
+            spParkHeightmap& map = island.map;
+            const gpkLandscapeDesc& desc = island.desc;
+            gscMeshBank meshes;
+            g_pMeshBank = &meshes;
+            {
+                gpkLandscape landscape(desc, &map, nullptr);
+                gscViewDesc view;
+                gscGraphicContext context(view);
+                const float h = gpkTerrainHeight(&map, 512.0f, 512.0f);
+                const kmVector3 eye(512.0f, 420.0f, h + 60.0f);
+                context.m_Camera.SetPosition(eye);
+                context.m_Camera.SetTarget(kmVector3(512.0f, 512.0f, h));
+                context.m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
+                context.m_Camera.Use();
+                landscape.UpdateFrame(0.0f, context);
+
+                // The dinosaurs: phenotypes of the shipped genetics, walking.
+                saSimuGenotypeTranslator translator(
+                    "DATA\\Design\\Genotype\\Simu_trans.dic", "DATA\\Design\\Actions.bad",
+                    "DATA\\Design\\Genotype\\TranslatorConstants.ini", "DATA\\Design\\Genotype\\Proportion.dat");
+                anmAnimationManager animation("data/");
+                animation.Init();
+                animation.SetHeightmap(&map);
+                gscBlobShadows shadows;
+                std::vector<std::unique_ptr<saDinosaur>> sims;
+                std::vector<std::unique_ptr<gscDinosaurElement>> elements;
+                std::size_t triangles = 0;
+                if (dinosaurs) {
+                    for (int i = 0; i < kSide * kSide; ++i) {
+                        saGenotype genotype;
+                        genotype.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + kSpecies[i % 8] + ".gen")
+                                              .c_str());
+                        saPhenotype p;
+                        translator.ComputePhenotype(genotype, p);
+                        saVisitorAppeal appeal(4.0f);
+                        auto sim = std::make_unique<saDinosaur>(p, genotype, nullptr, appeal);
+                        saDinosaurMotion& m = sim->GetMotion();
+                        m.m_Position[0] = 512.0f + float(i % kSide - kSide / 2) * 9.0f;
+                        m.m_Position[1] = 505.0f + float(i / kSide) * 9.0f;
+                        m.m_Heading[0] = (i % 2) ? 1.0f : -1.0f;
+                        m.m_Heading[1] = 0.0f;
+                        m.m_CurrentAction = saACTION_WALK;
+                        m.m_State = saMOTION_RUNNING;
+                        m.m_CycleTime = 0.1f * float(i % 7);
+                        auto element = std::make_unique<gscDinosaurElement>(sim.get(), &shadows, nullptr);
+                        animation.CreateDinosaurAnimator(element.get(), nullptr);
+                        sims.push_back(std::move(sim));
+                        elements.push_back(std::move(element));
+                    }
+                }
+                // The park's white ambient light, as the park scene sets it.
+                kgLightAmbient ambient(kgColor(255, 255, 255, 255));
+                auto frame = [&] {
+                    for (auto& sim : sims) {
+                        saDinosaurMotion& m = sim->GetMotion();
+                        m.m_CycleTime = std::fmod(m.m_CycleTime + 1.0f / 30.0f, 1.2f);
+                    }
+                    for (auto& e : elements)
+                        e->UpdateVisible(0.0f);
+                    animation.Update();
+                    engine.BeginScene();
+                    engine.Clear();
+                    engine.ClearZ(1.0f);
+                    context.BeginFrame();
+                    context.m_Viewport.Use();
+                    ambient.Use();
+                    landscape.Transform(context);
+                    landscape.Draw(context);
+                    for (auto& e : elements) {
+                        kmVector3 p;
+                        e->GetPosition(p);
+                        context.m_CameraDistance = std::sqrt((p.x - eye.x) * (p.x - eye.x) +
+                                                             (p.y - eye.y) * (p.y - eye.y) +
+                                                             (p.z - eye.z) * (p.z - eye.z));
+                        e->Transform(context);
+                        e->Draw(context);
+                    }
+                    shadows.Draw(context);
+                    engine.EndScene();
+                    engine.Present();
+                    glFinish();
+                };
+                for (int i = 0; i < kWarmUp; ++i)
+                    frame();
+                for (auto _ : state)
+                    frame();
+                for (const auto& e : elements)
+                    if (auto* a = e->GetAnimator())
+                        if (auto* level = a->GetLevel(e->GetCurrentLevel()))
+                            triangles += level->GetTriangleCount();
+                for (const auto& e : elements)
+                    if (e->GetAnimator())
+                        animation.RemoveDinosaurAnimator(e->GetAnimator());
+                animation.Shutdown();
+                state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+                state.counters["dinosaurs"] = double(elements.size());
+                state.counters["dinosaur triangles"] = double(triangles);
+                state.counters["terrain triangles"] = double(landscape.GetTerrain().GetVertexCount() / 3);
+            }
+            g_pMeshBank = nullptr;
+        }
+    }
+}
+
+void BM_DinosaursPort(benchmark::State& state) { Run(state, true); }
+void BM_DinosaursBaseline(benchmark::State& state) { Run(state, false); }
+
+BENCHMARK(BM_DinosaursPort)->Name("ParkView100Dinosaurs/port")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DinosaursBaseline)
+    ->Name("ParkView100Dinosaurs/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) { return tavobench::RunWithBaselines(argc, argv); }

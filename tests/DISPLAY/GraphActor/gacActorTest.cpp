@@ -1,0 +1,81 @@
+// Visitor and employee frames from their person's state, need and timer.
+#include <gtest/gtest.h>
+
+#include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class gacActorTest : public EngineTest {};
+
+} // namespace
+
+TEST_F(gacActorTest, AVisitorsGaitFollowsItsFirstNeedAndItsTimer)
+{
+    saVisitor v(nullptr, nullptr, nullptr, nullptr, 0, 0);
+    v.m_State = 1;
+    gacVisitor g(nullptr, &v, nullptr, nullptr);
+    struct Case {
+        std::int32_t state, need;
+        float timer;
+        std::int32_t frame;
+        float wrapped;
+    };
+    const Case cases[] = {
+        {1, 50, 0.85f, 1, 0.05f}, // brisk group 1, 0, 2, 0, entry 0
+        {1, 50, 0.45f, 2, 0.45f}, // entry 2
+        {1, 32, 0.25f, 11, 0.25f}, // weary group 10, 11, 12, 11
+        {1, 66, 0.65f, 8, 0.65f},  // stroll group 7, 8, 9, 8, entry 3
+        {3, 50, 0.45f, 4, 0.05f},  // 0.4 s cycle 4, 5, 6, 5
+        {3, 50, 0.35f, 5, 0.35f},
+        {0, 50, 0.3f, 0, 0.3f},
+    };
+    for (const Case& c : cases) {
+        g.m_LastState = c.state;
+        v.m_Needs[0] = c.need;
+        g.m_Timer = c.timer;
+        EXPECT_EQ(g.ChooseFrame(), c.frame) << c.state << " " << c.need << " " << c.timer;
+        EXPECT_NEAR(g.m_Timer, c.wrapped, 1e-5f);
+    }
+    g.m_LastState = 2;
+    EXPECT_EQ(g.ChooseFrame(), 3);
+    g.m_bSeatedPose = true;
+    EXPECT_EQ(g.ChooseFrame(), 0);
+}
+
+TEST_F(gacActorTest, AChangeOfStateRestartsTheTimerAndTheStartTimesDiffer)
+{
+    saVisitor a(nullptr, nullptr, nullptr, nullptr, 0, 1), b(nullptr, nullptr, nullptr, nullptr, 0, 2);
+    a.m_State = b.m_State = 1;
+    gacVisitor ga(nullptr, &a, nullptr, nullptr), gb(nullptr, &b, nullptr, nullptr);
+    EXPECT_GE(ga.m_Timer, 0.0f);
+    EXPECT_LT(ga.m_Timer, 1.0f);
+    EXPECT_NE(ga.m_Timer, gb.m_Timer);
+    const float start = ga.m_Timer;
+    ga.Update(0.25f);
+    EXPECT_FLOAT_EQ(ga.m_Timer, start + 0.25f);
+    a.m_State = 3;
+    ga.Update(0.25f);
+    EXPECT_EQ(ga.m_Timer, 0.0f);
+    EXPECT_EQ(ga.m_LastState, 3);
+}
+
+TEST_F(gacActorTest, AnEmployeeWorksBetweenTwoAndTwoAndAHalfOfWorkAndWalksOtherwise)
+{
+    saEmployee e(nullptr, nullptr, nullptr, nullptr, 0);
+    gacEmployee g(nullptr, &e, nullptr, nullptr);
+    g.m_LastState = 2;
+    e.m_Flag = 1;
+    e.m_Value = 2; // e = 0.4
+    g.m_Timer = 0.3f;
+    EXPECT_EQ(g.ChooseFrame(), 4);
+    e.m_Value = 3; // e = 0.6: walks, entry trunc(7 x 0.3 x 1.25) = 2
+    EXPECT_EQ(g.ChooseFrame(), 3);
+    g.m_LastState = 1;
+    g.m_Timer = 0.9f; // wraps to 0.1: entry 0
+    EXPECT_EQ(g.ChooseFrame(), 1);
+    g.m_LastState = 5;
+    EXPECT_EQ(g.ChooseFrame(), 0);
+}

@@ -1,0 +1,190 @@
+// Animated dinosaurs as the player sees them: a free game with a fenced
+// enclosure and a dinosaur in it. The picture shows the dinosaur where the
+// simulation puts it, its pose changes from frame to frame while it walks,
+// and the animation posed is the one of the action the simulation plays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "ANIM/Src/AnimManager/anmAnimationLibrary.h"
+#include "ANIM/Src/AnimManager/anmAnimationManager.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "SIMU/Src/SimuActor/saActionTable.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saDinosaurMotion.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "graph/kgAnim.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class DinosaurPlayTest : public ParkPlayFixture {
+protected:
+
+    // The view pixel of a world point through the park context's camera.
+    static bool Project(const gscGraphicContext& context, const kmVector3& p, float& x, float& y)
+    {
+        kmMatrix m;
+        m.SetProduct(context.m_Camera.GetProjectionMatrix(), context.m_Camera.GetViewMatrix());
+        const float cx = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+        const float cy = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+        const float cw = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+        if (!(cw > 0.0f))
+            return false;
+        x = 400.0f + cx / cw * 400.0f;
+        y = 300.0f - cy / cw * 300.0f;
+        return true;
+    }
+    // How far apart two 0xRRGGBB colours are: the dinosaur against the
+    // ground, not the slow drift of clouds and water between frames.
+    static int Difference(std::uint32_t a, std::uint32_t b)
+    {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    }
+    // The pose of the legs relative to the root: changes when the dinosaur
+    // moves its limbs, not when it is merely carried along.
+    static std::vector<float> LimbPose(const aacDinosaurAnimator& animator)
+    {
+        std::vector<float> out;
+        const kgSkeletonPose* pose = animator.GetPose();
+        const kgSkeletonResource* skeleton = animator.GetSkeleton();
+        std::uint32_t root = 0;
+        skeleton->FindBone("Bip01", root);
+        const kmVector3 r = pose->GetBone(root).m_World.GetPosition();
+        for (const char* name : {"Bip01_L_Calf", "Bip01_R_Calf", "Bip01_L_Toe0", "Bip01_Tail2", "Bip01_Head"}) {
+            std::uint32_t b = 0;
+            if (!skeleton->FindBone(name, b))
+                continue;
+            const kmVector3 p = pose->GetBone(b).m_World.GetPosition();
+            out.push_back(p.x - r.x);
+            out.push_back(p.y - r.y);
+            out.push_back(p.z - r.z);
+        }
+        return out;
+    }
+
+};
+
+} // namespace
+
+TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWithItsAnimation)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    gpkParkScene* scene = Park()->GetParkScene();
+    float ground[3];
+    ASSERT_TRUE(scene->Pick(400, 300, ground));
+    const std::int32_t cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
+
+    // The enclosure with a Rex in the middle of it, held still.
+    ASSERT_NE(Park()->GetWorld()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40), nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
+    trsDinosaur* resident = Park()->GetWorld()->CreateDinosaur(genotype);
+    ASSERT_NE(resident, nullptr);
+    saDinosaur* dinosaur = resident->GetDinosaur();
+    ASSERT_NE(dinosaur, nullptr);
+    auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
+    ASSERT_NE(animator, nullptr) << "the dinosaur got no animator";
+    auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
+    ASSERT_NE(element, nullptr);
+    const float heading[2] = {1.0f, 0.0f};
+    dinosaur->SetCell(cx, cy, heading);
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+
+    // The view's camera settles first (it eases toward its goal).
+    const gscGraphicContext& context = *scene->GetGraphicContext();
+    for (int i = 0; i < 200; ++i) {
+        const kmVector3 was = context.m_Camera.GetPosition();
+        ASSERT_TRUE(m_Driver.Step());
+        const kmVector3 now = context.m_Camera.GetPosition();
+        if (std::fabs(now.x - was.x) + std::fabs(now.y - was.y) + std::fabs(now.z - was.z) < 1e-4f)
+            break;
+    }
+    // The same picture with its element switched off, then on.
+    element->m_bEnabled = false;
+    ASSERT_TRUE(m_Driver.Step(2));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> before = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(static_cast<int>(before.size()), width * height);
+    element->m_bEnabled = true;
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // It is drawn where the simulation put it: the pixels that changed lie
+    // around the projection of its position.
+    const std::vector<std::uint32_t> after = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(after.size(), before.size());
+    double sx = 0.0, sy = 0.0;
+    int changed = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (Difference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
+                sx += x;
+                sy += y;
+                ++changed;
+            }
+    ASSERT_GT(changed, 50) << "the dinosaur does not show";
+    ASSERT_NE(element->m_pWorldMatrix, nullptr);
+    const kmVector3 at = element->m_pWorldMatrix->GetPosition();
+    EXPECT_NEAR(at.x, dinosaur->m_Motion.m_Position[0], 0.5f);
+    EXPECT_NEAR(at.y, dinosaur->m_Motion.m_Position[1], 0.5f);
+    float px = 0.0f, py = 0.0f;
+    ASSERT_TRUE(Project(context, at, px, py));
+    EXPECT_NEAR(sx / changed, px, 25.0) << changed << " pixels changed";
+    EXPECT_NEAR(sy / changed, py, 25.0) << changed << " pixels changed";
+    EXPECT_GE(animator->GetShownLevel(), 0);
+
+    // It walks: the pose of its legs changes between two frames, and the
+    // animation posed is the walk of its family.
+    const float target[2] = {float(cx + 25), float(cy)};
+    const float start[2] = {dinosaur->m_Motion.m_Position[0], dinosaur->m_Motion.m_Position[1]};
+    dinosaur->m_Motion.SetAction(start, target, 0.0f, saMODE_UNTIL_TARGET, saACTION_WALK, true, true);
+    Clock()->Resume();
+    int walking = 0;
+    std::vector<float> previous = LimbPose(*animator);
+    int poseChanges = 0;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(m_Driver.Step());
+        const std::int32_t slot = aacSlotOfMotionCode(dinosaur->m_Motion.m_CurrentAction);
+        if (slot != saACTION_WALK || animator->GetPosedSlot() < 0)
+            continue;
+        ++walking;
+        EXPECT_EQ(animator->GetPosedSlot(), slot);
+        const std::vector<float> now = LimbPose(*animator);
+        poseChanges += now != previous;
+        previous = now;
+    }
+    EXPECT_GT(walking, 5) << "the dinosaur never walked";
+    EXPECT_GT(poseChanges, 3) << "the legs did not move while walking";
+    // Selected, it shows its marker (and its need billboard) while drawn.
+    resident->OnSelect();
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_TRUE(element->m_bMark);
+    ASSERT_NE(g_pDinosaurMarker, nullptr);
+    EXPECT_EQ(g_pDinosaurMarker->GetElement(), element);
+    resident->OnUnselect();
+    ASSERT_TRUE(m_Driver.Step());
+    EXPECT_FALSE(element->m_bMark);
+
+    const anmAnimationLibrary* library = Park()->GetAnimationManager()->GetLibrary();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(animator->GetFamily(), library->GetFamily(dinosaur->GetPhenotype().m_BodyFamily));
+}

@@ -1,0 +1,721 @@
+#include "DinosaurWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "../ToolFile.h"
+#include "core/krErrorRegistry.h"
+#include "core/krMem.h"
+#include "graph/kgAnimResource.h"
+#include "graph/kgImportMesh.h"
+#include "graph/kgModelResource.h"
+#include "graph/kgSkeletonResource.h"
+#include "graph/kgVMeshXMdl.h"
+
+namespace modelgen {
+
+namespace {
+
+// ------------------------------------------------------------------ species
+
+struct Species {
+    const char* name;
+    bool quadruped;
+    float hip;    // hip height
+    float body;   // pelvis to chest
+    float width;  // half width at the hips
+    float neck;   // neck length
+    float rise;   // how much of the neck climbs
+    float head;   // head length
+    float tail;   // tail length
+    float arm;    // arm length of a biped (a quadruped's reaches the ground)
+    float girth;  // body half thickness
+    std::uint32_t colour;
+};
+
+// Eight allele models, in the genetics' allele order.
+const Species kSpecies[] = {
+    {"Compy", false, 0.35f, 0.35f, 0.07f, 0.25f, 0.6f, 0.14f, 0.55f, 0.12f, 0.09f, 0xFF7A9A3Au},
+    {"Raptor", false, 0.9f, 0.8f, 0.15f, 0.45f, 0.6f, 0.35f, 1.5f, 0.4f, 0.22f, 0xFF9A7A4Au},
+    {"Rex", false, 2.8f, 3.0f, 0.5f, 0.9f, 0.4f, 1.4f, 4.5f, 0.7f, 0.9f, 0xFF6A5A3Au},
+    {"Trike", true, 1.5f, 3.4f, 0.6f, 0.5f, 0.1f, 1.8f, 2.4f, 0.0f, 0.9f, 0xFF5A7A5Au},
+    {"Stego", true, 1.8f, 3.8f, 0.6f, 0.6f, 0.1f, 0.7f, 3.0f, 0.0f, 1.0f, 0xFF7A6A4Au},
+    {"Brachio", true, 4.0f, 4.5f, 0.9f, 7.0f, 0.85f, 1.0f, 6.5f, 0.0f, 1.4f, 0xFF6A7A8Au},
+    {"Mimus", false, 1.4f, 1.2f, 0.2f, 1.1f, 0.8f, 0.3f, 2.2f, 0.6f, 0.3f, 0xFFA09060u},
+    {"Anky", true, 1.1f, 3.2f, 0.7f, 0.4f, 0.0f, 0.7f, 3.0f, 0.0f, 0.8f, 0xFF6A6050u},
+};
+
+// ------------------------------------------------------------------ bones
+
+struct BoneDef {
+    const char* name;
+    const char* parent;
+};
+
+// The bone order every model shares (the animations are resampled against
+// the first model, so the order must not differ).
+const BoneDef kBones[] = {
+    {"Bip01", nullptr},
+    {"Bip01_Pelvis", "Bip01"},
+    {"Bip01_Spine", "Bip01_Pelvis"},
+    {"Bip01_Spine1", "Bip01_Spine"},
+    {"Bip01_Spine2", "Bip01_Spine1"},
+    {"Bip01_Spine3", "Bip01_Spine2"},
+    {"Bip01_Neck", "Bip01_Spine3"},
+    {"Bip01_Neck1", "Bip01_Neck"},
+    {"Bip01_Neck2", "Bip01_Neck1"},
+    {"Bip01_Head", "Bip01_Neck2"},
+    {"Bip01_Ponytail1", "Bip01_Head"},
+    {"Bip01_Ponytail2", "Bip01_Ponytail1"},
+    {"Bip01_L_Clavicle", "Bip01_Spine1"},
+    {"Bip01_L_UpperArm", "Bip01_L_Clavicle"},
+    {"Bip01_L_Forearm", "Bip01_L_UpperArm"},
+    {"Bip01_L_Hand", "Bip01_L_Forearm"},
+    {"Bip01_L_Finger0", "Bip01_L_Hand"},
+    {"Bip01_R_Clavicle", "Bip01_Spine1"},
+    {"Bip01_R_UpperArm", "Bip01_R_Clavicle"},
+    {"Bip01_R_Forearm", "Bip01_R_UpperArm"},
+    {"Bip01_R_Hand", "Bip01_R_Forearm"},
+    {"Bip01_R_Finger0", "Bip01_R_Hand"},
+    {"Bip01_L_Thigh", "Bip01_Pelvis"},
+    {"Bip01_L_Calf", "Bip01_L_Thigh"},
+    {"Bip01_L_Foot", "Bip01_L_Calf"},
+    {"Bip01_L_Toe0", "Bip01_L_Foot"},
+    {"Bip01_R_Thigh", "Bip01_Pelvis"},
+    {"Bip01_R_Calf", "Bip01_R_Thigh"},
+    {"Bip01_R_Foot", "Bip01_R_Calf"},
+    {"Bip01_R_Toe0", "Bip01_R_Foot"},
+    {"Bip01_Tail", "Bip01_Pelvis"},
+    {"Bip01_Tail1", "Bip01_Tail"},
+    {"Bip01_Tail2", "Bip01_Tail1"},
+    {"Bip01_Tail3", "Bip01_Tail2"},
+    // The 35 attach points of the adornments.
+    {"Dum_tete", "Bip01_Head"},
+    {"Dum_front", "Bip01_Head"},
+    {"Dum_museau", "Bip01_Head"},
+    {"Dum_couhaut", "Bip01_Neck1"},
+    {"Dum_coubas", "Bip01_Neck"},
+    {"Dum_joueG", "Bip01_Head"},
+    {"Dum_doshaut", "Bip01_Spine1"},
+    {"Dum_doscentre", "Bip01_Spine"},
+    {"Dum_dosreins", "Bip01_Spine"},
+    {"Dum_dosbassin", "Bip01_Pelvis"},
+    {"Dum_epauleG", "Bip01_L_Clavicle"},
+    {"Dum_cuisseG", "Bip01_L_Thigh"},
+    {"Dum_queue1", "Bip01_Tail"},
+    {"Dum_queue2", "Bip01_Tail1"},
+    {"Dum_queue3", "Bip01_Tail2"},
+    {"Dum_queue4", "Bip01_Tail3"},
+    {"Dum_queueG1", "Bip01_Tail1"},
+    {"Dum_queueG2", "Bip01_Tail2"},
+    {"Dum_joueD", "Bip01_Head"},
+    {"Dum_epauleD", "Bip01_R_Clavicle"},
+    {"Dum_cuisseD", "Bip01_R_Thigh"},
+    {"Dum_queueD1", "Bip01_Tail1"},
+    {"Dum_queueD2", "Bip01_Tail2"},
+    {"Dum_fingerG1", "Bip01_L_Finger0"},
+    {"Dum_fingerG2", "Bip01_L_Finger0"},
+    {"Dum_fingerG3", "Bip01_L_Finger0"},
+    {"Dum_fingerD1", "Bip01_R_Finger0"},
+    {"Dum_fingerD2", "Bip01_R_Finger0"},
+    {"Dum_fingerD3", "Bip01_R_Finger0"},
+    {"Dum_toeG1", "Bip01_L_Toe0"},
+    {"Dum_toeG2", "Bip01_L_Toe0"},
+    {"Dum_toeG3", "Bip01_L_Toe0"},
+    {"Dum_toeD1", "Bip01_R_Toe0"},
+    {"Dum_toeD2", "Bip01_R_Toe0"},
+    {"Dum_toeD3", "Bip01_R_Toe0"},
+};
+constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
+
+struct V3 {
+    float x, y, z;
+};
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Len(V3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+V3 Norm(V3 a)
+{
+    const float l = Len(a);
+    return l > 0.0f ? a * (1.0f / l) : V3{0, 0, 1};
+}
+
+int BoneIndex(const char* name)
+{
+    for (int i = 0; i < kBoneCount; ++i)
+        if (std::string(kBones[i].name) == name)
+            return i;
+    return -1;
+}
+
+// Bind offsets (relative to the parent) of a species; the bind rotations are
+// all identity.
+std::vector<V3> Offsets(const Species& s)
+{
+    std::vector<V3> o(kBoneCount, V3{0, 0, 0});
+    auto set = [&](const char* name, V3 v) { o[std::size_t(BoneIndex(name))] = v; };
+    const float h = s.hip;
+    set("Bip01", {0, 0, h});
+    set("Bip01_Spine", {0, -s.body * 0.5f, 0});
+    set("Bip01_Spine1", {0, -s.body * 0.5f, s.quadruped ? 0.05f * h : 0.15f * s.body});
+    set("Bip01_Neck", {0, -s.girth * 0.3f, s.girth * 0.3f});
+    const float run = s.neck * std::sqrt(std::max(0.0f, 1.0f - s.rise * s.rise));
+    set("Bip01_Neck1", {0, -run * 0.5f, s.neck * s.rise * 0.5f});
+    set("Bip01_Head", {0, -run * 0.5f, s.neck * s.rise * 0.5f});
+    // Shoulders: a quadruped's arms reach the ground.
+    const float shoulderZ = h + (s.quadruped ? 0.05f * h : 0.15f * s.body) - s.girth * 0.6f;
+    const float reach = s.quadruped ? shoulderZ : s.arm;
+    for (const char side : {'L', 'R'}) {
+        const float x = side == 'L' ? 1.0f : -1.0f;
+        auto name = [&](const char* part) { return std::string("Bip01_") + side + "_" + part; };
+        set(name("Clavicle").c_str(), {x * s.width * 0.8f, -s.girth * 0.1f, -s.girth * 0.6f});
+        set(name("UpperArm").c_str(), {x * s.width * 0.1f, 0, 0});
+        set(name("Forearm").c_str(), {0, s.quadruped ? 0.0f : -reach * 0.2f, -reach * 0.45f});
+        set(name("Hand").c_str(), {0, s.quadruped ? 0.0f : -reach * 0.25f, -reach * 0.45f});
+        set(name("Finger0").c_str(), {0, -reach * 0.1f, -reach * 0.1f});
+        set(name("Thigh").c_str(), {x * s.width, 0, 0});
+        set(name("Calf").c_str(), {0, 0, -h * 0.45f});
+        set(name("Foot").c_str(), {0, 0, -h * 0.45f});
+        set(name("Toe0").c_str(), {0, -h * 0.15f, -h * 0.1f});
+    }
+    set("Bip01_Tail", {0, s.girth * 0.8f, 0});
+    set("Bip01_Tail1", {0, s.tail * 0.3f, -0.05f * h});
+    set("Bip01_Tail2", {0, s.tail * 0.3f, -0.03f * h});
+    set("Bip01_Tail3", {0, s.tail * 0.25f, -0.02f * h});
+    // Attach points on the surface of their limbs.
+    const float g = s.girth;
+    const float hd = s.head;
+    set("Dum_tete", {0, -hd * 0.3f, hd * 0.25f});
+    set("Dum_front", {0, -hd * 0.5f, hd * 0.2f});
+    set("Dum_museau", {0, -hd * 0.9f, hd * 0.15f});
+    set("Dum_couhaut", {0, 0, g * 0.3f});
+    set("Dum_coubas", {0, 0, -g * 0.3f});
+    set("Dum_joueG", {hd * 0.2f, -hd * 0.3f, 0});
+    set("Dum_joueD", {-hd * 0.2f, -hd * 0.3f, 0});
+    set("Dum_doshaut", {0, 0, g});
+    set("Dum_doscentre", {0, 0, g});
+    set("Dum_dosreins", {0, s.body * 0.25f, g});
+    set("Dum_dosbassin", {0, 0, g});
+    set("Dum_epauleG", {s.width * 0.3f, 0, 0});
+    set("Dum_epauleD", {-s.width * 0.3f, 0, 0});
+    set("Dum_cuisseG", {s.width * 0.3f, 0, -h * 0.1f});
+    set("Dum_cuisseD", {-s.width * 0.3f, 0, -h * 0.1f});
+    set("Dum_queue1", {0, 0, g * 0.6f});
+    set("Dum_queue2", {0, 0, g * 0.45f});
+    set("Dum_queue3", {0, 0, g * 0.3f});
+    set("Dum_queue4", {0, s.tail * 0.2f, g * 0.2f});
+    set("Dum_queueG1", {g * 0.5f, 0, 0});
+    set("Dum_queueG2", {g * 0.35f, 0, 0});
+    set("Dum_queueD1", {-g * 0.5f, 0, 0});
+    set("Dum_queueD2", {-g * 0.35f, 0, 0});
+    return o;
+}
+
+std::vector<V3> World(const std::vector<V3>& offsets)
+{
+    std::vector<V3> w(offsets.size());
+    for (int i = 0; i < kBoneCount; ++i) {
+        const int p = kBones[i].parent ? BoneIndex(kBones[i].parent) : -1;
+        w[std::size_t(i)] = (p >= 0 ? w[std::size_t(p)] : V3{0, 0, 0}) + offsets[std::size_t(i)];
+    }
+    return w;
+}
+
+kmMatrix Translation(V3 v)
+{
+    kmMatrix m;
+    m._41 = v.x;
+    m._42 = v.y;
+    m._43 = v.z;
+    return m;
+}
+
+void BuildSkeleton(const Species& s, kgSkeletonResource& skeleton)
+{
+    const std::vector<V3> offsets = Offsets(s);
+    skeleton.Clear();
+    for (int i = 0; i < kBoneCount; ++i) {
+        skeleton.m_Names.emplace_back(kBones[i].name);
+        skeleton.m_BindMatrices.push_back(Translation(offsets[std::size_t(i)]));
+        skeleton.m_Parents.push_back(kBones[i].parent ? BoneIndex(kBones[i].parent) : -1);
+        skeleton.m_Flags.push_back(1);
+        skeleton.m_Children.emplace_back();
+    }
+    for (int i = 1; i < kBoneCount; ++i)
+        skeleton.m_Children[std::size_t(skeleton.m_Parents[std::size_t(i)])].push_back(std::uint32_t(i));
+}
+
+// ------------------------------------------------------------------ meshes
+
+// A box along a bone from its place to a point, skinned to that bone.
+struct Segment {
+    const char* bone;
+    const char* to;      // the end bone, or null for a length along -y
+    float length;        // when to is null
+    float width, height; // half extents across the segment, in girths
+};
+
+// The segments of each detail level (the same list for every model).
+const std::vector<Segment>& Segments(int level)
+{
+    static const std::vector<Segment> lod0 = {
+        {"Bip01_Pelvis", "Bip01_Spine", 0, 0.8f, 0.9f},     {"Bip01_Spine", "Bip01_Spine1", 0, 0.85f, 1.0f},
+        {"Bip01_Neck", "Bip01_Head", 0, 0.35f, 0.35f},      {"Bip01_Head", nullptr, 1.0f, 0.3f, 0.3f},
+        {"Bip01_Tail", "Bip01_Tail1", 0, 0.55f, 0.55f},     {"Bip01_Tail1", "Bip01_Tail2", 0, 0.4f, 0.4f},
+        {"Bip01_Tail2", "Bip01_Tail3", 0, 0.25f, 0.25f},    {"Bip01_L_Thigh", "Bip01_L_Calf", 0, 0.3f, 0.35f},
+        {"Bip01_L_Calf", "Bip01_L_Toe0", 0, 0.18f, 0.2f},   {"Bip01_R_Thigh", "Bip01_R_Calf", 0, 0.3f, 0.35f},
+        {"Bip01_R_Calf", "Bip01_R_Toe0", 0, 0.18f, 0.2f},   {"Bip01_L_UpperArm", "Bip01_L_Hand", 0, 0.18f, 0.18f},
+        {"Bip01_L_Hand", "Bip01_L_Finger0", 0, 0.12f, 0.12f}, {"Bip01_R_UpperArm", "Bip01_R_Hand", 0, 0.18f, 0.18f},
+        {"Bip01_R_Hand", "Bip01_R_Finger0", 0, 0.12f, 0.12f},
+    };
+    static const std::vector<Segment> lod1 = {
+        {"Bip01_Pelvis", "Bip01_Spine1", 0, 0.85f, 0.95f},  {"Bip01_Neck", "Bip01_Head", 0, 0.35f, 0.35f},
+        {"Bip01_Head", nullptr, 1.0f, 0.3f, 0.3f},          {"Bip01_Tail", "Bip01_Tail2", 0, 0.5f, 0.5f},
+        {"Bip01_L_Thigh", "Bip01_L_Toe0", 0, 0.25f, 0.25f}, {"Bip01_R_Thigh", "Bip01_R_Toe0", 0, 0.25f, 0.25f},
+        {"Bip01_L_UpperArm", "Bip01_L_Finger0", 0, 0.15f, 0.15f},
+        {"Bip01_R_UpperArm", "Bip01_R_Finger0", 0, 0.15f, 0.15f},
+    };
+    static const std::vector<Segment> lod2 = {
+        {"Bip01_Pelvis", "Bip01_Spine1", 0, 0.85f, 0.95f},  {"Bip01_Neck", "Bip01_Head", 0, 0.4f, 0.4f},
+        {"Bip01_Tail", "Bip01_Tail3", 0, 0.45f, 0.45f},     {"Bip01_L_Thigh", "Bip01_L_Toe0", 0, 0.25f, 0.25f},
+        {"Bip01_R_Thigh", "Bip01_R_Toe0", 0, 0.25f, 0.25f},
+        {"Bip01_L_UpperArm", "Bip01_L_Finger0", 0, 0.15f, 0.15f},
+        {"Bip01_R_UpperArm", "Bip01_R_Finger0", 0, 0.15f, 0.15f},
+    };
+    return level == 0 ? lod0 : (level == 1 ? lod1 : lod2);
+}
+
+std::uint32_t Shade(std::uint32_t colour, float f)
+{
+    auto c = [&](int shift) {
+        const float v = float((colour >> shift) & 0xFF) * f;
+        return std::uint32_t(v > 255.0f ? 255.0f : v) << shift;
+    };
+    return 0xFF000000u | c(16) | c(8) | c(0);
+}
+
+// The level's mesh: with skin bones for the .skin, without for the .mesh.
+void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
+{
+    const std::vector<V3> world = World(Offsets(s));
+    mesh.Clear();
+    mesh.m_Name.Assign("Body");
+    mesh.m_bHasTexCoords = mesh.m_bHasNormals = mesh.m_bHasColors = true;
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFFFFFFFu;
+    material.m_Diffuse = 0xFFFFFFFFu;
+    material.m_Power = 8.0f;
+    material.m_TextureName.Assign("dinobase.tga");
+    material.m_MaterialName.Assign("Skin");
+    mesh.m_Materials.push_back(material);
+    std::vector<std::vector<std::uint32_t>> boneVertices(static_cast<std::size_t>(kBoneCount));
+    for (const Segment& seg : Segments(level)) {
+        const int b = BoneIndex(seg.bone);
+        const V3 p0 = world[std::size_t(b)];
+        const V3 p1 = seg.to ? world[std::size_t(BoneIndex(seg.to))] : p0 + V3{0, -s.head * seg.length, 0};
+        const V3 d = Norm(p1 - p0);
+        V3 u = Cross(d, V3{0, 0, 1});
+        if (Len(u) < 1e-3f)
+            u = V3{1, 0, 0};
+        u = Norm(u);
+        const V3 v = Norm(Cross(u, d));
+        // Head and body boxes are as thick as the girth; limbs scale with it.
+        const float g = seg.to ? s.girth : std::max(s.girth, s.head * 0.6f);
+        const V3 du = u * (g * seg.width), dv = v * (g * seg.height);
+        const std::uint32_t first = std::uint32_t(mesh.m_Positions.size());
+        for (int c = 0; c < 8; ++c) {
+            const V3 base = (c & 4) ? p1 : p0;
+            const V3 corner = base + du * ((c & 1) ? 1.0f : -1.0f) + dv * ((c & 2) ? 1.0f : -1.0f);
+            mesh.m_Positions.emplace_back(corner.x, corner.y, corner.z);
+            const V3 n = Norm(du * ((c & 1) ? 1.0f : -1.0f) + dv * ((c & 2) ? 1.0f : -1.0f));
+            mesh.m_Normals.emplace_back(n.x, n.y, n.z);
+            kgImportUV uv;
+            uv.u = (c & 1 ? 0.75f : 0.25f) + ((c & 4) ? 0.2f : 0.0f);
+            uv.v = (c & 2 ? 0.2f : 0.8f);
+            mesh.m_TexCoords.push_back(uv);
+            mesh.m_Colors.push_back(Shade(s.colour, (c & 2) ? 1.1f : 0.8f));
+            boneVertices[std::size_t(b)].push_back(first + std::uint32_t(c));
+        }
+        static const int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : kSides) {
+            for (int t : {q[0], q[1], q[2], q[0], q[2], q[3]})
+                mesh.m_Indices.push_back(first + std::uint32_t(t));
+            mesh.m_FaceMaterials.push_back(0);
+            mesh.m_FaceMaterials.push_back(0);
+        }
+    }
+    if (!skin)
+        return;
+    for (int b = 0; b < kBoneCount; ++b) {
+        if (boneVertices[std::size_t(b)].empty())
+            continue;
+        kgImportSkinBone bone;
+        bone.m_Name.Assign(kBones[b].name);
+        for (std::uint32_t i : boneVertices[std::size_t(b)]) {
+            bone.m_VertexIndices.push_back(i);
+            bone.m_Weights.push_back(1.0f);
+        }
+        bone.m_Offset = Translation(world[std::size_t(b)] * -1.0f);
+        mesh.m_SkinBones.push_back(bone);
+    }
+    mesh.m_MaxSkinWeightsPerVertex = 1;
+    mesh.m_MaxSkinWeightsPerFace = 1;
+    mesh.m_SkinBoneCount = std::uint32_t(mesh.m_SkinBones.size());
+}
+
+// ------------------------------------------------------------------ animations
+
+struct Family {
+    const char* name;
+    bool quadruped;
+    float stride; // leg swing, radians
+};
+const Family kFamilies[] = {
+    {"HeavyQuadruped", true, 0.35f},
+    {"LongNeck", true, 0.25f},
+    {"LargeBiped", false, 0.45f},
+    {"SmallBiped", false, 0.6f},
+};
+
+kmMatrix Rotation(float ax, float ay, float az)
+{
+    // Row-vector rotations about x, then y, then z.
+    const float cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
+                sz = std::sin(az);
+    kmMatrix x, y, z;
+    x._22 = cx;
+    x._23 = sx;
+    x._32 = -sx;
+    x._33 = cx;
+    y._11 = cy;
+    y._13 = -sy;
+    y._31 = sy;
+    y._33 = cy;
+    z._11 = cz;
+    z._12 = sz;
+    z._21 = -sz;
+    z._22 = cz;
+    kmMatrix xy, xyz;
+    xy.SetProduct(y, x);
+    xyz.SetProduct(z, xy);
+    return xyz;
+}
+
+struct Pose {
+    float ax = 0, ay = 0, az = 0;
+};
+
+// The rotation of a bone at phase t (0 to 1) of a clip.
+Pose ClipPose(const std::string& clip, const Family& f, const std::string& bone, float t, float& rootZ)
+{
+    const float w = 6.2831853f * t;
+    const float s = std::sin(w);
+    Pose p;
+    rootZ = 1.0f;
+    const bool left = bone.find("_L_") != std::string::npos;
+    const float side = left ? 1.0f : -1.0f;
+    const bool thigh = bone.find("Thigh") != std::string::npos;
+    const bool upperArm = bone.find("UpperArm") != std::string::npos;
+    const bool calf = bone.find("Calf") != std::string::npos;
+    const bool tail = bone.find("Tail") != std::string::npos;
+    const bool neck = bone.find("Neck") != std::string::npos;
+    const bool head = bone == "Bip01_Head";
+    if (clip == "Walk" || clip == "Run") {
+        const float a = f.stride * (clip == "Run" ? 1.6f : 1.0f);
+        if (thigh)
+            p.ax = a * s * side;
+        if (calf)
+            p.ax = -0.3f * a * (1.0f + s * side);
+        if (upperArm && f.quadruped)
+            p.ax = -a * s * side;
+        if (tail)
+            p.az = 0.08f * std::sin(w + 1.0f);
+        if (neck)
+            p.ax = 0.05f * std::sin(2.0f * w);
+        if (bone == "Bip01")
+            rootZ = 1.0f - 0.03f * std::fabs(s) * (clip == "Run" ? 2.0f : 1.0f);
+    } else if (clip == "TurnL" || clip == "TurnR") {
+        const float d = clip == "TurnL" ? 1.0f : -1.0f;
+        if (neck || head)
+            p.az = 0.3f * d * std::sin(3.1415927f * t);
+        if (tail)
+            p.az = -0.25f * d * std::sin(3.1415927f * t);
+        if (thigh)
+            p.ax = 0.2f * s * side;
+    } else if (clip == "Attack") {
+        const float k = std::sin(3.1415927f * t);
+        if (neck)
+            p.ax = 0.5f * k;
+        if (head)
+            p.ax = -0.4f * k;
+        if (tail)
+            p.az = 0.3f * s;
+    } else if (clip == "Hit") {
+        const float k = std::sin(3.1415927f * t);
+        if (bone == "Bip01_Spine")
+            p.ay = 0.25f * k;
+        if (neck)
+            p.ax = -0.3f * k;
+    } else if (clip == "Die") {
+        const float k = t < 0.6f ? t / 0.6f : 1.0f;
+        if (bone == "Bip01") {
+            p.ay = 1.4f * k;
+            rootZ = 1.0f - 0.6f * k;
+        }
+        if (neck)
+            p.ax = 0.4f * k;
+        if (thigh)
+            p.ax = 0.4f * k * side;
+    } else if (clip == "Roar") {
+        const float k = std::sin(3.1415927f * t);
+        if (neck)
+            p.ax = -0.35f * k;
+        if (head)
+            p.ax = -0.3f * k;
+    } else if (clip == "Eat") {
+        if (neck)
+            p.ax = 0.7f;
+        if (head)
+            p.ax = 0.3f + 0.15f * s;
+    } else if (clip == "Rest") {
+        if (bone == "Bip01")
+            rootZ = 0.45f;
+        if (thigh)
+            p.ax = -0.9f;
+        if (calf)
+            p.ax = 1.6f;
+        if (upperArm && f.quadruped)
+            p.ax = 0.9f;
+        if (neck)
+            p.ax = 0.3f;
+    } else if (clip == "Idle") {
+        if (neck)
+            p.az = 0.25f * s;
+        if (head)
+            p.ax = 0.1f * std::sin(2.0f * w);
+        if (tail)
+            p.az = 0.1f * s;
+    }
+    return p;
+}
+
+void BuildClip(const std::string& clip, const Family& f, const Species& reference, kgAnimResource& anim)
+{
+    const std::vector<V3> offsets = Offsets(reference);
+    const int keys = clip == "Stand" || clip == "Rest" ? 2 : (clip == "Die" ? 5 : 9);
+    const float seconds = clip == "Run" ? 0.6f : (clip == "Stand" || clip == "Rest" ? 1.0f : 1.2f);
+    const std::int64_t last = std::int64_t(seconds * 30.0f + 0.5f) * kgTICKS_PER_FRAME;
+    anim.Clear();
+    anim.m_Duration = last;
+    // Tracks of the bones that turn (and of those a dinosaur's proportions
+    // scale, whose scaled bind place a track applies); the others keep their
+    // bind place.
+    static const char* const kAnimated[] = {"Bip01",           "Bip01_Spine",      "Bip01_Neck",    "Bip01_Neck1",
+                                            "Bip01_Head",      "Bip01_L_Clavicle", "Bip01_R_Clavicle",
+                                            "Bip01_L_UpperArm", "Bip01_R_UpperArm", "Bip01_L_Thigh",
+                                            "Bip01_R_Thigh",   "Bip01_L_Calf",     "Bip01_R_Calf",  "Bip01_Tail",
+                                            "Bip01_Tail1",     "Bip01_Tail2"};
+    for (const char* name : kAnimated) {
+        const int b = BoneIndex(name);
+        kgAnimTrack track;
+        track.m_Name.Assign(kBones[b].name);
+        for (int k = 0; k < keys; ++k) {
+            const float t = float(k) / float(keys - 1);
+            float rootZ = 1.0f;
+            const Pose p = ClipPose(clip, f, kBones[b].name, t, rootZ);
+            kmMatrix m = Rotation(p.ax, p.ay, p.az);
+            // The root carries a normalised height (1 = standing); the
+            // animator scales it by each dinosaur's hip height. Other bones
+            // keep their bind place.
+            const V3 place = b == 0 ? V3{0, 0, rootZ} : offsets[std::size_t(b)];
+            m._41 = place.x;
+            m._42 = place.y;
+            m._43 = place.z;
+            track.m_Keys.push_back(last * k / (keys - 1));
+            track.m_Matrices.push_back(m);
+        }
+        anim.m_Tracks.push_back(track);
+    }
+}
+
+// ------------------------------------------------------------------ adornments
+
+const char* const kAdornments[] = {"horn", "frill", "plate", "spike", "osteoderm", "club", "crest"};
+
+void BuildAdornment(int kind, kgImportMesh& mesh)
+{
+    mesh.Clear();
+    mesh.m_Name.Assign(kAdornments[kind]);
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFD8D0B0u;
+    material.m_Diffuse = 0xFFD8D0B0u;
+    // Frills and crests take the dinosaur's tint (the red specular marks it).
+    material.m_Specular = (kind == 1 || kind == 6) ? 0xFFFF0000u : 0xFF000000u;
+    material.m_MaterialName.Assign("Adornment");
+    mesh.m_Materials.push_back(material);
+    // A pyramid of four sides on a square base, 0.1 across, of a height by
+    // kind, standing on z = 0 (the adornment's matrix turns it onto its bone).
+    const float height = 0.06f + 0.03f * float(kind);
+    const float half = kind == 1 || kind == 2 ? 0.08f : 0.04f;
+    const V3 pts[5] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}, {0, 0, height}};
+    for (const V3& p : pts)
+        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
+    const std::uint32_t faces[6][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {0, 2, 1}, {0, 3, 2}};
+    for (const auto& f : faces) {
+        for (std::uint32_t i : f)
+            mesh.m_Indices.push_back(i);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+}
+
+// ------------------------------------------------------------------ marker
+
+// The selection marker under a selected dinosaur: a flat ring of twelve
+// segments, 0.01 across, that the marker scales by the dinosaur's size.
+void BuildMarker(kgImportMesh& mesh)
+{
+    mesh.Clear();
+    mesh.m_Name.Assign("DinoMarker");
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFFFD020u;
+    material.m_Diffuse = 0xFFFFD020u;
+    material.m_MaterialName.Assign("Marker");
+    mesh.m_Materials.push_back(material);
+    constexpr int kSegments = 12;
+    // Corner cosines and sines of the twelve segments, written out so the
+    // bytes do not depend on the maths library.
+    static const float kCos[kSegments] = {1.0f, 0.866025f, 0.5f, 0.0f, -0.5f, -0.866025f,
+                                          -1.0f, -0.866025f, -0.5f, 0.0f, 0.5f, 0.866025f};
+    static const float kSin[kSegments] = {0.0f, 0.5f, 0.866025f, 1.0f, 0.866025f, 0.5f,
+                                          0.0f, -0.5f, -0.866025f, -1.0f, -0.866025f, -0.5f};
+    for (int i = 0; i < kSegments; ++i) {
+        mesh.m_Positions.emplace_back(0.005f * kCos[i], 0.005f * kSin[i], 0.0f);
+        mesh.m_Positions.emplace_back(0.004f * kCos[i], 0.004f * kSin[i], 0.0f);
+    }
+    for (int i = 0; i < kSegments; ++i) {
+        const std::uint32_t a = std::uint32_t(2 * i), b = a + 1, c = std::uint32_t(2 * ((i + 1) % kSegments)), d = c + 1;
+        for (std::uint32_t v : {a, c, b, b, c, d})
+            mesh.m_Indices.push_back(v);
+        mesh.m_FaceMaterials.push_back(0);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+}
+
+// ------------------------------------------------------------------ writing
+
+bool WriteCache(kgModelResource& resource, const std::filesystem::path& path)
+{
+    kgModelCacheWriter writer;
+    if (!resource.WriteCacheImage(writer))
+        return false;
+    const auto& bytes = writer.GetBuffer();
+    return ToolWriteFile(path, bytes.data(), bytes.size());
+}
+
+bool WriteMeshList(std::uint32_t kind, kgImportMesh& mesh, const std::filesystem::path& path)
+{
+    kgImportMeshList list;
+    list.push_back(mesh);
+    kgVMeshXMdl model(kind);
+    model.SetList(&list);
+    return WriteCache(model, path);
+}
+
+} // namespace
+
+const std::vector<std::string>& DinosaurModelNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Species& s : kSpecies)
+            n.emplace_back(s.name);
+        return n;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& DinosaurFamilyNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Family& f : kFamilies)
+            n.emplace_back(f.name);
+        return n;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& DinosaurSlotClips()
+{
+    static const std::vector<std::string> clips = {
+        "Stand",  "Walk",  "Run",   "TurnL",  "TurnR",  "TurnL",  "Walk",   "Walk",   "Attack", "Attack", "Attack",
+        "Attack", "Run",   "Attack", "Attack", "Attack", "Attack", "Hit",   "Hit",    "Hit",    "Hit",    "Die",
+        "Walk",   "Walk",  "Walk",  "Roar",   "Roar",   "Eat",    "Rest",   "Rest",   "Rest",   "Idle",   "Idle",
+        "Roar",   "Idle",  "Idle",  "Idle",   "Run",    "Attack", "Eat",    "Hit",    "Die",    "Roar",   "Roar",
+        "Roar",   "Roar",  "Walk",  "Run",    "Attack", "Idle",   "Hit"};
+    return clips;
+}
+
+const std::vector<std::string>& AdornmentNames()
+{
+    static const std::vector<std::string> names(std::begin(kAdornments), std::end(kAdornments));
+    return names;
+}
+
+bool WriteDinosaurs(const std::filesystem::path& dataRoot)
+{
+    // The engine's containers need a memory manager and an error registry.
+    std::unique_ptr<krMem> memory;
+    if (!g_pMem)
+        memory = std::make_unique<krMem>();
+    std::unique_ptr<krErrorRegistry> registry;
+    if (!g_pErrorRegistry) {
+        registry = std::make_unique<krErrorRegistry>();
+        krRegisterCoreErrorKinds(registry.get());
+    }
+    bool ok = true;
+    const std::filesystem::path dinos = dataRoot / "graphics" / "actors" / "dinos";
+    for (const Species& s : kSpecies) {
+        const std::filesystem::path folder = dinos / s.name;
+        kgSkeletonResource skeleton;
+        BuildSkeleton(s, skeleton);
+        ok = WriteCache(skeleton, folder / (std::string(s.name) + ".skel")) && ok;
+        for (int level = 0; level < 3; ++level) {
+            const std::string stem = std::string(s.name) + "_lod" + std::to_string(level + 1);
+            kgImportMesh mesh;
+            BuildMesh(s, level, true, mesh);
+            ok = WriteMeshList(kgMODEL_KIND_SKIN, mesh, folder / (stem + ".skin")) && ok;
+            BuildMesh(s, level, false, mesh);
+            ok = WriteMeshList(kgMODEL_KIND_MESH, mesh, folder / (stem + ".mesh")) && ok;
+        }
+    }
+    std::vector<std::string> clips;
+    for (const std::string& c : DinosaurSlotClips())
+        if (std::find(clips.begin(), clips.end(), c) == clips.end())
+            clips.push_back(c);
+    for (const Family& f : kFamilies) {
+        const std::filesystem::path folder = dinos / "animations" / f.name;
+        for (const std::string& clip : clips) {
+            kgAnimResource anim;
+            BuildClip(clip, f, kSpecies[0], anim);
+            ok = WriteCache(anim, folder / (std::string(f.name) + "_" + clip + ".anim")) && ok;
+        }
+    }
+    const std::filesystem::path elements = dataRoot / "graphics" / "actors" / "elements_sup";
+    for (int k = 0; k < int(sizeof(kAdornments) / sizeof(kAdornments[0])); ++k) {
+        kgImportMesh mesh;
+        BuildAdornment(k, mesh);
+        ok = WriteMeshList(kgMODEL_KIND_MESH, mesh, elements / (std::string(kAdornments[k]) + ".mesh")) && ok;
+    }
+    kgImportMesh marker;
+    BuildMarker(marker);
+    ok = WriteMeshList(kgMODEL_KIND_MESH, marker, dataRoot / "graphics" / "focus" / "dino_marker.mesh") && ok;
+    return ok;
+}
+
+} // namespace modelgen

@@ -1,0 +1,175 @@
+// Recipes of the dinosaurs' textures, uncompressed Targa files, top row
+// first:
+//   dinos/dinobase.tga            16 x 16, 24 bits: plain light grey
+//   dinos/skin_<name>.tga         64 x 64, 24 bits: the nine skin patterns
+//                                 (plain, striped or spotted, three colours)
+//   dinos/states/state_*.tga      32 x 32, 24 bits: healthy (white), injured
+//                                 (white with red scratches), badly hurt
+//   billboard/indics_besoins_*.tga 32 x 32, 32 bits: the four need icons, a
+//                                 coloured disc with a white mark
+//   elements_sup/bonus/empty.tga  8 x 8, 24 bits: white
+//   shadow.tga                    64 x 64, 32 bits: black, a round blob in
+//                                 the top-left quarter and a long one in the
+//                                 right half, in the alpha
+// Integer arithmetic only, so the bytes are the same on every machine.
+#include "DinosaurTextures.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../ToolFile.h"
+#include "TgaImage.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+bool Write(const std::string& path, int w, int h, int bits, const std::vector<std::uint8_t>& pixels)
+{
+    const std::vector<std::uint8_t> bytes = TgaBytes(w, h, bits, pixels);
+    return ToolWriteFile(path, bytes.data(), bytes.size());
+}
+
+void Put(std::vector<std::uint8_t>& p, Rgb c)
+{
+    auto clamp = [](int v) { return std::uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    p.push_back(clamp(c.b));
+    p.push_back(clamp(c.g));
+    p.push_back(clamp(c.r));
+}
+
+int HashByte(int x, int y, int seed)
+{
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return int((h ^ (h >> 16)) & 0xFF);
+}
+
+// kind 0 plain, 1 striped, 2 spotted.
+bool Skin(const std::string& path, int kind, Rgb base, Rgb mark, int seed)
+{
+    std::vector<std::uint8_t> p;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int n = HashByte(x / 2, y / 2, seed) / 16 - 8;
+            bool marked = false;
+            if (kind == 1)
+                marked = ((x + y / 4) / 8) % 2 == 0;
+            else if (kind == 2) {
+                const int cx = (x / 16) * 16 + 8, cy = (y / 16) * 16 + 8;
+                const int dx = x - cx, dy = y - cy;
+                marked = dx * dx + dy * dy < 20 + HashByte(x / 16, y / 16, seed) / 8;
+            }
+            const Rgb c = marked ? mark : base;
+            Put(p, {c.r + n, c.g + n, c.b + n});
+        }
+    return Write(path, 64, 64, 24, p);
+}
+
+bool State(const std::string& path, int wounds)
+{
+    std::vector<std::uint8_t> p;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool red = false;
+            for (int k = 0; k < wounds; ++k) {
+                const int d = (x + y + k * 11) % 32;
+                red = red || (d == 0 && (y / 4 + k) % 3 == 0);
+            }
+            Put(p, red ? Rgb{200, 30, 30} : Rgb{255, 255, 255});
+        }
+    return Write(path, 32, 32, 24, p);
+}
+
+// A disc in the colour with a white mark (shape 0 bar, 1 cross, 2 ring, 3 dot).
+bool Icon(const std::string& path, Rgb colour, int mark)
+{
+    std::vector<std::uint8_t> p;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int dx = 2 * x - 31, dy = 2 * y - 31;
+            const int r2 = dx * dx + dy * dy;
+            const bool inside = r2 <= 30 * 30;
+            bool white = false;
+            if (mark == 0)
+                white = dy * dy < 36 && dx * dx < 324;
+            else if (mark == 1)
+                white = (dx - dy) * (dx - dy) < 50 || (dx + dy) * (dx + dy) < 50;
+            else if (mark == 2)
+                white = r2 > 12 * 12 && r2 < 17 * 17;
+            else
+                white = r2 < 8 * 8;
+            const Rgb c = white && inside ? Rgb{255, 255, 255} : colour;
+            Put(p, c);
+            p.push_back(inside ? 255 : 0);
+        }
+    return Write(path, 32, 32, 32, p);
+}
+
+bool Shadow(const std::string& path)
+{
+    std::vector<std::uint8_t> p;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            int alpha = 0;
+            if (x < 32 && y < 32) {
+                const int dx = 2 * x - 31, dy = 2 * y - 31;
+                const int r2 = dx * dx + dy * dy;
+                alpha = r2 >= 900 ? 0 : 160 * (900 - r2) / 900;
+            } else if (x >= 32) {
+                const int dx = 4 * (x - 32) - 62, dy = 2 * y - 63;
+                const int r2 = dx * dx + dy * dy;
+                alpha = r2 >= 3900 ? 0 : 160 * (3900 - r2) / 3900;
+            }
+            Put(p, {0, 0, 0});
+            p.push_back(std::uint8_t(alpha));
+        }
+    return Write(path, 64, 64, 32, p);
+}
+
+} // namespace
+
+bool WriteDinosaurTextures(const char* actorsFolder)
+{
+    const std::string root = std::string(actorsFolder) + "/";
+    bool ok = true;
+    {
+        std::vector<std::uint8_t> p;
+        for (int i = 0; i < 16 * 16; ++i)
+            Put(p, {200, 200, 190});
+        ok = Write(root + "dinos/dinobase.tga", 16, 16, 24, p) && ok;
+    }
+    struct SkinRecipe {
+        const char* name;
+        int kind;
+        Rgb base, mark;
+    };
+    const SkinRecipe skins[] = {
+        {"plainolive", 0, {120, 140, 70}, {120, 140, 70}},  {"plaingrey", 0, {130, 130, 125}, {130, 130, 125}},
+        {"plainbrown", 0, {140, 105, 70}, {140, 105, 70}},  {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
+        {"stripedred", 1, {170, 90, 60}, {90, 40, 30}},     {"stripedblue", 1, {90, 110, 150}, {40, 50, 90}},
+        {"spottedsand", 2, {200, 180, 130}, {120, 90, 50}}, {"spottedgreen", 2, {110, 150, 90}, {60, 90, 40}},
+        {"spottedpurple", 2, {140, 100, 150}, {80, 50, 90}},
+    };
+    int seed = 1;
+    for (const SkinRecipe& s : skins)
+        ok = Skin(root + "dinos/skin_" + s.name + ".tga", s.kind, s.base, s.mark, seed++) && ok;
+    ok = State(root + "dinos/states/state_healthy.tga", 0) && ok;
+    ok = State(root + "dinos/states/state_injured.tga", 2) && ok;
+    ok = State(root + "dinos/states/state_hurt.tga", 5) && ok;
+    ok = Icon(root + "billboard/indics_besoins_food.tga", {60, 160, 60}, 3) && ok;
+    ok = Icon(root + "billboard/indics_besoins_violence.tga", {190, 40, 40}, 1) && ok;
+    ok = Icon(root + "billboard/indics_besoins_peur.tga", {120, 60, 160}, 2) && ok;
+    ok = Icon(root + "billboard/indics_besoins_repos.tga", {50, 90, 180}, 0) && ok;
+    {
+        std::vector<std::uint8_t> p;
+        for (int i = 0; i < 8 * 8; ++i)
+            Put(p, {255, 255, 255});
+        ok = Write(root + "elements_sup/bonus/empty.tga", 8, 8, 24, p) && ok;
+    }
+    ok = Shadow(root + "shadow.tga") && ok;
+    return ok;
+}
