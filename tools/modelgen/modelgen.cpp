@@ -22,6 +22,12 @@
 //   actors/raptor.x, actors/stego.x  two rigs of one bone order for the
 //                       example actors, with their Mesh/, Skin/ and Anim/
 //                       files
+//
+//   modelgen --dinosaurs [data-root]
+//   modelgen --park [data-root]         the park's people and buildings
+//
+// writes the park's dinosaurs (DinosaurWriter.h) as engine caches below the
+// data root (default: data).
 // Units are centimetres, z up. The bytes follow from the code alone; a test
 // regenerates the files and compares.
 #include <cmath>
@@ -31,7 +37,10 @@
 #include "../ToolFile.h"
 #include "ActorRigWriter.h"
 #include "CreatureWriter.h"
+#include "DinosaurWriter.h"
 #include "FlexWriter.h"
+#include "HelperMeshWriter.h" // --helpers
+#include "ParkModelWriter.h" // --park
 #include "ModelShapes.h"
 #include "XWriter.h"
 
@@ -309,6 +318,17 @@ bool WriteBoth(const std::filesystem::path& folder, const char* name, const Flex
 
 int main(int argc, char** argv)
 {
+    // The park's dinosaurs: engine caches below the data root.
+    if (argc > 1 && std::string(argv[1]) == "--dinosaurs")
+        return WriteDinosaurs(argc > 2 ? argv[2] : "data") ? 0 : 1;
+    // --helpers [data-root]: the placement helper's marker meshes
+    // (HelperMeshWriter.h) as engine caches below the data root.
+    if (argc > 1 && std::string(argv[1]) == "--helpers")
+        return modelgen::WriteHelperMeshes(argc > 2 ? argv[2] : "data") ? 0 : 1;
+    // --park [data-root]: the people and the buildings of the park
+    // (ParkModelWriter.h) as engine caches below the data root.
+    if (argc > 1 && std::string(argv[1]) == "--park")
+        return modelgen::WriteParkModels(argc > 2 ? argv[2] : "data") ? 0 : 1;
     const std::filesystem::path root = argc > 1 ? argv[1] : "data/graphics/models";
     bool ok = WriteBoth(root / "park", "building", Building());
     ok = WriteBoth(root / "park", "fencepost", FencePost()) && ok;

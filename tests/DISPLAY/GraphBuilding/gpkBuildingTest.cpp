@@ -1,0 +1,157 @@
+// Building graphics over a simulated building: the construction stage, the
+// switch to the finished model (its effects, one ground redraw), occupants
+// looked up in the scene's lists, and the pick of a one-level design.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class AllVisible : public gpkEffectManager {
+public:
+    bool IsSectorVisible(int sector) const override { return sector >= 0; }
+};
+
+int s_Redraws = 0;
+void Redraw(void*) { ++s_Redraws; }
+
+std::vector<gacActor*> s_Actors;
+gacActor* Lookup(void*, const saPerson* person)
+{
+    for (gacActor* a : s_Actors)
+        if (a->GetPerson() == person)
+            return a;
+    return nullptr;
+}
+
+class gpkBuildingTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        s_Redraws = 0;
+        s_Actors.clear();
+        m_Record.m_Width = 6;
+        m_Record.m_Depth = 6;
+        m_Record.m_Category = pwdBUILDING_RESTAURANT;
+        m_Record.m_ConstructionTime = 1.0f;
+        m_Record.m_OccupantCapacity = 4;
+        // The park's restaurant and construction models.
+        const char* folder = "data/graphics/buildings/";
+        m_Design.m_Skeleton.Assign("data/graphics/buildings/restaurant/restaurant.skel");
+        m_Design.m_MeshList.Assign("data/graphics/buildings/restaurant/restaurant.skin");
+        m_Design.m_Animation.Assign("data/graphics/buildings/restaurant/restaurant.anim");
+        m_Design.m_FarMesh.Assign("data/graphics/buildings/restaurant/restaurant_far.mesh");
+        m_Design.m_BuildSkeleton.Assign("data/graphics/buildings/construction/construction.skel");
+        m_Design.m_BuildMeshList.Assign("data/graphics/buildings/construction/construction.skin");
+        m_Design.m_BuildAnimation.Assign("data/graphics/buildings/construction/construction.anim");
+        m_Design.m_TextureFolder.Assign(folder);
+        m_Design.m_bSeats = true;
+    }
+    std::unique_ptr<gpkBuilding> Make(spBuilding& simulated)
+    {
+        gpkGroundDirtyHook hook;
+        hook.m_pCall = &Redraw;
+        auto b = std::make_unique<gpkBuilding>(m_Design, &simulated, nullptr, &m_Effects, hook);
+        b->SetActorLookup(&Lookup, nullptr);
+        return b;
+    }
+    pwdBuildingData m_Record;
+    gpkBuildingDesign m_Design;
+    AllVisible m_Effects;
+};
+
+} // namespace
+
+TEST_F(gpkBuildingTest, TheConstructionStageGivesWayToTheFinishedModelOnce)
+{
+    spBuilding simulated(100, 200, 0, &m_Record, nullptr, nullptr, nullptr, 0);
+    auto building = Make(simulated);
+    EXPECT_TRUE(building->IsUnderConstruction());
+    // The construction dust runs at the scaffold; the kitchen smoke waits.
+    EXPECT_NE(m_Effects.Find("Dust.ini"), nullptr);
+    EXPECT_EQ(m_Effects.Find("Smoke.ini"), nullptr);
+    EXPECT_EQ(building->GetLevelIndex(0), 1);
+    ASSERT_NE(building->m_pWorldMatrix, nullptr);
+    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_41, 103.0f); // cells 100..105
+    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_42, 203.0f);
+    for (int i = 0; i < 30 && simulated.m_State == spBUILDING_CONSTRUCTION; ++i) {
+        simulated.Update(0.1f);
+        building->Update(0.1f);
+    }
+    ASSERT_NE(simulated.m_State, spBUILDING_CONSTRUCTION);
+    EXPECT_EQ(building->GetLevelIndex(0), 0);
+    EXPECT_EQ(s_Redraws, 1);
+    ASSERT_NE(m_Effects.Find("Smoke.ini"), nullptr);
+    EXPECT_TRUE(m_Effects.GetInstance("Smoke.ini", 0)->m_bActive);
+    EXPECT_FALSE(m_Effects.GetInstance("Dust.ini", 0)->m_bActive);
+    for (int i = 0; i < 5; ++i) {
+        simulated.Update(0.1f);
+        building->Update(0.1f);
+    }
+    EXPECT_EQ(s_Redraws, 1);
+}
+
+TEST_F(gpkBuildingTest, OccupantsAreFoundInTheScenesListsAndUnknownOnesLeaveAGap)
+{
+    spBuilding simulated(10, 20, 0, &m_Record, nullptr, nullptr, nullptr, 0);
+    auto building = Make(simulated);
+    saVisitor a(nullptr, nullptr, nullptr, nullptr, 0, 0), stranger(nullptr, nullptr, nullptr, nullptr, 0, 0);
+    a.m_State = 2;
+    gacVisitor ga(nullptr, &a, nullptr, nullptr);
+    s_Actors.push_back(&ga);
+    simulated.Enter(&a);
+    simulated.Enter(&stranger);
+    building->Update(0.0f);
+    ASSERT_EQ(building->GetOccupants().size(), 2u);
+    EXPECT_EQ(building->GetOccupants()[0], &ga);
+    EXPECT_EQ(building->GetOccupants()[1], nullptr);
+    // The restaurant has no seats: nobody is seated, and a visitor whose
+    // graphics go is forgotten.
+    building->ForgetOccupant(&ga);
+    EXPECT_EQ(building->GetOccupants()[0], nullptr);
+}
+
+TEST_F(gpkBuildingTest, ALandscapeObjectStandsScaledAndTurnedAtItsPlace)
+{
+    const float at[3] = {100.0f, 200.0f, 5.0f};
+    gpkLandscapeObj palm("data/graphics/landscape/palm.mesh", "data/graphics/landscape/palm_far.mesh",
+                         "data/graphics/landscape/", at, 2.0f, 1.5707963f);
+    ASSERT_NE(palm.m_pWorldMatrix, nullptr);
+    const kmMatrix& m = *palm.m_pWorldMatrix;
+    // The x axis becomes +y, twice as long; z keeps its direction.
+    EXPECT_NEAR(m._11, 0.0f, 1e-5f);
+    EXPECT_NEAR(m._12, 2.0f, 1e-5f);
+    EXPECT_NEAR(m._21, -2.0f, 1e-5f);
+    EXPECT_NEAR(m._33, 2.0f, 1e-5f);
+    EXPECT_EQ(m._41, 100.0f);
+    EXPECT_EQ(m._42, 200.0f);
+    EXPECT_EQ(m._43, 5.0f);
+    EXPECT_EQ(palm.GetChildren().size(), 2u);
+}
+
+TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButNeverOnADecoration)
+{
+    spBuilding simulated(10, 20, 0, &m_Record, nullptr, nullptr, nullptr, 0);
+    auto building = Make(simulated);
+    simulated.m_RoadConnected = 0;
+    building->Update(0.0f);
+    EXPECT_TRUE(building->GetIcon().IsShown());
+    simulated.m_RoadConnected = 1;
+    building->Update(0.0f);
+    EXPECT_FALSE(building->GetIcon().IsShown());
+    m_Design.m_Category = pwdBUILDING_DECORATION;
+    auto statue = Make(simulated);
+    simulated.m_RoadConnected = 0;
+    statue->Update(0.0f);
+    EXPECT_FALSE(statue->GetIcon().IsShown());
+}

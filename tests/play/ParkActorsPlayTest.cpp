@@ -1,0 +1,258 @@
+// The park's people and buildings as the player sees them: a free game with
+// a restaurant, visitors come through the entrance, a keeper is hired, and
+// a dinosaur is teleported into its enclosure. Each gets its graphics from
+// the world manager's scene port, stands where the simulation holds it, and
+// shows in the picture; the teleport plays its effect.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsEmployee.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsVisitor.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "support/ProgramDriver.h"
+
+namespace {
+
+class ParkActorsPlayTest : public ::testing::Test {
+protected:
+    void StartAndOpenFreeGame()
+    {
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+        for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    }
+    papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
+    lpGameClock* Clock() const { return m_Driver.GetApplication()->GetScheduler()->GetGameClock(); }
+
+    static bool Project(const gscGraphicContext& context, const kmVector3& p, float& x, float& y)
+    {
+        kmMatrix m;
+        m.SetProduct(context.m_Camera.GetProjectionMatrix(), context.m_Camera.GetViewMatrix());
+        const float cx = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+        const float cy = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+        const float cw = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+        if (!(cw > 0.0f))
+            return false;
+        x = 400.0f + cx / cw * 400.0f;
+        y = 300.0f - cy / cw * 300.0f;
+        return true;
+    }
+    static int Difference(std::uint32_t a, std::uint32_t b)
+    {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    }
+    // The centre of the pixels within 120 pixels of (x, y) that change when
+    // the elements are switched on (the sky's slow drift elsewhere is not
+    // counted); the count of them through changed.
+    bool ChangedCentre(const std::vector<gscElement*>& elements, float& x, float& y, int& changed)
+    {
+        const float aroundX = x, aroundY = y;
+        for (gscElement* e : elements)
+            e->m_bEnabled = false;
+        if (!m_Driver.Step(2))
+            return false;
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> before = m_Driver.ReadFrame(width, height);
+        for (gscElement* e : elements)
+            e->m_bEnabled = true;
+        if (!m_Driver.Step(2))
+            return false;
+        const std::vector<std::uint32_t> after = m_Driver.ReadFrame(width, height);
+        if (after.size() != before.size() || after.size() != std::size_t(width) * std::size_t(height))
+            return false;
+        double sx = 0.0, sy = 0.0;
+        changed = 0;
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+                if (std::fabs(float(i) - aroundX) < 120.0f && std::fabs(float(j) - aroundY) < 120.0f &&
+                    Difference(after[std::size_t(j) * width + i], before[std::size_t(j) * width + i]) > 60) {
+                    sx += i;
+                    sy += j;
+                    ++changed;
+                }
+        x = changed ? float(sx / changed) : -1.0f;
+        y = changed ? float(sy / changed) : -1.0f;
+        return true;
+    }
+
+    ProgramDriver m_Driver;
+};
+
+} // namespace
+
+TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAndATeleportFlashes)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    gpkParkScene* scene = Park()->GetParkScene();
+    pwdWorldManager* world = Park()->GetWorld();
+    float ground[3];
+    ASSERT_TRUE(scene->Pick(400, 300, ground));
+    const std::int32_t cx = std::int32_t(ground[0]), cy = std::int32_t(ground[1]);
+
+    // A restaurant (design 1) in the middle of the view; a keeper; visitors
+    // of three profiles arrive.
+    trsBuilding* restaurant = world->CreateBuilding(1, cx - 3, cy - 3, 0);
+    ASSERT_NE(restaurant, nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    auto* building = dynamic_cast<gpkBuilding*>(restaurant->GetSceneElement());
+    ASSERT_NE(building, nullptr) << "the restaurant got no graphics";
+    trsEmployee* keeper = world->CreateEmployee(0);
+    ASSERT_NE(keeper, nullptr);
+    spPark* park = Park()->GetSimulation()->GetPark();
+    for (std::int32_t profile : {0, 1, 7})
+        park->m_Arrivals.push_back(profile);
+    park->m_Events = 1;
+    world->Tick(0.0f); // the world manager brings them in as in its frame task
+    ASSERT_TRUE(m_Driver.Step(5));
+    ASSERT_GE(world->GetVisitors().size(), 1u) << "no visitor came";
+    auto* employee = dynamic_cast<gacEmployee*>(keeper->GetSceneElement());
+    ASSERT_NE(employee, nullptr) << "the keeper got no graphics";
+
+    // The restaurant is built: it shows the finished model from then on.
+    spBuilding* simulated = restaurant->GetBuilding();
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_TRUE(building->IsUnderConstruction());
+    EXPECT_EQ(building->GetLevelIndex(0), 1); // the construction stage
+    // (The building work is cut short: 45 s of it are not what is tested.)
+    simulated->m_ConstructionTimer = simulated->GetRecord()->m_ConstructionTime - 0.05f;
+    for (int i = 0; i < 100 && simulated->m_State == spBUILDING_CONSTRUCTION; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_NE(simulated->m_State, spBUILDING_CONSTRUCTION);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(building->GetLevelIndex(0), 0);
+    EXPECT_TRUE(building->GetModel(0)->HaveEffectsStarted());
+    Clock()->Pause();
+
+    // The people are brought next to the restaurant, then followed for a
+    // few frames: everyone stands where the simulation holds them.
+    for (std::size_t i = 0; i < world->GetVisitors().size(); ++i)
+        world->GetVisitors()[i]->GetVisitor()->SetPosition(cx - 6 + std::int32_t(i) * 3, cy + 6);
+    keeper->GetEmployee()->SetPosition(cx + 6, cy);
+    Clock()->Resume();
+    ASSERT_TRUE(m_Driver.Step(2));
+    Clock()->Pause();
+    ASSERT_NE(building->m_pWorldMatrix, nullptr);
+    EXPECT_NEAR(building->m_pWorldMatrix->_41, float(simulated->m_MinX + simulated->m_MaxX + 1) * 0.5f, 0.01f);
+    EXPECT_NEAR(building->m_pWorldMatrix->_42, float(simulated->m_MinY + simulated->m_MaxY + 1) * 0.5f, 0.01f);
+    std::vector<gscElement*> people;
+    for (trsVisitor* r : world->GetVisitors()) {
+        auto* visitor = dynamic_cast<gacVisitor*>(r->GetSceneElement());
+        ASSERT_NE(visitor, nullptr) << "a visitor got no graphics";
+        ASSERT_NE(visitor->m_pWorldMatrix, nullptr);
+        const saVisitor* v = r->GetVisitor();
+        if (visitor->m_LastState != 2) {
+            EXPECT_NEAR(visitor->m_pWorldMatrix->_41, v->m_Position[0] + v->m_Phase, 0.5f);
+            EXPECT_NEAR(visitor->m_pWorldMatrix->_42, v->m_Position[1] + v->m_Phase, 0.5f);
+        }
+        people.push_back(visitor);
+    }
+    const saEmployee* e = keeper->GetEmployee();
+    EXPECT_NEAR(employee->m_pWorldMatrix->_41, e->m_Position[0], 0.5f);
+    EXPECT_NEAR(employee->m_pWorldMatrix->_42, e->m_Position[1], 0.5f);
+    people.push_back(employee);
+
+    // The picture: the restaurant shows around its place (its kitchen smoke
+    // stopped and a road taken as reaching it, so that neither the smoke
+    // nor the not-connected icon above it moves the centre).
+    simulated->m_RoadConnected = 1;
+    building->GetModel(0)->StopEffects();
+    const gscGraphicContext& context = *scene->GetGraphicContext();
+    float px = 0.0f, py = 0.0f;
+    // (Its middle: the walls are 3 units high.)
+    kmVector3 middle = building->m_pWorldMatrix->GetPosition();
+    middle.z += 1.5f;
+    ASSERT_TRUE(Project(context, middle, px, py));
+    float sx = px, sy = py;
+    int changed = 0;
+    ASSERT_TRUE(ChangedCentre({building}, sx, sy, changed));
+    ASSERT_GT(changed, 20) << "the restaurant does not show";
+    EXPECT_NEAR(sx, px, 35.0f) << changed << " pixels changed";
+    EXPECT_NEAR(sy, py, 35.0f) << changed << " pixels changed";
+    // The people show too, drawn where they stand.
+    ASSERT_TRUE(Project(context, employee->m_pWorldMatrix->GetPosition(), px, py));
+    sx = px;
+    sy = py;
+    ASSERT_TRUE(ChangedCentre(people, sx, sy, changed));
+    EXPECT_GT(changed, 0) << "no visitor or keeper shows";
+    EXPECT_NEAR(sx, px, 40.0f) << changed << " pixels changed";
+    EXPECT_NEAR(sy, py, 40.0f) << changed << " pixels changed";
+    Clock()->Resume();
+
+    // A dinosaur in an enclosure is teleported to another spot of it: the
+    // effect flashes at both ends.
+    trsFence* fence = world->CreateFence(0, cx + 20, cy - 30, cx + 80, cy + 30);
+    ASSERT_NE(fence, nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
+    trsDinosaur* rex = world->CreateDinosaur(genotype);
+    ASSERT_NE(rex, nullptr);
+    const float heading[2] = {1.0f, 0.0f};
+    rex->GetDinosaur()->SetCell(cx + 40, cy, heading);
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_NE(g_pParkEffects, nullptr);
+    const std::int32_t before = g_pParkEffects->GetTeleports().GetStartedCount();
+    const float to[2] = {float(cx + 60), float(cy + 10)};
+    park->GetEnclosureManager().Reposition(rex->GetDinosaur(), to);
+    ASSERT_TRUE(m_Driver.Step());
+    EXPECT_EQ(g_pParkEffects->GetTeleports().GetStartedCount(), before + 2);
+    const gpkEffectContainer* flash = g_pParkEffects->GetManager().Find(gpkTeleportEffects::kEffectName);
+    ASSERT_NE(flash, nullptr);
+    int running = 0;
+    bool atDestination = false;
+    for (std::size_t i = 0; i < flash->GetInstanceCount(); ++i) {
+        const gpkEffectInstance* instance = flash->Get(std::int32_t(i));
+        running += instance->m_bActive ? 1 : 0;
+        atDestination = atDestination || (std::fabs(instance->m_Position.x - to[0]) < 0.01f &&
+                                          std::fabs(instance->m_Position.y - to[1]) < 0.01f);
+    }
+    EXPECT_EQ(running, 2);
+    EXPECT_TRUE(atDestination);
+    // Once per transfer, not every frame while it runs.
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(g_pParkEffects->GetTeleports().GetStartedCount(), before + 2);
+
+    // The dinosaur leaves: its effect sequence goes with it.
+    const std::size_t players = g_pParkEffects->GetSequencer().GetPlayerCount();
+    EXPECT_GE(players, 1u);
+    world->DeleteActor(rex);
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(g_pParkEffects->GetSequencer().GetPlayerCount(), players - 1);
+}

@@ -1,0 +1,94 @@
+#include "EffectSequenceWriter.h"
+
+#include "../ToolFile.h"
+
+namespace modelgen {
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(v >> (8 * i)));
+}
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
+{
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+
+// Name table: the effects first, then the bones.
+enum : std::uint16_t { kDust, kSparks, kLToe, kRToe, kLHand, kRHand, kPelvis, kHead };
+const std::vector<std::string> kNames = {"Dust.ini",        "Sparks.ini",      "Bip01_L_Toe0", "Bip01_R_Toe0",
+                                         "Bip01_L_Finger0", "Bip01_R_Finger0", "Bip01_Pelvis", "Bip01_Head"};
+
+struct Family {
+    const char* name;
+    bool fourLegged;
+};
+const Family kFamilies[] = {{"HighQuadruped", true},
+                            {"LightQuadruped", true},
+                            {"HeavyBiped", false},
+                            {"LightBiped", false},
+                            {"LowQuadruped", true}};
+
+// Footfalls of a gait: the left foot at the first frame, the right one half
+// a cycle later; a four-legged family sets the opposite hand down with each
+// foot (an event of the same frame, chained).
+void Footfalls(std::int32_t slot, std::uint16_t left, std::uint16_t right, bool fourLegged,
+               std::vector<SeqBlock>& blocks)
+{
+    SeqBlock b{slot, {}};
+    b.events.push_back({left, kDust, kLToe});
+    if (fourLegged)
+        b.events.push_back({left, kDust, kRHand});
+    b.events.push_back({right, kDust, kRToe});
+    if (fourLegged)
+        b.events.push_back({right, kDust, kLHand});
+    blocks.push_back(b);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeSequenceFile(const std::vector<std::string>& names,
+                                             const std::vector<SeqBlock>& blocks)
+{
+    std::vector<std::uint8_t> out;
+    Put32(out, std::uint32_t(blocks.size()));
+    Put32(out, 0);
+    Put32(out, std::uint32_t(names.size()));
+    for (const std::string& n : names) {
+        Put32(out, std::uint32_t(n.size() + 1));
+        out.insert(out.end(), n.begin(), n.end());
+        out.push_back(0);
+    }
+    for (const SeqBlock& b : blocks) {
+        Put32(out, std::uint32_t(b.slot));
+        Put32(out, std::uint32_t(b.events.size()));
+        for (const SeqEvent& e : b.events) {
+            Put16(out, e.frame);
+            Put16(out, e.effect);
+            Put16(out, e.bone);
+        }
+    }
+    return out;
+}
+
+bool WriteEffectSequences(const std::filesystem::path& dataRoot)
+{
+    bool ok = true;
+    for (const Family& f : kFamilies) {
+        std::vector<SeqBlock> blocks;
+        Footfalls(1, 2, 20, f.fourLegged, blocks);  // walk: 1.2 s, 36 frames
+        Footfalls(2, 1, 10, f.fourLegged, blocks);  // run: 0.6 s, 18 frames
+        Footfalls(37, 1, 10, f.fourLegged, blocks); // charge
+        blocks.push_back({8, {{12, kSparks, kHead}}});   // attack: the bite
+        blocks.push_back({21, {{30, kDust, kPelvis}}});  // die: the body lands
+        const std::vector<std::uint8_t> bytes = EncodeSequenceFile(kNames, blocks);
+        const std::filesystem::path path =
+            dataRoot / "design" / "animations" / (std::string(f.name) + "FX.seq");
+        ok = ToolWriteFile(path, bytes.data(), bytes.size()) && ok;
+    }
+    return ok;
+}
+
+} // namespace modelgen

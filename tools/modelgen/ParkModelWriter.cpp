@@ -1,0 +1,543 @@
+#include "ParkModelWriter.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "../ToolFile.h"
+#include "EffectSequenceWriter.h"
+#include "core/krErrorRegistry.h"
+#include "core/krMem.h"
+#include "graph/kgAnimResource.h"
+#include "graph/kgImportMesh.h"
+#include "graph/kgModelResource.h"
+#include "graph/kgSkeletonResource.h"
+#include "graph/kgVMeshXMdl.h"
+
+namespace modelgen {
+namespace {
+
+struct V {
+    float x, y, z;
+};
+
+// Sines and cosines written out, so the bytes do not hang on the maths
+// library: angles in steps of 15 degrees, index 0..24 for -180..180.
+const float kSin15[25] = {-0.0f,      -0.258819f, -0.5f,      -0.707107f, -0.866025f, -0.965926f, -1.0f,
+                          -0.965926f, -0.866025f, -0.707107f, -0.5f,      -0.258819f, 0.0f,       0.258819f,
+                          0.5f,       0.707107f,  0.866025f,  0.965926f,  1.0f,       0.965926f,  0.866025f,
+                          0.707107f,  0.5f,       0.258819f,  0.0f};
+float Sin15(int steps) { return kSin15[steps + 12]; }
+float Cos15(int steps)
+{
+    int s = steps + 6; // cos(a) = sin(a + 90)
+    if (s > 12)
+        s -= 24;
+    return kSin15[s + 12];
+}
+
+// ------------------------------------------------------------------ boxes
+
+// Palette columns of the 4 x 1 skins and of the building palette.
+float PaletteU(int column) { return 0.125f + 0.25f * float(column); }
+
+// A box hanging from a pivot: x and y half extents, from the pivot down by
+// length along -z (turned about x by the given steps of 15 degrees), then
+// placed at the pivot. Every vertex maps the palette column.
+void HangingBox(kgImportMesh& mesh, V pivot, float hx, float hy, float length, int swing, int column)
+{
+    const std::uint32_t base = std::uint32_t(mesh.m_Positions.size());
+    const float s = Sin15(swing), c = Cos15(swing);
+    for (int i = 0; i < 8; ++i) {
+        const float x = (i & 1) ? hx : -hx;
+        const float y = (i & 2) ? hy : -hy;
+        const float z = (i & 4) ? 0.0f : -length;
+        // Turn about x: y' = y c - z s, z' = y s + z c.
+        mesh.m_Positions.emplace_back(pivot.x + x, pivot.y + y * c - z * s, pivot.z + y * s + z * c);
+        kgImportUV uv;
+        uv.u = PaletteU(column);
+        uv.v = 0.5f;
+        mesh.m_TexCoords.push_back(uv);
+    }
+    static const std::uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                               {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& f : faces) {
+        for (std::uint32_t i : f)
+            mesh.m_Indices.push_back(base + i);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+}
+
+// An axis-aligned box between two corners.
+void Box(kgImportMesh& mesh, V lo, V hi, int column)
+{
+    HangingBox(mesh, {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, hi.z}, (hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f,
+               hi.z - lo.z, 0, column);
+}
+
+void StartMesh(kgImportMesh& mesh, const char* name, const char* texture)
+{
+    mesh.Clear();
+    mesh.m_Name.Assign(name);
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFFFFFFFu;
+    material.m_Diffuse = 0xFFFFFFFFu;
+    material.m_MaterialName.Assign(name);
+    if (texture)
+        material.m_TextureName.Assign(texture);
+    mesh.m_Materials.push_back(material);
+}
+
+// ------------------------------------------------------------------ people
+
+struct Shape {
+    const char* name;
+    float height; // top of the head
+    float width;  // shoulders
+    int lean;     // forward lean of the body, steps of 15 degrees
+};
+const Shape kShapes[] = {{"adult", 1.75f, 0.46f, 0}, {"child", 1.15f, 0.32f, 0}, {"senior", 1.65f, 0.44f, 1},
+                         {"staff", 1.8f, 0.5f, 0}};
+
+// A frame's pose: leg and arm swings (steps of 15 degrees, + forward),
+// arms raised, seated, bent over.
+struct Pose {
+    int legL, legR, armL, armR;
+    bool armsUp, seated;
+    int bend;
+};
+// The thirteen visitor frames: 0 standing (and seated in a seat), 1 and 2
+// the strides of the brisk walk, 3 waiting, 4 to 6 cheering, 7 to 9 the
+// stroll, 10 to 12 the weary walk.
+const Pose kVisitorPoses[13] = {
+    {0, 0, 0, 0, false, true, 0},   {2, -2, -2, 2, false, false, 0}, {-2, 2, 2, -2, false, false, 0},
+    {0, 0, 1, 1, false, false, 0},  {0, 0, 0, 0, true, false, 0},    {1, 1, 0, 0, true, false, 0},
+    {0, 0, 3, 3, false, false, 0},  {0, 0, 0, 0, false, false, 0},   {1, -1, -1, 1, false, false, 0},
+    {-1, 1, 1, -1, false, false, 0}, {0, 0, 0, 0, false, false, 1},  {1, -1, 0, 0, false, false, 1},
+    {-1, 1, 0, 0, false, false, 1}};
+// The five staff frames: standing, three of the walk, at work.
+const Pose kStaffPoses[5] = {{0, 0, 0, 0, false, false, 0},
+                             {2, -2, -2, 2, false, false, 0},
+                             {0, 0, 0, 0, false, false, 0},
+                             {-2, 2, 2, -2, false, false, 0},
+                             {0, 0, 5, 5, false, false, 1}};
+
+void BuildPerson(const Shape& shape, const Pose& pose, kgImportMesh& mesh)
+{
+    StartMesh(mesh, shape.name, nullptr);
+    const float h = shape.height;
+    const float hip = pose.seated ? 0.45f * h * 0.6f : 0.5f * h;
+    const float legLength = 0.5f * h;
+    const float w = shape.width;
+    const int bend = shape.lean + pose.bend;
+    // Legs (trousers, column 2); seated legs point forward.
+    const int legL = pose.seated ? -6 : pose.legL;
+    const int legR = pose.seated ? -6 : pose.legR;
+    HangingBox(mesh, {-0.12f * w / 0.46f, 0.0f, hip}, 0.07f * w / 0.46f, 0.08f, legLength, legL, 2);
+    HangingBox(mesh, {0.12f * w / 0.46f, 0.0f, hip}, 0.07f * w / 0.46f, 0.08f, legLength, legR, 2);
+    // Body (shirt, column 1), leaning forward (-y) by the bend.
+    const float bodyLength = 0.32f * h;
+    const float top = hip + bodyLength;
+    const float shift = -0.1f * float(bend);
+    HangingBox(mesh, {0.0f, shift, top}, w * 0.5f, 0.11f, bodyLength, 0, 1);
+    // Arms (shirt) from the shoulders; raised arms point up.
+    const float armLength = 0.36f * h;
+    const int armL = pose.armsUp ? 11 : pose.armL;
+    const int armR = pose.armsUp ? 11 : pose.armR;
+    HangingBox(mesh, {-w * 0.5f - 0.05f, shift, top}, 0.05f, 0.05f, armLength, armL, 1);
+    HangingBox(mesh, {w * 0.5f + 0.05f, shift, top}, 0.05f, 0.05f, armLength, armR, 1);
+    // Head (skin, column 0) and hair or hat (column 3).
+    const float head = 0.13f * h;
+    HangingBox(mesh, {0.0f, shift * 1.2f, top + head + 0.02f}, head * 0.45f, head * 0.5f, head, 0, 0);
+    HangingBox(mesh, {0.0f, shift * 1.2f + 0.02f, top + head + 0.06f}, head * 0.5f, head * 0.5f, 0.05f, 0, 3);
+}
+
+void BuildPersonFar(const Shape& shape, kgImportMesh& mesh)
+{
+    StartMesh(mesh, shape.name, nullptr);
+    const float h = shape.height, w = shape.width;
+    Box(mesh, {-w * 0.4f, -0.1f, 0.0f}, {w * 0.4f, 0.1f, 0.5f * h}, 2);
+    Box(mesh, {-w * 0.5f, -0.12f, 0.5f * h}, {w * 0.5f, 0.12f, 0.85f * h}, 1);
+    Box(mesh, {-0.08f, -0.08f, 0.85f * h}, {0.08f, 0.08f, h}, 0);
+}
+
+// Appearance skins: skin, shirt, trousers, hair or hat (0xAARRGGBB).
+struct Skin {
+    const char* name;
+    std::uint32_t colours[4];
+};
+const Skin kSkins[] = {
+    {"familyfather", {0xFFE0B090u, 0xFF3060C0u, 0xFF404040u, 0xFF503020u}},
+    {"familymother", {0xFFF0C0A0u, 0xFFD04060u, 0xFF304080u, 0xFF806030u}},
+    {"childboy", {0xFFE8B898u, 0xFFF0C020u, 0xFF2050A0u, 0xFF402010u}},
+    {"childgirl", {0xFFF0C8A8u, 0xFFF080C0u, 0xFF8040A0u, 0xFFA06020u}},
+    {"teenager", {0xFFD8A080u, 0xFF202020u, 0xFF3070D0u, 0xFF101010u}},
+    {"student", {0xFFE0B090u, 0xFF40A060u, 0xFF806040u, 0xFF302010u}},
+    {"adventurer", {0xFFC89070u, 0xFFB09060u, 0xFF605030u, 0xFFA08050u}},
+    {"scientist", {0xFFF0C8A8u, 0xFFF0F0F0u, 0xFF404050u, 0xFF909090u}},
+    {"photographer", {0xFFB07850u, 0xFF60A0D0u, 0xFF504030u, 0xFF202020u}},
+    {"seniorman", {0xFFE8C0A0u, 0xFF808070u, 0xFF505050u, 0xFFD0D0D0u}},
+    {"seniorwoman", {0xFFF0C8B0u, 0xFFA070B0u, 0xFF606080u, 0xFFE0E0E0u}},
+    {"tourist", {0xFFE8B090u, 0xFFF06030u, 0xFFE0D0A0u, 0xFFF0E080u}},
+    {"vip", {0xFFE0B8A0u, 0xFF181818u, 0xFF181818u, 0xFF301808u}},
+    {"keeper", {0xFFD8A888u, 0xFF507030u, 0xFF504020u, 0xFFC0A060u}},
+    {"guard", {0xFFC89878u, 0xFF203050u, 0xFF203050u, 0xFF101820u}},
+    {"technician", {0xFFE0B090u, 0xFFE08020u, 0xFF304060u, 0xFFF0D020u}},
+};
+
+// A 4 x 1 uncompressed 32-bit targa, top row first.
+std::vector<std::uint8_t> Palette(const std::uint32_t colours[4])
+{
+    std::vector<std::uint8_t> t(18, 0);
+    t[2] = 2;   // uncompressed true colour
+    t[12] = 4;  // width
+    t[14] = 1;  // height
+    t[16] = 32; // bits
+    t[17] = 0x28; // 8 alpha bits, top-left origin
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t c = colours[i];
+        t.push_back(std::uint8_t(c));       // blue
+        t.push_back(std::uint8_t(c >> 8));  // green
+        t.push_back(std::uint8_t(c >> 16)); // red
+        t.push_back(std::uint8_t(c >> 24)); // alpha
+    }
+    return t;
+}
+
+// ------------------------------------------------------------------ buildings
+
+struct Building {
+    const char* name;
+    int width, depth; // cells
+    float height;     // metres of the body
+    int seats;        // seat rows x 4 for the stands and view points
+    bool smoke;       // a kitchen chimney
+    int body, roof;   // palette columns
+};
+const Building kBuildings[] = {
+    {"park_office", 6, 4, 3.5f, 0, false, 0, 1},   {"restaurant", 6, 6, 3.0f, 0, true, 2, 1},
+    {"snack_bar", 3, 3, 2.5f, 0, true, 3, 1},      {"gift_shop", 4, 4, 2.8f, 0, false, 3, 2},
+    {"toilets", 3, 2, 2.4f, 0, false, 0, 2},       {"view_point", 3, 3, 1.2f, 1, false, 0, 1},
+    {"stand", 4, 2, 1.0f, 2, false, 2, 1},         {"security_post", 3, 3, 3.2f, 0, false, 0, 2},
+    {"farm", 8, 6, 3.5f, 0, false, 1, 2},          {"station", 8, 3, 3.0f, 0, false, 0, 1},
+    {"entrance", 6, 3, 4.0f, 0, false, 2, 1},      {"lunch_door", 2, 2, 2.5f, 0, false, 0, 2},
+    {"statue_dino", 2, 2, 1.5f, 0, false, 3, 3},
+};
+// Building palette: walls, roofs, wood, paint.
+const std::uint32_t kBuildingPalette[4] = {0xFFE0D8C0u, 0xFFA04030u, 0xFF8A6A40u, 0xFF3A7AB0u};
+
+struct Bone {
+    std::string name;
+    int parent;
+    V place; // relative to the parent, centimetres
+};
+
+void BuildSkeleton(const std::vector<Bone>& bones, kgSkeletonResource& skeleton)
+{
+    skeleton.Clear();
+    for (const Bone& b : bones) {
+        skeleton.m_Names.emplace_back(b.name.c_str());
+        kmMatrix m;
+        m.SetIdentity();
+        m._41 = b.place.x;
+        m._42 = b.place.y;
+        m._43 = b.place.z;
+        skeleton.m_BindMatrices.push_back(m);
+        skeleton.m_Parents.push_back(b.parent);
+        skeleton.m_Flags.push_back(1);
+        skeleton.m_Children.emplace_back();
+    }
+    for (std::size_t i = 1; i < bones.size(); ++i)
+        skeleton.m_Children[std::size_t(bones[i].parent)].push_back(std::uint32_t(i));
+}
+
+// A clip of 60 frames (2 s at 30 a second): the root stays (its track
+// brings centimetres to world units), the named bone turns about z once.
+void BuildTurn(const std::vector<Bone>& bones, const char* turning, kgAnimResource& anim)
+{
+    anim.Clear();
+    const std::int64_t last = 60 * kgTICKS_PER_FRAME;
+    anim.m_Duration = last;
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        const bool turns = bones[b].name == turning;
+        if (b != 0 && !turns)
+            continue;
+        kgAnimTrack track;
+        track.m_Name.Assign(bones[b].name.c_str());
+        const int keys = turns ? 9 : 2;
+        for (int k = 0; k < keys; ++k) {
+            kmMatrix m;
+            m.SetIdentity();
+            if (turns) {
+                // 45 degrees a key: steps of 15 x 3, wrapped to -180..180.
+                int steps = 3 * k;
+                if (steps > 12)
+                    steps -= 24;
+                m._11 = Cos15(steps);
+                m._12 = Sin15(steps);
+                m._21 = -Sin15(steps);
+                m._22 = Cos15(steps);
+            }
+            m._41 = bones[b].place.x;
+            m._42 = bones[b].place.y;
+            m._43 = bones[b].place.z;
+            track.m_Keys.push_back(last * k / (keys - 1));
+            track.m_Matrices.push_back(m);
+        }
+        anim.m_Tracks.push_back(track);
+    }
+}
+
+bool WriteCache(kgModelResource& resource, const std::filesystem::path& path)
+{
+    kgModelCacheWriter writer;
+    if (!resource.WriteCacheImage(writer))
+        return false;
+    const auto& bytes = writer.GetBuffer();
+    return ToolWriteFile(path, bytes.data(), bytes.size());
+}
+
+bool WriteList(std::uint32_t kind, kgImportMeshList& list, const std::filesystem::path& path)
+{
+    kgVMeshXMdl model(kind);
+    model.SetList(&list);
+    return WriteCache(model, path);
+}
+
+bool WriteOne(kgImportMesh& mesh, const std::filesystem::path& path)
+{
+    kgImportMeshList list;
+    list.push_back(mesh);
+    return WriteList(kgMODEL_KIND_MESH, list, path);
+}
+
+bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
+{
+    const float w = float(b.width) * 100.0f, d = float(b.depth) * 100.0f, h = b.height * 100.0f;
+    std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}}, {"Body", 0, {0, 0, 0}}, {"Roof", 1, {0, 0, h}},
+                               {"Sign", 2, {0, 0, 60.0f}}};
+    // Seats: rows of four across the width, stepping up towards +y.
+    for (int row = 0; row < b.seats; ++row)
+        for (int i = 0; i < 4; ++i)
+            bones.push_back({"DummyD" + std::to_string(row * 4 + i + 1), 1,
+                             {(float(i) - 1.5f) * w / 4.5f, (float(row) - 0.5f) * 60.0f, h + 40.0f * float(row)}});
+    if (b.smoke)
+        bones.push_back({"Part_Smoke", 1, {w * 0.3f, d * 0.3f, h + 120.0f}});
+    bool ok = true;
+    kgSkeletonResource skeleton;
+    BuildSkeleton(bones, skeleton);
+    ok = WriteCache(skeleton, folder / (std::string(b.name) + ".skel")) && ok;
+    kgImportMeshList list;
+    kgImportMesh mesh;
+    StartMesh(mesh, "Body", "palette.tga");
+    Box(mesh, {-w * 0.45f, -d * 0.45f, 0.0f}, {w * 0.45f, d * 0.45f, h}, b.body);
+    if (b.seats > 0) // tiers for the seats
+        for (int row = 0; row < b.seats; ++row)
+            Box(mesh, {-w * 0.45f, (float(row) - 1.0f) * 60.0f, h}, {w * 0.45f, d * 0.45f, h + 40.0f * float(row) + 5.0f},
+                2);
+    if (b.smoke)
+        Box(mesh, {w * 0.25f, d * 0.25f, h}, {w * 0.35f, d * 0.35f, h + 100.0f}, 0);
+    list.push_back(mesh);
+    StartMesh(mesh, "Roof", "palette.tga");
+    if (b.seats == 0)
+        HangingBox(mesh, {0.0f, 0.0f, 40.0f}, w * 0.5f, d * 0.5f, 40.0f, 0, b.roof);
+    Box(mesh, {-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 60.0f}, 2); // the sign's post
+    list.push_back(mesh);
+    StartMesh(mesh, "Sign", "palette.tga");
+    Box(mesh, {-60.0f, -4.0f, 0.0f}, {60.0f, 4.0f, 50.0f}, 3);
+    list.push_back(mesh);
+    ok = WriteList(kgMODEL_KIND_SKIN, list, folder / (std::string(b.name) + ".skin")) && ok;
+    kgAnimResource anim;
+    BuildTurn(bones, "Sign", anim);
+    ok = WriteCache(anim, folder / (std::string(b.name) + ".anim")) && ok;
+    // Far mesh, in world units: the body and a roof slab.
+    kgImportMesh far;
+    StartMesh(far, "Far", "palette.tga");
+    Box(far, {-w * 0.0045f, -d * 0.0045f, 0.0f}, {w * 0.0045f, d * 0.0045f, h * 0.01f}, b.body);
+    Box(far, {-w * 0.005f, -d * 0.005f, h * 0.01f}, {w * 0.005f, d * 0.005f, h * 0.01f + 0.4f}, b.roof);
+    ok = WriteOne(far, folder / (std::string(b.name) + "_far.mesh")) && ok;
+    return ok;
+}
+
+bool WriteConstruction(const std::filesystem::path& folder)
+{
+    // A 3 x 3 cell scaffold; the crane's jib turns.
+    const std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}}, {"Scaffold", 0, {0, 0, 0}}, {"Crane", 1, {0, 0, 400.0f}},
+                                     {"Part_Dust", 1, {0, 0, 20.0f}}};
+    bool ok = true;
+    kgSkeletonResource skeleton;
+    BuildSkeleton(bones, skeleton);
+    ok = WriteCache(skeleton, folder / "construction.skel") && ok;
+    kgImportMeshList list;
+    kgImportMesh mesh;
+    StartMesh(mesh, "Scaffold", "palette.tga");
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i & 1) ? 120.0f : -120.0f, y = (i & 2) ? 120.0f : -120.0f;
+        Box(mesh, {x - 5.0f, y - 5.0f, 0.0f}, {x + 5.0f, y + 5.0f, 200.0f}, 2);
+    }
+    Box(mesh, {-125.0f, -125.0f, 95.0f}, {125.0f, 125.0f, 105.0f}, 2);
+    Box(mesh, {-8.0f, -8.0f, 0.0f}, {8.0f, 8.0f, 400.0f}, 3); // the crane's mast
+    list.push_back(mesh);
+    StartMesh(mesh, "Crane", "palette.tga");
+    Box(mesh, {-60.0f, -6.0f, 0.0f}, {200.0f, 6.0f, 12.0f}, 3);
+    list.push_back(mesh);
+    ok = WriteList(kgMODEL_KIND_SKIN, list, folder / "construction.skin") && ok;
+    kgAnimResource anim;
+    BuildTurn(bones, "Crane", anim);
+    ok = WriteCache(anim, folder / "construction.anim") && ok;
+    kgImportMesh far;
+    StartMesh(far, "Far", "palette.tga");
+    Box(far, {-1.25f, -1.25f, 0.0f}, {1.25f, 1.25f, 2.0f}, 2);
+    ok = WriteOne(far, folder / "construction_far.mesh") && ok;
+    return ok;
+}
+
+// ------------------------------------------------------------------ landscape objects
+
+// Object palette: bark, leaves, rock, fern.
+const std::uint32_t kObjectPalette[4] = {0xFF6A4A2Au, 0xFF3C8A30u, 0xFF8A8478u, 0xFF5AA040u};
+
+// A pyramid of four sides over a square of half side r at height z0, its
+// tip at z1 (leaves, fronds, rock tops).
+void Pyramid(kgImportMesh& mesh, float r, float z0, float z1, int column)
+{
+    const std::uint32_t base = std::uint32_t(mesh.m_Positions.size());
+    const V pts[5] = {{-r, -r, z0}, {r, -r, z0}, {r, r, z0}, {-r, r, z0}, {0, 0, z1}};
+    for (const V& p : pts) {
+        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
+        kgImportUV uv;
+        uv.u = PaletteU(column);
+        uv.v = 0.5f;
+        mesh.m_TexCoords.push_back(uv);
+    }
+    const std::uint32_t faces[6][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {0, 2, 1}, {0, 3, 2}};
+    for (const auto& f : faces) {
+        for (std::uint32_t i : f)
+            mesh.m_Indices.push_back(base + i);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+}
+
+// The near and far mesh of an object, world units, standing on z = 0.
+void BuildObject(const std::string& name, bool far, kgImportMesh& mesh)
+{
+    StartMesh(mesh, name.c_str(), "palette.tga");
+    if (name == "palm") {
+        Box(mesh, {-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 5.0f}, 0);
+        Pyramid(mesh, 2.2f, 4.6f, 5.6f, 1);
+        if (!far)
+            Pyramid(mesh, 1.4f, 5.2f, 6.2f, 1);
+    } else if (name == "bush") {
+        Pyramid(mesh, 1.0f, 0.0f, 1.4f, 1);
+        if (!far)
+            Pyramid(mesh, 0.7f, 0.6f, 1.8f, 3);
+    } else if (name == "boulder") {
+        Box(mesh, {-1.0f, -0.8f, 0.0f}, {1.0f, 0.8f, 0.9f}, 2);
+        if (!far)
+            Pyramid(mesh, 0.9f, 0.9f, 1.5f, 2);
+    } else { // fern
+        Pyramid(mesh, 0.6f, 0.0f, 0.8f, 3);
+        if (!far)
+            Pyramid(mesh, 0.4f, 0.3f, 1.1f, 1);
+    }
+}
+
+} // namespace
+
+const std::vector<std::string>& BuildingModelNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Building& b : kBuildings)
+            n.emplace_back(b.name);
+        return n;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& VisitorSkinNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Skin& s : kSkins)
+            n.emplace_back(s.name);
+        return n;
+    }();
+    return names;
+}
+
+bool WriteParkModels(const std::filesystem::path& dataRoot)
+{
+    // The engine's containers need a memory manager and an error registry.
+    std::unique_ptr<krMem> memory;
+    if (!g_pMem)
+        memory = std::make_unique<krMem>();
+    std::unique_ptr<krErrorRegistry> registry;
+    if (!g_pErrorRegistry) {
+        registry = std::make_unique<krErrorRegistry>();
+        krRegisterCoreErrorKinds(registry.get());
+    }
+    bool ok = true;
+    const std::filesystem::path people = dataRoot / "graphics" / "actors" / "people";
+    for (const Shape& shape : kShapes) {
+        const bool staff = std::string(shape.name) == "staff";
+        const int frames = staff ? 5 : 13;
+        for (int f = 0; f < frames; ++f) {
+            kgImportMesh mesh;
+            BuildPerson(shape, staff ? kStaffPoses[f] : kVisitorPoses[f], mesh);
+            const std::string n = std::string(shape.name) + "_f" + (f < 10 ? "0" : "") + std::to_string(f) + ".mesh";
+            ok = WriteOne(mesh, people / n) && ok;
+        }
+        kgImportMesh far;
+        BuildPersonFar(shape, far);
+        ok = WriteOne(far, people / (std::string(shape.name) + "_far.mesh")) && ok;
+    }
+    for (const Skin& s : kSkins) {
+        const std::vector<std::uint8_t> tga = Palette(s.colours);
+        ok = ToolWriteFile(people / "skins" / (std::string(s.name) + ".tga"), tga.data(), tga.size()) && ok;
+    }
+    const std::filesystem::path buildings = dataRoot / "graphics" / "buildings";
+    for (const Building& b : kBuildings)
+        ok = WriteBuilding(b, buildings / b.name) && ok;
+    ok = WriteConstruction(buildings / "construction") && ok;
+    const std::vector<std::uint8_t> palette = Palette(kBuildingPalette);
+    ok = ToolWriteFile(buildings / "palette.tga", palette.data(), palette.size()) && ok;
+    const std::filesystem::path objects = dataRoot / "graphics" / "landscape";
+    for (const char* name : {"palm", "bush", "boulder", "fern"}) {
+        for (bool far : {false, true}) {
+            kgImportMesh mesh;
+            BuildObject(name, far, mesh);
+            ok = WriteOne(mesh, objects / (std::string(name) + (far ? "_far.mesh" : ".mesh"))) && ok;
+        }
+    }
+    const std::vector<std::uint8_t> objectPalette = Palette(kObjectPalette);
+    ok = ToolWriteFile(objects / "palette.tga", objectPalette.data(), objectPalette.size()) && ok;
+    // The not-connected icon over a building no road reaches: a red ring
+    // with a bar across, 32 x 32.
+    {
+        std::vector<std::uint8_t> icon(18, 0);
+        icon[2] = 2;
+        icon[12] = 32;
+        icon[14] = 32;
+        icon[16] = 32;
+        icon[17] = 0x28;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const int dx = 2 * x - 31, dy = 2 * y - 31, r2 = dx * dx + dy * dy;
+                const bool ring = r2 <= 30 * 30 && r2 >= 22 * 22;
+                const bool bar = dx + dy >= -4 && dx + dy <= 4 && r2 <= 24 * 24;
+                const bool inside = r2 < 22 * 22;
+                const std::uint8_t a = ring || bar ? 255 : (inside ? 160 : 0);
+                const std::uint8_t red = ring || bar ? 220 : 255, green = ring || bar ? 30 : 255, blue = green;
+                for (std::uint8_t b : {blue, green, red, a})
+                    icon.push_back(b);
+            }
+        }
+        ok = ToolWriteFile(dataRoot / "graphics" / "textures" / "actors" / "billboard" / "indics_not_connected.tga",
+                           icon.data(), icon.size()) &&
+             ok;
+    }
+    ok = WriteEffectSequences(dataRoot) && ok;
+    return ok;
+}
+
+} // namespace modelgen
