@@ -5,7 +5,8 @@
 // default: data/sound (run from the repository root). The set is "engine"
 // (the default: the engine's and the park's sounds), "menu" (the sounds only
 // the menu plays; the menu music and its plain click are engine sounds) or
-// "all".
+// "all"; "park" and "sequences" make the park audio's waves and the
+// dinosaurs' sound sequence files (parksounds.cpp).
 //
 // Every sound is mono at 22,050 Hz, 16-bit where its detail needs it and
 // 8-bit otherwise, so the whole set stays small. The synthesis uses only
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "../ToolFile.h"
+#include "parksounds.h"
 
 namespace {
 
@@ -286,6 +288,12 @@ int main(int argc, char** argv)
     const std::string set = argc > 2 ? argv[2] : "engine";
     const bool engine = set == "engine" || set == "all";
     const bool menu = set == "menu" || set == "all";
+    // The park audio's waves ("park") and the dinosaurs' sound sequence
+    // files ("sequences", into data/design/animations); see parksounds.cpp.
+    if (set == "park")
+        return WriteParkSounds(folder) ? 0 : 1;
+    if (set == "sequences")
+        return WriteSoundSequences(folder) ? 0 : 1;
     if (!engine && !menu) {
         std::fprintf(stderr, "wavegen: unknown set \"%s\" (engine, menu or all)\n", set.c_str());
         return 2;

@@ -1,0 +1,228 @@
+// Attraction sounds on OpenAL Soft's loopback device over the park's own
+// description file: spectator crowds by mood and number with their repeat
+// rule, a show's cues (and its silence while not running), the crackle that
+// follows the listener along a wall, and element sounds.
+#include "SOUND/Src/AudioAttraction/sdtAttraction.h"
+
+#include <memory>
+#include <string>
+
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "Platform/Libs/krLib/sound/SoundTestSupport.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "sound/ksListener.h"
+#include "sound/ksSoundDatabase.h"
+#include "sound/ksSoundEngine.h"
+
+namespace {
+
+using namespace soundtest;
+using Names = std::vector<std::string>;
+
+struct BuildingDeleter {
+    void operator()(spBuilding* b) const { krDELETE(b); }
+};
+
+class sdtAttractionTest : public SoundEngineTest {
+protected:
+    void SetUp() override
+    {
+        SoundEngineTest::SetUp();
+        m_pAudio = std::make_unique<sdpAudioPark>(true);
+        ASSERT_TRUE(m_pAudio->IsEnabled());
+        m_pAudio->GetEngine()->SetClock(&m_Clock);
+        m_pAudio->InitLandscape();
+    }
+    void TearDown() override
+    {
+        m_Visitors.clear();
+        m_Buildings.clear();
+        m_pAudio.reset();
+        SoundEngineTest::TearDown();
+    }
+    static void SetListener(float x, float y)
+    {
+        ksListener3DParams params{};
+        ksListener* listener = ksSoundInternalCtrl::GetListener();
+        listener->Get3DParams(&params);
+        params.m_Position = {x, y, 0.0f};
+        listener->Set3DParams(params, false);
+    }
+    Names Started()
+    {
+        Names names;
+        for (const krString& n : m_pAudio->TakeStarted())
+            names.emplace_back(n.GetText());
+        return names;
+    }
+    ksSound3DParams Params(ksSoundHandle handle)
+    {
+        ksSound3DParams params{};
+        auto* wave = dynamic_cast<ksSoundWave3D*>(m_pAudio->GetEngine()->GetDatabase()->GetSound(handle));
+        EXPECT_NE(wave, nullptr);
+        if (wave)
+            wave->Get3DParams(&params);
+        return params;
+    }
+    spBuilding* Seats(std::int32_t visitors)
+    {
+        m_Record.m_Width = 4;
+        m_Record.m_Depth = 4;
+        m_Record.m_OccupantCapacity = 50;
+        m_Buildings.emplace_back(krNEW(krMEM_SLOT_DEFAULT, spBuilding, 100, 100, 0, &m_Record, nullptr, nullptr, nullptr, 0));
+        spBuilding* b = m_Buildings.back().get();
+        for (std::int32_t i = 0; i < visitors; ++i) {
+            m_Visitors.push_back(std::make_unique<saVisitor>(nullptr, nullptr, nullptr, nullptr, 0, 0));
+            b->m_Occupants.Add(m_Visitors.back().get());
+        }
+        return b;
+    }
+
+    std::unique_ptr<sdpAudioPark> m_pAudio;
+    pwdBuildingData m_Record;
+    std::vector<std::unique_ptr<spBuilding, BuildingDeleter>> m_Buildings;
+    std::vector<std::unique_ptr<saVisitor>> m_Visitors;
+};
+
+TEST_F(sdtAttractionTest, CrowdSoundFollowsMoodAndNumber)
+{
+    sdtAttraction crowd(m_pAudio->GetContext(), sdtCrowdDistances(), nullptr);
+    auto name = [&](const std::vector<std::pair<int, float>>& groups) {
+        std::vector<float> ratings;
+        for (const auto& [count, rating] : groups)
+            ratings.insert(ratings.end(), static_cast<std::size_t>(count), rating);
+        krString n;
+        crowd.ChooseCrowdName(ratings, n);
+        return std::string(n.GetText());
+    };
+    EXPECT_EQ(name({{4, 70.0f}}), "folkHappy#1");
+    EXPECT_EQ(name({{6, 20.0f}, {6, 50.0f}}), "folkNormal#2"); // Normal wins a tie with Dissatisfied
+    EXPECT_EQ(name({{10, 10.0f}, {10, 90.0f}, {5, 50.0f}}), "folkHappy#3"); // Happy wins its ties
+    EXPECT_EQ(name({{3, 10.0f}, {1, 90.0f}}), "folkDissatisfied#1");
+    EXPECT_EQ(name({{5, 33.0f}}), "folkNormal#2");
+    EXPECT_EQ(name({}), "");
+}
+
+TEST_F(sdtAttractionTest, ASpectatorCrowdRepeatsItsSoundOnlyOnAFifteenPercentDraw)
+{
+    SetListener(100.0f, 100.0f);
+    sdtAttraction crowd(m_pAudio->GetContext(), sdtCrowdDistances(), nullptr);
+    spBuilding* seats = Seats(4);
+    crowd.AddSpectatorBuilding(seats);
+    crowd.UpdateCrowd();
+    EXPECT_EQ(Started(), Names{"folkNormal#1"}); // unrated visitors count as normal
+    const ksSoundHandle first = crowd.GetSpectatorHandle(0);
+    EXPECT_EQ(Params(first).m_MaxDistance, sdtCrowdDistances().m_Max[0]);
+    crowd.UpdateCrowd(); // still playing: nothing new
+    EXPECT_EQ(Started(), Names{});
+
+    // Each time the sound has ended, the same sound comes back only when
+    // the draw is below 4915.05.
+    sdpSeedRand(12345);
+    std::vector<int> draws;
+    for (int i = 0; i < 60; ++i)
+        draws.push_back(sdpRand());
+    sdpSeedRand(12345);
+    int expected = 0, played = 0;
+    for (int i = 0; i < 60; ++i) {
+        m_pAudio->GetEngine()->Stop(crowd.GetSpectatorHandle(0)); // the sound ended
+        crowd.UpdateCrowd();
+        expected += static_cast<float>(draws[static_cast<std::size_t>(i)]) < 4915.05f ? 1 : 0;
+        played += static_cast<int>(Started().size());
+    }
+    EXPECT_EQ(played, expected);
+    EXPECT_GT(played, 0);
+    EXPECT_LT(played, 30);
+
+    // The building empties: its crowd stops at once.
+    while (m_pAudio->GetEngine()->GetDatabase()->GetSound(crowd.GetSpectatorHandle(0)) == nullptr) {
+        crowd.UpdateCrowd();
+        Started();
+    }
+    for (auto& visitor : m_Visitors)
+        seats->m_Occupants.Remove(visitor.get());
+    crowd.UpdateCrowd();
+    EXPECT_EQ(m_pAudio->CountLive("folkNormal#1"), 0);
+    crowd.RemoveSpectatorBuilding(seats);
+    EXPECT_EQ(crowd.GetSpectatorCount(), 0u);
+}
+
+TEST_F(sdtAttractionTest, ShowCuesPlayOnlyWhileTheShowRuns)
+{
+    SetListener(100.0f, 100.0f);
+    sdtShowSoundRecord record;
+    const char* cues[4] = {"crowd_murmur", "crowd_cheer", "crowd_boo", "crowd_scream"};
+    for (int i = 0; i < 4; ++i)
+        record.m_Cues[i].Assign(cues[i]);
+    sdtShowSound show(m_pAudio->GetContext(), record, nullptr, sdtCrowdDistances());
+    show.AddSpectatorBuilding(Seats(6));
+    const bool main[4] = {false, true, false, true};
+    show.Step(stSHOW_NOT_RUNNING, main); // not running: no cue, no crowd
+    EXPECT_EQ(Started(), Names{});
+    show.Step(stSHOW_MAIN, main); // the first raised cue only, then the crowd
+    EXPECT_EQ(Started(), (Names{"crowd_cheer", "folkNormal#2"}));
+}
+
+TEST_F(sdtAttractionTest, CrackleFollowsTheListenerAlongTheWall)
+{
+    sdtFence fence(m_pAudio->GetContext(), nullptr, sdtCrowdDistances());
+    fence.SetRectangle(0.0f, 100.0f, 200.0f, 180.0f);
+    fence.AddCrackle(0.0f, 100.0f, 200.0f, 100.0f);
+    SetListener(100.0f, 90.0f); // 10 units beside the middle of the wall
+    EXPECT_TRUE(fence.IsNearListener());
+    fence.Update();
+    EXPECT_EQ(Started(), Names{"electCrackle"});
+    sdtFenceCrackle* crackle = fence.GetCrackle(0);
+    ksSound3DParams p = Params(crackle->GetHandle());
+    EXPECT_EQ(p.m_Position.x, 100.0f);
+    EXPECT_EQ(p.m_Position.y, 100.0f);
+    EXPECT_FLOAT_EQ(p.m_MinDistance, 0.9f);
+    EXPECT_FLOAT_EQ(p.m_MaxDistance, 13.5f);
+    SetListener(130.0f, 90.0f); // it slides with the listener
+    fence.Update();
+    EXPECT_EQ(Params(crackle->GetHandle()).m_Position.x, 130.0f);
+    EXPECT_EQ(Started(), Names{});
+    SetListener(130.0f, 86.0f); // 14 units away: released
+    fence.Update();
+    EXPECT_EQ(crackle->GetHandle(), ksSOUND_HANDLE_NONE);
+    EXPECT_EQ(m_pAudio->CountLive("electCrackle"), 0);
+}
+
+TEST_F(sdtAttractionTest, ElementSounds)
+{
+    krString name;
+    sdtElementSound::LunchBoxName(6, 1.0f, 5.0f, name);
+    EXPECT_STREQ(name.GetText(), "meehScared");
+    sdtElementSound::LunchBoxName(9, 8.0f, 5.0f, name);
+    EXPECT_STREQ(name.GetText(), "meuh");
+    sdtElementSound::LunchBoxName(2, 1.0f, 5.0f, name);
+    EXPECT_STREQ(name.GetText(), "flies");
+
+    sdtElementSoundRecord record;
+    record.m_CueSound.Assign("cage_open");
+    record.m_EventSound.Assign("cot");
+    record.m_LoopSound.Assign("teleport_hum");
+    record.m_MaxDistance = 20.0f;
+    record.m_MinDistance = 2.0f;
+    sdtElementSound element(record, "Tile", nullptr, m_pAudio->GetContext());
+    sdtElementState state;
+    state.m_X = 300.0f;
+    state.m_Y = 300.0f;
+    SetListener(305.0f, 300.0f);
+    element.Step(state); // the loop starts near
+    EXPECT_EQ(Started(), Names{"teleport_hum"});
+    SetListener(400.0f, 300.0f);
+    state.m_Cues[2] = 1; // a cue is heard from afar; the loop stops
+    element.Step(state);
+    EXPECT_EQ(Started(), Names{"cage_open"});
+    EXPECT_EQ(m_pAudio->CountLive("teleport_hum"), 0);
+    state.m_Cues[2] = 0;
+    state.m_Cues[0] = state.m_Cues[1] = 1; // first and second cue: "blast"
+    element.Step(state);
+    EXPECT_EQ(Started(), Names{"blast"});
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The park as it is heard: a free game with an enclosure, a dinosaur in it
+// and a show next to it. The park audio, on the null sound device, starts
+// the dinosaur's chewing and roaring from its sound sequences when the
+// dinosaur eats and roars, and the show's announcement cue when the show is
+// announced.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saDinosaurMotion.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class ParkAudioPlayTest : public ParkPlayFixture {
+protected:
+    sdpAudioPark* Audio() const { return Park()->GetParkAudio(); }
+
+    // Steps frames until the park audio has started the named sound; the
+    // number of frames it took, or -1.
+    int StepUntilStarted(const char* name, int frames, const std::function<void()>& eachFrame = {})
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (eachFrame)
+                eachFrame();
+            if (!m_Driver.Step())
+                return -1;
+            for (const krString& started : Audio()->TakeStarted())
+                if (started.IsEqualNoCase(name))
+                    return i;
+        }
+        return -1;
+    }
+
+};
+
+TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    sdpAudioPark* audio = Audio();
+    ASSERT_TRUE(audio->IsEnabled()) << "the park audio got no sound device";
+    ASSERT_NE(audio->GetLandscape(), nullptr);
+    EXPECT_TRUE(audio->IsMusicPlaying()); // the island's ambience
+
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const auto cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
+    pwdWorldManager* world = Park()->GetWorld();
+    ASSERT_NE(world->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40), nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
+    trsDinosaur* resident = world->CreateDinosaur(genotype);
+    ASSERT_NE(resident, nullptr);
+    ASSERT_NE(resident->GetSoundEmitter(), nullptr) << "the dinosaur got no sound emitter";
+    saDinosaur* dinosaur = resident->GetDinosaur();
+    const float heading[2] = {1.0f, 0.0f};
+    dinosaur->SetCell(cx, cy, heading);
+    ASSERT_TRUE(m_Driver.Step(3));
+    audio->TakeStarted();
+
+    // It eats (chews), then roars: each action's sequence starts its sound.
+    // An action runs its whole cycle (eating takes 2.4 s) before the next.
+    auto order = [dinosaur](std::int32_t action) {
+        return [dinosaur, action]() {
+            // One cycle of the action, ordered again while another runs.
+            if (dinosaur->m_Motion.m_NextAction != action && dinosaur->m_Motion.m_CurrentAction != action) {
+                const float at[2] = {dinosaur->m_Motion.m_Position[0], dinosaur->m_Motion.m_Position[1]};
+                dinosaur->m_Motion.SetAction(at, at, 0.0f, saMODE_ONE_CYCLE, action, false, false);
+            }
+        };
+    };
+    EXPECT_GE(StepUntilStarted("dinoEat", 900, order(27)), 0) << "no chewing heard";
+    EXPECT_GE(StepUntilStarted("dinoRoar", 900, order(25)), 0) << "no roar heard";
+
+    // A show beside it is announced: its first cue sounds.
+    trsShow* show = world->CreateShow(0, cx + 50, cy - 30, cx + 110, cy + 30);
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(show->GetAttractionSound(), nullptr) << "the show got no sound object";
+    ASSERT_TRUE(m_Driver.Step(2));
+    audio->TakeStarted();
+    show->GetShow()->AnnounceImminent();
+    EXPECT_GE(StepUntilStarted("crowd_murmur", 5), 0) << "the show's start was not heard";
+}
+
+} // namespace

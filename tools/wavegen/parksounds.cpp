@@ -1,0 +1,226 @@
+// The park audio's own data: a few short park sounds (doors, the
+// teleportation, a dinosaur's roar and chewing) and the dinosaurs' binary
+// sound sequence files, one per body family.
+//
+// The waves are mono 8-bit at 11,025 Hz; the sequence files are little-endian:
+// hearing range (f32), record count, a reserved word, string count, the
+// strings (i32 length, name and a zero), then per record the animation slot,
+// the event count and 16-byte events (frame, first and second name index,
+// pitch variation as u16; minimum and maximum distance as f32).
+#include "parksounds.h"
+
+#include "../ToolFile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kParkRate = 11025;
+
+struct ParkNoise {
+    std::uint32_t m_State;
+    float Next()
+    {
+        m_State = m_State * 1664525u + 1013904223u;
+        return static_cast<float>((m_State >> 8) & 0xFFFF) / 32767.5f - 1.0f;
+    }
+};
+
+// Sawtooth in -1..1 of a phase in turns (no library call).
+float Saw(float turns)
+{
+    const float x = turns - static_cast<float>(static_cast<int>(turns));
+    return 2.0f * x - 1.0f;
+}
+
+float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+
+std::vector<std::uint8_t> Wave8(const std::vector<float>& samples)
+{
+    std::vector<std::uint8_t> out;
+    auto put32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&out](std::uint32_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&out](const char* id) { out.insert(out.end(), id, id + 4); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size());
+    tag("RIFF");
+    put32(4 + 8 + 16 + 8 + bytes + (bytes & 1u));
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(kParkRate);
+    put32(kParkRate);
+    put16(1);
+    put16(8);
+    tag("data");
+    put32(bytes);
+    for (float s : samples)
+        out.push_back(static_cast<std::uint8_t>(128 + static_cast<int>(Clamp1(s) * 127.0f)));
+    if (bytes & 1u)
+        out.push_back(0);
+    return out;
+}
+
+// A door: a low knock followed by a short creak.
+std::vector<float> Door(bool opening)
+{
+    std::vector<float> s;
+    ParkNoise noise{opening ? 11u : 12u};
+    const int n = kParkRate / 4;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        const float knock = i < n / 5 ? (1.0f - 5.0f * static_cast<float>(i) / n) * Saw(90.0f * t) : 0.0f;
+        const float pitch = opening ? 400.0f + 600.0f * t : 900.0f - 600.0f * t;
+        const float creak = i >= n / 5 ? 0.25f * Saw(pitch * t) * (0.5f + 0.5f * noise.Next()) : 0.0f;
+        s.push_back(0.6f * knock + creak);
+    }
+    return s;
+}
+
+// Teleportation: a rising sweep with a shimmer, 0.4 s.
+std::vector<float> Teleport()
+{
+    std::vector<float> s;
+    const int n = kParkRate * 2 / 5;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        const float f = 200.0f + 2400.0f * t;
+        const float env = 1.0f - static_cast<float>(i) / n;
+        s.push_back(0.5f * env * Saw(f * t) * (0.6f + 0.4f * Saw(31.0f * t)));
+    }
+    return s;
+}
+
+// A roar: a falling growl of noise and a low sawtooth, 0.5 s.
+std::vector<float> Roar()
+{
+    std::vector<float> s;
+    ParkNoise noise{77u};
+    const int n = kParkRate / 2;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        const float x = static_cast<float>(i) / n;
+        const float env = x < 0.1f ? x / 0.1f : 1.0f - 0.8f * (x - 0.1f);
+        s.push_back(env * (0.5f * Saw((140.0f - 60.0f * x) * t) + 0.3f * noise.Next()));
+    }
+    return s;
+}
+
+// Chewing: three short crunches, 0.36 s.
+std::vector<float> Chew()
+{
+    std::vector<float> s;
+    ParkNoise noise{5u};
+    const int n = kParkRate * 9 / 25;
+    const int bite = n / 3;
+    for (int i = 0; i < n; ++i) {
+        const float local = static_cast<float>(i % bite) / bite;
+        const float env = local < 0.4f ? 1.0f - local / 0.4f : 0.0f;
+        s.push_back(0.5f * env * noise.Next());
+    }
+    return s;
+}
+
+bool WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    return ToolWriteFile(file, bytes.data(), bytes.size());
+}
+
+struct SeqEvent {
+    std::uint16_t m_Frame, m_First, m_Second, m_Variation;
+    float m_Min, m_Max;
+};
+struct SeqRecord {
+    std::uint32_t m_Slot;
+    std::vector<SeqEvent> m_Events;
+};
+
+std::vector<std::uint8_t> Sequence(float range, const std::vector<std::string>& names,
+                                   const std::vector<SeqRecord>& records)
+{
+    std::vector<std::uint8_t> out;
+    auto put32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&out](std::uint32_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto putf = [&put32](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        put32(bits);
+    };
+    putf(range);
+    put32(static_cast<std::uint32_t>(records.size()));
+    put32(0);
+    put32(static_cast<std::uint32_t>(names.size()));
+    for (const std::string& name : names) {
+        put32(static_cast<std::uint32_t>(name.size() + 1));
+        out.insert(out.end(), name.begin(), name.end());
+        out.push_back(0);
+    }
+    for (const SeqRecord& r : records) {
+        put32(r.m_Slot);
+        put32(static_cast<std::uint32_t>(r.m_Events.size()));
+        for (const SeqEvent& e : r.m_Events) {
+            put16(e.m_Frame);
+            put16(e.m_First);
+            put16(e.m_Second);
+            put16(e.m_Variation);
+            putf(e.m_Min);
+            putf(e.m_Max);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool WriteParkSounds(const std::filesystem::path& folder)
+{
+    bool ok = WriteBytes(folder / "opendoor.wav", Wave8(Door(true)));
+    ok = WriteBytes(folder / "closedoor.wav", Wave8(Door(false))) && ok;
+    ok = WriteBytes(folder / "teleport.wav", Wave8(Teleport())) && ok;
+    ok = WriteBytes(folder / "roar.wav", Wave8(Roar())) && ok;
+    ok = WriteBytes(folder / "chew.wav", Wave8(Chew())) && ok;
+    return ok;
+}
+
+bool WriteSoundSequences(const std::filesystem::path& folder)
+{
+    // Animation slots are the simulation's action codes (0 none .. 50):
+    // steps on walking (1), chewing on the eating actions (8, 27, 39), a roar
+    // on the roaring and threatening ones (25, 26, 33, 42 to 45) and on an
+    // attack (9).
+    const char* const families[5] = {"HighQuadrupedSound.seq", "LightQuadrupedSound.seq", "HeavyBipedSound.seq",
+                                     "LightBipedSound.seq", "LowQuadrupedSound.seq"};
+    const float ranges[5] = {96.0f, 64.0f, 128.0f, 64.0f, 48.0f};
+    bool ok = true;
+    for (int f = 0; f < 5; ++f) {
+        const std::vector<std::string> names = {"dinoRoar", "dinoEat", "dinoStep", "dinoRoarLow"};
+        const float scale = ranges[f] / 64.0f;
+        const SeqEvent step{0, 2, 2, 0, 2.0f * scale, 20.0f * scale};
+        const SeqEvent step2{15, 2, 2, 0, 2.0f * scale, 20.0f * scale};
+        const SeqEvent chew{3, 1, 1, 5, 2.0f * scale, 30.0f * scale};
+        const SeqEvent chew2{24, 1, 1, 5, 2.0f * scale, 30.0f * scale};
+        const SeqEvent roar{4, 0, 3, 10, 5.0f * scale, ranges[f]};
+        std::vector<SeqRecord> records = {{1, {step, step2}}, {8, {chew, chew2}}, {27, {chew, chew2}},
+                                          {39, {chew, chew2}}, {9, {roar}}};
+        for (std::uint32_t slot : {25u, 26u, 33u, 42u, 43u, 44u, 45u})
+            records.push_back({slot, {roar}});
+        ok = WriteBytes(folder / families[f], Sequence(ranges[f], names, records)) && ok;
+    }
+    return ok;
+}
