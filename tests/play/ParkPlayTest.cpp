@@ -29,41 +29,12 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krMem.h"
-#include "support/ProgramDriver.h"
+#include "support/ParkPlay.h"
 
 namespace {
 
-class ParkPlayTest : public ::testing::Test {
+class ParkPlayTest : public ParkPlayFixture {
 protected:
-    // From the main menu: New game, the first island, Start; steps until
-    // the park runs.
-    void OpenFreeGame()
-    {
-        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
-        m_Driver.Step(2);
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
-        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
-        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
-        for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
-            ASSERT_TRUE(m_Driver.Step());
-        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-        ASSERT_NE(Park(), nullptr);
-    }
-    void StartAndOpenFreeGame()
-    {
-        ASSERT_TRUE(m_Driver.Start());
-        ASSERT_TRUE(m_Driver.Step(3));
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
-        OpenFreeGame();
-    }
-    papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
-    pvwParkInterface* ParkInterface() const { return m_Driver.GetController()->GetParkInterface(); }
-    // The park's clock: game seconds into the day, days counted whole.
-    double ParkTime() const
-    {
-        const spParkClock& clock = Park()->GetSimulation()->GetPark()->GetScheduleManager().GetClock();
-        return clock.m_Day * 1.0e6 + clock.m_Time;
-    }
     // Saves the running park under a slot name as the options panel does;
     // the file's bytes.
     std::string SaveAs(const char* fileName, const char* displayName)
@@ -72,15 +43,6 @@ protected:
         EXPECT_TRUE(ParkInterface()->SaveToSlot(fileName, name));
         return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
     }
-    void StepUntilMenu()
-    {
-        for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_MENU; ++i)
-            ASSERT_TRUE(m_Driver.Step());
-        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
-        m_Driver.Step(2);
-    }
-
-    ProgramDriver m_Driver;
 };
 
 const char* const kParkTasks[] = {"ParkInterfaceProcess", "ParkInterfaceUpdate", "SimulationManager",
@@ -92,12 +54,7 @@ const char* const kParkTasks[] = {"ParkInterfaceProcess", "ParkInterfaceUpdate",
 
 TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
 {
-    // Silent, so that no streaming music holds memory at the moments counted.
-    std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
-    const std::size_t sound = settings.find("UseSound=1");
-    ASSERT_NE(sound, std::string::npos);
-    settings.replace(sound, 10, "UseSound=0");
-    m_Driver.WriteFile("data/config/tavo.ini", settings);
+    SilenceSound();
     StartAndOpenFreeGame();
     // The ten park tasks run in their order.
     const lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
@@ -144,7 +101,7 @@ TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
     // which may bring a visitor and grow a registry's table once.)
     auto visit = [&] {
         OpenFreeGame();
-        m_Driver.GetApplication()->GetScheduler()->GetGameClock()->Pause();
+        Clock()->Pause();
         ASSERT_TRUE(m_Driver.Step(5));
         ParkInterface()->RequestBackToMenu();
         StepUntilMenu();
@@ -197,9 +154,7 @@ TEST_F(ParkPlayTest, ANamedSaveLoadsBackToTheSameBytes)
     ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
     ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
     ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
-    for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
-        ASSERT_TRUE(m_Driver.Step());
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    StepUntilMode(vwmMODE_PARK);
     EXPECT_EQ(SaveAs("slot003.sav", "First park"), saved);
 }
 
@@ -209,7 +164,7 @@ TEST_F(ParkPlayTest, ADamagedSaveIsRefusedAndTheParkAndThePreviousFileSurvive)
     ASSERT_TRUE(m_Driver.Step(20));
     // The park stands still while the loads are tried, so that what it is
     // after each refused one can be compared with what it was.
-    lpGameClock* clock = m_Driver.GetApplication()->GetScheduler()->GetGameClock();
+    lpGameClock* clock = Clock();
     clock->Pause();
     ASSERT_TRUE(m_Driver.Step());
     const std::string saved = SaveAs("slot001.sav", "Good park");
@@ -276,9 +231,7 @@ TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
     m_Driver.Step(2);
     ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
     ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
-    for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
-        ASSERT_TRUE(m_Driver.Step());
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    StepUntilMode(vwmMODE_PARK);
 
     snoCampaignManager* campaign = Park()->GetCampaignManager();
     EXPECT_EQ(campaign->GetCampaignIndex(), 0);
@@ -288,7 +241,7 @@ TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
     EXPECT_EQ(ParkInterface()->GetMissionPanel().GetObjectiveCount(), 1);
     const std::string firstAutoSave = m_Driver.ReadFile("save/auto/auto.sav");
     ASSERT_FALSE(firstAutoSave.empty());
-    m_Driver.GetApplication()->GetScheduler()->GetGameClock()->SetSpeed(100);
+    Clock()->SetSpeed(100);
 
     // Each mission: the player's command, then the checks (every 5 game
     // seconds) find it won and the success panel comes up; closing it goes on.

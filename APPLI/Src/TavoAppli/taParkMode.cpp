@@ -56,6 +56,8 @@ void taMainApplication::DestroyParkApplication()
         m_pInterfaceController->DestroyParkInterface();
     krDELETE(m_pParkApplication);
     m_pParkApplication = nullptr;
+    // What the park and its screen released goes now, not in a later frame.
+    pvwFreeReleasedGraphics();
 }
 
 void taMainApplication::EndPark()

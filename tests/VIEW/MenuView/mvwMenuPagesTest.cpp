@@ -496,7 +496,7 @@ std::string ReadBytes(const std::filesystem::path& path)
     return out;
 }
 
-TEST(menugen, RegeneratesTheCommittedMenuPicturesAndTextsByteForByte)
+TEST(menugen, RegeneratesTheCommittedMenuAndParkPicturesAndTextsByteForByte)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
@@ -517,7 +517,8 @@ TEST(menugen, RegeneratesTheCommittedMenuPicturesAndTextsByteForByte)
         EXPECT_LT(made.size(), 40000u) << committed;
         ++files;
     }
-    EXPECT_EQ(files, 15);
+    // The menu's 15 files and the park screen's 6 pictures.
+    EXPECT_EQ(files, 21);
     std::filesystem::remove_all(out);
 }
 

@@ -1,0 +1,341 @@
+#include "VIEW/Src/ParkView/pvwStateNeutral.h"
+
+#include <algorithm>
+
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsStaticResident.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwParkObserver.h"
+#include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+#include "core/krErrorRegistry.h"
+#include "krResident/src/wdSelectCtrl.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetManager.h"
+
+namespace {
+
+koWidget* Find(const char* name)
+{
+    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
+    return manager ? manager->FindWidget(name) : nullptr;
+}
+
+spPark* ParkOf(const pvwParkContext* context)
+{
+    return context && context->m_pSimulation ? context->m_pSimulation->GetPark() : nullptr;
+}
+
+bool Holds(const stDinosaurList& list, const saDinosaur* dinosaur)
+{
+    return std::find(list.begin(), list.end(), dinosaur) != list.end();
+}
+
+// The one after the dinosaur in the list, the first after the last.
+saDinosaur* After(const stDinosaurList& list, const saDinosaur* dinosaur)
+{
+    auto it = std::find(list.begin(), list.end(), dinosaur);
+    if (it == list.end())
+        return nullptr;
+    ++it;
+    return it == list.end() ? list.front() : *it;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// NEUTRAL
+
+pvwStateNeutral::pvwStateNeutral(pvwParkContext* context) : pvwParkState(pvwSTATE_NEUTRAL, "NEUTRAL", context) {}
+
+void pvwStateNeutral::Enter()
+{
+    pvwParkState::Enter();
+    if (m_pHighlight)
+        m_pHighlight->RestoreMask();
+}
+
+void pvwStateNeutral::Update(float /*time*/)
+{
+    if (!m_bPressed)
+        return;
+    m_bPressed = 0;
+    DispatchPick();
+}
+
+void pvwStateNeutral::Exit()
+{
+    pvwParkState::Exit();
+    // The dinosaur list stays open beside a selected dinosaur's panel.
+    if (m_pContext && m_pContext->m_pInfoPanels &&
+        !(m_NextID == pvwSTATE_DINOSAUR_SELECTED &&
+          m_pContext->m_pInfoPanels->GetShownPanel() == pvwPANEL_DINOSAUR_LIST))
+        CloseInfoPanel();
+}
+
+void pvwStateNeutral::OnKey(std::uint32_t key)
+{
+    if ((key & 0xFFu) == pvwKEY_ESCAPE && !pvwFirstSelected() && !IsInfoPanelOpen() && m_pContext &&
+        m_pContext->m_pOnIdleEscape) {
+        m_pContext->m_pOnIdleEscape(m_pContext->m_pIdleEscapeData);
+        return;
+    }
+    pvwParkState::OnKey(key);
+}
+
+// ---------------------------------------------------------------------------
+// DINOSAUR_SELECTED
+
+pvwStateDinosaurSelected* pvwStateDinosaurSelected::s_pInstance = nullptr;
+
+pvwStateDinosaurSelected::pvwStateDinosaurSelected(pvwParkContext* context)
+    : pvwParkState(pvwSTATE_DINOSAUR_SELECTED, "DINOSAUR_SELECTED", context)
+{
+    s_pInstance = this;
+    m_pTeleportation = Find("DINO_INFO_TELEPORTATION_ICON");
+    m_pNext = Find("DINO_INFO_DINO_SELECTION_ICON");
+    m_pPanel = Find("DINO_INFO_PANEL");
+    m_pName = Find("DINO_INFO_NAME");
+    if (m_pTeleportation)
+        if (koWidgetCallbacks* callbacks = m_pTeleportation->CreateCallbacks())
+            callbacks->OnButtonUp = &OnTeleportButtonUp;
+    if (m_pNext)
+        if (koWidgetCallbacks* callbacks = m_pNext->CreateCallbacks())
+            callbacks->OnButtonUp = &OnNextButtonUp;
+    ShowPanel(false);
+}
+
+pvwStateDinosaurSelected::~pvwStateDinosaurSelected()
+{
+    // The icons' handlers find the state through this.
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void pvwStateDinosaurSelected::ShowPanel(bool on)
+{
+    if (m_pPanel)
+        m_pPanel->ShowAndEnable(on);
+}
+
+void pvwStateDinosaurSelected::SetDinosaur(trsDinosaur* dinosaur)
+{
+    m_pDinosaur = dinosaur;
+    if (m_pName) {
+        const saDinosaur* simulated = dinosaur ? dinosaur->GetDinosaur() : nullptr;
+        krStringW name;
+        if (simulated)
+            name.AssignString(simulated->m_Name);
+        m_pName->SetText(&name);
+    }
+}
+
+void pvwStateDinosaurSelected::Enter()
+{
+    pvwParkState::Enter();
+    SetDinosaur(dynamic_cast<trsDinosaur*>(pvwFirstSelected()));
+    ShowPanel(m_pDinosaur != nullptr);
+    if (m_pHighlight)
+        m_pHighlight->RestoreMask();
+    RefreshTeleportation();
+}
+
+void pvwStateDinosaurSelected::Update(float /*time*/)
+{
+    if (!pvwFirstSelected()) {
+        m_NextID = pvwSTATE_NEUTRAL;
+        Exit();
+        return;
+    }
+    if (m_pPanel && m_pPanel->IsVisible())
+        RefreshTeleportation();
+    if (m_bPressed) {
+        m_bPressed = 0;
+        DispatchPick();
+    }
+}
+
+void pvwStateDinosaurSelected::RefreshTeleportation()
+{
+    if (!m_pTeleportation)
+        return;
+    const saDinosaur* dinosaur = m_pDinosaur ? m_pDinosaur->GetDinosaur() : nullptr;
+    const stFence* home = nullptr;
+    if (spPark* park = ParkOf(m_pContext))
+        for (const stFence* fence : park->m_Fences)
+            if (dinosaur && fence->ContainsDinosaur(dinosaur))
+                home = fence;
+    // A dinosaur that belongs to no enclosure, or stands outside its own
+    // (in a show arena), cannot be teleported.
+    m_pTeleportation->Enable(home && Holds(home->m_Dinosaurs, dinosaur));
+}
+
+void pvwStateDinosaurSelected::Teleport()
+{
+    if (!m_pContext || !m_pDinosaur)
+        return;
+    m_pContext->m_bMoving = 1;
+    m_pContext->m_pMovedDinosaur = m_pDinosaur;
+    ClearSelection();
+    m_NextID = pvwSTATE_FENCE_INSERTION;
+    Exit();
+    PlaySound("clic#3");
+}
+
+void pvwStateDinosaurSelected::NextDinosaur()
+{
+    spPark* park = ParkOf(m_pContext);
+    pwdWorldManager* world = m_pContext ? m_pContext->m_pWorld : nullptr;
+    saDinosaur* dinosaur = m_pDinosaur ? m_pDinosaur->GetDinosaur() : nullptr;
+    if (park && world && dinosaur) {
+        auto step = [&](const stDinosaurList& list) {
+            saDinosaur* next = After(list, dinosaur);
+            if (!next)
+                return false;
+            dinosaur = next;
+            if (trsDinosaur* resident = world->FindDinosaurBySimu(next)) {
+                SelectOnly(resident);
+                ShowPanel(false);
+                SetDinosaur(resident);
+                ShowPanel(true);
+            }
+            return true;
+        };
+        bool found = false;
+        for (const stFence* fence : park->m_Fences)
+            found = step(fence->m_Dinosaurs) || found;
+        if (!found)
+            for (const stShow* show : park->m_Shows)
+                step(show->m_Contestants);
+    }
+    PlaySound("clic#3");
+}
+
+void pvwStateDinosaurSelected::OnTeleportButtonUp(koWidget* /*widget*/, int button, koWidgetInput* /*input*/)
+{
+    if (button == 0 && s_pInstance && s_pInstance->IsActive())
+        s_pInstance->Teleport();
+}
+
+void pvwStateDinosaurSelected::OnNextButtonUp(koWidget* /*widget*/, int button, koWidgetInput* /*input*/)
+{
+    if (button == 0 && s_pInstance && s_pInstance->IsActive())
+        s_pInstance->NextDinosaur();
+}
+
+void pvwStateDinosaurSelected::Exit()
+{
+    SetDinosaur(nullptr);
+    CloseInfoPanel();
+    ShowPanel(false);
+    pvwParkState::Exit();
+}
+
+// ---------------------------------------------------------------------------
+// FEATURE_SELECTED
+
+pvwStateFeatureSelected::pvwStateFeatureSelected(pvwParkContext* context, std::int32_t id, const char* name)
+    : pvwParkState(id, name, context)
+{
+}
+
+void pvwStateFeatureSelected::Enter()
+{
+    pvwParkState::Enter();
+    trsStaticResident* attraction = m_pContext ? m_pContext->m_pSelectedAttraction : nullptr;
+    const std::int32_t index = m_pContext ? m_pContext->m_SelectedFeature : -1;
+    m_Feature = -1;
+    m_pFeatureElement = nullptr;
+    if (attraction && index >= 0 && index < static_cast<std::int32_t>(attraction->m_Placements.size())) {
+        m_Feature = index;
+        const trsFeaturePlacement& placement = attraction->m_Placements[static_cast<std::size_t>(index)];
+        // The display draws no feature elements of its own yet: the camera
+        // goes to the feature's cell.
+        if (m_pContext->m_pObserver)
+            m_pContext->m_pObserver->GoTo(static_cast<float>(placement.m_CellX), static_cast<float>(placement.m_CellY));
+    }
+    if (m_pFeatureElement)
+        m_pFeatureElement->SetMark(true);
+    if (m_pHighlight)
+        m_pHighlight->RestoreMask();
+}
+
+void pvwStateFeatureSelected::Update(float /*time*/)
+{
+    if (!m_bPressed)
+        return;
+    m_bPressed = 0;
+    DispatchPick();
+}
+
+void pvwStateFeatureSelected::Exit()
+{
+    if (m_pFeatureElement)
+        m_pFeatureElement->SetMark(false);
+    m_pFeatureElement = nullptr;
+    m_Feature = -1;
+    pvwParkState::Exit();
+}
+
+// ---------------------------------------------------------------------------
+// VISITOR_SELECTED
+
+pvwStateVisitorSelected::pvwStateVisitorSelected(pvwParkContext* context)
+    : pvwParkState(pvwSTATE_VISITOR_SELECTED, "VISITOR_SELECTED", context)
+{
+}
+
+void pvwStateVisitorSelected::Enter()
+{
+    pvwParkState::Enter();
+    m_pVisitor = pvwFirstSelected();
+    if (m_pHighlight)
+        m_pHighlight->RestoreMask();
+}
+
+void pvwStateVisitorSelected::Update(float /*time*/)
+{
+    if (!m_bPressed || !m_pHighlight)
+        return;
+    m_bPressed = 0;
+    auto first = [this](int kind) -> const pvwPickHit* {
+        const pvwPickHitList& hits = m_pHighlight->GetHits(kind);
+        return hits.empty() ? nullptr : &hits.front();
+    };
+    if (const pvwPickHit* hit = first(pvwPICK_VISITORS)) {
+        if (hit->m_pResident == m_pVisitor)
+            return;
+        krREPORT(krERR_TRACE, "Selecting new visitor ");
+        SelectOnly(hit->m_pResident);
+        m_pVisitor = hit->m_pResident;
+        return;
+    }
+    std::int32_t next = pvwSTATE_NEUTRAL;
+    const pvwPickHit* hit = nullptr;
+    if ((hit = first(pvwPICK_DINOSAURS)) != nullptr)
+        next = pvwSTATE_DINOSAUR_SELECTED;
+    else if ((hit = first(pvwPICK_SHOWS)) != nullptr)
+        next = pvwSTATE_CONSTRUCTION_KIT;
+    else if ((hit = first(pvwPICK_BUILDINGS)) != nullptr)
+        next = pvwSTATE_BUILDING_SELECTED;
+    if (hit)
+        SelectOnly(hit->m_pResident);
+    else
+        ClearSelection();
+    m_NextID = next;
+    Exit();
+}
+
+void pvwStateVisitorSelected::Exit()
+{
+    m_pVisitor = nullptr;
+    pvwParkState::Exit();
+}

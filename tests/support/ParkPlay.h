@@ -1,0 +1,77 @@
+// The common steps of the play tests that run in a park: the program started
+// on its scratch data, the free game opened from the main menu on the first
+// island, the way back to the menu, and the park's main objects.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "support/ProgramDriver.h"
+
+class pvwParkInterface;
+
+class ParkPlayFixture : public ::testing::Test {
+protected:
+    // Turns the sound off in the scratch settings before the start, so that
+    // no streaming music holds memory or time at the moments a test counts.
+    void SilenceSound()
+    {
+        std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
+        const std::size_t sound = settings.find("UseSound=1");
+        ASSERT_NE(sound, std::string::npos);
+        settings.replace(sound, 10, "UseSound=0");
+        m_Driver.WriteFile("data/config/tavo.ini", settings);
+    }
+    // From the main menu: New game, the first island, Start; steps until
+    // the park runs.
+    void OpenFreeGame()
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
+        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+        StepUntilMode(vwmMODE_PARK);
+        ASSERT_NE(Park(), nullptr);
+    }
+    void StartAndOpenFreeGame()
+    {
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+        OpenFreeGame();
+    }
+    // Steps (at most 20 frames) until the program is in the mode.
+    void StepUntilMode(std::int32_t mode)
+    {
+        for (int i = 0; i < 20 && m_Driver.GetMode() != mode; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_EQ(m_Driver.GetMode(), mode);
+    }
+    // Until the menu runs, then two frames for its first page.
+    void StepUntilMenu()
+    {
+        StepUntilMode(vwmMODE_MENU);
+        m_Driver.Step(2);
+    }
+
+    papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
+    pvwParkInterface* ParkInterface() const { return m_Driver.GetController()->GetParkInterface(); }
+    lpGameClock* Clock() const { return m_Driver.GetApplication()->GetScheduler()->GetGameClock(); }
+    // The park's clock: game seconds into the day, days counted whole.
+    double ParkTime() const
+    {
+        const spParkClock& clock = Park()->GetSimulation()->GetPark()->GetScheduleManager().GetClock();
+        return clock.m_Day * 1.0e6 + clock.m_Time;
+    }
+
+    ProgramDriver m_Driver;
+};

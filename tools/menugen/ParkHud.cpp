@@ -1,0 +1,223 @@
+// The park screen's pictures. Panels are translucent green fields in flat
+// bands inside a light border with cut corners, drawn at the size the park
+// interface lays them out (800 x 600), so they show texel for texel. Buttons
+// follow the widget toolkit's eight frames with frames 1 and 3 never shown:
+// six cells, two per row (disabled, disabled down, normal, hovered, down,
+// down hovered). The navigation buttons' graphics lie one under the other in
+// one picture two cells wide, each with its arrow.
+#include "ParkHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../ToolFile.h"
+#include "MenuPicture.h"
+
+namespace {
+
+using namespace menupic;
+
+const Rgb kField{20, 40, 30};
+const Rgb kFieldBand{25, 48, 36};
+const Rgb kBorder{150, 190, 150};
+const Rgb kOutline{35, 60, 45};
+const Rgb kGlyph{235, 245, 225};
+constexpr int kFieldAlpha = 205;
+
+// Whether (x, y) lies in a corner cut of the given size.
+bool InCut(int x, int y, int w, int h, int cut)
+{
+    const int dx = x < cut ? cut - x : (x >= w - cut ? x - (w - cut - 1) : 0);
+    const int dy = y < cut ? cut - y : (y >= h - cut ? y - (h - cut - 1) : 0);
+    return dx + dy > cut;
+}
+
+// A panel background: outline, border, a lighter line under the top border
+// and the field in bands of 6 rows.
+Picture MakePanel(int w, int h)
+{
+    Picture picture(w, h, 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (InCut(x, y, w, h, 3))
+                continue;
+            const int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+            if (edge == 0)
+                picture.Set(x, y, kOutline, 255);
+            else if (edge <= 2)
+                picture.Set(x, y, kBorder, 255);
+            else if (y == 3)
+                picture.Set(x, y, Mix(kField, kBorder, 0.35), 230);
+            else
+                picture.Set(x, y, ((y - 4) / 6) % 2 ? kFieldBand : kField, kFieldAlpha);
+        }
+    }
+    return picture;
+}
+
+// A thin light line from (x, y0) down to y1, between two fields.
+void Separator(Picture& picture, int x, int y0, int y1)
+{
+    for (int y = y0; y < y1; ++y) {
+        picture.Set(x, y, Mix(kField, kBorder, 0.6), 255);
+        picture.Set(x + 1, y, kOutline, 255);
+    }
+}
+
+// The navigation panel: a darker disc in the middle, between the buttons.
+void Compass(Picture& picture, int cx, int cy, int r)
+{
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 <= r * r)
+                picture.Set(x, y, d2 >= (r - 2) * (r - 2) ? kBorder : Scale(kField, 0.6), 255);
+        }
+}
+
+const Rgb kButtonFills[6] = {{100, 105, 100}, {75, 80, 75}, {40, 110, 70}, {70, 150, 100}, {25, 75, 45}, {45, 110, 70}};
+
+bool IsDownCell(int cell) { return cell == 1 || cell == 4 || cell == 5; }
+
+// One button cell at (x0, y0): cut corners, a dark border, the upper half
+// lighter when up and the lower half when down.
+void ButtonCell(Picture& picture, int x0, int y0, int w, int h, int cell)
+{
+    const Rgb fill = kButtonFills[cell];
+    const bool down = IsDownCell(cell);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (InCut(x, y, w, h, 3))
+                continue;
+            const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            Rgb colour = border ? Scale(fill, 0.5) : fill;
+            if (!border && (y < h / 2) != down)
+                colour = Scale(fill, 1.2);
+            picture.Set(x0 + x, y0 + y, colour, 255);
+        }
+}
+
+// The six cells of a button graphic from (0, y0) of a picture two cells wide.
+void ButtonCells(Picture& picture, int y0, int w, int h)
+{
+    for (int cell = 0; cell < 6; ++cell)
+        ButtonCell(picture, (cell % 2) * w, y0 + (cell / 2) * h, w, h, cell);
+}
+
+// Point in a triangle (pixel centres), any winding.
+bool InTriangle(double px, double py, const double t[6])
+{
+    auto side = [&](int a, int b) {
+        return (t[b * 2] - t[a * 2]) * (py - t[a * 2 + 1]) - (t[b * 2 + 1] - t[a * 2 + 1]) * (px - t[a * 2]);
+    };
+    const double s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
+    return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+}
+
+enum Glyph { kUp, kDown, kLeft, kRight, kTurnLeft, kTurnRight, kZoomIn, kZoomOut };
+
+// The glyph of a navigation button, centred at (cx, cy).
+void DrawGlyph(Picture& picture, Glyph glyph, double cx, double cy, Rgb colour)
+{
+    const int reach = 14;
+    for (int y = int(cy) - reach; y <= int(cy) + reach; ++y) {
+        for (int x = int(cx) - reach; x <= int(cx) + reach; ++x) {
+            const double px = x + 0.5 - cx, py = y + 0.5 - cy;
+            bool on = false;
+            switch (glyph) {
+            case kUp:
+            case kDown:
+            case kLeft:
+            case kRight: {
+                // An arrow: a head of 9 and a shaft of 4 x 6, pointing up,
+                // turned for the other three.
+                double u = px, v = py;
+                if (glyph == kDown)
+                    v = -py;
+                else if (glyph == kLeft)
+                    u = py, v = px;
+                else if (glyph == kRight)
+                    u = py, v = -px;
+                const double head[6] = {0.0, -10.0, -9.0, 0.0, 9.0, 0.0};
+                on = InTriangle(u, v, head) || (std::fabs(u) <= 2.5 && v >= 0.0 && v <= 8.0);
+                break;
+            }
+            case kTurnLeft:
+            case kTurnRight: {
+                // Three quarters of a ring, its head at the top, showing the
+                // way the view turns.
+                const double mirror = glyph == kTurnLeft ? 1.0 : -1.0;
+                const double u = px * mirror, v = py;
+                const double r = std::sqrt(u * u + v * v);
+                const double angle = std::atan2(v, u); // 0 to the right, y down
+                const bool arc = r >= 6.0 && r <= 9.5 && !(angle < -1.2 && angle > -2.6);
+                const double head[6] = {-1.5, -13.0, -1.5, -2.0, -9.0, -7.5};
+                on = arc || InTriangle(u, v, head);
+                break;
+            }
+            case kZoomIn:
+            case kZoomOut: {
+                const bool bar = std::fabs(px) <= 8.0 && std::fabs(py) <= 2.0;
+                const bool post = glyph == kZoomIn && std::fabs(py) <= 8.0 && std::fabs(px) <= 2.0;
+                on = bar || post;
+                break;
+            }
+            }
+            if (on)
+                picture.Set(x, y, colour, 255);
+        }
+    }
+}
+
+bool Write(const std::filesystem::path& path, const Picture& picture)
+{
+    const std::vector<std::uint8_t> bytes = EncodeTga(picture);
+    return ToolWriteFile(path, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+bool WriteParkHud(const std::filesystem::path& folder)
+{
+    bool ok = true;
+    // The gauges: money, visitors, dinosaurs, shows and enclosures, each a
+    // label and an amount, 100 pixels apart.
+    Picture gauges = MakePanel(520, 28);
+    for (int x = 126; x < 520; x += 100)
+        Separator(gauges, x, 5, 23);
+    ok = Write(folder / "park_panel_gauge.tga", gauges) && ok;
+    // The clock, then the day.
+    Picture time = MakePanel(160, 28);
+    Separator(time, 69, 5, 23);
+    ok = Write(folder / "park_panel_time.tga", time) && ok;
+    ok = Write(folder / "park_panel_right.tga", MakePanel(60, 420)) && ok;
+    Picture navigation = MakePanel(156, 126);
+    Compass(navigation, 78, 62, 16);
+    ok = Write(folder / "park_panel_navigation.tga", navigation) && ok;
+
+    // The tool buttons: cells of 64 x 32 on a 128-texel-wide picture.
+    Picture buttons(128, 96, 4);
+    ButtonCells(buttons, 0, 64, 32);
+    ok = Write(folder / "park_button.tga", buttons) && ok;
+
+    // The eight navigation buttons, in the order of their camera keys: go
+    // up, down, left, right, turn left, turn right, zoom in, zoom out. Cells
+    // of 44 x 36 (the buttons' size); button k starts at row 108 k.
+    const int w = 44, h = 36;
+    Picture arrows(2 * w, 8 * 3 * h, 4);
+    for (int k = 0; k < 8; ++k) {
+        const int y0 = k * 3 * h;
+        ButtonCells(arrows, y0, w, h);
+        for (int cell = 0; cell < 6; ++cell) {
+            const double shift = IsDownCell(cell) ? 1.0 : 0.0;
+            const Rgb colour = cell < 2 ? Rgb{165, 170, 165} : kGlyph;
+            DrawGlyph(arrows, Glyph(k), (cell % 2) * w + w / 2.0 + shift, y0 + (cell / 2) * h + h / 2.0 + shift,
+                      colour);
+        }
+    }
+    ok = Write(folder / "park_navigation.tga", arrows) && ok;
+    return ok;
+}
