@@ -1,0 +1,53 @@
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Binding = std::pair<const koWidget*, void*>;
+
+std::vector<Binding>& Bindings()
+{
+    static std::vector<Binding> s_Bindings;
+    return s_Bindings;
+}
+
+} // namespace
+
+void bvwBindWidget(const koWidget* widget, void* object)
+{
+    if (!widget)
+        return;
+    for (Binding& binding : Bindings())
+        if (binding.first == widget) {
+            binding.second = object;
+            return;
+        }
+    Bindings().emplace_back(widget, object);
+}
+
+void* bvwBoundObject(const koWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    for (const Binding& binding : Bindings())
+        if (binding.first == widget)
+            return binding.second;
+    return nullptr;
+}
+
+void bvwUnbindWidget(const koWidget* widget)
+{
+    std::vector<Binding>& all = Bindings();
+    all.erase(std::remove_if(all.begin(), all.end(), [widget](const Binding& b) { return b.first == widget; }),
+              all.end());
+}
+
+void bvwUnbindObject(const void* object)
+{
+    std::vector<Binding>& all = Bindings();
+    all.erase(std::remove_if(all.begin(), all.end(), [object](const Binding& b) { return b.second == object; }),
+              all.end());
+}

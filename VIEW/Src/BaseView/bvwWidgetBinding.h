@@ -1,0 +1,17 @@
+// The views' link from a widget to the object its handlers act on. A
+// widget's own user value is a 32-bit number, too small for a pointer, so
+// the panels and states file their widgets here and their handlers look the
+// object up from the widget they receive.
+#pragma once
+
+class koWidget;
+
+// Binds the widget to the object (a later binding of the same widget
+// replaces it). A null widget binds nothing.
+void bvwBindWidget(const koWidget* widget, void* object);
+// The object bound to the widget; null when none.
+void* bvwBoundObject(const koWidget* widget);
+// Removes the widget's binding.
+void bvwUnbindWidget(const koWidget* widget);
+// Removes every binding to the object (its owner goes away).
+void bvwUnbindObject(const void* object);

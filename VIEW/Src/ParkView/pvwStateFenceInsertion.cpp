@@ -1,0 +1,242 @@
+#include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
+
+#include <string>
+
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spDefaultNames.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwCursorManager.h"
+#include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+
+namespace {
+
+constexpr std::int32_t kEnclosureMask = 1 << pvwPICK_ENCLOSURES;
+constexpr std::int32_t kInsertCursor = 1;
+constexpr std::int32_t kMainCursor = 0;
+
+saDinosaur* SimOf(trsResident* resident)
+{
+    auto* dinosaur = dynamic_cast<trsDinosaur*>(resident);
+    return dinosaur ? dinosaur->GetDinosaur() : nullptr;
+}
+
+void SetShown(trsResident* resident, bool on)
+{
+    if (resident)
+        if (gscElement* element = resident->GetSceneElement())
+            element->m_bEnabled = on;
+}
+
+} // namespace
+
+pvwStateFenceInsertion::pvwStateFenceInsertion(pvwParkContext* context, pvwLabContext* lab)
+    : pvwParkState(pvwSTATE_FENCE_INSERTION, "FENCE_INSERTION", context), m_pLab(lab)
+{
+}
+
+trsFence* pvwStateFenceInsertion::EnclosureOf(const pwdWorldManager* world, const trsResident* dinosaur)
+{
+    const auto* resident = dynamic_cast<const trsDinosaur*>(dinosaur);
+    const saDinosaur* simulated = resident ? resident->GetDinosaur() : nullptr;
+    if (!world || !simulated)
+        return nullptr;
+    for (trsFence* fence : world->GetFences())
+        if (fence && fence->GetFence() && fence->GetFence()->ContainsDinosaur(simulated))
+            return fence;
+    return nullptr;
+}
+
+void pvwStateFenceInsertion::Enter()
+{
+    pvwParkState::Enter();
+    spSimuManager* simulation = m_pContext ? m_pContext->m_pSimulation : nullptr;
+    spPark* park = simulation ? simulation->GetPark() : nullptr;
+    m_pEnclosures = park ? &park->GetEnclosureManager() : nullptr;
+    if (m_pHighlight)
+        m_pHighlight->SetMask(kEnclosureMask);
+    m_bWaiting = 0;
+    m_pDinosaur = nullptr;
+    m_pTarget = nullptr;
+    m_ArrivalClock = 0.0f;
+    if (m_pContext && m_pContext->m_pCursors)
+        m_pContext->m_pCursors->SetCurrent(kInsertCursor);
+}
+
+void pvwStateFenceInsertion::OnMouseDown(int button, koWidgetInput* /*input*/)
+{
+    if (button == 0) {
+        if (m_pHighlight)
+            m_pHighlight->Pick();
+        m_bPressed = 1;
+    } else if (button == 1 && !m_bWaiting) {
+        Leave(m_PreviousID == pvwSTATE_DINOSAUR_SELECTED ? pvwSTATE_NEUTRAL : m_PreviousID);
+    }
+}
+
+void pvwStateFenceInsertion::Reveal()
+{
+    // Only a dinosaur still in the world (it may have gone meanwhile).
+    const pwdWorldManager* world = m_pContext ? m_pContext->m_pWorld : nullptr;
+    if (!world || !m_pDinosaur)
+        return;
+    for (trsDinosaur* dinosaur : world->GetDinosaurs())
+        if (dinosaur == m_pDinosaur) {
+            SetShown(m_pDinosaur, true);
+            return;
+        }
+}
+
+void pvwStateFenceInsertion::Update(float time)
+{
+    pwdWorldManager* world = m_pContext ? m_pContext->m_pWorld : nullptr;
+    // A dinosaur being moved that left its enclosure (teleported away,
+    // dead) ends the move.
+    if (m_pContext && m_pContext->m_bMoving && !m_bWaiting) {
+        if (!EnclosureOf(world, m_pContext->m_pMovedDinosaur)) {
+            Leave(pvwSTATE_NEUTRAL);
+            return;
+        }
+    }
+    if (m_bWaiting) {
+        // The arrival runs on the game's clock; the dinosaur shows once
+        // half of it has passed.
+        m_ArrivalClock += time;
+        if (m_ArrivalClock > kArrivalDuration * 0.5f) {
+            Reveal();
+            m_bWaiting = 0;
+            Leave(pvwSTATE_NEUTRAL);
+        }
+        return;
+    }
+    if (!m_bPressed)
+        return;
+    m_bPressed = 0;
+    Insert();
+}
+
+bool pvwStateFenceInsertion::Insert()
+{
+    if (!m_pHighlight || !m_pContext || !m_pContext->m_pWorld)
+        return false;
+    const pvwPickHitList& hits = m_pHighlight->GetHits(pvwPICK_ENCLOSURES);
+    if (hits.empty())
+        return false;
+    pwdWorldManager* world = m_pContext->m_pWorld;
+    spSimuManager* simulation = m_pContext->m_pSimulation;
+    spPark* park = simulation ? simulation->GetPark() : nullptr;
+    const pvwPickHit& hit = hits.front();
+    trsResident* picked = hit.m_pResident ? hit.m_pResident : world->FindResidentByGraphic(hit.m_pElement);
+    m_pTarget = dynamic_cast<trsFence*>(picked);
+    if (!m_pTarget || !m_pTarget->GetFence() || !park)
+        return false;
+    stFence* target = m_pTarget->GetFence();
+
+    const bool moving = m_pContext->m_bMoving != 0;
+    const bool purchase = !moving && m_pContext->m_bPendingPurchase && m_pContext->m_pPendingGenotype;
+    trsFence* source = nullptr;
+    if (moving) {
+        source = EnclosureOf(world, m_pContext->m_pMovedDinosaur);
+        if (source == m_pTarget)
+            return false;
+    } else if (!purchase) {
+        // Nothing to place (a laboratory placement is offered by the
+        // laboratory screens, which hand their dinosaur over themselves).
+        return false;
+    }
+
+    const std::int32_t price = purchase ? m_pContext->m_PendingPrice : 0;
+    if (price != 0 && !CanAfford(price))
+        return false;
+
+    trsResident* dinosaur = nullptr;
+    if (purchase) {
+        const auto* genotype = static_cast<const saGenotype*>(m_pContext->m_pPendingGenotype);
+        trsDinosaur* created = world->CreateDinosaur(*genotype);
+        if (!created || !created->GetDinosaur()) {
+            if (created)
+                world->DeleteActor(created);
+            return false;
+        }
+        saDinosaur* simulated = created->GetDinosaur();
+        // The store's name, cut to ten characters, numbered to be unique.
+        const auto* entry = static_cast<const spDinosaurStoreEntry*>(m_pContext->m_pPendingStoreEntry);
+        krStringW stem;
+        if (entry && !entry->m_DisplayName.IsEmpty()) {
+            const int length =
+                entry->m_DisplayName.GetLength() < kNameLength ? entry->m_DisplayName.GetLength() : kNameLength;
+            const std::u16string cut(entry->m_DisplayName.GetText(), static_cast<std::size_t>(length));
+            stem.Assign(cut.c_str());
+        }
+        simulated->m_Name = stem;
+        park->GetDefaultNames().NameDinosaur(simulated);
+        dinosaur = created;
+    } else {
+        dinosaur = m_pContext->m_pMovedDinosaur;
+    }
+    m_pDinosaur = dinosaur;
+    saDinosaur* simulated = SimOf(dinosaur);
+
+    float position[2] = {hit.m_Point[0], hit.m_Point[1]};
+    float heading[2] = {1.0f, 0.0f};
+    const bool room = simulated && target->CanAccept(simulated);
+    if (!room || !target->FindPlacement(simulated, position, heading, true)) {
+        ShowWarning("&WARNING_NO_ROOM_IN_FENCE");
+        if (purchase)
+            world->DeleteActor(dinosaur);
+        m_pDinosaur = nullptr;
+        return false;
+    }
+
+    if (purchase) {
+        park->GetFinance().PayDinosaurPurchase(price);
+        if (spDinosaurStore* store = simulation->GetStore())
+            store->RemoveEntry(m_pContext->m_PendingStoreIndex);
+        m_pContext->m_PendingStoreIndex = -1;
+    }
+    if (moving) {
+        if (m_pEnclosures)
+            m_pEnclosures->MoveToFence(simulated, source ? source->GetFence() : nullptr, target, position, heading);
+        m_pContext->m_bMoving = 0;
+        m_pContext->m_bPendingPurchase = 0;
+        Leave(pvwSTATE_NEUTRAL);
+    } else {
+        target->AddDinosaur(simulated);
+        target->EnterDinosaur(simulated, position, heading);
+        if (m_pContext->m_pBehaviors)
+            m_pContext->m_pBehaviors->JoinAttractionDinosaurs(target, m_pTarget->GetBehavior());
+        m_bWaiting = 1;
+        m_ArrivalClock = 0.0f;
+        SetShown(dinosaur, false);
+        m_pContext->m_bPendingPurchase = 0;
+        m_pContext->m_bMoving = 0;
+    }
+    if (m_pLab) {
+        m_pLab->m_bPendingPlacement = 0;
+        m_pLab->m_CurrentOperation = 0;
+    }
+    return true;
+}
+
+void pvwStateFenceInsertion::Exit()
+{
+    if (m_bWaiting) {
+        Reveal();
+        m_bWaiting = 0;
+    }
+    if (m_pContext) {
+        if (m_pContext->m_pCursors)
+            m_pContext->m_pCursors->SetCurrent(kMainCursor);
+        m_pContext->m_bMoving = 0;
+    }
+    pvwParkState::Exit();
+}

@@ -1,0 +1,49 @@
+// The park's FENCE_INSERTION state: puts a dinosaur into the enclosure the
+// player clicks. A store purchase left pending by DINOSAUR_PURCHASE is
+// created, named, paid for and placed; a move begun in DINOSAUR_SELECTED
+// teleports the dinosaur from its enclosure to the clicked one. A new
+// dinosaur stays hidden until half of its arrival has run, then the state
+// returns to NEUTRAL. A refused click (no room, no spot, not enough money,
+// nothing clicked) keeps the purchase for another enclosure.
+#pragma once
+#include <cstdint>
+
+#include "VIEW/Src/ParkView/pvwParkState.h"
+
+class spEnclosureManager;
+class trsFence;
+
+class pvwStateFenceInsertion : public pvwParkState {
+public:
+    // Seconds of a new dinosaur's arrival; it shows after half of it.
+    static constexpr float kArrivalDuration = 3.0f;
+    // Longest display name kept for a bought dinosaur.
+    static constexpr int kNameLength = 10;
+
+    pvwStateFenceInsertion(pvwParkContext* context, pvwLabContext* lab);
+
+    void Enter() override;
+    void Exit() override;
+    void Update(float time) override;
+    void OnMouseDown(int button, koWidgetInput* input) override;
+
+    bool IsWaiting() const { return m_bWaiting != 0; }
+    trsResident* GetDinosaur() const { return m_pDinosaur; }
+    trsFence* GetTargetEnclosure() const { return m_pTarget; }
+
+    // The enclosure of the park holding the dinosaur; null when none.
+    static trsFence* EnclosureOf(const pwdWorldManager* world, const trsResident* dinosaur);
+
+private:
+    // The work of a click: false when the click was refused.
+    bool Insert();
+    void Reveal();
+
+    pvwLabContext* m_pLab;
+    trsResident* m_pDinosaur = nullptr;
+    std::uint8_t m_bWaiting = 0;
+    trsFence* m_pTarget = nullptr;
+    spEnclosureManager* m_pEnclosures = nullptr;
+    float m_ArrivalClock = 0.0f;
+    float m_Ground[3] = {};
+};

@@ -1,0 +1,319 @@
+// Buying a dinosaur in a free game: the store opens on the purchase button,
+// an entry is chosen and bought, a click outside every enclosure keeps the
+// purchase waiting, a click inside the enclosure pays once, names the
+// dinosaur, shows it after its arrival and lets it roam; the dinosaur list
+// shows it and drops it when it dies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class DinosaurPurchasePlayTest : public ParkPlayFixture {
+protected:
+    pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
+    std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
+    spFinance& Finance() const { return Park()->GetSimulation()->GetPark()->GetFinance(); }
+    std::string Text(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        if (!w)
+            return "<missing>";
+        const krStringW* text = w->GetText();
+        return text ? WideToNarrow(*text).GetText() : "";
+    }
+    static std::int32_t IndexOf(const pwdArray<pwdWallRecord>& walls, const char* name)
+    {
+        for (int i = 0; i < walls.size(); ++i)
+            if (walls[i].m_Name.IsEqualNoCase(name))
+                return i;
+        return 0;
+    }
+    std::vector<std::uint32_t> Frame() const
+    {
+        int width = 0, height = 0;
+        return m_Driver.ReadFrame(width, height);
+    }
+
+};
+
+} // namespace
+
+TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEnclosureAndListed)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    pwdWorldManager* world = Park()->GetWorld();
+    gpkParkScene* scene = Park()->GetParkScene();
+
+    // An enclosure around the ground under the middle of the view.
+    float ground[3];
+    ASSERT_TRUE(scene->Pick(400, 300, ground));
+    const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35, y1 = static_cast<std::int32_t>(ground[1]) - 35;
+    const std::int32_t x2 = x1 + 70, y2 = y1 + 70;
+    trsFence* fence = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), x1, y1, x2, y2);
+    ASSERT_NE(fence, nullptr);
+    ASSERT_TRUE(m_Driver.Step(3));
+    const float cx = 0.5f * (x1 + x2), cy = 0.5f * (y1 + y2);
+    // The points of the view nearest the enclosure's middle and well
+    // outside it, for the camera as it is now.
+    int insideX = -1, insideY = -1, outsideX = -1, outsideY = -1;
+    auto findPoints = [&](float tx, float ty) {
+        float best = 1.0e9f;
+        outsideX = -1;
+        for (int y = 60; y < 560; y += 10)
+            for (int x = 160; x < 720; x += 10) {
+                float p[3];
+                if (!scene->Pick(x, y, p))
+                    continue;
+                const float d = std::hypot(p[0] - tx, p[1] - ty);
+                if (d < best) {
+                    best = d;
+                    insideX = x;
+                    insideY = y;
+                }
+                if (outsideX < 0 && d > 80.0f) {
+                    outsideX = x;
+                    outsideY = y;
+                }
+            }
+        return best < 18.0f && outsideX >= 0;
+    };
+    ASSERT_TRUE(findPoints(cx, cy)) << "the enclosure is not in view";
+
+    spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_GT(store->GetEntryCount(), 0) << "the free game's store is empty";
+    const std::int32_t price = store->GetEntry(0)->m_Price;
+    const std::string storeName = WideToNarrow(store->GetEntry(0)->m_DisplayName).GetText();
+    const std::size_t dinosaursBefore = world->GetDinosaurs().size();
+
+    // The store: one line per entry; the first chosen shows its price.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_PURCHASE"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
+    EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_PANEL")->IsVisible());
+    auto* list = static_cast<koWidgetListBox*>(m_Driver.FindWidget("DINO_ACHAT_SAVE_NAMES_LIST"));
+    EXPECT_EQ(list->GetLineCount(), store->GetEntryCount());
+    EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
+    ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
+    EXPECT_EQ(Text("DINO_ACHAT_SAVE_PRICE_SLOT"), std::to_string(price));
+    // The turning preview of the entry replaces the placeholder; its gauges
+    // show.
+    EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible());
+    EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_ATTRIBUTES_BEAUTY_GAUGE")->IsVisible());
+
+    // Buy: nothing is paid yet; the insertion waits for a click.
+    const std::int32_t purchases = Finance().m_PurchaseCount;
+    const std::int32_t spent = Finance().m_PurchaseTotal;
+    ASSERT_TRUE(m_Driver.ClickWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_PANEL")->IsVisible());
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases);
+    EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible()) << "the preview was not cleared";
+
+    // A click outside every enclosure keeps the purchase pending.
+    ASSERT_TRUE(findPoints(cx, cy));
+    m_Driver.MoveMouse(outsideX, outsideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    m_Driver.Click(outsideX, outsideY);
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    EXPECT_EQ(world->GetDinosaurs().size(), dinosaursBefore);
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases);
+
+    // A full enclosure refuses it: the warning, nothing paid, the dinosaur
+    // made for the test removed again, the purchase still pending.
+    const float capacity = fence->GetFence()->m_Capacity;
+    fence->GetFence()->m_Capacity = fence->GetFence()->m_UsedSpace;
+    ASSERT_TRUE(findPoints(cx, cy));
+    m_Driver.MoveMouse(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    m_Driver.Click(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_TRUE(m_Driver.FindWidget("WARNING_PANEL")->IsVisible());
+    EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    EXPECT_EQ(world->GetDinosaurs().size(), dinosaursBefore);
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases);
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    fence->GetFence()->m_Capacity = capacity;
+
+    // Inside the enclosure: paid once, named after the entry, hidden while
+    // it arrives.
+    const std::int32_t balance = Finance().m_Balance;
+    ASSERT_TRUE(findPoints(cx, cy));
+    m_Driver.MoveMouse(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    m_Driver.Click(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    ASSERT_EQ(world->GetDinosaurs().size(), dinosaursBefore + 1)
+        << insideX << "," << insideY << " warning " << m_Driver.FindWidget("WARNING_PANEL")->IsVisible();
+    trsDinosaur* bought = world->GetDinosaurs().back();
+    ASSERT_NE(bought->GetDinosaur(), nullptr);
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1);
+    EXPECT_EQ(Finance().m_PurchaseTotal, spent + price);
+    EXPECT_LE(Finance().m_Balance, balance - price + 1000) << "the price left the balance";
+    EXPECT_TRUE(fence->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
+    const std::string name = WideToNarrow(bought->GetDinosaur()->m_Name).GetText();
+    EXPECT_EQ(name, storeName.substr(0, 10) + "1");
+    ASSERT_NE(bought->GetSceneElement(), nullptr);
+    EXPECT_FALSE(bought->GetSceneElement()->m_bEnabled) << "hidden until half of its arrival";
+
+    for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    EXPECT_TRUE(bought->GetSceneElement()->m_bEnabled);
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1) << "paid exactly once";
+
+    // It is in the frame: with the clock held, hiding it changes the picture.
+    lpGameClock* clock = m_Driver.GetApplication()->GetScheduler()->GetGameClock();
+    clock->Pause();
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> shown = Frame();
+    bought->GetSceneElement()->m_bEnabled = false;
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> hidden = Frame();
+    bought->GetSceneElement()->m_bEnabled = true;
+    int changed = 0;
+    for (std::size_t i = 0; i < shown.size() && i < hidden.size(); ++i)
+        changed += shown[i] != hidden[i];
+    EXPECT_GT(changed, 20) << "the bought dinosaur is not drawn";
+    clock->Resume();
+
+    // It lives in its enclosure: its behaviour has joined the enclosure's,
+    // and the park runs on with it inside.
+    ASSERT_NE(bought->GetBehavior(), nullptr);
+    EXPECT_EQ(bought->GetBehavior()->GetState(), apPLACE_FENCE);
+    ASSERT_TRUE(m_Driver.Step(30));
+    ASSERT_NE(std::find(world->GetDinosaurs().begin(), world->GetDinosaurs().end(), bought),
+              world->GetDinosaurs().end());
+    EXPECT_TRUE(fence->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
+
+    // Moved to a second enclosure: the transfer starts at the click, the
+    // state goes back to NEUTRAL, and the dinosaur ends in the new one.
+    float second[2] = {0.0f, 0.0f};
+    bool found = false;
+    for (int y = 100; y < 520 && !found; y += 20)
+        for (int x = 180; x < 700 && !found; x += 20) {
+            float p[3];
+            const float d = scene->Pick(x, y, p) ? std::hypot(p[0] - cx, p[1] - cy) : 0.0f;
+            if (d > 95.0f && d < 150.0f) {
+                second[0] = p[0];
+                second[1] = p[1];
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found) << "no room in view for a second enclosure";
+    const std::int32_t sx = static_cast<std::int32_t>(second[0]), sy = static_cast<std::int32_t>(second[1]);
+    trsFence* other = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), sx - 25, sy - 25,
+                                         sx + 25, sy + 25);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(m_Driver.Step(3));
+    pvwParkContext& context = Screen()->GetParkContext();
+    context.m_bMoving = 1;
+    context.m_pMovedDinosaur = bought;
+    // What the move button of the selected dinosaur does.
+    pvwParkState* neutral = Screen()->GetStateManager()->GetCurrentParkState();
+    ASSERT_NE(neutral, nullptr);
+    neutral->SetNextID(pvwSTATE_FENCE_INSERTION);
+    neutral->Exit();
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    // A click on its own enclosure is ignored.
+    ASSERT_TRUE(findPoints(cx, cy));
+    m_Driver.MoveMouse(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    m_Driver.Click(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    spEnclosureManager& enclosures = Park()->GetSimulation()->GetPark()->GetEnclosureManager();
+    EXPECT_FALSE(enclosures.IsInTransfer(bought->GetDinosaur()));
+    ASSERT_TRUE(findPoints(second[0], second[1])) << "the second enclosure is not in view";
+    m_Driver.MoveMouse(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    m_Driver.Click(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+    EXPECT_TRUE(enclosures.IsInTransfer(bought->GetDinosaur()));
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1) << "a move costs nothing";
+    for (int i = 0; i < 600 && enclosures.IsInTransfer(bought->GetDinosaur()); ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    EXPECT_TRUE(other->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
+    EXPECT_FALSE(fence->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
+
+    // The dinosaur list shows it, and drops it when it dies.
+    {
+        bvwDinosaurListPanel panel(const_cast<pwdDinosaurList*>(&world->GetDinosaurs()), nullptr, nullptr, nullptr);
+        panel.Show(true);
+        auto listed = [&panel]() {
+            std::vector<std::string> names;
+            for (trsDinosaur* d : panel.GetListed())
+                names.push_back(WideToNarrow(d->GetDinosaur()->m_Name).GetText());
+            return names;
+        };
+        std::vector<std::string> names = listed();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+        EXPECT_EQ(Text("DINO_NAME_SLOT1").empty(), false);
+        world->DeleteActor(bought);
+        ASSERT_TRUE(m_Driver.Step(2));
+        panel.Refresh();
+        names = listed();
+        EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << "a dead dinosaur stays listed";
+        panel.Show(false);
+    }
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // Another purchase left with the right button: back in the store with
+    // nothing chosen, nothing pending and nothing paid; then closed.
+    ASSERT_GT(store->GetEntryCount(), 0);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_PURCHASE"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    Screen()->GetStateManager()->GetCurrentParkState()->OnMouseDown(1, nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
+    EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
+    EXPECT_EQ(Text("DINO_ACHAT_SAVE_PRICE_SLOT"), "");
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1);
+    ASSERT_TRUE(m_Driver.ClickWidget("DINO_ACHAT_SAVE_OUTCOME_CANCEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+    EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_PANEL")->IsVisible());
+}
