@@ -99,7 +99,9 @@ struct krMemHeapSlot {
     std::int64_t m_HeapPeak = 0;
 };
 
-struct krMemThreadHeap {
+// Each heap covers whole cache lines of its own: its owner writes its lock
+// and counters at every request.
+struct alignas(64) krMemThreadHeap {
     std::atomic<krMem*> m_pMem{nullptr}; // null once the manager let it go
     const char* m_pThread = nullptr;     // the owning thread's tag
     // The owner enters without interlocked instructions; another thread
@@ -323,28 +325,13 @@ struct krMemHeapOps {
         DrainHeaders(mem, heap, 0);
     }
 
-    // Fills an empty list from a pool: what its free list holds, after one
-    // new chunk when it holds nothing. The blocks keep the pool's order.
-    static void Fill(krMemPool& pool, void** list, std::uint32_t* cached)
+    // Fills an empty cache of the heap from a pool: blocks of one chunk
+    // that only this heap's caches draw on, so no other thread's cache hands
+    // out a block of the same cache line (a release writes into its block:
+    // two threads working in one line would pass it back and forth).
+    static void Fill(krMemThreadHeap* heap, krMemPool& pool, void** list, std::uint32_t* cached)
     {
-        void** tail = list;
-        if (!pool.HasFreeBlock(0)) {
-            if (pool.GetBlockSize() == 0)
-                return;
-            void* block = pool.PopBlock();
-            if (!block)
-                return;
-            *tail = block;
-            tail = static_cast<void**>(block);
-            ++*cached;
-        }
-        while (*cached < kCacheFill && pool.HasFreeBlock(0)) {
-            void* block = pool.PopFree();
-            *tail = block;
-            tail = static_cast<void**>(block);
-            ++*cached;
-        }
-        *tail = nullptr;
+        *cached += pool.TakeBlocks(heap, list, kCacheFill);
     }
 
     // Every heap's counters into the books and their caches back to the
@@ -380,7 +367,7 @@ struct krMemHeapOps {
             link = &heap->m_pNextOfThread;
         }
         if (!found) {
-            void* storage = std::malloc(sizeof(krMemThreadHeap));
+            void* storage = std::aligned_alloc(alignof(krMemThreadHeap), sizeof(krMemThreadHeap));
             if (storage) {
                 found = new (storage) krMemThreadHeap;
                 if (!found->m_Table.IsValid()) {
@@ -528,9 +515,9 @@ struct krMemHeapOps {
                     hs.m_bReady = true;
                 }
                 if (!hs.m_pFree && hs.m_BlockSize != 0 && krMemRound16(bytes) <= hs.m_BlockSize)
-                    Fill(pool, &hs.m_pFree, &hs.m_Cached);
+                    Fill(heap, pool, &hs.m_pFree, &hs.m_Cached);
                 if (!heap->m_pHeaders)
-                    Fill(mem->m_HeaderPool, &heap->m_pHeaders, &heap->m_CachedHeaders);
+                    Fill(heap, mem->m_HeaderPool, &heap->m_pHeaders, &heap->m_CachedHeaders);
                 address = TryAlloc<true>(heap, size, count, bytes, slot, kind, file, line);
             }
         }
@@ -548,7 +535,8 @@ struct krMemHeapOps {
         mem->FreeFull(address, kind, file, line); // reports an unknown address
     }
 
-    // Gives the surplus of a cache back after a release filled it.
+    // Gives the surplus of a cache back after a release filled it: to the
+    // free lists of the heap's own chunks, where its next refill finds it.
     [[gnu::noinline]] static void Trim(krMem* mem, krMemThreadHeap* heap, int slot)
     {
         krMemGuard guard(mem);
@@ -561,12 +549,16 @@ struct krMemHeapOps {
     }
 
     // Hands a heap back to its manager (under its lock, with the heap
-    // visited): counters folded, caches drained, blocks into the manager's
-    // table, unlinked. The heap is not touched afterwards but by its thread.
+    // visited): counters folded, caches drained, its chunks free for the
+    // next thread's caches, blocks into the manager's table, unlinked. The
+    // heap is not touched afterwards but by its thread.
     static void Detach(krMem* mem, krMemThreadHeap* heap)
     {
         Fold(mem, heap);
         Drain(mem, heap);
+        for (krMemAllocator& slot : mem->m_Slots)
+            slot.GetPool().Disown(heap);
+        mem->m_HeaderPool.Disown(heap);
         heap->m_Table.MoveAllTo(mem->m_Table);
         for (krMemThreadHeap** link = &mem->m_pHeaps; *link; link = &(*link)->m_pNextInMem)
             if (*link == heap) {

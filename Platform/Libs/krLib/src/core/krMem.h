@@ -42,7 +42,10 @@ constexpr int krMEM_SLOT_SOUND = 31;
 // blocks and headers at hand, the blocks it registered and its share of the
 // counters. Its requests touch only that heap; the manager's lock is taken to
 // refill or drain it, for blocks of another thread, and by the getters and
-// the report, which first fold every heap's counters into the slots.
+// the report, which first fold every heap's counters into the slots. A heap
+// draws its blocks and headers from pool chunks of its own (chunks cover whole
+// cache lines), which the next thread takes over when it ends: two threads'
+// caches never hand out blocks of one cache line.
 class krMem {
 public:
     // Creates the 33 slots, the block registry and the header pool, sets

@@ -1,5 +1,6 @@
 #include "core/krMemAllocator.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,45 +14,185 @@ krMemPool::~krMemPool() { FreeChunks(); }
 void krMemPool::FreeChunks()
 {
     for (std::uint32_t i = 0; i < m_ChunkCount; ++i)
-        std::free(m_ppChunks[i]);
-    std::free(m_ppChunks);
+        std::free(m_pChunks[i].m_pBase);
+    std::free(m_pChunks);
+    std::free(m_pByAddress);
     m_CurrentBytes -= m_ChunkBytes;
     m_ChunkBytes = 0;
-    m_ppChunks = nullptr;
+    m_pChunks = nullptr;
+    m_pByAddress = nullptr;
     m_ChunkCount = 0;
-    m_pFree = nullptr;
+    m_FreeBlocks = 0;
+    m_pLast = nullptr;
 }
 
-bool krMemPool::AddChunk(std::uint32_t k)
+krMemPool::Chunk* krMemPool::NewChunk(std::uint32_t k)
 {
-    if (m_BlockSize == 0)
-        return true;
-    if (k == 0)
-        return false;
+    if (m_BlockSize == 0 || k == 0)
+        return nullptr;
     const std::uint64_t bytes = static_cast<std::uint64_t>(k) * m_BlockSize;
     if (bytes > 0xFFFFFFFFu)
-        return false;
-    auto* chunk = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
-    if (!chunk)
-        return false;
+        return nullptr;
+    // A chunk covers whole cache lines, so blocks of two chunks never share
+    // one; the books count the blocks' bytes.
+    constexpr std::size_t kLine = 64;
+    const std::size_t lines = (static_cast<std::size_t>(bytes) + kLine - 1) / kLine;
+    auto* base = static_cast<unsigned char*>(std::aligned_alloc(kLine, lines * kLine));
+    if (!base)
+        return nullptr;
     // The chunk list grows by one entry each time; chunks are few.
-    auto** chunks = static_cast<void**>(std::realloc(m_ppChunks, sizeof(void*) * (m_ChunkCount + 1)));
-    if (!chunks) {
-        std::free(chunk);
-        return false;
+    const std::ptrdiff_t last = m_pLast ? m_pLast - m_pChunks : -1;
+    auto* chunks = static_cast<Chunk*>(std::realloc(m_pChunks, sizeof(Chunk) * (m_ChunkCount + 1)));
+    if (chunks) {
+        m_pChunks = chunks;
+        m_pLast = last >= 0 ? m_pChunks + last : nullptr;
     }
-    m_ppChunks = chunks;
-    m_ppChunks[m_ChunkCount++] = chunk;
+    auto* order = chunks ? static_cast<std::uint32_t*>(
+                               std::realloc(m_pByAddress, sizeof(std::uint32_t) * (m_ChunkCount + 1)))
+                         : nullptr;
+    if (!order) {
+        std::free(base);
+        return nullptr;
+    }
+    m_pByAddress = order;
+    const std::uint32_t index = m_ChunkCount++;
+    std::uint32_t at = index;
+    while (at > 0 && m_pChunks[m_pByAddress[at - 1]].m_pBase > base) {
+        m_pByAddress[at] = m_pByAddress[at - 1];
+        --at;
+    }
+    m_pByAddress[at] = index;
     m_ChunkBytes += static_cast<std::uint32_t>(bytes);
     AddBytes(static_cast<std::uint32_t>(bytes));
 
-    // Link the blocks in address order; the last one points to the old head.
+    // Link the blocks in address order.
     for (std::uint32_t i = 0; i + 1 < k; ++i)
-        *reinterpret_cast<void**>(chunk + static_cast<std::size_t>(i) * m_BlockSize) =
-            chunk + static_cast<std::size_t>(i + 1) * m_BlockSize;
-    *reinterpret_cast<void**>(chunk + static_cast<std::size_t>(k - 1) * m_BlockSize) = m_pFree;
-    m_pFree = chunk;
-    return true;
+        *reinterpret_cast<void**>(base + static_cast<std::size_t>(i) * m_BlockSize) =
+            base + static_cast<std::size_t>(i + 1) * m_BlockSize;
+    *reinterpret_cast<void**>(base + static_cast<std::size_t>(k - 1) * m_BlockSize) = nullptr;
+    Chunk& chunk = m_pChunks[index];
+    chunk.m_pBase = base;
+    chunk.m_Bytes = static_cast<std::uint32_t>(bytes);
+    chunk.m_Free = k;
+    chunk.m_pFree = base;
+    chunk.m_pOwner = nullptr;
+    m_FreeBlocks += k;
+    m_pLast = &chunk;
+    return &chunk;
+}
+
+krMemPool::Chunk* krMemPool::FindChunk(const void* block)
+{
+    const auto* p = static_cast<const unsigned char*>(block);
+    if (m_pLast && p >= m_pLast->m_pBase && p < m_pLast->m_pBase + m_pLast->m_Bytes)
+        return m_pLast;
+    std::uint32_t lo = 0, hi = m_ChunkCount; // the first chunk starting above p
+    while (lo < hi) {
+        const std::uint32_t mid = (lo + hi) / 2;
+        if (m_pChunks[m_pByAddress[mid]].m_pBase <= p)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0)
+        return nullptr;
+    Chunk* chunk = &m_pChunks[m_pByAddress[lo - 1]];
+    return p < chunk->m_pBase + chunk->m_Bytes ? chunk : nullptr;
+}
+
+void* krMemPool::TakeFrom(Chunk* chunk)
+{
+    void* block = chunk->m_pFree;
+    chunk->m_pFree = *static_cast<void**>(block);
+    --chunk->m_Free;
+    --m_FreeBlocks;
+    ++m_LiveBlocks;
+    return block;
+}
+
+void* krMemPool::PopBlock()
+{
+    Chunk* chunk = m_pLast;
+    if (!chunk || chunk->m_pOwner || chunk->m_Free == 0) {
+        chunk = nullptr;
+        // The newest chunks first, until every free block was seen.
+        std::uint32_t seen = 0;
+        for (std::uint32_t i = m_ChunkCount; seen < m_FreeBlocks && i > 0; --i) {
+            Chunk& c = m_pChunks[i - 1];
+            seen += c.m_Free;
+            if (!c.m_pOwner && c.m_Free != 0) {
+                chunk = &c;
+                break;
+            }
+        }
+        if (!chunk && !(chunk = NewChunk(m_BlocksPerChunk)))
+            return nullptr;
+        m_pLast = chunk;
+    }
+    return TakeFrom(chunk);
+}
+
+void krMemPool::PushBlock(void* block)
+{
+    Chunk* chunk = FindChunk(block);
+    if (!chunk) // not a block of this pool: keep the books as they are
+        return;
+    *static_cast<void**>(block) = chunk->m_pFree;
+    chunk->m_pFree = block;
+    ++chunk->m_Free;
+    ++m_FreeBlocks;
+    --m_LiveBlocks;
+    m_pLast = chunk;
+}
+
+std::uint32_t krMemPool::TakeBlocks(const void* owner, void** list, std::uint32_t max)
+{
+    if (m_BlockSize == 0 || max == 0)
+        return 0;
+    // The chunk used last is most likely the one: a growing cache finds
+    // the rest of its newest chunk there. Otherwise the newest chunks
+    // first, until every free block was seen.
+    Chunk* chunk = m_pLast;
+    if (!chunk || chunk->m_Free == 0 || chunk->m_pOwner != owner) {
+        chunk = nullptr;
+        Chunk* spare = nullptr;
+        std::uint32_t seen = 0;
+        for (std::uint32_t i = m_ChunkCount; seen < m_FreeBlocks && i > 0; --i) {
+            Chunk& c = m_pChunks[i - 1];
+            if (c.m_Free == 0)
+                continue;
+            seen += c.m_Free;
+            if (c.m_pOwner == owner) {
+                chunk = &c;
+                break;
+            }
+            if (!c.m_pOwner && !spare)
+                spare = &c;
+        }
+        if (!chunk)
+            chunk = spare ? spare : NewChunk(m_BlocksPerChunk);
+        if (!chunk)
+            return 0;
+        m_pLast = chunk;
+    }
+    chunk->m_pOwner = owner;
+    std::uint32_t taken = 0;
+    void** tail = list;
+    while (taken < max && chunk->m_Free != 0) {
+        void* block = TakeFrom(chunk);
+        *tail = block;
+        tail = static_cast<void**>(block);
+        ++taken;
+    }
+    *tail = nullptr;
+    return taken;
+}
+
+void krMemPool::Disown(const void* owner)
+{
+    for (std::uint32_t i = 0; i < m_ChunkCount; ++i)
+        if (m_pChunks[i].m_pOwner == owner)
+            m_pChunks[i].m_pOwner = nullptr;
 }
 
 void krMemPool::Reset(std::uint32_t blockSize, std::uint32_t blocksPerChunk)

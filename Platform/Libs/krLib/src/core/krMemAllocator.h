@@ -23,8 +23,9 @@ struct krMemStats {
 };
 
 // Fixed-size block pool. Blocks up to the block size come from chunks taken
-// from the C heap and linked into a free list; larger requests (and every
-// request when the block size is 0) go to the C heap one by one.
+// from the C heap, each chunk with a free list of its own; larger requests
+// (and every request when the block size is 0) go to the C heap one by one.
+// A chunk may be held by one thread cache, whose refills alone draw on it.
 class krMemPool {
 public:
     krMemPool(std::uint32_t blockSize = 64, std::uint32_t blocksPerChunk = 128);
@@ -62,33 +63,21 @@ public:
     void* Resize(void* block, std::uint32_t* storage, std::uint32_t oldBytes, std::uint32_t n);
 
     // Pool block of the block size, or null (no C-heap fallback): the header
-    // pool's way in.
-    void* PopBlock()
-    {
-        if (!m_pFree && !AddChunk(m_BlocksPerChunk))
-            return nullptr;
-        void* block = m_pFree;
-        m_pFree = *static_cast<void**>(block);
-        ++m_LiveBlocks;
-        return block;
-    }
-    void PushBlock(void* block)
-    {
-        *static_cast<void**>(block) = m_pFree;
-        m_pFree = block;
-        --m_LiveBlocks;
-    }
+    // pool's way in. It comes from a chunk no thread cache holds.
+    void* PopBlock();
+    // Gives a block back to the free list of its chunk.
+    void PushBlock(void* block);
 
-    // True when a block for n bytes (rounded) is on the free list now.
-    bool HasFreeBlock(std::uint32_t n) const { return m_pFree != nullptr && n <= m_BlockSize; }
-    // Takes the head of the free list; only after HasFreeBlock.
-    void* PopFree()
-    {
-        void* block = m_pFree;
-        m_pFree = *static_cast<void**>(block);
-        ++m_LiveBlocks;
-        return block;
-    }
+    // Fills an empty thread cache with up to max free blocks, all of one
+    // chunk that the cache's owner holds or now claims: a chunk that owner
+    // already holds, else one that no owner holds, else a new one. Chunks
+    // start on a cache line and end on one, so two owners' caches never
+    // hand out blocks of one line. Returns the blocks taken (0 when the C
+    // heap refuses a chunk or the block size is 0).
+    std::uint32_t TakeBlocks(const void* owner, void** list, std::uint32_t max);
+    // The owner (a thread cache that went away) gives up its chunks, whose
+    // free blocks then serve whoever claims them next.
+    void Disown(const void* owner);
     // The books of a C-heap block the caller frees itself (outside the
     // manager's lock).
     void ForgetHeap(std::uint32_t bytes) { m_CurrentBytes -= bytes; }
@@ -101,9 +90,9 @@ public:
         m_CurrentBytes = static_cast<std::uint32_t>(m_CurrentBytes + delta);
     }
 
-    // Adds one chunk of k blocks in front of the free list; false when the C
+    // Adds one chunk of k blocks, held by no thread cache; false when the C
     // heap refuses (a block size of 0 adds nothing and succeeds).
-    bool AddChunk(std::uint32_t k);
+    bool AddChunk(std::uint32_t k) { return m_BlockSize == 0 || NewChunk(k) != nullptr; }
     // Frees every chunk and takes the new block size (rounded to 16) and
     // blocks per chunk. Only for a pool none of whose chunk blocks is alive.
     void Reset(std::uint32_t blockSize, std::uint32_t blocksPerChunk);
@@ -127,9 +116,23 @@ private:
     }
     void FreeChunks();
 
-    void** m_ppChunks = nullptr;
+    // One chunk of blocks: its free blocks and the thread cache holding it.
+    struct Chunk {
+        unsigned char* m_pBase;
+        std::uint32_t m_Bytes;
+        std::uint32_t m_Free; // blocks on its free list
+        void* m_pFree;
+        const void* m_pOwner;
+    };
+    Chunk* NewChunk(std::uint32_t k);
+    Chunk* FindChunk(const void* block);
+    void* TakeFrom(Chunk* chunk);
+
+    Chunk* m_pChunks = nullptr;  // in the order they were added
+    std::uint32_t* m_pByAddress = nullptr; // chunk indexes by base address
     std::uint32_t m_ChunkCount = 0;
-    void* m_pFree = nullptr;
+    std::uint32_t m_FreeBlocks = 0; // on the chunks' free lists
+    Chunk* m_pLast = nullptr; // the chunk PopBlock and PushBlock used last
     std::uint32_t m_BlockSize = 64;
     std::uint32_t m_BlocksPerChunk = 128;
     std::uint32_t m_LiveBlocks = 0; // chunk blocks handed out and not yet back

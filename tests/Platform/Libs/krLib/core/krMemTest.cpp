@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -626,6 +627,107 @@ TEST_F(MemTest, BlocksOfAnEndedThreadStayRegistered)
     EXPECT_NE(out.find("! MEMORY : ERROR      !"), std::string::npos);
     EXPECT_NE(out.find("There are 1 memory leaks"), std::string::npos);
     EXPECT_NE(out.find("gone.cpp(8) : on allocator 18, allocation 1 "), std::string::npos);
+}
+
+// A thread's cache hands out blocks of cache lines that no other thread's
+// cache hands out, whatever went back to the pool in between: a release
+// writes into its block, so two threads working in one line would keep
+// passing it between their processors.
+TEST_F(MemTest, TwoThreadsCachesNeverHandOutBlocksOfOneCacheLine)
+{
+    constexpr int kSlot = 8;
+    ASSERT_TRUE(m_pMem->SetAllocator(kSlot, "Lines", 64, 64, 16));
+    auto alloc = [this](std::vector<void*>& into, int n) {
+        for (int i = 0; i < n; ++i)
+            into.push_back(m_pMem->Alloc(16, 1, kSlot, krMEM_RAW, "l.cpp", i));
+    };
+    auto release = [this](std::vector<void*>& blocks) {
+        for (void* p : blocks)
+            m_pMem->Free(p, krMEM_RAW, "l.cpp", 0);
+        blocks.clear();
+    };
+    auto lines = [](const std::vector<void*>& blocks) {
+        std::set<std::uintptr_t> out;
+        for (void* p : blocks)
+            out.insert(reinterpret_cast<std::uintptr_t>(p) / 64);
+        return out;
+    };
+
+    // Blocks this thread took go back from the worker while this thread's
+    // cache still holds their neighbours; both then allocate in turns, and
+    // each releases a batch of its own before allocating again.
+    std::vector<void*> handed, mine, theirs;
+    alloc(handed, 10);
+    std::promise<void> workerDone, mainDone, workerAgain, finish;
+    std::thread worker([&] {
+        release(handed);
+        alloc(theirs, 150);
+        workerDone.set_value();
+        mainDone.get_future().wait();
+        std::vector<void*> batch(theirs.end() - 50, theirs.end());
+        theirs.resize(theirs.size() - 50);
+        release(batch);
+        alloc(theirs, 120);
+        workerAgain.set_value();
+        finish.get_future().wait();
+        release(theirs);
+    });
+    workerDone.get_future().wait();
+    alloc(mine, 150);
+    mainDone.set_value();
+    std::vector<void*> batch(mine.begin(), mine.begin() + 60);
+    mine.erase(mine.begin(), mine.begin() + 60);
+    release(batch);
+    alloc(mine, 130);
+
+    workerAgain.get_future().wait();
+    EXPECT_EQ(mine.size(), 220u);
+    EXPECT_EQ(theirs.size(), 220u);
+    const std::set<std::uintptr_t> mainLines = lines(mine);
+    for (std::uintptr_t line : lines(theirs))
+        EXPECT_EQ(mainLines.count(line), 0u) << "line " << line << " handed out to both threads";
+    finish.set_value();
+    worker.join();
+    release(mine);
+    EXPECT_TRUE(g_MemReports.empty());
+    EXPECT_EQ(Slot(kSlot).GetStats().m_LiveCount, 0u);
+    EXPECT_EQ(Pool(kSlot).GetLiveBlocks(), 0u);
+}
+
+// Threads that come and go, each leaving blocks for another thread to
+// release, find the chunks of the threads before them: the pools stay at the
+// size one such thread needs.
+TEST_F(MemTest, PoolsDoNotGrowWhenThreadsComeAndGo)
+{
+    constexpr int kSlot = 9;
+    ASSERT_TRUE(m_pMem->SetAllocator(kSlot, "Churn", 64, 64, 32));
+    std::uint32_t chunks = 0, headerChunks = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<void*> left;
+        std::thread([&, this] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 100; ++i)
+                blocks.push_back(m_pMem->Alloc(32, 1, kSlot, krMEM_RAW, "c.cpp", i));
+            for (int i = 0; i < 100; ++i) {
+                if (i % 2)
+                    m_pMem->Free(blocks[i], krMEM_RAW, "c.cpp", i);
+                else
+                    left.push_back(blocks[i]);
+            }
+        }).join();
+        for (void* p : left)
+            m_pMem->Free(p, krMEM_RAW, "c.cpp", 0);
+        if (round == 0) {
+            chunks = Pool(kSlot).GetChunkCount();
+            headerChunks = m_pMem->GetHeaderPool()->GetChunkCount();
+        }
+    }
+    EXPECT_EQ(chunks, 2u); // 100 blocks of 64 per chunk
+    EXPECT_EQ(Pool(kSlot).GetChunkCount(), chunks);
+    EXPECT_EQ(m_pMem->GetHeaderPool()->GetChunkCount(), headerChunks);
+    EXPECT_EQ(Slot(kSlot).GetStats().m_AllocCount, 40u * 100u);
+    EXPECT_EQ(m_pMem->GetBlockCount(), 0u);
+    EXPECT_TRUE(g_MemReports.empty());
 }
 
 } // namespace
