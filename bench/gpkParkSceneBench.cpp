@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "BenchBaseline.h"
+#include "BenchEngine.h"
+#include "BenchIsland.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkRenderStateSet.h"
@@ -47,36 +49,15 @@ void Report(benchmark::State& state, std::size_t triangles)
 
 void BM_IslandPort(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
+    tavobench::BenchEngine bench(state, kWidth, kHeight);
+    if (!bench.IsReady())
         return;
-    }
-    krInstruction interpreter;
-    krInstruction* previous = g_pInstruction;
-    g_pInstruction = &interpreter;
-    port::HWND window = nullptr;
     {
-        kgEngineDx8 engine;
-        engine.CreateCtrls();
-        engine.SetWindowRect(0, 0, kWidth, kHeight);
-        if (!engine.Begin3DInit() || !engine.Begin3D()) {
-            state.SkipWithError("no device");
-            g_pInstruction = previous;
-            return;
-        }
-        engine.GetStateCtrl()->LoadDefaultStates(krString("data/states"));
+        kgEngineDx8& engine = bench.Engine();
         {
-            spParkHeightmap map(512, 512, 2.0f);
-            map.Load("data/design/landscape/isl01/isl01_height.raw");
-            gpkRenderStateSet states;
-            gscStartTextureBank();
-            gpkLandscapeDesc desc;
-            desc.m_TextureA.Assign("data/graphics/textures/landscape/isl01_ground.tga");
-            desc.m_TextureB.Assign("data/graphics/textures/landscape/detail.tga");
-            desc.m_TriangleBudget = 20000;
-            desc.m_HeightFactor = 1.0f;
-            desc.m_SplitFactor = 0.05f;
+            tavobench::BenchIsland island;
+            spParkHeightmap& map = island.map;
+            const gpkLandscapeDesc& desc = island.desc;
             {
                 gpkLandscape landscape(desc, &map, nullptr);
                 gscViewDesc view;
@@ -113,14 +94,8 @@ void BM_IslandPort(benchmark::State& state)
                 }
                 Report(state, terrain.GetVertexCount() / 3);
             }
-            gscStopTextureBank();
         }
-        window = engine.GetWindow();
     }
-    if (window && port::IsWindow(window))
-        port::DestroyWindow(window);
-    port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
-    g_pInstruction = previous;
 }
 
 // Row-vector matrices as the engine keeps them, loaded as GL's column ones.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "Port/win32/Win32Window.h"
 #include "core/krInstruction.h"
 #include "graph/kgEngineDx8.h"
@@ -30,25 +31,11 @@ constexpr int kWarmUpFrames = 10;
 
 void BM_BatchedFrame800x600(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
+    tavobench::BenchEngine bench(state, kWidth, kHeight);
+    if (!bench.IsReady())
         return;
-    }
-    krInstruction interpreter;
-    krInstruction* previous = g_pInstruction;
-    g_pInstruction = &interpreter;
-    port::HWND window = nullptr;
     {
-        kgEngineDx8 engine;
-        engine.CreateCtrls();
-        engine.SetWindowRect(0, 0, kWidth, kHeight);
-        if (!engine.Begin3DInit() || !engine.Begin3D()) {
-            state.SkipWithError("no device");
-            g_pInstruction = previous;
-            return;
-        }
-        engine.GetStateCtrl()->LoadDefaultStates(krString("data/states"));
+        kgEngineDx8& engine = bench.Engine();
         engine.GetDefaultFont()->LoadFile(krString("data/fonte/Font.fnt"));
         kgPrimitiveBatcher& batcher = *engine.GetPrimitiveBatcher();
         kgFontDx8& font = *engine.GetDefaultFont();
@@ -81,12 +68,7 @@ void BM_BatchedFrame800x600(benchmark::State& state)
         for (auto _ : state)
             frame();
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-        window = engine.GetWindow();
     }
-    if (window && port::IsWindow(window))
-        port::DestroyWindow(window);
-    port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
-    g_pInstruction = previous;
 }
 BENCHMARK(BM_BatchedFrame800x600)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

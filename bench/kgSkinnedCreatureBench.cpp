@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchBaseline.h"
+#include "BenchEngine.h"
 #include "Port/win32/Win32Window.h"
 #include "core/krInstruction.h"
 #include "graph/kgAnim.h"
@@ -230,25 +231,11 @@ enum class Frame { Full, RecordOnly, Static };
 // (the GL cost of the draws alone).
 void PortFrames(benchmark::State& state, Frame mode)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
+    tavobench::BenchEngine bench(state, 64, 64);
+    if (!bench.IsReady())
         return;
-    }
-    krInstruction interpreter;
-    krInstruction* previous = g_pInstruction;
-    g_pInstruction = &interpreter;
-    port::HWND window = nullptr;
     {
-        kgEngineDx8 engine;
-        engine.CreateCtrls();
-        engine.SetWindowRect(0, 0, 64, 64);
-        if (!engine.Begin3DInit() || !engine.Begin3D()) {
-            state.SkipWithError("no device");
-            g_pInstruction = previous;
-            return;
-        }
-        engine.GetStateCtrl()->LoadDefaultStates(krString("data/states"));
+        kgEngineDx8& engine = bench.Engine();
         {
             kgSkeletonResource skeleton;
             MakeSkeleton(skeleton);
@@ -307,12 +294,7 @@ void PortFrames(benchmark::State& state, Frame mode)
             }
             camera.Release();
         }
-        window = engine.GetWindow();
     }
-    if (window && port::IsWindow(window))
-        port::DestroyWindow(window);
-    port::UnregisterClassA("KRLib Example", port::GetModuleHandleA(nullptr));
-    g_pInstruction = previous;
 }
 
 void BM_PoseAndSkin100CreaturesPort(benchmark::State& state) { PortFrames(state, Frame::Full); }

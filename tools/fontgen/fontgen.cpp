@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int kExitNoRasteriser = 3;
+[[maybe_unused]] constexpr int kExitNoRasteriser = 3; // only without FreeType
 
 #if FONTGEN_HAS_FREETYPE
 constexpr int kVersion = 1;

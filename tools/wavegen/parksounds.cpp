@@ -49,7 +49,10 @@ std::vector<std::uint8_t> Wave8(const std::vector<float>& samples)
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    auto tag = [&out](const char* id) { out.insert(out.end(), id, id + 4); };
+    auto tag = [&out](const char* id) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(id[i]));
+    };
     const auto bytes = static_cast<std::uint32_t>(samples.size());
     tag("RIFF");
     put32(4 + 8 + 16 + 8 + bytes + (bytes & 1u));
