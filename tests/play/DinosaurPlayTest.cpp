@@ -28,6 +28,7 @@
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "graph/kgAnim.h"
+#include "support/FramePixels.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -35,29 +36,6 @@ namespace {
 class DinosaurPlayTest : public ParkPlayFixture {
 protected:
 
-    // The view pixel of a world point through the park context's camera.
-    static bool Project(const gscGraphicContext& context, const kmVector3& p, float& x, float& y)
-    {
-        kmMatrix m;
-        m.SetProduct(context.m_Camera.GetProjectionMatrix(), context.m_Camera.GetViewMatrix());
-        const float cx = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-        const float cy = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
-        const float cw = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
-        if (!(cw > 0.0f))
-            return false;
-        x = 400.0f + cx / cw * 400.0f;
-        y = 300.0f - cy / cw * 300.0f;
-        return true;
-    }
-    // How far apart two 0xRRGGBB colours are: the dinosaur against the
-    // ground, not the slow drift of clouds and water between frames.
-    static int Difference(std::uint32_t a, std::uint32_t b)
-    {
-        int d = 0;
-        for (int shift : {0, 8, 16})
-            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        return d;
-    }
     // The pose of the legs relative to the root: changes when the dinosaur
     // moves its limbs, not when it is merely carried along.
     static std::vector<float> LimbPose(const aacDinosaurAnimator& animator)
@@ -136,7 +114,7 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     int changed = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (Difference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
+            if (ColourDifference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
                 sx += x;
                 sy += y;
                 ++changed;
@@ -147,7 +125,7 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     EXPECT_NEAR(at.x, dinosaur->m_Motion.m_Position[0], 0.5f);
     EXPECT_NEAR(at.y, dinosaur->m_Motion.m_Position[1], 0.5f);
     float px = 0.0f, py = 0.0f;
-    ASSERT_TRUE(Project(context, at, px, py));
+    ASSERT_TRUE(ProjectToPicture(context, at, px, py));
     EXPECT_NEAR(sx / changed, px, 25.0) << changed << " pixels changed";
     EXPECT_NEAR(sy / changed, py, 25.0) << changed << " pixels changed";
     EXPECT_GE(animator->GetShownLevel(), 0);

@@ -36,48 +36,14 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
-#include "support/ProgramDriver.h"
+#include "support/FramePixels.h"
+#include "support/ParkPlay.h"
 
 namespace {
 
-class ParkActorsPlayTest : public ::testing::Test {
+class ParkActorsPlayTest : public ParkPlayFixture {
 protected:
-    void StartAndOpenFreeGame()
-    {
-        ASSERT_TRUE(m_Driver.Start());
-        ASSERT_TRUE(m_Driver.Step(3));
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
-        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
-        m_Driver.Step(2);
-        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
-        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
-        for (int i = 0; i < 20 && m_Driver.GetMode() != vwmMODE_PARK; ++i)
-            ASSERT_TRUE(m_Driver.Step());
-        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    }
-    papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
-    lpGameClock* Clock() const { return m_Driver.GetApplication()->GetScheduler()->GetGameClock(); }
 
-    static bool Project(const gscGraphicContext& context, const kmVector3& p, float& x, float& y)
-    {
-        kmMatrix m;
-        m.SetProduct(context.m_Camera.GetProjectionMatrix(), context.m_Camera.GetViewMatrix());
-        const float cx = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-        const float cy = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
-        const float cw = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
-        if (!(cw > 0.0f))
-            return false;
-        x = 400.0f + cx / cw * 400.0f;
-        y = 300.0f - cy / cw * 300.0f;
-        return true;
-    }
-    static int Difference(std::uint32_t a, std::uint32_t b)
-    {
-        int d = 0;
-        for (int shift : {0, 8, 16})
-            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        return d;
-    }
     // The centre of the pixels within 120 pixels of (x, y) that change when
     // the elements are switched on (the sky's slow drift elsewhere is not
     // counted); the count of them through changed.
@@ -102,7 +68,7 @@ protected:
         for (int j = 0; j < height; ++j)
             for (int i = 0; i < width; ++i)
                 if (std::fabs(float(i) - aroundX) < 120.0f && std::fabs(float(j) - aroundY) < 120.0f &&
-                    Difference(after[std::size_t(j) * width + i], before[std::size_t(j) * width + i]) > 60) {
+                    ColourDifference(after[std::size_t(j) * width + i], before[std::size_t(j) * width + i]) > 60) {
                     sx += i;
                     sy += j;
                     ++changed;
@@ -112,7 +78,6 @@ protected:
         return true;
     }
 
-    ProgramDriver m_Driver;
 };
 
 } // namespace
@@ -199,7 +164,7 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     // (Its middle: the walls are 3 units high.)
     kmVector3 middle = building->m_pWorldMatrix->GetPosition();
     middle.z += 1.5f;
-    ASSERT_TRUE(Project(context, middle, px, py));
+    ASSERT_TRUE(ProjectToPicture(context, middle, px, py));
     float sx = px, sy = py;
     int changed = 0;
     ASSERT_TRUE(ChangedCentre({building}, sx, sy, changed));
@@ -207,7 +172,7 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     EXPECT_NEAR(sx, px, 35.0f) << changed << " pixels changed";
     EXPECT_NEAR(sy, py, 35.0f) << changed << " pixels changed";
     // The people show too, drawn where they stand.
-    ASSERT_TRUE(Project(context, employee->m_pWorldMatrix->GetPosition(), px, py));
+    ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
     sx = px;
     sy = py;
     ASSERT_TRUE(ChangedCentre(people, sx, sy, changed));

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "../ToolFile.h"
+#include "EngineScope.h"
+#include "RecordNames.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "graph/kgAnimResource.h"
@@ -608,45 +610,26 @@ void BuildMarker(kgImportMesh& mesh)
 
 // ------------------------------------------------------------------ writing
 
-bool WriteCache(kgModelResource& resource, const std::filesystem::path& path)
-{
-    kgModelCacheWriter writer;
-    if (!resource.WriteCacheImage(writer))
-        return false;
-    const auto& bytes = writer.GetBuffer();
-    return ToolWriteFile(path, bytes.data(), bytes.size());
-}
-
 bool WriteMeshList(std::uint32_t kind, kgImportMesh& mesh, const std::filesystem::path& path)
 {
     kgImportMeshList list;
     list.push_back(mesh);
     kgVMeshXMdl model(kind);
     model.SetList(&list);
-    return WriteCache(model, path);
+    return WriteEngineCache(model, path);
 }
 
 } // namespace
 
 const std::vector<std::string>& DinosaurModelNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const Species& s : kSpecies)
-            n.emplace_back(s.name);
-        return n;
-    }();
+    static const std::vector<std::string> names = RecordNames(kSpecies);
     return names;
 }
 
 const std::vector<std::string>& DinosaurFamilyNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const Family& f : kFamilies)
-            n.emplace_back(f.name);
-        return n;
-    }();
+    static const std::vector<std::string> names = RecordNames(kFamilies);
     return names;
 }
 
@@ -669,22 +652,14 @@ const std::vector<std::string>& AdornmentNames()
 
 bool WriteDinosaurs(const std::filesystem::path& dataRoot)
 {
-    // The engine's containers need a memory manager and an error registry.
-    std::unique_ptr<krMem> memory;
-    if (!g_pMem)
-        memory = std::make_unique<krMem>();
-    std::unique_ptr<krErrorRegistry> registry;
-    if (!g_pErrorRegistry) {
-        registry = std::make_unique<krErrorRegistry>();
-        krRegisterCoreErrorKinds(registry.get());
-    }
+    const EngineScope engine;
     bool ok = true;
     const std::filesystem::path dinos = dataRoot / "graphics" / "actors" / "dinos";
     for (const Species& s : kSpecies) {
         const std::filesystem::path folder = dinos / s.name;
         kgSkeletonResource skeleton;
         BuildSkeleton(s, skeleton);
-        ok = WriteCache(skeleton, folder / (std::string(s.name) + ".skel")) && ok;
+        ok = WriteEngineCache(skeleton, folder / (std::string(s.name) + ".skel")) && ok;
         for (int level = 0; level < 3; ++level) {
             const std::string stem = std::string(s.name) + "_lod" + std::to_string(level + 1);
             kgImportMesh mesh;
@@ -703,7 +678,7 @@ bool WriteDinosaurs(const std::filesystem::path& dataRoot)
         for (const std::string& clip : clips) {
             kgAnimResource anim;
             BuildClip(clip, f, kSpecies[0], anim);
-            ok = WriteCache(anim, folder / (std::string(f.name) + "_" + clip + ".anim")) && ok;
+            ok = WriteEngineCache(anim, folder / (std::string(f.name) + "_" + clip + ".anim")) && ok;
         }
     }
     const std::filesystem::path elements = dataRoot / "graphics" / "actors" / "elements_sup";

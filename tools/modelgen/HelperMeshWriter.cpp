@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../ToolFile.h"
+#include "EngineScope.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "graph/kgImportMesh.h"
@@ -59,26 +60,14 @@ bool WriteMesh(kgImportMesh& mesh, const std::filesystem::path& path)
     list.push_back(mesh);
     kgVMeshXMdl model(kgMODEL_KIND_MESH);
     model.SetList(&list);
-    kgModelCacheWriter writer;
-    if (!model.WriteCacheImage(writer))
-        return false;
-    const auto& bytes = writer.GetBuffer();
-    return ToolWriteFile(path, bytes.data(), bytes.size());
+    return WriteEngineCache(model, path);
 }
 
 } // namespace
 
 bool WriteHelperMeshes(const std::filesystem::path& dataRoot)
 {
-    // The engine's containers need a memory manager and an error registry.
-    std::unique_ptr<krMem> memory;
-    if (!g_pMem)
-        memory = std::make_unique<krMem>();
-    std::unique_ptr<krErrorRegistry> registry;
-    if (!g_pErrorRegistry) {
-        registry = std::make_unique<krErrorRegistry>();
-        krRegisterCoreErrorKinds(registry.get());
-    }
+    const EngineScope engine;
     const std::filesystem::path focus = dataRoot / "graphics" / "focus";
     bool ok = true;
     kgImportMesh mesh;

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "../ToolFile.h"
+#include "EngineScope.h"
+#include "RecordNames.h"
 #include "EffectSequenceWriter.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
@@ -287,20 +289,11 @@ void BuildTurn(const std::vector<Bone>& bones, const char* turning, kgAnimResour
     }
 }
 
-bool WriteCache(kgModelResource& resource, const std::filesystem::path& path)
-{
-    kgModelCacheWriter writer;
-    if (!resource.WriteCacheImage(writer))
-        return false;
-    const auto& bytes = writer.GetBuffer();
-    return ToolWriteFile(path, bytes.data(), bytes.size());
-}
-
 bool WriteList(std::uint32_t kind, kgImportMeshList& list, const std::filesystem::path& path)
 {
     kgVMeshXMdl model(kind);
     model.SetList(&list);
-    return WriteCache(model, path);
+    return WriteEngineCache(model, path);
 }
 
 bool WriteOne(kgImportMesh& mesh, const std::filesystem::path& path)
@@ -325,7 +318,7 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
     bool ok = true;
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
-    ok = WriteCache(skeleton, folder / (std::string(b.name) + ".skel")) && ok;
+    ok = WriteEngineCache(skeleton, folder / (std::string(b.name) + ".skel")) && ok;
     kgImportMeshList list;
     kgImportMesh mesh;
     StartMesh(mesh, "Body", "palette.tga");
@@ -348,7 +341,7 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
     ok = WriteList(kgMODEL_KIND_SKIN, list, folder / (std::string(b.name) + ".skin")) && ok;
     kgAnimResource anim;
     BuildTurn(bones, "Sign", anim);
-    ok = WriteCache(anim, folder / (std::string(b.name) + ".anim")) && ok;
+    ok = WriteEngineCache(anim, folder / (std::string(b.name) + ".anim")) && ok;
     // Far mesh, in world units: the body and a roof slab.
     kgImportMesh far;
     StartMesh(far, "Far", "palette.tga");
@@ -366,7 +359,7 @@ bool WriteConstruction(const std::filesystem::path& folder)
     bool ok = true;
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
-    ok = WriteCache(skeleton, folder / "construction.skel") && ok;
+    ok = WriteEngineCache(skeleton, folder / "construction.skel") && ok;
     kgImportMeshList list;
     kgImportMesh mesh;
     StartMesh(mesh, "Scaffold", "palette.tga");
@@ -383,7 +376,7 @@ bool WriteConstruction(const std::filesystem::path& folder)
     ok = WriteList(kgMODEL_KIND_SKIN, list, folder / "construction.skin") && ok;
     kgAnimResource anim;
     BuildTurn(bones, "Crane", anim);
-    ok = WriteCache(anim, folder / "construction.anim") && ok;
+    ok = WriteEngineCache(anim, folder / "construction.anim") && ok;
     kgImportMesh far;
     StartMesh(far, "Far", "palette.tga");
     Box(far, {-1.25f, -1.25f, 0.0f}, {1.25f, 1.25f, 2.0f}, 2);
@@ -445,37 +438,19 @@ void BuildObject(const std::string& name, bool far, kgImportMesh& mesh)
 
 const std::vector<std::string>& BuildingModelNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const Building& b : kBuildings)
-            n.emplace_back(b.name);
-        return n;
-    }();
+    static const std::vector<std::string> names = RecordNames(kBuildings);
     return names;
 }
 
 const std::vector<std::string>& VisitorSkinNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const Skin& s : kSkins)
-            n.emplace_back(s.name);
-        return n;
-    }();
+    static const std::vector<std::string> names = RecordNames(kSkins);
     return names;
 }
 
 bool WriteParkModels(const std::filesystem::path& dataRoot)
 {
-    // The engine's containers need a memory manager and an error registry.
-    std::unique_ptr<krMem> memory;
-    if (!g_pMem)
-        memory = std::make_unique<krMem>();
-    std::unique_ptr<krErrorRegistry> registry;
-    if (!g_pErrorRegistry) {
-        registry = std::make_unique<krErrorRegistry>();
-        krRegisterCoreErrorKinds(registry.get());
-    }
+    const EngineScope engine;
     bool ok = true;
     const std::filesystem::path people = dataRoot / "graphics" / "actors" / "people";
     for (const Shape& shape : kShapes) {
