@@ -1,8 +1,9 @@
 // Buying a dinosaur in a free game: the store opens on the purchase button,
 // an entry is chosen and bought, a click outside every enclosure keeps the
 // purchase waiting, a click inside the enclosure pays once, names the
-// dinosaur, shows it after its arrival and lets it roam; the dinosaur list
-// shows it and drops it when it dies.
+// dinosaur, shows it after its arrival and lets it roam; the park screen's
+// dinosaur list shows it, selects it from its portrait and drops it when it
+// dies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -28,12 +30,14 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
+#include "Port/crt/PortRand.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -62,6 +66,21 @@ protected:
     {
         int width = 0, height = 0;
         return m_Driver.ReadFrame(width, height);
+    }
+    // Runs the park's tasks, all but the two that draw, for the game
+    // seconds at the game's largest step.
+    void Run(double seconds)
+    {
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
+        for (int tick = 0; tick < ticks; ++tick)
+            for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
+                const lpSchedulerTask* task = scheduler->GetTask(i);
+                if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
+                    task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
+                    continue;
+                task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
+            }
     }
 
 };
@@ -172,7 +191,11 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     fence->GetFence()->m_Capacity = capacity;
 
     // Inside the enclosure: paid once, named after the entry, hidden while
-    // it arrives.
+    // it arrives; its arrival runs in the enclosure manager and the teleport
+    // effect starts with the click.
+    spEnclosureManager& enclosures = Park()->GetSimulation()->GetPark()->GetEnclosureManager();
+    ASSERT_NE(g_pParkEffects, nullptr);
+    const std::int32_t effects = g_pParkEffects->GetTeleports().GetStartedCount();
     const std::int32_t balance = Finance().m_Balance;
     ASSERT_TRUE(findPoints(cx, cy));
     m_Driver.MoveMouse(insideX, insideY);
@@ -191,9 +214,19 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     EXPECT_EQ(name, storeName.substr(0, 10) + "1");
     ASSERT_NE(bought->GetSceneElement(), nullptr);
     EXPECT_FALSE(bought->GetSceneElement()->m_bEnabled) << "hidden until half of its arrival";
+    const spTransfer* arrival = enclosures.FindActive(bought->GetDinosaur());
+    ASSERT_NE(arrival, nullptr) << "no arrival record";
+    EXPECT_EQ(arrival->m_Kind, spTRANSFER_ARRIVAL);
+    EXPECT_EQ(arrival->m_Duration, 3.0f);
+    EXPECT_GT(g_pParkEffects->GetTeleports().GetStartedCount(), effects) << "no teleport effect at the arrival";
 
-    for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i)
+    for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i) {
         ASSERT_TRUE(m_Driver.Step());
+        arrival = enclosures.FindActive(bought->GetDinosaur());
+        if (arrival && arrival->m_Elapsed <= 0.5f * arrival->m_Duration) {
+            EXPECT_FALSE(bought->GetSceneElement()->m_bEnabled) << "shown before half of its arrival";
+        }
+    }
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
     EXPECT_TRUE(bought->GetSceneElement()->m_bEnabled);
     EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1) << "paid exactly once";
@@ -214,13 +247,23 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     clock->Resume();
 
     // It lives in its enclosure: its behaviour has joined the enclosure's,
-    // and the park runs on with it inside.
+    // and over twenty game seconds it roams there.
     ASSERT_NE(bought->GetBehavior(), nullptr);
     EXPECT_EQ(bought->GetBehavior()->GetState(), apPLACE_FENCE);
-    ASSERT_TRUE(m_Driver.Step(30));
+    port::srand(20261214u);
+    const float placed[2] = {bought->GetDinosaur()->GetMotion().m_Position[0],
+                             bought->GetDinosaur()->GetMotion().m_Position[1]};
+    Run(20.0);
     ASSERT_NE(std::find(world->GetDinosaurs().begin(), world->GetDinosaurs().end(), bought),
               world->GetDinosaurs().end());
+    const float* now = bought->GetDinosaur()->GetMotion().m_Position;
+    EXPECT_GT(std::hypot(now[0] - placed[0], now[1] - placed[1]), 2.0f) << "the bought dinosaur stands still";
     EXPECT_TRUE(fence->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
+    EXPECT_GE(now[0], static_cast<float>(x1));
+    EXPECT_LE(now[0], static_cast<float>(x2));
+    EXPECT_GE(now[1], static_cast<float>(y1));
+    EXPECT_LE(now[1], static_cast<float>(y2));
+    ASSERT_TRUE(m_Driver.Step(2));
 
     // Moved to a second enclosure: the transfer starts at the click, the
     // state goes back to NEUTRAL, and the dinosaur ends in the new one.
@@ -252,6 +295,7 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     neutral->Exit();
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    const std::int32_t moveEffects = g_pParkEffects->GetTeleports().GetStartedCount();
     // A click on its own enclosure is ignored.
     ASSERT_TRUE(findPoints(cx, cy));
     m_Driver.MoveMouse(insideX, insideY);
@@ -259,7 +303,6 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     m_Driver.Click(insideX, insideY);
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
-    spEnclosureManager& enclosures = Park()->GetSimulation()->GetPark()->GetEnclosureManager();
     EXPECT_FALSE(enclosures.IsInTransfer(bought->GetDinosaur()));
     ASSERT_TRUE(findPoints(second[0], second[1])) << "the second enclosure is not in view";
     m_Driver.MoveMouse(insideX, insideY);
@@ -268,31 +311,54 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
     EXPECT_TRUE(enclosures.IsInTransfer(bought->GetDinosaur()));
+    EXPECT_GT(g_pParkEffects->GetTeleports().GetStartedCount(), moveEffects) << "no teleport effect at the move";
     EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1) << "a move costs nothing";
     for (int i = 0; i < 600 && enclosures.IsInTransfer(bought->GetDinosaur()); ++i)
         ASSERT_TRUE(m_Driver.Step());
     EXPECT_TRUE(other->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
     EXPECT_FALSE(fence->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
 
-    // The dinosaur list shows it, and drops it when it dies.
+    // The park screen's dinosaur list shows it; a click on its portrait
+    // selects it; the list drops it when it dies.
     {
-        bvwDinosaurListPanel panel(const_cast<pwdDinosaurList*>(&world->GetDinosaurs()), nullptr, nullptr, nullptr);
-        panel.Show(true);
-        auto listed = [&panel]() {
+        ivwInfoPanelController& panels = Screen()->GetInfoPanelController();
+        bvwDinosaurListPanel* panel = panels.GetDinosaurList();
+        ASSERT_NE(panel, nullptr);
+        auto listed = [panel]() {
             std::vector<std::string> names;
-            for (trsDinosaur* d : panel.GetListed())
+            for (trsDinosaur* d : panel->GetListed())
                 names.push_back(WideToNarrow(d->GetDinosaur()->m_Name).GetText());
             return names;
         };
-        std::vector<std::string> names = listed();
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
-        EXPECT_EQ(Text("DINO_NAME_SLOT1").empty(), false);
-        world->DeleteActor(bought);
+        EXPECT_FALSE(m_Driver.FindWidget("DINO_LIST_PANEL")->IsVisible());
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
         ASSERT_TRUE(m_Driver.Step(2));
-        panel.Refresh();
+        EXPECT_EQ(panels.GetShownPanel(), ivwPANEL_DINOSAUR_LIST);
+        EXPECT_TRUE(m_Driver.FindWidget("DINO_LIST_PANEL")->IsVisible());
+        std::vector<std::string> names = listed();
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end());
+        const int row = static_cast<int>(at - names.begin());
+        ASSERT_LT(row, bvwDinosaurListPanel::kRows);
+        EXPECT_EQ(Text(("DINO_NAME_SLOT" + std::to_string(row + 1)).c_str()), name);
+        ASSERT_TRUE(m_Driver.ClickWidget(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str()));
+        ASSERT_TRUE(m_Driver.Step(2));
+        EXPECT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+        EXPECT_EQ(panels.GetShownPanel(), ivwPANEL_DINOSAUR_LIST) << "the list closed beside the dinosaur's panel";
+
+        world->DeleteActor(bought);
+        ASSERT_TRUE(m_Driver.Step(3));
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        if (panels.GetShownPanel() != ivwPANEL_DINOSAUR_LIST) {
+            ASSERT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
         names = listed();
         EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << "a dead dinosaur stays listed";
-        panel.Show(false);
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        EXPECT_EQ(panels.GetShownPanel(), ivwPANEL_NONE);
+        EXPECT_FALSE(m_Driver.FindWidget("DINO_LIST_PANEL")->IsVisible());
     }
     ASSERT_TRUE(m_Driver.Step(2));
 

@@ -67,8 +67,12 @@ TEST_F(ParkDisplayPlayTest, TheFreeGameShowsSkySeaAndAMinimapOfTheIsland)
     for (int x = width / 10; x < width; x += width / 10, ++samples) {
         const std::uint32_t top = frame[static_cast<std::size_t>(height / 8) * width + x];
         const std::uint32_t bottom = frame[static_cast<std::size_t>(height * 7 / 8) * width + x];
-        // Blue sky, or the white of a cloud or the sun's glare: bright.
-        sky += Blue(top) > 170 || Red(top) + Green(top) + Blue(top) > 600;
+        // Blue sky, the white of a cloud or the sun's glare (bright), or a
+        // cloud's grey underside drifting past (clearly lighter than the sea
+        // below it and no warmer than grey).
+        const int topSum = Red(top) + Green(top) + Blue(top);
+        const int bottomSum = Red(bottom) + Green(bottom) + Blue(bottom);
+        sky += Blue(top) > 170 || topSum > 600 || (topSum > bottomSum + 120 && Blue(top) + 10 >= Red(top));
         sea += Blue(bottom) > 60 && Blue(bottom) < 200 && Blue(bottom) > Red(bottom) + 60 && Red(bottom) < 60;
     }
     EXPECT_GT(sky * 10, samples * 9) << sky << " of " << samples << " above the horizon show sky";

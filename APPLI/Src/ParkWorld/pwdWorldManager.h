@@ -143,6 +143,9 @@ public:
 
     const pwdResidentList& GetResidents() const { return m_Residents; }
     const pwdDinosaurList& GetDinosaurs() const { return m_Dinosaurs; }
+    // The same list, for the dinosaur list panel, whose sort buttons order
+    // it in place.
+    pwdDinosaurList& GetDinosaurs() { return m_Dinosaurs; }
     const pwdShowList& GetShows() const { return m_Shows; }
     const pwdFenceList& GetFences() const { return m_Fences; }
     const pwdVisitorList& GetVisitors() const { return m_Visitors; }

@@ -149,6 +149,22 @@ void spEnclosureManager::Reposition(saDinosaur* dinosaur, const float position[2
     Start(spTRANSFER_REPOSITION, dinosaur, nullptr, nullptr, nullptr, position, heading);
 }
 
+void spEnclosureManager::AddArrival(saDinosaur* dinosaur)
+{
+    if (!dinosaur)
+        return;
+    const saDinosaurMotion& motion = dinosaur->GetMotion();
+    Start(spTRANSFER_ARRIVAL, dinosaur, nullptr, nullptr, nullptr, motion.m_Position, motion.m_Heading);
+}
+
+const spTransfer* spEnclosureManager::FindActive(const saDinosaur* dinosaur) const
+{
+    for (const spTransfer& t : m_Active)
+        if (t.m_pDinosaur == dinosaur && !t.m_Done)
+            return &t;
+    return nullptr;
+}
+
 bool spEnclosureManager::MidPoint(spTransfer& t)
 {
     saDinosaur* d = t.m_pDinosaur;

@@ -20,7 +20,12 @@ enum spTransferKind : std::int32_t {
     spTRANSFER_OUT_OF_PARK = 3,
     spTRANSFER_FENCE_TO_FENCE = 4,
     spTRANSFER_REPOSITION = 5,
-    spTRANSFER_KIND_COUNT = 6
+    spTRANSFER_KIND_COUNT = 6,
+    // A new dinosaur arriving where it stands: the same 3-s transfer as
+    // one out of the park, which does nothing itself at its mid-point or
+    // end (whoever started it acts on it), and whose sound plays only at
+    // its destination.
+    spTRANSFER_ARRIVAL = spTRANSFER_OUT_OF_PARK
 };
 
 // One transfer (a value, copied whole between the lists).
@@ -62,6 +67,11 @@ public:
                      const float direction[2]);
     // The behaviours relocate the dinosaur (0.5 s), keeping its heading.
     void Reposition(saDinosaur* dinosaur, const float position[2]);
+    // A dinosaur just put into the park (3 s), at its position and
+    // heading; nothing when it already has a transfer.
+    void AddArrival(saDinosaur* dinosaur);
+    // The running transfer of the dinosaur, null when none.
+    const spTransfer* FindActive(const saDinosaur* dinosaur) const;
 
     // The objects are going: active transfers of the dinosaur are dropped,
     // references to the show or fence are cleared, in every list.

@@ -178,6 +178,9 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_pCampaignEnd->Hide();
 
     m_InfoPanels.HidePanel();
+    if (m_Managers.m_pWorld)
+        m_InfoPanels.CreateDinosaurList(&m_Managers.m_pWorld->GetDinosaurs(), nullptr, m_Managers.m_pAudio,
+                                        ParkOf(m_Managers));
     if (g_pResidentObservers && !m_bObserving) {
         g_pResidentObservers->push_back(m_pRenderView);
         m_bObserving = true;
@@ -288,6 +291,7 @@ void pvwParkInterface::Shutdown()
     delete m_pStates;
     m_pStates = nullptr;
     m_InfoPanels.HidePanel();
+    m_InfoPanels.Release();
     m_MissionPanel.Clear();
     delete m_pRenderView;
     m_pRenderView = nullptr;

@@ -124,6 +124,8 @@ pvwParkState* pvwParkStateManager::GetCurrentParkState() const
 void pvwParkStateManager::Update(float step)
 {
     m_Machine.Update(step);
+    if (m_pPark && m_pPark->m_pInfoPanels)
+        m_pPark->m_pInfoPanels->Update();
 }
 
 void pvwParkStateManager::ShowObjectiveLights(bool on)

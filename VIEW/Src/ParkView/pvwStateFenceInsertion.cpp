@@ -6,6 +6,7 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -15,6 +16,8 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "SOUND/Src/AudioPark/sdpAudioSector.h"
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 
@@ -67,7 +70,7 @@ void pvwStateFenceInsertion::Enter()
     m_bWaiting = 0;
     m_pDinosaur = nullptr;
     m_pTarget = nullptr;
-    m_ArrivalClock = 0.0f;
+    m_pArriving = nullptr;
     if (m_pContext && m_pContext->m_pCursors)
         m_pContext->m_pCursors->SetCurrent(kInsertCursor);
 }
@@ -96,7 +99,16 @@ void pvwStateFenceInsertion::Reveal()
         }
 }
 
-void pvwStateFenceInsertion::Update(float time)
+void pvwStateFenceInsertion::StartTeleport()
+{
+    if (g_pParkEffects)
+        g_pParkEffects->GetTeleports().Update();
+    sdpAudioPark* audio = m_pContext ? m_pContext->m_pAudio : nullptr;
+    if (audio && audio->IsEnabled() && audio->GetTeleportSound())
+        audio->GetTeleportSound()->Update();
+}
+
+void pvwStateFenceInsertion::Update(float /*time*/)
 {
     pwdWorldManager* world = m_pContext ? m_pContext->m_pWorld : nullptr;
     // A dinosaur being moved that left its enclosure (teleported away,
@@ -108,10 +120,11 @@ void pvwStateFenceInsertion::Update(float time)
         }
     }
     if (m_bWaiting) {
-        // The arrival runs on the game's clock; the dinosaur shows once
-        // half of it has passed.
-        m_ArrivalClock += time;
-        if (m_ArrivalClock > kArrivalDuration * 0.5f) {
+        // The arrival runs with the simulation; the dinosaur shows once
+        // half of it has passed, or at once when its record is gone (it
+        // ended or was dropped), so that the state never waits forever.
+        const spTransfer* arrival = m_pEnclosures ? m_pEnclosures->FindActive(m_pArriving) : nullptr;
+        if (!arrival || arrival->m_Elapsed > arrival->m_Duration * 0.5f) {
             Reveal();
             m_bWaiting = 0;
             Leave(pvwSTATE_NEUTRAL);
@@ -208,15 +221,19 @@ bool pvwStateFenceInsertion::Insert()
             m_pEnclosures->MoveToFence(simulated, source ? source->GetFence() : nullptr, target, position, heading);
         m_pContext->m_bMoving = 0;
         m_pContext->m_bPendingPurchase = 0;
+        StartTeleport();
         Leave(pvwSTATE_NEUTRAL);
     } else {
         target->AddDinosaur(simulated);
         target->EnterDinosaur(simulated, position, heading);
         if (m_pContext->m_pBehaviors)
             m_pContext->m_pBehaviors->JoinAttractionDinosaurs(target, m_pTarget->GetBehavior());
+        if (m_pEnclosures)
+            m_pEnclosures->AddArrival(simulated);
+        m_pArriving = simulated;
         m_bWaiting = 1;
-        m_ArrivalClock = 0.0f;
         SetShown(dinosaur, false);
+        StartTeleport();
         m_pContext->m_bPendingPurchase = 0;
         m_pContext->m_bMoving = 0;
     }

@@ -2,21 +2,20 @@
 // player clicks. A store purchase left pending by DINOSAUR_PURCHASE is
 // created, named, paid for and placed; a move begun in DINOSAUR_SELECTED
 // teleports the dinosaur from its enclosure to the clicked one. A new
-// dinosaur stays hidden until half of its arrival has run, then the state
-// returns to NEUTRAL. A refused click (no room, no spot, not enough money,
+// dinosaur stays hidden until half of its arrival (the enclosure manager's
+// transfer record) has run, then the state returns to NEUTRAL. A refused click (no room, no spot, not enough money,
 // nothing clicked) keeps the purchase for another enclosure.
 #pragma once
 #include <cstdint>
 
 #include "VIEW/Src/ParkView/pvwParkState.h"
 
+class saDinosaur;
 class spEnclosureManager;
 class trsFence;
 
 class pvwStateFenceInsertion : public pvwParkState {
 public:
-    // Seconds of a new dinosaur's arrival; it shows after half of it.
-    static constexpr float kArrivalDuration = 3.0f;
     // Longest display name kept for a bought dinosaur.
     static constexpr int kNameLength = 10;
 
@@ -38,12 +37,17 @@ private:
     // The work of a click: false when the click was refused.
     bool Insert();
     void Reveal();
+    // Starts the teleport effect and sound of the transfer just begun, so
+    // that they come with the click rather than a frame later.
+    void StartTeleport();
 
     pvwLabContext* m_pLab;
     trsResident* m_pDinosaur = nullptr;
     std::uint8_t m_bWaiting = 0;
     trsFence* m_pTarget = nullptr;
     spEnclosureManager* m_pEnclosures = nullptr;
-    float m_ArrivalClock = 0.0f;
+    // The simulated dinosaur whose arrival is awaited (compared, never
+    // dereferenced: it may have gone meanwhile).
+    const saDinosaur* m_pArriving = nullptr;
     float m_Ground[3] = {};
 };

@@ -12,6 +12,7 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
@@ -39,6 +40,11 @@ bool Holds(const stDinosaurList& list, const saDinosaur* dinosaur)
     return std::find(list.begin(), list.end(), dinosaur) != list.end();
 }
 
+bvwDinosaurListPanel* DinosaurListOf(const pvwParkContext* context)
+{
+    return context && context->m_pInfoPanels ? context->m_pInfoPanels->GetDinosaurList() : nullptr;
+}
+
 // The one after the dinosaur in the list, the first after the last.
 saDinosaur* After(const stDinosaurList& list, const saDinosaur* dinosaur)
 {
@@ -61,6 +67,24 @@ void pvwStateNeutral::Enter()
     pvwParkState::Enter();
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
+    if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
+        list->SetRowHandler(&OnPickDinosaur, this);
+}
+
+void pvwStateNeutral::OnPickDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
+{
+    const bvwListRowData* row = bvwGenericListPanel::GetRowData(widget);
+    if (button != 0 || !row || !row->m_pData || !row->m_pPanel)
+        return;
+    auto* state = static_cast<pvwStateNeutral*>(row->m_pData);
+    if (!state->IsActive())
+        return;
+    trsDinosaur* dinosaur = static_cast<bvwDinosaurListPanel*>(row->m_pPanel)->GetItem(row->m_Row);
+    if (!dinosaur)
+        return;
+    state->SelectOnly(dinosaur);
+    state->Leave(pvwSTATE_DINOSAUR_SELECTED);
+    state->PlaySound("clic#3");
 }
 
 void pvwStateNeutral::Update(float /*time*/)
@@ -74,6 +98,8 @@ void pvwStateNeutral::Update(float /*time*/)
 void pvwStateNeutral::Exit()
 {
     pvwParkState::Exit();
+    if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
+        list->SetRowHandler(nullptr, nullptr);
     // The dinosaur list stays open beside a selected dinosaur's panel.
     if (m_pContext && m_pContext->m_pInfoPanels &&
         !(m_NextID == pvwSTATE_DINOSAUR_SELECTED &&

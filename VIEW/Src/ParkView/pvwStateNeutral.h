@@ -24,6 +24,10 @@ public:
     // the menu (through the context); otherwise the base's keys. A right
     // click never leaves the park.
     void OnKey(std::uint32_t key) override;
+
+    // A line of the dinosaur list clicked (left button): that dinosaur is
+    // selected and its panel opens.
+    static void OnPickDinosaur(koWidget* widget, int button, koWidgetInput* input);
 };
 
 class pvwStateDinosaurSelected : public pvwParkState {

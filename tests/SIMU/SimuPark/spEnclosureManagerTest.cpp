@@ -115,6 +115,46 @@ TEST_F(spEnclosureManagerTest, TransferTimingByKind)
     }
 }
 
+// A new dinosaur's arrival: 3 s at the spot where it stands, nothing done
+// to it on the way, no second record while one runs; the running record is
+// what the fence insertion watches.
+TEST_F(spEnclosureManagerTest, ArrivalRunsThreeSecondsWhereTheDinosaurStands)
+{
+    spEnclosureManager manager(&m_Shows, &m_Fences);
+    saDinosaur& d = Resident();
+    EXPECT_EQ(manager.FindActive(&d), nullptr);
+    manager.AddArrival(&d);
+    manager.AddArrival(&d);
+    const float to[2] = {40.0f, 45.0f};
+    const float north[2] = {0.0f, 1.0f};
+    manager.MoveToFence(&d, m_pHome.get(), m_pOther.get(), to, north); // already has a record: ignored
+    ASSERT_EQ(manager.GetActive().size(), 1u);
+    ASSERT_EQ(manager.GetStarted().size(), 1u);
+    const spTransfer* arrival = manager.FindActive(&d);
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_EQ(arrival->m_Kind, spTRANSFER_ARRIVAL);
+    EXPECT_EQ(arrival->m_Duration, 3.0f);
+    EXPECT_EQ(arrival->m_Destination[0], 40.0f);
+    EXPECT_EQ(arrival->m_Destination[1], 10.0f);
+    EXPECT_EQ(arrival->m_StartPosition[0], 40.0f);
+    EXPECT_EQ(arrival->m_Direction[0], 1.0f);
+
+    manager.Tick(1.0f);
+    manager.Tick(0.6f);
+    arrival = manager.FindActive(&d);
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_GT(arrival->m_Elapsed, arrival->m_Duration * 0.5f);
+    EXPECT_TRUE(Inside(*m_pHome, d)) << "the mid-point of an arrival moved the dinosaur";
+    EXPECT_EQ(d.GetCellX(), 40);
+    manager.Tick(1.5f);
+    EXPECT_EQ(manager.FindActive(&d), nullptr);
+    ASSERT_EQ(manager.GetFinished().size(), 1u);
+    EXPECT_TRUE(Inside(*m_pHome, d));
+
+    manager.AddArrival(nullptr);
+    EXPECT_TRUE(manager.GetActive().empty());
+}
+
 TEST_F(spEnclosureManagerTest, PlayerAndBehaviourMoves)
 {
     spEnclosureManager manager(&m_Shows, &m_Fences);
