@@ -2,11 +2,14 @@
 // a restaurant, visitors come through the entrance, a keeper is hired, and
 // a dinosaur is teleported into its enclosure. Each gets its graphics from
 // the world manager's scene port, stands where the simulation holds it, and
-// shows in the picture; the teleport plays its effect.
+// shows in the picture in its texture's colours; the buildings leave their
+// shadows in the ground texture, a selected one takes the building marker;
+// the teleport plays its effect.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
@@ -19,9 +22,14 @@
 #include "APPLI/Src/TavoResident/trsVisitor.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuildingShadowLayer.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscapeTextureManager.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -46,8 +54,10 @@ protected:
 
     // The centre of the pixels within 120 pixels of (x, y) that change when
     // the elements are switched on (the sky's slow drift elsewhere is not
-    // counted); the count of them through changed.
-    bool ChangedCentre(const std::vector<gscElement*>& elements, float& x, float& y, int& changed)
+    // counted); the count of them through changed, and their colours (as
+    // 0xRRGGBB) through colours when asked.
+    bool ChangedCentre(const std::vector<gscElement*>& elements, float& x, float& y, int& changed,
+                       std::vector<std::uint32_t>* colours = nullptr)
     {
         const float aroundX = x, aroundY = y;
         for (gscElement* e : elements)
@@ -72,12 +82,28 @@ protected:
                     sx += i;
                     sy += j;
                     ++changed;
+                    if (colours)
+                        colours->push_back(after[std::size_t(j) * width + i] & 0xFFFFFFu);
                 }
         x = changed ? float(sx / changed) : -1.0f;
         y = changed ? float(sy / changed) : -1.0f;
         return true;
     }
 
+    // How many of the colours lie near each of the palette's (0xAARRGGBB)
+    // colours: the model's texture shows when its colours are there.
+    static std::vector<int> NearPalette(const std::vector<std::uint32_t>& colours,
+                                        std::initializer_list<std::uint32_t> palette)
+    {
+        std::vector<int> counts;
+        for (std::uint32_t p : palette) {
+            int n = 0;
+            for (std::uint32_t c : colours)
+                n += ColourDifference(c, p & 0xFFFFFFu) < 50 ? 1 : 0;
+            counts.push_back(n);
+        }
+        return counts;
+    }
 };
 
 } // namespace
@@ -116,6 +142,7 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     ASSERT_NE(simulated, nullptr);
     EXPECT_TRUE(building->IsUnderConstruction());
     EXPECT_EQ(building->GetLevelIndex(0), 1); // the construction stage
+    const float height = building->m_pWorldMatrix->_43;
     // (The building work is cut short: 45 s of it are not what is tested.)
     simulated->m_ConstructionTimer = simulated->GetRecord()->m_ConstructionTime - 0.05f;
     for (int i = 0; i < 100 && simulated->m_State == spBUILDING_CONSTRUCTION; ++i)
@@ -124,6 +151,20 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(building->GetLevelIndex(0), 0);
     EXPECT_TRUE(building->GetModel(0)->HaveEffectsStarted());
+    // The completion redrew the ground texture, the buildings' shadows in
+    // it; each building stands back at its height afterwards.
+    const gpkBuildingShadowLayer* shadows = Park()->GetDinosaurScenePort()->GetShadowLayer();
+    ASSERT_NE(shadows, nullptr);
+    EXPECT_EQ(scene->GetLandscape()->GetTextureManager()->GetShadowLayer(), shadows);
+    EXPECT_EQ(shadows->GetDrawnCount(), std::int32_t(Park()->GetDinosaurScenePort()->GetBuildings().size()));
+    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_43, height);
+    // Selected, the restaurant (6 x 6 cells) takes the building marker.
+    building->SetMark(true);
+    ASSERT_TRUE(m_Driver.Step());
+    ASSERT_NE(g_pBuildingMarker, nullptr);
+    EXPECT_EQ(g_pBuildingMarker->GetElement(), building);
+    EXPECT_FLOAT_EQ(g_pBuildingMarker->GetSize(), 600.0f);
+    building->SetMark(false);
     Clock()->Pause();
 
     // The people are brought next to the restaurant, then followed for a
@@ -167,10 +208,19 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     ASSERT_TRUE(ProjectToPicture(context, middle, px, py));
     float sx = px, sy = py;
     int changed = 0;
-    ASSERT_TRUE(ChangedCentre({building}, sx, sy, changed));
+    std::vector<std::uint32_t> colours;
+    ASSERT_TRUE(ChangedCentre({building}, sx, sy, changed, &colours));
     ASSERT_GT(changed, 20) << "the restaurant does not show";
     EXPECT_NEAR(sx, px, 35.0f) << changed << " pixels changed";
     EXPECT_NEAR(sy, py, 35.0f) << changed << " pixels changed";
+    {
+        // Its roof and walls carry the building palette's colours (the
+        // texture's own texels: the park draws its models unlit); a model
+        // drawn without its texture coordinates shows one blended colour.
+        const std::vector<int> near = NearPalette(colours, {0xFFA04030u, 0xFF8A6A40u});
+        EXPECT_GE(near[0], 20) << "the restaurant's roof does not show its texture's colour";
+        EXPECT_GE(near[1], 20) << "the restaurant's walls do not show their texture's colour";
+    }
     // The people show too, drawn where they stand.
     ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
     sx = px;
@@ -179,6 +229,14 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     EXPECT_GT(changed, 0) << "no visitor or keeper shows";
     EXPECT_NEAR(sx, px, 40.0f) << changed << " pixels changed";
     EXPECT_NEAR(sy, py, 40.0f) << changed << " pixels changed";
+    {
+        // The keeper wears his skin: his green shirt shows (his skin and hat
+        // colours are too near the sand to tell apart).
+        colours.clear();
+        ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
+        ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours));
+        EXPECT_GE(NearPalette(colours, {0xFF507030u})[0], 3) << "the keeper does not show his skin's colours";
+    }
     Clock()->Resume();
 
     // A dinosaur in an enclosure is teleported to another spot of it: the

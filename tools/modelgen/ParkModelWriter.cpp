@@ -80,6 +80,9 @@ void StartMesh(kgImportMesh& mesh, const char* name, const char* texture)
 {
     mesh.Clear();
     mesh.m_Name.Assign(name);
+    // Every vertex maps a palette column: without the flag the cache keeps
+    // no texture coordinates and the whole model samples one texel edge.
+    mesh.m_bHasTexCoords = true;
     kgImportMaterial material;
     material.m_Ambient = 0xFFFFFFFFu;
     material.m_Diffuse = 0xFFFFFFFFu;
@@ -476,6 +479,13 @@ bool WriteParkModels(const std::filesystem::path& dataRoot)
     ok = WriteConstruction(buildings / "construction") && ok;
     const std::vector<std::uint8_t> palette = Palette(kBuildingPalette);
     ok = ToolWriteFile(buildings / "palette.tga", palette.data(), palette.size()) && ok;
+    // The buildings' shadow in the ground texture: every model painted in one
+    // translucent black.
+    const std::uint32_t shadow[4] = {0x60000000u, 0x60000000u, 0x60000000u, 0x60000000u};
+    const std::vector<std::uint8_t> shadowImage = Palette(shadow);
+    ok = ToolWriteFile(dataRoot / "graphics" / "textures" / "buildings" / "shadow.tga", shadowImage.data(),
+                       shadowImage.size()) &&
+         ok;
     const std::filesystem::path objects = dataRoot / "graphics" / "landscape";
     for (const char* name : {"palm", "bush", "boulder", "fern"}) {
         for (bool far : {false, true}) {

@@ -22,6 +22,8 @@
 //   <root>/graphics/buildings/construction/construction.{skel,skin,anim},
 //       construction_far.mesh
 //   <root>/graphics/buildings/palette.tga
+//   <root>/graphics/textures/buildings/shadow.tga (their shadow in the
+//       ground texture: translucent black)
 //
 // Landscape objects (palm, bush, boulder, fern): a near and a far mesh each,
 // world units, over a shared palette:

@@ -239,7 +239,7 @@ bool papParkApplication::Init(const gdtGameSettings& settings)
     graphics.m_MiscMesh.AssignString(m_MiscMesh);
     m_pScene->Init(graphics);
     gacSkinTableFiles skinFiles; // the dinosaurs' skins, adornments and markers
-    m_pDinosaurPort->Init(skinFiles, m_DinosaurMesh.GetText());
+    m_pDinosaurPort->Init(skinFiles, m_DinosaurMesh.GetText(), m_BuildingMesh.GetText());
 
     m_pAudio->Init(m_pSimulation->GetPark());
     m_pAnimation->Init();

@@ -2,6 +2,7 @@
 
 #include "APPLI/Src/TavoResident/trsResident.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "core/krMem.h"
 
@@ -19,14 +20,17 @@ void MarkElement(gscElement* element, bool mark)
 
 gacDinosaurScenePort::~gacDinosaurScenePort() { Shutdown(); }
 
-void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* markerMesh)
+void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* markerMesh,
+                                const char* buildingMarkerMesh)
 {
     Shutdown();
     m_pSkinTable = krNEW(krMEM_SLOT_DEFAULT, gacDinosaurSkinTable, files, g_pMeshBank);
     m_pShadows = krNEW(krMEM_SLOT_DEFAULT, gscBlobShadows);
     m_pMarker = krNEW(krMEM_SLOT_DEFAULT, gscFocusMarker, markerMesh, g_pMeshBank);
+    m_pBuildingMarker = krNEW(krMEM_SLOT_DEFAULT, gscFocusMarker, buildingMarkerMesh, g_pMeshBank);
     g_pBlobShadows = m_pShadows;
     g_pDinosaurMarker = m_pMarker;
+    g_pBuildingMarker = m_pBuildingMarker;
     if (!g_trsDisplayHooks.SetMark)
         g_trsDisplayHooks.SetMark = &MarkElement;
     InitResidents(); // residents' graphics and effects
@@ -41,8 +45,12 @@ void gacDinosaurScenePort::Shutdown()
         g_pBlobShadows = nullptr;
     if (g_pDinosaurMarker == m_pMarker)
         g_pDinosaurMarker = nullptr;
+    if (g_pBuildingMarker == m_pBuildingMarker)
+        g_pBuildingMarker = nullptr;
     krDELETE(m_pMarker);
     m_pMarker = nullptr;
+    krDELETE(m_pBuildingMarker);
+    m_pBuildingMarker = nullptr;
     krDELETE(m_pShadows);
     m_pShadows = nullptr;
     krDELETE(m_pSkinTable);

@@ -14,6 +14,7 @@
 
 class gpkParkScene;
 class gscBlobShadows;
+class gpkBuildingShadowLayer;
 class gscFocusMarker;
 class gacActor;
 class gpkParkEffects;
@@ -25,8 +26,9 @@ public:
     ~gacDinosaurScenePort() override;
 
     // After the scene's Init (the banks exist): the skin table, the shadow
-    // batch and the dinosaur marker.
-    void Init(const gacSkinTableFiles& files, const char* markerMesh);
+    // batch, the dinosaur marker and the building marker (no mesh name: the
+    // marker draws nothing).
+    void Init(const gacSkinTableFiles& files, const char* markerMesh, const char* buildingMarkerMesh = nullptr);
     void Shutdown();
 
     gacDinosaurSkinTable* GetSkinTable() const { return m_pSkinTable; }
@@ -77,6 +79,7 @@ private:
     gacDinosaurSkinTable* m_pSkinTable = nullptr;
     gscBlobShadows* m_pShadows = nullptr;
     gscFocusMarker* m_pMarker = nullptr;
+    gscFocusMarker* m_pBuildingMarker = nullptr;
     std::int32_t m_DinosaurCount = 0;
 
     // --- residents' graphics and effects (gacResidentScenePort.cpp) ---
@@ -88,6 +91,9 @@ public:
     const gscElementList& GetEmployees() const { return m_Employees; }
     const gscElementList& GetBuildings() const { return m_Buildings; }
     static gacActor* FindActor(void* port, const saPerson* person);
+    // The ground texture's building-shadow layer once a building came (the
+    // ground texture manager owns it).
+    gpkBuildingShadowLayer* GetShadowLayer() const { return m_pShadowLayer; }
 
 private:
     void InitResidents();
@@ -96,5 +102,6 @@ private:
     gscElementList m_Visitors;
     gscElementList m_Employees;
     gscElementList m_Buildings;
+    gpkBuildingShadowLayer* m_pShadowLayer = nullptr;
     // --- end residents' graphics and effects ---
 };

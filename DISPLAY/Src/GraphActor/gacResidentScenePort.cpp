@@ -7,8 +7,10 @@
 #include "DISPLAY/Src/GraphActor/gacActor.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuildingShadowLayer.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscapeTextureManager.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
@@ -55,6 +57,13 @@ void gacDinosaurScenePort::ShutdownResidents()
         krDELETE(element);
     }
     m_Buildings.clear();
+    // The ground's shadow layer reads the list above: it goes with it.
+    gpkLandscapeTextureManager* ground = m_pScene && m_pScene->GetLandscape()
+                                             ? m_pScene->GetLandscape()->GetTextureManager()
+                                             : nullptr;
+    if (ground && m_pShadowLayer && ground->GetShadowLayer() == m_pShadowLayer)
+        ground->SetShadowLayer(nullptr);
+    m_pShadowLayer = nullptr;
     for (gscElementList* list : {&m_Visitors, &m_Employees}) {
         for (gscElement* element : *list)
             krDELETE(element);
@@ -130,8 +139,17 @@ gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, s
                                  m_pEffects ? &m_pEffects->GetManager() : nullptr, dirty);
     element->SetActorLookup(&gacDinosaurScenePort::FindActor, this);
     m_Buildings.push_back(element);
-    if (m_pScene && m_pScene->GetLandscape())
+    if (m_pScene && m_pScene->GetLandscape()) {
         m_pScene->GetLandscape()->AddBuilding(element);
+        // The ground texture of the island in place gets the buildings'
+        // shadows once there is a building.
+        gpkLandscapeTextureManager* ground = m_pScene->GetLandscape()->GetTextureManager();
+        if (ground && !ground->GetShadowLayer()) {
+            m_pShadowLayer = krNEW(krMEM_SLOT_GRAPH, gpkBuildingShadowLayer, ground->GetSimulation(),
+                                   ground->GetWidth(), ground->GetHeight(), &m_Buildings);
+            ground->SetShadowLayer(m_pShadowLayer);
+        }
+    }
     return element;
 }
 

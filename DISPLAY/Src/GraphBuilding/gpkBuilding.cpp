@@ -4,6 +4,7 @@
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphActor/gscMeshElement.h"
 #include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
@@ -16,6 +17,8 @@
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "math/kmMatrixStack.h"
+
+gscFocusMarker* g_pBuildingMarker = nullptr;
 
 gpkBuildingDesign gpkDesignOf(const pwdBuildingRecord& record)
 {
@@ -126,6 +129,8 @@ gpkBuilding::gpkBuilding(const gpkBuildingDesign& design, spBuilding* building, 
 
 gpkBuilding::~gpkBuilding()
 {
+    if (g_pBuildingMarker)
+        g_pBuildingMarker->Forget(this);
     for (gpkAnimatedBuilding* model : m_Models)
         krDELETE(model);
     m_Models.clear();
@@ -256,6 +261,14 @@ void gpkBuilding::DrawInSector(gscGraphicContext& context, bool groundPass)
 {
     if (!groundPass)
         m_Icon.Draw(context);
+    // The selected building shows the building marker (not in the ground
+    // texture).
+    if (m_bMark && g_pBuildingMarker && !groundPass) {
+        const pwdBuildingData* record = m_pBuilding ? m_pBuilding->GetRecord() : nullptr;
+        g_pBuildingMarker->SetSize(record ? gpkBuildingMarkerSize(record->m_Width, record->m_Depth) : 0.0f);
+        g_pBuildingMarker->SetElement(this);
+        g_pBuildingMarker->Draw(context);
+    }
     if (m_CurrentLevel == 0 && !IsUnderConstruction())
         m_Models[0]->Draw(context, groundPass);
     else if (m_CurrentLevel == 0 && m_bHasConstructionModel)
@@ -263,6 +276,30 @@ void gpkBuilding::DrawInSector(gscGraphicContext& context, bool groundPass)
     else
         gscLODElement::Draw(context);
     m_Models[0]->UpdateSeats();
+}
+
+void gpkBuilding::DrawGroundShadow(gscGraphicContext& context)
+{
+    kmVector3 position;
+    GetPosition(position);
+    kmMatrix* matrix = m_bHasLocalMatrix ? m_pLocalMatrix : m_pWorldMatrix;
+    if (matrix) {
+        matrix->_41 = position.x;
+        matrix->_42 = position.y;
+        matrix->_43 = 0.0f;
+    }
+    const bool mark = m_bMark;
+    const std::int8_t level = m_CurrentLevel;
+    m_CurrentLevel = 0;
+    SetMark(false);
+    DrawInSector(context, true);
+    SetMark(mark);
+    m_CurrentLevel = level;
+    if (matrix) {
+        matrix->_41 = position.x;
+        matrix->_42 = position.y;
+        matrix->_43 = position.z;
+    }
 }
 
 void gpkBuilding::GetFirstCell(std::int32_t& x, std::int32_t& y) const

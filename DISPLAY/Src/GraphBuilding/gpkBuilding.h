@@ -37,6 +37,7 @@ class gacActor;
 class gpkAnimatedBuilding;
 class gpkEffectManager;
 class gpkTerrainPlacer;
+class gscFocusMarker;
 class gscMeshElement;
 class pwdBuildingRecord;
 class spBuilding;
@@ -115,6 +116,10 @@ public:
     void Refresh() override;
 
     void DrawInSector(gscGraphicContext& context, bool groundPass);
+    // Draws the building into the ground texture (the building-shadow
+    // layer's context): at ground height, at the nearest detail level,
+    // unselected; its translation, level and mark are put back afterwards.
+    void DrawGroundShadow(gscGraphicContext& context);
     void SeatOccupants();
     void ForgetOccupant(const gacActor* occupant);
     void GetFirstCell(std::int32_t& x, std::int32_t& y) const;
@@ -153,6 +158,16 @@ private:
 
 // A landscape object: two levels of one mesh each (200 and 400 units),
 // scaled uniformly, turned about z, at its position.
+// The marker drawn over the selected building while a park runs (null
+// otherwise); a building that goes is forgotten by it.
+extern gscFocusMarker* g_pBuildingMarker;
+
+// The focus marker's size for a footprint: 100 per cell of its longer side.
+inline float gpkBuildingMarkerSize(std::int32_t width, std::int32_t depth)
+{
+    return 100.0f * float(width > depth ? width : depth);
+}
+
 class gpkLandscapeObj : public gscLODElement {
 public:
     gpkLandscapeObj(const char* nearMesh, const char* farMesh, const char* textureFolder, const float position[3],

@@ -27,6 +27,7 @@ public:
     // The layer painted between the roads and the buildings (owned; the
     // previous one is deleted).
     void SetShadowLayer(gpkGroundLayer* layer);
+    gpkGroundLayer* GetShadowLayer() const { return m_pShadows; }
 
     const kgRenderTextureID& GetGroundTarget() const { return m_Target; }
     kgRenderTextureID& GetGroundTarget() { return m_Target; }

@@ -4,6 +4,7 @@
 
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h" // dinosaur shadows and marker
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h" // building marker
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkMinimap.h"
@@ -207,9 +208,11 @@ void gpkParkScene::Update(float gameStep)
         m_pSky->UpdateClouds(gameStep);
     if (m_pMinimap)
         m_pMinimap->UpdateZoom(gameStep);
-    // Dinosaur selection marker: turns with the game time.
+    // Dinosaur and building selection markers: turn with the game time.
     if (g_pDinosaurMarker)
         g_pDinosaurMarker->Advance(gameStep);
+    if (g_pBuildingMarker)
+        g_pBuildingMarker->Advance(gameStep);
     // Park effects: teleports, animation sequences, effects that run
     // everywhere.
     if (g_pParkEffects) {

@@ -1,15 +1,18 @@
 // Building graphics over a simulated building: the construction stage, the
 // switch to the finished model (its effects, one ground redraw), occupants
-// looked up in the scene's lists, and the pick of a one-level design.
+// looked up in the scene's lists, the pick of a one-level design, and the
+// focus marker over the selected building.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "support/EngineTest.h"
@@ -154,4 +157,28 @@ TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButN
     simulated.m_RoadConnected = 0;
     statue->Update(0.0f);
     EXPECT_FALSE(statue->GetIcon().IsShown());
+}
+
+TEST_F(gpkBuildingTest, TheSelectedBuildingTakesTheBuildingMarkerOutsideTheGroundPassAndIsForgottenWhenItGoes)
+{
+    gscFocusMarker marker(nullptr, nullptr); // no mesh: draws nothing
+    g_pBuildingMarker = &marker;
+    gscViewDesc desc;
+    gscGraphicContext context(desc);
+    m_Record.m_Width = 3;
+    m_Record.m_Depth = 5;
+    spBuilding simulated(10, 20, 0, &m_Record, nullptr, nullptr, nullptr, 0);
+    {
+        auto building = Make(simulated);
+        building->DrawInSector(context, false);
+        EXPECT_EQ(marker.GetElement(), nullptr) << "an unselected building took the marker";
+        building->SetMark(true);
+        building->DrawInSector(context, true);
+        EXPECT_EQ(marker.GetElement(), nullptr) << "the ground pass drew the marker";
+        building->DrawInSector(context, false);
+        EXPECT_EQ(marker.GetElement(), building.get());
+        EXPECT_FLOAT_EQ(marker.GetSize(), 500.0f); // 100 per cell of the longer side
+    }
+    EXPECT_EQ(marker.GetElement(), nullptr) << "a deleted building stays under the marker";
+    g_pBuildingMarker = nullptr;
 }
