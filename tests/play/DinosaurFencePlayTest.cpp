@@ -64,20 +64,6 @@ protected:
         Park()->GetBehaviorManager()->JoinAttractionDinosaurs(f, m_pFence->GetBehavior());
     }
 
-    // Runs the park's tasks, all but the two that draw, for the game seconds.
-    void Run(double seconds)
-    {
-        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
-        const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
-        for (int tick = 0; tick < ticks; ++tick)
-            for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
-                const lpSchedulerTask* task = scheduler->GetTask(i);
-                if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
-                    task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
-                    continue;
-                task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
-            }
-    }
 
     float DistanceMoved(const float from[2]) const
     {
@@ -96,7 +82,7 @@ TEST_F(DinosaurFencePlayTest, DinosaurInAnEmptyFenceKeepsRoaming)
     BuildFence();
     ASSERT_NE(m_pDino, nullptr);
     const float start[2] = {m_pDino->GetMotion().m_Position[0], m_pDino->GetMotion().m_Position[1]};
-    Run(20.0);
+    RunPark(20.0);
     EXPECT_GT(DistanceMoved(start), 2.0f) << "the dinosaur stands still in its new fence";
 
     // It keeps going, resting now and then: over three game minutes it is
@@ -106,7 +92,7 @@ TEST_F(DinosaurFencePlayTest, DinosaurInAnEmptyFenceKeepsRoaming)
     int moves = 0;
     for (int i = 0; i < 18; ++i) {
         m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.5f;
-        Run(10.0);
+        RunPark(10.0);
         if (DistanceMoved(last) > 1.0f)
             ++moves;
         last[0] = m_pDino->GetMotion().m_Position[0];
@@ -140,7 +126,7 @@ TEST_F(DinosaurFencePlayTest, HungryDinosaurEatsFromAFilledLunchBox)
 
     // It goes to the box and eats there, bite after bite, faster than it
     // uses its food: its reserve grows.
-    Run(60.0);
+    RunPark(60.0);
     EXPECT_LE(lunch->m_Food.m_Quantity, filled - 3.0f * static_cast<float>(m_pDino->m_JawAttack))
         << "the dinosaur did not eat from the lunch box";
     EXPECT_GT(m_pDino->m_FoodReserve, reserve);

@@ -67,21 +67,6 @@ protected:
         int width = 0, height = 0;
         return m_Driver.ReadFrame(width, height);
     }
-    // Runs the park's tasks, all but the two that draw, for the game
-    // seconds at the game's largest step.
-    void Run(double seconds)
-    {
-        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
-        const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
-        for (int tick = 0; tick < ticks; ++tick)
-            for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
-                const lpSchedulerTask* task = scheduler->GetTask(i);
-                if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
-                    task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
-                    continue;
-                task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
-            }
-    }
 
 };
 
@@ -253,7 +238,7 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     port::srand(20261214u);
     const float placed[2] = {bought->GetDinosaur()->GetMotion().m_Position[0],
                              bought->GetDinosaur()->GetMotion().m_Position[1]};
-    Run(20.0);
+    RunPark(20.0);
     ASSERT_NE(std::find(world->GetDinosaurs().begin(), world->GetDinosaurs().end(), bought),
               world->GetDinosaurs().end());
     const float* now = bought->GetDinosaur()->GetMotion().m_Position;

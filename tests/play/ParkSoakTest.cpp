@@ -154,7 +154,6 @@ protected:
     Outcome RunDays(const char* saveName)
     {
         Outcome out;
-        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
         spPark* park = SimPark();
         const spFinance& money = park->GetFinance();
         const std::int64_t balance = money.m_Balance;
@@ -167,13 +166,7 @@ protected:
         // The visitors met in the park, by id.
         std::set<std::int32_t> seen;
         for (int tick = 0; tick < mostTicks && clock.m_Day - firstDay < kDays; ++tick) {
-            for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
-                const lpSchedulerTask* task = scheduler->GetTask(i);
-                if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
-                    task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
-                    continue;
-                task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
-            }
+            TickPark();
             if (tick % 300 != 0)
                 continue;
             for (const saVisitor* v : park->m_Visitors)

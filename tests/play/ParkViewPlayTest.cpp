@@ -159,11 +159,14 @@ TEST_F(ParkViewPlayTest, AClickedDinosaurIsSelectedAndFollowedAndTheMenuButtonAs
     EXPECT_EQ(ParkInterface()->GetRenderView()->GetFollowTarget().GetID(), dinosaur->GetID());
 
     // The camera follows it: moved elsewhere, the point looked at goes along.
-    m_Driver.GetApplication()->GetScheduler()->GetGameClock()->Resume();
+    // A few running frames carry the new place to its element; the last
+    // frame, held still, lets the camera catch up with where it now stands.
+    Clock()->Resume();
     const float to[2] = {ground[0] + 40.0f, ground[1] + 30.0f};
     dinosaur->GetDinosaur()->m_Motion.Place(static_cast<std::int32_t>(to[0]), static_cast<std::int32_t>(to[1]), heading);
-    m_Driver.GetApplication()->GetScheduler()->GetGameClock()->Pause();
     ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(2));
     const camSaveRecord following = ParkInterface()->GetCameraManager().GetRecord();
     float followed[3];
     ASSERT_TRUE(ParkInterface()->GetRenderView()->GetFollowTarget().GetWorldPosition(followed));

@@ -63,6 +63,28 @@ protected:
         m_Driver.Step(2);
     }
 
+    // One tick of the park's tasks, all but the two that draw, at the
+    // largest step the game clock gives (its fastest): the program's frame
+    // without drawing and without the real clock.
+    void TickPark()
+    {
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
+            const lpSchedulerTask* task = scheduler->GetTask(i);
+            if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
+                task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
+                continue;
+            task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
+        }
+    }
+    // Ticks the park for the game seconds.
+    void RunPark(double seconds)
+    {
+        const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
+        for (int tick = 0; tick < ticks; ++tick)
+            TickPark();
+    }
+
     papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
     pvwParkInterface* ParkInterface() const { return m_Driver.GetController()->GetParkInterface(); }
     lpGameClock* Clock() const { return m_Driver.GetApplication()->GetScheduler()->GetGameClock(); }
