@@ -52,15 +52,7 @@ struct FullPark {
         if (!g_pMem)
             mem = std::make_unique<krMem>();
         design = std::make_unique<pwdDesignDataBase>(g_DesignPaths);
-        spSimuPaths paths;
-        paths.m_LaboratoryFile.Assign("DATA\\Design\\Laboratory\\Laboratory.ini");
-        paths.m_GenotypeFolder.Assign("DATA\\Design\\Scenario\\Genotype\\");
-        paths.m_DictionaryFile.Assign("DATA\\Design\\Genotype\\Simu_trans.dic");
-        paths.m_ActionsFile.Assign("DATA\\Design\\Actions.bad");
-        paths.m_ConstantsFile.Assign("DATA\\Design\\Genotype\\TranslatorConstants.ini");
-        paths.m_ProportionFile.Assign("DATA\\Design\\Genotype\\Proportion.dat");
-        spSimuManager::ResetAccumulators();
-        spPark::ResetTimers();
+        const spSimuPaths paths = spSimuPaths::Shipped();
         port::srand(3);
         sim = std::make_unique<spSimuManager>("data/");
         sim->Init(paths, &design->GetShowTiming(), &design->m_General.m_TimeScale, design->GetGeneralTable());

@@ -46,16 +46,8 @@ class FuzzPark {
 public:
     FuzzPark() : m_Design(g_DesignPaths), m_Sim("data/")
     {
-        spSimuManager::ResetAccumulators();
-        spPark::ResetTimers();
         port::srand(5);
-        spSimuPaths p;
-        p.m_LaboratoryFile.Assign("DATA\\Design\\Laboratory\\Laboratory.ini");
-        p.m_GenotypeFolder.Assign("DATA\\Design\\Scenario\\Genotype\\");
-        p.m_DictionaryFile.Assign("DATA\\Design\\Genotype\\Simu_trans.dic");
-        p.m_ActionsFile.Assign("DATA\\Design\\Actions.bad");
-        p.m_ConstantsFile.Assign("DATA\\Design\\Genotype\\TranslatorConstants.ini");
-        p.m_ProportionFile.Assign("DATA\\Design\\Genotype\\Proportion.dat");
+        const spSimuPaths p = spSimuPaths::Shipped();
         m_Sim.Init(p, &m_Design.GetShowTiming(), &m_Design.m_General.m_TimeScale, m_Design.GetGeneralTable());
         m_Sim.InitLandscape("DATA\\Design\\Landscape\\isl01\\isl01_height.raw",
                             "DATA\\Design\\Landscape\\isl01\\isl01_blocked.raw");

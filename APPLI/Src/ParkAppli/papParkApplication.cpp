@@ -4,6 +4,7 @@
 #include "ANIM/Src/AnimManager/anmAnimationManager.h"
 #include "APPLI/Src/GameData/ErrorList.h"
 #include "APPLI/Src/GameData/GameData.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/ParkWorld/pwdBehaviorAdapter.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
@@ -33,20 +34,6 @@
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 
 namespace {
-
-// The park's design folders, in the order the world manager takes them.
-const char* const kDesignFolders[pwdDESIGN_PATH_COUNT] = {
-    "DATA\\design\\attractions\\walls\\",
-    "DATA\\design\\attractions\\actions\\",
-    "DATA\\design\\attractions\\features\\",
-    "DATA\\design\\buildings\\",
-    "DATA\\design\\landscape\\objects\\",
-    "DATA\\design\\visitors\\",
-    "DATA\\design\\employees\\",
-    "DATA\\design\\foodsource\\",
-    "DATA\\design\\animal\\",
-    "DATA\\Design\\GeneralParams\\GeneralParams.bgd",
-};
 
 // The category of the park entrance among the building designs.
 constexpr std::int32_t kEntranceCategory = 10;
@@ -204,17 +191,11 @@ bool papParkApplication::Init(const gdtGameSettings& settings)
     }
     gpkParkScene::SetLODFactor(lod);
 
-    m_pWorld->Init(kDesignFolders);
+    m_pWorld->Init(g_DesignPaths);
     pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
     m_pAudio->SetShowCues(design->m_General.m_CrowdSounds); // every show's cue sounds
 
-    spSimuPaths paths;
-    paths.m_LaboratoryFile.Assign("DATA\\Design\\Laboratory\\Laboratory.ini");
-    paths.m_GenotypeFolder.Assign("DATA\\Design\\Scenario\\Genotype\\");
-    paths.m_DictionaryFile.Assign("DATA\\Design\\Genotype\\Simu_trans.dic");
-    paths.m_ActionsFile.Assign("DATA\\Design\\Actions.bad");
-    paths.m_ConstantsFile.Assign("DATA\\Design\\Genotype\\TranslatorConstants.ini");
-    paths.m_ProportionFile.Assign("DATA\\Design\\Genotype\\Proportion.dat");
+    const spSimuPaths paths = spSimuPaths::Shipped();
     m_pSimulation->Init(paths, &design->GetShowTiming(), &design->m_General.m_TimeScale, design->GetGeneralTable());
 
     m_pBehaviors->Init(design);

@@ -245,16 +245,11 @@ void gpkBuilding::Pick(gscGraphicContext& context, gscPickHits& hits)
     gscMeshElement* level = m_Levels.size() > 1 ? m_Levels[1] : (m_Levels.empty() ? nullptr : m_Levels[0]);
     if (!level)
         return;
-    kmMatrixStack& stack = *context.m_pMatrixStack;
-    const bool pushed = m_bHasWorldMatrix && m_pWorldMatrix;
-    if (pushed)
-        stack.PushMultMatrix(*m_pWorldMatrix);
+    const gscWorldMatrixScope world(*this, context);
     const std::int32_t saved = level->GetIndex();
     level->SetIndex(0);
     level->Pick(context, hits);
     level->SetIndex(saved);
-    if (pushed)
-        stack.Pop();
 }
 
 void gpkBuilding::DrawInSector(gscGraphicContext& context, bool groundPass)

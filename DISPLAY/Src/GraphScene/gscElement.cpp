@@ -147,28 +147,18 @@ void gscGroupElement::Transform(gscGraphicContext& context)
 
 void gscGroupElement::Draw(gscGraphicContext& context)
 {
-    kmMatrixStack& stack = *context.m_pMatrixStack;
-    const bool pushed = m_bHasWorldMatrix && m_pWorldMatrix;
-    if (pushed)
-        stack.PushMultMatrix(*m_pWorldMatrix);
+    const gscWorldMatrixScope world(*this, context);
     for (gscElement* child : m_Children)
         if (child && child->m_bEnabled && child->m_bVisible)
             child->Draw(context);
-    if (pushed)
-        stack.Pop();
 }
 
 void gscGroupElement::Pick(gscGraphicContext& context, gscPickHits& hits)
 {
-    kmMatrixStack& stack = *context.m_pMatrixStack;
-    const bool pushed = m_bHasWorldMatrix && m_pWorldMatrix;
-    if (pushed)
-        stack.PushMultMatrix(*m_pWorldMatrix);
+    const gscWorldMatrixScope world(*this, context);
     for (gscElement* child : m_Children)
         if (child && child->m_bEnabled && child->m_bVisible)
             child->Pick(context, hits);
-    if (pushed)
-        stack.Pop();
 }
 
 void gscGroupElement::SetMark(bool mark)
@@ -242,29 +232,19 @@ void gscLODElement::Draw(gscGraphicContext& context)
     if (m_CurrentLevel < 0 || static_cast<std::size_t>(m_CurrentLevel) >= m_Children.size())
         return;
     gscElement* level = m_Children[static_cast<std::size_t>(m_CurrentLevel)];
-    kmMatrixStack& stack = *context.m_pMatrixStack;
-    const bool pushed = m_bHasWorldMatrix && m_pWorldMatrix;
-    if (pushed)
-        stack.PushMultMatrix(*m_pWorldMatrix);
+    const gscWorldMatrixScope world(*this, context);
     if (level)
         level->Draw(context);
-    if (pushed)
-        stack.Pop();
 }
 
 void gscLODElement::Pick(gscGraphicContext& context, gscPickHits& hits)
 {
-    kmMatrixStack& stack = *context.m_pMatrixStack;
-    const bool pushed = m_bHasWorldMatrix && m_pWorldMatrix;
-    if (pushed)
-        stack.PushMultMatrix(*m_pWorldMatrix);
+    const gscWorldMatrixScope world(*this, context);
     if (m_CurrentLevel >= 0 && static_cast<std::size_t>(m_CurrentLevel) < m_Children.size()) {
         gscElement* level = m_Children[static_cast<std::size_t>(m_CurrentLevel)];
         if (level)
             level->Pick(context, hits);
     }
-    if (pushed)
-        stack.Pop();
 }
 
 // ---------------------------------------------------------------------------
@@ -284,4 +264,18 @@ void gscDistanceGroupElement::Transform(gscGraphicContext& context)
 {
     context.m_CameraDistance = m_CameraDistance;
     gscGroupElement::Transform(context);
+}
+
+gscWorldMatrixScope::gscWorldMatrixScope(const gscElement& element, gscGraphicContext& context)
+{
+    if (element.m_bHasWorldMatrix && element.m_pWorldMatrix) {
+        m_pStack = context.m_pMatrixStack;
+        m_pStack->PushMultMatrix(*element.m_pWorldMatrix);
+    }
+}
+
+gscWorldMatrixScope::~gscWorldMatrixScope()
+{
+    if (m_pStack)
+        m_pStack->Pop();
 }

@@ -14,6 +14,7 @@
 
 class gscElement;
 class gscGraphicContext;
+class kmMatrixStack;
 
 // What a pick pass appends: the owner of the element hit and the position
 // of that element (the matrix-stack top's translation when it was found).
@@ -62,6 +63,20 @@ public:
 
 protected:
     void FreeMatrices();
+};
+
+// For its scope, the element's world matrix, when it has one, multiplied
+// onto the context's matrix stack: what an element's children or levels are
+// drawn and picked under.
+class gscWorldMatrixScope {
+public:
+    gscWorldMatrixScope(const gscElement& element, gscGraphicContext& context);
+    ~gscWorldMatrixScope();
+    gscWorldMatrixScope(const gscWorldMatrixScope&) = delete;
+    gscWorldMatrixScope& operator=(const gscWorldMatrixScope&) = delete;
+
+private:
+    kmMatrixStack* m_pStack = nullptr;
 };
 
 // An element with child elements (not owned), in the order of AddChild.

@@ -34,17 +34,6 @@ namespace sptest {
 constexpr const char* kHeightFile = "DATA\\Design\\Landscape\\isl01\\isl01_height.raw";
 constexpr const char* kBlockedFile = "DATA\\Design\\Landscape\\isl01\\isl01_blocked.raw";
 
-inline spSimuPaths MakePaths()
-{
-    spSimuPaths p;
-    p.m_LaboratoryFile.Assign("DATA\\Design\\Laboratory\\Laboratory.ini");
-    p.m_GenotypeFolder.Assign("DATA\\Design\\Scenario\\Genotype\\");
-    p.m_DictionaryFile.Assign("DATA\\Design\\Genotype\\Simu_trans.dic");
-    p.m_ActionsFile.Assign("DATA\\Design\\Actions.bad");
-    p.m_ConstantsFile.Assign("DATA\\Design\\Genotype\\TranslatorConstants.ini");
-    p.m_ProportionFile.Assign("DATA\\Design\\Genotype\\Proportion.dat");
-    return p;
-}
 
 // One object a test made, replayed in the same order with the same id.
 struct Step {
@@ -71,17 +60,15 @@ protected:
         saGeneticsTest::TearDown();
     }
 
-    // A fresh simulation on the island; module-wide timers and rand from
-    // their start.
+    // A fresh simulation on the island (its module-wide timers start
+    // afresh with it), rand from its start.
     void Start()
     {
         m_pSim.reset();
         m_Objects.clear();
-        spSimuManager::ResetAccumulators();
-        spPark::ResetTimers();
         port::srand(5);
         m_pSim = std::make_unique<spSimuManager>("data/");
-        m_pSim->Init(MakePaths(), &m_pDesign->GetShowTiming(), &m_pDesign->m_General.m_TimeScale,
+        m_pSim->Init(spSimuPaths::Shipped(), &m_pDesign->GetShowTiming(), &m_pDesign->m_General.m_TimeScale,
                      m_pDesign->GetGeneralTable());
         m_pSim->InitLandscape(kHeightFile, kBlockedFile);
     }
