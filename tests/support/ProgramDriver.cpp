@@ -8,6 +8,7 @@
 
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoAppli/taProgram.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/d3d8/D3D8.h"
 #include "Port/win32/Win32Input.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
@@ -32,11 +33,13 @@ ProgramDriver::ProgramDriver()
     fs::create_directories(m_Root / "save");
     fs::copy(m_StartDirectory / "data", m_Root / "data", fs::copy_options::recursive);
     fs::current_path(m_Root);
+    lpScheduler::SetSharedRealClock(&m_Clock);
 }
 
 ProgramDriver::~ProgramDriver()
 {
     Finish();
+    lpScheduler::SetSharedRealClock(nullptr);
     std::error_code ec;
     fs::current_path(m_StartDirectory, ec);
     fs::remove_all(m_Root, ec);
@@ -89,6 +92,7 @@ bool ProgramDriver::Step(int frames)
     if (!m_bStarted || !application)
         return false;
     for (int i = 0; i < frames; ++i) {
+        m_Clock.Advance(kFrameMs);
         if (!application->RunFrame()) {
             m_ExitCode = application->GetExitCode();
             return false;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/krClock.h"
+
 class koWidget;
 class mvwMenuInterface;
 class taMainApplication;
@@ -47,7 +49,8 @@ public:
     // given the keyboard focus. False when the start failed (the program
     // has then exited with its errors shown).
     bool Start();
-    // Runs that many main-loop iterations; false as soon as the loop ended.
+    // Runs that many main-loop iterations, each kFrameMs of the program's
+    // clock later than the one before; false as soon as the loop ended.
     bool Step(int frames = 1);
     bool IsRunning() const;
     // The loop's exit code once it ended.
@@ -89,7 +92,23 @@ public:
     // empty when it cannot be read.
     std::vector<std::uint32_t> ReadFrame(int& width, int& height) const;
 
+    // The real time a stepped frame takes, as the program's scheduler sees
+    // it: the park's game time then advances the same whatever the load of
+    // the machine running the test.
+    static constexpr std::int64_t kFrameMs = 40;
+
 private:
+    // The scheduler's real clock: moved on only by Step.
+    class FrameClock : public krClock {
+    public:
+        std::int64_t GetTime() override { return m_Time; }
+        void Advance(std::int64_t ms) { m_Time += ms; }
+
+    private:
+        std::int64_t m_Time = 0;
+    };
+
+    FrameClock m_Clock;
     std::filesystem::path m_StartDirectory;
     std::filesystem::path m_Root;
     taProgram* m_pProgram = nullptr;

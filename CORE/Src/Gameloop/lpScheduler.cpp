@@ -104,7 +104,14 @@ constexpr float kProfilerOriginX = 30.0f;
 
 } // namespace
 
-lpScheduler::lpScheduler() : m_pRealClock(&m_RealClock)
+krClock* lpScheduler::s_pSharedRealClock = nullptr;
+
+void lpScheduler::SetSharedRealClock(krClock* clock)
+{
+    s_pSharedRealClock = clock;
+}
+
+lpScheduler::lpScheduler() : m_pRealClock(s_pSharedRealClock ? s_pSharedRealClock : &m_RealClock)
 {
     Create();
 }

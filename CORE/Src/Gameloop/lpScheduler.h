@@ -84,6 +84,13 @@ public:
     // scheduler): tests drive the loop with a clock of their own.
     explicit lpScheduler(krClock* realClock);
     ~lpScheduler();
+    // The real clock that schedulers made from now on with the first
+    // constructor run on in place of their own performance counter; null
+    // gives them their own again. The caller keeps it alive while they run.
+    // A program driven frame by frame (the play tests) sets a clock that
+    // advances a fixed time per frame, so that what a frame does no longer
+    // hangs on the machine's load.
+    static void SetSharedRealClock(krClock* clock);
     lpScheduler(const lpScheduler&) = delete;
     lpScheduler& operator=(const lpScheduler&) = delete;
 
@@ -119,5 +126,6 @@ private:
     std::vector<lpSchedulerTask, krMemSTLAllocator<lpSchedulerTask>> m_Tasks;
     krClockQPC m_RealClock;
     krClock* m_pRealClock; // m_RealClock, or the clock given to the constructor
+    static krClock* s_pSharedRealClock;
     lpGameClock* m_pGameClock = nullptr;
 };
