@@ -158,14 +158,28 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     EXPECT_EQ(scene->GetLandscape()->GetTextureManager()->GetShadowLayer(), shadows);
     EXPECT_EQ(shadows->GetDrawnCount(), std::int32_t(Park()->GetDinosaurScenePort()->GetBuildings().size()));
     EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_43, height);
-    // Selected, the restaurant (6 x 6 cells) takes the building marker.
-    building->SetMark(true);
-    ASSERT_TRUE(m_Driver.Step());
-    ASSERT_NE(g_pBuildingMarker, nullptr);
-    EXPECT_EQ(g_pBuildingMarker->GetElement(), building);
-    EXPECT_FLOAT_EQ(g_pBuildingMarker->GetSize(), 600.0f);
-    building->SetMark(false);
+    // Selected, the restaurant (6 x 6 cells) takes the building marker: its
+    // frame is drawn around it.
     Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step());
+    {
+        int width = 0, h = 0;
+        const std::vector<std::uint32_t> unmarked = m_Driver.ReadFrame(width, h);
+        building->SetMark(true);
+        ASSERT_TRUE(m_Driver.Step());
+        ASSERT_NE(g_pBuildingMarker, nullptr);
+        EXPECT_EQ(g_pBuildingMarker->GetElement(), building);
+        EXPECT_FLOAT_EQ(g_pBuildingMarker->GetSize(), 600.0f);
+        const std::vector<std::uint32_t> marked = m_Driver.ReadFrame(width, h);
+        ASSERT_EQ(marked.size(), unmarked.size());
+        // (Pixels that turned white, the unlit marker's colour: cloud
+        // shadows drift over the ground meanwhile.)
+        int white = 0;
+        for (std::size_t i = 0; i < marked.size(); ++i)
+            white += ColourDifference(marked[i], 0xFFFFFFu) < 40 && ColourDifference(unmarked[i], 0xFFFFFFu) >= 40;
+        EXPECT_GT(white, 40) << "the building marker's frame is not drawn";
+    }
+    building->SetMark(false);
 
     // The people are brought next to the restaurant, then followed for a
     // few frames: everyone stands where the simulation holds them.

@@ -608,6 +608,33 @@ void BuildMarker(kgImportMesh& mesh)
     }
 }
 
+// The building's focus marker: a square frame lying on the ground. The
+// marker is scaled by 100 x the building's larger side in cells, so the
+// frame's half side of 0.0055 runs just outside the footprint.
+void BuildBuildingMarker(kgImportMesh& mesh)
+{
+    mesh.Clear();
+    mesh.m_Name.Assign("BuildingMarker");
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFFFD020u;
+    material.m_Diffuse = 0xFFFFD020u;
+    material.m_MaterialName.Assign("Marker");
+    mesh.m_Materials.push_back(material);
+    static const float kCornerX[4] = {1.0f, -1.0f, -1.0f, 1.0f};
+    static const float kCornerY[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    for (int i = 0; i < 4; ++i) {
+        mesh.m_Positions.emplace_back(0.0055f * kCornerX[i], 0.0055f * kCornerY[i], 0.0f);
+        mesh.m_Positions.emplace_back(0.005f * kCornerX[i], 0.005f * kCornerY[i], 0.0f);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t a = std::uint32_t(2 * i), b = a + 1, c = std::uint32_t(2 * ((i + 1) % 4)), d = c + 1;
+        for (std::uint32_t v : {a, c, b, b, c, d})
+            mesh.m_Indices.push_back(v);
+        mesh.m_FaceMaterials.push_back(0);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+}
+
 // ------------------------------------------------------------------ writing
 
 bool WriteMeshList(std::uint32_t kind, kgImportMesh& mesh, const std::filesystem::path& path)
@@ -690,6 +717,9 @@ bool WriteDinosaurs(const std::filesystem::path& dataRoot)
     kgImportMesh marker;
     BuildMarker(marker);
     ok = WriteMeshList(kgMODEL_KIND_MESH, marker, dataRoot / "graphics" / "focus" / "dino_marker.mesh") && ok;
+    kgImportMesh buildingMarker;
+    BuildBuildingMarker(buildingMarker);
+    ok = WriteMeshList(kgMODEL_KIND_MESH, buildingMarker, dataRoot / "graphics" / "focus" / "building_marker.mesh") && ok;
     return ok;
 }
 

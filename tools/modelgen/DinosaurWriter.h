@@ -9,6 +9,7 @@
 //   <root>/graphics/actors/dinos/animations/<Family>/<Family>_<Clip>.anim
 //   <root>/graphics/actors/elements_sup/<adornment>.mesh
 //   <root>/graphics/focus/dino_marker.mesh (the selection marker's ring)
+//   <root>/graphics/focus/building_marker.mesh (a selected building's frame)
 #pragma once
 #include <filesystem>
 #include <string>

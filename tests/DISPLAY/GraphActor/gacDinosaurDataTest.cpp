@@ -50,8 +50,9 @@ void ExpectRegenerated(const char* tool, const char* option, const fs::path& com
 
 TEST(gacDinosaurData, ModelgenRebuildsTheDinosaursByteForByte)
 {
-    // 8 models of 7 files, 4 families of 12 clips, 7 adornments, the marker.
-    ExpectRegenerated("modelgen", "--dinosaurs", "data", 8 * 7 + 4 * 12 + 7 + 1);
+    // 8 models of 7 files, 4 families of 12 clips, 7 adornments, the two
+    // focus markers.
+    ExpectRegenerated("modelgen", "--dinosaurs", "data", 8 * 7 + 4 * 12 + 7 + 2);
 }
 
 TEST(gacDinosaurData, TexgenRebuildsTheDinosaurTexturesByteForByte)
