@@ -219,5 +219,31 @@ bool WriteParkHud(const std::filesystem::path& folder)
         }
     }
     ok = Write(folder / "park_navigation.tga", arrows) && ok;
+
+    // The genetics laboratory: the screens' background, a panel of 800 x
+    // 600, and under it a row of sixteen allele icons of 12 x 12, allele n
+    // at x = 12 n: a disc of the allele's colour with n + 1 marks (n % 4 + 1
+    // dots along the top, a bar under them from allele 4 on).
+    {
+        const Picture background = MakePanel(800, 600);
+        Picture lab(800, 612, 4);
+        std::copy(background.pixels.begin(), background.pixels.end(), lab.pixels.begin());
+        for (int n = 0; n < 16; ++n) {
+            const Rgb colour{60 + (n * 53) % 180, 80 + (n * 97) % 160, 70 + (n * 31) % 170};
+            const int x0 = 12 * n, y0 = 600;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x) {
+                    const int d2 = (2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11);
+                    if (d2 <= 121)
+                        lab.Set(x0 + x, y0 + y, d2 >= 81 ? kOutline : colour, 255);
+                }
+            for (int k = 0; k <= n % 4; ++k)
+                lab.Set(x0 + 3 + 2 * k, y0 + 4, kGlyph, 255);
+            for (int k = 0; k < n / 4; ++k)
+                lab.Fill(x0 + 3, y0 + 6 + 2 * k, x0 + 9, y0 + 7 + 2 * k, kGlyph, 255);
+        }
+        ok = Write(folder / "park_lab.tga", lab) && ok;
+    }
+    // End of the genetics laboratory.
     return ok;
 }

@@ -156,6 +156,9 @@ public:
     pwdShowDataBase* GetShowDataBase() const { return m_pShowDataBase; }
     pwdSectorGrid* GetSectorGrid() const { return m_pSectorGrid; }
     spSimuManager* GetSimulation() const { return m_pSimulation; }
+    // The scene port that gives dinosaurs their skins (the laboratory's
+    // mutation rebuilds a living dinosaur's look through it).
+    pwdScenePort* GetScenePort() const { return m_pScene; }
 
 private:
     void AttachDinosaur(trsDinosaur* resident);

@@ -20,6 +20,11 @@ class sdpAudioPark;
 class spSimuManager;
 class trsResident;
 class trsStaticResident;
+// Laboratory placement route and the laboratory screens' shared pointers.
+class anmAnimationManager;
+class koWidget;
+class saGenotype;
+// End of the laboratory's declarations.
 
 // Ids of the park's view states (the laboratory screens are 0 to 4).
 enum pvwStateId : std::int32_t {
@@ -67,6 +72,16 @@ struct pvwLabContext {
     std::uint8_t m_bPendingPlacement = 0;
     std::uint8_t m_bEggSaleAllowed = 1;
     std::int32_t m_CurrentOperation = 0;
+    // Laboratory placement route: the genotype of the dinosaur a laboratory
+    // screen sends to FENCE_INSERTION (owned by the laboratory or the
+    // fridge, never by this record), the fridge slot it came from (-1 for
+    // none), the animation manager that rebuilds a mutated dinosaur and the
+    // root widget of the laboratory screen that is up.
+    const saGenotype* m_pPlacementGenotype = nullptr;
+    std::int32_t m_PlacementSlot = -1;
+    anmAnimationManager* m_pAnimation = nullptr;
+    koWidget* m_pCurrentPanel = nullptr;
+    // End of the laboratory placement route.
 };
 
 struct pvwParkContext {

@@ -221,6 +221,8 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_Context.m_pIdleEscapeData = this;
     m_Lab = pvwLabContext{};
     m_Lab.m_bEggSaleAllowed = m_Tools.m_bEggSale ? 1 : 0;
+    // The laboratory screens rebuild a mutated dinosaur's animator.
+    m_Lab.m_pAnimation = m_Managers.m_pAnimation;
     m_pStates->AddStates(&m_Context, &m_Lab);
     m_pStates->SetState(pvwSTATE_NEUTRAL);
 

@@ -10,6 +10,13 @@
 // Dinosaur purchase and fence insertion states.
 #include "VIEW/Src/ParkView/pvwStateDinosaurPurchase.h"
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
+// The laboratory screens.
+#include "VIEW/Src/LabView/lvwStateLabBreeder.h"
+#include "VIEW/Src/LabView/lvwStateLabCloner.h"
+#include "VIEW/Src/LabView/lvwStateLabFridge.h"
+#include "VIEW/Src/LabView/lvwStateLabMenu.h"
+#include "VIEW/Src/LabView/lvwStateLabModifier.h"
+// End of the laboratory screens.
 #include "krResident/src/wdKeyMapper.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
@@ -46,11 +53,6 @@ const StateEntry kStandIns[] = {
     {pvwSTATE_BUILDING_CONSTRUCTION, "BUILDING_CONSTRUCTION"},
     {pvwSTATE_ROAD_CONSTRUCTION, "ROAD_CONSTRUCTION"},
     {pvwSTATE_PREDEFINED_SHOW, "PREDEFINED_SHOW"},
-    {pvwSTATE_LAB_MENU, "LAB_MENU"},
-    {pvwSTATE_LAB_BREED, "LAB_BREED"},
-    {pvwSTATE_LAB_MODIFY, "LAB_MODIFY"},
-    {pvwSTATE_LAB_CLONE, "LAB_CLONE"},
-    {pvwSTATE_LAB_FRIDGE, "LAB_FRIDGE"},
 };
 
 koWidget* Find(const char* name)
@@ -112,6 +114,14 @@ void pvwParkStateManager::AddStates(pvwParkContext* park, pvwLabContext* lab)
     m_Machine.AddState(new pvwStateDinosaurPurchase(park, "DATA\\Overlay\\AttributeRange.ini",
                                                     park ? park->m_pSimulation : nullptr,
                                                     park ? park->m_pWorld : nullptr));
+    // The laboratory screens, which put their dinosaurs into an enclosure
+    // through FENCE_INSERTION.
+    m_Machine.AddState(new lvwStateLabMenu(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
+    m_Machine.AddState(new lvwStateLabBreeder(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
+    m_Machine.AddState(new lvwStateLabModifier(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
+    m_Machine.AddState(new lvwStateLabCloner(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
+    m_Machine.AddState(new lvwStateLabFridge(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
+    // End of the laboratory screens.
     for (const StateEntry& entry : kStandIns)
         m_Machine.AddState(new pvwStateStandIn(entry.id, entry.name, park));
 }

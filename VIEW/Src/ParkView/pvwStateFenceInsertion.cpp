@@ -14,6 +14,8 @@
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spFridge.h"
+#include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
@@ -155,15 +157,19 @@ bool pvwStateFenceInsertion::Insert()
     stFence* target = m_pTarget->GetFence();
 
     const bool moving = m_pContext->m_bMoving != 0;
-    const bool purchase = !moving && m_pContext->m_bPendingPurchase && m_pContext->m_pPendingGenotype;
+    // Laboratory placement: an egg of the breeding, cloning or fridge screen.
+    const bool laboratory =
+        !moving && m_pLab && m_pLab->m_bPendingPlacement && m_pLab->m_pPlacementGenotype != nullptr;
+    // End of the laboratory placement.
+    const bool purchase =
+        !moving && !laboratory && m_pContext->m_bPendingPurchase && m_pContext->m_pPendingGenotype;
     trsFence* source = nullptr;
     if (moving) {
         source = EnclosureOf(world, m_pContext->m_pMovedDinosaur);
         if (source == m_pTarget)
             return false;
-    } else if (!purchase) {
-        // Nothing to place (a laboratory placement is offered by the
-        // laboratory screens, which hand their dinosaur over themselves).
+    } else if (!purchase && !laboratory) {
+        // Nothing to place.
         return false;
     }
 
@@ -172,7 +178,17 @@ bool pvwStateFenceInsertion::Insert()
         return false;
 
     trsResident* dinosaur = nullptr;
-    if (purchase) {
+    // Laboratory placement: the dinosaur hatches from the egg's genotype.
+    if (laboratory) {
+        trsDinosaur* created = world->CreateDinosaur(*m_pLab->m_pPlacementGenotype);
+        if (!created || !created->GetDinosaur()) {
+            if (created)
+                world->DeleteActor(created);
+            return false;
+        }
+        dinosaur = created;
+        // End of the laboratory placement.
+    } else if (purchase) {
         const auto* genotype = static_cast<const saGenotype*>(m_pContext->m_pPendingGenotype);
         trsDinosaur* created = world->CreateDinosaur(*genotype);
         if (!created || !created->GetDinosaur()) {
@@ -204,7 +220,7 @@ bool pvwStateFenceInsertion::Insert()
     const bool room = simulated && target->CanAccept(simulated);
     if (!room || !target->FindPlacement(simulated, position, heading, true)) {
         ShowWarning("&WARNING_NO_ROOM_IN_FENCE");
-        if (purchase)
+        if (purchase || laboratory)
             world->DeleteActor(dinosaur);
         m_pDinosaur = nullptr;
         return false;
@@ -238,6 +254,15 @@ bool pvwStateFenceInsertion::Insert()
         m_pContext->m_bMoving = 0;
     }
     if (m_pLab) {
+        // Laboratory placement: a fridge egg frees its slot; the workbench
+        // is done with.
+        if (laboratory && m_PreviousID == pvwSTATE_LAB_FRIDGE && simulation && simulation->GetLaboratory())
+            simulation->GetLaboratory()->GetFridge().FreeSlot(m_pLab->m_PlacementSlot);
+        if (laboratory && simulation && simulation->GetLaboratory())
+            simulation->GetLaboratory()->ResetWorkbench();
+        m_pLab->m_pPlacementGenotype = nullptr;
+        m_pLab->m_PlacementSlot = -1;
+        // End of the laboratory placement.
         m_pLab->m_bPendingPlacement = 0;
         m_pLab->m_CurrentOperation = 0;
     }

@@ -167,9 +167,10 @@ TEST_F(ParkInterfaceTest, TheLaboratoryHidesTheScreenAndHoldsTheGameUntilItIsLef
     m_pPark->OnPauseKey();
     EXPECT_FALSE(m_pPark->IsPausedByKey());
 
-    // Back in the park (the laboratory menu is not built yet: it leaves at
-    // once).
-    Frame();
+    // Back in the park through the laboratory menu's leave button.
+    koWidget* leave = m_pPark->FindWidget("CANCEL_LAB_MENU");
+    ASSERT_NE(leave, nullptr);
+    leave->GetCallbacks()->OnButtonUp(leave, 0, nullptr);
     Frame();
     EXPECT_EQ(states->GetCurrentID(), pvwSTATE_NEUTRAL);
     EXPECT_TRUE(gauges->IsVisible());
@@ -181,7 +182,8 @@ TEST_F(ParkInterfaceTest, TheLaboratoryHidesTheScreenAndHoldsTheGameUntilItIsLef
     m_pPark->SetPause(false);
     states->PressButton("OPEN_LABORATORY");
     Frame();
-    Frame();
+    EXPECT_EQ(states->GetCurrentID(), pvwSTATE_LAB_MENU);
+    leave->GetCallbacks()->OnButtonUp(leave, 0, nullptr);
     Frame();
     EXPECT_EQ(states->GetCurrentID(), pvwSTATE_NEUTRAL);
     EXPECT_TRUE(Clock()->IsPaused());

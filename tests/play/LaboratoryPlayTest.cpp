@@ -1,0 +1,284 @@
+// The genetics laboratory in a free game, driven through its screens'
+// widgets: two dinosaurs of the park are bred into an egg that goes to the
+// fridge and from there into an enclosure, where it appears; one is cloned
+// and one mutated until its look changes. Every operation is checked
+// against the money it takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saLabWorkbench.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spFridge.h"
+#include "SIMU/Src/SimuPark/spLaboratory.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/LabView/lvwStateLabBreeder.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "overlay_widget/koWidget.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class LaboratoryPlayTest : public ParkPlayFixture {
+protected:
+    pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
+    std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
+    spFinance& Finance() const { return Park()->GetSimulation()->GetPark()->GetFinance(); }
+    spLaboratory& Lab() const { return *Park()->GetSimulation()->GetLaboratory(); }
+    void Click(const char* widget)
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget(widget)) << widget;
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+    // Clicks the laboratory list's row of the dinosaur.
+    void PickInList(const trsDinosaur* dinosaur)
+    {
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        ASSERT_NE(list, nullptr);
+        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+            if (list->GetItem(row) == dinosaur) {
+                koWidget* button = list->GetRowButton(row);
+                ASSERT_TRUE(button && button->IsVisible());
+                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+                ASSERT_TRUE(m_Driver.Step(2));
+                return;
+            }
+        FAIL() << "the dinosaur is not in the list's first page";
+    }
+    static std::int32_t IndexOf(const pwdArray<pwdWallRecord>& walls, const char* name)
+    {
+        for (int i = 0; i < walls.size(); ++i)
+            if (walls[i].m_Name.IsEqualNoCase(name))
+                return i;
+        return 0;
+    }
+    // What the player sees of a dinosaur's build: its closest level's mesh,
+    // tint and adornments.
+    static std::string Look(const trsDinosaur* dinosaur)
+    {
+        const auto* animator = dynamic_cast<const aacDinosaurAnimator*>(dinosaur->GetAnimator());
+        const aacDinosaurLOD* level = animator ? animator->GetLevel(0) : nullptr;
+        if (!level)
+            return "<none>";
+        std::string look = std::to_string(level->GetTriangleCount()) + "/" + std::to_string(level->GetTint()) + "/";
+        for (std::int32_t point = 0; point < 35; ++point)
+            look += level->GetAdornment(point) ? '1' : '0';
+        return look;
+    }
+    static std::string Alleles(const saGenotype& genotype)
+    {
+        std::string text;
+        for (int gene = 0; gene < saGENE_COUNT; ++gene)
+            text += std::to_string(genotype[gene].m_AlleleA) + std::to_string(genotype[gene].m_AlleleB) + " ";
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatchesInAnEnclosure)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    pwdWorldManager* world = Park()->GetWorld();
+    gpkParkScene* scene = Park()->GetParkScene();
+    spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    ASSERT_GE(store->GetEntryCount(), 2);
+
+    // An enclosure under the middle of the view and two dinosaurs of the
+    // store in it.
+    float ground[3];
+    ASSERT_TRUE(scene->Pick(400, 300, ground));
+    const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35, y1 = static_cast<std::int32_t>(ground[1]) - 35;
+    trsFence* fence = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), x1, y1, x1 + 70,
+                                         y1 + 70);
+    ASSERT_NE(fence, nullptr);
+    trsDinosaur* parents[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        parents[i] = world->CreateDinosaur(store->GetEntry(i)->m_Genotype);
+        ASSERT_NE(parents[i], nullptr);
+        saDinosaur* simulated = parents[i]->GetDinosaur();
+        float position[2] = {static_cast<float>(x1 + 20 + 30 * i), static_cast<float>(y1 + 35)};
+        float heading[2] = {1.0f, 0.0f};
+        ASSERT_TRUE(fence->GetFence()->FindPlacement(simulated, position, heading, true));
+        fence->GetFence()->AddDinosaur(simulated);
+        fence->GetFence()->EnterDinosaur(simulated, position, heading);
+    }
+    ASSERT_TRUE(m_Driver.Step(3));
+    Finance().m_Balance = 200000;
+
+    // The store's species are pure-bred: the first parent carries one head
+    // allele of the second, so that the cross offers a choice of heads.
+    ASSERT_NE(parents[0]->GetDinosaur()->m_Genotype[saGENE_HEAD].m_AlleleA,
+              parents[1]->GetDinosaur()->m_Genotype[saGENE_HEAD].m_AlleleA);
+    parents[0]->GetDinosaur()->m_Genotype[saGENE_HEAD].m_AlleleA =
+        parents[1]->GetDinosaur()->m_Genotype[saGENE_HEAD].m_AlleleA;
+
+    // ----- breeding: the two parents, one gene changed, validated
+    Click("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    EXPECT_TRUE(m_Driver.FindWidget("DINO_LAB_MAIN_CENTER")->IsVisible());
+    PickInList(parents[0]);
+    Click("RIGHT_PATIENT_LIGHT");
+    PickInList(parents[1]);
+    // Each side shows its patient turning, with its gauges.
+    for (const char* side : {"LEFT", "RIGHT"}) {
+        EXPECT_TRUE(m_Driver.FindWidget((std::string(side) + "_ATTRIBUTES_BEAUTY_GAUGE").c_str())->IsVisible());
+        EXPECT_FALSE(m_Driver.FindWidget((std::string(side) + "_PATIENT_OFF_PANEL").c_str())->IsVisible());
+    }
+    Click("SELECT_LAB_BREED");
+    ASSERT_EQ(State(), pvwSTATE_LAB_BREED);
+    EXPECT_EQ(Lab().GetFirstParent(), parents[0]->GetDinosaur());
+    EXPECT_EQ(Lab().GetSecondParent(), parents[1]->GetDinosaur());
+    // The other head than the drawn one: the price grows by both its
+    // alleles' rarity prices.
+    saLabWorkbench& bench = Lab().GetWorkbench();
+    ASSERT_EQ(bench.GetAlleleCount(saGENE_HEAD), 2);
+    EXPECT_TRUE(m_Driver.FindWidget("BREED_HEAD_TYPE_VARIATION_2")->IsVisible());
+    EXPECT_FALSE(m_Driver.FindWidget("BREED_HEAD_TYPE_VARIATION_3")->IsVisible());
+    EXPECT_EQ(Lab().GetModificationCost(), Lab().m_BreedPrice);
+    const std::int32_t other = bench.GetSelectedAllele(saGENE_HEAD) == 0 ? 1 : 0;
+    Click(("BREED_HEAD_TYPE_VARIATION_" + std::to_string(other + 1)).c_str());
+    EXPECT_EQ(bench.GetSelectedAllele(saGENE_HEAD), other);
+    EXPECT_EQ(bench.CountChanges(), 1);
+    EXPECT_TRUE(m_Driver.FindWidget("BREED_GENE_HEAD_TYPE_FLAG")->IsVisible());
+    const std::int32_t breedCost = Lab().GetModificationCost();
+    EXPECT_GT(breedCost, Lab().m_BreedPrice);
+    std::int32_t balance = Finance().m_Balance;
+    Click("VALIDATE_BREED");
+    EXPECT_EQ(Finance().m_Balance, balance - breedCost);
+    EXPECT_EQ(Finance().m_LaboratoryCount, 1);
+    EXPECT_TRUE(m_Driver.FindWidget("BREED_EGG")->IsVisible());
+    const std::string offspring = Alleles(Lab().GetResultGenotype());
+
+    // ----- the egg to the fridge, then from the fridge into the enclosure
+    std::int32_t slot = 0;
+    while (slot < Lab().GetFridge().GetSlotCount() && !Lab().GetFridge().GetSlot(slot)->m_Free)
+        ++slot;
+    ASSERT_LT(slot, 8) << "no free slot in the fridge";
+    const std::string slotButton = "FRIDGE_SLOT" + std::to_string(slot + 1);
+    Click("BREED_FRIDGE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_FRIDGE);
+    EXPECT_EQ(Lab().GetFridge().GetSlot(slot)->m_Free, 0);
+    EXPECT_EQ(Alleles(Lab().GetFridge().GetSlot(slot)->m_Genotype), offspring);
+    EXPECT_TRUE(m_Driver.FindWidget(slotButton.c_str())->IsEnabled());
+    EXPECT_FALSE(m_Driver.FindWidget("FRIDGE_FENCE")->IsEnabled());
+    Click(slotButton.c_str());
+    EXPECT_TRUE(m_Driver.FindWidget("FRIDGE_FENCE")->IsEnabled());
+    Click("FRIDGE_FENCE");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    EXPECT_FALSE(m_Driver.FindWidget("LAB_FRIDGE_CENTER")->IsVisible());
+    const std::vector<trsDinosaur*> before(world->GetDinosaurs().begin(), world->GetDinosaurs().end());
+    const std::size_t dinosaurs = before.size();
+    int insideX = -1, insideY = -1;
+    float best = 1.0e9f;
+    for (int y = 60; y < 560; y += 10)
+        for (int x = 160; x < 700; x += 10) {
+            float p[3];
+            if (!scene->Pick(x, y, p))
+                continue;
+            const float d = std::hypot(p[0] - (x1 + 35.0f), p[1] - (y1 + 35.0f));
+            if (d < best) {
+                best = d;
+                insideX = x;
+                insideY = y;
+            }
+        }
+    ASSERT_LT(best, 18.0f) << "the enclosure is not in view";
+    m_Driver.MoveMouse(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    m_Driver.Click(insideX, insideY);
+    ASSERT_TRUE(m_Driver.Step(1));
+    ASSERT_EQ(world->GetDinosaurs().size(), dinosaurs + 1);
+    trsDinosaur* hatched = nullptr;
+    for (trsDinosaur* dinosaur : world->GetDinosaurs())
+        if (std::find(before.begin(), before.end(), dinosaur) == before.end())
+            hatched = dinosaur;
+    ASSERT_NE(hatched, nullptr);
+    EXPECT_EQ(Alleles(hatched->GetDinosaur()->m_Genotype), offspring);
+    EXPECT_TRUE(fence->GetFence()->ContainsDinosaur(hatched->GetDinosaur()));
+    EXPECT_EQ(Lab().GetFridge().GetSlot(slot)->m_Free, 1) << "the placed egg's slot is freed";
+    for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    ASSERT_NE(hatched->GetSceneElement(), nullptr);
+    EXPECT_TRUE(hatched->GetSceneElement()->m_bEnabled) << "the hatched dinosaur does not appear";
+    EXPECT_EQ(Finance().m_LaboratoryCount, 1) << "placing costs nothing";
+
+    // ----- cloning: a certain success at the cloning level (the failure
+    // percentage itself is the unit tests'), paid once, the egg to the
+    // fridge
+    Finance().m_Balance = 200000;
+    Lab().m_CloningFailurePercentage[static_cast<std::size_t>(Lab().GetLevel(spLAB_CLONING))] = 0;
+    Click("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    PickInList(parents[0]);
+    Click("SELECT_LAB_CLONE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
+    balance = Finance().m_Balance;
+    Click("CLONE_TRIGGER");
+    EXPECT_EQ(Finance().m_Balance, balance - Lab().m_CloningPrice);
+    EXPECT_EQ(Lab().m_CloningPrice, 15000);
+    EXPECT_FALSE(m_Driver.FindWidget("CLONE_TRIGGER")->IsEnabled());
+    Click("CLONE_FRIDGE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_FRIDGE);
+    EXPECT_EQ(Lab().GetFridge().GetSlot(slot)->m_Free, 0);
+    EXPECT_EQ(Alleles(Lab().GetFridge().GetSlot(slot)->m_Genotype), Alleles(parents[0]->GetDinosaur()->m_Genotype));
+    Click("FRIDGE_BACK");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+
+    // ----- mutation: beam 1 until the second parent's look changes, each
+    // shot paid
+    PickInList(parents[1]);
+    Click("SELECT_LAB_MODIFY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MODIFY);
+    EXPECT_EQ(Lab().GetMutationPatient(), parents[1]->GetDinosaur());
+    const std::string look = Look(parents[1]);
+    const std::string genes = Alleles(parents[1]->m_Genotype);
+    ASSERT_NE(look, "<none>");
+    int shots = 0;
+    while (Look(parents[1]) == look && parents[1]->GetDinosaur()->m_RadiationTolerance > 20 && shots < 10) {
+        balance = Finance().m_Balance;
+        const std::uint32_t health = parents[1]->GetDinosaur()->m_RadiationTolerance;
+        Click("MODIFY_BEAM1");
+        ++shots;
+        EXPECT_EQ(Finance().m_Balance, balance - Lab().GetMutationCost(0)) << shots;
+        EXPECT_EQ(parents[1]->GetDinosaur()->m_RadiationTolerance,
+                  health - static_cast<std::uint32_t>(Lab().m_RadiationDamage[0]));
+        // The reaction locks the screen for a second.
+        EXPECT_FALSE(m_Driver.FindWidget("LAB_MODIFY_PANEL")->IsEnabled());
+        ASSERT_TRUE(m_Driver.Step(30));
+        EXPECT_TRUE(m_Driver.FindWidget("LAB_MODIFY_PANEL")->IsEnabled());
+    }
+    EXPECT_NE(Look(parents[1]), look) << "no look change after " << shots << " shots";
+    EXPECT_NE(Alleles(parents[1]->m_Genotype), genes);
+    EXPECT_EQ(Alleles(parents[1]->m_Genotype), Alleles(parents[1]->GetDinosaur()->m_Genotype));
+    EXPECT_EQ(Finance().m_LaboratoryCount, 2 + shots);
+
+    // Leaving the laboratory resumes the park with everything in place.
+    Click("MODIFY_EXIT");
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    EXPECT_NE(std::find(world->GetDinosaurs().begin(), world->GetDinosaurs().end(), parents[1]),
+              world->GetDinosaurs().end());
+    EXPECT_FALSE(Clock()->IsPaused());
+}
