@@ -10,6 +10,14 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 
 class bvwDinosaurListPanel;
+// --- begin: show, enclosure and dinosaur information panels
+class bvwMessagePanel;
+class ivwDinoInfoPanel;
+class ivwFenceListPanel;
+class ivwShowListPanel;
+class ivwShowStatsPanel;
+class spSimuManager;
+// --- end: show, enclosure and dinosaur information panels
 class kgRenderTextureID;
 class sdpAudioPark;
 class spPark;
@@ -34,6 +42,17 @@ public:
     // Hides and deletes the panels made here (while their widgets live).
     void Release();
     bvwDinosaurListPanel* GetDinosaurList() const { return m_pDinosaurList; }
+    // --- begin: show, enclosure and dinosaur information panels
+    // Makes the show list (1), the enclosure list (2), the show statistics
+    // (3) and the dinosaur information panel (after the dinosaur list, which
+    // the information panel refills on a rename); any argument may be null.
+    void CreateParkPanels(pwdWorldManager* world, spSimuManager* simulation, bvwMessagePanel* warnings,
+                          sdpAudioPark* audio, const kgRenderTextureID* portrait);
+    ivwShowListPanel* GetShowList() const { return m_pShowList; }
+    ivwFenceListPanel* GetFenceList() const { return m_pFenceList; }
+    ivwShowStatsPanel* GetShowStats() const { return m_pShowStats; }
+    ivwDinoInfoPanel* GetDinoInfo() const { return m_pDinoInfo; }
+    // --- end: show, enclosure and dinosaur information panels
 
     // Closes the open panel and opens the one asked for (a number outside
     // the panels opens none); asking for the open one reopens it.
@@ -48,4 +67,12 @@ private:
 
     bvwDinosaurListPanel* m_pDinosaurList = nullptr;
     std::int32_t m_Shown = ivwPANEL_NONE;
+    // --- begin: show, enclosure and dinosaur information panels
+    ivwShowListPanel* m_pShowList = nullptr;
+    ivwShowStatsPanel* m_pShowStats = nullptr;
+    ivwDinoInfoPanel* m_pDinoInfo = nullptr;
+    ivwFenceListPanel* m_pFenceList = nullptr;
+    pwdWorldManager* m_pWorld = nullptr;
+    spSimuManager* m_pSimulation = nullptr;
+    // --- end: show, enclosure and dinosaur information panels
 };

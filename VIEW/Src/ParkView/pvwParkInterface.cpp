@@ -181,6 +181,10 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     if (m_Managers.m_pWorld)
         m_InfoPanels.CreateDinosaurList(&m_Managers.m_pWorld->GetDinosaurs(), nullptr, m_Managers.m_pAudio,
                                         ParkOf(m_Managers));
+    // --- begin: show, enclosure and dinosaur information panels
+    m_InfoPanels.CreateParkPanels(m_Managers.m_pWorld, m_Managers.m_pSimulation, m_pWarningPanel, m_Managers.m_pAudio,
+                                  nullptr);
+    // --- end: show, enclosure and dinosaur information panels
     if (g_pResidentObservers && !m_bObserving) {
         g_pResidentObservers->push_back(m_pRenderView);
         m_bObserving = true;

@@ -16,7 +16,10 @@
 #include "VIEW/Src/LabView/lvwStateLabFridge.h"
 #include "VIEW/Src/LabView/lvwStateLabMenu.h"
 #include "VIEW/Src/LabView/lvwStateLabModifier.h"
-// End of the laboratory screens.
+// The selected cage, lunch box and building.
+#include "VIEW/Src/ParkView/pvwStateBuildingSelected.h"
+#include "VIEW/Src/ParkView/pvwStateCageSelected.h"
+#include "VIEW/Src/ParkView/pvwStateLunchBoxSelected.h"
 #include "krResident/src/wdKeyMapper.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
@@ -43,9 +46,6 @@ struct StateEntry {
 
 // The states later parts of the screen fill in, in creation order.
 const StateEntry kStandIns[] = {
-    {pvwSTATE_CAGE_SELECTED, "CAGE_SELECTED"},
-    {pvwSTATE_LUNCHBOX_SELECTED, "LUNCHBOX_SELECTED"},
-    {pvwSTATE_BUILDING_SELECTED, "BUILDING_SELECTED"},
     {pvwSTATE_SELLING, "SELLING"},
     {pvwSTATE_CONSTRUCTION_MAIN, "CONSTRUCTION_MAIN"},
     {pvwSTATE_CONSTRUCTION_KIT, "CONSTRUCTION_KIT"},
@@ -121,7 +121,10 @@ void pvwParkStateManager::AddStates(pvwParkContext* park, pvwLabContext* lab)
     m_Machine.AddState(new lvwStateLabModifier(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
     m_Machine.AddState(new lvwStateLabCloner(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
     m_Machine.AddState(new lvwStateLabFridge(park, lab, lvwATTRIBUTE_RANGE_FILE, pvwSTATE_FENCE_INSERTION));
-    // End of the laboratory screens.
+    // The selected cage, lunch box and building.
+    m_Machine.AddState(new pvwStateCageSelected(park));
+    m_Machine.AddState(new pvwStateLunchBoxSelected(park));
+    m_Machine.AddState(new pvwStateBuildingSelected(park));
     for (const StateEntry& entry : kStandIns)
         m_Machine.AddState(new pvwStateStandIn(entry.id, entry.name, park));
 }

@@ -14,6 +14,11 @@
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+// --- begin: dinosaur information and enclosure list panels
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "VIEW/Src/InfoView/ivwDinoInfoPanel.h"
+#include "VIEW/Src/InfoView/ivwFenceListPanel.h"
+// --- end: dinosaur information and enclosure list panels
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "core/krErrorRegistry.h"
@@ -55,6 +60,32 @@ saDinosaur* After(const stDinosaurList& list, const saDinosaur* dinosaur)
     return it == list.end() ? list.front() : *it;
 }
 
+// --- begin: dinosaur information and enclosure list panels
+// A line of the enclosure list clicked (left button): that enclosure becomes
+// the only selection, and the camera goes to it; the state stays.
+void OnPickFence(koWidget* widget, int button, koWidgetInput* /*input*/)
+{
+    const bvwListRowData* row = bvwGenericListPanel::GetRowData(widget);
+    if (button != 0 || !row || !row->m_pData || !row->m_pPanel)
+        return;
+    auto* state = static_cast<pvwStateNeutral*>(row->m_pData);
+    pvwParkContext* context = state->GetContext();
+    const stFence* fence = static_cast<ivwFenceListPanel*>(row->m_pPanel)->GetFence(row->m_Row);
+    trsFence* resident = fence && context && context->m_pWorld ? context->m_pWorld->FindFenceBySimu(fence) : nullptr;
+    if (!state->IsActive() || !resident)
+        return;
+    if (g_pSelectCtrl)
+        g_pSelectCtrl->Select(rsResidentID(resident->GetID()));
+    if (context->m_pAudio)
+        context->m_pAudio->PlayInterfaceSound("clic#3");
+}
+
+ivwFenceListPanel* FenceListOf(const pvwParkContext* context)
+{
+    return context && context->m_pInfoPanels ? context->m_pInfoPanels->GetFenceList() : nullptr;
+}
+// --- end: dinosaur information and enclosure list panels
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -69,6 +100,10 @@ void pvwStateNeutral::Enter()
         m_pHighlight->RestoreMask();
     if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
         list->SetRowHandler(&OnPickDinosaur, this);
+    // --- begin: dinosaur information and enclosure list panels
+    if (ivwFenceListPanel* fences = FenceListOf(m_pContext))
+        fences->SetRowHandler(&OnPickFence, this);
+    // --- end: dinosaur information and enclosure list panels
 }
 
 void pvwStateNeutral::OnPickDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
@@ -100,6 +135,10 @@ void pvwStateNeutral::Exit()
     pvwParkState::Exit();
     if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
         list->SetRowHandler(nullptr, nullptr);
+    // --- begin: dinosaur information and enclosure list panels
+    if (ivwFenceListPanel* fences = FenceListOf(m_pContext))
+        fences->SetRowHandler(nullptr, nullptr);
+    // --- end: dinosaur information and enclosure list panels
     // The dinosaur list stays open beside a selected dinosaur's panel.
     if (m_pContext && m_pContext->m_pInfoPanels &&
         !(m_NextID == pvwSTATE_DINOSAUR_SELECTED &&
@@ -150,6 +189,15 @@ void pvwStateDinosaurSelected::ShowPanel(bool on)
 {
     if (m_pPanel)
         m_pPanel->ShowAndEnable(on);
+    // --- begin: dinosaur information and enclosure list panels
+    if (ivwDinoInfoPanel* info =
+            m_pContext && m_pContext->m_pInfoPanels ? m_pContext->m_pInfoPanels->GetDinoInfo() : nullptr) {
+        if (on)
+            info->SetDinosaur(m_pDinosaur);
+        if (on || info->IsVisible())
+            info->Show(on);
+    }
+    // --- end: dinosaur information and enclosure list panels
 }
 
 void pvwStateDinosaurSelected::SetDinosaur(trsDinosaur* dinosaur)
@@ -183,6 +231,12 @@ void pvwStateDinosaurSelected::Update(float /*time*/)
     }
     if (m_pPanel && m_pPanel->IsVisible())
         RefreshTeleportation();
+    // --- begin: dinosaur information and enclosure list panels
+    if (ivwDinoInfoPanel* info =
+            m_pContext && m_pContext->m_pInfoPanels ? m_pContext->m_pInfoPanels->GetDinoInfo() : nullptr)
+        if (info->IsVisible())
+            info->Refresh();
+    // --- end: dinosaur information and enclosure list panels
     if (m_bPressed) {
         m_bPressed = 0;
         DispatchPick();

@@ -1,0 +1,250 @@
+// The selection panels in a free game: a dinosaur renamed in its
+// information panel shows the new name in the dinosaur list; a farm's staff
+// panel hires a farmer, who joins the farm and the park and is paid from the
+// park's money; a lunch box's panel shows its delivery times and switches
+// them on and off.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "SIMU/Src/SimuPark/spStaffRoster.h"
+#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "krResident/src/wdSelectCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetButton.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+constexpr int kDikBack = 0x0E;
+constexpr int kDikReturn = 0x1C;
+
+class SelectedStatesPlayTest : public ParkPlayFixture {
+protected:
+    void SetUp() override
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(5));
+    }
+    pvwParkStateManager* States() const { return ParkInterface()->GetStateManager(); }
+    std::string Text(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        if (!w)
+            return "<missing>";
+        const krStringW* text = w->GetText();
+        return text ? WideToNarrow(*text).GetText() : "";
+    }
+    bool Shown(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        return w && w->IsVisible();
+    }
+    bool Down(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        return w && w->GetKind() == koKIND_BUTTON && static_cast<koWidgetButton*>(w)->GetState() == koBUTTON_DOWN;
+    }
+    // The resident becomes the selection and the state the current one, as
+    // a click on it in the view would make them.
+    void Select(trsResident* resident, std::int32_t state)
+    {
+        if (resident)
+            g_pSelectCtrl->Select(rsResidentID(resident->GetID()));
+        bvwViewState* current = States()->GetCurrentState();
+        ASSERT_NE(current, nullptr);
+        current->SetNextID(state);
+        current->Exit();
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_EQ(States()->GetCurrentID(), state);
+    }
+    template <class Table> static std::int32_t IndexOf(const Table& table, const char* name)
+    {
+        for (int i = 0; i < table.size(); ++i)
+            if (table[i].m_Name.IsEqualNoCase(name))
+                return i;
+        ADD_FAILURE() << "no design " << name;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(SelectedStatesPlayTest, ARenamedDinosaurShowsItsNewNameInTheDinosaurList)
+{
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    trsDinosaur* dinosaur = Park()->GetWorld()->CreateDinosaur(genotype);
+    ASSERT_NE(dinosaur, nullptr);
+    dinosaur->GetDinosaur()->m_Name.Assign(u"Spike");
+    ASSERT_TRUE(m_Driver.Step(2));
+    Select(dinosaur, pvwSTATE_DINOSAUR_SELECTED);
+    ASSERT_TRUE(Shown("DINO_INFO_PANEL"));
+    EXPECT_EQ(Text("DINO_NAME_SLOT"), "Spike");
+
+    // The list beside it, and the name typed anew: a name of 15 letters
+    // keeps its first 11.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(Shown("DINO_LIST_PANEL"));
+    ASSERT_TRUE(m_Driver.ClickWidget("DINO_NAME_SLOT"));
+    ASSERT_TRUE(m_Driver.Step());
+    for (int i = 0; i < 5; ++i)
+        m_Driver.PressKey(kDikBack);
+    EXPECT_EQ(Text("DINO_NAME_SLOT"), "");
+    m_Driver.TypeText("Big Three Horns");
+    m_Driver.PressKey(kDikReturn);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(WideToNarrow(dinosaur->GetDinosaur()->m_Name).GetText(), std::string("Big Three H"));
+    EXPECT_EQ(Text("DINO_NAME_SLOT"), "Big Three H");
+    bvwDinosaurListPanel* list = ParkInterface()->GetInfoPanelController().GetDinosaurList();
+    ASSERT_NE(list, nullptr);
+    bool listed = false;
+    for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+        if (list->GetItem(row) == dinosaur) {
+            const krStringW* shown = list->GetRowText(row)->GetText();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(WideToNarrow(*shown).GetText(), std::string("Big Three H"));
+            listed = true;
+        }
+    EXPECT_TRUE(listed) << "the dinosaur is not on the list's page";
+    // The needs page keeps what the dinosaur needs in view.
+    ASSERT_TRUE(m_Driver.ClickWidget("DINO_INFO_BESOINS_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_TRUE(Shown("DINO_INFO_BESOINS_PANEL"));
+    EXPECT_FALSE(Shown("DINO_INFO_VAL_CALCU_PANEL"));
+}
+
+TEST_F(SelectedStatesPlayTest, AFarmHiresAFarmerWhoJoinsItsStaffAndIsPaidFromTheParksMoney)
+{
+    pwdWorldManager* world = Park()->GetWorld();
+    pwdDesignDataBase* design = world->GetDesignDataBase();
+    trsBuilding* farm = world->CreateBuilding(IndexOf(design->m_Buildings, "Farm"), 300, 300, 0);
+    ASSERT_NE(farm, nullptr);
+    ASSERT_NE(farm->GetBuilding(), nullptr);
+    trsBuilding* restaurant = world->CreateBuilding(IndexOf(design->m_Buildings, "Restaurant"), 340, 300, 0);
+    trsBuilding* station = world->CreateBuilding(IndexOf(design->m_Buildings, "Station"), 380, 300, 0);
+    ASSERT_NE(restaurant, nullptr);
+    ASSERT_NE(station, nullptr);
+    // Built: a farm under construction shows no panel.
+    Select(farm, pvwSTATE_BUILDING_SELECTED);
+    EXPECT_FALSE(Shown("EFFECTIFS_NUTRI_PANEL"));
+    RunPark(60.0);
+    ASSERT_EQ(farm->GetBuilding()->m_State, spBUILDING_NOMINAL);
+    ASSERT_EQ(restaurant->GetBuilding()->m_State, spBUILDING_NOMINAL);
+
+    // Another building shows its information: its visits and one rated row
+    // per visitor profile of the park; a station shows nothing.
+    Select(restaurant, pvwSTATE_BUILDING_SELECTED);
+    EXPECT_TRUE(Shown("BATIMENTS_INFO_PANEL"));
+    EXPECT_FALSE(Shown("EFFECTIFS_NUTRI_PANEL"));
+    EXPECT_EQ(Text("BATIMENTS_INFO_VISITEUR_QUANTITY_TODAY_NUMBER"),
+              std::to_string(restaurant->GetBuilding()->m_VisitsToday));
+    EXPECT_FALSE(Text("BATIMENTS_NAME_INDICS").empty());
+    const int profiles = Park()->GetSimulation()->GetProfiles()->GetCount();
+    for (int row = 1; row <= 6; ++row)
+        EXPECT_EQ(Shown(("BATIMENTS_INFO_VISITEURS_PROFIL" + std::to_string(row) + "_GAUGE_PANEL").c_str()),
+                  row <= profiles)
+            << row;
+    Select(station, pvwSTATE_BUILDING_SELECTED);
+    EXPECT_FALSE(Shown("BATIMENTS_INFO_PANEL"));
+    EXPECT_FALSE(Shown("EFFECTIFS_NUTRI_PANEL"));
+    Select(nullptr, pvwSTATE_NEUTRAL);
+    Select(farm, pvwSTATE_BUILDING_SELECTED);
+    ASSERT_TRUE(Shown("EFFECTIFS_NUTRI_PANEL"));
+    EXPECT_FALSE(Shown("BATIMENTS_INFO_PANEL"));
+    EXPECT_EQ(Text("EFFECTIFS_NUTRI_EFFECTIFS_INDIC1"), "0");
+
+    // The price of a farmer shows while the pointer is over the hire button.
+    const std::int32_t salary = design->m_Employees[0].m_Data.m_Salary;
+    koWidget* up = m_Driver.FindWidget("EFFECTIFS_NUTRI_EFFECTIFS_UP1");
+    m_Driver.MoveMouse(static_cast<int>(up->GetX() + 4), static_cast<int>(up->GetY() + 4));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("EFFECTIFS_NUTRI_PRICE_SLOT"), std::to_string(salary));
+
+    spPark* park = Park()->GetSimulation()->GetPark();
+    auto* roster = static_cast<spStaffRoster*>(farm->GetBuilding());
+    const std::int32_t balance = park->GetFinance().m_Balance;
+    const std::size_t employees = park->m_Employees.size();
+    ASSERT_TRUE(m_Driver.ClickWidget("EFFECTIFS_NUTRI_EFFECTIFS_UP1"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(roster->GetStaffCount(), 1);
+    EXPECT_EQ(roster->m_Staff.front()->m_pWorkPlace, farm->GetBuilding());
+    EXPECT_EQ(park->m_Employees.size(), employees + 1);
+    EXPECT_EQ(Text("EFFECTIFS_NUTRI_EFFECTIFS_INDIC1"), "1");
+    EXPECT_EQ(park->GetFinance().m_Balance, balance - salary);
+    // The day's end books the farmer's salary among the staff costs.
+    const std::int32_t kind = design->m_Employees[0].m_Data.m_StaffKind;
+    const std::int32_t booked = park->GetFinance().m_Salaries[kind];
+    park->EndOfDay();
+    EXPECT_GE(park->GetFinance().ComputeReport().m_Salaries[kind], booked + salary);
+
+    // Dismissed again: the farm and the park let the farmer go.
+    ASSERT_TRUE(m_Driver.ClickWidget("EFFECTIFS_NUTRI_EFFECTIFS_DOWN1"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(roster->GetStaffCount(), 0);
+    EXPECT_EQ(park->m_Employees.size(), employees);
+    EXPECT_EQ(Text("EFFECTIFS_NUTRI_EFFECTIFS_INDIC1"), "0");
+}
+
+TEST_F(SelectedStatesPlayTest, ASelectedLunchBoxShowsItsDeliveryTimesAndSwitchesThem)
+{
+    pwdWorldManager* world = Park()->GetWorld();
+    pwdDesignDataBase* design = world->GetDesignDataBase();
+    trsFence* fence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
+    ASSERT_NE(fence, nullptr);
+    trsFeaturePlacement placement{0, 0, IndexOf(design->m_Features, "LunchBox"), 30, 30, 0};
+    auto* lunch = dynamic_cast<stLunchBox*>(world->AddFeature(fence, placement, true));
+    ASSERT_NE(lunch, nullptr);
+    lunch->SetSlotFood(5, saFOOD_LEVEL_FULL);
+    lunch->m_pChosenRecord = stFindFoodRecord(4);
+
+    // What a click on the lunch box leaves for the state.
+    pvwParkContext& context = ParkInterface()->GetParkContext();
+    context.m_pSelectedAttraction = fence;
+    context.m_SelectedFeature = static_cast<std::int32_t>(fence->m_Placements.size()) - 1;
+    Select(nullptr, pvwSTATE_LUNCHBOX_SELECTED);
+    ASSERT_TRUE(Shown("FOOD_DISTRIBUTION_PANEL"));
+    for (int slot = 1; slot <= 10; ++slot)
+        EXPECT_EQ(Down(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(slot)).c_str()), slot == 5) << slot;
+    EXPECT_TRUE(Down("FOOD_DISTRIBUTION_TYPE_HAY"));
+
+    // A time switched on and the one that was on switched off.
+    ASSERT_TRUE(m_Driver.ClickWidget("FOOD_DISTRIBUTION_TIME_BUTTON3"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("FOOD_DISTRIBUTION_TIME_BUTTON5"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(lunch->m_Slots[2].m_Off, 0);
+    EXPECT_EQ(lunch->m_Slots[4].m_Off, 1);
+    EXPECT_TRUE(Down("FOOD_DISTRIBUTION_TIME_BUTTON3"));
+    EXPECT_FALSE(Down("FOOD_DISTRIBUTION_TIME_BUTTON5"));
+
+    // Another food chosen; a right click closes the panel.
+    ASSERT_TRUE(m_Driver.ClickWidget("FOOD_DISTRIBUTION_TYPE_GRASS"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_NE(lunch->m_pChosenRecord, nullptr);
+    EXPECT_EQ(lunch->m_pChosenRecord->m_Key, 0);
+    States()->GetCurrentParkState()->OnMouseDown(1, nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(States()->GetCurrentID(), pvwSTATE_NEUTRAL);
+    EXPECT_FALSE(Shown("FOOD_DISTRIBUTION_PANEL"));
+}
