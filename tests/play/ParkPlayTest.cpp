@@ -245,11 +245,17 @@ TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
 
     // Each mission: the player's command, then the checks (every 5 game
     // seconds) find it won and the success panel comes up; closing it goes on.
+    // The mission's briefing holds the game while it is up: the player
+    // closes it.
     auto winMission = [&](const char* command) {
         m_Driver.TypeText(command);
         m_Driver.PressKey(port::DIK_F11);
-        for (int i = 0; i < 600 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i)
+        for (int i = 0; i < 600 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i) {
+            if (ParkInterface()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION) {
+                ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
+            }
             ASSERT_TRUE(m_Driver.Step());
+        }
         ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown) << command;
         ParkInterface()->CloseOutcomePanel();
         ASSERT_TRUE(m_Driver.Step(2));

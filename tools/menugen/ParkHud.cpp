@@ -178,6 +178,51 @@ bool Write(const std::filesystem::path& path, const Picture& picture)
     return ToolWriteFile(path, bytes.data(), bytes.size());
 }
 
+// ----- information panels: rating bars, the empty profile, objective lights
+// One picture 64 x 96: six rating bars of five segments, 60 x 10 each, one
+// under the other from the best (five lit) to the worst (none lit), 12 rows
+// apart; then at row 72 the empty-profile icon (24 x 24) and the unmet and
+// met objective lights (16 x 16 each) beside it.
+Picture MakeInfoPictures()
+{
+    Picture picture(64, 96, 4);
+    const Rgb kLit[5] = {{200, 40, 30}, {230, 120, 20}, {230, 210, 30}, {140, 220, 40}, {40, 200, 60}};
+    for (int row = 0; row < 6; ++row) {
+        const int lit = 5 - row;
+        for (int segment = 0; segment < 5; ++segment) {
+            const Rgb colour = segment < lit ? kLit[lit - 1] : Scale(kField, 1.4);
+            for (int y = row * 12; y < row * 12 + 10; ++y)
+                for (int x = segment * 12; x < segment * 12 + 10; ++x) {
+                    const bool edge = y == row * 12 || y == row * 12 + 9 || x == segment * 12 || x == segment * 12 + 9;
+                    picture.Set(x, y, edge ? kOutline : colour, 255);
+                }
+        }
+    }
+    // The empty profile: a grey head and shoulders, crossed out.
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int dx = x - 12, dy = y - 8;
+            const bool head = dx * dx + dy * dy <= 20;
+            const bool body = y >= 15 && (x - 12) * (x - 12) <= (y - 13) * 6;
+            const bool cross = x == y || x + 1 == y;
+            if (cross)
+                picture.Set(x, 72 + y, {200, 60, 50}, 255);
+            else if (head || body)
+                picture.Set(x, 72 + y, {120, 125, 120}, 255);
+        }
+    // The lights: a dark red disc (unmet) and a bright green one (met).
+    const Rgb kLights[2] = {{90, 20, 20}, {60, 230, 80}};
+    for (int light = 0; light < 2; ++light)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int d2 = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+                if (d2 <= 196)
+                    picture.Set(24 + 16 * light + x, 72 + y, d2 >= 144 ? kOutline : kLights[light], 255);
+            }
+    return picture;
+}
+// ----- end of the information panels' pictures
+
 } // namespace
 
 bool WriteParkHud(const std::filesystem::path& folder)
@@ -244,6 +289,8 @@ bool WriteParkHud(const std::filesystem::path& folder)
         }
         ok = Write(folder / "park_lab.tga", lab) && ok;
     }
-    // End of the genetics laboratory.
+
+    // The information panels' rating bars, empty profile and lights.
+    ok = Write(folder / "park_info.tga", MakeInfoPictures()) && ok;
     return ok;
 }

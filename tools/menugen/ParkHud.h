@@ -1,6 +1,7 @@
 // The park screen's pictures, made with the menu's: the backgrounds of the
 // gauge, time, right and navigation panels and the minimap's frame, the
-// tool buttons' frames and the navigation buttons with their arrows.
+// tool buttons' frames and the navigation buttons with their arrows; the
+// information panels' rating bars, empty visitor profile and objective lights.
 #pragma once
 #include <filesystem>
 

@@ -107,12 +107,14 @@ bool taMainApplication::StartPark()
         m_pParkApplication->StartMission(progress.m_CampaignIndex, -1);
         LoadCampaignWorld(progress.m_CampaignIndex);
         m_pParkApplication->BeginPlay(true);
-        parkInterface->GetInfoPanelController().ShowPanel(ivwPANEL_MISSION);
     } else {
         return true;
     }
     m_pScheduler->ResetClock();
     m_pScheduler->GetGameClock()->Resume();
+    // The briefing opens on the running game and holds it until closed.
+    if (progress.m_Mode == gdtMODE_CAMPAIGN)
+        parkInterface->GetInfoPanelController().ShowPanel(ivwPANEL_MISSION);
     m_pParkApplication->GetParkAudio()->PlayMusic();
     return true;
 }

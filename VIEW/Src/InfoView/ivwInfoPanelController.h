@@ -1,78 +1,100 @@
-// The information panels of the park screen (options and save, mission,
-// statistics, budget, lists ...): which one is open, at most one at a time.
-// The dinosaur list (panel 0) is made and owned here and shown, hidden and
-// refreshed with its number; the other panels come with the park screen's
-// information panels, and until then the controller records the panel
-// asked for.
+// The information panels of the park screen: the dinosaur list, the lists
+// of shows and enclosures, the show statistics, the budget, the visitor
+// statistics, the mission briefing and the in-park options and saves. The
+// controller makes and owns them, keeps at most one of them open (its
+// number, ivwPANEL_NONE when none) and lets the open one refresh itself
+// every frame.
+//
+// A panel is added by one registration line in Create:
+//     Adopt(ivwPANEL_BUDGET, new ivwBudgetPanel(park));
+// A number without a panel is still recorded when asked for, so the
+// buttons and states that open panels keep their toggling.
 #pragma once
 #include <cstdint>
+#include <memory>
 
-#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "VIEW/Src/InfoView/ivwInfoPanel.h"
+#include "VIEW/Src/InfoView/ivwMissionPanel.h"
 
 class bvwDinosaurListPanel;
-// --- begin: show, enclosure and dinosaur information panels
 class bvwMessagePanel;
+class bvwRequestPanel;
 class ivwDinoInfoPanel;
 class ivwFenceListPanel;
+class ivwOptionsPanel;
 class ivwShowListPanel;
 class ivwShowStatsPanel;
-class spSimuManager;
-// --- end: show, enclosure and dinosaur information panels
 class kgRenderTextureID;
+class lpGameClock;
+class pwdWorldManager;
 class sdpAudioPark;
-class spPark;
+class spSimuManager;
 
-// The dinosaur list's and the mission panel's numbers.
-constexpr std::int32_t ivwPANEL_DINOSAUR_LIST = 0;
-constexpr std::int32_t ivwPANEL_MISSION = 6;
-constexpr std::int32_t ivwPANEL_NONE = -1;
+// What the panels are made with: the park's managers and the park
+// interface's portraits (six 64 x 64 render textures, may be null) and
+// modal panels.
+struct ivwInfoPanelSetup {
+    pwdWorldManager* m_pWorld = nullptr;
+    spSimuManager* m_pSimulation = nullptr;
+    sdpAudioPark* m_pAudio = nullptr;
+    const kgRenderTextureID* m_pPortraits = nullptr;
+    bvwMessagePanel* m_pWarningPanel = nullptr;
+    bvwRequestPanel* m_pRequestPanel = nullptr;
+};
 
 class ivwInfoPanelController {
 public:
-    ivwInfoPanelController() = default;
+    ivwInfoPanelController();
     ~ivwInfoPanelController();
     ivwInfoPanelController(const ivwInfoPanelController&) = delete;
     ivwInfoPanelController& operator=(const ivwInfoPanelController&) = delete;
 
-    // Makes the dinosaur list over the world's dinosaurs (a list made before
-    // is released first); the portraits, audio and park may be null. Its
-    // widgets must be loaded: they are looked up by name.
-    void CreateDinosaurList(pwdDinosaurList* dinosaurs, const kgRenderTextureID* portraits, sdpAudioPark* audio,
-                            spPark* park);
-    // Hides and deletes the panels made here (while their widgets live).
+    // Makes the panels over the park screen's widgets (looked up by name:
+    // they must be loaded); panels made before are released first. The
+    // mission panel always exists: here it finds its widgets. The dinosaur
+    // information panel is made here too but is not numbered: the
+    // dinosaur-selected state shows and refreshes it beside any panel.
+    void Create(const ivwInfoPanelSetup& setup);
+    // Hides and deletes the panels made by Create (while their widgets
+    // live); the mission panel lets go of its widgets and keeps its texts.
     void Release();
-    bvwDinosaurListPanel* GetDinosaurList() const { return m_pDinosaurList; }
-    // --- begin: show, enclosure and dinosaur information panels
-    // Makes the show list (1), the enclosure list (2), the show statistics
-    // (3) and the dinosaur information panel (after the dinosaur list, which
-    // the information panel refills on a rename); any argument may be null.
-    void CreateParkPanels(pwdWorldManager* world, spSimuManager* simulation, bvwMessagePanel* warnings,
-                          sdpAudioPark* audio, const kgRenderTextureID* portrait);
-    ivwShowListPanel* GetShowList() const { return m_pShowList; }
-    ivwFenceListPanel* GetFenceList() const { return m_pFenceList; }
-    ivwShowStatsPanel* GetShowStats() const { return m_pShowStats; }
-    ivwDinoInfoPanel* GetDinoInfo() const { return m_pDinoInfo; }
-    // --- end: show, enclosure and dinosaur information panels
+    // Takes ownership of the panel as the given number (0..7), replacing
+    // the one it had; a null panel leaves the number without one.
+    void Adopt(std::int32_t number, ivwInfoPanel* panel);
 
-    // Closes the open panel and opens the one asked for (a number outside
-    // the panels opens none); asking for the open one reopens it.
-    void ShowPanel(std::int32_t panel);
+    // The game clock the mission and options panels pause while up.
+    void SetGameClock(lpGameClock* clock);
+
+    // Closes the open panel and opens the one asked for; a number outside
+    // 0..7 opens none. Asking for the open one closes and reopens it.
+    // Answers what the opened panel's Show answered (or the closing one's).
+    bool ShowPanel(std::int32_t panel);
     void HidePanel() { ShowPanel(ivwPANEL_NONE); }
     std::int32_t GetShownPanel() const { return m_Shown; }
-    // Every frame: the open dinosaur list refills when its list changed.
+    // Every frame: the open panel refreshes (the dinosaur list when its
+    // list changed, the show and visitor statistics).
     void Update();
 
-private:
-    void ShowOne(std::int32_t panel, bool on);
+    ivwInfoPanel* GetPanel(std::int32_t number) const;
+    bvwDinosaurListPanel* GetDinosaurList() const { return m_pDinosaurList; }
+    ivwMissionPanel& GetMissionPanel() { return m_Mission; }
+    ivwOptionsPanel* GetOptionsPanel() const;
+    ivwShowListPanel* GetShowList() const;
+    ivwFenceListPanel* GetFenceList() const;
+    ivwShowStatsPanel* GetShowStats() const;
+    ivwDinoInfoPanel* GetDinoInfo() const { return m_pDinoInfo.get(); }
 
+private:
+    class DinosaurListSlot;
+    template <class Panel>
+    class Slot;
+    class ShowListSlot;
+    class ShowStatsSlot;
+
+    std::unique_ptr<ivwInfoPanel> m_Owned[ivwPANEL_COUNT];
     bvwDinosaurListPanel* m_pDinosaurList = nullptr;
     std::int32_t m_Shown = ivwPANEL_NONE;
-    // --- begin: show, enclosure and dinosaur information panels
-    ivwShowListPanel* m_pShowList = nullptr;
-    ivwShowStatsPanel* m_pShowStats = nullptr;
-    ivwDinoInfoPanel* m_pDinoInfo = nullptr;
-    ivwFenceListPanel* m_pFenceList = nullptr;
-    pwdWorldManager* m_pWorld = nullptr;
-    spSimuManager* m_pSimulation = nullptr;
-    // --- end: show, enclosure and dinosaur information panels
+    ivwMissionPanel m_Mission;
+    std::unique_ptr<ivwDinoInfoPanel> m_pDinoInfo;
+    lpGameClock* m_pClock = nullptr;
 };

@@ -1,7 +1,84 @@
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 
+#include <string>
+
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetManager.h"
+
+namespace {
+
+koWidget* Find(const std::string& name)
+{
+    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
+    return manager ? manager->FindWidget(name.c_str()) : nullptr;
+}
+
+void ShowWidget(koWidget* widget, bool on)
+{
+    if (widget)
+        widget->ShowAndEnable(on);
+}
+
+} // namespace
+
+ivwMissionPanel::~ivwMissionPanel() { Unbind(); }
+
+void ivwMissionPanel::Bind()
+{
+    Unbind();
+    m_pExplanation = dynamic_cast<koWidgetListBox*>(Find("MISSION_PANEL_EXPLICATION"));
+    for (int row = 0; row < kMaxObjectives; ++row) {
+        const std::string n = std::to_string(row + 1);
+        const std::string prefix = "OBJECTIF" + n + "_PANEL";
+        koWidget** widgets = m_pRows[row];
+        widgets[kFrame] = Find(prefix);
+        widgets[kText] = Find(prefix + "_EXPLICATION");
+        widgets[kLightOff] = Find(prefix + "_LIGHT_OFF");
+        widgets[kLightOn] = Find(prefix + "_LIGHT_ON");
+        widgets[kLight2Off] = Find(prefix + "_LIGHT2_OFF");
+        widgets[kLight2On] = Find(prefix + "_LIGHT2_ON");
+        widgets[kGroupOff] = Find("OBJECTIF_PANEL_LIGHT" + n + "_OFF");
+        widgets[kGroupOn] = Find("OBJECTIF_PANEL_LIGHT" + n + "_ON");
+    }
+    m_pTitle = Find("MISSION_PANEL_TITLE");
+    m_pPanel = Find("MISSION_PANEL");
+    m_pTips = dynamic_cast<koWidgetListBox*>(Find("MISSION_PANEL_TIPS"));
+    ShowBriefing();
+    for (int row = 0; row < kMaxObjectives; ++row)
+        ShowRow(row);
+    m_bVisible = 0;
+    ShowWidget(m_pPanel, false);
+}
+
+void ivwMissionPanel::Unbind()
+{
+    ResumeClock();
+    m_bVisible = 0;
+    m_pExplanation = nullptr;
+    m_pTips = nullptr;
+    m_pTitle = nullptr;
+    m_pPanel = nullptr;
+    for (auto& row : m_pRows)
+        for (koWidget*& widget : row)
+            widget = nullptr;
+}
+
+void ivwMissionPanel::ResumeClock()
+{
+    if (!m_bPausedByPanel)
+        return;
+    m_bPausedByPanel = 0;
+    if (m_pClock)
+        m_pClock->Resume();
+}
+
 void ivwMissionPanel::Clear()
 {
+    m_bVisible = 0;
+    ResumeClock();
     m_Title.Clear();
     m_Description.Clear();
     m_Hint.Clear();
@@ -10,13 +87,58 @@ void ivwMissionPanel::Clear()
         m_Met[row] = false;
     }
     m_Count = 0;
+    ShowBriefing();
+    for (int row = 0; row < kMaxObjectives; ++row)
+        ShowRow(row);
+}
+
+krStringW ivwMissionPanel::ExpandLineBreaks(const krStringW& text)
+{
+    std::u16string out;
+    const char16_t* chars = text.GetText();
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i) {
+        if (chars[i] == u'\\' && i + 1 < length && chars[i + 1] == u'n') {
+            out += u' ';
+            out += u'\r';
+            ++i;
+        } else {
+            out += chars[i];
+        }
+    }
+    krStringW result;
+    if (!out.empty())
+        result.Assign(out.c_str());
+    return result;
 }
 
 void ivwMissionPanel::SetBriefing(const krStringW& title, const krStringW& description, const krStringW& hint)
 {
     m_Title.AssignString(title);
-    m_Description.AssignString(description);
-    m_Hint.AssignString(hint);
+    m_Description = ExpandLineBreaks(description);
+    m_Hint = ExpandLineBreaks(hint);
+    ShowBriefing();
+}
+
+void ivwMissionPanel::FillList(koWidgetListBox* list, const krStringW& text)
+{
+    if (!list)
+        return;
+    list->Clear();
+    if (!text.IsEmpty())
+        list->AddText(text, 0);
+}
+
+void ivwMissionPanel::ShowBriefing()
+{
+    if (m_pTitle) {
+        if (m_Title.IsEmpty())
+            m_pTitle->SetText(nullptr);
+        else
+            m_pTitle->SetText(&m_Title);
+    }
+    FillList(m_pExplanation, m_Description);
+    FillList(m_pTips, m_Hint);
 }
 
 void ivwMissionPanel::AddObjective(const krStringW& text)
@@ -26,16 +148,64 @@ void ivwMissionPanel::AddObjective(const krStringW& text)
     m_Objectives[m_Count].AssignString(text);
     m_Met[m_Count] = false;
     ++m_Count;
+    ShowRow(m_Count - 1);
 }
 
 void ivwMissionPanel::SetObjectiveMet(std::int32_t row)
 {
-    if (row >= 0 && row < m_Count)
-        m_Met[row] = true;
+    if (row < 0 || row >= m_Count)
+        return;
+    m_Met[row] = true;
+    ShowLights(row);
 }
 
 void ivwMissionPanel::SetObjectiveUnmet(std::int32_t row)
 {
-    if (row >= 0 && row < m_Count)
-        m_Met[row] = false;
+    if (row < 0 || row >= m_Count)
+        return;
+    m_Met[row] = false;
+    ShowLights(row);
+}
+
+void ivwMissionPanel::ShowRow(int row)
+{
+    koWidget** widgets = m_pRows[row];
+    const bool used = row < m_Count;
+    ShowWidget(widgets[kFrame], used);
+    if (koWidget* text = widgets[kText]) {
+        text->ShowAndEnable(used);
+        if (used && !m_Objectives[row].IsEmpty())
+            text->SetText(&m_Objectives[row]);
+        else
+            text->SetText(nullptr);
+    }
+    ShowLights(row);
+}
+
+void ivwMissionPanel::ShowLights(int row)
+{
+    koWidget** widgets = m_pRows[row];
+    const bool used = row < m_Count;
+    const bool met = used && m_Met[row];
+    ShowWidget(widgets[kLightOff], used && !met);
+    ShowWidget(widgets[kLight2Off], used && !met);
+    ShowWidget(widgets[kGroupOff], used && !met);
+    ShowWidget(widgets[kLightOn], met);
+    ShowWidget(widgets[kLight2On], met);
+    ShowWidget(widgets[kGroupOn], met);
+}
+
+bool ivwMissionPanel::Show(bool visible)
+{
+    m_bVisible = visible ? 1 : 0;
+    ShowWidget(m_pPanel, visible);
+    if (visible) {
+        if (m_pClock && !m_pClock->IsPaused()) {
+            m_pClock->Pause();
+            m_bPausedByPanel = 1;
+        }
+    } else {
+        ResumeClock();
+    }
+    return true;
 }

@@ -33,8 +33,9 @@ void ivwSetVisitorTypeIcon(koWidget* widget, std::int32_t index, const spVisitor
         return;
     widget->SetGraphic(record->m_Graph.m_NameC);
     if (!record->m_Name.IsEmpty()) {
-        const krStringW hint = koOverlayWidgetInternalCtrl::GetText(record->m_Name.GetText());
-        widget->SetHint(&hint);
+        const krStringW& name = koOverlayWidgetInternalCtrl::GetText(record->m_Name.GetText());
+        if (!name.IsEmpty())
+            widget->SetHint(&name);
     }
 }
 
@@ -46,7 +47,7 @@ void ivwClearVisitorTypeIcon(koWidget* widget, const krString& graphic)
     widget->ClearHint();
 }
 
-const char* ivwRatingGraphic(std::int32_t value)
+const char* ivwRatingGraphicName(std::int32_t value)
 {
     if (value >= 80)
         return "FOOD_REALY_GOODSTATE_ACTIF";
@@ -64,7 +65,7 @@ const char* ivwRatingGraphic(std::int32_t value)
 void ivwSetRatingGraphic(std::int32_t value, koWidget* widget)
 {
     if (widget)
-        widget->SetGraphic(krString(ivwRatingGraphic(value)));
+        widget->SetGraphic(krString(ivwRatingGraphicName(value)));
 }
 
 void ivwSetPortraitTexture(const koWidget* widget, const kgRenderTextureID* texture)

@@ -21,7 +21,7 @@ void ivwSetVisitorTypeIcon(koWidget* widget, std::int32_t index, const spVisitor
 void ivwClearVisitorTypeIcon(koWidget* widget, const krString& graphic);
 // The graphic of a rating from 80 up ("FOOD_REALY_GOODSTATE_ACTIF") down to
 // 0 and below ("FOOD_REALY_BADSTATE_ACTIF"), in steps of 20.
-const char* ivwRatingGraphic(std::int32_t value);
+const char* ivwRatingGraphicName(std::int32_t value);
 void ivwSetRatingGraphic(std::int32_t value, koWidget* widget);
 
 // Draws the texture bound to the widget (ivwSetPortraitTexture) over the

@@ -21,6 +21,7 @@
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
 #include "VIEW/Src/BaseView/bvwMessageLines.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
+#include "VIEW/Src/InfoView/ivwOptionsPanel.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
@@ -138,6 +139,7 @@ void pvwParkInterface::SetScheduler(lpScheduler* scheduler)
     m_pScheduler = scheduler;
     if (m_pRenderView)
         m_pRenderView->SetGameClock(GetClock());
+    m_InfoPanels.SetGameClock(GetClock());
 }
 
 lpGameClock* pvwParkInterface::GetClock() const { return m_pScheduler ? m_pScheduler->GetGameClock() : nullptr; }
@@ -150,6 +152,14 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_bPausedByLab = m_bPausedByDialog = m_bPausedByKey = 0;
     m_Width = setup.m_Width;
     m_Height = setup.m_Height;
+    // The dinosaur portraits: six 64 x 64 render targets, cleared once by an
+    // empty pass. The dinosaur list draws into the first five, the
+    // information panel and the selected cage into the sixth.
+    for (kgRenderTextureID& portrait : m_Portraits) {
+        portrait.Create(64, 64, 10, 2);
+        portrait.BeginRender();
+        portrait.EndRender();
+    }
 
     if (setup.m_pGraphicFile)
         LoadGraphicFile(setup.m_pGraphicFile);
@@ -178,13 +188,26 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_pCampaignEnd->Hide();
 
     m_InfoPanels.HidePanel();
-    if (m_Managers.m_pWorld)
-        m_InfoPanels.CreateDinosaurList(&m_Managers.m_pWorld->GetDinosaurs(), nullptr, m_Managers.m_pAudio,
-                                        ParkOf(m_Managers));
-    // --- begin: show, enclosure and dinosaur information panels
-    m_InfoPanels.CreateParkPanels(m_Managers.m_pWorld, m_Managers.m_pSimulation, m_pWarningPanel, m_Managers.m_pAudio,
-                                  nullptr);
-    // --- end: show, enclosure and dinosaur information panels
+    // The information panels, with the options panel's saves and loads
+    // going through this interface's handlers.
+    ivwInfoPanelSetup panels;
+    panels.m_pWorld = m_Managers.m_pWorld;
+    panels.m_pSimulation = m_Managers.m_pSimulation;
+    panels.m_pAudio = m_Managers.m_pAudio;
+    panels.m_pPortraits = m_Portraits;
+    panels.m_pWarningPanel = m_pWarningPanel;
+    panels.m_pRequestPanel = m_pRequestPanel;
+    m_InfoPanels.Create(panels);
+    m_InfoPanels.SetGameClock(GetClock());
+    if (ivwOptionsPanel* options = m_InfoPanels.GetOptionsPanel()) {
+        options->SetSaveHandler(
+            [](const char* file, const krStringW& name, void* park) {
+                static_cast<pvwParkInterface*>(park)->SaveToSlot(file, name);
+            },
+            this);
+        options->SetLoadHandler(
+            [](const char* path, void* park) { static_cast<pvwParkInterface*>(park)->LoadFromSlot(path); }, this);
+    }
     if (g_pResidentObservers && !m_bObserving) {
         g_pResidentObservers->push_back(m_pRenderView);
         m_bObserving = true;
@@ -217,6 +240,7 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_Context.m_pAudio = m_Managers.m_pAudio;
     m_Context.m_pBehaviors = m_Managers.m_pBehaviors;
     m_Context.m_pInfoPanels = &m_InfoPanels;
+    m_Context.m_pPortraits = m_Portraits;
     m_Context.m_pMessageLines = m_pMessageLines;
     m_Context.m_pWarningPanel = m_pWarningPanel;
     m_Context.m_pRequestPanel = m_pRequestPanel;
@@ -298,7 +322,9 @@ void pvwParkInterface::Shutdown()
     m_pStates = nullptr;
     m_InfoPanels.HidePanel();
     m_InfoPanels.Release();
-    m_MissionPanel.Clear();
+    m_InfoPanels.GetMissionPanel().Clear();
+    for (kgRenderTextureID& portrait : m_Portraits)
+        portrait.Release();
     delete m_pRenderView;
     m_pRenderView = nullptr;
     m_Context = pvwParkContext{};

@@ -21,6 +21,7 @@
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 #include "VIEW/Src/ParkView/pvwParkContext.h"
 #include "core/krString.h"
+#include "graph/kgTextureCtrl.h"
 #include "overlay_widget/koWidgetManager.h"
 
 class anmAnimationManager;
@@ -142,7 +143,7 @@ public:
     void OnPanelClose() override { SetPause(false); }
 
     ivwInfoPanelController& GetInfoPanelController() { return m_InfoPanels; }
-    ivwMissionPanel& GetMissionPanel() { return m_MissionPanel; }
+    ivwMissionPanel& GetMissionPanel() { return m_InfoPanels.GetMissionPanel(); }
     camManager& GetCameraManager();
 
     // The warning panel (mission outcomes) and the campaign-end panel.
@@ -202,8 +203,9 @@ private:
     std::uint8_t m_bPausedByLab = 0;
     std::uint8_t m_bPausedByDialog = 0;
     std::uint8_t m_bPausedByKey = 0;
+    // The dinosaur portraits the panels and states draw into (made by Init).
+    kgRenderTextureID m_Portraits[6];
     ivwInfoPanelController m_InfoPanels;
-    ivwMissionPanel m_MissionPanel;
     pvwPark3DRenderView* m_pRenderView = nullptr;
     pvwParkManagers m_Managers;
     pvwParkStateManager* m_pStates = nullptr;

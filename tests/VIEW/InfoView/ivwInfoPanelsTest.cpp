@@ -31,7 +31,7 @@ TEST(PanelHelpers, RatingsStepByTwentiesDownToTheWorstAtZero)
         {20, "FOOD_MID_BADSTATE_ACTIF"},     {19, "FOOD_BADSTATE_ACTIF"},        {1, "FOOD_BADSTATE_ACTIF"},
         {0, "FOOD_REALY_BADSTATE_ACTIF"},    {-5, "FOOD_REALY_BADSTATE_ACTIF"}};
     for (const auto& [value, graphic] : steps)
-        EXPECT_STREQ(ivwRatingGraphic(value), graphic) << value;
+        EXPECT_STREQ(ivwRatingGraphicName(value), graphic) << value;
 }
 
 TEST_F(ParkPanelTest, TheEnclosureListPagesFiveAtATimeAndKeepsItsFiguresUntilPaged)

@@ -517,9 +517,8 @@ TEST(menugen, RegeneratesTheCommittedMenuAndParkPicturesAndTextsByteForByte)
         EXPECT_LT(made.size(), 40000u) << committed;
         ++files;
     }
-    // The menu's 15 files and the park screen's 6 pictures, and the
-    // laboratory's picture.
-    EXPECT_EQ(files, 22);
+    // The menu's 15 files and the park screen's 8 pictures.
+    EXPECT_EQ(files, 23);
     std::filesystem::remove_all(out);
 }
 

@@ -1,0 +1,266 @@
+// The park screen's information panels as the player uses them: the park
+// saved under a name from the options panel, changed, and loaded back; an
+// existing name overwritten after the question; the budget showing the
+// finances' period report and the visitor statistics the park's visitors;
+// the mission briefing lighting an objective once it is met. Each test
+// starts the program once in a process of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/GameData/pwdVisitorRecord.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "Port/dinput/DInput.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwRequestPanel.h"
+#include "VIEW/Src/InfoView/ivwBudgetPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/InfoView/ivwOptionsPanel.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "overlay_widget/koGraphicCtrl.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class InfoPanelPlayTest : public ParkPlayFixture {
+protected:
+    spPark* SimPark() const { return Park()->GetSimulation()->GetPark(); }
+    ivwInfoPanelController& Panels() const { return ParkInterface()->GetInfoPanelController(); }
+    koWidget* Widget(const char* name) const { return ParkInterface()->FindWidget(name); }
+    bool Shown(const char* name) const
+    {
+        koWidget* widget = Widget(name);
+        return widget && widget->IsVisible();
+    }
+    std::string Text(const char* name) const
+    {
+        koWidget* widget = Widget(name);
+        return widget && widget->GetText() ? std::string(WideToNarrow(*widget->GetText()).GetText()) : std::string();
+    }
+    // Clicks the widget and lets the program take the click.
+    void Press(const char* name)
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget(name)) << name;
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+    // The save page with the name typed into its slot, then the validate
+    // button.
+    void SaveUnder(const char* name)
+    {
+        Press("OPTIONS_MENU_SAVE_BUTTON");
+        ASSERT_EQ(Panels().GetOptionsPanel()->GetPage(), ivwOptionsPanel::kPageSave);
+        Press("OPTIONS_NAME_SLOT");
+        // Whatever the slot held goes first.
+        Widget("OPTIONS_NAME_SLOT")->SetText(nullptr);
+        m_Driver.TypeText(name);
+        ASSERT_EQ(Text("OPTIONS_NAME_SLOT"), name);
+        Press("OPTIONS_VALIDATE_BUTTON");
+    }
+};
+
+} // namespace
+
+TEST_F(InfoPanelPlayTest, TheParkIsSavedByNameFromTheOptionsPanelAndLoadedBackAsItWas)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    // The options panel holds the game while it is up.
+    ASSERT_FALSE(Clock()->IsPaused());
+    Press("OPEN_OPTIONS");
+    ASSERT_EQ(Panels().GetShownPanel(), ivwPANEL_OPTIONS);
+    EXPECT_TRUE(Shown("OPTIONS_PANEL"));
+    EXPECT_TRUE(Clock()->IsPaused());
+
+    spFinance& finance = SimPark()->GetFinance();
+    const std::int32_t saved = finance.m_Balance;
+    SaveUnder("zoo");
+    const std::string first = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_FALSE(first.empty()) << "the named save is written into the first slot";
+    // Saving brings the park screen back to its neutral state: the panel
+    // closes and the game runs again.
+    EXPECT_EQ(Panels().GetShownPanel(), ivwPANEL_NONE);
+    EXPECT_FALSE(Clock()->IsPaused());
+
+    // The park changes, then the save is loaded from the load page.
+    finance.m_Balance = saved + 123456;
+    Press("OPEN_OPTIONS");
+    Press("OPTIONS_MENU_LOAD_BUTTON");
+    ASSERT_EQ(Panels().GetOptionsPanel()->GetPage(), ivwOptionsPanel::kPageLoad);
+    ASSERT_EQ(Panels().GetOptionsPanel()->GetSaveCount(), 1);
+    EXPECT_FALSE(Widget("OPTIONS_VALIDATE_BUTTON")->IsEnabled()) << "nothing to load before a line is chosen";
+    ASSERT_TRUE(m_Driver.ClickListLine("OPTIONS_SAVE_NAMES_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("OPTIONS_NAME_SLOT"), "zoo");
+    Press("OPTIONS_VALIDATE_BUTTON");
+    for (int i = 0; i < 20 && SimPark()->GetFinance().m_Balance != saved; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    EXPECT_EQ(SimPark()->GetFinance().m_Balance, saved) << "the park is as it was saved";
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+
+    // The same name again (other letters): the question, then the save's
+    // own file is written anew and no second file appears.
+    if (Panels().GetShownPanel() != ivwPANEL_OPTIONS)
+        Press("OPEN_OPTIONS");
+    SimPark()->GetFinance().m_Balance = saved + 777;
+    SaveUnder("ZOO");
+    ASSERT_TRUE(ParkInterface()->GetRequestPanel()->IsShown());
+    EXPECT_EQ(m_Driver.ReadFile("save/slot001.sav"), first) << "nothing is written before the answer";
+    Press("REQUEST_VALIDATE_ICON");
+    EXPECT_NE(m_Driver.ReadFile("save/slot001.sav"), first);
+    EXPECT_TRUE(m_Driver.ReadFile("save/slot002.sav").empty());
+    EXPECT_EQ(Panels().GetShownPanel(), ivwPANEL_NONE);
+    EXPECT_FALSE(Clock()->IsPaused());
+}
+
+TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsTheVisitors)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    // A period of the park's own bookings (its visitors come and pay), then
+    // a few of every kind, closed as the day's end does.
+    RunPark(60.0);
+    spFinance& finance = SimPark()->GetFinance();
+    finance.PayFood(75);
+    finance.PayDinosaurPurchase(3000);
+    finance.PayLaboratory(450);
+    finance.PayConstruction(1200);
+    finance.EarnFromBuilding(35, 2);
+    finance.EarnFromBuilding(15, 5);
+    finance.AddSale(800);
+    finance.EndPeriod();
+
+    Press("OPEN_BUDGET_PANEL");
+    ASSERT_EQ(Panels().GetShownPanel(), ivwPANEL_BUDGET);
+    ASSERT_TRUE(Shown("BUDGET_PANEL"));
+    const spFinanceReport r = finance.ComputeReport();
+    const struct {
+        const char* line;
+        const char* amountSuffix;
+        std::int32_t quantity;
+        std::int32_t amount;
+    } lines[] = {
+        {"FOOD", "_QUANTITY_COST_NUMBER", r.m_FoodCount, r.m_FoodTotal},
+        {"EFFECTIFS_FOOD", "_COST_NUMBER", static_cast<std::int32_t>(ivwBudgetPanel::CountStaff(*SimPark(), 0)),
+         r.m_Salaries[0]},
+        {"EFFECTIFS_SECU", "_COST_NUMBER", static_cast<std::int32_t>(ivwBudgetPanel::CountStaff(*SimPark(), 1)),
+         r.m_Salaries[1]},
+        {"DINOACHAT", "_QUANTITY_COST_NUMBER", r.m_PurchaseCount, r.m_PurchaseTotal},
+        {"LABOACTION", "_QUANTITY_COST_NUMBER", r.m_LaboratoryCount, r.m_LaboratoryTotal},
+        {"CONSTRUCTION", "_QUANTITY_COST_NUMBER", r.m_ConstructionCount, r.m_ConstructionTotal},
+        {"ENTREES", "_QUANTITY_COST_NUMBER", r.m_EntranceCount, r.m_EntranceTotal},
+        {"RESTOS", "_QUANTITY_COST_NUMBER", r.m_BuildingIncomeCount[1], r.m_BuildingIncome[1]},
+        {"BARAQUES", "_QUANTITY_COST_NUMBER", r.m_BuildingIncomeCount[2], r.m_BuildingIncome[2]},
+        {"SOUVENIRS", "_QUANTITY_COST_NUMBER", r.m_BuildingIncomeCount[3], r.m_BuildingIncome[3]},
+        {"BOITNOIRE", "_QUANTITY_COST_NUMBER", r.m_BuildingIncomeCount[4], r.m_BuildingIncome[4]},
+        {"POINTDEVUE", "_QUANTITY_COST_NUMBER", r.m_BuildingIncomeCount[5], r.m_BuildingIncome[5]},
+        {"GRADINS", "_QUANTITY_COST_NUMBER", r.m_BuildingIncomeCount[6], r.m_BuildingIncome[6]},
+        {"VENTES", "_QUANTITY_COST_NUMBER", r.m_SalesCount, r.m_SalesTotal},
+    };
+    for (const auto& line : lines) {
+        const std::string prefix = std::string("BUDGET_") + line.line;
+        EXPECT_EQ(Text((prefix + "_QUANTITY_NUMBER").c_str()), std::to_string(line.quantity)) << line.line;
+        EXPECT_EQ(Text((prefix + line.amountSuffix).c_str()), std::to_string(line.amount)) << line.line;
+    }
+    EXPECT_EQ(Text("BUDGET_TOTAL_LEFT_COST_NUMBER"), std::to_string(r.m_Expenses));
+    EXPECT_EQ(Text("BUDGET_TOTAL_RIGHT_COST_NUMBER"), std::to_string(r.m_Income));
+    EXPECT_EQ(Text("BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE"), std::to_string(r.m_Income - r.m_Expenses));
+    EXPECT_EQ(r.m_PurchaseTotal, 3000);
+    EXPECT_EQ(r.m_BuildingIncome[2], 35);
+
+    // The visitor statistics replace the budget: one row per profile with
+    // the count of its visitors in the park.
+    Press("OPEN_VISITOR_PANEL");
+    ASSERT_EQ(Panels().GetShownPanel(), ivwPANEL_VISITOR_STATISTICS);
+    EXPECT_FALSE(Shown("BUDGET_PANEL"));
+    EXPECT_TRUE(Shown("VISITEURS_STATS_PANEL"));
+    const spVisitorProfileTable* profiles = SimPark()->GetProfiles();
+    ASSERT_NE(profiles, nullptr);
+    ASSERT_GT(profiles->GetCount(), 0);
+    ASSERT_TRUE(m_Driver.Step(1));
+    EXPECT_EQ(Text("VISITEURS_STATS_PROFIL1_QUANTITY"), std::to_string(profiles->m_VisitorCounts[0]));
+    EXPECT_EQ(Shown("VISITEURS_STATS_PROFIL1_GAUGE"), profiles->m_VisitorCounts[0] != 0);
+    // The row's icon is the profile's own: its design record's graphic and
+    // its localised name as the hint.
+    const pwdVisitorRecord* record = Park()->GetWorld()->GetDesignDataBase()->FindVisitorType(profiles->m_Records[0]);
+    ASSERT_NE(record, nullptr);
+    const int graphic = koOverlayWidgetInternalCtrl::GetGraphicCtrl()->FindGraphic(record->m_Graph.m_NameC.GetText());
+    EXPECT_EQ(Widget("VISITEURS_STATS_PROFIL1_ICON")->GetLook().GetGraphic(),
+              graphic < 0 ? koGRAPHIC_NONE : static_cast<std::uint32_t>(graphic));
+    const krStringW& name = koOverlayWidgetInternalCtrl::GetText(record->m_Name.GetText());
+    if (!name.IsEmpty()) {
+        const krStringW* hint = Widget("VISITEURS_STATS_PROFIL1_ICON")->GetHint();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(std::u16string(hint->GetText()), std::u16string(name.GetText()));
+    }
+    // The same button again closes it.
+    Press("OPEN_VISITOR_PANEL");
+    EXPECT_EQ(Panels().GetShownPanel(), ivwPANEL_NONE);
+    EXPECT_FALSE(Shown("VISITEURS_STATS_PANEL"));
+}
+
+TEST_F(InfoPanelPlayTest, TheMissionBriefingLightsAnObjectiveOnceItIsMet)
+{
+    // Two objectives: a fortune the player reaches with a typed command, and
+    // one out of reach, so that the mission goes on with the first lit.
+    m_Driver.WriteFile("data/design/scenario/campaign1/opening.ini",
+                       "[BRIEFING]\nTitle = &C1M1_TITLE\nDescriptionText = &C1M1_DESC\n"
+                       "[OBJECTIVES]\nObjective1_Desc = &C1M1_OBJ3\nObjective1 = treasury 1000000 1\n"
+                       "Objective2_Desc = &C1M1_OBJ3\nObjective2 = treasury 2000000000 1\n");
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
+    StepUntilMode(vwmMODE_PARK);
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // The briefing is up and holds the game; two rows, both unmet.
+    ASSERT_EQ(Panels().GetShownPanel(), ivwPANEL_MISSION);
+    EXPECT_TRUE(Shown("MISSION_PANEL"));
+    EXPECT_TRUE(Clock()->IsPaused());
+    EXPECT_FALSE(Text("MISSION_PANEL_TITLE").empty());
+    EXPECT_TRUE(Shown("OBJECTIF1_PANEL") && Shown("OBJECTIF2_PANEL"));
+    EXPECT_FALSE(Shown("OBJECTIF3_PANEL"));
+    EXPECT_TRUE(Shown("OBJECTIF_PANEL_LIGHT1_OFF") && Shown("OBJECTIF_PANEL_LIGHT2_OFF"));
+    EXPECT_FALSE(Shown("OBJECTIF_PANEL_LIGHT1_ON"));
+    // Closed, the game runs.
+    Press("MISSION_PANEL_OUTCOME_OK");
+    EXPECT_EQ(Panels().GetShownPanel(), ivwPANEL_NONE);
+    EXPECT_FALSE(Clock()->IsPaused());
+
+    Clock()->SetSpeed(100);
+    m_Driver.TypeText("grantusathing");
+    m_Driver.PressKey(port::DIK_F11);
+    ivwMissionPanel& mission = ParkInterface()->GetMissionPanel();
+    for (int i = 0; i < 600 && !mission.IsObjectiveMet(0); ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_TRUE(mission.IsObjectiveMet(0));
+    EXPECT_FALSE(mission.IsObjectiveMet(1));
+    // The park screen's light of the first objective is on, the second's off.
+    EXPECT_TRUE(Shown("OBJECTIF_PANEL_LIGHTS_GROUP"));
+    EXPECT_TRUE(Shown("OBJECTIF_PANEL_LIGHT1_ON"));
+    EXPECT_FALSE(Shown("OBJECTIF_PANEL_LIGHT1_OFF"));
+    EXPECT_TRUE(Shown("OBJECTIF_PANEL_LIGHT2_OFF"));
+    // The lights open the briefing again, with the row lit.
+    Press("OBJECTIF_PANEL_LIGHTS_GROUP");
+    ASSERT_EQ(Panels().GetShownPanel(), ivwPANEL_MISSION);
+    EXPECT_TRUE(Shown("OBJECTIF1_PANEL_LIGHT_ON") && Shown("OBJECTIF1_PANEL_LIGHT2_ON"));
+    EXPECT_FALSE(Shown("OBJECTIF1_PANEL_LIGHT_OFF"));
+    EXPECT_TRUE(Shown("OBJECTIF2_PANEL_LIGHT_OFF"));
+    EXPECT_TRUE(Clock()->IsPaused());
+}
