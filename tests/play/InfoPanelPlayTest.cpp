@@ -195,8 +195,8 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     const pwdVisitorRecord* record = Park()->GetWorld()->GetDesignDataBase()->FindVisitorType(profiles->m_Records[0]);
     ASSERT_NE(record, nullptr);
     const int graphic = koOverlayWidgetInternalCtrl::GetGraphicCtrl()->FindGraphic(record->m_Graph.m_NameC.GetText());
-    EXPECT_EQ(Widget("VISITEURS_STATS_PROFIL1_ICON")->GetLook().GetGraphic(),
-              graphic < 0 ? koGRAPHIC_NONE : static_cast<std::uint32_t>(graphic));
+    ASSERT_GE(graphic, 0) << "no picture for the icon " << record->m_Graph.m_NameC.GetText();
+    EXPECT_EQ(Widget("VISITEURS_STATS_PROFIL1_ICON")->GetLook().GetGraphic(), static_cast<std::uint32_t>(graphic));
     const krStringW& name = koOverlayWidgetInternalCtrl::GetText(record->m_Name.GetText());
     if (!name.IsEmpty()) {
         const krStringW* hint = Widget("VISITEURS_STATS_PROFIL1_ICON")->GetHint();

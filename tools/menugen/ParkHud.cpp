@@ -185,7 +185,7 @@ bool Write(const std::filesystem::path& path, const Picture& picture)
 // met objective lights (16 x 16 each) beside it.
 Picture MakeInfoPictures()
 {
-    Picture picture(64, 96, 4);
+    Picture picture(240, 120, 4);
     const Rgb kLit[5] = {{200, 40, 30}, {230, 120, 20}, {230, 210, 30}, {140, 220, 40}, {40, 200, 60}};
     for (int row = 0; row < 6; ++row) {
         const int lit = 5 - row;
@@ -219,6 +219,28 @@ Picture MakeInfoPictures()
                 if (d2 <= 196)
                     picture.Set(24 + 16 * light + x, 72 + y, d2 >= 144 ? kOutline : kLights[light], 255);
             }
+    // The ten visitor profiles' icons under them, 24 x 24 each, profile k at
+    // x = 24 k: head and shoulders, the shoulders in the profile's colour;
+    // the children and teenagers smaller, the seniors with grey hair.
+    const Rgb kProfiles[10] = {{70, 130, 220}, {240, 170, 40}, {200, 60, 170}, {60, 170, 160}, {120, 150, 50},
+                               {230, 230, 230}, {90, 90, 100}, {150, 110, 80}, {230, 110, 60}, {200, 170, 40}};
+    const Rgb kSkin{225, 180, 140}, kHair{90, 60, 40}, kGrey{200, 200, 200};
+    for (int k = 0; k < 10; ++k) {
+        const int top = k == 1 ? 6 : (k == 2 ? 3 : 0); // smaller figures stand lower
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const int dx = x - 12, dy = y - 8 - top / 2;
+                const bool head = dx * dx + dy * dy <= 20;
+                const bool hair = head && dy <= -2;
+                const bool body = y >= 15 + top / 2 && dx * dx <= (y - 13 - top / 2) * 6;
+                if (hair)
+                    picture.Set(24 * k + x, 96 + y, k == 7 ? kGrey : kHair, 255);
+                else if (head)
+                    picture.Set(24 * k + x, 96 + y, kSkin, 255);
+                else if (body)
+                    picture.Set(24 * k + x, 96 + y, kProfiles[k], 255);
+            }
+    }
     return picture;
 }
 // ----- end of the information panels' pictures
