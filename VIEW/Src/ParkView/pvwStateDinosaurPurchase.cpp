@@ -14,6 +14,7 @@
 #include "VIEW/Src/BaseView/bvwDinoRenderView.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
+#include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
@@ -223,48 +224,21 @@ void pvwStateDinosaurPurchase::SelectEntry(std::int32_t index)
         PlaySound("clic#3");
 }
 
-const char* pvwStateDinosaurPurchase::RatingGraphic(std::int32_t value)
-{
-    if (value >= 80)
-        return "FOOD_REALY_GOODSTATE_ACTIF";
-    if (value >= 60)
-        return "FOOD_GOODSTATE_ACTIF";
-    if (value >= 40)
-        return "FOOD_MIDSTATE_ACTIF";
-    if (value >= 20)
-        return "FOOD_MID_BADSTATE_ACTIF";
-    if (value >= 1)
-        return "FOOD_BADSTATE_ACTIF";
-    return "FOOD_REALY_BADSTATE_ACTIF";
-}
-
 void pvwStateDinosaurPurchase::ShowVisitorInterest(const saDinosaur* dinosaur)
 {
     const spVisitorProfileTable* profiles = m_pSimulation ? m_pSimulation->GetProfiles() : nullptr;
     const std::int32_t count = profiles ? profiles->GetCount() : 0;
-    pwdDesignDataBase* design = m_pWorld ? m_pWorld->GetDesignDataBase() : nullptr;
     for (std::int32_t i = 0; i < kVisitorRows; ++i) {
         ShowWidget(m_pVisitorGauge[i], i < count);
         if (i >= count) {
-            if (m_pVisitorIcon[i]) {
-                m_pVisitorIcon[i]->SetGraphic(m_EmptyProfileGraphic);
-                m_pVisitorIcon[i]->ClearHint();
-            }
+            ivwClearVisitorTypeIcon(m_pVisitorIcon[i], m_EmptyProfileGraphic);
             continue;
         }
+        ivwSetVisitorTypeIcon(m_pVisitorIcon[i], i, profiles, m_pWorld);
         const pwdVisitorData* profile = profiles->m_Records[static_cast<std::size_t>(i)];
-        if (m_pVisitorIcon[i] && design)
-            if (const pwdVisitorRecord* record = design->FindVisitorType(profile)) {
-                m_pVisitorIcon[i]->SetGraphic(record->m_Graph.m_NameC);
-                if (!record->m_Name.IsEmpty()) {
-                    m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText(record->m_Name.GetText()));
-                    m_pVisitorIcon[i]->SetHint(&m_TextW);
-                }
-            }
         if (dinosaur && profile && m_pVisitorGauge[i]) {
             const float interest = saVisitor::ComputeInterest(dinosaur->m_Appeal[0], *profile);
-            const std::int32_t value = static_cast<std::int32_t>(interest * 100.0f / kInterestScale);
-            m_pVisitorGauge[i]->SetGraphic(krString(RatingGraphic(value)));
+            ivwSetRatingGraphic(static_cast<std::int32_t>(interest * 100.0f / kInterestScale), m_pVisitorGauge[i]);
         }
     }
 }

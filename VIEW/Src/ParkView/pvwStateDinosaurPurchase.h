@@ -64,8 +64,6 @@ public:
     }
     koWidget* GetTextZone() const { return m_pTextZone; }
     koWidget* GetPriceSlot() const { return m_pPriceSlot; }
-    // The rating graphic of an interest percentage.
-    static const char* RatingGraphic(std::int32_t value);
     // The description text with each backslash-n turned into a blank and a
     // carriage return.
     static krStringW ExpandLineBreaks(const krStringW& text);

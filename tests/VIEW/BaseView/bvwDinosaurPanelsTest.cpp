@@ -375,15 +375,9 @@ TEST_F(DinosaurPanelsTest, ThePreviewTurnsAQuarterRadianASecondAndFramesBiggerDi
     EXPECT_NEAR(target[2], 2.0f, 1e-4f);
 }
 
-TEST(DinosaurPurchaseTexts, DescriptionLineBreaksAndRatingGraphics)
+TEST(DinosaurPurchaseTexts, DescriptionLineBreaks)
 {
     const krStringW text = pvwStateDinosaurPurchase::ExpandLineBreaks(NarrowToWide(krString("one\\ntwo\\")));
     EXPECT_EQ(std::string(WideToNarrow(text).GetText()), "one \rtwo\\");
     EXPECT_TRUE(pvwStateDinosaurPurchase::ExpandLineBreaks(krStringW()).IsEmpty());
-    const std::pair<int, const char*> ratings[] = {
-        {100, "FOOD_REALY_GOODSTATE_ACTIF"}, {80, "FOOD_REALY_GOODSTATE_ACTIF"}, {79, "FOOD_GOODSTATE_ACTIF"},
-        {40, "FOOD_MIDSTATE_ACTIF"},         {20, "FOOD_MID_BADSTATE_ACTIF"},    {1, "FOOD_BADSTATE_ACTIF"},
-        {0, "FOOD_REALY_BADSTATE_ACTIF"},    {-50, "FOOD_REALY_BADSTATE_ACTIF"}};
-    for (const auto& [value, graphic] : ratings)
-        EXPECT_STREQ(pvwStateDinosaurPurchase::RatingGraphic(value), graphic) << value;
 }
