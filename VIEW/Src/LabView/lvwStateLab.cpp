@@ -91,6 +91,38 @@ void lvwStateLab::ShowRequest(const char* key, bvwPanelCallback validate)
         m_pPark->m_pRequestPanel->Show(m_TextW, validate, this, nullptr, nullptr);
 }
 
+void lvwStateLab::LeaveAskingAboutEgg()
+{
+    if (HoldsEgg())
+        ShowRequest("&REQUEST_DISCARD_EGG", &OnDiscardAndLeave);
+    else
+        DoLeave();
+    Play("clic#3");
+}
+
+void lvwStateLab::BackAskingAboutEgg()
+{
+    if (HoldsEgg())
+        ShowRequest("&REQUEST_DISCARD_EGG", &OnDiscardAndBack);
+    else
+        DoBack();
+    Play("clic#3");
+}
+
+void lvwStateLab::OnDiscardAndLeave(void* data)
+{
+    auto* state = static_cast<lvwStateLab*>(data);
+    if (state && state->IsActive())
+        state->DoLeave();
+}
+
+void lvwStateLab::OnDiscardAndBack(void* data)
+{
+    auto* state = static_cast<lvwStateLab*>(data);
+    if (state && state->IsActive())
+        state->DoBack();
+}
+
 void lvwStateLab::Play(const char* sound) const
 {
     if (m_pPark && m_pPark->m_pAudio)

@@ -72,6 +72,16 @@ protected:
     // Next state, then Exit.
     void Leave(std::int32_t next);
 
+    // The breeding and cloning screens hold an egg until it is placed or
+    // stored: leaving the laboratory or going back to its menu then asks
+    // "&REQUEST_DISCARD_EGG" first (validating discards it); without an egg
+    // it goes at once. Both click.
+    virtual bool HoldsEgg() const { return false; }
+    virtual void DoLeave() {}
+    virtual void DoBack() {}
+    void LeaveAskingAboutEgg();
+    void BackAskingAboutEgg();
+
     // Finds the widget, gives it the handlers that are not null and binds it
     // to the object (this state when null). Null when the widget is missing.
     koWidget* Bind(const char* name, lvwButtonHandler buttonUp, lvwEventHandler event = nullptr,
@@ -109,6 +119,8 @@ protected:
     koWidget* m_pBackground = nullptr;
 
 private:
+    static void OnDiscardAndLeave(void* data);
+    static void OnDiscardAndBack(void* data);
     static void OnDrawCenter(koWidget* widget);
     static void OnDrawPortrait(koWidget* widget);
 };

@@ -381,37 +381,9 @@ void lvwStateLabBreeder::DoBack()
     Leave(pvwSTATE_LAB_MENU);
 }
 
-void lvwStateLabBreeder::LeaveLaboratory()
-{
-    if (HasEgg())
-        ShowRequest("&REQUEST_DISCARD_EGG", &OnDiscardAndLeave);
-    else
-        DoLeave();
-    Play("clic#3");
-}
+void lvwStateLabBreeder::LeaveLaboratory() { LeaveAskingAboutEgg(); }
 
-void lvwStateLabBreeder::BackToMenu()
-{
-    if (HasEgg())
-        ShowRequest("&REQUEST_DISCARD_EGG", &OnDiscardAndBack);
-    else
-        DoBack();
-    Play("clic#3");
-}
-
-void lvwStateLabBreeder::OnDiscardAndLeave(void* data)
-{
-    auto* state = static_cast<lvwStateLabBreeder*>(data);
-    if (state && state->IsActive())
-        state->DoLeave();
-}
-
-void lvwStateLabBreeder::OnDiscardAndBack(void* data)
-{
-    auto* state = static_cast<lvwStateLabBreeder*>(data);
-    if (state && state->IsActive())
-        state->DoBack();
-}
+void lvwStateLabBreeder::BackToMenu() { BackAskingAboutEgg(); }
 
 void lvwStateLabBreeder::OnExit(koWidget* widget, int button, koWidgetInput* /*input*/)
 {

@@ -71,8 +71,6 @@ private:
     static void OnVariationEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
     static void OnSwitchEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
     static void OnDrawIcons(koWidget* widget);
-    static void OnDiscardAndLeave(void* data);
-    static void OnDiscardAndBack(void* data);
 
     void ShowEgg();
     void ShowResult();
@@ -80,8 +78,9 @@ private:
     void RefreshCounter();
     void RefreshBudget();
     void ShowPage();
-    void DoLeave();
-    void DoBack();
+    bool HoldsEgg() const override { return HasEgg(); }
+    void DoLeave() override;
+    void DoBack() override;
 
     struct PageSwitch {
         lvwStateLabBreeder* m_pOwner = nullptr;

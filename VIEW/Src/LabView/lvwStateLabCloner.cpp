@@ -173,37 +173,9 @@ void lvwStateLabCloner::DoBack()
     Leave(pvwSTATE_LAB_MENU);
 }
 
-void lvwStateLabCloner::LeaveLaboratory()
-{
-    if (m_bEgg)
-        ShowRequest("&REQUEST_DISCARD_EGG", &OnDiscardAndLeave);
-    else
-        DoLeave();
-    Play("clic#3");
-}
+void lvwStateLabCloner::LeaveLaboratory() { LeaveAskingAboutEgg(); }
 
-void lvwStateLabCloner::BackToMenu()
-{
-    if (m_bEgg)
-        ShowRequest("&REQUEST_DISCARD_EGG", &OnDiscardAndBack);
-    else
-        DoBack();
-    Play("clic#3");
-}
-
-void lvwStateLabCloner::OnDiscardAndLeave(void* data)
-{
-    auto* state = static_cast<lvwStateLabCloner*>(data);
-    if (state && state->IsActive())
-        state->DoLeave();
-}
-
-void lvwStateLabCloner::OnDiscardAndBack(void* data)
-{
-    auto* state = static_cast<lvwStateLabCloner*>(data);
-    if (state && state->IsActive())
-        state->DoBack();
-}
+void lvwStateLabCloner::BackToMenu() { BackAskingAboutEgg(); }
 
 void lvwStateLabCloner::OnTrigger(koWidget* widget, int button, koWidgetInput* /*input*/)
 {

@@ -45,13 +45,12 @@ private:
     static void OnBack(koWidget* widget, int button, koWidgetInput* input);
     static void OnFence(koWidget* widget, int button, koWidgetInput* input);
     static void OnFridge(koWidget* widget, int button, koWidgetInput* input);
-    static void OnDiscardAndLeave(void* data);
-    static void OnDiscardAndBack(void* data);
 
     saDinosaur* Patient() const;
     void ShowEgg();
-    void DoLeave();
-    void DoBack();
+    bool HoldsEgg() const override { return HasEgg(); }
+    void DoLeave() override;
+    void DoBack() override;
 
     std::uint8_t m_bEgg = 0;
     saGenotype m_Egg;
