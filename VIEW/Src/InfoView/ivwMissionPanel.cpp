@@ -1,5 +1,7 @@
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 
+#include "VIEW/Src/InfoView/ivwPanelHelpers.h"
+
 #include <string>
 
 #include "CORE/Src/Gameloop/lpScheduler.h"
@@ -92,31 +94,11 @@ void ivwMissionPanel::Clear()
         ShowRow(row);
 }
 
-krStringW ivwMissionPanel::ExpandLineBreaks(const krStringW& text)
-{
-    std::u16string out;
-    const char16_t* chars = text.GetText();
-    const int length = text.GetLength();
-    for (int i = 0; i < length; ++i) {
-        if (chars[i] == u'\\' && i + 1 < length && chars[i + 1] == u'n') {
-            out += u' ';
-            out += u'\r';
-            ++i;
-        } else {
-            out += chars[i];
-        }
-    }
-    krStringW result;
-    if (!out.empty())
-        result.Assign(out.c_str());
-    return result;
-}
-
 void ivwMissionPanel::SetBriefing(const krStringW& title, const krStringW& description, const krStringW& hint)
 {
     m_Title.AssignString(title);
-    m_Description = ExpandLineBreaks(description);
-    m_Hint = ExpandLineBreaks(hint);
+    m_Description = ivwExpandLineBreaks(description);
+    m_Hint = ivwExpandLineBreaks(hint);
     ShowBriefing();
 }
 

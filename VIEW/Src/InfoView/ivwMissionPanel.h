@@ -63,9 +63,6 @@ public:
     const krStringW& GetObjective(int row) const { return m_Objectives[row]; }
     bool IsObjectiveMet(int row) const { return row >= 0 && row < m_Count && m_Met[row]; }
 
-    // The text with each backslash + "n" turned into a blank and a carriage
-    // return (the list box breaks the line there).
-    static krStringW ExpandLineBreaks(const krStringW& text);
 
 private:
     // The eight widgets of an objective row, in the order of kRowWidgets.

@@ -1,6 +1,7 @@
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 
 #include <map>
+#include <string>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
@@ -87,4 +88,24 @@ void ivwDrawPortrait(koWidget* widget)
     const float p0[2] = {widget->GetX(), widget->GetY()};
     const float p1[2] = {widget->GetX() + widget->GetWidth(), widget->GetY() + widget->GetHeight()};
     batcher->DrawImage2D(p0, p1, widget->GetZPriority() - 0.001f, *it->second, 0, nullptr);
+}
+
+krStringW ivwExpandLineBreaks(const krStringW& text)
+{
+    std::u16string out;
+    const char16_t* chars = text.GetText();
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i) {
+        if (chars[i] == u'\\' && i + 1 < length && chars[i + 1] == u'n') {
+            out += u' ';
+            out += u'\r';
+            ++i;
+        } else {
+            out += chars[i];
+        }
+    }
+    krStringW result;
+    if (!out.empty())
+        result.Assign(out.c_str());
+    return result;
 }

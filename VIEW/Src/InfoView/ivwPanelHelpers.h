@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/krString.h"
+
 class kgRenderTextureID;
 class koWidget;
 class krString;
@@ -23,6 +25,10 @@ void ivwClearVisitorTypeIcon(koWidget* widget, const krString& graphic);
 // 0 and below ("FOOD_REALY_BADSTATE_ACTIF"), in steps of 20.
 const char* ivwRatingGraphicName(std::int32_t value);
 void ivwSetRatingGraphic(std::int32_t value, koWidget* widget);
+
+// The text with each backslash-n turned into a blank and a carriage return
+// (how the texts of briefings and descriptions mark their line breaks).
+krStringW ivwExpandLineBreaks(const krStringW& text);
 
 // Draws the texture bound to the widget (ivwSetPortraitTexture) over the
 // widget's rectangle: an OnDraw handler.

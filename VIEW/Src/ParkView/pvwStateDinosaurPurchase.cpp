@@ -243,32 +243,13 @@ void pvwStateDinosaurPurchase::ShowVisitorInterest(const saDinosaur* dinosaur)
     }
 }
 
-krStringW pvwStateDinosaurPurchase::ExpandLineBreaks(const krStringW& text)
-{
-    std::u16string out;
-    const char16_t* chars = text.GetText();
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (chars[i] == u'\\' && i + 1 < text.GetLength() && chars[i + 1] == u'n') {
-            out += u' ';
-            out += u'\r';
-            ++i;
-        } else {
-            out += chars[i];
-        }
-    }
-    krStringW result;
-    if (!out.empty())
-        result.Assign(out.c_str());
-    return result;
-}
-
 void pvwStateDinosaurPurchase::SetDescription(const char* key)
 {
     koWidgetListBox* zone = AsList(m_pTextZone);
     if (!zone)
         return;
     zone->Clear();
-    const krStringW text = ExpandLineBreaks(koOverlayWidgetInternalCtrl::GetText(key ? key : ""));
+    const krStringW text = ivwExpandLineBreaks(koOverlayWidgetInternalCtrl::GetText(key ? key : ""));
     if (!text.IsEmpty())
         zone->AddText(text, 0);
 }

@@ -64,9 +64,6 @@ public:
     }
     koWidget* GetTextZone() const { return m_pTextZone; }
     koWidget* GetPriceSlot() const { return m_pPriceSlot; }
-    // The description text with each backslash-n turned into a blank and a
-    // carriage return.
-    static krStringW ExpandLineBreaks(const krStringW& text);
 
 private:
     static void OnBuy(koWidget* widget, int button, koWidgetInput* input);

@@ -16,6 +16,7 @@
 #include "VIEW/Src/BaseView/bvwAttributePanel.h"
 #include "VIEW/Src/BaseView/bvwDinoRenderView.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "VIEW/Src/ParkView/pvwStateDinosaurPurchase.h"
 #include "bvwTestSupport.h"
 #include "core/krINI.h"
@@ -377,7 +378,7 @@ TEST_F(DinosaurPanelsTest, ThePreviewTurnsAQuarterRadianASecondAndFramesBiggerDi
 
 TEST(DinosaurPurchaseTexts, DescriptionLineBreaks)
 {
-    const krStringW text = pvwStateDinosaurPurchase::ExpandLineBreaks(NarrowToWide(krString("one\\ntwo\\")));
+    const krStringW text = ivwExpandLineBreaks(NarrowToWide(krString("one\\ntwo\\")));
     EXPECT_EQ(std::string(WideToNarrow(text).GetText()), "one \rtwo\\");
-    EXPECT_TRUE(pvwStateDinosaurPurchase::ExpandLineBreaks(krStringW()).IsEmpty());
+    EXPECT_TRUE(ivwExpandLineBreaks(krStringW()).IsEmpty());
 }
