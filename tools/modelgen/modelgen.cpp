@@ -25,6 +25,7 @@
 //
 //   modelgen --dinosaurs [data-root]
 //   modelgen --park [data-root]         the park's people and buildings
+//   modelgen --attractions [data-root]  walls, features, food, bait animals
 //
 // writes the park's dinosaurs (DinosaurWriter.h) as engine caches below the
 // data root (default: data).
@@ -41,6 +42,7 @@
 #include "FlexWriter.h"
 #include "HelperMeshWriter.h" // --helpers
 #include "ParkModelWriter.h" // --park
+#include "AttractionModelWriter.h" // --attractions
 #include "ModelShapes.h"
 #include "XWriter.h"
 
@@ -329,6 +331,10 @@ int main(int argc, char** argv)
     // (ParkModelWriter.h) as engine caches below the data root.
     if (argc > 1 && std::string(argv[1]) == "--park")
         return modelgen::WriteParkModels(argc > 2 ? argv[2] : "data") ? 0 : 1;
+    // --attractions [data-root]: the walls, features, food piles and bait
+    // animals of shows and fences (AttractionModelWriter.h).
+    if (argc > 1 && std::string(argv[1]) == "--attractions")
+        return modelgen::WriteAttractionModels(argc > 2 ? argv[2] : "data") ? 0 : 1;
     const std::filesystem::path root = argc > 1 ? argv[1] : "data/graphics/models";
     bool ok = WriteBoth(root / "park", "building", Building());
     ok = WriteBoth(root / "park", "fencepost", FencePost()) && ok;

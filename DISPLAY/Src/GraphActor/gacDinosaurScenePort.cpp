@@ -34,10 +34,12 @@ void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* mark
     if (!g_trsDisplayHooks.SetMark)
         g_trsDisplayHooks.SetMark = &MarkElement;
     InitResidents(); // residents' graphics and effects
+    InitAttractions(markerMesh); // animals and attraction graphics
 }
 
 void gacDinosaurScenePort::Shutdown()
 {
+    ShutdownAttractions(); // animals and attraction graphics
     ShutdownResidents(); // residents' graphics and effects
     if (g_trsDisplayHooks.SetMark == &MarkElement)
         g_trsDisplayHooks.SetMark = nullptr;

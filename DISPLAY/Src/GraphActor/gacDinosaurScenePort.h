@@ -3,8 +3,8 @@
 // fills its skin record from the skin table, and owns the park's shadow
 // batch and dinosaur marker. Visitors, employees and buildings get their
 // graphics, and the park's effects are played, by the resident part of the
-// port (gacResidentScenePort.cpp); animals, shows, fences and landscape
-// objects of attractions are answered with no graphics.
+// port (gacResidentScenePort.cpp); animals, shows, fences and the features
+// of attractions by the attraction part (GraphAttraction/gatScenePort.cpp).
 #pragma once
 #include <cstdint>
 
@@ -44,22 +44,26 @@ public:
                             const pwdDesignDataBase* design) override;
     void RemoveEmployee(gscElement* element) override;
     // --- end residents' graphics ---
-    gscElement* AddAnimal(const pwdAnimalRecord*, saAnimal*) override { return nullptr; }
-    void RemoveAnimal(gscElement*) override {}
-    gscElement* AddShow(const pwdWallRecord*, stShow*) override { return nullptr; }
-    void RemoveShow(gscElement*) override {}
-    gscElement* AddFence(const pwdWallRecord*, stFence*) override { return nullptr; }
-    void RemoveFence(gscElement*) override {}
-    void RebuildWalls(gscElement*) override {}
+    // --- animals and attraction graphics (GraphAttraction/gatScenePort.cpp) ---
+    gscElement* AddAnimal(const pwdAnimalRecord* record, saAnimal* animal) override;
+    void RemoveAnimal(gscElement* element) override;
+    gscElement* AddShow(const pwdWallRecord* record, stShow* show) override;
+    void RemoveShow(gscElement* element) override;
+    gscElement* AddFence(const pwdWallRecord* record, stFence* fence) override;
+    void RemoveFence(gscElement* element) override;
+    void RebuildWalls(gscElement* attraction) override;
+    // --- end animals and attraction graphics ---
     // --- building graphics (gacResidentScenePort.cpp) ---
     gscElement* AddBuilding(const pwdBuildingRecord* record, spBuilding* building) override;
     gscElement* AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
                                     gscElement* attraction) override;
     void RemoveBuilding(gscElement* element) override;
     // --- end building graphics ---
-    void AddLandscapeObject(gscElement*, const pwdFeatureRecord*, stElement*) override {}
-    void RemoveLandscapeObject(gscElement*, std::int32_t) override {}
-    bool HoldsFeatureGraphic(gscElement*, gscElement*) override { return false; }
+    // --- attraction graphics (GraphAttraction/gatScenePort.cpp) ---
+    void AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record, stElement* element) override;
+    void RemoveLandscapeObject(gscElement* attraction, std::int32_t index) override;
+    bool HoldsFeatureGraphic(gscElement* attraction, gscElement* element) override;
+    // --- end attraction graphics ---
     // --- effects (gacResidentScenePort.cpp) ---
     void AddFXSequence(anmAnimator* animator, saDinosaur* dinosaur) override;
     void RemoveFXSequence(saDinosaur* dinosaur) override;
@@ -104,4 +108,17 @@ private:
     gscElementList m_Buildings;
     gpkBuildingShadowLayer* m_pShadowLayer = nullptr;
     // --- end residents' graphics and effects ---
+
+    // --- animals and attraction graphics (GraphAttraction/gatScenePort.cpp) ---
+public:
+    const gscElementList& GetAnimals() const { return m_Animals; }
+
+private:
+    // The attraction markers; the animals and attractions the world left go
+    // at shutdown (before the effects their features may still run).
+    void InitAttractions(const char* markerMesh);
+    void ShutdownAttractions();
+    gscElementList m_Animals;
+    gscFocusMarker* m_pAttractionMarkers[3] = {nullptr, nullptr, nullptr};
+    // --- end animals and attraction graphics ---
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphAttraction/gatFence.h" // attraction graphics
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"  // attraction graphics
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h" // dinosaur shadows and marker
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h" // building marker
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
@@ -131,6 +133,7 @@ void gpkParkScene::TearDownLandscape()
 
 void gpkParkScene::Shutdown()
 {
+    ClearAttractions(); // attraction graphics
     TearDownLandscape();
     if (m_bTextureBankStarted)
         gscStopTextureBank();
@@ -188,6 +191,12 @@ void gpkParkScene::Update(float gameStep)
         m_pContext->m_PickedPoint[1] = hit[1];
         m_pContext->m_PickedPoint[2] = hit[2];
         m_pContext->m_bPicked = picked;
+        // --- attraction graphics ---
+        for (gscElementList* list : {&m_Shows, &m_Fences})
+            for (gscElement* attraction : *list)
+                if (attraction->m_bEnabled)
+                    attraction->Update(gameStep);
+        // --- end attraction graphics ---
         if (m_pLandscape->m_bEnabled) {
             m_bViewRefreshed = m_pContext->m_bViewChanged;
             m_pLandscape->UpdateFrame(gameStep, *m_pContext);
@@ -223,6 +232,14 @@ void gpkParkScene::Update(float gameStep)
 
 void gpkParkScene::UpdateVisible(float gameStep)
 {
+    // --- attraction graphics ---
+    for (gscElement* show : m_Shows)
+        if (show->m_bEnabled && show->m_bVisible)
+            show->UpdateVisible(gameStep);
+    for (gscElement* fence : m_Fences)
+        if (fence->m_bEnabled)
+            fence->UpdateVisible(gameStep);
+    // --- end attraction graphics ---
     if (m_pLandscape && m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
         m_pLandscape->UpdateVisible(gameStep);
     if (g_pParkEffects) // effects that age only while in view
@@ -256,6 +273,12 @@ void gpkParkScene::Render()
         g_pParkEffects->Draw(*m_pContext);
     if (m_pHelper && m_pHelper->GetMode() != 0)
         m_pHelper->Draw();
+    // --- attraction graphics: walls and decals (their features are drawn
+    // by the sectors) ---
+    for (gscElementList* list : {&m_Shows, &m_Fences})
+        for (gscElement* attraction : *list)
+            attraction->Draw(*m_pContext);
+    // --- end attraction graphics ---
     if (m_pMinimap)
         m_pMinimap->Draw(*m_pContext);
     m_pContext->m_bViewChanged = false;
@@ -287,7 +310,11 @@ void gpkParkScene::SetCursor(std::int32_t x, std::int32_t y)
     m_pContext->m_CursorY = y;
 }
 
-void gpkParkScene::RefreshAfterLoad() {}
+void gpkParkScene::RefreshAfterLoad()
+{
+    for (gscElement* show : m_Shows) // attraction graphics
+        show->Refresh();
+}
 
 void gpkParkScene::OnDeviceRestored()
 {
@@ -334,3 +361,104 @@ void gpkParkScene::PickElements(gscElement* const* elements, std::size_t count, 
     std::sort(hits.begin(), hits.end(),
               [](const gscPickHit& a, const gscPickHit& b) { return a.m_Position[2] > b.m_Position[2]; });
 }
+
+// --- attraction graphics ---
+
+gatAttraction* gpkParkScene::FindAttraction(gscElement* element) const
+{
+    if (!element || std::find(m_Attractions.begin(), m_Attractions.end(), element) == m_Attractions.end())
+        return nullptr;
+    return static_cast<gatAttraction*>(element);
+}
+
+gscElement* gpkParkScene::AddShow(const pwdWallRecord* record, stShow* show)
+{
+    if (!show)
+        return nullptr;
+    gatShow* element = krNEW(kSlot, gatShow, gatWallDesignOf(record), show, m_pTerrainPlacer,
+                             g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr, m_pMeshBank);
+    if (!element)
+        return nullptr;
+    m_Shows.push_back(element);
+    m_Attractions.push_back(element);
+    m_bGroundDirty = true;
+    return element;
+}
+
+gscElement* gpkParkScene::AddFence(const pwdWallRecord* record, stFence* fence, stShow* lunchBoxShow)
+{
+    if (!fence)
+        return nullptr;
+    gatFence* element = krNEW(kSlot, gatFence, gatWallDesignOf(record), fence, lunchBoxShow, m_pTerrainPlacer,
+                              m_pMeshBank, g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr);
+    if (!element)
+        return nullptr;
+    m_Fences.push_back(element);
+    m_Attractions.push_back(element);
+    m_bGroundDirty = true;
+    return element;
+}
+
+void gpkParkScene::RemoveAttraction(gscElementList& list, gscElement* element)
+{
+    const auto it = std::find(list.begin(), list.end(), element);
+    if (!element || it == list.end())
+        return;
+    gatAttraction* attraction = static_cast<gatAttraction*>(element);
+    if (m_pLandscape)
+        for (gscElement* feature : attraction->GetFeatures())
+            if (feature)
+                m_pLandscape->RemoveAttractionElement(feature);
+    list.erase(it);
+    m_Attractions.erase(std::find(m_Attractions.begin(), m_Attractions.end(), element));
+    krDELETE(attraction);
+    m_bGroundDirty = true;
+}
+
+void gpkParkScene::RemoveShow(gscElement* element) { RemoveAttraction(m_Shows, element); }
+void gpkParkScene::RemoveFence(gscElement* element) { RemoveAttraction(m_Fences, element); }
+
+void gpkParkScene::ClearAttractions()
+{
+    while (!m_Shows.empty())
+        RemoveShow(m_Shows.back());
+    while (!m_Fences.empty())
+        RemoveFence(m_Fences.back());
+}
+
+gscElement* gpkParkScene::AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record,
+                                             stElement* feature)
+{
+    gatAttraction* owner = FindAttraction(attraction);
+    if (!owner)
+        return nullptr;
+    gscElement* element = owner->AddFeature(gatFeatureDesignOf(record), feature, g_pBlobShadows);
+    if (element && m_pLandscape)
+        m_pLandscape->AddAttractionElement(element);
+    return element;
+}
+
+void gpkParkScene::RemoveLandscapeObject(gscElement* attraction, std::int32_t index)
+{
+    gatAttraction* owner = FindAttraction(attraction);
+    if (!owner || index < 0 || std::size_t(index) >= owner->GetFeatures().size())
+        return;
+    if (gscElement* element = owner->GetFeatures()[std::size_t(index)])
+        if (m_pLandscape)
+            m_pLandscape->RemoveAttractionElement(element);
+    owner->RemoveFeature(index);
+}
+
+void gpkParkScene::RebuildWalls(gscElement* attraction)
+{
+    if (gatAttraction* owner = FindAttraction(attraction))
+        owner->RebuildWalls();
+}
+
+bool gpkParkScene::HoldsFeature(gscElement* attraction, const gscElement* element) const
+{
+    const gatAttraction* owner = FindAttraction(attraction);
+    return owner && element && owner->FindFeature(element) < std::int32_t(owner->GetFeatures().size());
+}
+
+// --- end attraction graphics ---

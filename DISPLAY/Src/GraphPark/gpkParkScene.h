@@ -18,6 +18,14 @@
 #include "graph/kgLightCtrl.h"
 
 class gpkHelperInterface;
+// --- attraction graphics ---
+class gatAttraction;
+class pwdFeatureRecord;
+class pwdWallRecord;
+class stElement;
+class stFence;
+class stShow;
+// --- end attraction graphics ---
 class gpkHighlightMaterials;
 class gpkMinimap;
 class gpkSky;
@@ -142,8 +150,39 @@ public:
     void RefreshLandscapeTexture(bool zoneLayer);
     const krString& GetMoneyEffectName() const { return m_MoneyEffectName; }
 
+    // --- attraction graphics ---
+    // The graphics of a show arena or a fenced enclosure: listed in the show
+    // or fence list and in the attraction list (the world manager adds and
+    // removes them); adding or removing one redraws the ground. The
+    // lunch-box show of a fence is the flag the world manager passes (none).
+    gscElement* AddShow(const pwdWallRecord* record, stShow* show);
+    void RemoveShow(gscElement* element);
+    gscElement* AddFence(const pwdWallRecord* record, stFence* fence, stShow* lunchBoxShow = nullptr);
+    void RemoveFence(gscElement* element);
+    // The element of a new simulated feature of the attraction, registered
+    // in the landscape sector under it; the removal of the feature at an
+    // index takes its element out of the landscape first.
+    gscElement* AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record, stElement* feature);
+    void RemoveLandscapeObject(gscElement* attraction, std::int32_t index);
+    void RebuildWalls(gscElement* attraction);
+    // Whether the element is one of the attraction's feature elements.
+    bool HoldsFeature(gscElement* attraction, const gscElement* element) const;
+    // Deletes every attraction the world left (park end).
+    void ClearAttractions();
+    const gscElementList& GetShows() const { return m_Shows; }
+    const gscElementList& GetFences() const { return m_Fences; }
+    const gscElementList& GetAttractions() const { return m_Attractions; }
+    // --- end attraction graphics ---
+
 private:
     void TearDownLandscape();
+    // --- attraction graphics ---
+    gatAttraction* FindAttraction(gscElement* element) const;
+    void RemoveAttraction(gscElementList& list, gscElement* element);
+    gscElementList m_Shows;
+    gscElementList m_Fences;
+    gscElementList m_Attractions;
+    // --- end attraction graphics ---
 
     krString m_MoneyEffectName;
     gscGraphicContext* m_pContext = nullptr; // the view's or the own one

@@ -16,8 +16,8 @@
 namespace {
 
 // The display name of a food-source design that names its button in the
-// food distribution panel (the seventh).
-constexpr int kButtonNameIndex = 6;
+// food distribution panel (the third).
+constexpr int kButtonNameIndex = 2;
 
 koWidgetButton* AsButton(koWidget* widget)
 {
