@@ -172,6 +172,48 @@ void DrawGlyph(Picture& picture, Glyph glyph, double cx, double cy, Rgb colour)
     }
 }
 
+// --- construction icons: the five show kinds, the four cage sizes and the
+// empty visitor profile, each six cells of 20 x 20 two to a row (frame 0,
+// the first cell, greyed: a kind or size a show does not offer).
+constexpr int kIconSize = 20;
+constexpr int kIconCount = 10;
+
+void ConstructionIcon(Picture& picture, int icon, int x0, int y0, bool offered)
+{
+    const Rgb kinds[5] = {{230, 200, 60}, {90, 170, 230}, {220, 80, 60}, {200, 130, 60}, {120, 210, 110}};
+    const Rgb grey{120, 125, 120};
+    const double c = kIconSize / 2.0;
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            const double u = x + 0.5 - c, v = y + 0.5 - c;
+            const double r = std::sqrt(u * u + v * v);
+            bool on = false;
+            Rgb colour = kGlyph;
+            if (icon < 5) {
+                // A disc of the kind's colour with as many notches as its
+                // number.
+                on = r <= 7.5;
+                colour = kinds[icon];
+                if (on && y >= 8 && y <= 11)
+                    for (int n = 0; n <= icon; ++n)
+                        if (x == 5 + 2 * n)
+                            colour = kOutline;
+            } else if (icon < 9) {
+                // A cage: a square outline, larger for each size.
+                const double half = 3.0 + 1.5 * (icon - 5);
+                const double m = std::max(std::fabs(u), std::fabs(v));
+                on = m <= half && m >= half - 1.5;
+            } else {
+                // No profile: a ring crossed out.
+                on = (r <= 7.5 && r >= 5.5) || (std::fabs(u - v) <= 1.0 && r <= 7.5);
+            }
+            if (on)
+                picture.Set(x0 + x, y0 + y, offered ? colour : grey, 255);
+        }
+    }
+}
+// --- end of construction icons
+
 bool Write(const std::filesystem::path& path, const Picture& picture)
 {
     const std::vector<std::uint8_t> bytes = EncodeTga(picture);
@@ -314,5 +356,12 @@ bool WriteParkHud(const std::filesystem::path& folder)
 
     // The information panels' rating bars, empty profile and lights.
     ok = Write(folder / "park_info.tga", MakeInfoPictures()) && ok;
+
+    // The construction icons, one under the other, icon k from row 60 k.
+    Picture icons(2 * kIconSize, kIconCount * 3 * kIconSize, 4);
+    for (int k = 0; k < kIconCount; ++k)
+        for (int cell = 0; cell < 6; ++cell)
+            ConstructionIcon(icons, k, (cell % 2) * kIconSize, k * 3 * kIconSize + (cell / 2) * kIconSize, cell >= 2);
+    ok = Write(folder / "park_construction_icons.tga", icons) && ok;
     return ok;
 }

@@ -412,6 +412,14 @@ void pwdWorldManager::DeleteLunchDoorOf(const stLunchBox* lunchBox)
     }
 }
 
+// --- construction: wall openings
+void pwdWorldManager::RebuildWalls(trsStaticResident* attraction)
+{
+    if (attraction && m_pScene && attraction->GetSceneElement())
+        m_pScene->RebuildWalls(attraction->GetSceneElement());
+}
+// --- end construction
+
 // ---------------------------------------------------------------- features
 
 stElement* pwdWorldManager::AddFeature(trsStaticResident* attraction, trsFeaturePlacement& placement, bool keep)

@@ -123,6 +123,9 @@ public:
 
     void PlayMoneyEffectOn(trsResident* resident);
     void PlayMoneyEffectAt(const float position[3]);
+    // --- construction: the attraction graphics rebuild their walls (after
+    // a wall opening was made or closed). ---
+    void RebuildWalls(trsStaticResident* attraction);
 
     // The "WorldManager" task.
     void Tick(float gameStep);

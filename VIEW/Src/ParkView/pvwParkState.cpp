@@ -258,8 +258,3 @@ void pvwParkState::DispatchPick()
     }
 }
 
-void pvwStateStandIn::Update(float /*time*/)
-{
-    m_NextID = pvwSTATE_NEUTRAL;
-    Exit();
-}

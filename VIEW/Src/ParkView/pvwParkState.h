@@ -74,14 +74,5 @@ protected:
     pvwParkContext* m_pContext = nullptr;
 };
 
-// A state the park screen does not offer yet: entering it goes straight
-// back to NEUTRAL.
-class pvwStateStandIn : public pvwParkState {
-public:
-    pvwStateStandIn(std::int32_t id, const char* name, pvwParkContext* context)
-        : pvwParkState(id, name, context) {}
-    void Update(float time) override;
-};
-
 // The first resident of the current selection; null when none.
 trsResident* pvwFirstSelected();

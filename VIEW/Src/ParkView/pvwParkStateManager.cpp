@@ -20,6 +20,14 @@
 #include "VIEW/Src/ParkView/pvwStateBuildingSelected.h"
 #include "VIEW/Src/ParkView/pvwStateCageSelected.h"
 #include "VIEW/Src/ParkView/pvwStateLunchBoxSelected.h"
+// Construction, predefined shows, roads, buildings and selling.
+#include "VIEW/Src/ParkView/pvwStateBuildingConstruction.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionKit.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionMain.h"
+#include "VIEW/Src/ParkView/pvwStateFenceConstruction.h"
+#include "VIEW/Src/ParkView/pvwStatePredefinedShow.h"
+#include "VIEW/Src/ParkView/pvwStateRoadConstruction.h"
+#include "VIEW/Src/ParkView/pvwStateSelling.h"
 #include "krResident/src/wdKeyMapper.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
@@ -38,22 +46,6 @@ const char* const kPanelButtons[] = {
     "ATTRACTION_LIST_OUTCOME_CANCEL", "ATTRACTION_STATS_OUTCOME_LIST", "CONSTRUCTION_KIT_LIST_ICON",
     "ATTRACTION_LIST_OUTCOME_STATS", "CONSTRUCTION_KIT_STATS_ICON", "ATTRACTION_STATS_OUTCOME_CANCEL",
     "OPEN_PADDOCK_LIST_PANEL", "OBJECTIF_PANEL_LIGHTS_GROUP", "MISSION_PANEL_OUTCOME_OK", "OPEN_DINO_LIST_PANEL"};
-
-struct StateEntry {
-    std::int32_t id;
-    const char* name;
-};
-
-// The states later parts of the screen fill in, in creation order.
-const StateEntry kStandIns[] = {
-    {pvwSTATE_SELLING, "SELLING"},
-    {pvwSTATE_CONSTRUCTION_MAIN, "CONSTRUCTION_MAIN"},
-    {pvwSTATE_CONSTRUCTION_KIT, "CONSTRUCTION_KIT"},
-    {pvwSTATE_FENCE_CONSTRUCTION, "FENCE_CONSTRUCTION"},
-    {pvwSTATE_BUILDING_CONSTRUCTION, "BUILDING_CONSTRUCTION"},
-    {pvwSTATE_ROAD_CONSTRUCTION, "ROAD_CONSTRUCTION"},
-    {pvwSTATE_PREDEFINED_SHOW, "PREDEFINED_SHOW"},
-};
 
 koWidget* Find(const char* name)
 {
@@ -125,8 +117,14 @@ void pvwParkStateManager::AddStates(pvwParkContext* park, pvwLabContext* lab)
     m_Machine.AddState(new pvwStateCageSelected(park));
     m_Machine.AddState(new pvwStateLunchBoxSelected(park));
     m_Machine.AddState(new pvwStateBuildingSelected(park));
-    for (const StateEntry& entry : kStandIns)
-        m_Machine.AddState(new pvwStateStandIn(entry.id, entry.name, park));
+    // Construction, predefined shows, roads, buildings and selling.
+    m_Machine.AddState(new pvwStateSelling(park));
+    m_Machine.AddState(new pvwStateConstructionMain(park));
+    m_Machine.AddState(new pvwStateConstructionKit(park));
+    m_Machine.AddState(new pvwStateFenceConstruction(park));
+    m_Machine.AddState(new pvwStateBuildingConstruction(park));
+    m_Machine.AddState(new pvwStateRoadConstruction(park));
+    m_Machine.AddState(new pvwStatePredefinedShow(park));
 }
 
 pvwParkState* pvwParkStateManager::GetCurrentParkState() const

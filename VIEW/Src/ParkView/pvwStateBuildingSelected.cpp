@@ -160,11 +160,13 @@ void pvwStateBuildingSelected::RefreshInfo()
     pwdDesignDataBase* design = world ? world->GetDesignDataBase() : nullptr;
     const pwdBuildingRecord* record = design ? design->FindBuildingRecord(building->GetRecord()) : nullptr;
     if (m_pName) {
-        // The record's localised name key, or its own name without one.
+        // The record's localised name key, or its own name when the key has
+        // no text (the design data's first name is the construction button).
+        m_TextW = krStringW();
         if (record && !record->m_Names[0].IsEmpty())
             m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText(record->m_Names[0].GetText()));
-        else
-            m_TextW = record ? NarrowToWide(record->m_Name) : krStringW();
+        if (m_TextW.IsEmpty() && record)
+            m_TextW = NarrowToWide(record->m_Name);
         m_pName->SetText(m_TextW.IsEmpty() ? nullptr : &m_TextW);
     }
     SetNumber(m_pVisitorsYesterday, "%u", building->m_VisitsYesterday);

@@ -1,0 +1,200 @@
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
+
+#include <cstdio>
+#include <string>
+
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsStaticResident.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphPark/gpkTerrain.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwMessageLines.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetManager.h"
+
+namespace pvwConstruction {
+
+spPark* ParkOf(const pvwParkContext* context)
+{
+    return context && context->m_pSimulation ? context->m_pSimulation->GetPark() : nullptr;
+}
+
+pwdDesignDataBase* DesignOf(const pvwParkContext* context)
+{
+    return context && context->m_pWorld ? context->m_pWorld->GetDesignDataBase() : nullptr;
+}
+
+gpkHelperInterface* HelperOf(const pvwParkContext* context)
+{
+    return context && context->m_pScene ? context->m_pScene->GetHelper() : nullptr;
+}
+
+void SetOverlay(const pvwParkContext* context, bool on)
+{
+    if (context && context->m_pScene)
+        context->m_pScene->RefreshLandscapeTexture(on);
+}
+
+void ViewCursor(const pvwParkContext* context, float out[2])
+{
+    out[0] = out[1] = 0.0f;
+    gscGraphicContext* graphic = context && context->m_pScene ? context->m_pScene->GetGraphicContext() : nullptr;
+    if (graphic) {
+        out[0] = static_cast<float>(graphic->m_CursorX);
+        out[1] = static_cast<float>(graphic->m_CursorY);
+    }
+}
+
+bool GroundUnder(const pvwParkContext* context, const float cursor[2], float out[3])
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!context || !context->m_pScene)
+        return false;
+    return context->m_pScene->Pick(static_cast<int>(cursor[0]), static_cast<int>(cursor[1]), out);
+}
+
+float TerrainHeight(const pvwParkContext* context, float x, float y)
+{
+    const kgHeightmap* map = context && context->m_pScene ? context->m_pScene->GetHeightmap() : nullptr;
+    return map ? gpkTerrainHeight(map, x, y) : 0.0f;
+}
+
+koWidget* FindWidget(const char* name)
+{
+    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
+    return manager && name && *name ? manager->FindWidget(name) : nullptr;
+}
+
+void ShowWidget(koWidget* widget, bool on)
+{
+    if (widget)
+        widget->ShowAndEnable(on);
+}
+
+void SetWidgetText(koWidget* widget, const krStringW& text)
+{
+    if (widget)
+        widget->SetText(&text);
+}
+
+void JoinTexts(krStringW& out, const krStringW& head, const krStringW& tail)
+{
+    std::u16string joined;
+    if (head.GetText())
+        joined.append(head.GetText(), static_cast<std::size_t>(head.GetLength()));
+    if (tail.GetText())
+        joined.append(tail.GetText(), static_cast<std::size_t>(tail.GetLength()));
+    out.Assign(joined.c_str());
+}
+
+void FormatMessage(krStringW& out, const char* key, std::int64_t value, const char* format)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    const krStringW head = key && *key ? koOverlayWidgetInternalCtrl::GetText(key) : krStringW();
+    JoinTexts(out, head, NarrowToWide(krString(buffer)));
+}
+
+void SetWidgetValue(koWidget* widget, const char* key, std::int64_t value, const char* format)
+{
+    if (!widget)
+        return;
+    krStringW text;
+    FormatMessage(text, key, value, format);
+    widget->SetText(&text);
+}
+
+void SetMessage(const pvwParkContext* context, const krStringW& text)
+{
+    if (context && context->m_pMessageLines)
+        context->m_pMessageLines->SetMessage(text);
+}
+
+void ClearMessages(const pvwParkContext* context)
+{
+    if (context && context->m_pMessageLines)
+        context->m_pMessageLines->Clear();
+}
+
+const pwdFeatureRecord* FeatureDesign(const pwdDesignDataBase* design, std::int32_t index)
+{
+    if (!design || index < 0 || index >= design->m_Features.size())
+        return nullptr;
+    return &design->m_Features[index];
+}
+
+const pwdBuildingRecord* BuildingDesign(const pwdDesignDataBase* design, std::int32_t index)
+{
+    if (!design || index < 0 || index >= design->m_Buildings.size())
+        return nullptr;
+    return &design->m_Buildings[index];
+}
+
+std::int32_t FindBuildingDesign(const pwdDesignDataBase* design, const char* name)
+{
+    if (!design || !name)
+        return -1;
+    for (int i = 0; i < design->m_Buildings.size(); ++i)
+        if (design->m_Buildings[i].m_Name.IsEqualNoCase(name))
+            return i;
+    // The switches of the construction panels carry the button name of
+    // their design.
+    for (int i = 0; i < design->m_Buildings.size(); ++i)
+        if (design->m_Buildings[i].m_Names[0].IsEqualNoCase(name))
+            return i;
+    return -1;
+}
+
+std::int32_t FirstBuildingOfCategory(const pwdDesignDataBase* design, std::int32_t category)
+{
+    if (!design)
+        return -1;
+    for (int i = 0; i < design->m_Buildings.size(); ++i)
+        if (design->m_Buildings[i].m_Data.m_Category == category)
+            return i;
+    return -1;
+}
+
+std::int32_t LastBuildingOfCategory(const pwdDesignDataBase* design, std::int32_t category)
+{
+    if (!design)
+        return -1;
+    for (int i = design->m_Buildings.size() - 1; i >= 0; --i)
+        if (design->m_Buildings[i].m_Data.m_Category == category)
+            return i;
+    return -1;
+}
+
+void RefreshBuildingButtons(const pvwParkContext* context)
+{
+    const pwdDesignDataBase* design = DesignOf(context);
+    if (!design)
+        return;
+    for (int i = 0; i < design->m_Buildings.size(); ++i)
+        if (koWidget* button = FindWidget(design->m_Buildings[i].m_Names[0].GetText()))
+            button->Enable(design->m_Buildings[i].m_Available != 0);
+}
+
+std::int32_t FindWall(const pwdDesignDataBase* design, const char* name, std::int32_t fallback)
+{
+    if (design)
+        for (int i = 0; i < design->m_Walls.size(); ++i)
+            if (design->m_Walls[i].m_Name.IsEqualNoCase(name))
+                return i;
+    return fallback;
+}
+
+const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStaticResident* attraction,
+                                  std::int32_t index)
+{
+    if (!attraction || index < 0 || index >= static_cast<std::int32_t>(attraction->m_Placements.size()))
+        return nullptr;
+    return FeatureDesign(DesignOf(context),
+                         attraction->m_Placements[static_cast<std::size_t>(index)].m_FeatureDesign);
+}
+
+} // namespace pvwConstruction

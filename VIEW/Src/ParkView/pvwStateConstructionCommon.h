@@ -1,0 +1,68 @@
+// What the construction and selling states reach through the park context
+// again and again: the simulated park, the design database, the placement
+// marker, the landscape overlay, the 3-D view's cursor, widgets by name and
+// the texts they show.
+#pragma once
+#include <cstdint>
+
+#include "VIEW/Src/ParkView/pvwParkContext.h"
+
+class gpkHelperInterface;
+class koWidget;
+class krString;
+class krStringW;
+class pwdBuildingRecord;
+class pwdDesignDataBase;
+class pwdFeatureRecord;
+class spPark;
+class stAttraction;
+class trsResident;
+class trsStaticResident;
+
+namespace pvwConstruction {
+
+spPark* ParkOf(const pvwParkContext* context);
+pwdDesignDataBase* DesignOf(const pvwParkContext* context);
+gpkHelperInterface* HelperOf(const pvwParkContext* context);
+// The landscape overlay: 1 while something is being placed.
+void SetOverlay(const pvwParkContext* context, bool on);
+// The mouse position in the 3-D view (the scene's cursor).
+void ViewCursor(const pvwParkContext* context, float out[2]);
+// The ground point under the view position; false when the ray misses.
+bool GroundUnder(const pvwParkContext* context, const float cursor[2], float out[3]);
+// The terrain height at a world point.
+float TerrainHeight(const pvwParkContext* context, float x, float y);
+
+koWidget* FindWidget(const char* name);
+void ShowWidget(koWidget* widget, bool on);
+void SetWidgetText(koWidget* widget, const krStringW& text);
+// The widget's text: the localised text of the key followed by the value
+// formatted (an empty key gives the value alone).
+void SetWidgetValue(koWidget* widget, const char* key, std::int64_t value, const char* format);
+// The two texts one after the other.
+void JoinTexts(krStringW& out, const krStringW& head, const krStringW& tail);
+// The localised text of the key followed by the value formatted.
+void FormatMessage(krStringW& out, const char* key, std::int64_t value, const char* format);
+// The first of the park context's message lines shows the text, the others
+// are cleared.
+void SetMessage(const pvwParkContext* context, const krStringW& text);
+void ClearMessages(const pvwParkContext* context);
+
+const pwdFeatureRecord* FeatureDesign(const pwdDesignDataBase* design, std::int32_t index);
+const pwdBuildingRecord* BuildingDesign(const pwdDesignDataBase* design, std::int32_t index);
+// The index of the building design of the name, or else of the button
+// name (compared without case); -1 when none.
+std::int32_t FindBuildingDesign(const pwdDesignDataBase* design, const char* name);
+// The index of the first (or last) building design of the category; -1.
+std::int32_t FirstBuildingOfCategory(const pwdDesignDataBase* design, std::int32_t category);
+std::int32_t LastBuildingOfCategory(const pwdDesignDataBase* design, std::int32_t category);
+// Every building design's construction button is enabled exactly when the
+// mission offers the design.
+void RefreshBuildingButtons(const pvwParkContext* context);
+// The index of the wall design of the name; the fallback when none.
+std::int32_t FindWall(const pwdDesignDataBase* design, const char* name, std::int32_t fallback);
+// The feature design of the attraction's feature at the index; null.
+const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStaticResident* attraction,
+                                  std::int32_t index);
+
+} // namespace pvwConstruction

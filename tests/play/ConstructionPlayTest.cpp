@@ -1,0 +1,649 @@
+// Building a park from an empty free game with the park screen's own tools,
+// through clicks and keys: a road led on from the entrance and paid by its
+// length, a gift shop on it that visitors walk to and that sells back at the
+// park's rate; an enclosure paid by its perimeter with a lunch box and its
+// lunch door, up to sixteen lunch boxes; a predefined show paid at its price
+// and handed to the kit, up to ten shows; a kit arena walled and furnished
+// with a judge and a cage; and placements the park refuses (on water,
+// across a wall) with their warnings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
+#include "Port/crt/PortRand.h"
+#include "Port/win32/Win32Input.h"
+#include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "VIEW/Src/ParkView/pvwStateFenceConstruction.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+constexpr int kDikPeriod = 0x34;
+
+class ConstructionPlayTest : public ParkPlayFixture {
+protected:
+    pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
+    std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
+    spPark* SimPark() const { return Park()->GetSimulation()->GetPark(); }
+    spFinance& Finance() const { return SimPark()->GetFinance(); }
+    pwdWorldManager* World() const { return Park()->GetWorld(); }
+    pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
+    std::string Text(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        if (w && w->GetKind() == koKIND_LIST) {
+            // A text zone: its lines one after the other.
+            std::string all;
+            auto* list = static_cast<koWidgetListBox*>(w);
+            for (int i = 0; i < list->GetLineCount(); ++i)
+                if (koWidget* cell = list->GetLine(i) ? list->GetLine(i)->GetCell(0) : nullptr)
+                    if (cell->GetText())
+                        all += WideToNarrow(*cell->GetText()).GetText();
+            return all;
+        }
+        const krStringW* text = w ? w->GetText() : nullptr;
+        return text ? WideToNarrow(*text).GetText() : "";
+    }
+    static std::string Localised(const char* key)
+    {
+        return WideToNarrow(koOverlayWidgetInternalCtrl::GetText(key)).GetText();
+    }
+    bool Shown(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        return w && w->IsVisible();
+    }
+    template <class T>
+    static std::int32_t IndexOf(const pwdArray<T>& records, const char* name)
+    {
+        for (int i = 0; i < records.size(); ++i)
+            if (records[i].m_Name.IsEqualNoCase(name))
+                return i;
+        return -1;
+    }
+
+    // Whether a panel of the screen covers the pixel (a click there would
+    // not reach the 3-D view).
+    // The rectangles of the panels shown over the view (looked up once per
+    // search: a widget is found by a walk over the whole interface).
+    struct Rect {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Rect> CoveringPanels() const
+    {
+        static const char* const kPanels[] = {
+            "GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL", "MESSAGE_PANEL",
+            "CONSTRUCTION_PANEL", "CONSTRUCTION_KIT_PANEL", "FENCE_CONSTRUCTION_AND_INFO_PANEL",
+            "PREDEFINED_SHOW_PANEL", "CONSTRUCTION_ROAD_METRO_PANEL", "CONSTRUCTION_BUILDINGS_PANEL",
+            "WARNING_PANEL", "REQUEST_PANEL"};
+        std::vector<Rect> rects;
+        for (const char* name : kPanels) {
+            koWidget* w = m_Driver.FindWidget(name);
+            if (w && w->IsVisible())
+                rects.push_back({w->GetX() - 2, w->GetY() - 2, w->GetX() + w->GetWidth() + 2,
+                                 w->GetY() + w->GetHeight() + 2});
+        }
+        return rects;
+    }
+    static bool Covered(const std::vector<Rect>& panels, int x, int y)
+    {
+        for (const Rect& r : panels)
+            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)
+                return true;
+        return x < 4 || y < 4 || x > 796 || y > 596;
+    }
+
+    // The uncovered view pixel whose ground point is nearest the world
+    // point; false when none comes within the tolerance.
+    bool PixelOf(float wx, float wy, int& px, int& py, float tolerance = 0.45f) const
+    {
+        gpkParkScene* scene = Park()->GetParkScene();
+        const std::vector<Rect> panels = CoveringPanels();
+        float best = 1.0e9f;
+        auto probe = [&](int x, int y) {
+            float p[3];
+            if (Covered(panels, x, y) || !scene->Pick(x, y, p))
+                return;
+            const float d = std::max(std::fabs(p[0] - wx), std::fabs(p[1] - wy));
+            if (d < best) {
+                best = d;
+                px = x;
+                py = y;
+            }
+        };
+        for (int y = 8; y < 592; y += 8)
+            for (int x = 8; x < 792; x += 8)
+                probe(x, y);
+        const int cx = px, cy = py;
+        for (int y = cy - 12; y <= cy + 12; ++y)
+            for (int x = cx - 12; x <= cx + 12; ++x)
+                probe(x, y);
+        return best <= tolerance;
+    }
+
+    // Brings the world point to the left half of the view, clear of the
+    // construction panels.
+    void Look(float wx, float wy)
+    {
+        pvwPark3DRenderView* view = Screen()->GetRenderView();
+        view->GoTo(wx, wy);
+        ASSERT_TRUE(m_Driver.Step(60));
+        float centre[3], left[3];
+        gpkParkScene* scene = Park()->GetParkScene();
+        ASSERT_TRUE(scene->Pick(400, 300, centre));
+        ASSERT_TRUE(scene->Pick(240, 300, left));
+        view->GoTo(wx + (centre[0] - left[0]), wy + (centre[1] - left[1]));
+        ASSERT_TRUE(m_Driver.Step(60));
+    }
+
+    // Moves over the world point, lets the state follow, clicks it.
+    void ClickAt(float wx, float wy, float tolerance = 0.45f)
+    {
+        int x = -1, y = -1;
+        ASSERT_TRUE(PixelOf(wx, wy, x, y, tolerance)) << "no view pixel over " << wx << "," << wy;
+        m_Driver.MoveMouse(x, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+        m_Driver.Click(x, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+    void RightClickAt(float wx, float wy)
+    {
+        int x = -1, y = -1;
+        ASSERT_TRUE(PixelOf(wx, wy, x, y, 4.0f));
+        m_Driver.MoveMouse(x, y);
+        ASSERT_TRUE(m_Driver.Step(1));
+        RightClick(x, y);
+    }
+    void RightClick(int x, int y);
+    void MoveTo(float wx, float wy)
+    {
+        int x = -1, y = -1;
+        ASSERT_TRUE(PixelOf(wx, wy, x, y));
+        m_Driver.MoveMouse(x, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+
+    // The end of the entrance road the free game starts with.
+    void EntranceRoadEnd(std::int32_t& x, std::int32_t& y) const
+    {
+        x = y = 0;
+        const auto& segments = SimPark()->GetRoadNetwork().GetSegments();
+        ASSERT_FALSE(segments.empty()) << "the free game has no entrance road";
+        x = segments.front()->m_X1;
+        y = segments.front()->m_Y1;
+    }
+
+    // Closes the warning panel, checking that it shows the key's text.
+    void ExpectWarning(const char* key)
+    {
+        ASSERT_TRUE(Shown("WARNING_PANEL")) << "no warning (" << key << ")";
+        EXPECT_EQ(Text("WARNING_TEXT_ZONE"), Localised(key));
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+};
+
+} // namespace
+
+void ConstructionPlayTest::RightClick(int x, int y)
+{
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    m_Driver.MoveMouse(x, y);
+    port::win32::InjectMouseButton(window, 3, true, x, y);
+    ASSERT_TRUE(m_Driver.Step());
+    port::win32::InjectMouseButton(window, 3, false, x, y);
+    ASSERT_TRUE(m_Driver.Step());
+}
+
+TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTheShopSellsBack)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    Look(static_cast<float>(ex + 20), static_cast<float>(ey + 4));
+    const std::int32_t tile = pvwConstruction::RoadPrice(*Design());
+    ASSERT_GT(tile, 0);
+
+    // The road tool: a segment of 40 cells east from the entrance road's
+    // end, its price shown while it is dragged and paid when it is built.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_TRANSPORT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUC_ROAD_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::int32_t built = Finance().m_ConstructionTotal;
+    ClickAt(static_cast<float>(ex), static_cast<float>(ey), 1.5f);
+    MoveTo(static_cast<float>(ex + 40), static_cast<float>(ey));
+    const std::int32_t cost = 10 * tile;
+    EXPECT_EQ(Text("LINE1_MESSAGE"), Localised("&MESSAGE_ROAD_COST") + std::to_string(cost));
+    ClickAt(static_cast<float>(ex + 40), static_cast<float>(ey), 1.5f);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + cost) << "the road is paid by its length";
+    EXPECT_NE(SimPark()->GetRoadNetwork().FindSegmentAt(ex + 36, ey), nullptr);
+    // The next segment goes on from that end: 20 cells north.
+    ClickAt(static_cast<float>(ex + 40), static_cast<float>(ey + 20), 1.5f);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + cost + 5 * tile) << "the chained segment";
+    EXPECT_NE(SimPark()->GetRoadNetwork().FindSegmentAt(ex + 40, ey + 16), nullptr);
+    // The right button drops the pending segment, then the road tool.
+    RightClickAt(static_cast<float>(ex + 30), static_cast<float>(ey + 10));
+    EXPECT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+    RightClickAt(static_cast<float>(ex + 30), static_cast<float>(ey + 10));
+    EXPECT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + cost + 5 * tile);
+
+    // The building tool: a gift shop north of the new road, turned to face
+    // it, paid at its price.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUILDING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_SOUVENIRS_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(Shown("BUILD_GIFTSHOP_BUTTON"));
+    ASSERT_TRUE(m_Driver.ClickWidget("BUILD_GIFTSHOP_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    m_Driver.PressKey(kDikPeriod);
+    ASSERT_TRUE(m_Driver.Step(1));
+    const std::int32_t shopDesign = IndexOf(Design()->m_Buildings, "GiftShop");
+    ASSERT_GE(shopDesign, 0);
+    const std::int32_t price = Design()->m_Buildings[shopDesign].m_Data.m_Price;
+    const std::size_t buildings = World()->GetBuildings().size();
+    const std::size_t drawn = Park()->GetDinosaurScenePort()->GetBuildings().size();
+    const std::int32_t before = Finance().m_ConstructionTotal;
+    ClickAt(static_cast<float>(ex + 8), static_cast<float>(ey + 4));
+    ASSERT_EQ(World()->GetBuildings().size(), buildings + 1) << "the shop was not placed";
+    trsBuilding* shop = World()->GetBuildings().back();
+    ASSERT_EQ(shop->m_DesignIndex, shopDesign);
+    EXPECT_EQ(Finance().m_ConstructionTotal, before + price);
+    EXPECT_EQ(Park()->GetDinosaurScenePort()->GetBuildings().size(), drawn + 1);
+    spBuilding* simulated = shop->GetBuilding();
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_EQ(simulated->m_MinX, ex + 8);
+    EXPECT_EQ(simulated->m_MinY, ey + 4);
+    EXPECT_TRUE(simulated->m_RoadConnected) << "the shop's door is not on the road";
+    // One placement per choice for a shop.
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+
+    // Visitors come in by the entrance, walk the road and buy.
+    // (The first arrive once the park has opened for the day.)
+    port::srand(20261215u);
+    for (int minute = 0; minute < 40 && simulated->m_VisitsToday + simulated->m_VisitsYesterday == 0; ++minute)
+        RunPark(60.0);
+    EXPECT_GT(simulated->m_VisitsToday + simulated->m_VisitsYesterday, 0) << "no visitor reached the shop";
+
+    // Sold back at the park's rate, after the question: gone from the
+    // simulation, the world and the display.
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_SELLING);
+    const std::int32_t sales = Finance().m_SalesTotal;
+    const std::int32_t amount = pvwConstruction::SaleAmount(price, Finance().m_SellBackFactor);
+    ClickAt(static_cast<float>(ex + 10), static_cast<float>(ey + 6), 1.5f);
+    ASSERT_TRUE(Shown("REQUEST_PANEL")) << "no question before the sale";
+    EXPECT_EQ(Text("REQUEST_TEXT_ZONE"), Localised("&REQUEST_SELL_BUILDING") + std::to_string(amount));
+    EXPECT_EQ(Finance().m_SalesTotal, sales) << "sold before the answer";
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(Finance().m_SalesTotal, sales + amount);
+    EXPECT_EQ(std::find(World()->GetBuildings().begin(), World()->GetBuildings().end(), shop),
+              World()->GetBuildings().end());
+    EXPECT_EQ(std::find(SimPark()->m_Buildings.begin(), SimPark()->m_Buildings.end(), simulated),
+              SimPark()->m_Buildings.end());
+    EXPECT_EQ(Park()->GetDinosaurScenePort()->GetBuildings().size(), drawn);
+    EXPECT_EQ(State(), pvwSTATE_SELLING);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+}
+
+TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWithItsDoor)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    const std::int32_t wall = IndexOf(Design()->m_Walls, "FenceWood");
+    ASSERT_EQ(wall, 0);
+    const std::int32_t size = pvwConstruction::WallSize(*Design(), wall);
+    // A free, even rectangle near the entrance, on the grid of the wall
+    // sections.
+    std::int32_t ax = -1, ay = -1;
+    const std::int32_t span = 48;
+    for (std::int32_t dy = -80; dy <= 80 && ax < 0; dy += 8)
+        for (std::int32_t dx = -40; dx <= 80 && ax < 0; dx += 8) {
+            const std::int32_t x = (ex + dx) / 4 * 4, y = (ey + dy) / 4 * 4;
+            if (SimPark()->CheckAreaPlacement(x, y, size) == 0 &&
+                SimPark()->CheckEnclosurePlacement(x, y, x + span - 1, y + span - 1, size) == 0) {
+                ax = x;
+                ay = y;
+            }
+        }
+    ASSERT_GE(ax, 0) << "no even ground for an enclosure near the entrance";
+    Look(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION_FENCE"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
+    const std::int32_t built = Finance().m_ConstructionTotal;
+    ClickAt(static_cast<float>(ax), static_cast<float>(ay), 1.5f);
+    MoveTo(static_cast<float>(ax + span), static_cast<float>(ay + span));
+    const std::int32_t cost =
+        ComputePerimeterCost(ax, ay, ax + span - 1, ay + span - 1, &Design()->m_Walls[wall].m_Data);
+    EXPECT_EQ(Text("LINE1_MESSAGE"), Localised("&MESSAGE_FENCE_PERIMETER_COST") + std::to_string(cost));
+    ClickAt(static_cast<float>(ax + span), static_cast<float>(ay + span), 1.5f);
+    ASSERT_EQ(World()->GetFences().size(), 1u) << "no enclosure";
+    trsFence* fence = World()->GetFences().front();
+    stFence* simulated = fence->GetFence();
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_EQ(simulated->GetX1(), ax + size);
+    EXPECT_EQ(simulated->GetY1(), ay + size);
+    EXPECT_EQ(simulated->GetX2(), ax + span - 1 - size);
+    EXPECT_EQ(simulated->GetY2(), ay + span - 1 - size);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + cost) << "the perimeter's price";
+    EXPECT_TRUE(Shown("FENCE_CONSTRUCTION_AND_INFO_PANEL"));
+    EXPECT_EQ(Text("FENCE_STATS_DINO_QUANTITY_INDICS_BACK_CHIFFRE"), "0");
+
+    // A lunch box set into the west wall, its door outside.
+    ASSERT_TRUE(m_Driver.ClickWidget("FENCE_LUNCHBOX_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::int32_t box = IndexOf(Design()->m_Features, "LunchBox");
+    const std::int32_t boxPrice = Design()->m_Features[box].m_Data.m_Price;
+    const std::int32_t before = Finance().m_ConstructionTotal;
+    const std::size_t buildings = World()->GetBuildings().size();
+    const float midY = 0.5f * static_cast<float>(simulated->GetY1() + simulated->GetY2());
+    ClickAt(static_cast<float>(simulated->GetX1() + 2), midY, 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    const stLunchBox* lunchBox = nullptr;
+    for (const stElement* element : simulated->m_Elements)
+        if (const auto* found = dynamic_cast<const stLunchBox*>(element))
+            lunchBox = found;
+    ASSERT_NE(lunchBox, nullptr) << "no lunch box";
+    EXPECT_EQ(Finance().m_ConstructionTotal, before + boxPrice);
+    ASSERT_EQ(World()->GetBuildings().size(), buildings + 1) << "no lunch door";
+    trsBuilding* door = World()->GetBuildings().back();
+    EXPECT_EQ(Design()->m_Buildings[door->m_DesignIndex].m_Data.m_Category, pwdBUILDING_LUNCHDOOR);
+    const auto* lunchDoor = dynamic_cast<const spLunchDoor*>(door->GetBuilding());
+    ASSERT_NE(lunchDoor, nullptr);
+    EXPECT_EQ(lunchDoor->m_pLunchBox, lunchBox);
+    EXPECT_LT(lunchDoor->m_MaxX, simulated->GetX1()) << "the door stands outside the west wall";
+    EXPECT_EQ(lunchDoor->m_Rotation, 2);
+    // Still placing lunch boxes; the right button ends that, then the state.
+    auto* state = dynamic_cast<pvwStateFenceConstruction*>(Screen()->GetStateManager()->GetCurrentParkState());
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->IsFeatureMode());
+    RightClickAt(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
+    EXPECT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
+    EXPECT_FALSE(state->IsFeatureMode());
+    // Sixteen lunch boxes at most: with sixteen, choosing another is refused.
+    for (std::int32_t k = 0; k < 15; ++k) {
+        trsFeaturePlacement placement{0, 0, box, 6 + 3 * (k % 8), 10 + 3 * (k / 8), 0};
+        ASSERT_NE(World()->AddFeature(fence, placement, true), nullptr) << k;
+    }
+    ASSERT_EQ(state->CountLunchBoxes(), 16);
+    ASSERT_TRUE(m_Driver.ClickWidget("FENCE_LUNCHBOX_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ExpectWarning("&WARNING_TOO_MANY_LUNCHOXES_IN_FENCE");
+    EXPECT_FALSE(state->IsFeatureMode());
+    RightClickAt(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
+    ASSERT_TRUE(m_Driver.Step(1));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+}
+
+TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    pwdShowDataBase* shows = World()->GetShowDataBase();
+    ASSERT_GT(shows->GetCount(), 0);
+    const pwdShowTemplate* race = shows->GetTemplate(0);
+    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+    // Where the arena fits, on the marker's grid.
+    float ground[2] = {-1.0f, -1.0f};
+    pvwConstruction::Cell low, high;
+    for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
+        for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
+            const float g[2] = {static_cast<float>((ex + dx) / wall * wall), static_cast<float>((ey + dy) / wall * wall)};
+            pvwConstruction::ShowCorners(g, race->m_Width, race->m_Height, wall, 0, low, high);
+            if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
+                ground[0] = g[0];
+                ground[1] = g[1];
+            }
+        }
+    ASSERT_GE(ground[0], 0.0f) << "no room for the arena";
+    Look(ground[0] + 0.5f * race->m_Width, ground[1] + 0.5f * race->m_Height);
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION_ATTRACTION_PREDEF"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+    EXPECT_FALSE(m_Driver.FindWidget("PREDEFINED_SHOW_VALIDATE")->IsEnabled()) << "nothing chosen yet";
+    ASSERT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.FindWidget("PREDEFINED_SHOW_VALIDATE")->IsEnabled());
+    ASSERT_TRUE(m_Driver.ClickWidget("PREDEFINED_SHOW_VALIDATE"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_FALSE(Shown("PREDEFINED_SHOW_PANEL"));
+    const std::int32_t built = Finance().m_ConstructionTotal;
+    ClickAt(ground[0], ground[1], 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    ASSERT_EQ(World()->GetShows().size(), 1u) << "no show";
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + race->m_Value2) << "the show's price";
+    EXPECT_GT(race->m_Value2, 0);
+    trsShow* show = World()->GetShows().front();
+    ASSERT_NE(show->GetShow(), nullptr);
+    EXPECT_EQ(show->GetShow()->GetX1(), low.x + wall);
+    EXPECT_EQ(show->GetShow()->GetY1(), low.y + wall);
+    EXPECT_GT(show->GetShow()->m_Elements.size(), 0u) << "the template's features";
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+    EXPECT_EQ(pvwFirstSelected(), show);
+    EXPECT_TRUE(Shown("CONSTRUCTION_KIT_PANEL"));
+
+    // The park holds ten shows at most: with nine the menu still opens the
+    // show tools, with ten it refuses them.
+    const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
+    for (std::int32_t i = 0; i < 8; ++i)
+        ASSERT_NE(World()->CreateShow(arena, 100 + 40 * i, 100, 130 + 40 * i, 130), nullptr);
+    ASSERT_EQ(World()->GetShows().size(), 9u);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION_ATTRACTION_PREDEF"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+    ASSERT_TRUE(m_Driver.ClickWidget("PREDEFINED_SHOW_CANCEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+    ASSERT_NE(World()->CreateShow(arena, 100, 180, 130, 210), nullptr);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION_KIT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ExpectWarning("&WARNING_TOO_MANY_SHOWS");
+    EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
+}
+
+TEST_F(ConstructionPlayTest, PlacementsOnWaterOrAcrossAWallAreRefusedWithTheirWarnings)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+
+    // An enclosure east of the entrance road's end; a road drawn across its
+    // wall is refused, nothing built or paid.
+    trsFence* fence = World()->CreateFence(0, ex + 24, ey - 20, ex + 60, ey + 24);
+    ASSERT_NE(fence, nullptr);
+    Look(static_cast<float>(ex + 20), static_cast<float>(ey));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_TRANSPORT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUC_ROAD_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::size_t segments = SimPark()->GetRoadNetwork().GetSegments().size();
+    const std::int32_t built = Finance().m_ConstructionTotal;
+    ClickAt(static_cast<float>(ex), static_cast<float>(ey), 1.5f);
+    ClickAt(static_cast<float>(ex + 44), static_cast<float>(ey), 1.5f);
+    ASSERT_TRUE(Shown("WARNING_PANEL")) << "the road crossed the wall";
+    const std::string warning = Text("WARNING_TEXT_ZONE");
+    EXPECT_TRUE(warning == Localised("&WARNING_INSIDE_PERIMETER") || warning == Localised("&WARNING_BUSY_SPACE"))
+        << warning;
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(SimPark()->GetRoadNetwork().GetSegments().size(), segments);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built);
+    EXPECT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+
+    // Water (blocked cells of the island): a building there is refused.
+    const spOccupationGrid* grid = SimPark()->GetOccupationGrid();
+    ASSERT_NE(grid, nullptr);
+    std::int32_t wx = -1, wy = -1;
+    float best = 1.0e9f;
+    for (std::int32_t y = 8; y < spOccupationGrid::kParkSize - 8; y += 4)
+        for (std::int32_t x = 8; x < spOccupationGrid::kParkSize - 8; x += 4) {
+            bool water = true;
+            for (std::int32_t j = -6; j <= 6 && water; j += 2)
+                for (std::int32_t i = -6; i <= 6 && water; i += 2)
+                    water = spOccCode(grid->At(x + i, y + j)) == spOCC_BLOCKED;
+            const float d = std::hypot(static_cast<float>(x - ex), static_cast<float>(y - ey));
+            if (water && d < best) {
+                best = d;
+                wx = x;
+                wy = y;
+            }
+        }
+    ASSERT_GE(wx, 0) << "the island has no water";
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_TRANSPORT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    Look(static_cast<float>(wx), static_cast<float>(wy));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUILDING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_SOUVENIRS_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("BUILD_GIFTSHOP_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::size_t buildings = World()->GetBuildings().size();
+    ClickAt(static_cast<float>(wx - 1), static_cast<float>(wy - 1), 1.5f);
+    ExpectWarning("&WARNING_BUSY_SPACE");
+    EXPECT_EQ(World()->GetBuildings().size(), buildings);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built);
+    // Placing goes on after a refused spot.
+    EXPECT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+}
+
+TEST_F(ConstructionPlayTest, AKitShowIsWalledAtItsPerimetersPriceAndFurnishedWithAJudgeAndACage)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    const std::int32_t wall = IndexOf(Design()->m_Walls, "ShowArena");
+    ASSERT_GE(wall, 0);
+    const std::int32_t size = pvwConstruction::WallSize(*Design(), wall);
+    std::int32_t ax = -1, ay = -1;
+    const std::int32_t span = 48;
+    for (std::int32_t dy = -80; dy <= 80 && ax < 0; dy += 8)
+        for (std::int32_t dx = -40; dx <= 80 && ax < 0; dx += 8) {
+            const std::int32_t x = (ex + dx) / 4 * 4, y = (ey + dy) / 4 * 4;
+            if (SimPark()->CheckAreaPlacement(x, y, size) == 0 &&
+                SimPark()->CheckEnclosurePlacement(x, y, x + span - 1, y + span - 1, size) == 0) {
+                ax = x;
+                ay = y;
+            }
+        }
+    ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
+    Look(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION_KIT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+    const std::int32_t built = Finance().m_ConstructionTotal;
+    ClickAt(static_cast<float>(ax), static_cast<float>(ay), 1.5f);
+    MoveTo(static_cast<float>(ax + span), static_cast<float>(ay + span));
+    const std::int32_t cost =
+        ComputePerimeterCost(ax, ay, ax + span - 1, ay + span - 1, &Design()->m_Walls[wall].m_Data);
+    EXPECT_EQ(Text("LINE1_MESSAGE"), Localised("&MESSAGE_SHOW_PERIMETER_COST") + std::to_string(cost));
+    ClickAt(static_cast<float>(ax + span), static_cast<float>(ay + span), 1.5f);
+    ASSERT_EQ(World()->GetShows().size(), 1u) << "no show";
+    trsShow* show = World()->GetShows().front();
+    stShow* simulated = show->GetShow();
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + cost);
+    EXPECT_EQ(pvwFirstSelected(), show);
+    ASSERT_TRUE(Shown("CONSTRUCTION_KIT_PANEL"));
+    EXPECT_TRUE(Shown("CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"));
+
+    // A judge along the wall, then a cage in the middle, each paid.
+    const std::int32_t judgePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Judge")].m_Data.m_Price;
+    const std::int32_t cagePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Cage")].m_Data.m_Price;
+    ASSERT_TRUE(m_Driver.ClickWidget("KIT_JUDGE_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::int32_t before = Finance().m_ConstructionTotal;
+    const float midX = 0.5f * static_cast<float>(simulated->GetX1() + simulated->GetX2());
+    const float midY = 0.5f * static_cast<float>(simulated->GetY1() + simulated->GetY2());
+    ClickAt(midX, static_cast<float>(simulated->GetY1() + 2), 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    ASSERT_NE(simulated->m_pJudge, nullptr) << "no judge";
+    EXPECT_EQ(Finance().m_ConstructionTotal, before + judgePrice);
+    RightClickAt(midX, midY);
+    ASSERT_TRUE(m_Driver.ClickWidget("KIT_CAGE_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ClickAt(midX, midY, 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    EXPECT_EQ(simulated->m_Cages.size(), 1u) << "no cage";
+    EXPECT_EQ(Finance().m_ConstructionTotal, before + judgePrice + cagePrice);
+    RightClickAt(midX, midY);
+    EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+
+    // The category switches show one feature group at a time.
+    ASSERT_TRUE(m_Driver.ClickWidget("SWITCH_FEATURE_CATEGORY_WAYPOINT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_TRUE(Shown("CONSTRUCTION_KIT_WAYPOINT_FEATURE_GROUP"));
+    EXPECT_FALSE(Shown("CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"));
+}
