@@ -21,12 +21,14 @@
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
 #include "VIEW/Src/BaseView/bvwMessageLines.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
+#include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 #include "VIEW/Src/InfoView/ivwOptionsPanel.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwStateFenceConstruction.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "graph/kgCameraCtrl.h"
 #include "graph/kgEngineDx8.h"
@@ -59,11 +61,11 @@ private:
 
 namespace {
 
-const char* const kCounterNames[7] = {"BUDGET_AMOUNT", "VISITOR_AMOUNT", "DINO_AMOUNT",     "SHOW_AMOUNT",
+const char* const kCounterNames[7] = {"BUDGET_AMOUNT",  "VISITOR_AMOUNT",    "DINO_AMOUNT",     "SHOW_AMOUNT",
                                       "PADDOCK_AMOUNT", "PARK_CURRENT_TIME", "PARK_CURRENT_DAY"};
-const char* const kNavigationButtons[8] = {"NAVIGATION_GOTOP",     "NAVIGATION_GOBOTTOM",   "NAVIGATION_GOLEFT",
-                                           "NAVIGATION_GORIGHT",   "NAVIGATION_TURNLEFT",   "NAVIGATION_TURNRIGHT",
-                                           "NAVIGATION_ZOOM",      "NAVIGATION_DEZOOM"};
+const char* const kNavigationButtons[8] = {"NAVIGATION_GOTOP",   "NAVIGATION_GOBOTTOM", "NAVIGATION_GOLEFT",
+                                           "NAVIGATION_GORIGHT", "NAVIGATION_TURNLEFT", "NAVIGATION_TURNRIGHT",
+                                           "NAVIGATION_ZOOM",    "NAVIGATION_DEZOOM"};
 const char* const kCameraActions[8] = {"CameraKeyUp",      "CameraKeyDown",     "CameraKeyLeft",  "CameraKeyRight",
                                        "CameraRotateLeft", "CameraRotateRight", "CameraRotateUp", "CameraRotateDown"};
 const char* const kLineNames[4] = {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"};
@@ -101,8 +103,8 @@ void pvwFreeReleasedGraphics()
 {
     if (!g_pEngineDx8)
         return;
-    kgObjectTable* tables[] = {g_pEngineDx8->GetCameraCtrl(),  g_pEngineDx8->GetLightCtrl(),
-                               g_pEngineDx8->GetTextureCtrl(), g_pEngineDx8->GetVertexCtrl(),
+    kgObjectTable* tables[] = {g_pEngineDx8->GetCameraCtrl(),   g_pEngineDx8->GetLightCtrl(),
+                               g_pEngineDx8->GetTextureCtrl(),  g_pEngineDx8->GetVertexCtrl(),
                                g_pEngineDx8->GetMaterialCtrl(), g_pEngineDx8->GetViewPortCtrl()};
     for (kgObjectTable* table : tables)
         if (table)
@@ -200,11 +202,9 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_InfoPanels.Create(panels);
     m_InfoPanels.SetGameClock(GetClock());
     if (ivwOptionsPanel* options = m_InfoPanels.GetOptionsPanel()) {
-        options->SetSaveHandler(
-            [](const char* file, const krStringW& name, void* park) {
-                static_cast<pvwParkInterface*>(park)->SaveToSlot(file, name);
-            },
-            this);
+        options->SetSaveHandler([](const char* file, const krStringW& name,
+                                   void* park) { static_cast<pvwParkInterface*>(park)->SaveToSlot(file, name); },
+                                this);
         options->SetLoadHandler(
             [](const char* path, void* park) { static_cast<pvwParkInterface*>(park)->LoadFromSlot(path); }, this);
     }
@@ -253,6 +253,15 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_Lab.m_pAnimation = m_Managers.m_pAnimation;
     m_pStates->AddStates(&m_Context, &m_Lab);
     m_pStates->SetState(pvwSTATE_NEUTRAL);
+    // The enclosure state refreshes the enclosure list after a rename.
+    if (auto* fences =
+            dynamic_cast<pvwStateFenceConstruction*>(m_pStates->GetMachine().FindState(pvwSTATE_FENCE_CONSTRUCTION)))
+        fences->SetFenceListPanel(
+            [](void* panel) {
+                if (panel)
+                    static_cast<ivwFenceListPanel*>(panel)->Refresh();
+            },
+            m_InfoPanels.GetFenceList());
 
     if (spPark* park = ParkOf(m_Managers))
         m_pClock = &park->GetScheduleManager().GetClock();
@@ -285,9 +294,9 @@ void pvwParkInterface::OnIslandLoaded()
         m_pRenderView->SetTerrain(map, map->GetInvSampleSize(), 0.0f);
     }
     if (!m_pMapPanel && m_pRenderView)
-        m_pMapPanel = new pvwMapPanel(m_pRenderView->GetObserver(),
-                                      m_Managers.m_pScene ? m_Managers.m_pScene->GetMinimap() : nullptr,
-                                      m_Managers.m_pAudio);
+        m_pMapPanel =
+            new pvwMapPanel(m_pRenderView->GetObserver(),
+                            m_Managers.m_pScene ? m_Managers.m_pScene->GetMinimap() : nullptr, m_Managers.m_pAudio);
     if (park)
         m_pClock = &park->GetScheduleManager().GetClock();
 }
@@ -529,11 +538,10 @@ void pvwParkInterface::Draw()
     };
     for (std::int32_t key : {3, 10, 4, 5, 6, 11, 0, 9})
         flushPark(key);
-    for (kgNamedState set :
-         {kgSTATE_SET_TEXTURE_LIGHTED, kgSTATE_SET_TEXTURE_LIGHTED_TWO_SIDED, kgSTATE_SET_TEXTURE,
-          kgSTATE_SET_TEXTURE_TWO_SIDED, kgSTATE_SET_SHAPE, kgSTATE_SET_TEXTURE_ALPHA,
-          kgSTATE_SET_TEXTURE_ALPHA_TWO_SIDED, kgSTATE_SET_TEXTURE_ALPHA_LIGHTED,
-          kgSTATE_SET_TEXTURE_ALPHA_LIGHTED_TWO_SIDED})
+    for (kgNamedState set : {kgSTATE_SET_TEXTURE_LIGHTED, kgSTATE_SET_TEXTURE_LIGHTED_TWO_SIDED, kgSTATE_SET_TEXTURE,
+                             kgSTATE_SET_TEXTURE_TWO_SIDED, kgSTATE_SET_SHAPE, kgSTATE_SET_TEXTURE_ALPHA,
+                             kgSTATE_SET_TEXTURE_ALPHA_TWO_SIDED, kgSTATE_SET_TEXTURE_ALPHA_LIGHTED,
+                             kgSTATE_SET_TEXTURE_ALPHA_LIGHTED_TWO_SIDED})
         flushNamed(set);
     flushPark(1);
     flushPark(7);
