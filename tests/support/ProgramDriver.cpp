@@ -9,6 +9,7 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoAppli/taProgram.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "Port/crt/PortRand.h"
 #include "Port/d3d8/D3D8.h"
 #include "Port/win32/Win32Input.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
@@ -73,6 +74,10 @@ bool ProgramDriver::Start()
         return false;
     }
     m_bStarted = true;
+    // The program seeds its generator from the time since it started; a
+    // test reseeds it so that what the park draws (a visitor's profile, a
+    // dinosaur's next goal) is the same on every run.
+    port::srand(kSeed);
     GetApplication()->BeginRun();
     // The offscreen driver never gives a window the keyboard focus; the
     // input devices read only while the program has it.

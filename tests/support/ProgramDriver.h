@@ -96,6 +96,8 @@ public:
     // it: the park's game time then advances the same whatever the load of
     // the machine running the test.
     static constexpr std::int64_t kFrameMs = 40;
+    // The random seed the program runs on from the end of its start.
+    static constexpr unsigned int kSeed = 20261214u;
 
 private:
     // The scheduler's real clock: moved on only by Step.
