@@ -172,7 +172,7 @@ void DrawGlyph(Picture& picture, Glyph glyph, double cx, double cy, Rgb colour)
     }
 }
 
-// --- construction icons: the five show kinds, the four cage sizes and the
+// The construction icons: the five show kinds, the four cage sizes and the
 // empty visitor profile, each six cells of 20 x 20 two to a row (frame 0,
 // the first cell, greyed: a kind or size a show does not offer).
 constexpr int kIconSize = 20;
@@ -212,7 +212,6 @@ void ConstructionIcon(Picture& picture, int icon, int x0, int y0, bool offered)
         }
     }
 }
-// --- end of construction icons
 
 bool Write(const std::filesystem::path& path, const Picture& picture)
 {
@@ -264,8 +263,8 @@ Picture MakeInfoPictures()
     // The ten visitor profiles' icons under them, 24 x 24 each, profile k at
     // x = 24 k: head and shoulders, the shoulders in the profile's colour;
     // the children and teenagers smaller, the seniors with grey hair.
-    const Rgb kProfiles[10] = {{70, 130, 220}, {240, 170, 40}, {200, 60, 170}, {60, 170, 160}, {120, 150, 50},
-                               {230, 230, 230}, {90, 90, 100}, {150, 110, 80}, {230, 110, 60}, {200, 170, 40}};
+    const Rgb kProfiles[10] = {{70, 130, 220},  {240, 170, 40}, {200, 60, 170}, {60, 170, 160}, {120, 150, 50},
+                               {230, 230, 230}, {90, 90, 100},  {150, 110, 80}, {230, 110, 60}, {200, 170, 40}};
     const Rgb kSkin{225, 180, 140}, kHair{90, 60, 40}, kGrey{200, 200, 200};
     for (int k = 0; k < 10; ++k) {
         const int top = k == 1 ? 6 : (k == 2 ? 3 : 0); // smaller figures stand lower

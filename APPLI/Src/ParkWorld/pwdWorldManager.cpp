@@ -412,13 +412,12 @@ void pwdWorldManager::DeleteLunchDoorOf(const stLunchBox* lunchBox)
     }
 }
 
-// --- construction: wall openings
+// A lunch box's door opens or closes a wall section: the walls are drawn again.
 void pwdWorldManager::RebuildWalls(trsStaticResident* attraction)
 {
     if (attraction && m_pScene && attraction->GetSceneElement())
         m_pScene->RebuildWalls(attraction->GetSceneElement());
 }
-// --- end construction
 
 // ---------------------------------------------------------------- features
 

@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "core/krErrorRegistry.h"
 #include "core/krINI.h"
 #include "overlay_widget/koWidget.h"
@@ -33,12 +34,6 @@ constexpr ColourStep kSteps[6] = {{0.0f, 146, 0, 48, 255},   {20.0f, 234, 0, 0, 
 koWidgetProgressBar* AsBar(koWidget* widget)
 {
     return widget && widget->GetKind() == koKIND_PROGRESS ? static_cast<koWidgetProgressBar*>(widget) : nullptr;
-}
-
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
 }
 
 } // namespace
@@ -123,9 +118,9 @@ void bvwAttributePanel::Show(const saDinosaur* dinosaur)
 {
     m_pDinosaur = dinosaur;
     for (auto& entry : m_Gauges)
-        ShowWidget(entry.second, true);
+        bvwShowWidget(entry.second, true);
     for (auto& entry : m_Indicators)
-        ShowWidget(entry.second, true);
+        bvwShowWidget(entry.second, true);
     Refresh();
 }
 
@@ -186,14 +181,14 @@ void bvwAttributePanel::Refresh()
         SetGauge(number, ValueOf(d, number));
 
     const std::int32_t pose = d.GetPhenotype().m_Quadruped;
-    ShowWidget(m_pPose[0], pose == 0);
-    ShowWidget(m_pPose[1], pose == 1);
+    bvwShowWidget(m_pPose[0], pose == 0);
+    bvwShowWidget(m_pPose[1], pose == 1);
     const std::int32_t diet = d.GetAttribute(saATTR_DIET);
-    ShowWidget(m_pDiet[0], diet == 0);
-    ShowWidget(m_pDiet[1], diet == 1);
+    bvwShowWidget(m_pDiet[0], diet == 0);
+    bvwShowWidget(m_pDiet[1], diet == 1);
     const std::int32_t size = d.GetAttribute(saATTR_SIZE_CATEGORY);
     for (std::int32_t i = 0; i < 4; ++i)
-        ShowWidget(m_pSize[i], size == i);
+        bvwShowWidget(m_pSize[i], size == i);
 
     if (m_pProfileIcon) {
         m_pProfileIcon->ShowAndEnable(true);
@@ -222,16 +217,16 @@ void bvwAttributePanel::Hide()
 {
     m_pDinosaur = nullptr;
     for (auto& entry : m_Gauges)
-        ShowWidget(entry.second, false);
+        bvwShowWidget(entry.second, false);
     for (auto& entry : m_Indicators)
-        ShowWidget(entry.second, false);
+        bvwShowWidget(entry.second, false);
     for (koWidget* widget : m_pPose)
-        ShowWidget(widget, false);
+        bvwShowWidget(widget, false);
     for (koWidget* widget : m_pDiet)
-        ShowWidget(widget, false);
+        bvwShowWidget(widget, false);
     for (koWidget* widget : m_pSize)
-        ShowWidget(widget, false);
+        bvwShowWidget(widget, false);
     if (m_pPrice)
         m_pPrice->SetText(nullptr);
-    ShowWidget(m_pProfileIcon, false);
+    bvwShowWidget(m_pProfileIcon, false);
 }

@@ -63,12 +63,6 @@ std::int32_t KeyOf(const trsDinosaur* resident, std::int32_t key)
     }
 }
 
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
 } // namespace
 
 bvwDinosaurListPanel::bvwDinosaurListPanel(pwdDinosaurList* dinosaurs, const kgRenderTextureID* portraits,
@@ -124,7 +118,7 @@ void bvwDinosaurListPanel::ShowRow(std::int32_t row, bool on)
 {
     bvwGenericListPanel::ShowRow(row, on);
     if (row >= 0 && row < kRows)
-        ShowWidget(m_Indicators[row][kPanelEntry], on);
+        bvwShowWidget(m_Indicators[row][kPanelEntry], on);
 }
 
 void bvwDinosaurListPanel::SetFilter(bvwDinosaurFilter filter, void* data)
@@ -199,13 +193,13 @@ void bvwDinosaurListPanel::FillRows()
                                          static_cast<std::int32_t>(row->m_pButton->GetHeight()));
         const std::int32_t size = dinosaur->GetAttribute(saATTR_SIZE_CATEGORY);
         for (std::int32_t k = 0; k < 4; ++k)
-            ShowWidget(m_Indicators[r][kSizeEntry + k], size == k);
+            bvwShowWidget(m_Indicators[r][kSizeEntry + k], size == k);
         const std::int32_t diet = dinosaur->GetAttribute(saATTR_DIET);
-        ShowWidget(m_Indicators[r][kHerbivoreEntry], diet == 0);
-        ShowWidget(m_Indicators[r][kHerbivoreEntry + 1], diet == 1);
+        bvwShowWidget(m_Indicators[r][kHerbivoreEntry], diet == 0);
+        bvwShowWidget(m_Indicators[r][kHerbivoreEntry + 1], diet == 1);
         const std::int32_t posture = dinosaur->GetPhenotype().m_Quadruped;
-        ShowWidget(m_Indicators[r][kBipedEntry], posture == 0);
-        ShowWidget(m_Indicators[r][kBipedEntry + 1], posture == 1);
+        bvwShowWidget(m_Indicators[r][kBipedEntry], posture == 0);
+        bvwShowWidget(m_Indicators[r][kBipedEntry + 1], posture == 1);
     }
 }
 
@@ -213,7 +207,7 @@ void bvwDinosaurListPanel::ShowNeed(std::int32_t row, const saDinosaur* dinosaur
 {
     const std::int32_t need = dinosaur ? dinosaur->GetMostUrgentNeed() : saNO_URGENT_NEED;
     for (std::int32_t k = 0; k < 4; ++k)
-        ShowWidget(m_Indicators[row][kNeedEntry + k], need == k);
+        bvwShowWidget(m_Indicators[row][kNeedEntry + k], need == k);
 }
 
 void bvwDinosaurListPanel::UpdateRows()

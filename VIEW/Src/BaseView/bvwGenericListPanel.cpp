@@ -9,12 +9,6 @@
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetManager.h"
 
-koWidget* bvwFindWidget(const char* name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager && name ? manager->FindWidget(name) : nullptr;
-}
-
 namespace {
 
 // The live panels, searched for the row a button belongs to.

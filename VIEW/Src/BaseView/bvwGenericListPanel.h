@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 
 #include "core/krString.h"
 #include "graph/kgTextureCtrl.h"
@@ -108,7 +109,3 @@ private:
     static void OnNextUp(koWidget* widget, int button, koWidgetInput* input);
     static void DrawPicture(koWidget* widget);
 };
-
-// A widget of the park interface by name among all widgets; null when the
-// interface lacks it.
-koWidget* bvwFindWidget(const char* name);

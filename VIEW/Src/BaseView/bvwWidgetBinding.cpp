@@ -4,6 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetManager.h"
+
 namespace {
 
 using Binding = std::pair<const koWidget*, void*>;
@@ -15,6 +19,18 @@ std::vector<Binding>& Bindings()
 }
 
 } // namespace
+
+koWidget* bvwFindWidget(const char* name)
+{
+    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
+    return manager && name ? manager->FindWidget(name) : nullptr;
+}
+
+void bvwShowWidget(koWidget* widget, bool on)
+{
+    if (widget)
+        widget->ShowAndEnable(on);
+}
 
 void bvwBindWidget(const koWidget* widget, void* object)
 {

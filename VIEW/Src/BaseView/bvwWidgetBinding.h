@@ -3,8 +3,17 @@
 // the panels and states file their widgets here and their handlers look the
 // object up from the widget they receive.
 #pragma once
+#include <string>
 
 class koWidget;
+
+// A widget of the current interface by name among all its widgets; null
+// when the interface lacks it (or there is none).
+koWidget* bvwFindWidget(const char* name);
+inline koWidget* bvwFindWidget(const std::string& name) { return bvwFindWidget(name.c_str()); }
+// Shows and enables the widget, or hides and disables it; a null widget is
+// ignored.
+void bvwShowWidget(koWidget* widget, bool on);
 
 // Binds the widget to the object (a later binding of the same widget
 // replaces it). A null widget binds nothing.

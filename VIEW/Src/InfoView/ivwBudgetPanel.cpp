@@ -1,5 +1,7 @@
 #include "VIEW/Src/InfoView/ivwBudgetPanel.h"
 
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
+
 #include <string>
 
 #include "APPLI/Src/GameData/pwdEmployeeRecord.h"
@@ -12,12 +14,6 @@
 
 namespace {
 
-koWidget* Find(const std::string& name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name.c_str()) : nullptr;
-}
-
 // The lines in the order they are written; the quantity widget is
 // "BUDGET_" + name + "_QUANTITY_NUMBER", the amount widget "BUDGET_" + name +
 // the amount suffix.
@@ -26,13 +22,13 @@ struct Line {
     const char* amountSuffix;
 };
 const Line kLines[ivwBudgetPanel::kLineCount] = {
-    {"FOOD", "_QUANTITY_COST_NUMBER"},         {"EFFECTIFS_FOOD", "_COST_NUMBER"},
-    {"EFFECTIFS_SECU", "_COST_NUMBER"},        {"DINOACHAT", "_QUANTITY_COST_NUMBER"},
-    {"LABOACTION", "_QUANTITY_COST_NUMBER"},   {"CONSTRUCTION", "_QUANTITY_COST_NUMBER"},
-    {"ENTREES", "_QUANTITY_COST_NUMBER"},      {"RESTOS", "_QUANTITY_COST_NUMBER"},
-    {"BARAQUES", "_QUANTITY_COST_NUMBER"},     {"SOUVENIRS", "_QUANTITY_COST_NUMBER"},
-    {"BOITNOIRE", "_QUANTITY_COST_NUMBER"},    {"POINTDEVUE", "_QUANTITY_COST_NUMBER"},
-    {"GRADINS", "_QUANTITY_COST_NUMBER"},      {"VENTES", "_QUANTITY_COST_NUMBER"},
+    {"FOOD", "_QUANTITY_COST_NUMBER"},       {"EFFECTIFS_FOOD", "_COST_NUMBER"},
+    {"EFFECTIFS_SECU", "_COST_NUMBER"},      {"DINOACHAT", "_QUANTITY_COST_NUMBER"},
+    {"LABOACTION", "_QUANTITY_COST_NUMBER"}, {"CONSTRUCTION", "_QUANTITY_COST_NUMBER"},
+    {"ENTREES", "_QUANTITY_COST_NUMBER"},    {"RESTOS", "_QUANTITY_COST_NUMBER"},
+    {"BARAQUES", "_QUANTITY_COST_NUMBER"},   {"SOUVENIRS", "_QUANTITY_COST_NUMBER"},
+    {"BOITNOIRE", "_QUANTITY_COST_NUMBER"},  {"POINTDEVUE", "_QUANTITY_COST_NUMBER"},
+    {"GRADINS", "_QUANTITY_COST_NUMBER"},    {"VENTES", "_QUANTITY_COST_NUMBER"},
 };
 
 // Income categories of the buildings with a line: restaurant, self-service
@@ -44,15 +40,15 @@ enum Category { kRestaurant = 1, kStall = 2, kShop = 3, kBlackbox = 4, kViewPoin
 ivwBudgetPanel::ivwBudgetPanel(spPark* park) : m_pPark(park)
 {
     m_pFinance = park ? &park->GetFinance() : nullptr;
-    m_pPanel = Find("BUDGET_PANEL");
+    m_pPanel = bvwFindWidget("BUDGET_PANEL");
     for (int i = 0; i < kLineCount; ++i) {
         const std::string prefix = std::string("BUDGET_") + kLines[i].name;
-        m_pQuantities[i] = Find(prefix + "_QUANTITY_NUMBER");
-        m_pAmounts[i] = Find(prefix + kLines[i].amountSuffix);
+        m_pQuantities[i] = bvwFindWidget(prefix + "_QUANTITY_NUMBER");
+        m_pAmounts[i] = bvwFindWidget(prefix + kLines[i].amountSuffix);
     }
-    m_pExpenses = Find("BUDGET_TOTAL_LEFT_COST_NUMBER");
-    m_pIncome = Find("BUDGET_TOTAL_RIGHT_COST_NUMBER");
-    m_pResult = Find("BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE");
+    m_pExpenses = bvwFindWidget("BUDGET_TOTAL_LEFT_COST_NUMBER");
+    m_pIncome = bvwFindWidget("BUDGET_TOTAL_RIGHT_COST_NUMBER");
+    m_pResult = bvwFindWidget("BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE");
     if (m_pPanel)
         m_pPanel->ShowAndEnable(false);
 }

@@ -60,12 +60,6 @@ const GaugeNames kGauges[bvwGAUGE_COUNT] = {
 // The interest a profile takes in a dinosaur runs from -100 to 100.
 constexpr float kInterestScale = 100.0f;
 
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
 koWidget* Named(const char* prefix, std::int32_t number, const char* suffix = "")
 {
     krString name;
@@ -159,8 +153,8 @@ const saDinosaur* ivwDinoInfoPanel::Simulated() const { return m_pDinosaur ? m_p
 bool ivwDinoInfoPanel::Show(bool visible)
 {
     m_bVisible = visible ? 1 : 0;
-    ShowWidget(m_pPanel, visible);
-    ShowWidget(m_pPicture, visible);
+    bvwShowWidget(m_pPanel, visible);
+    bvwShowWidget(m_pPicture, visible);
     if (!visible) {
         if (m_pPictureZone)
             if (koWidgetCallbacks* callbacks = m_pPictureZone->GetCallbacks())
@@ -200,7 +194,7 @@ void ivwDinoInfoPanel::ShowPage(std::int32_t page)
     if (m_pTabGroup && m_pTabGroup->GetKind() == koKIND_GROUP)
         static_cast<koWidgetGroupBox*>(m_pTabGroup)->SelectButton(AsButton(m_pTabs[page]));
     for (std::int32_t p = 0; p < kPages; ++p)
-        ShowWidget(m_pPages[p], p == page);
+        bvwShowWidget(m_pPages[p], p == page);
     if (m_pAudio)
         m_pAudio->PlayInterfaceSound("clic#3");
     Refresh();
@@ -230,7 +224,7 @@ void ivwDinoInfoPanel::ShowUrgentNeed()
     const saDinosaur* dinosaur = Simulated();
     const std::int32_t need = dinosaur ? dinosaur->GetMostUrgentNeed() : saNO_URGENT_NEED;
     for (std::int32_t n = 0; n < kNeeds; ++n)
-        ShowWidget(m_pUrgent[n], n == need);
+        bvwShowWidget(m_pUrgent[n], n == need);
 }
 
 void ivwDinoInfoPanel::FillNeeds()
@@ -249,10 +243,10 @@ void ivwDinoInfoPanel::FillNeeds()
     }
     const std::int32_t kind = dinosaur ? dinosaur->GetPhenotype().m_FoodSourceIndex : -1;
     for (std::int32_t k = 0; k < kFoodKinds; ++k)
-        ShowWidget(m_pFoodKinds[k], k == kind);
+        bvwShowWidget(m_pFoodKinds[k], k == kind);
     const std::int32_t multiplier = dinosaur ? dinosaur->GetPhenotype().m_FoodPortions : 0;
     for (std::int32_t m = 0; m < kFoodMultipliers; ++m)
-        ShowWidget(m_pMultipliers[m], m + 1 == multiplier);
+        bvwShowWidget(m_pMultipliers[m], m + 1 == multiplier);
 }
 
 void ivwDinoInfoPanel::FillProfiles()
@@ -261,7 +255,7 @@ void ivwDinoInfoPanel::FillProfiles()
     const spVisitorProfileTable* profiles = m_pSimulation ? m_pSimulation->GetProfiles() : nullptr;
     const std::int32_t count = profiles ? profiles->GetCount() : 0;
     for (std::int32_t i = 0; i < kProfileRows; ++i) {
-        ShowWidget(m_pProfileGauges[i], i < count);
+        bvwShowWidget(m_pProfileGauges[i], i < count);
         if (i >= count) {
             ivwClearVisitorTypeIcon(m_pProfiles[i], m_EmptyProfile);
             continue;

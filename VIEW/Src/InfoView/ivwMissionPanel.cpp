@@ -1,5 +1,6 @@
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 
 #include <string>
@@ -10,49 +11,33 @@
 #include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetManager.h"
 
-namespace {
-
-koWidget* Find(const std::string& name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name.c_str()) : nullptr;
-}
-
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
-} // namespace
-
 ivwMissionPanel::~ivwMissionPanel() { Unbind(); }
 
 void ivwMissionPanel::Bind()
 {
     Unbind();
-    m_pExplanation = dynamic_cast<koWidgetListBox*>(Find("MISSION_PANEL_EXPLICATION"));
+    m_pExplanation = dynamic_cast<koWidgetListBox*>(bvwFindWidget("MISSION_PANEL_EXPLICATION"));
     for (int row = 0; row < kMaxObjectives; ++row) {
         const std::string n = std::to_string(row + 1);
         const std::string prefix = "OBJECTIF" + n + "_PANEL";
         koWidget** widgets = m_pRows[row];
-        widgets[kFrame] = Find(prefix);
-        widgets[kText] = Find(prefix + "_EXPLICATION");
-        widgets[kLightOff] = Find(prefix + "_LIGHT_OFF");
-        widgets[kLightOn] = Find(prefix + "_LIGHT_ON");
-        widgets[kLight2Off] = Find(prefix + "_LIGHT2_OFF");
-        widgets[kLight2On] = Find(prefix + "_LIGHT2_ON");
-        widgets[kGroupOff] = Find("OBJECTIF_PANEL_LIGHT" + n + "_OFF");
-        widgets[kGroupOn] = Find("OBJECTIF_PANEL_LIGHT" + n + "_ON");
+        widgets[kFrame] = bvwFindWidget(prefix);
+        widgets[kText] = bvwFindWidget(prefix + "_EXPLICATION");
+        widgets[kLightOff] = bvwFindWidget(prefix + "_LIGHT_OFF");
+        widgets[kLightOn] = bvwFindWidget(prefix + "_LIGHT_ON");
+        widgets[kLight2Off] = bvwFindWidget(prefix + "_LIGHT2_OFF");
+        widgets[kLight2On] = bvwFindWidget(prefix + "_LIGHT2_ON");
+        widgets[kGroupOff] = bvwFindWidget("OBJECTIF_PANEL_LIGHT" + n + "_OFF");
+        widgets[kGroupOn] = bvwFindWidget("OBJECTIF_PANEL_LIGHT" + n + "_ON");
     }
-    m_pTitle = Find("MISSION_PANEL_TITLE");
-    m_pPanel = Find("MISSION_PANEL");
-    m_pTips = dynamic_cast<koWidgetListBox*>(Find("MISSION_PANEL_TIPS"));
+    m_pTitle = bvwFindWidget("MISSION_PANEL_TITLE");
+    m_pPanel = bvwFindWidget("MISSION_PANEL");
+    m_pTips = dynamic_cast<koWidgetListBox*>(bvwFindWidget("MISSION_PANEL_TIPS"));
     ShowBriefing();
     for (int row = 0; row < kMaxObjectives; ++row)
         ShowRow(row);
     m_bVisible = 0;
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
 }
 
 void ivwMissionPanel::Unbind()
@@ -153,7 +138,7 @@ void ivwMissionPanel::ShowRow(int row)
 {
     koWidget** widgets = m_pRows[row];
     const bool used = row < m_Count;
-    ShowWidget(widgets[kFrame], used);
+    bvwShowWidget(widgets[kFrame], used);
     if (koWidget* text = widgets[kText]) {
         text->ShowAndEnable(used);
         if (used && !m_Objectives[row].IsEmpty())
@@ -169,18 +154,18 @@ void ivwMissionPanel::ShowLights(int row)
     koWidget** widgets = m_pRows[row];
     const bool used = row < m_Count;
     const bool met = used && m_Met[row];
-    ShowWidget(widgets[kLightOff], used && !met);
-    ShowWidget(widgets[kLight2Off], used && !met);
-    ShowWidget(widgets[kGroupOff], used && !met);
-    ShowWidget(widgets[kLightOn], met);
-    ShowWidget(widgets[kLight2On], met);
-    ShowWidget(widgets[kGroupOn], met);
+    bvwShowWidget(widgets[kLightOff], used && !met);
+    bvwShowWidget(widgets[kLight2Off], used && !met);
+    bvwShowWidget(widgets[kGroupOff], used && !met);
+    bvwShowWidget(widgets[kLightOn], met);
+    bvwShowWidget(widgets[kLight2On], met);
+    bvwShowWidget(widgets[kGroupOn], met);
 }
 
 bool ivwMissionPanel::Show(bool visible)
 {
     m_bVisible = visible ? 1 : 0;
-    ShowWidget(m_pPanel, visible);
+    bvwShowWidget(m_pPanel, visible);
     if (visible) {
         if (m_pClock && !m_pClock->IsPaused()) {
             m_pClock->Pause();

@@ -19,13 +19,7 @@
 
 namespace {
 
-koWidget* Find(const char* name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name) : nullptr;
-}
-
-template <class T> T* FindAs(const char* name) { return dynamic_cast<T*>(Find(name)); }
+template <class T> T* FindAs(const char* name) { return dynamic_cast<T*>(bvwFindWidget(name)); }
 
 ivwOptionsPanel* PanelOf(const koWidget* widget) { return static_cast<ivwOptionsPanel*>(bvwBoundObject(widget)); }
 
@@ -75,7 +69,7 @@ const char* const kPageButtons[3] = {"OPTIONS_MENU_OPTIONS_BUTTON", "OPTIONS_MEN
 ivwOptionsPanel::ivwOptionsPanel(bvwMessagePanel* warning, bvwRequestPanel* request)
     : m_pWarning(warning), m_pRequest(request)
 {
-    m_pPanel = Find("OPTIONS_PANEL");
+    m_pPanel = bvwFindWidget("OPTIONS_PANEL");
     m_pMenu = FindAs<koWidgetGroupBox>("OPTIONS_MENU_PANEL");
     for (int page = 0; page < 3; ++page) {
         m_pPageButtons[page] = FindAs<koWidgetButton>(kPageButtons[page]);
@@ -83,11 +77,11 @@ ivwOptionsPanel::ivwOptionsPanel(bvwMessagePanel* warning, bvwRequestPanel* requ
         if (koWidgetCallbacks* callbacks = CallbacksOf(m_pPageButtons[page]))
             callbacks->OnEvent = &OnPageEvent;
     }
-    m_pOptionsPage = Find("OPTIONS_OPTIONS_PANEL");
-    m_pSavePage = Find("OPTIONS_SAVE_PANEL");
+    m_pOptionsPage = bvwFindWidget("OPTIONS_OPTIONS_PANEL");
+    m_pSavePage = bvwFindWidget("OPTIONS_SAVE_PANEL");
     m_pNameSlot = FindAs<koWidgetEditText>("OPTIONS_NAME_SLOT");
     m_pList = FindAs<koWidgetListBox>("OPTIONS_SAVE_NAMES_LIST");
-    m_pValidate = Find("OPTIONS_VALIDATE_BUTTON");
+    m_pValidate = bvwFindWidget("OPTIONS_VALIDATE_BUTTON");
     m_pMusic = FindAs<koWidgetHScrollBar>("OPTIONS_MUSIC_HS");
     m_pEffects = FindAs<koWidgetHScrollBar>("OPTIONS_BRUITAGE_HS");
     m_pSpeed = FindAs<koWidgetHScrollBar>("OPTIONS_GAMESPEED_HS");

@@ -7,6 +7,7 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "krResident/src/rsResidentID.h"
 #include "overlay/koGraphicCurve.h"
@@ -18,12 +19,6 @@ namespace {
 koWidgetCurve* AsCurve(koWidget* widget)
 {
     return widget && widget->GetKind() == koKIND_CURVE ? static_cast<koWidgetCurve*>(widget) : nullptr;
-}
-
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
 }
 
 // The sum of a run's counts, to notice a run whose counts came in.
@@ -116,9 +111,9 @@ void ivwShowStatsPanel::Refresh()
     std::uint32_t yesterdayTotal = 0, todayTotal = 0;
     for (std::int32_t i = 0; i < kRows; ++i) {
         koWidget* const* w = m_pRows[i];
-        ShowWidget(w[kSmiley], i < count);
-        ShowWidget(w[kYesterday], i < count);
-        ShowWidget(w[kToday], i < count);
+        bvwShowWidget(w[kSmiley], i < count);
+        bvwShowWidget(w[kYesterday], i < count);
+        bvwShowWidget(w[kToday], i < count);
         if (i >= count) {
             ivwClearVisitorTypeIcon(w[kIcon], m_EmptyProfile);
             continue;

@@ -4,6 +4,7 @@
 
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuPark/spPark.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
@@ -12,29 +13,17 @@
 
 namespace {
 
-koWidget* Find(const std::string& name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name.c_str()) : nullptr;
-}
-
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
 // The satisfaction gauge's colours: the bar takes the first step whose
 // threshold is not below its percentage.
 struct ColourStep {
     float threshold;
     int red, green, blue;
 };
-const ColourStep kGaugeSteps[] = {{0.0f, 146, 0, 48},   {20.0f, 234, 0, 0},    {40.0f, 234, 101, 6},
+const ColourStep kGaugeSteps[] = {{0.0f, 146, 0, 48},   {20.0f, 234, 0, 0},   {40.0f, 234, 101, 6},
                                   {60.0f, 234, 230, 6}, {80.0f, 136, 238, 0}, {100.0f, 0, 215, 4}};
 
-const char* const kRowSuffixes[] = {"_ICON", "_QUANTITY", "_GAUGE", "_INDICS", "_FOOD_STATISFACTION",
-                                    "_REST_STATISFACTION"};
+const char* const kRowSuffixes[] = {"_ICON",   "_QUANTITY",           "_GAUGE",
+                                    "_INDICS", "_FOOD_STATISFACTION", "_REST_STATISFACTION"};
 
 } // namespace
 
@@ -42,24 +31,24 @@ ivwVisitorStatsPanel::ivwVisitorStatsPanel(pwdWorldManager* world, spPark* park)
     : m_EmptyProfile("NO_PROFIL"), m_pPark(park), m_pWorld(world)
 {
     m_pProfiles = park ? park->GetProfiles() : nullptr;
-    m_pPanel = Find("VISITEURS_STATS_PANEL");
+    m_pPanel = bvwFindWidget("VISITEURS_STATS_PANEL");
     for (int row = 0; row < kRowCount; ++row) {
         const std::string prefix = "VISITEURS_STATS_PROFIL" + std::to_string(row + 1);
         for (int w = 0; w < kRowWidgets; ++w)
-            m_pRows[row][w] = Find(prefix + kRowSuffixes[w]);
+            m_pRows[row][w] = bvwFindWidget(prefix + kRowSuffixes[w]);
         if (auto* gauge = dynamic_cast<koWidgetProgressBar*>(m_pRows[row][kGauge])) {
             gauge->ClearColorSteps();
             for (const ColourStep& step : kGaugeSteps)
                 gauge->AddColorStep(step.threshold, step.red, step.green, step.blue, 255);
         }
     }
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
 }
 
 bool ivwVisitorStatsPanel::Show(bool visible)
 {
     m_bVisible = visible ? 1 : 0;
-    ShowWidget(m_pPanel, visible);
+    bvwShowWidget(m_pPanel, visible);
     if (visible)
         Refresh();
     return true;
@@ -78,14 +67,13 @@ void ivwVisitorStatsPanel::Refresh()
     for (int i = 0; i < kRowCount; ++i) {
         koWidget** widgets = m_pRows[i];
         const bool profile = i < count;
-        const std::int32_t visitors =
-            profile && static_cast<std::size_t>(i) < m_pProfiles->m_VisitorCounts.size()
-                ? m_pProfiles->m_VisitorCounts[static_cast<std::size_t>(i)]
-                : 0;
+        const std::int32_t visitors = profile && static_cast<std::size_t>(i) < m_pProfiles->m_VisitorCounts.size()
+                                          ? m_pProfiles->m_VisitorCounts[static_cast<std::size_t>(i)]
+                                          : 0;
         const bool figures = profile && visitors != 0;
-        ShowWidget(widgets[kQuantity], profile);
+        bvwShowWidget(widgets[kQuantity], profile);
         for (RowWidget w : {kGauge, kFigure, kFood, kRest})
-            ShowWidget(widgets[w], figures);
+            bvwShowWidget(widgets[w], figures);
         if (!profile) {
             ivwClearVisitorTypeIcon(widgets[kIcon], m_EmptyProfile);
             continue;

@@ -10,6 +10,7 @@
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
@@ -31,12 +32,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 const float kLimits[pvwParkObserver::kLimitCount] = {40.0f, 1.57f, -0.7853f, 10000.0f, 2.0f,
                                                      10.0f, 10.0f, 1000.0f,  1000.0f,  3.0f};
-
-koWidget* Find(const char* name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name) : nullptr;
-}
 
 bool IsTextEntry()
 {
@@ -70,7 +65,7 @@ pvwPark3DRenderView::pvwPark3DRenderView(sdpAudioPark* audio, gpkParkScene* scen
     : m_pWorld(world), m_pScene(scene), m_pStates(states), m_pAudio(audio), m_pClock(clock)
 {
     s_pRunning = this;
-    m_pWidget = Find("RENDERVIEW");
+    m_pWidget = bvwFindWidget("RENDERVIEW");
     if (m_pWidget) {
         if (koWidgetCallbacks* callbacks = m_pWidget->CreateCallbacks()) {
             callbacks->OnDraw = &OnDraw;
@@ -207,7 +202,8 @@ void pvwPark3DRenderView::OnResidentSelected(trsResident* resident)
         m_Target.Set(resident->GetID(), m_pTerrain);
         m_pObserver->Follow(&m_Target);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -286,14 +282,14 @@ pvwMapPanel::pvwMapPanel(pvwParkObserver* observer, gpkMinimap* minimap, sdpAudi
     : m_pObserver(observer), m_pMinimap(minimap), m_pAudio(audio)
 {
     s_pRunning = this;
-    m_pPanel = Find("MAP_PANEL");
-    m_pMap = Find("MAP_RENDERVIEW");
-    if (koWidget* in = Find("MAP_PANEL_ZOOMIN_BUTTON"))
+    m_pPanel = bvwFindWidget("MAP_PANEL");
+    m_pMap = bvwFindWidget("MAP_RENDERVIEW");
+    if (koWidget* in = bvwFindWidget("MAP_PANEL_ZOOMIN_BUTTON"))
         if (koWidgetCallbacks* callbacks = in->CreateCallbacks()) {
             callbacks->OnButtonDown = &OnZoomInDown;
             callbacks->OnButtonUp = &OnZoomInUp;
         }
-    if (koWidget* out = Find("MAP_PANEL_ZOOMOUT_BUTTON"))
+    if (koWidget* out = bvwFindWidget("MAP_PANEL_ZOOMOUT_BUTTON"))
         if (koWidgetCallbacks* callbacks = out->CreateCallbacks()) {
             callbacks->OnButtonDown = &OnZoomOutDown;
             callbacks->OnButtonUp = &OnZoomOutUp;

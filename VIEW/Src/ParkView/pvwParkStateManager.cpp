@@ -4,6 +4,7 @@
 
 #include "APPLI/Src/TavoResident/trsResident.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateNeutral.h"
@@ -40,18 +41,24 @@ namespace {
 const char* const kStateButtons[] = {"OPEN_CONSTRUCTION", "OPEN_BUILDING", "OPEN_TRANSPORT", "OPEN_PURCHASE",
                                      "OPEN_LABORATORY"};
 
-const char* const kPanelButtons[] = {
-    "OPEN_OPTIONS", "OPTIONS_UNVALIDATE_BUTTON", "OPTIONS_OPTIONS_VALIDATE_BUTTON", "OPEN_BUDGET_PANEL",
-    "BUDGET_OUTCOME_OK", "OPEN_VISITOR_PANEL", "VISITEURS_STATS_OUTCOME_OK", "OPEN_SHOW_LIST_PANEL",
-    "ATTRACTION_LIST_OUTCOME_CANCEL", "ATTRACTION_STATS_OUTCOME_LIST", "CONSTRUCTION_KIT_LIST_ICON",
-    "ATTRACTION_LIST_OUTCOME_STATS", "CONSTRUCTION_KIT_STATS_ICON", "ATTRACTION_STATS_OUTCOME_CANCEL",
-    "OPEN_PADDOCK_LIST_PANEL", "OBJECTIF_PANEL_LIGHTS_GROUP", "MISSION_PANEL_OUTCOME_OK", "OPEN_DINO_LIST_PANEL"};
-
-koWidget* Find(const char* name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name) : nullptr;
-}
+const char* const kPanelButtons[] = {"OPEN_OPTIONS",
+                                     "OPTIONS_UNVALIDATE_BUTTON",
+                                     "OPTIONS_OPTIONS_VALIDATE_BUTTON",
+                                     "OPEN_BUDGET_PANEL",
+                                     "BUDGET_OUTCOME_OK",
+                                     "OPEN_VISITOR_PANEL",
+                                     "VISITEURS_STATS_OUTCOME_OK",
+                                     "OPEN_SHOW_LIST_PANEL",
+                                     "ATTRACTION_LIST_OUTCOME_CANCEL",
+                                     "ATTRACTION_STATS_OUTCOME_LIST",
+                                     "CONSTRUCTION_KIT_LIST_ICON",
+                                     "ATTRACTION_LIST_OUTCOME_STATS",
+                                     "CONSTRUCTION_KIT_STATS_ICON",
+                                     "ATTRACTION_STATS_OUTCOME_CANCEL",
+                                     "OPEN_PADDOCK_LIST_PANEL",
+                                     "OBJECTIF_PANEL_LIGHTS_GROUP",
+                                     "MISSION_PANEL_OUTCOME_OK",
+                                     "OPEN_DINO_LIST_PANEL"};
 
 void OnRotateLeft(std::uintptr_t user)
 {
@@ -71,14 +78,14 @@ pvwParkStateManager::pvwParkStateManager()
 {
     s_pRunning = this;
     for (const char* name : kStateButtons)
-        if (koWidget* widget = Find(name))
+        if (koWidget* widget = bvwFindWidget(name))
             if (koWidgetCallbacks* callbacks = widget->CreateCallbacks())
                 callbacks->OnButtonUp = &OnStateButtonUp;
     for (const char* name : kPanelButtons)
-        if (koWidget* widget = Find(name))
+        if (koWidget* widget = bvwFindWidget(name))
             if (koWidgetCallbacks* callbacks = widget->CreateCallbacks())
                 callbacks->OnButtonUp = &OnPanelButtonUp;
-    if (koWidget* selling = Find("OPEN_SELLING"))
+    if (koWidget* selling = bvwFindWidget("OPEN_SELLING"))
         if (koWidgetCallbacks* callbacks = selling->CreateCallbacks())
             callbacks->OnEvent = &OnSellingEvent;
     if (g_pKeyMapper) {
@@ -141,7 +148,7 @@ void pvwParkStateManager::Update(float step)
 
 void pvwParkStateManager::ShowObjectiveLights(bool on)
 {
-    if (koWidget* lights = Find("OBJECTIF_PANEL_LIGHTS_GROUP"))
+    if (koWidget* lights = bvwFindWidget("OBJECTIF_PANEL_LIGHTS_GROUP"))
         lights->ShowAndEnable(on);
 }
 

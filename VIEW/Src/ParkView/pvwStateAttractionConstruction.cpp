@@ -39,7 +39,7 @@ pvwStateAttractionConstruction::pvwStateAttractionConstruction(std::int32_t id, 
         if (!((id == pvwSTATE_FENCE_CONSTRUCTION && fence) || (id == pvwSTATE_CONSTRUCTION_KIT && !fence)))
             continue;
         m_FeatureButtons[static_cast<std::size_t>(j)] = j;
-        if (koWidget* button = FindWidget(FeatureButton(feature).GetText())) {
+        if (koWidget* button = bvwFindWidget(FeatureButton(feature).GetText())) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks()) {
                 callbacks->OnButtonUp = &OnFeatureButtonUp;
                 callbacks->OnHover = &OnFeatureHover;
@@ -60,7 +60,7 @@ void pvwStateAttractionConstruction::SetWall(std::int32_t design)
 
 void pvwStateAttractionConstruction::BindBuildingSwitch(const char* name)
 {
-    if (koWidget* button = FindWidget(name)) {
+    if (koWidget* button = bvwFindWidget(name)) {
         if (koWidgetCallbacks* callbacks = button->CreateCallbacks()) {
             callbacks->OnButtonUp = &OnBuildingButtonUp;
             callbacks->OnHover = &OnBuildingHover;
@@ -123,15 +123,13 @@ void pvwStateAttractionConstruction::OnBuildingHover(koWidget* widget, bool on)
 
 void pvwStateAttractionConstruction::ShowBuildingPrice(const char* name)
 {
-    const pwdBuildingRecord* building = BuildingDesign(DesignOf(m_pContext), FindBuildingDesign(DesignOf(m_pContext), name));
+    const pwdBuildingRecord* building =
+        BuildingDesign(DesignOf(m_pContext), FindBuildingDesign(DesignOf(m_pContext), name));
     if (building)
         SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(building->m_Data.m_Price), "%u");
 }
 
-void pvwStateAttractionConstruction::ClearPrice()
-{
-    SetWidgetText(m_pPriceSlot, krStringW());
-}
+void pvwStateAttractionConstruction::ClearPrice() { SetWidgetText(m_pPriceSlot, krStringW()); }
 
 // ---------------------------------------------------------------------------
 // Modes
@@ -426,8 +424,9 @@ void pvwStateAttractionConstruction::ClickPerimeter()
         // The corner is where the start marker stands.
         for (int i = 0; i < 3; ++i)
             m_pMarker->m_anchor[i] = ground[i];
-        const std::int32_t length =
-            m_WallDesign >= 0 && m_WallDesign < design->m_Walls.size() ? design->m_Walls[m_WallDesign].m_Data.m_SectionLength : 4;
+        const std::int32_t length = m_WallDesign >= 0 && m_WallDesign < design->m_Walls.size()
+                                        ? design->m_Walls[m_WallDesign].m_Data.m_SectionLength
+                                        : 4;
         m_pMarker->BeginAttractionArea(static_cast<float>(length > 0 ? length : 4));
         m_pMarker->MoveTo(m_Cursor);
         m_bFirstCorner = 1;
@@ -471,10 +470,10 @@ void pvwStateAttractionConstruction::PlaceFeature()
     record.m_CellX = cell.x;
     record.m_CellY = cell.y;
     record.m_Orientation = m_pMarker->GetRotation();
-    std::int32_t code =
-        attraction->OverlapsElements(cell.x, cell.y, record.m_Orientation, design->m_Data.m_Width, design->m_Data.m_Depth)
-            ? 1
-            : 0;
+    std::int32_t code = attraction->OverlapsElements(cell.x, cell.y, record.m_Orientation, design->m_Data.m_Width,
+                                                     design->m_Data.m_Depth)
+                            ? 1
+                            : 0;
     if (code == 0)
         code = CheckFeature(record, *design);
     if (code != 0) {

@@ -55,16 +55,15 @@ float pvwStateBuildingConstruction::GaugeValue(float interest, float scale)
 }
 
 pvwStateBuildingConstruction::pvwStateBuildingConstruction(pvwParkContext* context)
-    : pvwParkState(pvwSTATE_BUILDING_CONSTRUCTION, "BUILDING_CONSTRUCTION", context),
-      m_EmptyProfile("SMALL_NO_PROFIL")
+    : pvwParkState(pvwSTATE_BUILDING_CONSTRUCTION, "BUILDING_CONSTRUCTION", context), m_EmptyProfile("SMALL_NO_PROFIL")
 {
-    m_pPanel = FindWidget("CONSTRUCTION_BUILDINGS_PANEL");
-    m_pTabGroup = FindWidget("CONSTRUCTION_BUILDINGS_MENU_PANEL");
-    m_pPriceSlot = FindWidget("CONSTRUCTION_BUILDINGS_PRICE_SLOT");
-    m_pClose = FindWidget("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+    m_pPanel = bvwFindWidget("CONSTRUCTION_BUILDINGS_PANEL");
+    m_pTabGroup = bvwFindWidget("CONSTRUCTION_BUILDINGS_MENU_PANEL");
+    m_pPriceSlot = bvwFindWidget("CONSTRUCTION_BUILDINGS_PRICE_SLOT");
+    m_pClose = bvwFindWidget("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
     for (int i = 0; i < kTabCount; ++i) {
-        m_pTabButtons[i] = FindWidget(kTabButtons[i]);
-        m_pTabGroups[i] = FindWidget(kTabGroups[i]);
+        m_pTabButtons[i] = bvwFindWidget(kTabButtons[i]);
+        m_pTabGroups[i] = bvwFindWidget(kTabGroups[i]);
         if (m_pTabButtons[i]) {
             if (koWidgetCallbacks* callbacks = m_pTabButtons[i]->CreateCallbacks())
                 callbacks->OnEvent = &OnTabEvent;
@@ -79,7 +78,7 @@ pvwStateBuildingConstruction::pvwStateBuildingConstruction(pvwParkContext* conte
         const pwdBuildingRecord& building = design->m_Buildings[j];
         if (!IsOfferedCategory(building.m_Data.m_Category))
             continue;
-        if (koWidget* button = FindWidget(BuildingButton(building).GetText())) {
+        if (koWidget* button = bvwFindWidget(BuildingButton(building).GetText())) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks()) {
                 callbacks->OnButtonUp = &OnDesignButtonUp;
                 callbacks->OnHover = &OnDesignHover;
@@ -89,7 +88,7 @@ pvwStateBuildingConstruction::pvwStateBuildingConstruction(pvwParkContext* conte
         }
         for (int k = 0; k < kProfileWidgets; ++k)
             m_ProfileWidgets[static_cast<std::size_t>(j * kProfileWidgets + k)] =
-                FindWidget(BuildingProfileWidget(building, k).GetText());
+                bvwFindWidget(BuildingProfileWidget(building, k).GetText());
     }
     if (m_pClose) {
         if (koWidgetCallbacks* callbacks = m_pClose->CreateCallbacks())
@@ -111,11 +110,11 @@ std::int32_t pvwStateBuildingConstruction::DesignOfButton(const koWidget* button
 void pvwStateBuildingConstruction::Enter()
 {
     pvwParkState::Enter();
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     if (auto* group = dynamic_cast<koWidgetGroupBox*>(m_pTabGroup))
         group->SelectButton(dynamic_cast<koWidgetButton*>(m_pTabButtons[m_Tab]));
     for (int i = 0; i < kTabCount; ++i)
-        ShowWidget(m_pTabGroups[i], i == m_Tab);
+        bvwShowWidget(m_pTabGroups[i], i == m_Tab);
     // The buttons of the designs the mission offers.
     RefreshBuildingButtons(m_pContext);
     if (g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty())
@@ -132,7 +131,7 @@ void pvwStateBuildingConstruction::Exit()
 {
     if (m_bPlacing)
         EndPlacing();
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
     pvwParkState::Exit();
 }
 
@@ -166,12 +165,13 @@ void pvwStateBuildingConstruction::ShowProfiles()
                          [](const Ranked& a, const Ranked& b) { return a.interest > b.interest; });
         for (int k = 0; k < kProfileRows; ++k) {
             koWidget* icon = m_ProfileWidgets[j * kProfileWidgets + static_cast<std::size_t>(2 * k)];
-            auto* gauge =
-                dynamic_cast<koWidgetProgressBar*>(m_ProfileWidgets[j * kProfileWidgets + static_cast<std::size_t>(2 * k + 1)]);
-            const bool shown = k < count && BuildingShowsProfiles(building) &&
-                               building.m_Data.m_Category != pwdBUILDING_DECORATION;
+            auto* gauge = dynamic_cast<koWidgetProgressBar*>(
+                m_ProfileWidgets[j * kProfileWidgets + static_cast<std::size_t>(2 * k + 1)]);
+            const bool shown =
+                k < count && BuildingShowsProfiles(building) && building.m_Data.m_Category != pwdBUILDING_DECORATION;
             const pwdVisitorRecord* type =
-                shown ? design->FindVisitorType(profiles->m_Records[static_cast<std::size_t>(ranked[static_cast<std::size_t>(k)].profile)])
+                shown ? design->FindVisitorType(
+                            profiles->m_Records[static_cast<std::size_t>(ranked[static_cast<std::size_t>(k)].profile)])
                       : nullptr;
             if (icon)
                 icon->SetGraphic(type ? type->m_Graph.m_NameC : m_EmptyProfile);
@@ -189,7 +189,7 @@ void pvwStateBuildingConstruction::OnTab(std::int32_t tab)
     if (auto* group = dynamic_cast<koWidgetGroupBox*>(m_pTabGroup))
         group->SelectButton(dynamic_cast<koWidgetButton*>(m_pTabButtons[m_Tab]));
     for (int i = 0; i < kTabCount; ++i)
-        ShowWidget(m_pTabGroups[i], i == m_Tab);
+        bvwShowWidget(m_pTabGroups[i], i == m_Tab);
     PlaySound("clic#3");
 }
 
@@ -271,10 +271,10 @@ void pvwStateBuildingConstruction::Update(float /*time*/)
         const pwdBuildingRecord* design = BuildingDesign(DesignOf(m_pContext), m_BuildingDesign);
         float ground[3];
         m_pMarker->GetGroundPosition(ground);
-        m_pMarker->SetValid(design && park->CheckBuildingPlacement(static_cast<std::int32_t>(ground[0]),
-                                                                   static_cast<std::int32_t>(ground[1]),
-                                                                   m_pMarker->GetRotation(), design->m_Data.m_Width,
-                                                                   design->m_Data.m_Depth) == 0);
+        m_pMarker->SetValid(design &&
+                            park->CheckBuildingPlacement(static_cast<std::int32_t>(ground[0]),
+                                                         static_cast<std::int32_t>(ground[1]), m_pMarker->GetRotation(),
+                                                         design->m_Data.m_Width, design->m_Data.m_Depth) == 0);
     } else if (!m_bPlacing && m_bPressed) {
         m_bPressed = 0;
         DispatchPick();

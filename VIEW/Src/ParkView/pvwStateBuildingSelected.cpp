@@ -23,12 +23,6 @@
 
 namespace {
 
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
 spStaffRoster* RosterOf(spBuilding* building)
 {
     if (!building)
@@ -113,21 +107,21 @@ void pvwStateBuildingSelected::Enter()
     const std::int32_t category = building->GetCategory();
     if (category == kFarm) {
         ShowStaffCount();
-        ShowWidget(m_pStaffPanel, true);
+        bvwShowWidget(m_pStaffPanel, true);
     } else if (category != kStation) {
         RefreshInfo();
-        ShowWidget(m_pInfoPanel, true);
+        bvwShowWidget(m_pInfoPanel, true);
     }
 }
 
 void pvwStateBuildingSelected::Exit()
 {
     if (m_pStaffPanel && m_pStaffPanel->IsVisible())
-        ShowWidget(m_pStaffPanel, false);
+        bvwShowWidget(m_pStaffPanel, false);
     else if (m_pSecurityPanel && m_pSecurityPanel->IsVisible())
-        ShowWidget(m_pSecurityPanel, false);
+        bvwShowWidget(m_pSecurityPanel, false);
     else
-        ShowWidget(m_pInfoPanel, false);
+        bvwShowWidget(m_pInfoPanel, false);
     m_pBuilding = nullptr;
     pvwParkState::Exit();
 }
@@ -180,7 +174,7 @@ void pvwStateBuildingSelected::RefreshInfo()
     if (building->GetCategory() == kSeats)
         show = static_cast<const spSeats*>(building)->m_pShow;
     for (std::int32_t i = 0; i < kProfileRows; ++i) {
-        ShowWidget(m_pProfileGauges[i], i < count);
+        bvwShowWidget(m_pProfileGauges[i], i < count);
         if (i >= count) {
             ivwClearVisitorTypeIcon(m_pProfileIcons[i], m_EmptyProfile);
             continue;

@@ -28,12 +28,6 @@ bvwDinosaurListPanel* ListOf(const pvwParkContext* context)
     return context && context->m_pInfoPanels ? context->m_pInfoPanels->GetDinosaurList() : nullptr;
 }
 
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
 } // namespace
 
 pvwStateCageSelected::pvwStateCageSelected(pvwParkContext* context)
@@ -90,7 +84,7 @@ stShow* pvwStateCageSelected::GetShow() const
 void pvwStateCageSelected::Enter()
 {
     pvwStateFeatureSelected::Enter();
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     stElement* element = pvwSelectedFeatureElement(m_pContext);
     m_pCage = element && element->IsKind("Cage") ? static_cast<stCage*>(element) : nullptr;
     m_bChoosing = 0;
@@ -100,7 +94,7 @@ void pvwStateCageSelected::Enter()
 void pvwStateCageSelected::Exit()
 {
     pvwStateFeatureSelected::Exit();
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
     if (bvwDinosaurListPanel* list = ListOf(m_pContext)) {
         list->SetFilter(nullptr, nullptr);
         list->SetRowHandler(nullptr, nullptr);
@@ -149,8 +143,8 @@ void pvwStateCageSelected::RefreshPanel()
         if (m_pOccupantName)
             m_pOccupantName->SetText(nullptr);
     }
-    ShowWidget(m_pAssign, occupant == nullptr);
-    ShowWidget(m_pUnassign, occupant != nullptr);
+    bvwShowWidget(m_pAssign, occupant == nullptr);
+    bvwShowWidget(m_pUnassign, occupant != nullptr);
     const std::int32_t team = m_pCage ? m_pCage->m_Team : 0;
     if (m_pTeamGroup && m_pTeamGroup->GetKind() == koKIND_GROUP) {
         koWidget* button = team >= 0 && team < kTeams ? m_pTeamButtons[team] : nullptr;

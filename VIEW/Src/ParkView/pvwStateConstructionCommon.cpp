@@ -12,6 +12,7 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/BaseView/bvwMessageLines.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetManager.h"
@@ -61,18 +62,6 @@ float TerrainHeight(const pvwParkContext* context, float x, float y)
 {
     const kgHeightmap* map = context && context->m_pScene ? context->m_pScene->GetHeightmap() : nullptr;
     return map ? gpkTerrainHeight(map, x, y) : 0.0f;
-}
-
-koWidget* FindWidget(const char* name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager && name && *name ? manager->FindWidget(name) : nullptr;
-}
-
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
 }
 
 void SetWidgetText(koWidget* widget, const krStringW& text)
@@ -175,7 +164,7 @@ void RefreshBuildingButtons(const pvwParkContext* context)
     if (!design)
         return;
     for (int i = 0; i < design->m_Buildings.size(); ++i)
-        if (koWidget* button = FindWidget(design->m_Buildings[i].m_Names[0].GetText()))
+        if (koWidget* button = bvwFindWidget(design->m_Buildings[i].m_Names[0].GetText()))
             button->Enable(design->m_Buildings[i].m_Available != 0);
 }
 
@@ -193,8 +182,7 @@ const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStatic
 {
     if (!attraction || index < 0 || index >= static_cast<std::int32_t>(attraction->m_Placements.size()))
         return nullptr;
-    return FeatureDesign(DesignOf(context),
-                         attraction->m_Placements[static_cast<std::size_t>(index)].m_FeatureDesign);
+    return FeatureDesign(DesignOf(context), attraction->m_Placements[static_cast<std::size_t>(index)].m_FeatureDesign);
 }
 
 } // namespace pvwConstruction

@@ -33,8 +33,6 @@ bool GroundUnder(const pvwParkContext* context, const float cursor[2], float out
 // The terrain height at a world point.
 float TerrainHeight(const pvwParkContext* context, float x, float y);
 
-koWidget* FindWidget(const char* name);
-void ShowWidget(koWidget* widget, bool on);
 void SetWidgetText(koWidget* widget, const krStringW& text);
 // The widget's text: the localised text of the key followed by the value
 // formatted (an empty key gives the value alone).

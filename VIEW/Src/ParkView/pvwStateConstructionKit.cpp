@@ -16,9 +16,9 @@ using namespace pvwConstruction;
 namespace {
 
 const char* const kGroups[pvwStateConstructionKit::kCategoryCount] = {
-    "CONSTRUCTION_KIT_CAGE_FEATURE_GROUP",    "CONSTRUCTION_KIT_BONUS_FEATURE_GROUP",
+    "CONSTRUCTION_KIT_CAGE_FEATURE_GROUP",     "CONSTRUCTION_KIT_BONUS_FEATURE_GROUP",
     "CONSTRUCTION_KIT_OBSTACLE_FEATURE_GROUP", "CONSTRUCTION_KIT_SPECIAL_FEATURE_GROUP",
-    "CONSTRUCTION_KIT_BAIT_FEATURE_GROUP",    "CONSTRUCTION_KIT_WAYPOINT_FEATURE_GROUP"};
+    "CONSTRUCTION_KIT_BAIT_FEATURE_GROUP",     "CONSTRUCTION_KIT_WAYPOINT_FEATURE_GROUP"};
 
 const char* const kSwitches[pvwStateConstructionKit::kCategoryCount] = {
     "SWITCH_FEATURE_CATEGORY_CAGE",    "SWITCH_FEATURE_CATEGORY_BONUS", "SWITCH_FEATURE_CATEGORY_OBSTACLE",
@@ -34,26 +34,26 @@ constexpr koEventArg kButtonDown = 2;
 pvwStateConstructionKit::pvwStateConstructionKit(pvwParkContext* context)
     : pvwStateAttractionConstruction(pvwSTATE_CONSTRUCTION_KIT, "CONSTRUCTION_KIT", context)
 {
-    m_pPriceSlot = FindWidget("CONSTRUCTION_KIT_FEATURE_PRICE");
+    m_pPriceSlot = bvwFindWidget("CONSTRUCTION_KIT_FEATURE_PRICE");
     // The arena's walls: the show wall design of the data (the second wall
     // design when it has none by that name).
     SetWall(FindWall(DesignOf(context), "ShowArena", 1));
-    m_pKitPanel = FindWidget("CONSTRUCTION_KIT_PANEL");
+    m_pKitPanel = bvwFindWidget("CONSTRUCTION_KIT_PANEL");
     for (int i = 0; i < kCategoryCount; ++i) {
-        m_pGroups[i] = FindWidget(kGroups[i]);
-        if (koWidget* button = FindWidget(kSwitches[i])) {
+        m_pGroups[i] = bvwFindWidget(kGroups[i]);
+        if (koWidget* button = bvwFindWidget(kSwitches[i])) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks())
                 callbacks->OnEvent = &OnCategoryEvent;
             bvwBindWidget(button, this);
         }
     }
-    m_pTestButton = FindWidget("CONSTRUCTION_KIT_TEST_ICON");
+    m_pTestButton = bvwFindWidget("CONSTRUCTION_KIT_TEST_ICON");
     if (m_pTestButton) {
         if (koWidgetCallbacks* callbacks = m_pTestButton->CreateCallbacks())
             callbacks->OnButtonUp = &OnTestButtonUp;
         bvwBindWidget(m_pTestButton, this);
     }
-    m_pNameField = FindWidget("CONSTRUCTION_KIT_NAME_INDICS");
+    m_pNameField = bvwFindWidget("CONSTRUCTION_KIT_NAME_INDICS");
     for (const char* name : kSeats)
         BindBuildingSwitch(name);
 }
@@ -67,7 +67,7 @@ bool pvwStateConstructionKit::IsShowRunning() const
 void pvwStateConstructionKit::ShowKitPanel()
 {
     if (!IsShowRunning())
-        ShowWidget(m_pKitPanel, true);
+        bvwShowWidget(m_pKitPanel, true);
     if (const stShow* show = m_pShow ? m_pShow->GetShow() : nullptr)
         SetWidgetText(m_pNameField, show->m_Name);
 }
@@ -75,7 +75,7 @@ void pvwStateConstructionKit::ShowKitPanel()
 void pvwStateConstructionKit::ShowCategoryGroups()
 {
     for (int i = 0; i < kCategoryCount; ++i)
-        ShowWidget(m_pGroups[i], i == m_Category);
+        bvwShowWidget(m_pGroups[i], i == m_Category);
 }
 
 void pvwStateConstructionKit::Enter()
@@ -98,7 +98,7 @@ void pvwStateConstructionKit::Enter()
 void pvwStateConstructionKit::Exit()
 {
     pvwStateAttractionConstruction::Exit();
-    ShowWidget(m_pKitPanel, false);
+    bvwShowWidget(m_pKitPanel, false);
 }
 
 void pvwStateConstructionKit::OnCategory(std::int32_t category)
@@ -153,7 +153,7 @@ void pvwStateConstructionKit::UpdateFeatureButtons()
         const pwdFeatureRecord& feature = design->m_Features[j];
         if (IsFenceFeature(feature))
             continue;
-        koWidget* button = FindWidget(FeatureButton(feature).GetText());
+        koWidget* button = bvwFindWidget(FeatureButton(feature).GetText());
         if (!button)
             continue;
         const bool always = feature.IsKind("Judge") || feature.IsKind("Cage");
@@ -178,7 +178,7 @@ bool pvwStateConstructionKit::IsReady()
 {
     const bool running = IsShowRunning();
     if (m_pKitPanel && m_pKitPanel->IsVisible() && running) {
-        ShowWidget(m_pKitPanel, false);
+        bvwShowWidget(m_pKitPanel, false);
         if (m_pMarker)
             m_pMarker->End();
         m_bFeatureMode = 0;
@@ -186,7 +186,7 @@ bool pvwStateConstructionKit::IsReady()
         return false;
     }
     if (m_pKitPanel && !m_pKitPanel->IsVisible() && !running && m_pShow)
-        ShowWidget(m_pKitPanel, true);
+        bvwShowWidget(m_pKitPanel, true);
     return !running;
 }
 

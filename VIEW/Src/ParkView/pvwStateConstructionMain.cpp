@@ -20,9 +20,9 @@ const char* const kButtons[] = {"OPEN_CONSTRUCTION_KIT", "OPEN_CONSTRUCTION_FENC
 pvwStateConstructionMain::pvwStateConstructionMain(pvwParkContext* context)
     : pvwParkState(pvwSTATE_CONSTRUCTION_MAIN, "CONSTRUCTION_MAIN", context)
 {
-    m_pPanel = FindWidget("CONSTRUCTION_PANEL");
+    m_pPanel = bvwFindWidget("CONSTRUCTION_PANEL");
     for (const char* name : kButtons)
-        if (koWidget* button = FindWidget(name)) {
+        if (koWidget* button = bvwFindWidget(name)) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks())
                 callbacks->OnButtonUp = &OnButtonUp;
             bvwBindWidget(button, this);
@@ -34,7 +34,7 @@ pvwStateConstructionMain::~pvwStateConstructionMain() { bvwUnbindObject(this); }
 void pvwStateConstructionMain::Enter()
 {
     pvwParkState::Enter();
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     ClearSelection();
@@ -43,7 +43,7 @@ void pvwStateConstructionMain::Enter()
 void pvwStateConstructionMain::Exit()
 {
     pvwParkState::Exit();
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
 }
 
 void pvwStateConstructionMain::Update(float /*time*/)

@@ -36,12 +36,6 @@ const char* const kGaugeStems[bvwGAUGE_COUNT] = {"PERCEPTION", "BEAUTY",  "ATTAC
 // What a profile's interest (-100 .. 100) is divided by to make a percent.
 constexpr float kInterestScale = 100.0f;
 
-void ShowWidget(koWidget* widget, bool on)
-{
-    if (widget)
-        widget->ShowAndEnable(on);
-}
-
 koWidgetListBox* AsList(koWidget* widget)
 {
     return widget && widget->GetKind() == koKIND_LIST ? static_cast<koWidgetListBox*>(widget) : nullptr;
@@ -131,14 +125,14 @@ void pvwStateDinosaurPurchase::Enter()
         m_pTextZone->SendEvent(koEV_LIST_CLEAR);
     }
     for (koWidget* icon : m_pFoodKind)
-        ShowWidget(icon, false);
+        bvwShowWidget(icon, false);
     for (koWidget* icon : m_pFoodQuantity)
-        ShowWidget(icon, false);
+        bvwShowWidget(icon, false);
     ShowVisitorInterest(nullptr);
     for (koWidget* gauge : m_pVisitorGauge)
-        ShowWidget(gauge, false);
+        bvwShowWidget(gauge, false);
     m_pAttributes->Hide();
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
 
     if (g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty())
         g_pSelectCtrl->UnselectAll();
@@ -167,7 +161,7 @@ void pvwStateDinosaurPurchase::Enter()
 
 void pvwStateDinosaurPurchase::Exit()
 {
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
     if (m_pPreview)
         m_pPreview->Clear();
     pvwParkState::Exit();
@@ -201,16 +195,16 @@ void pvwStateDinosaurPurchase::SelectEntry(std::int32_t index)
             dinosaur = m_pPreview->GetDinosaur();
         if (m_pVisitorGauge[0] && !m_pVisitorGauge[0]->IsVisible())
             for (koWidget* gauge : m_pVisitorGauge)
-                ShowWidget(gauge, true);
+                bvwShowWidget(gauge, true);
         ShowVisitorInterest(dinosaur);
         SetDescription(entry->m_DescriptionKey.GetText());
         const std::int32_t kind = dinosaur ? dinosaur->GetPhenotype().m_FoodSourceIndex : -1;
         for (std::int32_t i = 0; i < kFoodKinds; ++i)
-            ShowWidget(m_pFoodKind[i], i == kind);
+            bvwShowWidget(m_pFoodKind[i], i == kind);
         const std::int32_t quantity = dinosaur ? dinosaur->GetPhenotype().m_FoodPortions : 0;
         const std::int32_t shownQuantity = quantity >= kFoodQuantities ? kFoodQuantities : quantity;
         for (std::int32_t i = 0; i < kFoodQuantities; ++i)
-            ShowWidget(m_pFoodQuantity[i], i + 1 == shownQuantity);
+            bvwShowWidget(m_pFoodQuantity[i], i + 1 == shownQuantity);
         if (dinosaur)
             m_pAttributes->Show(dinosaur);
         else
@@ -229,7 +223,7 @@ void pvwStateDinosaurPurchase::ShowVisitorInterest(const saDinosaur* dinosaur)
     const spVisitorProfileTable* profiles = m_pSimulation ? m_pSimulation->GetProfiles() : nullptr;
     const std::int32_t count = profiles ? profiles->GetCount() : 0;
     for (std::int32_t i = 0; i < kVisitorRows; ++i) {
-        ShowWidget(m_pVisitorGauge[i], i < count);
+        bvwShowWidget(m_pVisitorGauge[i], i < count);
         if (i >= count) {
             ivwClearVisitorTypeIcon(m_pVisitorIcon[i], m_EmptyProfileGraphic);
             continue;

@@ -38,13 +38,13 @@ bool IsLunchBox(const pwdFeatureRecord& design) { return design.IsKind("LunchBox
 pvwStateFenceConstruction::pvwStateFenceConstruction(pvwParkContext* context)
     : pvwStateAttractionConstruction(pvwSTATE_FENCE_CONSTRUCTION, "FENCE_CONSTRUCTION", context)
 {
-    m_pPanel = FindWidget("FENCE_CONSTRUCTION_AND_INFO_PANEL");
-    m_pDinosaurCount = FindWidget("FENCE_STATS_DINO_QUANTITY_INDICS_BACK_CHIFFRE");
-    m_pOccupancy = FindWidget("FENCE_STATS_OCCUPATION_INDICS_BACK_CHIFFRE");
-    m_pCarnivoreFood = FindWidget("FENCE_STATS_CARNI_DISTRIBUTION_INDICS_BACK_CHIFFRE");
-    m_pHerbivoreFood = FindWidget("FENCE_STATS_HERBI_DISTRIBUTION_INDICS_BACK_CHIFFRE");
-    m_pNameField = FindWidget("FENCE_NAME_INDICS");
-    m_pPriceSlot = FindWidget("FENCE_FEATURE_PRICE");
+    m_pPanel = bvwFindWidget("FENCE_CONSTRUCTION_AND_INFO_PANEL");
+    m_pDinosaurCount = bvwFindWidget("FENCE_STATS_DINO_QUANTITY_INDICS_BACK_CHIFFRE");
+    m_pOccupancy = bvwFindWidget("FENCE_STATS_OCCUPATION_INDICS_BACK_CHIFFRE");
+    m_pCarnivoreFood = bvwFindWidget("FENCE_STATS_CARNI_DISTRIBUTION_INDICS_BACK_CHIFFRE");
+    m_pHerbivoreFood = bvwFindWidget("FENCE_STATS_HERBI_DISTRIBUTION_INDICS_BACK_CHIFFRE");
+    m_pNameField = bvwFindWidget("FENCE_NAME_INDICS");
+    m_pPriceSlot = bvwFindWidget("FENCE_FEATURE_PRICE");
     SetWall(0);
     BindBuildingSwitch("SWITCH_OBSERVATION_AREA");
     if (m_pNameField) {
@@ -78,13 +78,13 @@ void pvwStateFenceConstruction::Enter()
 void pvwStateFenceConstruction::Exit()
 {
     pvwStateAttractionConstruction::Exit();
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
 }
 
 void pvwStateFenceConstruction::ShowFence()
 {
     UseSelectedAttraction();
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     m_pFence = dynamic_cast<trsFence*>(pvwFirstSelected());
     stFence* fence = m_pFence ? m_pFence->GetFence() : nullptr;
     if (!fence)
@@ -108,7 +108,7 @@ void pvwStateFenceConstruction::UpdateFeatureButtons()
     for (int j = 0; j < design->m_Features.size(); ++j) {
         const pwdFeatureRecord& feature = design->m_Features[j];
         if (IsFenceFeature(feature))
-            ShowWidget(FindWidget(FeatureButton(feature).GetText()), feature.m_Available != 0);
+            bvwShowWidget(bvwFindWidget(FeatureButton(feature).GetText()), feature.m_Available != 0);
     }
 }
 
@@ -165,8 +165,8 @@ bool pvwStateFenceConstruction::LunchBoxSide(std::int32_t cellX, std::int32_t ce
     const std::int32_t cell[2] = {cellX, cellY};
     std::int32_t outside[2] = {};
     fence->GetOuterBorderPoint(cell, kDoorDistance, outside);
-    const std::int32_t side =
-        pvwConstruction::LunchBoxSide({outside[0], outside[1]}, fence->GetX2() - fence->GetX1(), fence->GetY2() - fence->GetY1());
+    const std::int32_t side = pvwConstruction::LunchBoxSide({outside[0], outside[1]}, fence->GetX2() - fence->GetX1(),
+                                                            fence->GetY2() - fence->GetY1());
     if (side < 0) {
         krREPORT(krERR_WARNING, "Invalid orientation for lunchbox");
     } else {

@@ -4,6 +4,7 @@
 
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsStaticResident.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -13,12 +14,10 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
-#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
-// --- begin: dinosaur information and enclosure list panels
-#include "APPLI/Src/TavoResident/trsFence.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwDinoInfoPanel.h"
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
-// --- end: dinosaur information and enclosure list panels
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "core/krErrorRegistry.h"
@@ -28,12 +27,6 @@
 #include "overlay_widget/koWidgetManager.h"
 
 namespace {
-
-koWidget* Find(const char* name)
-{
-    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
-    return manager ? manager->FindWidget(name) : nullptr;
-}
 
 spPark* ParkOf(const pvwParkContext* context)
 {
@@ -60,7 +53,6 @@ saDinosaur* After(const stDinosaurList& list, const saDinosaur* dinosaur)
     return it == list.end() ? list.front() : *it;
 }
 
-// --- begin: dinosaur information and enclosure list panels
 // A line of the enclosure list clicked (left button): that enclosure becomes
 // the only selection, and the camera goes to it; the state stays.
 void OnPickFence(koWidget* widget, int button, koWidgetInput* /*input*/)
@@ -84,7 +76,6 @@ ivwFenceListPanel* FenceListOf(const pvwParkContext* context)
 {
     return context && context->m_pInfoPanels ? context->m_pInfoPanels->GetFenceList() : nullptr;
 }
-// --- end: dinosaur information and enclosure list panels
 
 } // namespace
 
@@ -100,10 +91,8 @@ void pvwStateNeutral::Enter()
         m_pHighlight->RestoreMask();
     if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
         list->SetRowHandler(&OnPickDinosaur, this);
-    // --- begin: dinosaur information and enclosure list panels
     if (ivwFenceListPanel* fences = FenceListOf(m_pContext))
         fences->SetRowHandler(&OnPickFence, this);
-    // --- end: dinosaur information and enclosure list panels
 }
 
 void pvwStateNeutral::OnPickDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
@@ -135,10 +124,8 @@ void pvwStateNeutral::Exit()
     pvwParkState::Exit();
     if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
         list->SetRowHandler(nullptr, nullptr);
-    // --- begin: dinosaur information and enclosure list panels
     if (ivwFenceListPanel* fences = FenceListOf(m_pContext))
         fences->SetRowHandler(nullptr, nullptr);
-    // --- end: dinosaur information and enclosure list panels
     // The dinosaur list stays open beside a selected dinosaur's panel.
     if (m_pContext && m_pContext->m_pInfoPanels &&
         !(m_NextID == pvwSTATE_DINOSAUR_SELECTED &&
@@ -165,10 +152,10 @@ pvwStateDinosaurSelected::pvwStateDinosaurSelected(pvwParkContext* context)
     : pvwParkState(pvwSTATE_DINOSAUR_SELECTED, "DINOSAUR_SELECTED", context)
 {
     s_pInstance = this;
-    m_pTeleportation = Find("DINO_INFO_TELEPORTATION_ICON");
-    m_pNext = Find("DINO_INFO_DINO_SELECTION_ICON");
-    m_pPanel = Find("DINO_INFO_PANEL");
-    m_pName = Find("DINO_INFO_NAME");
+    m_pTeleportation = bvwFindWidget("DINO_INFO_TELEPORTATION_ICON");
+    m_pNext = bvwFindWidget("DINO_INFO_DINO_SELECTION_ICON");
+    m_pPanel = bvwFindWidget("DINO_INFO_PANEL");
+    m_pName = bvwFindWidget("DINO_INFO_NAME");
     if (m_pTeleportation)
         if (koWidgetCallbacks* callbacks = m_pTeleportation->CreateCallbacks())
             callbacks->OnButtonUp = &OnTeleportButtonUp;
@@ -189,7 +176,6 @@ void pvwStateDinosaurSelected::ShowPanel(bool on)
 {
     if (m_pPanel)
         m_pPanel->ShowAndEnable(on);
-    // --- begin: dinosaur information and enclosure list panels
     if (ivwDinoInfoPanel* info =
             m_pContext && m_pContext->m_pInfoPanels ? m_pContext->m_pInfoPanels->GetDinoInfo() : nullptr) {
         if (on)
@@ -197,7 +183,6 @@ void pvwStateDinosaurSelected::ShowPanel(bool on)
         if (on || info->IsVisible())
             info->Show(on);
     }
-    // --- end: dinosaur information and enclosure list panels
 }
 
 void pvwStateDinosaurSelected::SetDinosaur(trsDinosaur* dinosaur)
@@ -231,12 +216,10 @@ void pvwStateDinosaurSelected::Update(float /*time*/)
     }
     if (m_pPanel && m_pPanel->IsVisible())
         RefreshTeleportation();
-    // --- begin: dinosaur information and enclosure list panels
     if (ivwDinoInfoPanel* info =
             m_pContext && m_pContext->m_pInfoPanels ? m_pContext->m_pInfoPanels->GetDinoInfo() : nullptr)
         if (info->IsVisible())
             info->Refresh();
-    // --- end: dinosaur information and enclosure list panels
     if (m_bPressed) {
         m_bPressed = 0;
         DispatchPick();

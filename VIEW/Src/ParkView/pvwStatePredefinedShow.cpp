@@ -31,11 +31,11 @@ constexpr int kMissingFrame = 0;
 pvwStatePredefinedShow::pvwStatePredefinedShow(pvwParkContext* context)
     : pvwParkState(pvwSTATE_PREDEFINED_SHOW, "PREDEFINED_SHOW", context)
 {
-    m_pList = dynamic_cast<koWidgetListBox*>(FindWidget("PREDEFINED_SHOW_LIST"));
-    m_pValidate = FindWidget("PREDEFINED_SHOW_VALIDATE");
-    m_pCancel = FindWidget("PREDEFINED_SHOW_CANCEL");
-    m_pPanel = FindWidget("PREDEFINED_SHOW_PANEL");
-    m_pLook = dynamic_cast<koWidgetListBox*>(FindWidget("DUMMY_PREDEFINED_SHOW_LIST"));
+    m_pList = dynamic_cast<koWidgetListBox*>(bvwFindWidget("PREDEFINED_SHOW_LIST"));
+    m_pValidate = bvwFindWidget("PREDEFINED_SHOW_VALIDATE");
+    m_pCancel = bvwFindWidget("PREDEFINED_SHOW_CANCEL");
+    m_pPanel = bvwFindWidget("PREDEFINED_SHOW_PANEL");
+    m_pLook = dynamic_cast<koWidgetListBox*>(bvwFindWidget("DUMMY_PREDEFINED_SHOW_LIST"));
     if (m_pList) {
         if (koWidgetCallbacks* callbacks = m_pList->CreateCallbacks())
             callbacks->OnEvent = &OnListEvent;
@@ -107,7 +107,7 @@ void pvwStatePredefinedShow::Enter()
 {
     pvwParkState::Enter();
     FillList();
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     m_bPlacing = 0;
     m_SelectedShow = -1;
     if (m_pList)
@@ -129,7 +129,7 @@ void pvwStatePredefinedShow::Exit()
         SetOverlay(m_pContext, false);
         m_bPlacing = 0;
     }
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
     pvwParkState::Exit();
 }
 
@@ -158,7 +158,7 @@ void pvwStatePredefinedShow::OnValidate()
         return;
     m_bPlacing = 1;
     m_Rotation = 0;
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
     SetMarkerFootprint();
     m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
     SetOverlay(m_pContext, true);
@@ -224,7 +224,7 @@ void pvwStatePredefinedShow::BackToList()
     if (m_pMarker)
         m_pMarker->End();
     SetOverlay(m_pContext, false);
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     m_bPlacing = 0;
     m_SelectedShow = -1;
     if (m_pList)
@@ -270,7 +270,8 @@ void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     park->GetFinance().PayConstruction(price);
-    trsShow* created = m_pContext->m_pWorld->CreateShowFromTemplate(low.x + wall, low.y + wall, m_Rotation, m_SelectedShow);
+    trsShow* created =
+        m_pContext->m_pWorld->CreateShowFromTemplate(low.x + wall, low.y + wall, m_Rotation, m_SelectedShow);
     if (created)
         SelectOnly(created);
     Leave(pvwSTATE_CONSTRUCTION_KIT);

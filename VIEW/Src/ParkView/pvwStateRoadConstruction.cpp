@@ -22,12 +22,12 @@ pvwStateRoadConstruction::pvwStateRoadConstruction(pvwParkContext* context)
     : pvwParkState(pvwSTATE_ROAD_CONSTRUCTION, "ROAD_CONSTRUCTION", context)
 {
     m_CostText.Reserve(256);
-    m_pPanel = FindWidget("CONSTRUCTION_ROAD_METRO_PANEL");
-    m_pPriceSlot = FindWidget("CONSTR_PRICE_SLOT");
-    m_pClose = FindWidget("PUTBACK_PANEL_BUTTON");
-    m_pRoadButton = FindWidget("CONSTRUC_ROAD_BUTTON");
-    m_pFarmButton = FindWidget("CONSTRUC_FARM_BUTTON");
-    m_pMetroButton = FindWidget("CONSTRUC_METRO_BUTTON");
+    m_pPanel = bvwFindWidget("CONSTRUCTION_ROAD_METRO_PANEL");
+    m_pPriceSlot = bvwFindWidget("CONSTR_PRICE_SLOT");
+    m_pClose = bvwFindWidget("PUTBACK_PANEL_BUTTON");
+    m_pRoadButton = bvwFindWidget("CONSTRUC_ROAD_BUTTON");
+    m_pFarmButton = bvwFindWidget("CONSTRUC_FARM_BUTTON");
+    m_pMetroButton = bvwFindWidget("CONSTRUC_METRO_BUTTON");
     for (koWidget* button : {m_pClose, m_pRoadButton, m_pFarmButton, m_pMetroButton})
         if (button) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks()) {
@@ -54,7 +54,7 @@ void pvwStateRoadConstruction::Enter()
     pvwParkState::Enter();
     m_pMarker = HelperOf(m_pContext);
     m_bRoadMode = m_bRoadStarted = m_bBuildingMode = 0;
-    ShowWidget(m_pPanel, true);
+    bvwShowWidget(m_pPanel, true);
     RefreshBuildingButtons(m_pContext);
     // A farm or a station the data lacks cannot be chosen.
     if (m_pFarmButton && m_FarmDesign < 0)
@@ -73,7 +73,7 @@ void pvwStateRoadConstruction::Exit()
     if (m_pMarker)
         m_pMarker->End();
     SetOverlay(m_pContext, false);
-    ShowWidget(m_pPanel, false);
+    bvwShowWidget(m_pPanel, false);
     m_bRoadMode = m_bRoadStarted = m_bBuildingMode = 0;
     ClearMessages(m_pContext);
     pvwParkState::Exit();
@@ -177,22 +177,22 @@ void pvwStateRoadConstruction::Update(float /*time*/)
             GetRoadEnds(first, second);
             FormatMessage(m_CostText, "&MESSAGE_ROAD_COST", RoadCost(first, second, RoadPrice()), "%u");
             SetMessage(m_pContext, m_CostText);
-            m_pMarker->SetValid(park->GetRoadNetwork().CheckRoadEnd(first.x, first.y, second.x, second.y,
-                                                                    park->m_Attractions) == 0);
+            m_pMarker->SetValid(
+                park->GetRoadNetwork().CheckRoadEnd(first.x, first.y, second.x, second.y, park->m_Attractions) == 0);
         } else {
-            m_pMarker->SetValid(park->GetRoadNetwork().CheckRoadTile(static_cast<std::int32_t>(m_pMarker->m_position[0]),
-                                                                     static_cast<std::int32_t>(m_pMarker->m_position[1]),
-                                                                     park->m_Attractions) == 0);
+            m_pMarker->SetValid(park->GetRoadNetwork().CheckRoadTile(
+                                    static_cast<std::int32_t>(m_pMarker->m_position[0]),
+                                    static_cast<std::int32_t>(m_pMarker->m_position[1]), park->m_Attractions) == 0);
         }
     } else if (m_bBuildingMode && m_pMarker && park) {
         m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
         const pwdBuildingRecord* design = BuildingDesign(DesignOf(m_pContext), m_BuildingDesign);
         float ground[3];
         m_pMarker->GetGroundPosition(ground);
-        m_pMarker->SetValid(design && park->CheckBuildingPlacement(static_cast<std::int32_t>(ground[0]),
-                                                                   static_cast<std::int32_t>(ground[1]),
-                                                                   m_pMarker->GetRotation(), design->m_Data.m_Width,
-                                                                   design->m_Data.m_Depth) == 0);
+        m_pMarker->SetValid(design &&
+                            park->CheckBuildingPlacement(static_cast<std::int32_t>(ground[0]),
+                                                         static_cast<std::int32_t>(ground[1]), m_pMarker->GetRotation(),
+                                                         design->m_Data.m_Width, design->m_Data.m_Depth) == 0);
     } else if (m_bPressed) {
         m_bPressed = 0;
         DispatchPick();

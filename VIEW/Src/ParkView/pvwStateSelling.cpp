@@ -24,6 +24,7 @@
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
+#include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
@@ -42,8 +43,7 @@ constexpr int kButtonUp = 1;
 constexpr std::int32_t kAttractionStep = 12;
 constexpr std::int32_t kRoadStep = 8;
 
-template <void (pvwStateSelling::*Sale)()>
-void Validate(void* state)
+template <void (pvwStateSelling::*Sale)()> void Validate(void* state)
 {
     (static_cast<pvwStateSelling*>(state)->*Sale)();
 }
@@ -61,7 +61,7 @@ const pwdBuildingRecord* RecordOf(const pvwParkContext* context, const trsBuildi
 
 pvwStateSelling::pvwStateSelling(pvwParkContext* context) : pvwParkState(pvwSTATE_SELLING, "SELLING", context)
 {
-    m_pSellButton = FindWidget("OPEN_SELLING");
+    m_pSellButton = bvwFindWidget("OPEN_SELLING");
     m_AmountText.Reserve(256);
     m_RequestText.Reserve(256);
     m_AmountTextW.Reserve(256);
