@@ -312,13 +312,9 @@ void pvwStateBuildingConstruction::OnMouseDown(int button, koWidgetInput* /*inpu
     const pwdBuildingRecord* design = BuildingDesign(DesignOf(m_pContext), m_BuildingDesign);
     if (!park || !design || !m_pMarker || !m_pContext->m_pWorld)
         return;
-    m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
-    float ground[3];
-    m_pMarker->GetGroundPosition(ground);
-    const std::int32_t x = static_cast<std::int32_t>(ground[0]), y = static_cast<std::int32_t>(ground[1]);
-    const std::int32_t rotation = m_pMarker->GetRotation();
-    const std::int32_t code =
-        park->CheckBuildingPlacement(x, y, rotation, design->m_Data.m_Width, design->m_Data.m_Depth);
+    BuildingSpot spot;
+    const std::int32_t code = CheckBuildingSpot(*m_pMarker, m_Cursor, m_Rotation, *park, *design, spot);
+    const std::int32_t x = spot.m_X, y = spot.m_Y, rotation = spot.m_Rotation;
     if (code != 0) {
         ShowPlacementWarning(code);
         return;

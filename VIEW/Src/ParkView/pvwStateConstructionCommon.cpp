@@ -6,6 +6,7 @@
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsStaticResident.h"
+#include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
@@ -183,6 +184,19 @@ const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStatic
     if (!attraction || index < 0 || index >= static_cast<std::int32_t>(attraction->m_Placements.size()))
         return nullptr;
     return FeatureDesign(DesignOf(context), attraction->m_Placements[static_cast<std::size_t>(index)].m_FeatureDesign);
+}
+
+std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation,
+                               spPark& park, const pwdBuildingRecord& design, BuildingSpot& spot)
+{
+    marker.MoveToRotated(cursor, rotation);
+    float ground[3];
+    marker.GetGroundPosition(ground);
+    spot.m_X = static_cast<std::int32_t>(ground[0]);
+    spot.m_Y = static_cast<std::int32_t>(ground[1]);
+    spot.m_Rotation = marker.GetRotation();
+    return park.CheckBuildingPlacement(spot.m_X, spot.m_Y, spot.m_Rotation, design.m_Data.m_Width,
+                                       design.m_Data.m_Depth);
 }
 
 } // namespace pvwConstruction

@@ -63,4 +63,15 @@ std::int32_t FindWall(const pwdDesignDataBase* design, const char* name, std::in
 const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStaticResident* attraction,
                                   std::int32_t index);
 
+// Where a building of the design would stand: the marker is moved to the
+// cursor with the rotation, and its ground cell and rotation are checked by
+// the park. The park's answer (0: it may be built there).
+struct BuildingSpot {
+    std::int32_t m_X = 0;
+    std::int32_t m_Y = 0;
+    std::int32_t m_Rotation = 0;
+};
+std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation,
+                               spPark& park, const pwdBuildingRecord& design, BuildingSpot& spot);
+
 } // namespace pvwConstruction
