@@ -28,6 +28,7 @@
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
 #include "SIMU/SimuAttraction/stFenceShowTestSupport.h"
 #include "support/DebugCapture.h"
+#include "support/Regenerated.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -457,24 +458,5 @@ class gatAttractionDataTest : public EngineTest {};
 
 TEST_F(gatAttractionDataTest, TheGeneratorRebuildsTheAttractionModelsByteForByte)
 {
-    namespace fs = std::filesystem;
-    const char* tools = std::getenv("TAVO_TOOLS_DIR");
-    ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
-    const fs::path out = Scratch() / "attractions";
-    const std::string command =
-        std::string("\"") + tools + "/modelgen\" --attractions \"" + out.string() + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    auto bytes = [](const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
-    };
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (!entry.is_regular_file())
-            continue;
-        const fs::path committed = fs::path("data") / fs::relative(entry.path(), out);
-        EXPECT_EQ(bytes(entry.path()), bytes(committed)) << committed;
-        ++compared;
-    }
-    EXPECT_GE(compared, 40);
+    EXPECT_GE(CompareRegenerated("modelgen", "--attractions", Scratch() / "attractions", "data"), 40);
 }

@@ -18,6 +18,7 @@
 #include "graph/kgAnimResource.h"
 #include "graph/kgSkeletonResource.h"
 #include "support/EngineTest.h"
+#include "support/Regenerated.h"
 
 namespace {
 
@@ -187,23 +188,5 @@ TEST_F(gpkAnimatedBuildingTest, EffectsStartOnceFollowTheirBonesAndAreNeverTouch
 
 TEST_F(gpkAnimatedBuildingTest, TheGeneratorRebuildsThePeopleBuildingsAndSequencesByteForByte)
 {
-    namespace fs = std::filesystem;
-    const char* tools = std::getenv("TAVO_TOOLS_DIR");
-    ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
-    const fs::path out = Scratch() / "park";
-    const std::string command = std::string("\"") + tools + "/modelgen\" --park \"" + out.string() + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    auto bytes = [](const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
-    };
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (!entry.is_regular_file())
-            continue;
-        const fs::path committed = fs::path("data") / fs::relative(entry.path(), out);
-        EXPECT_EQ(bytes(entry.path()), bytes(committed)) << committed;
-        ++compared;
-    }
-    EXPECT_GT(compared, 90);
+    EXPECT_GT(CompareRegenerated("modelgen", "--park", Scratch() / "park", "data"), 90);
 }
