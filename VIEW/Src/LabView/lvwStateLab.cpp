@@ -6,6 +6,7 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
@@ -89,6 +90,15 @@ void lvwStateLab::ShowRequest(const char* key, bvwPanelCallback validate)
     m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText(key));
     if (m_pPark && m_pPark->m_pRequestPanel)
         m_pPark->m_pRequestPanel->Show(m_TextW, validate, this, nullptr, nullptr);
+}
+
+void lvwStateLab::ExitLaboratory()
+{
+    if (m_pLab)
+        m_pLab->m_CurrentOperation = lvwOPERATION_NONE;
+    if (spLaboratory* lab = Laboratory())
+        lab->ResetWorkbench();
+    Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
 }
 
 void lvwStateLab::LeaveAskingAboutEgg()

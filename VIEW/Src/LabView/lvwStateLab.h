@@ -71,6 +71,9 @@ protected:
     void Play(const char* sound) const;
     // Next state, then Exit.
     void Leave(std::int32_t next);
+    // Out of the laboratory: no operation under way, the workbench emptied,
+    // back to the state the laboratory was opened from.
+    void ExitLaboratory();
 
     // The breeding and cloning screens hold an egg until it is placed or
     // stored: leaving the laboratory or going back to its menu then asks

@@ -365,13 +365,9 @@ void lvwStateLabBreeder::StoreInFridge()
 
 void lvwStateLabBreeder::DoLeave()
 {
-    if (m_pLab) {
+    if (m_pLab)
         m_pLab->m_bPendingPlacement = 0;
-        m_pLab->m_CurrentOperation = lvwOPERATION_NONE;
-    }
-    if (spLaboratory* lab = Laboratory())
-        lab->ResetWorkbench();
-    Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
+    ExitLaboratory();
 }
 
 void lvwStateLabBreeder::DoBack()

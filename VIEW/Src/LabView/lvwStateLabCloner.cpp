@@ -156,13 +156,9 @@ void lvwStateLabCloner::StoreInFridge()
 void lvwStateLabCloner::DoLeave()
 {
     m_bEgg = 0;
-    if (m_pLab) {
+    if (m_pLab)
         m_pLab->m_bPendingPlacement = 0;
-        m_pLab->m_CurrentOperation = lvwOPERATION_NONE;
-    }
-    if (spLaboratory* lab = Laboratory())
-        lab->ResetWorkbench();
-    Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
+    ExitLaboratory();
 }
 
 void lvwStateLabCloner::DoBack()

@@ -184,11 +184,7 @@ void lvwStateLabFridge::Sell()
 
 void lvwStateLabFridge::LeaveLaboratory()
 {
-    if (spLaboratory* lab = Laboratory())
-        lab->ResetWorkbench();
-    if (m_pLab)
-        m_pLab->m_CurrentOperation = lvwOPERATION_NONE;
-    Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
+    ExitLaboratory();
     Play("clic#3");
 }
 

@@ -234,11 +234,7 @@ void lvwStateLabMenu::OpenFridge() { Leave(pvwSTATE_LAB_FRIDGE); }
 
 void lvwStateLabMenu::Cancel()
 {
-    if (m_pLab)
-        m_pLab->m_CurrentOperation = lvwOPERATION_NONE;
-    if (spLaboratory* lab = Laboratory())
-        lab->ResetWorkbench();
-    Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
+    ExitLaboratory();
     Play("clic#3");
 }
 

@@ -231,11 +231,7 @@ void lvwStateLabModifier::LeaveLaboratory()
             if (trsDinosaur* resident = world->FindDinosaurBySimu(patient))
                 world->DeleteActor(resident);
     }
-    if (m_pLab)
-        m_pLab->m_CurrentOperation = lvwOPERATION_NONE;
-    if (spLaboratory* lab = Laboratory())
-        lab->ResetWorkbench();
-    Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
+    ExitLaboratory();
     Play("clic#3");
 }
 
