@@ -240,6 +240,21 @@ void pvwStateAttractionConstruction::ToAttractionCell(const float ground[3], Cel
     cell.y = static_cast<std::int32_t>(ground[1]) - (attraction ? attraction->GetY1() : 0);
 }
 
+trsFeaturePlacement pvwStateAttractionConstruction::PlacementUnderMarker()
+{
+    m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
+    float ground[3];
+    m_pMarker->GetGroundPosition(ground);
+    Cell cell;
+    ToAttractionCell(ground, cell);
+    trsFeaturePlacement record;
+    record.m_FeatureDesign = m_FeatureDesign;
+    record.m_CellX = cell.x;
+    record.m_CellY = cell.y;
+    record.m_Orientation = m_pMarker->GetRotation();
+    return record;
+}
+
 bool pvwStateAttractionConstruction::PayPerimeter(const Cell& low, const Cell& high)
 {
     spPark* park = ParkOf(m_pContext);
@@ -337,21 +352,12 @@ void pvwStateAttractionConstruction::Update(float /*time*/)
     if (m_bReady && IsReady() && m_pMarker && park) {
         const stAttraction* attraction = m_pAttraction ? m_pAttraction->GetAttraction() : nullptr;
         if (m_bFeatureMode && attraction) {
-            m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
             const pwdFeatureRecord* feature = FeatureDesign(design, m_FeatureDesign);
-            float ground[3];
-            m_pMarker->GetGroundPosition(ground);
-            Cell cell;
-            ToAttractionCell(ground, cell);
-            trsFeaturePlacement record;
-            record.m_FeatureDesign = m_FeatureDesign;
-            record.m_CellX = cell.x;
-            record.m_CellY = cell.y;
-            record.m_Orientation = m_pMarker->GetRotation();
+            trsFeaturePlacement record = PlacementUnderMarker();
             std::int32_t code = 1;
             if (feature) {
-                code = attraction->OverlapsElements(cell.x, cell.y, record.m_Orientation, feature->m_Data.m_Width,
-                                                    feature->m_Data.m_Depth)
+                code = attraction->OverlapsElements(record.m_CellX, record.m_CellY, record.m_Orientation,
+                                                    feature->m_Data.m_Width, feature->m_Data.m_Depth)
                            ? 1
                            : 0;
                 if (code == 0)
@@ -460,18 +466,9 @@ void pvwStateAttractionConstruction::PlaceFeature()
     const stAttraction* attraction = m_pAttraction ? m_pAttraction->GetAttraction() : nullptr;
     if (!park || !design || !attraction || !m_pMarker || !m_pContext->m_pWorld)
         return;
-    m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
-    float ground[3];
-    m_pMarker->GetGroundPosition(ground);
-    Cell cell;
-    ToAttractionCell(ground, cell);
-    trsFeaturePlacement record;
-    record.m_FeatureDesign = m_FeatureDesign;
-    record.m_CellX = cell.x;
-    record.m_CellY = cell.y;
-    record.m_Orientation = m_pMarker->GetRotation();
-    std::int32_t code = attraction->OverlapsElements(cell.x, cell.y, record.m_Orientation, design->m_Data.m_Width,
-                                                     design->m_Data.m_Depth)
+    trsFeaturePlacement record = PlacementUnderMarker();
+    std::int32_t code = attraction->OverlapsElements(record.m_CellX, record.m_CellY, record.m_Orientation,
+                                                     design->m_Data.m_Width, design->m_Data.m_Depth)
                             ? 1
                             : 0;
     if (code == 0)

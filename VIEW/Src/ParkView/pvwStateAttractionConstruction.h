@@ -62,6 +62,10 @@ public:
     void GetPerimeterCorners(pvwConstruction::Cell& low, pvwConstruction::Cell& high) const;
     // A ground point as a cell of the attraction (relative to its low corner).
     void ToAttractionCell(const float ground[3], pvwConstruction::Cell& cell) const;
+    // The chosen feature design as it would be placed under the marker,
+    // once the marker is moved to the cursor with the rotation: its cell of
+    // the attraction and its orientation.
+    trsFeaturePlacement PlacementUnderMarker();
 
     bool IsAttractionReady() const { return m_bReady != 0; }
     bool IsFirstCornerSet() const { return m_bFirstCorner != 0; }

@@ -107,16 +107,7 @@ void pvwStatePredefinedShow::Enter()
 {
     pvwParkState::Enter();
     FillList();
-    bvwShowWidget(m_pPanel, true);
-    m_bPlacing = 0;
-    m_SelectedShow = -1;
-    if (m_pList)
-        m_pList->SetSelection(-1);
-    m_SelectedShow = -1;
-    if (m_pHighlight)
-        m_pHighlight->RestoreMask();
-    if (m_pValidate)
-        m_pValidate->Enable(false);
+    ShowList();
     m_pMarker = HelperOf(m_pContext);
     ViewCursor(m_pContext, m_Cursor);
 }
@@ -219,21 +210,25 @@ void pvwStatePredefinedShow::Update(float /*time*/)
     m_pMarker->SetValid(park->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, WallSizeOf(*show)) == 0);
 }
 
-void pvwStatePredefinedShow::BackToList()
+void pvwStatePredefinedShow::ShowList()
 {
-    if (m_pMarker)
-        m_pMarker->End();
-    SetOverlay(m_pContext, false);
     bvwShowWidget(m_pPanel, true);
     m_bPlacing = 0;
     m_SelectedShow = -1;
     if (m_pList)
         m_pList->SetSelection(-1);
-    m_SelectedShow = -1;
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     if (m_pValidate)
         m_pValidate->Enable(false);
+}
+
+void pvwStatePredefinedShow::BackToList()
+{
+    if (m_pMarker)
+        m_pMarker->End();
+    SetOverlay(m_pContext, false);
+    ShowList();
 }
 
 void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)

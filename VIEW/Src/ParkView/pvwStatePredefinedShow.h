@@ -48,7 +48,10 @@ public:
 private:
     const pwdShowTemplate* Selected() const;
     void SetMarkerFootprint();
-    // Back to choosing: the marker ended, the panel up, nothing chosen.
+    // The panel with its list and nothing chosen: no show placed, none
+    // selected, the validate button off.
+    void ShowList();
+    // Back to choosing: the marker ended, then ShowList.
     void BackToList();
 
     std::uint8_t m_bPlacing = 0;
