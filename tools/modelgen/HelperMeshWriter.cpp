@@ -7,6 +7,7 @@
 
 #include "../ToolFile.h"
 #include "EngineScope.h"
+#include "ModelShapes.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "graph/kgImportMesh.h"
@@ -47,9 +48,7 @@ void Box(const P3& lo, const P3& hi, std::vector<P3>& points, std::vector<std::u
     const std::uint32_t b = static_cast<std::uint32_t>(points.size());
     for (int i = 0; i < 8; ++i)
         points.push_back({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
-    const std::uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    for (const auto& f : faces)
+    for (const auto& f : kBoxTriangles)
         for (std::uint32_t i : f)
             triangles.push_back(b + i);
 }

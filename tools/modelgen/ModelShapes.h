@@ -33,6 +33,10 @@ struct ShapeMesh {
     void AddQuad(int a, int b, int c, int d, int slot, float u0, float v0, float u1, float v1);
 };
 
+// The twelve outward triangles of a box whose eight corners are numbered by
+// bits: 1 the high x, 2 the high y, 4 the high z.
+extern const std::uint32_t kBoxTriangles[12][3];
+
 // Axis-aligned box from (x0, y0, z0) to (x1, y1, z1), z up.
 void AddBox(ShapeMesh& mesh, Vec3 lo, Vec3 hi, int slot);
 // Closed cylinder (or cone when r1 is 0) around the z axis from z0 to z1.

@@ -5,6 +5,7 @@
 
 #include "../ToolFile.h"
 #include "EngineScope.h"
+#include "ModelShapes.h"
 #include "RecordNames.h"
 #include "EffectSequenceWriter.h"
 #include "core/krErrorRegistry.h"
@@ -60,9 +61,7 @@ void HangingBox(kgImportMesh& mesh, V pivot, float hx, float hy, float length, i
         uv.v = 0.5f;
         mesh.m_TexCoords.push_back(uv);
     }
-    static const std::uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                               {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    for (const auto& f : faces) {
+    for (const auto& f : kBoxTriangles) {
         for (std::uint32_t i : f)
             mesh.m_Indices.push_back(base + i);
         mesh.m_FaceMaterials.push_back(0);
