@@ -195,6 +195,22 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
     }
 
+    // A free, even square of the span near the point, on the grid of the
+    // wall sections of that size; ax stays -1 when there is none.
+    void FreeSquareNear(std::int32_t px, std::int32_t py, std::int32_t span, std::int32_t size, std::int32_t& ax,
+                        std::int32_t& ay) const
+    {
+        for (std::int32_t dy = -80; dy <= 80 && ax < 0; dy += 8)
+            for (std::int32_t dx = -40; dx <= 80 && ax < 0; dx += 8) {
+                const std::int32_t x = (px + dx) / 4 * 4, y = (py + dy) / 4 * 4;
+                if (SimPark()->CheckAreaPlacement(x, y, size) == 0 &&
+                    SimPark()->CheckEnclosurePlacement(x, y, x + span - 1, y + span - 1, size) == 0) {
+                    ax = x;
+                    ay = y;
+                }
+            }
+    }
+
     // The end of the entrance road the free game starts with.
     void EntranceRoadEnd(std::int32_t& x, std::int32_t& y) const
     {
@@ -345,15 +361,7 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
     // sections.
     std::int32_t ax = -1, ay = -1;
     const std::int32_t span = 48;
-    for (std::int32_t dy = -80; dy <= 80 && ax < 0; dy += 8)
-        for (std::int32_t dx = -40; dx <= 80 && ax < 0; dx += 8) {
-            const std::int32_t x = (ex + dx) / 4 * 4, y = (ey + dy) / 4 * 4;
-            if (SimPark()->CheckAreaPlacement(x, y, size) == 0 &&
-                SimPark()->CheckEnclosurePlacement(x, y, x + span - 1, y + span - 1, size) == 0) {
-                ax = x;
-                ay = y;
-            }
-        }
+    FreeSquareNear(ex, ey, span, size, ax, ay);
     ASSERT_GE(ax, 0) << "no even ground for an enclosure near the entrance";
     Look(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
 
@@ -586,15 +594,7 @@ TEST_F(ConstructionPlayTest, AKitShowIsWalledAtItsPerimetersPriceAndFurnishedWit
     const std::int32_t size = pvwConstruction::WallSize(*Design(), wall);
     std::int32_t ax = -1, ay = -1;
     const std::int32_t span = 48;
-    for (std::int32_t dy = -80; dy <= 80 && ax < 0; dy += 8)
-        for (std::int32_t dx = -40; dx <= 80 && ax < 0; dx += 8) {
-            const std::int32_t x = (ex + dx) / 4 * 4, y = (ey + dy) / 4 * 4;
-            if (SimPark()->CheckAreaPlacement(x, y, size) == 0 &&
-                SimPark()->CheckEnclosurePlacement(x, y, x + span - 1, y + span - 1, size) == 0) {
-                ax = x;
-                ay = y;
-            }
-        }
+    FreeSquareNear(ex, ey, span, size, ax, ay);
     ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
     Look(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
 
