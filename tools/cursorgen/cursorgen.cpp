@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 
 namespace {
@@ -174,6 +175,11 @@ std::vector<std::uint8_t> TgaRle(const Picture& picture)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: cursorgen [folder]\n  writes the mouse cursors' frames (default data/graphics/cursors)\n",
+                                           1);
+        end >= 0)
+        return end;
     const std::filesystem::path folder = argc > 1 ? argv[1] : "data/graphics/cursors";
     struct Set {
         const char* m_pName;

@@ -24,6 +24,7 @@
 
 #include "DesignSchema.h"
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 
 namespace {
@@ -453,6 +454,11 @@ void Generate(const RecordKind& kind, const fs::path& sourceDir, const fs::path&
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: designgen [source-folder [output-folder]]\n  writes the design records (default tools/designgen/source into data/design)\n",
+                                           2);
+        end >= 0)
+        return end;
     const fs::path sourceDir = argc > 1 ? argv[1] : "tools/designgen/source";
     const fs::path outDir = argc > 2 ? argv[2] : "data/design";
     for (const RecordKind& kind : GetRecordKinds())

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 
 #if __has_include(<ft2build.h>)
@@ -91,6 +92,11 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: fontgen [output.fnt [font.ttf [pixel-size]]]\n  rasterises a TrueType font into the engine's font file (default data/fonte/Font.fnt from DejaVu Sans at 12 pixels)\n",
+                                           3);
+        end >= 0)
+        return end;
     const std::string output = argc > 1 ? argv[1] : "data/fonte/Font.fnt";
     const std::string ttf = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const int pixelSize = argc > 3 ? std::atoi(argv[3]) : 12;

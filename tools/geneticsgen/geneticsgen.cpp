@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 
 namespace {
@@ -295,6 +296,11 @@ std::vector<const Section*> Sections(const std::vector<Section>& all, const std:
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: geneticsgen [source-folder [design-folder]]\n  writes the genetics tables (default tools/geneticsgen/source into data/design)\n",
+                                           2);
+        end >= 0)
+        return end;
     const fs::path source = argc > 1 ? argv[1] : "tools/geneticsgen/source";
     const fs::path design = argc > 2 ? argv[2] : "data/design";
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../ToolArgs.h"
 #include "core/krFile.h"
 #include "core/krFileFunc.h"
 #include "core/krINI.h"
@@ -15,11 +16,19 @@
 
 namespace {
 
+const char* UsageText()
+{
+    static char text[160];
+    std::snprintf(text, sizeof text,
+                  "usage: inishift [-u] <input> <output>\n"
+                  "  shifts every byte of the input forward by 0x%02X (-u: back)\n",
+                  static_cast<unsigned>(krINI_SHIFT_OFFSET));
+    return text;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: inishift [-u] <input> <output>\n"
-                         "  shifts every byte of the input forward by 0x%02X (-u: back)\n",
-                 static_cast<unsigned>(krINI_SHIFT_OFFSET));
+    std::fputs(UsageText(), stderr);
     return 2;
 }
 
@@ -27,6 +36,8 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv, UsageText(), 2, {"-u"}); end >= 0)
+        return end;
     bool unshift = false;
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "-u") == 0) {

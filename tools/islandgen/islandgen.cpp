@@ -18,6 +18,8 @@
 #include <fstream>
 #include <string>
 
+#include "../ToolArgs.h"
+
 namespace {
 
 constexpr int kLayers = 25;
@@ -64,6 +66,11 @@ void PutText(std::string& out, const std::string& text)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: islandgen [folder]\n  writes the islands' records (default data/design/landscape)\n",
+                                           1);
+        end >= 0)
+        return end;
     namespace fs = std::filesystem;
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("data/design/landscape");
     int failures = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 #include "MenuPicture.h"
 #include "ParkHud.h"
@@ -255,6 +256,11 @@ std::vector<std::uint8_t> MakeLoc(bool french)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: menugen [folder]\n  writes the menu's and the park screen's pictures and texts (default data/overlay)\n",
+                                           1);
+        end >= 0)
+        return end;
     const std::filesystem::path folder = argc > 1 ? argv[1] : "data/overlay";
     bool ok = true;
     std::uint32_t seed = 1;

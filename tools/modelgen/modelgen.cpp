@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 #include "ActorRigWriter.h"
 #include "CreatureWriter.h"
@@ -320,6 +321,11 @@ bool WriteBoth(const std::filesystem::path& folder, const char* name, const Flex
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: modelgen [models-folder]\n       modelgen --dinosaurs|--helpers|--park|--attractions [data-folder]\n  writes the model sources (default data/graphics/models) or, with an option, engine caches below the data folder (default data)\n",
+                                           1, {"--dinosaurs", "--helpers", "--park", "--attractions"});
+        end >= 0)
+        return end;
     // The park's dinosaurs: engine caches below the data root.
     if (argc > 1 && std::string(argv[1]) == "--dinosaurs")
         return WriteDinosaurs(argc > 2 ? argv[2] : "data") ? 0 : 1;

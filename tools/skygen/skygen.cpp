@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 
 namespace {
@@ -204,6 +205,11 @@ std::vector<std::uint8_t> TgaRle(const std::vector<Colour>& pixels)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: skygen [folder]\n  writes the sky box's faces (default data/skybox/day)\n",
+                                           1);
+        end >= 0)
+        return end;
     const std::filesystem::path folder = argc > 1 ? argv[1] : "data/skybox/day";
     const std::vector<Puff> puffs = MakeClouds();
     bool ok = true;

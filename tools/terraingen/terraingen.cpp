@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 
 namespace {
@@ -158,6 +159,11 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: terraingen [folder]\n  writes the first island's terrain (default data/design/landscape/isl01)\n",
+                                           1);
+        end >= 0)
+        return end;
     namespace fs = std::filesystem;
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path("data/design/landscape/isl01");
     std::error_code ec;

@@ -19,6 +19,8 @@
 
 #include "Port/dshow/ClipWriter.h"
 
+#include "../ToolArgs.h"
+
 namespace {
 
 constexpr int kWidth = 160;
@@ -244,6 +246,11 @@ bool Write(const std::string& folder, const Clip& clip, const Font& font)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: videogen [folder [font.fnt]]\n  writes the videos (default data/video, titles in data/fonte/Font.fnt)\n",
+                                           2);
+        end >= 0)
+        return end;
     const std::string folder = argc > 1 ? argv[1] : "data/video";
     const std::string fontPath = argc > 2 ? argv[2] : "data/fonte/Font.fnt";
     Font font;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolArgs.h"
 #include "../ToolFile.h"
 #include "parksounds.h"
 
@@ -284,6 +285,11 @@ bool WriteSounds(const std::filesystem::path& folder, const std::vector<Sound>& 
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: wavegen [folder [engine|menu|all|park|sequences]]\n  writes a set of sounds (default the engine set into data/sound)\n",
+                                           2);
+        end >= 0)
+        return end;
     const std::filesystem::path folder = argc > 1 ? argv[1] : "data/sound";
     const std::string set = argc > 2 ? argv[2] : "engine";
     const bool engine = set == "engine" || set == "all";
@@ -295,7 +301,7 @@ int main(int argc, char** argv)
     if (set == "sequences")
         return WriteSoundSequences(folder) ? 0 : 1;
     if (!engine && !menu) {
-        std::fprintf(stderr, "wavegen: unknown set \"%s\" (engine, menu or all)\n", set.c_str());
+        std::fprintf(stderr, "wavegen: unknown set \"%s\" (engine, menu, all, park or sequences)\n", set.c_str());
         return 2;
     }
     bool ok = true;
