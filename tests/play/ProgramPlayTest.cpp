@@ -1,5 +1,5 @@
 // The whole program played through its window: start to the main menu, the
-// pages, the options written at exit, the credits video, a cheat typed in the
+// pages, the options written at exit (and only changed ones), the credits video, a cheat typed in the
 // menu, quitting, and a start that cannot build its menu. Each test starts
 // the program once in a process of its own (tests/CMakeLists.txt runs them
 // one by one).
@@ -28,7 +28,7 @@ std::string IniValue(const std::string& text, const std::string& key)
     if (at == std::string::npos)
         return {};
     const std::size_t from = at + start.size();
-    return text.substr(from, text.find('\n', from) - from);
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
 }
 
 class ProgramPlayTest : public ::testing::Test {
@@ -208,35 +208,49 @@ TEST_F(ProgramPlayTest, TypedGraphicOptionDrawsTrianglesAsLinesAndBack)
     EXPECT_EQ(differing(filled, again), 0u);
 }
 
-TEST_F(ProgramPlayTest, QuitButtonExitsWithStatusZeroAndWritesTheSettings)
+// Sound off, the menu's audio holds no volumes (as without a sound device):
+// a run in which the player changed nothing leaves the settings file as it
+// was, byte for byte, instead of writing the silent audio's volumes over the
+// player's.
+TEST_F(ProgramPlayTest, QuitButtonExitsWithStatusZeroAndLeavesUnchangedSettingsAsTheyWere)
 {
+    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t sound = ini.find("UseSound=1");
+    ASSERT_NE(sound, std::string::npos);
+    ini.replace(sound, 10, "UseSound=0");
+    ini.replace(ini.find("FXVolume=50"), 11, "FXVolume=70");
+    m_Driver.WriteFile("data/config/tavo.ini", ini);
     StartToMenu();
-    m_Driver.RemoveFile("data/config/tavo.ini");
+    ASSERT_FALSE(m_Driver.GetApplication()->GetMenuAudio()->IsEnabled());
     ASSERT_TRUE(m_Driver.ClickWidget("QUIT_BUTTON"));
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(m_Driver.GetMode(), -1); // the controller is gone
-    EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[SOUND]"), std::string::npos);
+    EXPECT_EQ(m_Driver.ReadFile("data/config/tavo.ini"), ini);
 }
 
+// Without a settings file the normal exit writes the defaults.
 TEST_F(ProgramPlayTest, TheDesktopsQuitRequestEndsTheProgramNormally)
 {
-    StartToMenu();
     m_Driver.RemoveFile("data/config/tavo.ini");
+    StartToMenu();
     m_Driver.RequestQuit();
     EXPECT_EQ(RunToEnd(), 0);
-    EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[TAVO]"), std::string::npos);
+    const std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    EXPECT_NE(ini.find("[TAVO]"), std::string::npos);
+    EXPECT_EQ(IniValue(ini, "MusicVolume"), "50") << ini;
 }
 
 TEST_F(ProgramPlayTest, AMissingMenuFileStopsWithTheFatalErrorOnStandardError)
 {
     m_Driver.RemoveFile("data/overlay/MenuInterface.ini");
+    const std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
     ::testing::internal::CaptureStderr();
     const bool started = m_Driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
     EXPECT_NE(errors.find("[Fatal Error] The menu cannot be built"), std::string::npos) << errors;
-    // The exit still wrote the settings.
-    EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[GRAPHIC]"), std::string::npos);
+    // A failed start leaves the settings file as it was.
+    EXPECT_EQ(m_Driver.ReadFile("data/config/tavo.ini"), settings);
 }
 
 TEST_F(ProgramPlayTest, HardwareVertexProcessingRefusedStartsWithSoftwareProcessing)

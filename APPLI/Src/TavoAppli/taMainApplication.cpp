@@ -1,6 +1,7 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "APPLI/Src/GameData/ErrorList.h"
 #include "APPLI/Src/GameData/GameData.h"
@@ -11,6 +12,7 @@
 #include "APPLI/Src/TavoAppli/taCheatCommands.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/crt/PortRand.h"
+#include "Port/fs/PortPath.h"
 #include "Port/win32/Win32MessageBox.h"
 #include "Port/win32/Win32Time.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
@@ -101,7 +103,11 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
     m_pSettings = krNEW(krMEM_SLOT_DEFAULT, gdtGameSettings);
     if (!m_pSettings || !g_pEngineDx8)
         return false;
+    // Without a settings file the exit writes the defaults, so the player
+    // finds one.
+    m_bSettingsMissing = !port::fs::Exists(Path(taDataPaths::kConfigFolder, "tavo.ini").GetText());
     m_pSettings->Read(configFolder);
+    m_pSettings->BuildText(m_ReadSettings);
 
     const unsigned int seed = static_cast<unsigned int>(port::timeGetTime());
     port::srand(seed);
@@ -174,6 +180,7 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
 
     if (g_pInstruction)
         taCheatCommands::Register(*g_pInstruction);
+    m_bStartDone = true;
     return true;
 }
 
@@ -279,7 +286,9 @@ void taMainApplication::CloseMenu()
         m_pInterfaceController->DestroyMenuInterface();
     }
     if (m_pMenuAudio) {
-        if (m_pSettings) {
+        // Without a sound device the menu's audio holds no volumes: the
+        // settings keep the player's.
+        if (m_pSettings && m_pMenuAudio->IsEnabled()) {
             m_pSettings->m_bHardwareSound = !m_pMenuAudio->GetSoftwareMixing();
             m_pSettings->m_MusicVolume = m_pMenuAudio->GetMusicVolume();
             m_pSettings->m_FXVolume = m_pMenuAudio->GetFXVolume();
@@ -467,7 +476,12 @@ void taMainApplication::OnExit()
     DeleteAll();
 
     if (m_pSettings) {
-        m_pSettings->Write(krString(taDataPaths::kConfigFolder));
+        krString text;
+        m_pSettings->BuildText(text);
+        const bool changed = text.GetLength() != m_ReadSettings.GetLength() ||
+                             std::memcmp(text.GetText(), m_ReadSettings.GetText(), std::size_t(text.GetLength())) != 0;
+        if (m_bStartDone && (changed || m_bSettingsMissing))
+            m_pSettings->Write(krString(taDataPaths::kConfigFolder));
         krDELETE(m_pSettings);
         m_pSettings = nullptr;
     }

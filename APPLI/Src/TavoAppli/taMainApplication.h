@@ -193,6 +193,13 @@ private:
     ErrorList* m_pErrorList = nullptr;
     gdtGameData* m_pGameData = nullptr;
     gdtGameSettings* m_pSettings = nullptr;
+    // The settings as read at the start, in the file's form: the exit writes
+    // them back only when the start went through and they differ (the player
+    // changed one) or there was no file; a failed start or a missing device
+    // never overwrites the player's file.
+    krString m_ReadSettings;
+    bool m_bSettingsMissing = false;
+    bool m_bStartDone = false;
 
     bool m_bKeepRunning = true;
     bool m_bExited = false;

@@ -41,7 +41,7 @@ bool taMainApplication::CreateParkApplication()
 
 void taMainApplication::DestroyParkApplication()
 {
-    if (m_pParkApplication && m_pSettings) {
+    if (m_pParkApplication && m_pSettings && m_pParkApplication->GetParkAudio()->IsEnabled()) {
         const sdpAudioPark* audio = m_pParkApplication->GetParkAudio();
         m_pSettings->m_bHardwareSound = !audio->GetSoftwareMixing();
         m_pSettings->m_MusicVolume = audio->GetMusicVolume();
