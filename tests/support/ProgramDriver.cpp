@@ -11,6 +11,7 @@
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/crt/PortRand.h"
 #include "Port/d3d8/D3D8.h"
+#include "Port/dshow/DShow.h"
 #include "Port/win32/Win32Input.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/MenuView/mvwMenuStateManager.h"
@@ -35,11 +36,13 @@ ProgramDriver::ProgramDriver()
     fs::copy(m_StartDirectory / "data", m_Root / "data", fs::copy_options::recursive);
     fs::current_path(m_Root);
     lpScheduler::SetSharedRealClock(&m_Clock);
+    port::UseVideoClock(true);
 }
 
 ProgramDriver::~ProgramDriver()
 {
     Finish();
+    port::UseVideoClock(false);
     lpScheduler::SetSharedRealClock(nullptr);
     std::error_code ec;
     fs::current_path(m_StartDirectory, ec);
@@ -98,6 +101,7 @@ bool ProgramDriver::Step(int frames)
         return false;
     for (int i = 0; i < frames; ++i) {
         m_Clock.Advance(kFrameMs);
+        port::AdvanceVideoClock(static_cast<double>(kFrameMs) / 1000.0);
         if (!application->RunFrame()) {
             m_ExitCode = application->GetExitCode();
             return false;

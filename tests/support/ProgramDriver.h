@@ -50,7 +50,9 @@ public:
     // has then exited with its errors shown).
     bool Start();
     // Runs that many main-loop iterations, each kFrameMs of the program's
-    // clock later than the one before; false as soon as the loop ended.
+    // clock later than the one before; videos run on the same clock (each
+    // iteration finds the frames then due handed over). False as soon as
+    // the loop ended.
     bool Step(int frames = 1);
     bool IsRunning() const;
     // The loop's exit code once it ended.

@@ -176,4 +176,13 @@ HRESULT CreateFilterGraph(REFIID iid, void** object);
 // frames go out as fast as they decode: for tools and fuzzing, never the game.
 void SetVideoPacing(bool paced);
 
+// A clock of the caller's for the pacing of every graph (tests), in place
+// of the steady clock: a frame comes due only once AdvanceVideoClock has
+// moved the clock to its time, and AdvanceVideoClock returns only when every
+// running graph has handed over the frames then due and waits for a later
+// one (or has ended), so what a video shows depends on the clock alone, not
+// on how fast the machine runs. Off by default.
+void UseVideoClock(bool own);
+void AdvanceVideoClock(double seconds);
+
 } // namespace port

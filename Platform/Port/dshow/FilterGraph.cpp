@@ -52,6 +52,34 @@ namespace {
 
 std::atomic<bool> g_Paced{true};
 
+// A streaming thread as the caller's clock sees it.
+struct ClockedStream {
+    enum State { Busy, Waiting, Done };
+    State state = Done;
+    double due = 0; // the clock time it waits for, when Waiting
+};
+
+// The caller's clock (UseVideoClock) and the streams it paces, under its
+// mutex: streams wait on moved, AdvanceVideoClock waits on settled.
+struct VideoClock {
+    std::mutex mutex;
+    std::condition_variable moved;
+    std::condition_variable settled;
+    std::atomic<bool> own{false};
+    double now = 0;
+    std::vector<ClockedStream*> streams;
+};
+
+// Clock times closer than this are the same: a frame time added up turn by
+// turn never quite meets the frame's own time stamp.
+constexpr double kClockSlack = 1e-4;
+
+VideoClock& Clock()
+{
+    static VideoClock s_Clock;
+    return s_Clock;
+}
+
 // Largest picture accepted from a file: a hostile header must not make the
 // scaler allocate gigabytes.
 constexpr int kMaxVideoSide = 4096;
@@ -142,6 +170,12 @@ public:
     ~FilterGraph()
     {
         StopThread();
+        {
+            VideoClock& clock = Clock();
+            std::lock_guard<std::mutex> lock(clock.mutex);
+            clock.streams.erase(std::remove(clock.streams.begin(), clock.streams.end(), &m_Clocked),
+                                clock.streams.end());
+        }
         if (m_pRenderer)
             m_pRenderer->Release();
         if (m_pSource)
@@ -332,6 +366,15 @@ public:
         }
         m_Stop = false;
         m_Finished = false;
+        {
+            // Busy from here: the caller's clock waits for the first frame.
+            VideoClock& clock = Clock();
+            std::lock_guard<std::mutex> lock(clock.mutex);
+            if (std::find(clock.streams.begin(), clock.streams.end(), &m_Clocked) == clock.streams.end())
+                clock.streams.push_back(&m_Clocked);
+            m_Clocked.state = ClockedStream::Busy;
+            m_ClockStart = clock.now;
+        }
         m_Thread = std::thread([this] { Stream(); });
         return S_OK;
     }
@@ -457,6 +500,11 @@ private:
             m_Stop = true;
         }
         m_Wake.notify_all();
+        {
+            // A stream waiting for the caller's clock sees the stop too.
+            std::lock_guard<std::mutex> lock(Clock().mutex);
+        }
+        Clock().moved.notify_all();
         if (m_Thread.joinable())
             m_Thread.join();
         m_Sound.Pause();
@@ -479,12 +527,31 @@ private:
         if (!g_Paced)
             return !m_Stop;
         double ahead = std::min(1.0, t - m_Position);
+        if (port::Clock().own)
+            return WaitForCallersClock(t, ahead);
         std::unique_lock<std::mutex> lock(m_WaitMutex);
         if (ahead > 0) {
             auto due = m_StartClock + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(t - m_StartPosition));
             auto latest = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead));
             m_Wake.wait_until(lock, std::min(due, latest), [this] { return m_Stop.load(); });
+        }
+        return !m_Stop;
+    }
+
+    // WaitUntil on the caller's clock: the stream says what it waits for,
+    // so that AdvanceVideoClock knows when it has settled.
+    bool WaitForCallersClock(double t, double ahead)
+    {
+        VideoClock& clock = port::Clock();
+        std::unique_lock<std::mutex> lock(clock.mutex);
+        if (ahead > 0) {
+            m_Clocked.due = std::min(m_ClockStart + (t - m_StartPosition), clock.now + ahead);
+            m_Clocked.state = ClockedStream::Waiting;
+            clock.settled.notify_all();
+            clock.moved.wait(lock,
+                             [&] { return m_Stop.load() || !clock.own || clock.now + kClockSlack >= m_Clocked.due; });
+            m_Clocked.state = ClockedStream::Busy;
         }
         return !m_Stop;
     }
@@ -579,6 +646,12 @@ private:
             if (!m_Stop)
                 PostEvent(EC_COMPLETE);
         }
+        {
+            VideoClock& clock = port::Clock();
+            std::lock_guard<std::mutex> lock(clock.mutex);
+            m_Clocked.state = ClockedStream::Done;
+        }
+        port::Clock().settled.notify_all();
         m_Finished = true;
     }
 
@@ -610,6 +683,8 @@ private:
     std::condition_variable m_Wake;
     std::chrono::steady_clock::time_point m_StartClock;
     double m_StartPosition = 0;
+    ClockedStream m_Clocked;  // under the caller's clock's mutex
+    double m_ClockStart = 0;  // the caller's clock when Stream began
     std::atomic<double> m_Position{0};
 
     std::mutex m_EventMutex;
@@ -623,6 +698,34 @@ private:
 } // namespace
 
 void SetVideoPacing(bool paced) { g_Paced = paced; }
+
+void UseVideoClock(bool own)
+{
+    VideoClock& clock = Clock();
+    {
+        std::lock_guard<std::mutex> lock(clock.mutex);
+        clock.own = own;
+    }
+    clock.moved.notify_all();
+}
+
+void AdvanceVideoClock(double seconds)
+{
+    VideoClock& clock = Clock();
+    std::unique_lock<std::mutex> lock(clock.mutex);
+    if (!clock.own)
+        return;
+    if (seconds > 0)
+        clock.now += seconds;
+    clock.moved.notify_all();
+    clock.settled.wait(lock, [&clock] {
+        for (const ClockedStream* stream : clock.streams)
+            if (stream->state == ClockedStream::Busy ||
+                (stream->state == ClockedStream::Waiting && stream->due <= clock.now + kClockSlack))
+                return false;
+        return true;
+    });
+}
 
 HRESULT CreateFilterGraph(REFIID iid, void** object)
 {

@@ -13,6 +13,7 @@
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "Platform/Libs/krLib/graph/kgFrameTestSupport.h"
 #include "Port/dshow/ClipWriter.h"
+#include "Port/dshow/DShow.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/MenuView/mvwMenuStateManager.h"
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         kgFrameTest::SetUp();
+        // Videos run on the test's clock, a frame time each Frame().
+        port::UseVideoClock(true);
         koWidgetManager::SetTickSource(&Ticks);
         m_Folder = std::filesystem::temp_directory_path() / ("tavo_mvwVideo_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Folder);
@@ -58,6 +61,7 @@ protected:
         koWidgetManager::SetTickSource(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(m_Folder, ec);
+        port::UseVideoClock(false);
         kgFrameTest::TearDown();
     }
 
@@ -80,6 +84,7 @@ protected:
     }
     void Frame()
     {
+        port::AdvanceVideoClock(0.04);
         s_Ticks += 16;
         m_pMenu->Update();
         m_pMenu->Update(0.016f);

@@ -1,14 +1,14 @@
 // The video player and its renderers on the engine's own small window: a
-// generated clip plays to its end into the centre of the back buffer or into
-// a grid of tile textures (both read back), can be stopped, played again and
-// deleted while it plays; bad files are reported and fail; the back-buffer
-// renderer centres, crops and takes only the back buffer's format; the
-// texture renderer chooses a 16-bit format from the decoder's offers, tiles
-// the video and converts its pixels; both drop frames while the main thread
-// holds one.
+// generated clip plays to its last frame into the centre of the back buffer
+// or into a grid of tile textures (both read back), ends and plays again, can
+// be stopped and deleted while it plays; bad files are reported and fail; the
+// back-buffer renderer centres, crops and takes only the back buffer's
+// format; the texture renderer chooses a 16-bit format from the decoder's
+// offers, tiles the video and converts its pixels; both drop frames while the
+// main thread holds one. The videos run on the test's own clock, one frame
+// time a turn, so what they show does not depend on the machine's speed.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +17,7 @@
 
 #include "../graph/kgFrameTestSupport.h"
 #include "Port/dshow/ClipWriter.h"
+#include "Port/dshow/DShow.h"
 #include "Port/win32/Win32Event.h"
 #include "core/krErrorRegistry.h"
 #include "graph/kgColorTypeDx8.h"
@@ -30,6 +31,9 @@ namespace {
 constexpr int kClipWidth = 48;
 constexpr int kClipHeight = 32;
 constexpr std::uint32_t kClipColour = 0x30C050;
+// The colour of a clip's last frame.
+constexpr std::uint32_t kLastColour = 0xC05030;
+constexpr double kFrameSeconds = 0.04; // 25 frames a second
 
 std::vector<std::string>& Reports()
 {
@@ -43,6 +47,7 @@ protected:
     void SetUp() override
     {
         kgFrameTest::SetUp();
+        port::UseVideoClock(true);
         m_pSaved = g_pErrorRegistry;
         m_pRegistry = std::make_unique<krErrorRegistry>();
         m_pRegistry->Register(-1, "Message", &Capture);
@@ -56,18 +61,21 @@ protected:
         g_pErrorRegistry = m_pSaved;
         std::error_code ec;
         std::filesystem::remove_all(m_Folder, ec);
+        port::UseVideoClock(false);
         kgFrameTest::TearDown();
     }
 
+    // A clip of that many frames of kClipColour, the last one kLastColour.
     std::string WriteClip(const char* name, int frames, bool sound)
     {
         std::string path = (m_Folder / name).string();
         port::dshow::ClipWriter writer;
         EXPECT_TRUE(writer.Open(path.c_str(), kClipWidth, kClipHeight, 25, sound));
         std::vector<std::uint32_t> pixels(kClipWidth * kClipHeight, kClipColour);
+        std::vector<std::uint32_t> last(kClipWidth * kClipHeight, kLastColour);
         std::vector<std::int16_t> tone(port::dshow::ClipWriter::kSoundRate / 25, 0);
         for (int i = 0; i < frames; ++i) {
-            EXPECT_TRUE(writer.AddFrame(pixels.data()));
+            EXPECT_TRUE(writer.AddFrame(i == frames - 1 ? last.data() : pixels.data()));
             if (sound) {
                 EXPECT_TRUE(writer.AddSound(tone.data(), int(tone.size())));
             }
@@ -83,26 +91,32 @@ protected:
             port::DispatchMessageA(&msg);
     }
 
-    // Runs the menu's loop until the video ends (bounded); the number of
-    // frames shown. Each shown frame is checked in the back buffer.
-    int PlayToEnd(kvVideo& video)
+    // Runs the menu's loop until the video's end event stops it, the test's
+    // clock a frame time further each turn (at most ten seconds of it); the
+    // colour of the last frame shown (0 when none was). Each shown frame is
+    // checked in the back buffer: one colour inside the clip's place, the
+    // clear colour around it.
+    std::uint32_t PlayToEnd(kvVideo& video)
     {
-        int shown = 0;
-        for (int i = 0; i < 300 && video.IsPlaying(); ++i) {
+        std::uint32_t last = 0;
+        port::AdvanceVideoClock(0);
+        for (int turn = 0; turn < 250 && video.IsPlaying(); ++turn) {
             Begin();
             if (video.WaitForFrame()) {
-                ++shown;
                 const int x = (kWidth - kClipWidth) / 2, y = (kHeight - kClipHeight) / 2;
-                EXPECT_TRUE(Near(Pixel(x + 2, y + 2), kClipColour, 24));
-                EXPECT_TRUE(Near(Pixel(x + kClipWidth - 3, y + kClipHeight - 3), kClipColour, 24));
+                last = Pixel(x + kClipWidth / 2, y + kClipHeight / 2) & 0xFFFFFF;
+                EXPECT_TRUE(Near(Pixel(x + 2, y + 2), last, 24));
+                EXPECT_TRUE(Near(Pixel(x + kClipWidth - 3, y + kClipHeight - 3), last, 24));
                 EXPECT_TRUE(Near(Pixel(x - 2, y - 2), kBackground & 0xFFFFFF));
                 EXPECT_TRUE(Near(Pixel(x + kClipWidth + 1, y + kClipHeight + 1), kBackground & 0xFFFFFF));
+                EXPECT_TRUE(Near(last, kClipColour, 24) || Near(last, kLastColour, 24)) << std::hex << last;
                 video.ReleaseFrame();
             }
             End();
+            port::AdvanceVideoClock(kFrameSeconds);
             Pump();
         }
-        return shown;
+        return last;
     }
 
     krErrorRegistry* m_pSaved = nullptr;
@@ -122,14 +136,24 @@ TEST_F(kvVideoTest, ClipPlaysToItsEndIntoTheCentreAndPlaysAgain)
         ASSERT_TRUE(video.Run());
         EXPECT_TRUE(video.IsPlaying());
         EXPECT_EQ(video.GetFrameTimeout(), 400u); // 25 frames a second
-        EXPECT_GE(PlayToEnd(video), 3);
+        // The clip's last frame is shown, then its end event stops it.
+        EXPECT_TRUE(Near(PlayToEnd(video), kLastColour, 24));
         EXPECT_FALSE(video.IsPlaying());
 
-        // Played again: the same file keeps its graph and starts over.
+        // Played again: the same file keeps its graph and starts over, from
+        // its first frame to its last.
         ASSERT_TRUE(video.Play(path.c_str(), 3));
         EXPECT_TRUE(video.GetMovie()->IsBuilt());
         ASSERT_TRUE(video.Run());
-        EXPECT_GE(PlayToEnd(video), 3);
+        port::AdvanceVideoClock(0);
+        Begin();
+        ASSERT_TRUE(video.WaitForFrame());
+        const int x = (kWidth - kClipWidth) / 2, y = (kHeight - kClipHeight) / 2;
+        EXPECT_TRUE(Near(Pixel(x + kClipWidth / 2, y + kClipHeight / 2), kClipColour, 24));
+        video.ReleaseFrame();
+        End();
+        port::AdvanceVideoClock(kFrameSeconds);
+        EXPECT_TRUE(Near(PlayToEnd(video), kLastColour, 24));
         EXPECT_FALSE(video.IsPlaying());
     }
     EXPECT_TRUE(Reports().empty());
@@ -142,6 +166,7 @@ TEST_F(kvVideoTest, StopEndsPlayingAndAnotherFileRebuildsTheGraph)
     kvVideo video;
     ASSERT_TRUE(video.Play(first.c_str(), 3));
     ASSERT_TRUE(video.Run());
+    port::AdvanceVideoClock(0);
     Begin();
     ASSERT_TRUE(video.WaitForFrame());
     video.ReleaseFrame();
@@ -152,7 +177,7 @@ TEST_F(kvVideoTest, StopEndsPlayingAndAnotherFileRebuildsTheGraph)
     ASSERT_TRUE(video.Play(second.c_str(), 3));
     EXPECT_FALSE(video.GetMovie()->IsBuilt());
     ASSERT_TRUE(video.Run());
-    EXPECT_GE(PlayToEnd(video), 2);
+    EXPECT_TRUE(Near(PlayToEnd(video), kLastColour, 24));
     EXPECT_FALSE(video.IsPlaying());
 
     // Another render type rebuilds the graph with its renderer.
@@ -161,6 +186,7 @@ TEST_F(kvVideoTest, StopEndsPlayingAndAnotherFileRebuildsTheGraph)
     ASSERT_NE(video.GetMovie()->GetRenderer(), nullptr);
     EXPECT_EQ(video.GetMovie()->GetRenderer()->GetType(), 2);
     ASSERT_TRUE(video.Run());
+    port::AdvanceVideoClock(0);
     Begin();
     EXPECT_TRUE(video.WaitForFrame());
     video.ReleaseFrame();
@@ -431,24 +457,31 @@ TEST_F(kvVideoTest, TexturePlaybackPutsEachFrameIntoTheTileGrid)
     EXPECT_EQ(tw, 16u);
     EXPECT_EQ(th, 16u);
 
-    int shown = 0;
-    for (int i = 0; i < 300 && video.IsPlaying(); ++i) {
+    // On the test's clock until the end event: every tile holds the frame
+    // shown, and the last one shown is the clip's last.
+    std::uint32_t last = 0;
+    port::AdvanceVideoClock(0);
+    for (int turn = 0; turn < 250 && video.IsPlaying(); ++turn) {
         if (video.WaitForFrame()) {
-            ++shown;
+            kgTextureID* first = renderer->GetTileTexture(0, 0);
+            ASSERT_NE(first, nullptr);
+            last = TileTexel(*first, 1, 1);
+            EXPECT_TRUE(Near(last, kClipColour, 32) || Near(last, kLastColour, 32)) << std::hex << last;
             for (int row = 0; row < 2; ++row) {
                 for (int column = 0; column < 2; ++column) {
                     kgTextureID* tile = renderer->GetTileTexture(column, row);
                     ASSERT_NE(tile, nullptr);
                     const int heldW = column == 0 ? 32 : 16;
-                    EXPECT_TRUE(Near(TileTexel(*tile, 1, 1), kClipColour, 32)) << column << "," << row;
-                    EXPECT_TRUE(Near(TileTexel(*tile, heldW - 2, 14), kClipColour, 32)) << column << "," << row;
+                    EXPECT_TRUE(Near(TileTexel(*tile, 1, 1), last, 32)) << column << "," << row;
+                    EXPECT_TRUE(Near(TileTexel(*tile, heldW - 2, 14), last, 32)) << column << "," << row;
                 }
             }
             video.ReleaseFrame();
         }
+        port::AdvanceVideoClock(kFrameSeconds);
         Pump();
     }
-    EXPECT_GE(shown, 3);
+    EXPECT_TRUE(Near(last, kLastColour, 32)) << std::hex << last;
     EXPECT_FALSE(video.IsPlaying());
     EXPECT_TRUE(Reports().empty());
 }
@@ -456,7 +489,9 @@ TEST_F(kvVideoTest, TexturePlaybackPutsEachFrameIntoTheTileGrid)
 TEST_F(kvVideoTest, DeletingAPlayingVideoIsQuickAndSafe)
 {
     // Three seconds of picture and sound; each video is deleted after its
-    // first frame, holding the frame or having released it.
+    // first frame, holding the frame or having released it. The test's
+    // clock stands still: a deletion that waited for the clip to play out
+    // would never return.
     std::string path = WriteClip("long.mpg", 75, true);
     for (int type : {1, 3}) {
         for (bool holding : {true, false}) {
@@ -464,15 +499,13 @@ TEST_F(kvVideoTest, DeletingAPlayingVideoIsQuickAndSafe)
             auto video = std::make_unique<kvVideo>();
             ASSERT_TRUE(video->Play(path.c_str(), type));
             ASSERT_TRUE(video->Run());
+            port::AdvanceVideoClock(0);
             Begin();
             EXPECT_TRUE(video->WaitForFrame());
             if (!holding)
                 video->ReleaseFrame();
             End();
-            const auto start = std::chrono::steady_clock::now();
             video.reset();
-            const auto took = std::chrono::steady_clock::now() - start;
-            EXPECT_LT(took, std::chrono::milliseconds(1000));
             // Whatever the graph posted before it went reaches the window
             // harmlessly.
             Pump();
