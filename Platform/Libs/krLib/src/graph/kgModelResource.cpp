@@ -1,5 +1,7 @@
 #include "graph/kgModelResource.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "Port/fs/PortPath.h"
@@ -145,10 +147,12 @@ bool kgModelResource::RebuildCache(const krString& sourcePath, const krString& c
         return false;
     }
     // Written whole under a temporary name, dated, then renamed over the old
-    // cache: a failed write never leaves half a cache. A cache that cannot be
-    // written is reported; the model still loads from the image.
+    // cache: a failed write never leaves half a cache. The name is the
+    // process's own, so two programs (or test processes) rebuilding one cache
+    // at once never write into one file. A cache that cannot be written is
+    // reported; the model still loads from the image.
     krString temporary(cachePath);
-    temporary.AppendText(".tmp");
+    temporary.AppendValue(static_cast<std::int32_t>(::getpid()), ".%d.tmp");
     bool written = false;
     {
         krFile file;

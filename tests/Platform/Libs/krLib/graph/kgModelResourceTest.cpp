@@ -91,7 +91,8 @@ TEST_F(kgModelResourceTest, CacheIsWrittenDatedAndReused)
     EXPECT_EQ(U32(cache, 9), kgMODEL_KIND_MESH);
     EXPECT_EQ(U32(cache, 13), 5u); // mesh count
     EXPECT_EQ(krFileFunc::GetFileDate(krString(m_Cache.c_str())), krFileFunc::GetFileDate(krString(m_Source.c_str())));
-    EXPECT_FALSE(fs::exists(m_Cache.string() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(m_Cache.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path(); // no temporary left
     // The texture names of a cache read carry the source's directory.
     const std::string directory = m_Source.parent_path().string();
     EXPECT_EQ(std::string(list[0].m_Materials[0].m_TextureName.GetText()), directory + "/wood.tga");
