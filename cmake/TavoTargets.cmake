@@ -28,23 +28,70 @@ function(tavo_target_defaults target)
         $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wno-unused-parameter>)
 endfunction()
 
-# tavo_test(<name> DIRS <dir>... LIBS <lib>...): one test executable of a layer,
-# registered in CTest.
+# Under the sanitizers the test executables' own code is compiled at -Og:
+# the test files are most of the build's compile time, and -Og takes about a
+# third less of it than -O1, while the libraries they test keep the
+# optimisation the build was given (-O1 in CI), so the tests run as fast.
+set(TAVO_TEST_COMPILE_OPTIONS)
+if(TAVO_SANITIZE)
+    set(TAVO_TEST_COMPILE_OPTIONS -Og)
+endif()
+
+# tavo_test(<name> DIRS <dir>... LIBS <lib>... [SPLIT]): one test executable of
+# a layer, registered in CTest: as one entry, or with SPLIT as one entry per
+# folder of DIRS so that CTest runs them side by side.
 function(tavo_test name)
-    cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SPLIT" "" "DIRS;LIBS" ${ARGN})
     tavo_sources(srcs ${T_DIRS})
     if(NOT srcs)
         return()
     endif()
     add_executable(${name} ${srcs})
     tavo_target_defaults(${name})
+    target_compile_options(${name} PRIVATE ${TAVO_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    # One CTest entry per executable: starting a sanitized process costs about
-    # a second, so running each case in its own process would dominate CI.
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+    # Starting a sanitized process costs about a second, so each case in a
+    # process of its own would dominate CI: an entry runs many.
+    if(NOT T_SPLIT)
+        add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+                 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
+        return()
+    endif()
+    # An entry per folder runs the test suites its files define (a suite
+    # defined in two folders runs with the first); a last entry runs every
+    # suite none of them names (one added since the configuration), so no
+    # test is left out and none runs twice.
+    set(named)
+    foreach(dir ${T_DIRS})
+        tavo_sources(files ${dir})
+        set(suites)
+        foreach(source ${files})
+            file(STRINGS ${source} lines REGEX "^TEST(_F)?\\([A-Za-z0-9_]+,")
+            foreach(line ${lines})
+                string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+                if(NOT suite IN_LIST named)
+                    list(APPEND suites ${suite})
+                    list(APPEND named ${suite})
+                endif()
+            endforeach()
+        endforeach()
+        if(suites)
+            list(JOIN suites ".*:" filter)
+            add_test(NAME ${name}.${dir} COMMAND ${name} --gtest_color=no "--gtest_filter=${filter}.*"
+                     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+            set_tests_properties(${name}.${dir} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
+        endif()
+    endforeach()
+    set(exclude "")
+    if(named)
+        list(JOIN named ".*:" exclude)
+        set(exclude "-${exclude}.*")
+    endif()
+    add_test(NAME ${name}.others COMMAND ${name} --gtest_color=no "--gtest_filter=${exclude}"
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
+    set_tests_properties(${name}.others PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TavoLayers.cmake)
