@@ -32,10 +32,13 @@ endfunction()
 # the test files are most of the build's compile time, and -Og takes about a
 # third less of it than -O1, while the libraries they test keep the
 # optimisation the build was given (-O1 in CI), so the tests run as fast.
-set(TAVO_TEST_COMPILE_OPTIONS)
+# TAVO_TEST_OPTIMIZE= (empty) compiles them as the rest.
 if(TAVO_SANITIZE)
-    set(TAVO_TEST_COMPILE_OPTIONS -Og)
+    set(TAVO_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test executables' own code")
+else()
+    set(TAVO_TEST_OPTIMIZE "" CACHE STRING "Optimisation of the test executables' own code")
 endif()
+set(TAVO_TEST_COMPILE_OPTIONS ${TAVO_TEST_OPTIMIZE})
 
 # tavo_test(<name> DIRS <dir>... LIBS <lib>... [SPLIT]): one test executable of
 # a layer, registered in CTest: as one entry, or with SPLIT as one entry per
