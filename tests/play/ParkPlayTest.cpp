@@ -17,6 +17,7 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/dinput/DInput.h"
+#include "Port/dshow/DShow.h"
 #include "Port/fs/PortPath.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
@@ -94,11 +95,13 @@ TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
     EXPECT_EQ(m_Driver.GetApplication()->GetParkApplication(), nullptr);
 
-    // In and out again, with the park held still. Once the caches have
-    // settled (two visits), three more visits leave no more in use than a
-    // little slack: what a park leaves behind would pile up three times over.
-    // (The slack covers the few frames that run before the clock stops,
-    // which may bring a visitor and grow a registry's table once.)
+    // In and out again, with the park held still. The program's clocks are
+    // the test's (ProgramDriver), so every visit runs the same frames on any
+    // machine. The count is taken back in the menu with no video streaming
+    // and every thread's books folded in (the getters fold them). Once the
+    // caches have settled (two visits), three more visits are measured one
+    // by one: a park that leaves anything behind grows the count at every
+    // visit, a cache or table that grows once does so at one of them.
     auto visit = [&] {
         OpenFreeGame();
         Clock()->Pause();
@@ -106,14 +109,31 @@ TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
         ParkInterface()->RequestBackToMenu();
         StepUntilMenu();
     };
+    struct Count {
+        std::uint32_t blocks, bytes;
+    };
+    auto count = [&] {
+        EXPECT_FALSE(m_Driver.GetMenu()->IsVideoPlaying());
+        port::AdvanceVideoClock(0);
+        return Count{g_pMem->GetBlockCount(), g_pMem->GetCurrentBytes()};
+    };
     visit();
     visit();
-    const std::uint32_t blocks = g_pMem->GetBlockCount();
-    const std::uint32_t bytes = g_pMem->GetCurrentBytes();
-    for (int i = 0; i < 3; ++i)
+    std::vector<Count> counts{count()};
+    for (int i = 0; i < 3; ++i) {
         visit();
-    EXPECT_LE(g_pMem->GetBlockCount(), blocks + 32);
-    EXPECT_LE(g_pMem->GetCurrentBytes(), bytes + 4096);
+        counts.push_back(count());
+    }
+    int blockGrowths = 0, byteGrowths = 0;
+    std::string seen;
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        blockGrowths += counts[i].blocks > counts[i - 1].blocks;
+        byteGrowths += counts[i].bytes > counts[i - 1].bytes;
+    }
+    for (const Count& c : counts)
+        seen += " " + std::to_string(c.blocks) + " blocks " + std::to_string(c.bytes) + " bytes;";
+    EXPECT_LT(blockGrowths, 3) << "every visit left blocks behind:" << seen;
+    EXPECT_LT(byteGrowths, 3) << "every visit left bytes behind:" << seen;
 }
 
 TEST_F(ParkPlayTest, ANamedSaveLoadsBackToTheSameBytes)

@@ -18,6 +18,8 @@
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krMem.h"
 #include "graph/kgEngineDx8.h"
+#include "graph/kgEngineFrame.h"
+#include "graph/kgFontDx8.h"
 #include "krResident/src/wdResidentCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
@@ -25,6 +27,19 @@
 #include "overlay_widget/koWidgetManager.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The driver whose clock the engine's timers read (one program a process).
+const ProgramDriver* s_pDriver = nullptr;
+// The timers start well after zero, as the real clocks they stand for do: a
+// first click must not look like the second of a double click.
+constexpr std::int64_t kTimerBase = 1000000;
+
+std::int64_t DriverNow() { return s_pDriver ? s_pDriver->Now() + kTimerBase : kTimerBase; }
+std::uint32_t DriverTicks() { return static_cast<std::uint32_t>(DriverNow()); }
+
+} // namespace
 
 ProgramDriver::ProgramDriver()
 {
@@ -37,11 +52,23 @@ ProgramDriver::ProgramDriver()
     fs::current_path(m_Root);
     lpScheduler::SetSharedRealClock(&m_Clock);
     port::UseVideoClock(true);
+    // The frame cycle's timers (the purge of released graphics objects among
+    // them), the fonts' text cache and the widgets' ticks (tooltips, double
+    // clicks) read the same clock, so what the program does between two
+    // steps never depends on how long the machine took over them.
+    s_pDriver = this;
+    kgEngineSetFrameTimeSource(&DriverNow);
+    kgFontDx8::SetTimeSource(&DriverNow);
+    koWidgetManager::SetTickSource(&DriverTicks);
 }
 
 ProgramDriver::~ProgramDriver()
 {
     Finish();
+    koWidgetManager::SetTickSource(nullptr);
+    kgFontDx8::SetTimeSource(nullptr);
+    kgEngineSetFrameTimeSource(nullptr);
+    s_pDriver = nullptr;
     port::UseVideoClock(false);
     lpScheduler::SetSharedRealClock(nullptr);
     std::error_code ec;

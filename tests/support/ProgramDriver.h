@@ -94,6 +94,10 @@ public:
     // empty when it cannot be read.
     std::vector<std::uint32_t> ReadFrame(int& width, int& height) const;
 
+    // The program's clock in milliseconds: the scheduler's real time, and
+    // the time of the engine's frame timers, the fonts and the widgets.
+    std::int64_t Now() const { return m_Clock.Time(); }
+
     // The real time a stepped frame takes, as the program's scheduler sees
     // it: the park's game time then advances the same whatever the load of
     // the machine running the test.
@@ -106,6 +110,7 @@ private:
     class FrameClock : public krClock {
     public:
         std::int64_t GetTime() override { return m_Time; }
+        std::int64_t Time() const { return m_Time; }
         void Advance(std::int64_t ms) { m_Time += ms; }
 
     private:
