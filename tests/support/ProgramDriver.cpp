@@ -53,10 +53,11 @@ ProgramDriver::ProgramDriver()
     lpScheduler::SetSharedRealClock(&m_Clock);
     port::UseVideoClock(true);
     // The frame cycle's timers (the purge of released graphics objects among
-    // them), the fonts' text cache and the widgets' ticks (tooltips, double
-    // clicks) read the same clock, so what the program does between two
+    // them), the fonts' text cache, the widgets' ticks (tooltips) and the
+    // messages' time (double clicks) follow the same clock, so what the program does between two
     // steps never depends on how long the machine took over them.
     s_pDriver = this;
+    port::win32::HoldMessageClock(true);
     kgEngineSetFrameTimeSource(&DriverNow);
     kgFontDx8::SetTimeSource(&DriverNow);
     koWidgetManager::SetTickSource(&DriverTicks);
@@ -69,6 +70,7 @@ ProgramDriver::~ProgramDriver()
     kgFontDx8::SetTimeSource(nullptr);
     kgEngineSetFrameTimeSource(nullptr);
     s_pDriver = nullptr;
+    port::win32::HoldMessageClock(false);
     port::UseVideoClock(false);
     lpScheduler::SetSharedRealClock(nullptr);
     std::error_code ec;
@@ -128,6 +130,7 @@ bool ProgramDriver::Step(int frames)
         return false;
     for (int i = 0; i < frames; ++i) {
         m_Clock.Advance(kFrameMs);
+        port::win32::AdvanceMessageClock(static_cast<port::DWORD>(kFrameMs));
         port::AdvanceVideoClock(static_cast<double>(kFrameMs) / 1000.0);
         if (!application->RunFrame()) {
             m_ExitCode = application->GetExitCode();

@@ -69,6 +69,10 @@ bool InjectQuit();
 // Moves the message clock forward, so double-click timing can be tested
 // without waiting.
 void AdvanceMessageClock(DWORD milliseconds);
+// Held, the message clock stands still but for AdvanceMessageClock (tests:
+// whether two clicks make a double click then never depends on how long the
+// machine took between them). Released, it follows the real time again.
+void HoldMessageClock(bool held);
 // Destroys every window, unregisters the program's classes and empties the
 // queue, the quit request and the input state: a clean start for each test.
 void ResetForTest();

@@ -82,6 +82,8 @@ struct QueueState {
     DWORD m_NextKeySerial = 0;
     DWORD m_LastKeySerial = 0;
     DWORD m_ClockOffset = 0;
+    bool m_ClockHeld = false;
+    DWORD m_HeldTicks = 0; // the real time when the clock was held
     POINT m_Cursor{0, 0};
 };
 
@@ -212,7 +214,22 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
 
 DWORD win32::MessageTime()
 {
-    return SDL_GetTicks() + Queue().m_ClockOffset;
+    const QueueState& queue = Queue();
+    return (queue.m_ClockHeld ? queue.m_HeldTicks : SDL_GetTicks()) + queue.m_ClockOffset;
+}
+
+void win32::HoldMessageClock(bool held)
+{
+    QueueState& queue = Queue();
+    if (held == queue.m_ClockHeld)
+        return;
+    // The clock goes on from where it stood, either way.
+    const DWORD now = SDL_GetTicks();
+    if (held)
+        queue.m_HeldTicks = now;
+    else
+        queue.m_ClockOffset += queue.m_HeldTicks - now;
+    queue.m_ClockHeld = held;
 }
 
 void win32::AdvanceMessageClock(DWORD milliseconds)

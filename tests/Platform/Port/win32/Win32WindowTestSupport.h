@@ -83,6 +83,8 @@ protected:
     void SetUp() override
     {
         port::win32::ResetForTest();
+        // Double clicks depend on the test's clock alone.
+        port::win32::HoldMessageClock(true);
         Log().clear();
         QuitCode() = 0;
         for (const char* name : {kClass, kPlainClass}) {
@@ -98,6 +100,7 @@ protected:
     void TearDown() override
     {
         port::win32::ResetForTest();
+        port::win32::HoldMessageClock(false);
         Log().clear();
     }
 
