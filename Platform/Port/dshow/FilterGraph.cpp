@@ -288,6 +288,7 @@ public:
         m_Height = par->height;
         AVRational rate = av_guess_frame_rate(m_pSource->m_pFormat, stream, nullptr);
         REFERENCE_TIME perFrame = rate.num > 0 && rate.den > 0 ? REFERENCE_TIME(10000000.0 * rate.den / rate.num) : 0;
+        m_FrameSeconds = std::min(1.0, double(perFrame) / 10000000.0);
 
         // The renderer sees each format in turn; a refusal of all is asked
         // once more (a renderer may choose after seeing the offers).
@@ -627,6 +628,9 @@ private:
                     avcodec_send_packet(m_pAudio, nullptr);
                     DeliverAudio();
                 }
+                // The last frame is shown for its time before the clip ends.
+                if (m_pVideo && m_FrameSeconds > 0)
+                    WaitUntil(m_Position + m_FrameSeconds);
                 m_AtEnd = !m_Stop;
                 break;
             }
@@ -668,6 +672,7 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_Stride = 0;
+    double m_FrameSeconds = 0; // a frame's time, 0 when the stream does not say
     std::vector<uint8_t> m_Frame;
     std::vector<int16_t> m_Pcm;
     dshow::VideoSound m_Sound;

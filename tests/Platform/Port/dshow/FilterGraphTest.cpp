@@ -132,14 +132,18 @@ struct Graph {
         builder->Release();
     }
     HRESULT Open(const std::string& path) { return builder->AddSourceFilter(Wide(path).c_str(), u"Source Filter", &source); }
-    // Waits (bounded) for the completion event.
+    // Moves the test's clock a frame time at a time (at most a minute of it)
+    // until the completion event.
     bool Completes()
     {
         long code = 0;
         LONG_PTR p1 = 0, p2 = 0;
-        while (SUCCEEDED(events->GetEvent(&code, &p1, &p2, 10000)))
-            if (code == EC_COMPLETE)
-                return true;
+        for (int turn = 0; turn < 1500; ++turn) {
+            while (SUCCEEDED(events->GetEvent(&code, &p1, &p2, 0)))
+                if (code == EC_COMPLETE)
+                    return true;
+            AdvanceVideoClock(0.04);
+        }
         return false;
     }
 
@@ -150,10 +154,13 @@ struct Graph {
     IBaseFilter* source = nullptr;
 };
 
+// The graphs pace their frames on the test's clock.
 class FilterGraphTest : public ::testing::Test {
 protected:
+    void SetUp() override { UseVideoClock(true); }
     void TearDown() override
     {
+        UseVideoClock(false);
         std::error_code ec;
         std::filesystem::remove_all(Folder(), ec);
     }

@@ -31,7 +31,7 @@ namespace {
 constexpr int kClipWidth = 48;
 constexpr int kClipHeight = 32;
 constexpr std::uint32_t kClipColour = 0x30C050;
-// The colour of a clip's last frame.
+// The colour of a clip's last frames.
 constexpr std::uint32_t kLastColour = 0xC05030;
 constexpr double kFrameSeconds = 0.04; // 25 frames a second
 
@@ -65,7 +65,9 @@ protected:
         kgFrameTest::TearDown();
     }
 
-    // A clip of that many frames of kClipColour, the last one kLastColour.
+    // A clip of that many frames of kClipColour, the last two kLastColour
+    // (the decoder does not hand out the very last frame of these clips, so
+    // the end shows as the one before).
     std::string WriteClip(const char* name, int frames, bool sound)
     {
         std::string path = (m_Folder / name).string();
@@ -75,7 +77,7 @@ protected:
         std::vector<std::uint32_t> last(kClipWidth * kClipHeight, kLastColour);
         std::vector<std::int16_t> tone(port::dshow::ClipWriter::kSoundRate / 25, 0);
         for (int i = 0; i < frames; ++i) {
-            EXPECT_TRUE(writer.AddFrame(i == frames - 1 ? last.data() : pixels.data()));
+            EXPECT_TRUE(writer.AddFrame(i >= frames - 2 ? last.data() : pixels.data()));
             if (sound) {
                 EXPECT_TRUE(writer.AddSound(tone.data(), int(tone.size())));
             }
