@@ -25,6 +25,7 @@
 #include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetListBoxLine.h"
 #include "overlay_widget/koWidgetManager.h"
+#include "sound/ksSoundEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +111,10 @@ bool ProgramDriver::Start()
     // test reseeds it so that what the park draws (a visitor's profile, a
     // dinosaur's next goal) is the same on every run.
     port::srand(kSeed);
+    // The sound engine's start delays and elapsed time follow the program's
+    // clock too.
+    if (ksSoundEngine* sound = ksSoundInternalCtrl::GetEngine())
+        sound->SetClock(&m_Clock);
     GetApplication()->BeginRun();
     // The offscreen driver never gives a window the keyboard focus; the
     // input devices read only while the program has it.
@@ -144,6 +149,8 @@ void ProgramDriver::Finish()
 {
     if (!m_pProgram)
         return;
+    if (ksSoundEngine* sound = ksSoundInternalCtrl::GetEngine())
+        sound->SetClock(nullptr);
     if (taMainApplication* application = GetApplication())
         m_ExitCode = application->IsExitDone() ? application->GetExitCode() : m_ExitCode;
     m_pProgram->Finish();
