@@ -54,6 +54,8 @@ void gacDinosaurScenePort::ShutdownResidents()
     for (gscElement* element : m_Buildings) {
         if (m_pScene && m_pScene->GetLandscape())
             m_pScene->GetLandscape()->RemoveBuilding(element);
+        if (m_pScene)
+            m_pScene->RemoveBuildingFootprint(static_cast<gpkBuilding*>(element));
         krDELETE(element);
     }
     m_Buildings.clear();
@@ -139,6 +141,8 @@ gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, s
                                  m_pEffects ? &m_pEffects->GetManager() : nullptr, dirty);
     element->SetActorLookup(&gacDinosaurScenePort::FindActor, this);
     m_Buildings.push_back(element);
+    if (m_pScene)
+        m_pScene->AddBuildingFootprint(element);
     if (m_pScene && m_pScene->GetLandscape()) {
         m_pScene->GetLandscape()->AddBuilding(element);
         // The ground texture of the island in place gets the buildings'
@@ -167,6 +171,10 @@ void gacDinosaurScenePort::RemoveBuilding(gscElement* element)
         return;
     if (m_pScene && m_pScene->GetLandscape())
         m_pScene->GetLandscape()->RemoveBuilding(element);
+    // Taking the footprint away marks the ground dirty: the building's
+    // footprint and shadow leave the ground texture and the minimap.
+    if (m_pScene)
+        m_pScene->RemoveBuildingFootprint(static_cast<gpkBuilding*>(element));
     krDELETE(element);
 }
 

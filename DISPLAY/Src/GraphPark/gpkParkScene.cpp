@@ -88,7 +88,7 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
     if (!heightmap)
         return false;
     m_pTerrainPlacer = krNEW(kSlot, gpkTerrainPlacer, heightmap);
-    m_pLandscape = krNEW(kSlot, gpkLandscape, desc, heightmap, m_pSimulation);
+    m_pLandscape = krNEW(kSlot, gpkLandscape, desc, heightmap, m_pSimulation, &m_BuildingFootprints);
     if (!m_pLandscape)
         return false;
     krString design;
@@ -105,7 +105,7 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
     // Sky, minimap and placement helper.
     m_pHelper = krNEW(kSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);
     m_pSky = krNEW(kSlot, gpkSky, SkyFolder(desc.m_Sky).GetText());
-    m_pMinimap = krNEW(kSlot, gpkMinimap, m_pSimulation, nullptr, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
+    m_pMinimap = krNEW(kSlot, gpkMinimap, m_pSimulation, &m_BuildingFootprints, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
                        gpkLandscapeTexturePath(desc.m_WaterA).GetText(), heightmap);
     m_bGroundDirty = true;
     SetDefaultCamera();
@@ -323,6 +323,25 @@ void gpkParkScene::OnDeviceRestored()
     m_bGroundDirty = true;
     m_pContext->m_bViewChanged = true;
     m_pLandscape->UpdateFrame(0.0f, *m_pContext);
+}
+
+void gpkParkScene::AddBuildingFootprint(gpkBuildingFootprint* footprint)
+{
+    if (!footprint || std::find(m_BuildingFootprints.begin(), m_BuildingFootprints.end(), footprint) !=
+                          m_BuildingFootprints.end())
+        return;
+    m_BuildingFootprints.push_back(footprint);
+    m_bGroundDirty = true;
+}
+
+void gpkParkScene::RemoveBuildingFootprint(const gpkBuildingFootprint* footprint)
+{
+    const auto it = std::find(m_BuildingFootprints.begin(), m_BuildingFootprints.end(), footprint);
+    if (it == m_BuildingFootprints.end())
+        return;
+    m_BuildingFootprints.erase(it);
+    // Its footprint and its shadow leave the ground texture and the minimap.
+    m_bGroundDirty = true;
 }
 
 void gpkParkScene::RefreshLandscapeTexture(bool zoneLayer)
