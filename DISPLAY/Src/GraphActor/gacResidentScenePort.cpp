@@ -190,15 +190,17 @@ void gacDinosaurScenePort::RemoveFXSequence(saDinosaur* dinosaur)
         m_pEffects->GetSequencer().Unregister(dinosaur);
 }
 
+// The world manager's effects start without the visibility test: a sale or
+// an event out of view still has its effect (it ages like any other).
 void gacDinosaurScenePort::CreateMoneyEffect(const float position[3])
 {
     if (m_pEffects && m_pScene && position)
         m_pEffects->GetManager().Spawn(m_pScene->GetMoneyEffectName().GetText(),
-                                       kmVector3(position[0], position[1], position[2]), true);
+                                       kmVector3(position[0], position[1], position[2]), false);
 }
 
 void gacDinosaurScenePort::PlayEffect(const char* name, const float position[3])
 {
     if (m_pEffects && name && position)
-        m_pEffects->GetManager().Spawn(name, kmVector3(position[0], position[1], position[2]), true);
+        m_pEffects->GetManager().Spawn(name, kmVector3(position[0], position[1], position[2]), false);
 }

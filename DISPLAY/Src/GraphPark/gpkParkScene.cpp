@@ -266,11 +266,6 @@ void gpkParkScene::Render()
         if (m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
             m_pLandscape->Draw(*m_pContext);
     }
-    // Dinosaur blob shadows: every shadow the elements added, one draw.
-    if (g_pBlobShadows)
-        g_pBlobShadows->Draw(*m_pContext);
-    if (g_pParkEffects) // particle effects in visible sectors
-        g_pParkEffects->Draw(*m_pContext);
     if (m_pHelper && m_pHelper->GetMode() != 0)
         m_pHelper->Draw();
     // --- attraction graphics: walls and decals (their features are drawn
@@ -279,6 +274,12 @@ void gpkParkScene::Render()
         for (gscElement* attraction : *list)
             attraction->Draw(*m_pContext);
     // --- end attraction graphics ---
+    if (g_pParkEffects) // particle effects in visible sectors
+        g_pParkEffects->Draw(*m_pContext);
+    // Dinosaur blob shadows last of the scene: every shadow the elements
+    // added this frame, one draw over everything opaque.
+    if (g_pBlobShadows)
+        g_pBlobShadows->Draw(*m_pContext);
     if (m_pMinimap)
         m_pMinimap->Draw(*m_pContext);
     m_pContext->m_bViewChanged = false;
