@@ -54,6 +54,8 @@ void gacDinosaurScenePort::ShutdownResidents()
     for (gscElement* element : m_Buildings) {
         if (m_pScene && m_pScene->GetLandscape())
             m_pScene->GetLandscape()->RemoveBuilding(element);
+        if (m_pScene)
+            m_pScene->RemoveBuildingFootprint(static_cast<gpkBuilding*>(element));
         krDELETE(element);
     }
     m_Buildings.clear();
@@ -139,6 +141,8 @@ gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, s
                                  m_pEffects ? &m_pEffects->GetManager() : nullptr, dirty);
     element->SetActorLookup(&gacDinosaurScenePort::FindActor, this);
     m_Buildings.push_back(element);
+    if (m_pScene)
+        m_pScene->AddBuildingFootprint(element);
     if (m_pScene && m_pScene->GetLandscape()) {
         m_pScene->GetLandscape()->AddBuilding(element);
         // The ground texture of the island in place gets the buildings'
@@ -167,6 +171,10 @@ void gacDinosaurScenePort::RemoveBuilding(gscElement* element)
         return;
     if (m_pScene && m_pScene->GetLandscape())
         m_pScene->GetLandscape()->RemoveBuilding(element);
+    // Taking the footprint away marks the ground dirty: the building's
+    // footprint and shadow leave the ground texture and the minimap.
+    if (m_pScene)
+        m_pScene->RemoveBuildingFootprint(static_cast<gpkBuilding*>(element));
     krDELETE(element);
 }
 
@@ -182,15 +190,17 @@ void gacDinosaurScenePort::RemoveFXSequence(saDinosaur* dinosaur)
         m_pEffects->GetSequencer().Unregister(dinosaur);
 }
 
+// The world manager's effects start without the visibility test: a sale or
+// an event out of view still has its effect (it ages like any other).
 void gacDinosaurScenePort::CreateMoneyEffect(const float position[3])
 {
     if (m_pEffects && m_pScene && position)
         m_pEffects->GetManager().Spawn(m_pScene->GetMoneyEffectName().GetText(),
-                                       kmVector3(position[0], position[1], position[2]), true);
+                                       kmVector3(position[0], position[1], position[2]), false);
 }
 
 void gacDinosaurScenePort::PlayEffect(const char* name, const float position[3])
 {
     if (m_pEffects && name && position)
-        m_pEffects->GetManager().Spawn(name, kmVector3(position[0], position[1], position[2]), true);
+        m_pEffects->GetManager().Spawn(name, kmVector3(position[0], position[1], position[2]), false);
 }

@@ -28,6 +28,7 @@
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
+#include "DISPLAY/Src/GraphPark/gpkMinimapLayers.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "core/krMemSTL.h"
 #include "core/krString.h"
@@ -96,7 +97,9 @@ private:
     gscScreenIcon m_Icon;
 };
 
-class gpkBuilding : public gscLODElement {
+// Also the footprint the building layers of the ground texture and the
+// minimap paint.
+class gpkBuilding : public gscLODElement, public gpkBuildingFootprint {
 public:
     gpkBuilding(const gpkBuildingDesign& design, spBuilding* building, const gpkTerrainPlacer* placer,
                 gpkEffectManager* effects, gpkGroundDirtyHook groundDirty);
@@ -122,8 +125,8 @@ public:
     void DrawGroundShadow(gscGraphicContext& context);
     void SeatOccupants();
     void ForgetOccupant(const gacActor* occupant);
-    void GetFirstCell(std::int32_t& x, std::int32_t& y) const;
-    void GetLastCell(std::int32_t& x, std::int32_t& y) const;
+    void GetFirstCell(std::int32_t& x, std::int32_t& y) const override;
+    void GetLastCell(std::int32_t& x, std::int32_t& y) const override;
 
     bool IsUnderConstruction() const;
     bool IsConnected() const;
@@ -132,7 +135,8 @@ public:
     const gpkBuildingDesign& GetDesign() const { return m_Design; }
     const std::vector<gacActor*, krMemSTLAllocator<gacActor*>>& GetOccupants() const { return m_Occupants; }
     std::int32_t GetLevelIndex(std::size_t level) const;
-    const kgTextureID& GetGroundImage() const { return m_GroundImage; }
+    const kgTextureID& GetGroundImage() const override { return m_GroundImage; }
+    kgColor GetGroundColor() const override { return kgColor(m_GroundColour); }
     const gpkNotConnectedIcon& GetIcon() const { return m_Icon; }
 
 private:

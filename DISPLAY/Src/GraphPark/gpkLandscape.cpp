@@ -157,7 +157,8 @@ void gpkLandscapeSector::Draw(gscGraphicContext& context)
 // ---------------------------------------------------------------------------
 // gpkLandscape
 
-gpkLandscape::gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap, spSimuManager* simulation)
+gpkLandscape::gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap, spSimuManager* simulation,
+                           const gpkBuildingFootprintList* buildings)
     : gscGroupElement(10), m_pHeightmap(heightmap), m_pSimulation(simulation)
 {
     if (g_pTextureBank) {
@@ -179,7 +180,7 @@ gpkLandscape::gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap,
     // The composed ground texture when its render target could be made,
     // else the ground picture itself.
     m_pTextures = krNEW(kSlot, gpkLandscapeTextureManager, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
-                        gpkLandscapeTexturePath(desc.m_TextureB).GetText(), simulation, nullptr);
+                        gpkLandscapeTexturePath(desc.m_TextureB).GetText(), simulation, buildings);
     if (m_pTextures && !m_pTextures->GetGroundTarget().IsEmpty())
         terrain.m_pStage0 = &m_pTextures->GetGroundTarget();
     else

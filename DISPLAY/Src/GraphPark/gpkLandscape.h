@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "APPLI/Src/ParkWorld/pwdSectorGrid.h"
+#include "DISPLAY/Src/GraphPark/gpkMinimapLayers.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "core/krMemSTL.h"
@@ -107,7 +108,10 @@ private:
 
 class gpkLandscape : public gscGroupElement, public pwdLandscapeSectors {
 public:
-    gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap, spSimuManager* simulation);
+    // buildings: the scene's building footprints, painted into the ground
+    // texture (not owned; may be null).
+    gpkLandscape(const gpkLandscapeDesc& desc, kgHeightmap* heightmap, spSimuManager* simulation,
+                 const gpkBuildingFootprintList* buildings = nullptr);
     ~gpkLandscape() override;
 
     void UpdateFrame(float dt, gscGraphicContext& context);

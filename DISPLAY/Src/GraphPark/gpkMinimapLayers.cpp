@@ -1,5 +1,6 @@
 #include "DISPLAY/Src/GraphPark/gpkMinimapLayers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
@@ -149,8 +150,14 @@ void gpkBuildingLayer::Paint()
     for (const gpkBuildingFootprint* building : *m_pBuildings) {
         if (!building)
             continue;
-        float p0[2], p1[2];
-        GetRect(*building, p0, p1);
+        float corner0[2], corner1[2];
+        GetRect(*building, corner0, corner1);
+        // The ground's y axis is turned (1023 - y), so the first cell's
+        // corner is the lower one in the picture; the batcher fills from the
+        // low corner to the high one, and the other way round a small
+        // building covered no pixel at all.
+        const float p0[2] = {std::min(corner0[0], corner1[0]), std::min(corner0[1], corner1[1])};
+        const float p1[2] = {std::max(corner0[0], corner1[0]), std::max(corner0[1], corner1[1])};
         if (m_bUseLayerColor)
             batcher->DrawRect2D(p0, p1, gpkLAYER_DEPTH, m_Color, true);
         else if (!building->GetGroundImage().IsEmpty())

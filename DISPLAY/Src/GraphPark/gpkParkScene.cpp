@@ -88,7 +88,7 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
     if (!heightmap)
         return false;
     m_pTerrainPlacer = krNEW(kSlot, gpkTerrainPlacer, heightmap);
-    m_pLandscape = krNEW(kSlot, gpkLandscape, desc, heightmap, m_pSimulation);
+    m_pLandscape = krNEW(kSlot, gpkLandscape, desc, heightmap, m_pSimulation, &m_BuildingFootprints);
     if (!m_pLandscape)
         return false;
     krString design;
@@ -105,7 +105,7 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
     // Sky, minimap and placement helper.
     m_pHelper = krNEW(kSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);
     m_pSky = krNEW(kSlot, gpkSky, SkyFolder(desc.m_Sky).GetText());
-    m_pMinimap = krNEW(kSlot, gpkMinimap, m_pSimulation, nullptr, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
+    m_pMinimap = krNEW(kSlot, gpkMinimap, m_pSimulation, &m_BuildingFootprints, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
                        gpkLandscapeTexturePath(desc.m_WaterA).GetText(), heightmap);
     m_bGroundDirty = true;
     SetDefaultCamera();
@@ -266,11 +266,6 @@ void gpkParkScene::Render()
         if (m_pLandscape->m_bEnabled && m_pLandscape->m_bVisible)
             m_pLandscape->Draw(*m_pContext);
     }
-    // Dinosaur blob shadows: every shadow the elements added, one draw.
-    if (g_pBlobShadows)
-        g_pBlobShadows->Draw(*m_pContext);
-    if (g_pParkEffects) // particle effects in visible sectors
-        g_pParkEffects->Draw(*m_pContext);
     if (m_pHelper && m_pHelper->GetMode() != 0)
         m_pHelper->Draw();
     // --- attraction graphics: walls and decals (their features are drawn
@@ -279,6 +274,12 @@ void gpkParkScene::Render()
         for (gscElement* attraction : *list)
             attraction->Draw(*m_pContext);
     // --- end attraction graphics ---
+    if (g_pParkEffects) // particle effects in visible sectors
+        g_pParkEffects->Draw(*m_pContext);
+    // Dinosaur blob shadows last of the scene: every shadow the elements
+    // added this frame, one draw over everything opaque.
+    if (g_pBlobShadows)
+        g_pBlobShadows->Draw(*m_pContext);
     if (m_pMinimap)
         m_pMinimap->Draw(*m_pContext);
     m_pContext->m_bViewChanged = false;
@@ -323,6 +324,25 @@ void gpkParkScene::OnDeviceRestored()
     m_bGroundDirty = true;
     m_pContext->m_bViewChanged = true;
     m_pLandscape->UpdateFrame(0.0f, *m_pContext);
+}
+
+void gpkParkScene::AddBuildingFootprint(gpkBuildingFootprint* footprint)
+{
+    if (!footprint || std::find(m_BuildingFootprints.begin(), m_BuildingFootprints.end(), footprint) !=
+                          m_BuildingFootprints.end())
+        return;
+    m_BuildingFootprints.push_back(footprint);
+    m_bGroundDirty = true;
+}
+
+void gpkParkScene::RemoveBuildingFootprint(const gpkBuildingFootprint* footprint)
+{
+    const auto it = std::find(m_BuildingFootprints.begin(), m_BuildingFootprints.end(), footprint);
+    if (it == m_BuildingFootprints.end())
+        return;
+    m_BuildingFootprints.erase(it);
+    // Its footprint and its shadow leave the ground texture and the minimap.
+    m_bGroundDirty = true;
 }
 
 void gpkParkScene::RefreshLandscapeTexture(bool zoneLayer)

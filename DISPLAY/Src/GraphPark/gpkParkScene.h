@@ -10,6 +10,7 @@
 
 #include "APPLI/Src/GameData/pwdArray.h"
 #include "APPLI/Src/GameData/pwdLandscapeObjectRecord.h"
+#include "DISPLAY/Src/GraphPark/gpkMinimapLayers.h"
 #include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
@@ -145,6 +146,13 @@ public:
     gpkMinimap* GetMinimap() const { return m_pMinimap; }
     gpkHelperInterface* GetHelper() const { return m_pHelper; }
 
+    // The footprints of the park's buildings, which the ground texture and
+    // the minimap paint: the building graphics add and remove theirs (the
+    // ground is then redrawn).
+    void AddBuildingFootprint(gpkBuildingFootprint* footprint);
+    void RemoveBuildingFootprint(const gpkBuildingFootprint* footprint);
+    const gpkBuildingFootprintList& GetBuildingFootprints() const { return m_BuildingFootprints; }
+
     bool IsGroundDirty() const { return m_bGroundDirty; }
     void SetGroundDirty() { m_bGroundDirty = true; }
     void RefreshLandscapeTexture(bool zoneLayer);
@@ -184,6 +192,7 @@ private:
     gscElementList m_Attractions;
     // --- end attraction graphics ---
 
+    gpkBuildingFootprintList m_BuildingFootprints;
     krString m_MoneyEffectName;
     gscGraphicContext* m_pContext = nullptr; // the view's or the own one
     gscGraphicContext* m_pOwnContext = nullptr;

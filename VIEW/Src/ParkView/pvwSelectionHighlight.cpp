@@ -14,6 +14,8 @@
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGridObject.h"
+#include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuAttraction/stElement.h"
 #include "math/kmVector3.h"
 
 namespace {
@@ -106,31 +108,52 @@ void PickAreas(const List& residents, const float ground[3], pvwPickHitList& hit
     }
 }
 
+// Distance on the ground from the point to a feature's cells (0 inside).
+// A feature's cells are whole world cells, its high bounds inclusive.
+float DistanceToCells(const stElement& element, const float ground[2])
+{
+    const float x0 = static_cast<float>(element.m_X1), x1 = static_cast<float>(element.m_X2 + 1);
+    const float y0 = static_cast<float>(element.m_Y1), y1 = static_cast<float>(element.m_Y2 + 1);
+    const float dx = ground[0] < x0 ? x0 - ground[0] : (ground[0] > x1 ? ground[0] - x1 : 0.0f);
+    const float dy = ground[1] < y0 ? y0 - ground[1] : (ground[1] > y1 ? ground[1] - y1 : 0.0f);
+    return std::hypot(dx, dy);
+}
+
+// Features are picked on the cells their simulated elements cover, in world
+// cells (a placement's cell is relative to its attraction's corner). The
+// n-th element of an attraction is the n-th placement of its resident.
 template <class List>
 void PickFeatures(const List& residents, const float ground[3], pvwPickHitList& hits)
 {
     for (auto* resident : residents) {
-        if (!resident)
+        const stAttraction* attraction = resident ? resident->GetAttraction() : nullptr;
+        if (!attraction)
             continue;
-        for (std::size_t i = 0; i < resident->m_Placements.size(); ++i) {
-            const trsFeaturePlacement& p = resident->m_Placements[i];
-            const float place[2] = {static_cast<float>(p.m_CellX), static_cast<float>(p.m_CellY)};
-            const float d = Distance2D(place, ground);
-            if (d > pvwSelectionHighlight::kFeatureReach)
+        const std::size_t count = std::min(attraction->m_Elements.size(), resident->m_Placements.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const stElement* element = attraction->m_Elements[i];
+            if (!element || DistanceToCells(*element, ground) > pvwSelectionHighlight::kFeatureReach)
                 continue;
             pvwPickHit hit;
             hit.m_pResident = resident;
             hit.m_Feature = static_cast<std::int32_t>(i);
-            hit.m_Point[0] = place[0];
-            hit.m_Point[1] = place[1];
+            pvwFeatureCentre(*element, hit.m_Point);
             hit.m_Point[2] = ground[2];
-            hit.m_Distance = d;
+            // Nearest first by the centre: of two features the click
+            // touches, the one it falls closest to the middle of.
+            hit.m_Distance = Distance2D(hit.m_Point, ground);
             hits.push_back(hit);
         }
     }
 }
 
 } // namespace
+
+void pvwFeatureCentre(const stElement& element, float out[2])
+{
+    out[0] = 0.5f * static_cast<float>(element.m_X1 + element.m_X2 + 1);
+    out[1] = 0.5f * static_cast<float>(element.m_Y1 + element.m_Y2 + 1);
+}
 
 bool pvwResidentPosition(const trsResident* resident, const kgHeightmap* terrain, float out[3])
 {

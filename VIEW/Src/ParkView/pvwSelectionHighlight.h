@@ -7,7 +7,7 @@
 // under the cursor); those the scene does not hit (no element yet, or an
 // element without pick geometry) are then picked on the ground: a mobile resident within its reach of
 // the ground point under the cursor, a show or an enclosure whose rectangle
-// holds that point, a feature placed within reach of it.
+// holds that point, a feature whose cells are within reach of it.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -18,6 +18,7 @@ class gpkParkScene;
 class gscElement;
 class kgHeightmap;
 class pwdWorldManager;
+class stElement;
 class trsResident;
 
 enum pvwPickKind : int {
@@ -44,10 +45,11 @@ using pvwPickHitList = std::vector<pvwPickHit, krMemSTLAllocator<pvwPickHit>>;
 class pvwSelectionHighlight {
 public:
     static constexpr std::int32_t kAllKinds = 0x3F;
-    // Reach, in world units, of a ground pick of a mobile resident and of a
-    // feature placement.
+    // Reach, in world units, of a ground pick: of a mobile resident from its
+    // place, of a feature from the edge of its cells (a click on its model
+    // may meet the ground just beside it).
     static constexpr float kMobileReach = 4.0f;
-    static constexpr float kFeatureReach = 2.5f;
+    static constexpr float kFeatureReach = 1.5f;
 
     // Mask 0, default mask all kinds, empty lists. Either may be null.
     pvwSelectionHighlight(gpkParkScene* scene, pwdWorldManager* world);
@@ -83,3 +85,6 @@ private:
 // with a matrix, else its simulated place on the ground (z from the
 // terrain). False for a resident without either.
 bool pvwResidentPosition(const trsResident* resident, const kgHeightmap* terrain, float out[3]);
+
+// The middle of a feature's cells on the ground (x, y), in world cells.
+void pvwFeatureCentre(const stElement& element, float out[2]);

@@ -7,6 +7,11 @@
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/InfoView/ivwShowListPanel.h"
+#include "VIEW/Src/InfoView/ivwShowStatsPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "overlay_widget/koWidget.h"
@@ -68,6 +73,10 @@ void pvwStateConstructionKit::ShowKitPanel()
 {
     if (!IsShowRunning())
         bvwShowWidget(m_pKitPanel, true);
+    // The kit's statistics icon opens the statistics of the show it edits.
+    if (ivwInfoPanelController* panels = m_pContext ? m_pContext->m_pInfoPanels : nullptr)
+        if (ivwShowStatsPanel* stats = panels->GetShowStats())
+            stats->SetShow(m_pShow);
     if (const stShow* show = m_pShow ? m_pShow->GetShow() : nullptr)
         SetWidgetText(m_pNameField, show->m_Name);
 }
@@ -124,12 +133,22 @@ void pvwStateConstructionKit::OnCategoryEvent(koWidget* widget, int code, koEven
 void pvwStateConstructionKit::OnTest()
 {
     if (stShow* show = m_pShow ? m_pShow->GetShow() : nullptr) {
-        if (show->m_Validity == stSHOW_VALID) {
-            // The trial run takes the contestants assigned to the show; the
-            // show acts on the request at its next update.
-            show->m_TestRunRequest = 1;
+        spPark* park = ParkOf(m_pContext);
+        // A second press before the show took the first changes nothing
+        // (the contestants would join twice).
+        const bool idle = show->m_State == stSHOW_NOT_RUNNING && !show->m_TestRunRequest;
+        if (show->m_Validity == stSHOW_VALID && park && idle) {
+            // A trial as the day's schedule would run it: the contestants no
+            // other scheduled show takes part, and the run lasts the
+            // schedule's run time. The show starts at its next update.
+            spShowSchedule& schedule = park->GetScheduleManager().GetSchedule();
+            schedule.CollectParticipants(show);
+            show->StartTestRun(schedule.m_RunDuration);
         } else if (show->m_Validity == stSHOW_INCOMPLETE) {
-            ShowWarning("&WARNING_INVALID_SHOW");
+            // The show list panel says what the show lacks.
+            ivwInfoPanelController* panels = m_pContext ? m_pContext->m_pInfoPanels : nullptr;
+            if (ivwShowListPanel* list = panels ? panels->GetShowList() : nullptr)
+                list->WarnInvalidShow(show->m_Problem);
         }
     }
     PlaySound("clic#3");

@@ -319,11 +319,15 @@ void pvwStateFeatureSelected::Enter()
     m_pFeatureElement = nullptr;
     if (attraction && index >= 0 && index < static_cast<std::int32_t>(attraction->m_Placements.size())) {
         m_Feature = index;
-        const trsFeaturePlacement& placement = attraction->m_Placements[static_cast<std::size_t>(index)];
         // The display draws no feature elements of its own yet: the camera
-        // goes to the feature's cell.
-        if (m_pContext->m_pObserver)
-            m_pContext->m_pObserver->GoTo(static_cast<float>(placement.m_CellX), static_cast<float>(placement.m_CellY));
+        // goes to the middle of the feature's cells (in world cells; the
+        // placement's cell is relative to the attraction).
+        const stAttraction* simulated = attraction->GetAttraction();
+        if (m_pContext->m_pObserver && simulated && static_cast<std::size_t>(index) < simulated->m_Elements.size()) {
+            float centre[2];
+            pvwFeatureCentre(*simulated->m_Elements[static_cast<std::size_t>(index)], centre);
+            m_pContext->m_pObserver->GoTo(centre[0], centre[1]);
+        }
     }
     if (m_pFeatureElement)
         m_pFeatureElement->SetMark(true);

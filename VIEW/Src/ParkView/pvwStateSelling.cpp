@@ -48,9 +48,9 @@ template <void (pvwStateSelling::*Sale)()> void Validate(void* state)
     (static_cast<pvwStateSelling*>(state)->*Sale)();
 }
 
-// What a dinosaur is worth: the simulation keeps no value for a dinosaur
-// yet, so its sale books nothing.
-std::int32_t DinosaurValue(const saDinosaur& /*dinosaur*/) { return 0; }
+// What a dinosaur is worth: its phenotype's market value, the price the
+// store and the attribute panel show.
+std::int32_t DinosaurValue(const saDinosaur& dinosaur) { return dinosaur.GetPhenotype().m_MarketValue; }
 
 const pwdBuildingRecord* RecordOf(const pvwParkContext* context, const trsBuilding* building)
 {

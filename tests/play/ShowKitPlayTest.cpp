@@ -1,0 +1,94 @@
+// The show kit's test button: on a complete show it runs a trial the player
+// watches, with the contestants gathered from the cages and the run lasting
+// the schedule's run time; the kit's panel steps aside while it runs.
+#include <gtest/gtest.h>
+
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "support/ParkViewClicks.h"
+
+namespace {
+
+class ShowKitPlayTest : public ParkViewClickFixture {};
+
+bool Running(const stShow* show)
+{
+    return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN;
+}
+
+} // namespace
+
+TEST_F(ShowKitPlayTest, TheTestButtonRunsATrialWithTheCagedContestantsForTheSchedulesRunTime)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
+    const std::int32_t size = pvwConstruction::WallSize(*Design(), arena);
+    const std::int32_t span = 48;
+    std::int32_t ax = -1, ay = -1;
+    FreeSquareNear(ex, ey, span, size, ax, ay);
+    ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
+
+    // A team game: its judge and two cages of two teams, a dinosaur in each.
+    trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+    ASSERT_NE(show, nullptr);
+    stShow* simulated = show->GetShow();
+    const std::int32_t w = simulated->GetX2() - simulated->GetX1();
+    trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
+    ASSERT_NE(World()->AddFeature(show, judge, true), nullptr);
+    const std::int32_t cageDesign = IndexOf(Design()->m_Features, "Cage");
+    for (std::int32_t team = 0; team < 2; ++team) {
+        trsFeaturePlacement cage{0, 0, cageDesign, team == 0 ? 8 : w - 12, 12, 0};
+        ASSERT_NE(World()->AddFeature(show, cage, true), nullptr) << team;
+    }
+    ASSERT_EQ(simulated->m_Cages.size(), 2u);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    for (std::int32_t team = 0; team < 2; ++team) {
+        stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
+        simulated->SetCageTeam(cage, team);
+        trsDinosaur* dino = World()->CreateDinosaur(genotype);
+        ASSERT_NE(dino, nullptr);
+        const float heading[2] = {0.0f, -1.0f};
+        dino->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
+        simulated->AssignDinosaur(dino->GetDinosaur(), cage);
+    }
+    ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
+    ASSERT_EQ(simulated->m_Contestants.size(), 2u);
+    ASSERT_TRUE(simulated->m_Participants.empty());
+
+    // Opened in the kit by a click on the arena, tested from its button.
+    const float midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
+    const float midY = 0.5f * float(simulated->GetY1() + simulated->GetY2() + 8);
+    Look(midX, midY);
+    ClickAt(midX, midY, 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const float duration = SimPark()->GetScheduleManager().GetSchedule().m_RunDuration;
+    ASSERT_GT(duration, 0.0f);
+    EXPECT_EQ(simulated->m_Participants.size(), 2u) << "the contestants were not gathered";
+    EXPECT_TRUE(Running(simulated)) << "state " << simulated->m_State;
+    EXPECT_EQ(simulated->m_RunDuration, duration);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_FALSE(Shown("CONSTRUCTION_KIT_PANEL")) << "the kit stays over a running show";
+
+    // The run lasts its time (unless the judge sees a winner first).
+    float lasted = simulated->m_RunTime;
+    while (Running(simulated) && lasted < 0.9f * duration) {
+        TickPark();
+        lasted = simulated->m_RunTime;
+    }
+    EXPECT_TRUE(lasted >= 0.9f * duration || simulated->m_BoutsPlayed > 0)
+        << "ended after " << lasted << " of " << duration << " in state " << simulated->m_State;
+}
