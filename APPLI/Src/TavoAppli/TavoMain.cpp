@@ -6,6 +6,7 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoAppli/taProgram.h"
 #include "Port/win32/Win32Display.h"
+#include "Port/win32/Win32Signals.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ long FrameLimit()
 
 int main(int argc, char** argv)
 {
+    // SIGHUP, SIGINT, SIGPIPE and SIGTERM: until the main loop runs they end
+    // the process at once (nothing is written half); from then on they quit
+    // through the normal exit.
+    port::win32::InstallQuitSignals();
     // Without a display SDL would open a window nobody sees and run forever.
     if (const char* missing = port::win32::MissingDisplayMessage()) {
         std::fprintf(stderr, "Tavo Island: %s.\n", missing);
@@ -31,6 +36,7 @@ int main(int argc, char** argv)
         return -1;
     taMainApplication* application = program.GetApplication();
     application->SetFrameLimit(FrameLimit());
+    port::win32::EnableQuitSignals(true);
     std::printf("Tavo Island: running; close the window (or press Ctrl+C) to quit.\n");
     std::fflush(stdout);
     const int result = application->Run();
