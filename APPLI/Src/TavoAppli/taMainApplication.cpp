@@ -11,6 +11,7 @@
 #include "APPLI/Src/TavoAppli/taCheatCommands.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/crt/PortRand.h"
+#include "Port/fs/PortPath.h"
 #include "Port/win32/Win32MessageBox.h"
 #include "Port/win32/Win32Time.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
@@ -168,6 +169,11 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
             Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
     else if (m_pMenuAudio)
         m_pMenuAudio->PlayMusic();
+
+    // A save, the settings or the progress interrupted by a kill leaves its
+    // hidden temporary file; nothing is writing yet, so any there is stale.
+    port::fs::RemoveWriteTemporaries(taDataPaths::kSaveFolder);
+    port::fs::RemoveWriteTemporaries(taDataPaths::kAutoSaveFolder);
 
     m_pGameData->LoadIslands(true);
     m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
@@ -410,8 +416,11 @@ void taMainApplication::StartRequestedPark()
         return;
     if (damagedSave) {
         EndPark();
-        if (ReturnToMenu(taPAGE_MAIN_MENU) && m_pMenuAudio)
-            m_pMenuAudio->PlayMusic();
+        if (ReturnToMenu(taPAGE_MAIN_MENU)) {
+            if (m_pMenuAudio)
+                m_pMenuAudio->PlayMusic();
+            ShowSaveProblem();
+        }
         return;
     }
     // The exit shows the recorded errors, once.
