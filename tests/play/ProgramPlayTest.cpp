@@ -236,7 +236,9 @@ TEST_F(ProgramPlayTest, AMissingMenuFileStopsWithTheFatalErrorOnStandardError)
     const bool started = m_Driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
-    EXPECT_NE(errors.find("[Fatal Error] The menu cannot be built"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("[Fatal Error] The game cannot be played without the file data/overlay/MenuInterface.ini"),
+              std::string::npos)
+        << errors;
     // The exit still wrote the settings.
     EXPECT_NE(m_Driver.ReadFile("data/config/tavo.ini").find("[GRAPHIC]"), std::string::npos);
 }
@@ -291,6 +293,33 @@ TEST_F(ProgramPlayTest, ARefusedSaveIsExplainedInAMessageBoxOverTheMenu)
     m_Driver.Step(2);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+}
+
+// Without the island list no free game could start: the start stops with a
+// fatal error naming the file, not a menu that leads nowhere.
+TEST_F(ProgramPlayTest, AMissingIslandListStopsWithAFatalErrorNamingIt)
+{
+    m_Driver.RemoveFile("data/design/landscape/islandlist.ini");
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_NE(errors.find("[Fatal Error] The game cannot be played without the file "
+                          "data/design/landscape/islandlist.ini"),
+              std::string::npos)
+        << errors;
+}
+
+// A damaged menu description (no main page in it) would give a menu without
+// buttons: the same fatal error as a missing one.
+TEST_F(ProgramPlayTest, AGarbageMenuFileStopsWithTheFatalError)
+{
+    m_Driver.WriteFile("data/overlay/MenuInterface.ini", "\x01\x02 garbage [[[ = \n");
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_NE(errors.find("[Fatal Error] The menu cannot be built"), std::string::npos) << errors;
 }
 
 TEST_F(ProgramPlayTest, HardwareVertexProcessingRefusedStartsWithSoftwareProcessing)

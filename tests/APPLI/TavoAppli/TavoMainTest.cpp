@@ -198,6 +198,25 @@ TEST_F(TavoMainTest, ADeadDisplaySaysHowToRunHeadlessAndFails)
     EXPECT_NE(first.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
 }
 
+// Without a data folder one line says where the program looked, and nothing
+// more is tried (no warning per missing file).
+TEST_F(TavoMainTest, NoDataFolderSaysWhereItLookedAndFails)
+{
+    const fs::path empty = m_Folder / "empty";
+    fs::create_directories(empty);
+    Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", "1"}}), empty);
+    ASSERT_GT(child.pid, 0);
+    std::string output;
+    const int status = Wait(child, &output);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string first = output.substr(0, output.find('\n'));
+    EXPECT_EQ(first.rfind("Tavo Island: no data folder", 0), 0u) << output;
+    EXPECT_NE(first.find(fs::canonical(empty).string()), std::string::npos) << output;
+    EXPECT_EQ(output.find("MenuInterface"), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(empty)) << output;
+}
+
 TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
 {
     Child child = Spawn(Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}),
