@@ -272,12 +272,15 @@ TEST_F(ProgramPlayTest, ARefusedSaveIsExplainedInAMessageBoxOverTheMenu)
     EXPECT_TRUE(panel->IsVisible());
     auto* zone = static_cast<koWidgetListBox*>(m_Driver.FindWidget("WARNING_TEXT_ZONE"));
     ASSERT_NE(zone, nullptr);
+    // The wrapped lines joined again, one blank between words.
     std::string text;
     for (int i = 0; i < zone->GetLineCount(); ++i)
         if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
             if (cell->GetText())
-                text += std::string(WideToNarrow(*cell->GetText()).GetText()) + " ";
-    EXPECT_NE(text.find("newer version"), std::string::npos) << text;
+                for (char c : std::string(WideToNarrow(*cell->GetText()).GetText()) + " ")
+                    if (c != ' ' || (!text.empty() && text.back() != ' '))
+                        text += c;
+    EXPECT_NE(text.find("newer version of the game"), std::string::npos) << text;
     EXPECT_NE(text.find("slot001.sav"), std::string::npos) << text;
 
     // On screen: the box's area differs from the menu as it was.
