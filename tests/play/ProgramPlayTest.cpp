@@ -16,6 +16,8 @@
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "graph/kgEngineDx8.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
 #include "support/ProgramDriver.h"
 
 namespace {
@@ -248,9 +250,93 @@ TEST_F(ProgramPlayTest, AMissingMenuFileStopsWithTheFatalErrorOnStandardError)
     const bool started = m_Driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
-    EXPECT_NE(errors.find("[Fatal Error] The menu cannot be built"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("[Fatal Error] The game cannot be played without the file data/overlay/MenuInterface.ini"),
+              std::string::npos)
+        << errors;
     // A failed start leaves the settings file as it was.
     EXPECT_EQ(m_Driver.ReadFile("data/config/tavo.ini"), settings);
+}
+
+// A save the game cannot load (written by a newer version) is refused, and a
+// message box over the main menu tells the player why; its OK closes it.
+TEST_F(ProgramPlayTest, ARefusedSaveIsExplainedInAMessageBoxOverTheMenu)
+{
+    std::string save;
+    for (std::int32_t value : {taMainApplication::kSaveVersion + 1, 0, 2})
+        save.append(reinterpret_cast<const char*>(&value), 4);
+    save.append(2, '\0');
+    m_Driver.WriteFile("save/slot001.sav", save);
+    StartToMenu();
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> before = m_Driver.ReadFrame(width, height);
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+    ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    m_Driver.Step(1);
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+    for (int i = 0; i < 10 && m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU; ++i)
+        m_Driver.Step(1);
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    auto* zone = static_cast<koWidgetListBox*>(m_Driver.FindWidget("WARNING_TEXT_ZONE"));
+    ASSERT_NE(zone, nullptr);
+    // The wrapped lines joined again, one blank between words.
+    std::string text;
+    for (int i = 0; i < zone->GetLineCount(); ++i)
+        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
+            if (cell->GetText())
+                for (char c : std::string(WideToNarrow(*cell->GetText()).GetText()) + " ")
+                    if (c != ' ' || (!text.empty() && text.back() != ' '))
+                        text += c;
+    EXPECT_NE(text.find("newer version of the game"), std::string::npos) << text;
+    EXPECT_NE(text.find("slot001.sav"), std::string::npos) << text;
+
+    // On screen: the box's area differs from the menu as it was.
+    const std::vector<std::uint32_t> shown = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(shown.size(), before.size());
+    std::size_t changed = 0;
+    for (int y = int(panel->GetY()); y < int(panel->GetY() + panel->GetHeight()); ++y)
+        for (int x = int(panel->GetX()); x < int(panel->GetX() + panel->GetWidth()); ++x)
+            changed += shown[std::size_t(y * width + x)] != before[std::size_t(y * width + x)];
+    EXPECT_GT(changed, std::size_t(panel->GetWidth() * panel->GetHeight() / 2));
+
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    m_Driver.Step(2);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+}
+
+// Without the island list no free game could start: the start stops with a
+// fatal error naming the file, not a menu that leads nowhere.
+TEST_F(ProgramPlayTest, AMissingIslandListStopsWithAFatalErrorNamingIt)
+{
+    m_Driver.RemoveFile("data/design/landscape/islandlist.ini");
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_NE(errors.find("[Fatal Error] The game cannot be played without the file "
+                          "data/design/landscape/islandlist.ini"),
+              std::string::npos)
+        << errors;
+}
+
+// A damaged menu description (no main page in it) would give a menu without
+// buttons: the same fatal error as a missing one.
+TEST_F(ProgramPlayTest, AGarbageMenuFileStopsWithTheFatalError)
+{
+    m_Driver.WriteFile("data/overlay/MenuInterface.ini", "\x01\x02 garbage [[[ = \n");
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_NE(errors.find("[Fatal Error] The menu cannot be built"), std::string::npos) << errors;
 }
 
 TEST_F(ProgramPlayTest, HardwareVertexProcessingRefusedStartsWithSoftwareProcessing)

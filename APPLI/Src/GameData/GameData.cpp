@@ -159,15 +159,10 @@ bool gdtGameSettings::Write(const krString& folder) const
     krString text;
     BuildText(text);
     const krString target = Concat(folder, "tavo.ini");
-    const krString temporary = Concat(target, ".tmp");
-    if (!SaveTxtFile(text, temporary)) {
-        port::fs::Delete(temporary.GetText());
+    // Written whole through a temporary file: a failure leaves the previous
+    // settings as they were.
+    if (!SaveTxtFile(text, target)) {
         krREPORT(krERR_WARNING, "could not write the settings file %s", target.GetText());
-        return false;
-    }
-    if (!port::fs::Rename(temporary.GetText(), target.GetText(), true)) {
-        port::fs::Delete(temporary.GetText());
-        krREPORT(krERR_WARNING, "could not replace the settings file %s", target.GetText());
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "Port/fs/PortPath.h"
 #include "core/krErrorRegistry.h"
@@ -228,25 +230,15 @@ bool snoCampaignDataBase::SaveProgress(const krString& progressFolder) const
 {
     MakeFolder(progressFolder);
     const krString target = Concat(progressFolder, kProgressFileName);
-    const krString temporary = Concat(target, ".tmp");
     std::uint8_t bytes[4];
     StoreInt32(bytes, m_Progress);
-    bool written = false;
-    {
-        krFile file;
-        if (file.Open(temporary.GetText(), "wb")) {
-            written = file.Write(bytes, 1, sizeof bytes) == sizeof bytes;
-            file.Close();
-        }
-    }
-    if (!written) {
-        port::fs::Delete(temporary.GetText());
-        krREPORT(krERR_WARNING, "could not write the campaign progress file %s", target.GetText());
-        return false;
-    }
-    if (!port::fs::Rename(temporary.GetText(), target.GetText(), true)) {
-        port::fs::Delete(temporary.GetText());
-        krREPORT(krERR_WARNING, "could not replace the campaign progress file %s", target.GetText());
+    // Written whole through a temporary file flushed before it is renamed
+    // over the old one: a full disk leaves the player's progress as it was.
+    if (!port::fs::WriteWhole(target.GetText(), bytes, sizeof bytes)) {
+        const int error = errno;
+        krREPORT(krERR_WARNING, "could not write the campaign progress file %s: %s", target.GetText(),
+                 std::strerror(error));
+        errno = error;
         return false;
     }
     return true;

@@ -65,6 +65,30 @@ krString Path(const char* folder, const char* name)
     return path;
 }
 
+// The files without which the game cannot be played (the menu's and the
+// park screen's descriptions and texts in the player's language, the island
+// list of the free game). A missing one would leave a menu without buttons or
+// texts, or a free game that cannot start: each is named in a fatal error.
+bool RequiredFilesPresent(const krString& language, ErrorList& errors)
+{
+    krString files[5];
+    files[0].Assign("data/overlay/MenuInterface.ini");
+    files[1].Assign("data/overlay/ParkInterface.ini");
+    files[2].Sprintf("data/overlay/Menu%s.loc", language.GetText());
+    files[3].Sprintf("data/overlay/Park%s.loc", language.GetText());
+    files[4].Assign("data/design/landscape/islandlist.ini");
+    bool present = true;
+    for (const krString& file : files) {
+        if (port::fs::IsRegularFile(file.GetText()))
+            continue;
+        present = false;
+        krString text;
+        text.Sprintf("The game cannot be played without the file %s, which is missing.", file.GetText());
+        errors.Add(ErrorListEntry("DATA", text.GetText(), false));
+    }
+    return present;
+}
+
 // Each fatal box's text goes to standard error as well, so that it is not
 // lost when nobody sees the box; then the box is shown as usual.
 int EchoFatalBox(port::LPCSTR text, port::LPCSTR caption, port::UINT type, void*)
@@ -146,6 +170,9 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
     if (!m_pInterfaceController || !m_pGameData || !m_pCampaignDataBase)
         return false;
 
+    if (!RequiredFilesPresent(m_pSettings->m_Language, *m_pErrorList))
+        return false;
+
     const bool menuAudio = OpenMenuAudio();
 
     m_pScheduler = krNEW(krMEM_SLOT_DEFAULT, lpScheduler);
@@ -164,7 +191,10 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
 
     // A menu that cannot be built leaves the player nothing to do: it stops
     // the program with a fatal error rather than showing an empty screen.
-    if (!menuAudio || !OpenMenu(taPAGE_MAIN_MENU)) {
+    // A description that names no main page (a damaged file) gives a menu
+    // without buttons: as fatal as none.
+    if (!menuAudio || !OpenMenu(taPAGE_MAIN_MENU) ||
+        !m_pInterfaceController->GetMenuInterface()->FindWidget("MAIN_MENU_PAGE")) {
         m_pErrorList->Add(ErrorListEntry("MENU", kMenuFailure, false));
         return false;
     }
@@ -174,6 +204,11 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
             Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
     else if (m_pMenuAudio)
         m_pMenuAudio->PlayMusic();
+
+    // A save, the settings or the progress interrupted by a kill leaves its
+    // hidden temporary file; nothing is writing yet, so any there is stale.
+    port::fs::RemoveWriteTemporaries(taDataPaths::kSaveFolder);
+    port::fs::RemoveWriteTemporaries(taDataPaths::kAutoSaveFolder);
 
     m_pGameData->LoadIslands(true);
     m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
@@ -419,8 +454,11 @@ void taMainApplication::StartRequestedPark()
         return;
     if (damagedSave) {
         EndPark();
-        if (ReturnToMenu(taPAGE_MAIN_MENU) && m_pMenuAudio)
-            m_pMenuAudio->PlayMusic();
+        if (ReturnToMenu(taPAGE_MAIN_MENU)) {
+            if (m_pMenuAudio)
+                m_pMenuAudio->PlayMusic();
+            ShowSaveProblem();
+        }
         return;
     }
     // The exit shows the recorded errors, once.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
 #include "core/krString.h"
 #include "overlay/koWin32Manager.h"
 
@@ -126,9 +127,11 @@ public:
     // Reads a save's header: version, reserved word (version 11 on), display
     // name (7 on) and player progress (11 on) into the given records; false
     // (reported) for a version this program does not know or a header cut
-    // short or damaged; the records are then unchanged.
+    // short or damaged; the records are then unchanged. What was found goes
+    // to result when one is given (a newer save is told apart from a damaged
+    // one for the player).
     static bool ReadSaveHeader(krStream& stream, std::int32_t& version, krStringW& displayName,
-                               gdtGameData& gameData);
+                               gdtGameData& gameData, pwdSaveHeaderResult* result = nullptr);
     // A campaign world file's header: version, then the reserved word (11
     // on) or the display name (7 to 10, which replaces the progress's).
     static bool ReadWorldHeader(krStream& stream, std::int32_t& version, gdtGameData& gameData);
@@ -177,6 +180,9 @@ private:
     // when they are refused, the snapshot taken before brings the park back.
     bool LoadIntoPark(krMemoryStream& save, std::int32_t version, const krString& path);
     void StopLoop(int exitCode);
+    // Shows why the last save or load failed in a message box of the
+    // screen in front (the park's warning panel, else the menu's).
+    void ShowSaveProblem();
 
     bool m_bLoadRequested = false;
     // Set by LoadGame when the save itself was refused (missing, damaged or
@@ -184,6 +190,9 @@ private:
     // start.
     bool m_bSaveRefused = false;
     bool m_bReloadAutoSaveRequested = false;
+    // Why the last save or load failed, in the player's words; shown by
+    // ShowSaveProblem.
+    krStringW m_SaveProblem;
     bool m_bVideoWasPlaying = false;
     papParkApplication* m_pParkApplication = nullptr;
     vwmInterfaceController* m_pInterfaceController = nullptr;

@@ -181,10 +181,14 @@ void taMainApplication::HandleParkRequests()
         m_bLoadRequested = false;
         m_bReloadAutoSaveRequested = false;
         bool samePark = true;
-        if (ReloadInPark(automatic, samePark) && !samePark) {
-            EndPark();
-            m_pInterfaceController->GetMenuRequests().m_StartKind = vwmSTART_SAVED_GAME;
-            ReturnToMenu(taPAGE_LOADING);
+        if (ReloadInPark(automatic, samePark)) {
+            if (!samePark) {
+                EndPark();
+                m_pInterfaceController->GetMenuRequests().m_StartKind = vwmSTART_SAVED_GAME;
+                ReturnToMenu(taPAGE_LOADING);
+            }
+        } else {
+            ShowSaveProblem();
         }
     }
 }

@@ -4,85 +4,32 @@
 // interrupted save never destroys the previous one; read whole into memory
 // and checked before the running park is touched, so that a damaged save is
 // refused and the park goes on.
+#include <cerrno>
 #include <cstring>
 
 #include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/GameData/snoCampaign.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
+#include "APPLI/Src/ParkWorld/pwdStreamIO.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/fs/PortPath.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krMemoryStream.h"
 
+static_assert(taMainApplication::kSaveVersion == spSAVE_VERSION, "a save holds the simulation's form");
+
 namespace {
-
-// Save versions from which the header holds each part.
-constexpr std::int32_t kVersionDisplayName = 7;
-constexpr std::int32_t kVersionProgress = 11;
-// Longest display name a save may hold, in characters.
-constexpr std::int32_t kMaxDisplayName = 1024;
-
-bool WriteInt32(krStream& stream, std::int32_t value)
-{
-    const std::uint32_t v = static_cast<std::uint32_t>(value);
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    return stream.Write(bytes, 1, 4) == 4;
-}
-
-bool ReadInt32(krStream& stream, std::int32_t& value)
-{
-    std::uint8_t bytes[4];
-    if (stream.Read(bytes, 1, 4) != 4)
-        return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                      (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                      (static_cast<std::uint32_t>(bytes[3]) << 24));
-    return true;
-}
-
-// A wide text: its byte count (2 x length + 2), then its UTF-16 characters
-// with the terminating 0. A count of 0 or 2 is a save without a name.
-bool ReadDisplayName(krStream& stream, krStringW& name, bool& present)
-{
-    std::int32_t bytes = 0;
-    if (!ReadInt32(stream, bytes) || bytes < 0 || bytes % 2 != 0 || bytes > 2 * kMaxDisplayName + 2)
-        return false;
-    present = bytes > 2;
-    char16_t characters[kMaxDisplayName + 1];
-    const std::size_t count = static_cast<std::size_t>(bytes / 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t pair[2];
-        if (stream.Read(pair, 1, 2) != 2)
-            return false;
-        characters[i] = static_cast<char16_t>(pair[0] | (pair[1] << 8));
-    }
-    if (present) {
-        characters[count] = 0;
-        name.Assign(characters);
-    }
-    return true;
-}
-
-bool WriteDisplayName(krStream& stream, const krStringW& name)
-{
-    const std::int32_t length = name.GetLength() < kMaxDisplayName ? name.GetLength() : kMaxDisplayName;
-    bool ok = WriteInt32(stream, 2 * length + 2);
-    const char16_t* text = name.GetText();
-    for (std::int32_t i = 0; ok && i <= length; ++i) {
-        const char16_t c = i < length ? text[i] : 0;
-        const std::uint8_t pair[2] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8)};
-        ok = stream.Write(pair, 1, 2) == 2;
-    }
-    return ok;
-}
 
 krString SavePath(bool automatic, const krString& saveName)
 {
@@ -98,6 +45,64 @@ krString CompanionPath(const krString& saveName)
     krString path(taDataPaths::kAutoSaveFolder);
     path.Append(saveName);
     return path;
+}
+
+// What the player reads when a save could not be written: the cause the
+// file system gave, in the player's terms.
+krStringW WriteFailureText(const krString& path, int error)
+{
+    const char* cause = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        cause = "the disk is full";
+        break;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        cause = "the save folder is read-only";
+        break;
+    default:
+        cause = std::strerror(error);
+        break;
+    }
+    krString text;
+    text.Sprintf("The game could not be saved to %s: %s. The previous save is unchanged.", path.GetText(), cause);
+    return NarrowToWide(text);
+}
+
+// Reads a save whole; false with the player's words for why not. Only a
+// regular file is opened (a FIFO would hold the game forever).
+bool ReadSaveFile(krMemoryStream& save, const krString& path, std::size_t maxBytes, krStringW& problem)
+{
+    krString text;
+    port::fs::FileInfo info;
+    if (!port::fs::Stat(path.GetText(), &info)) {
+        const int error = errno;
+        text.Sprintf("The save %s could not be read: %s.", path.GetText(), std::strerror(error));
+    } else if (!port::fs::IsRegularFile(path.GetText())) {
+        text.Sprintf("%s is not a regular file and cannot be a save.", path.GetText());
+    } else if (info.size > static_cast<std::int64_t>(maxBytes)) {
+        text.Sprintf("%s is too large to be a save of this game.", path.GetText());
+    } else if (!save.ReadFile(path, maxBytes)) {
+        text.Sprintf("The save %s could not be read.", path.GetText());
+    } else {
+        return true;
+    }
+    krREPORT(krERR_WARNING, "%s", text.GetText());
+    problem = NarrowToWide(text);
+    return false;
+}
+
+// The player's words for a save whose header or sections were refused.
+krStringW RefusedSaveText(const krString& path, pwdSaveHeaderResult result)
+{
+    krString text;
+    if (result == pwdSAVE_HEADER_NEWER)
+        text.Sprintf("The save %s was made by a newer version of the game and cannot be loaded.", path.GetText());
+    else
+        text.Sprintf("The save %s is damaged and was not loaded.", path.GetText());
+    return NarrowToWide(text);
 }
 
 void MakeSaveFolders()
@@ -147,57 +152,54 @@ struct ProgressFields {
 } // namespace
 
 bool taMainApplication::ReadSaveHeader(krStream& stream, std::int32_t& version, krStringW& displayName,
-                                       gdtGameData& gameData)
+                                       gdtGameData& gameData, pwdSaveHeaderResult* result)
 {
-    std::int32_t read = 0;
-    if (!ReadInt32(stream, read) || read < 1 || read > kSaveVersion) {
-        krREPORT(krERR_WARNING, "not a save game of this program (version %d)", static_cast<int>(read));
+    pwdSaveHeader header;
+    const pwdSaveHeaderResult read = header.Read(stream, kSaveVersion);
+    if (result)
+        *result = read;
+    if (read != pwdSAVE_HEADER_READ)
         return false;
-    }
-    std::int32_t reserved = 0;
-    if (read >= kVersionProgress && !ReadInt32(stream, reserved)) {
-        krREPORT(krERR_WARNING, "save game header cut short");
-        return false;
-    }
-    krStringW name;
-    bool named = false;
-    if (read >= kVersionDisplayName && !ReadDisplayName(stream, name, named)) {
-        krREPORT(krERR_WARNING, "save game display name damaged");
-        return false;
-    }
     gdtPlayerProgress& progress = gameData.GetProgress();
-    if (read >= kVersionProgress) {
+    if (header.m_Version >= pwdSaveHeader::kVersionProgress) {
         const ProgressFields before(progress);
-        if (!progress.Load(stream, read))
+        if (!progress.Load(stream, header.m_Version)) {
+            if (result)
+                *result = pwdSAVE_HEADER_DAMAGED;
             return false;
+        }
         if (progress.m_Mode != gdtMODE_FREE_GAME && progress.m_Mode != gdtMODE_CAMPAIGN) {
             krREPORT(krERR_WARNING, "save game of an unknown mode %d", static_cast<int>(progress.m_Mode));
             before.Restore(progress);
+            if (result)
+                *result = pwdSAVE_HEADER_DAMAGED;
             return false;
         }
     }
-    if (named)
-        progress.m_DisplayName.AssignString(name);
+    if (header.m_bNamed)
+        progress.m_DisplayName.AssignString(header.m_DisplayName);
     displayName.AssignString(progress.m_DisplayName);
-    version = read;
+    version = header.m_Version;
     return true;
 }
 
 bool taMainApplication::ReadWorldHeader(krStream& stream, std::int32_t& version, gdtGameData& gameData)
 {
     std::int32_t read = 0;
-    if (!ReadInt32(stream, read) || read < 1 || read > kSaveVersion) {
+    if (!pwdReadInt32(stream, read) || read < 1 || read > kSaveVersion) {
         krREPORT(krERR_WARNING, "not a park file of this program (version %d)", static_cast<int>(read));
         return false;
     }
-    if (read >= kVersionProgress) {
+    // A park file's head: the reserved word from the progress's version on
+    // (it holds no name then), the name alone before.
+    if (read >= pwdSaveHeader::kVersionProgress) {
         std::int32_t reserved = 0;
-        if (!ReadInt32(stream, reserved))
+        if (!pwdReadInt32(stream, reserved))
             return false;
-    } else if (read >= kVersionDisplayName) {
+    } else if (read >= pwdSaveHeader::kVersionDisplayName) {
         krStringW name;
         bool named = false;
-        if (!ReadDisplayName(stream, name, named))
+        if (!pwdSaveHeader::ReadDisplayName(stream, name, named))
             return false;
         if (named)
             gameData.GetProgress().m_DisplayName.AssignString(name);
@@ -209,8 +211,7 @@ bool taMainApplication::ReadWorldHeader(krStream& stream, std::int32_t& version,
 bool taMainApplication::WriteSaveHeader(krStream& stream) const
 {
     const gdtPlayerProgress& progress = m_pGameData->GetProgress();
-    return WriteInt32(stream, kSaveVersion) && WriteInt32(stream, 0) && WriteDisplayName(stream, progress.m_DisplayName) &&
-           progress.Save(stream);
+    return pwdSaveHeader::Write(stream, kSaveVersion, progress.m_DisplayName) && progress.Save(stream);
 }
 
 bool taMainApplication::SaveGame(bool automatic)
@@ -224,11 +225,16 @@ bool taMainApplication::SaveGame(bool automatic)
     krMemoryStream save;
     if (!WriteSaveHeader(save) || !m_pParkApplication->Save(save, false)) {
         krREPORT(krERR_WARNING, "the park could not be written to %s", path.GetText());
+        krString text;
+        text.Sprintf("The park could not be written to %s. The previous save is unchanged.", path.GetText());
+        m_SaveProblem = NarrowToWide(text);
         return false;
     }
     MakeSaveFolders();
     if (!save.WriteFile(path)) {
-        krREPORT(krERR_WARNING, "can't open file %s", path.GetText());
+        const int error = errno;
+        m_SaveProblem = WriteFailureText(path, error);
+        krREPORT(krERR_WARNING, "could not write %s: %s", path.GetText(), std::strerror(error));
         return false;
     }
     if (!automatic)
@@ -271,16 +277,16 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     gdtPlayerProgress& progress = m_pGameData->GetProgress();
     const krString path = SavePath(automatic, progress.m_SaveName);
     krMemoryStream save;
-    if (!save.ReadFile(path, kMaxSaveBytes)) {
-        krREPORT(krERR_WARNING, "can't open file %s", path.GetText());
+    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_SaveProblem))
         return false;
-    }
     const ProgressFields before(progress);
     std::int32_t version = 0;
     krStringW displayName;
-    if (!ReadSaveHeader(save, version, displayName, *m_pGameData) ||
+    pwdSaveHeaderResult header = pwdSAVE_HEADER_DAMAGED;
+    if (!ReadSaveHeader(save, version, displayName, *m_pGameData, &header) ||
         !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
-        krREPORT(krERR_WARNING, "the save %s is damaged and was not loaded", path.GetText());
+        krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
+        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header);
         before.Restore(progress);
         return false;
     }
@@ -288,8 +294,10 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     if (!samePark)
         return true;
     const bool loaded = LoadIntoPark(save, version, path);
-    if (!loaded)
+    if (!loaded) {
         before.Restore(progress);
+        m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED);
+    }
     else if (!automatic)
         krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
     ResumeAfterLoad();
@@ -306,12 +314,13 @@ bool taMainApplication::LoadGame()
     std::int32_t version = 0;
     krStringW displayName;
     const ProgressFields before(progress);
-    if (!save.ReadFile(path, kMaxSaveBytes)) {
-        krREPORT(krERR_WARNING, "can't open file %s", path.GetText());
+    pwdSaveHeaderResult header = pwdSAVE_HEADER_DAMAGED;
+    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_SaveProblem)) {
         m_bSaveRefused = true;
-    } else if (!ReadSaveHeader(save, version, displayName, *m_pGameData) ||
+    } else if (!ReadSaveHeader(save, version, displayName, *m_pGameData, &header) ||
                !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
-        krREPORT(krERR_WARNING, "the save %s is damaged and was not loaded", path.GetText());
+        krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
+        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header);
         before.Restore(progress);
         m_bSaveRefused = true;
     } else {
@@ -333,12 +342,26 @@ bool taMainApplication::LoadGame()
                 result = true;
             } else {
                 krREPORT(krERR_WARNING, "the save %s is damaged and was not loaded", path.GetText());
+                m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED);
                 m_bSaveRefused = true;
             }
         }
     }
     progress.m_SaveName.Clear();
     return result;
+}
+
+void taMainApplication::ShowSaveProblem()
+{
+    if (m_SaveProblem.IsEmpty())
+        return;
+    pvwParkInterface* park = m_pParkApplication ? m_pParkApplication->GetParkInterface() : nullptr;
+    if (bvwMessagePanel* panel = park ? park->GetWarningPanel() : nullptr) {
+        panel->Show(m_SaveProblem, nullptr, nullptr);
+        return;
+    }
+    if (mvwMenuInterface* menu = m_pInterfaceController ? m_pInterfaceController->GetMenuInterface() : nullptr)
+        menu->ShowMessage(m_SaveProblem);
 }
 
 void taMainApplication::OnSaveSlot(const char* fileName, const krStringW& displayName, void* application)
@@ -349,7 +372,8 @@ void taMainApplication::OnSaveSlot(const char* fileName, const krStringW& displa
     gdtPlayerProgress& progress = self->m_pGameData->GetProgress();
     krFileFunc::GetFileName(progress.m_SaveName, krString(fileName ? fileName : ""));
     progress.m_DisplayName.AssignString(displayName);
-    self->SaveGame(false);
+    if (!self->SaveGame(false))
+        self->ShowSaveProblem();
 }
 
 void taMainApplication::OnLoadSlot(const char* filePath, void* application)
@@ -370,5 +394,6 @@ void taMainApplication::OnMissionFailed(void* application)
 void taMainApplication::OnAutoSave(void* application)
 {
     if (taMainApplication* self = static_cast<taMainApplication*>(application))
-        self->SaveGame(true);
+        if (!self->SaveGame(true))
+            self->ShowSaveProblem();
 }

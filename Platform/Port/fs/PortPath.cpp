@@ -1,5 +1,6 @@
 #include "Port/fs/PortPath.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -367,6 +368,15 @@ bool IsDirectory(std::string_view path)
     return Stat(path, &info) && info.isDirectory;
 }
 
+bool IsRegularFile(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    const std::string resolved = Resolve(path);
+    struct stat st {};
+    return stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::int64_t Size(std::string_view path)
 {
     FileInfo info;
@@ -499,6 +509,34 @@ bool WriteWhole(std::string_view path, const void* data, std::size_t size)
         errno = err;
     }
     return ok;
+}
+
+int RemoveWriteTemporaries(std::string_view directory)
+{
+    // WriteWhole's temporary: '.', the target's name, '.', mkstemp's six
+    // letters or digits.
+    auto isTemporary = [](std::string_view name) {
+        if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.')
+            return false;
+        for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    std::vector<DirEntry> entries;
+    if (!List(directory, "*", &entries))
+        return 0;
+    const std::string folder = directory.empty() ? std::string(".") : Resolve(directory);
+    int removed = 0;
+    for (const DirEntry& entry : entries) {
+        if (!isTemporary(entry.name))
+            continue;
+        const std::string path = folder + "/" + entry.name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool List(std::string_view directory, std::string_view pattern, std::vector<DirEntry>* entries)

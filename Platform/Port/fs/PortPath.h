@@ -58,6 +58,10 @@ bool Stat(std::string_view path, FileInfo* info);
 bool StatDescriptor(int fd, FileInfo* info); // an open file, no path involved
 bool Exists(std::string_view path);
 bool IsDirectory(std::string_view path);
+// Whether the path names a regular file (after links). Files a program keeps
+// (saves) are opened only when they are: opening a FIFO for reading waits for
+// a writer forever, and a device or directory is no file to parse.
+bool IsRegularFile(std::string_view path);
 std::int64_t Size(std::string_view path); // -1 when the path is missing or a directory
 
 // File operations through the resolver; true on success, errno set otherwise.
@@ -80,6 +84,12 @@ bool Copy(std::string_view from, std::string_view to, bool failIfExists);
 // the temporary renamed over the target. False (errno set) when any step
 // failed; the target is then as it was and no temporary is left behind.
 bool WriteWhole(std::string_view path, const void* data, std::size_t size);
+
+// Removes from the directory the temporary files of WriteWhole that a
+// process killed between writing and renaming one left behind
+// (".<name>.XXXXXX", regular files only); the number removed. Run at start,
+// before anything writes there.
+int RemoveWriteTemporaries(std::string_view directory);
 
 // The steps of WriteWhole, in order, as a fault hook sees them.
 enum class WriteStep { CreateTemporary, Write, Flush, Close, Rename };

@@ -7,6 +7,7 @@
 
 #include "Port/win32/PortWindow.h"
 #include "Port/win32/Win32Input.h"
+#include "Port/win32/Win32Signals.h"
 #include "Port/win32/Win32Window.h"
 
 namespace port {
@@ -325,6 +326,11 @@ void win32::AddTypedText(HWND window, const char* utf8)
 
 void win32::PumpEvents()
 {
+    // A quit signal kept for the normal exit: the main window is asked to
+    // close, as the desktop's quit does.
+    if (PortWindow* top = FirstTopLevel())
+        if (TakeQuitSignal())
+            QueueMessage(top, WM_CLOSE, 0, 0);
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event e;

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "Port/fs/PortPath.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
@@ -221,6 +222,10 @@ void ivwOptionsPanel::FillSaveList()
     m_Files.clear();
     m_Names.clear();
     for (int i = 0; i < listed.size(); ++i) {
+        // Only regular files are saves (a FIFO named like one is never
+        // opened: reading it would wait forever).
+        if (!port::fs::IsRegularFile(listed[i].GetText()))
+            continue;
         m_Files.push_back(listed[i]);
         krStringW name;
         // A save whose header cannot be read is listed without a name.

@@ -2,8 +2,10 @@
 
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
+#include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/MenuView/mvwMenuStateManager.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "core/krErrorRegistry.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgEngineStateCtrl.h"
 #include "graph/kgImageClass.h"
@@ -66,6 +68,9 @@ bool mvwMenuInterface::Init(const mvwMenuSetup& setup)
     MapMouseButton(0, 0);
     MapMouseButton(2, 1);
     const bool loaded = setup.m_pDescriptionFile && Load(setup.m_pDescriptionFile);
+    if (!m_pMessagePanel && FindWidget("WARNING_PANEL"))
+        m_pMessagePanel =
+            new bvwMessagePanel(nullptr, "WARNING_PANEL", "WARNING_TEXT_ZONE", "WARNING_OUTCOME_ICON", nullptr);
 
     // The pages find their widgets through the running menu.
     s_pRunning = this;
@@ -105,6 +110,15 @@ void mvwMenuInterface::EndVideo()
     DropVideo();
     if (m_pStateManager)
         m_pStateManager->SetVideoRunning(false);
+}
+
+void mvwMenuInterface::ShowMessage(const krStringW& text)
+{
+    m_Message.AssignString(text);
+    if (m_pMessagePanel)
+        m_pMessagePanel->Show(m_Message, nullptr, nullptr);
+    else
+        krREPORT(krERR_WARNING, "%s", WideToNarrow(text).GetText());
 }
 
 void mvwMenuInterface::Update() { mvwInterfaceInputStep(*this); }
@@ -188,6 +202,8 @@ bool mvwMenuInterface::IsVideoPlaying() const { return m_Context.m_pVideo && m_C
 void mvwMenuInterface::Close()
 {
     DropVideo();
+    delete m_pMessagePanel;
+    m_pMessagePanel = nullptr;
     delete m_pCursor;
     m_pCursor = nullptr;
     m_Context.m_pCursor = nullptr;

@@ -10,6 +10,7 @@
 #include "overlay_widget/koWidgetManager.h"
 
 class bvwCursorManager;
+class bvwMessagePanel;
 class gdtGameData;
 class gdtGameSettings;
 class kgImageClass;
@@ -99,6 +100,12 @@ public:
     // through it.
     static mvwMenuInterface* GetRunning() { return s_pRunning; }
 
+    // Shows the text in the menu's message box ("WARNING_PANEL", closed by
+    // its OK button) over the current page; without that box in the
+    // description the text is only reported.
+    void ShowMessage(const krStringW& text);
+    bvwMessagePanel* GetMessagePanel() const { return m_pMessagePanel; }
+
     mvwMenuContext& GetContext() { return m_Context; }
     mvwMenuStateManager* GetStateManager() const { return m_pStateManager; }
     // The widget handler of the root: a typed character ends a video.
@@ -115,6 +122,8 @@ private:
     vwmMenuRequests* m_pRequests = nullptr;
     kgImageClass* m_pBackground = nullptr;
     bvwCursorManager* m_pCursor = nullptr;
+    bvwMessagePanel* m_pMessagePanel = nullptr;
+    krStringW m_Message;
 
     static mvwMenuInterface* s_pRunning;
 };

@@ -1,19 +1,15 @@
 #include "VIEW/Src/MenuView/mvwStateLoadGame.h"
 
 #include "APPLI/Src/GameData/GameData.h"
+#include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
+#include "Port/fs/PortPath.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
-#include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFile.h"
 #include "core/krFileFunc.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
-
-namespace {
-// Version, the optional second value, the byte count, then the name with
-// its terminating zero: nothing past this is ever needed.
-constexpr std::size_t kHeaderBytes = 12 + 2 * (mvwStateLoadGame::kMaxNameLength + 1);
-} // namespace
 
 mvwStateLoadGame::mvwStateLoadGame(mvwMenuContext* context) : mvwMenuState(mvwPAGE_LOAD_GAME, "LOAD GAME", context)
 {
@@ -31,43 +27,23 @@ mvwStateLoadGame::~mvwStateLoadGame() = default;
 
 bool mvwStateLoadGame::ParseSaveHeader(const std::uint8_t* data, std::size_t size, krStringW& name)
 {
-    name.Assign(u"");
-    krBinaryReader reader(data, size, "save header");
-    std::int32_t version = 0;
-    if (!reader.ReadInt32(version))
-        return false;
-    if (version > 10) {
-        std::int32_t extra = 0;
-        if (!reader.ReadInt32(extra))
-            return false;
-    }
-    std::int32_t bytes = 0;
-    if (!reader.ReadInt32(bytes))
-        return false;
-    if (bytes < 0 || bytes > 2 * (kMaxNameLength + 1)) {
-        krREPORT(krERR_FILE_READ, "save header: name of %d bytes refused", bytes);
-        return false;
-    }
-    char16_t buffer[kMaxNameLength + 1] = {};
-    const int characters = bytes / 2;
-    for (int i = 0; i < characters; ++i) {
-        std::uint16_t c = 0;
-        if (!reader.ReadUInt16(c))
-            return false;
-        buffer[i] = static_cast<char16_t>(c);
-    }
-    buffer[characters < kMaxNameLength ? characters : kMaxNameLength] = 0;
-    name.Assign(buffer);
-    return true;
+    pwdSaveHeader header;
+    const bool read = header.Read(data, size, spSAVE_VERSION) == pwdSAVE_HEADER_READ;
+    name.AssignString(header.m_DisplayName);
+    return read;
 }
 
 bool mvwStateLoadGame::ReadSaveName(const char* path, krStringW& name)
 {
     name.Assign(u"");
-    krFile file;
-    if (!path || !file.Open(path, "rb"))
+    // Only a regular file is opened: a FIFO named like a save would hold
+    // the page forever waiting for a writer.
+    if (!path || !port::fs::IsRegularFile(path))
         return false;
-    std::uint8_t header[kHeaderBytes];
+    krFile file;
+    if (!file.Open(path, "rb"))
+        return false;
+    std::uint8_t header[pwdSaveHeader::kMaxBytes];
     const std::size_t got = file.Read(header, 1, sizeof(header));
     file.Close();
     return ParseSaveHeader(header, got, name);
@@ -77,7 +53,14 @@ void mvwStateLoadGame::Enter()
 {
     mvwMenuState::Enter();
     LoadBackground("BACKGROUND_LOAD_GAME");
-    krFileFunc::ListFiles(m_Paths, m_SaveFolder, krString("*.sav"));
+    krStringList listed;
+    krFileFunc::ListFiles(listed, m_SaveFolder, krString("*.sav"));
+    // Only regular files are saves (a FIFO or a folder named like one is
+    // never opened).
+    m_Paths.clear();
+    for (int i = 0; i < listed.size(); ++i)
+        if (port::fs::IsRegularFile(listed[i].GetText()))
+            m_Paths.push_back(listed[i]);
     m_Names.clear();
     m_Names.resize(static_cast<std::size_t>(m_Paths.size()));
     for (int i = 0; i < m_Paths.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <vector>
+#include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
 #include "VIEW/Src/MenuView/mvwMenuState.h"
 
 #include "core/krString.h"
@@ -27,15 +28,14 @@ public:
     void SelectLine(int line);
     void Start();
 
-    // The display name of a save file: the first fields of the file are the
-    // save version, a second 32-bit value when the version is above 10, then
-    // the name as a byte count and that many bytes of 16-bit text. The name
-    // is left empty (and false answered) when the file cannot be read or the
-    // header is damaged.
+    // The display name of a save file, read from its header (pwdSaveHeader).
+    // The name is left empty (and false answered) when the file is no
+    // regular file, cannot be read, is of a newer version or its header is
+    // damaged.
     static bool ReadSaveName(const char* path, krStringW& name);
     static bool ParseSaveHeader(const std::uint8_t* data, std::size_t size, krStringW& name);
     // The longest display name accepted, in characters.
-    static constexpr int kMaxNameLength = 1024;
+    static constexpr int kMaxNameLength = pwdSaveHeader::kMaxDisplayName;
 
     static void OnButtonUp(koWidget* widget, int button, koWidgetInput* input);
     static void OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);

@@ -6,6 +6,7 @@
 
 #include "APPLI/GameData/pwdDesignTestSupport.h"
 #include "APPLI/Src/GameData/GameData.h"
+#include "Port/fs/PortPath.h"
 #include "core/krFile.h"
 #include "core/krINI.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
@@ -176,6 +177,30 @@ TEST_F(GameDataTest, SettingsWriteFailureKeepsTheOldFile)
     EXPECT_FALSE(s.Write(Folder(Scratch())));
     EXPECT_TRUE(std::filesystem::is_directory(Scratch() / "tavo.ini"));
     EXPECT_FALSE(std::filesystem::exists(Scratch() / "tavo.ini.tmp"));
+}
+
+// A write that fails at any step (a full disk shows at the flush or the
+// close) leaves the old settings whole and no temporary file behind.
+TEST_F(GameDataTest, SettingsWriteFailingAtAnyStepKeepsTheOldFile)
+{
+    gdtGameSettings s;
+    s.m_FXVolume = 11;
+    ASSERT_TRUE(s.Write(Folder(Scratch())));
+    const std::string before = ReadBytes(Scratch() / "tavo.ini");
+    s.m_FXVolume = 99;
+    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
+                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
+                                     port::fs::WriteStep::Rename}) {
+        port::fs::SetWriteFaultHook(
+            [](port::fs::WriteStep at, void* user) { return at == *static_cast<port::fs::WriteStep*>(user); }, &step);
+        EXPECT_FALSE(s.Write(Folder(Scratch()))) << static_cast<int>(step);
+        port::fs::SetWriteFaultHook(nullptr, nullptr);
+        EXPECT_EQ(ReadBytes(Scratch() / "tavo.ini"), before) << static_cast<int>(step);
+        int entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Scratch()))
+            entries += entry.path().filename().string().find("tavo.ini") != std::string::npos;
+        EXPECT_EQ(entries, 1) << static_cast<int>(step);
+    }
 }
 
 TEST_F(GameDataTest, TheShippedSettingsReadAndWriteUnchanged)

@@ -9,6 +9,7 @@
 
 #include "APPLI/GameData/pwdDesignTestSupport.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "Port/fs/PortPath.h"
 #include "core/krErrorRegistry.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koTextCtrl.h"
@@ -164,20 +165,30 @@ TEST_F(snoCampaignDataBaseTest, ProgressIsCreatedSavedAndReadBack)
 }
 
 // A save that cannot be written answers false, says so, and leaves the old
-// file as it was.
+// file as it was, whichever step of the write fails (a full disk shows at the
+// flush or the close, not at the write), with no temporary file left.
 TEST_F(snoCampaignDataBaseTest, FailedSaveKeepsTheOldProgress)
 {
     snoCampaignDataBase database;
     Load(database);
     database.SetProgress(2);
     ASSERT_TRUE(database.SaveProgress(SaveFolder().c_str()));
-    // A folder in the way of the temporary file.
-    std::filesystem::create_directories(Scratch() / "save" / "tavo.dat.tmp" / "x");
-    database.SetProgress(4);
-    s_Warnings.clear();
-    EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str()));
-    EXPECT_TRUE(Warned("tavo.dat"));
-    EXPECT_EQ(ReadBytes(Scratch() / "save" / "tavo.dat"), Int32Bytes(2));
+    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
+                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
+                                     port::fs::WriteStep::Rename}) {
+        port::fs::SetWriteFaultHook(
+            [](port::fs::WriteStep at, void* user) { return at == *static_cast<port::fs::WriteStep*>(user); }, &step);
+        database.SetProgress(4);
+        s_Warnings.clear();
+        EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str())) << static_cast<int>(step);
+        port::fs::SetWriteFaultHook(nullptr, nullptr);
+        EXPECT_TRUE(Warned("tavo.dat")) << static_cast<int>(step);
+        EXPECT_EQ(ReadBytes(Scratch() / "save" / "tavo.dat"), Int32Bytes(2)) << static_cast<int>(step);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Scratch() / "save"))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"tavo.dat"}) << static_cast<int>(step);
+    }
 }
 
 TEST_F(snoCampaignDataBaseTest, DamagedProgressFilesGiveProgressOne)

@@ -1,5 +1,7 @@
-// The program as a player starts it: interrupted by SIGINT or SIGTERM it quits
-// through its normal exit (status 0, no crash report, the settings written);
+// The program as a player starts it: interrupted by SIGHUP, SIGINT, SIGPIPE
+// or SIGTERM while it runs it quits through its normal exit (status 0, no
+// crash report, the settings written); interrupted while it starts it ends by
+// the signal and writes nothing;
 // without a display it says how to run headless in one line and fails at
 // once.
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,7 +134,7 @@ protected:
 
 TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
 {
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
         std::error_code ec;
         fs::remove(m_Folder / "BugReport.txt", ec);
@@ -152,6 +155,66 @@ TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
         // The normal exit wrote the settings.
         EXPECT_TRUE(fs::exists(m_Folder / "data/config/tavo.ini")) << output;
     }
+}
+
+// While it starts (held on its start-up file, a FIFO nobody writes, so the
+// signal surely comes before the main loop) each signal ends the process by
+// its default action: no crash report, no settings, no temporary file.
+TEST_F(TavoMainTest, SignalsWhileStartingEndTheProcessWritingNothing)
+{
+    const fs::path start = m_Folder / "data/config/start.ini";
+    fs::remove(start);
+    ASSERT_EQ(mkfifo(start.c_str(), 0644), 0);
+    for (int sig : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::error_code ec;
+        fs::remove(m_Folder / "data/config/tavo.ini", ec);
+        Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", nullptr}}), m_Folder);
+        ASSERT_GT(child.pid, 0);
+        kill(child.pid, sig);
+        std::string output;
+        const int status = Wait(child, &output);
+        ASSERT_TRUE(WIFSIGNALED(status)) << output;
+        EXPECT_EQ(WTERMSIG(status), sig) << output;
+        EXPECT_FALSE(fs::exists(m_Folder / "BugReport.txt")) << output;
+        EXPECT_FALSE(fs::exists(m_Folder / "data/config/tavo.ini")) << output;
+        for (const auto& entry : fs::directory_iterator(m_Folder / "data/config"))
+            EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << entry.path();
+    }
+}
+
+// A display variable naming no server is no display: the same one line.
+TEST_F(TavoMainTest, ADeadDisplaySaysHowToRunHeadlessAndFails)
+{
+    Child child = Spawn(
+        Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", nullptr}}), m_Folder);
+    ASSERT_GT(child.pid, 0);
+    std::string output;
+    const int status = Wait(child, &output);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string first = output.substr(0, output.find('\n'));
+    EXPECT_EQ(first.rfind("Tavo Island: no display", 0), 0u) << output;
+    EXPECT_NE(first.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+}
+
+// Without a data folder one line says where the program looked, and nothing
+// more is tried (no warning per missing file).
+TEST_F(TavoMainTest, NoDataFolderSaysWhereItLookedAndFails)
+{
+    const fs::path empty = m_Folder / "empty";
+    fs::create_directories(empty);
+    Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", "1"}}), empty);
+    ASSERT_GT(child.pid, 0);
+    std::string output;
+    const int status = Wait(child, &output);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string first = output.substr(0, output.find('\n'));
+    EXPECT_EQ(first.rfind("Tavo Island: no data folder", 0), 0u) << output;
+    EXPECT_NE(first.find(fs::canonical(empty).string()), std::string::npos) << output;
+    EXPECT_EQ(output.find("MenuInterface"), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(empty)) << output;
 }
 
 TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)

@@ -7,6 +7,7 @@
 
 #include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "VIEW/Src/MenuView/mvwStateLoadGame.h"
 #include "core/krMemoryStream.h"
 
 namespace {
@@ -118,6 +119,40 @@ TEST_F(taSaveHeaderTest, DamagedHeadersAreRefusedAndChangeNothing)
         EXPECT_EQ(Progress().m_Mode, gdtMODE_CAMPAIGN) << c.what;
         EXPECT_TRUE(std::u16string(Progress().m_DisplayName.GetText()) == u"Before") << c.what;
     }
+}
+
+// The longest name a save may hold (1024 characters and its 0) reads whole,
+// through the application's reader and the saved-games page's alike; one
+// character more is refused. A newer save is told apart from a damaged one.
+TEST_F(taSaveHeaderTest, TheLongestNameReadsWholeAndANewerSaveIsToldApart)
+{
+    const std::u16string longest(pwdSaveHeader::kMaxDisplayName, u'N');
+    HeaderBytes v53;
+    v53.Int(53).Int(0).Name(longest).Int(gdtMODE_FREE_GAME).Int(0).Int(0);
+    std::int32_t version = 0;
+    ASSERT_TRUE(Read(v53, version));
+    EXPECT_TRUE(std::u16string(Progress().m_DisplayName.GetText()) == longest);
+    krStringW listed;
+    const krMemoryStream::Bytes& bytes = v53.stream.GetBytes();
+    ASSERT_TRUE(mvwStateLoadGame::ParseSaveHeader(bytes.data(), bytes.size(), listed));
+    EXPECT_TRUE(std::u16string(listed.GetText()) == longest);
+
+    HeaderBytes tooLong;
+    tooLong.Int(53).Int(0).Name(longest + u"N").Int(gdtMODE_FREE_GAME).Int(0).Int(0);
+    EXPECT_FALSE(Read(tooLong, version));
+
+    HeaderBytes newer;
+    newer.Int(taMainApplication::kSaveVersion + 1).Int(0).Name(u"Later");
+    newer.stream.Rewind();
+    krStringW name;
+    pwdSaveHeaderResult result = pwdSAVE_HEADER_READ;
+    EXPECT_FALSE(taMainApplication::ReadSaveHeader(newer.stream, version, name, m_GameData, &result));
+    EXPECT_EQ(result, pwdSAVE_HEADER_NEWER);
+    HeaderBytes zero;
+    zero.Int(0);
+    zero.stream.Rewind();
+    EXPECT_FALSE(taMainApplication::ReadSaveHeader(zero.stream, version, name, m_GameData, &result));
+    EXPECT_EQ(result, pwdSAVE_HEADER_DAMAGED);
 }
 
 TEST_F(taSaveHeaderTest, AParkFileHeaderHasNoProgress)

@@ -4,6 +4,8 @@
 // options page converts and steps its settings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -313,6 +315,10 @@ TEST_F(MenuTest, LoadGameListsTheSavesByTheirHeadersAndToleratesDamagedOnes)
     std::memcpy(&huge[4], &count, 4);
     WriteText(saves / "d_huge.sav", huge);
     WriteText(saves / "notes.txt", "not a save");
+    // Named like saves but no files to read: a FIFO (opening it would wait
+    // for a writer forever) and a folder are left out of the list.
+    ASSERT_EQ(mkfifo((saves / "e_fifo.sav").c_str(), 0644), 0);
+    std::filesystem::create_directories(saves / "f_folder.sav");
 
     Open();
     auto& page = PageAs<mvwStateLoadGame>(mvwPAGE_LOAD_GAME);
@@ -364,12 +370,13 @@ TEST(mvwSaveHeader, ParsesTheNameAndRefusesDamagedHeaders)
         EXPECT_FALSE(mvwStateLoadGame::ParseSaveHeader(cut.data(), cut.size(), name)) << size;
         EXPECT_TRUE(name.IsEmpty());
     }
-    std::string negative = SaveHeader(3, u"A");
+    std::string negative = SaveHeader(8, u"A");
     const std::int32_t minus = -4;
     std::memcpy(&negative[4], &minus, 4);
     EXPECT_FALSE(mvwStateLoadGame::ParseSaveHeader(reinterpret_cast<const std::uint8_t*>(negative.data()),
                                                    negative.size(), name));
     EXPECT_FALSE(mvwStateLoadGame::ReadSaveName("no/such/file.sav", name));
+    EXPECT_FALSE(mvwStateLoadGame::ReadSaveName(".", name));
 }
 
 // ----------------------------------------------------------------- options

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -229,4 +230,29 @@ TEST(PortPath, WholeWriteReplacesTheFileOrLeavesItAsItWas)
     ASSERT_TRUE(port::fs::WriteWhole(dir.Path("Save/empty.sav"), nullptr, 0));
     EXPECT_EQ(dir.Read("Save/empty.sav"), "");
     EXPECT_FALSE(port::fs::WriteWhole(dir.Path("missing/folder/x.sav"), "x", 1));
+}
+
+// A save killed between writing and renaming leaves ".<name>.XXXXXX": those
+// are removed at start, and nothing else (the saves, other hidden files,
+// names that only look alike, folders, FIFOs).
+TEST(PortPath, StaleWriteTemporariesAreRemovedAndNothingElse)
+{
+    FsTestDir dir;
+    dir.MakeFile("save/slot001.sav", "save");
+    dir.MakeFile("save/.slot001.sav.aB3dE9", "half");
+    dir.MakeFile("save/.tavo.dat.Zz0000", "half");
+    dir.MakeFile("save/.hidden", "keep");
+    dir.MakeFile("save/.slot002.sav.toolong", "keep");
+    dir.MakeFile("save/.slot003.sav.ab-def", "keep");
+    std::filesystem::create_directories(dir.Path("save/.folder.sav.abcdef"));
+    ASSERT_EQ(mkfifo(dir.Path("save/.fifo.sav.abcdef").c_str(), 0644), 0);
+
+    EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("save")), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("save")))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".fifo.sav.abcdef", ".folder.sav.abcdef", ".hidden",
+                                              ".slot002.sav.toolong", ".slot003.sav.ab-def", "slot001.sav"}));
+    EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("missing")), 0);
 }

@@ -1,5 +1,6 @@
-// The no-display check: a desktop session or a named video driver lets the
-// program start; with neither it answers one line telling how to run headless.
+// The no-display check: a desktop session that answers or a named video
+// driver lets the program start; with neither (or a display variable naming a
+// dead server) it answers one line telling how to run headless.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,7 +40,7 @@ private:
     bool m_bHad = false;
 };
 
-TEST(Win32Display, MissingOnlyWithoutDisplayAndWithoutANamedDriver)
+TEST(Win32Display, MissingWithoutADisplayThatAnswersAndWithoutANamedDriver)
 {
     struct Case {
         const char* display;
@@ -50,9 +51,13 @@ TEST(Win32Display, MissingOnlyWithoutDisplayAndWithoutANamedDriver)
     const Case cases[] = {
         {nullptr, nullptr, nullptr, true},
         {"", "", "", true}, // empty counts as unset
-        {":0", nullptr, nullptr, false},
-        {nullptr, "wayland-0", nullptr, false},
+        // Set but dead (no server behind it): SDL would fall back to its
+        // offscreen driver and show nothing.
+        {":97531", nullptr, nullptr, true},
+        {nullptr, "tavo-no-such-wayland", nullptr, true},
+        {":97531", "tavo-no-such-wayland", nullptr, true},
         {nullptr, nullptr, "offscreen", false},
+        {":97531", nullptr, "offscreen", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") + " " +

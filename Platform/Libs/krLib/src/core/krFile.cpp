@@ -62,18 +62,18 @@ krFile::~krFile()
     port::DeleteCriticalSection(&m_Lock);
 }
 
-void krFile::CloseLocked()
+bool krFile::CloseLocked()
 {
-    if (m_pFile)
-        std::fclose(m_pFile);
+    const bool closed = m_pFile && std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
     m_bHeader = false;
+    return closed;
 }
 
-void krFile::Close()
+bool krFile::Close()
 {
     krFileLock lock(&m_Lock);
-    CloseLocked();
+    return CloseLocked();
 }
 
 bool krFile::Open(const char* name, const char* mode, std::int32_t version, std::uint8_t byteOrder)

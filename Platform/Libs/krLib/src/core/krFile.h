@@ -43,7 +43,9 @@ public:
     // reported but the file stays open after its five bytes.
     bool Open(const char* name, const char* mode, std::int32_t version = 0,
               std::uint8_t byteOrder = krFILE_LITTLE_ENDIAN);
-    void Close();
+    // Closes the file; false when flushing what was written failed (a full
+    // disk shows here, not at Write) or no file was open.
+    bool Close();
     bool IsOpen() const { return m_pFile != nullptr; }
 
     std::size_t Write(const void* buffer, std::size_t size, std::size_t count) override;
@@ -72,7 +74,7 @@ public:
 private:
     void Lock() { port::EnterCriticalSection(&m_Lock); }
     void Unlock() { port::LeaveCriticalSection(&m_Lock); }
-    void CloseLocked();
+    bool CloseLocked();
     long GetSizeLocked();
     void HandleHeader(const char* name, const char* mode);
 

@@ -1,6 +1,9 @@
 #include "core/krFileFunc.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -316,13 +319,27 @@ bool LoadTxtFile(krString& text, const krString& path) { return LoadTxtFile(text
 
 bool SaveTxtFile(const krString& text, const char* path)
 {
-    krFile file(0, krFILE_LITTLE_ENDIAN);
-    if (!path || !file.Open(path, "wt", 0, krFILE_LITTLE_ENDIAN))
+    if (!path)
         return false;
-    const std::size_t length = static_cast<std::size_t>(text.GetLength());
-    const bool ok = length == 0 || file.Write(text.GetText(), 1, length) == length;
-    file.Close();
-    return ok;
+    // The text as a text-mode file holds it (every LF written as CR LF),
+    // written whole through a temporary file: a full disk or a failing flush
+    // leaves the previous file as it was.
+    std::string bytes;
+    const int length = text.GetLength();
+    bytes.reserve(static_cast<std::size_t>(length) + static_cast<std::size_t>(length) / 16);
+    for (int i = 0; i < length; ++i) {
+        const char c = text.GetText()[i];
+        if (c == '\n')
+            bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    if (!port::fs::WriteWhole(path, bytes.data(), bytes.size())) {
+        const int error = errno;
+        krREPORT(krERR_FILE_WRITE, "could not write %s: %s", path, std::strerror(error));
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 bool SaveTxtFile(const krString& text, const krString& path) { return SaveTxtFile(text, path.GetText()); }

@@ -66,7 +66,9 @@ public:
 // False, with the text unallocated, when the file cannot be opened.
 bool LoadTxtFile(krString& text, const krString& path);
 bool LoadTxtFile(krString& text, const char* path);
-// Writes the text's characters in text mode (LF written as CR LF); true when
-// every character was written.
+// Replaces the file with the text's characters in text mode (LF written as
+// CR LF), through a temporary file renamed over it only once every byte was
+// written and flushed (port::fs::WriteWhole). False (reported, errno kept)
+// when the file was not replaced; the previous file is then untouched.
 bool SaveTxtFile(const krString& text, const krString& path);
 bool SaveTxtFile(const krString& text, const char* path);

@@ -159,7 +159,8 @@ bool kgModelResource::RebuildCache(const krString& sourcePath, const krString& c
         if (file.Open(temporary.GetText(), "wb")) {
             const std::size_t n = image.GetBuffer().size();
             written = file.Write(image.GetBuffer().data(), 1, n) == n;
-            file.Close();
+            // The close flushes: a full disk shows there.
+            written = file.Close() && written;
         }
     }
     written = written && krFileFunc::SetFileDate(temporary, sourceDate.m_Year, sourceDate.m_Month, sourceDate.m_Day,

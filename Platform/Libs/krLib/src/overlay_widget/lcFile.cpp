@@ -1,5 +1,8 @@
 #include "overlay_widget/lcFile.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "core/krErrorRegistry.h"
 #include "core/krFile.h"
 #include "core/krFileFunc.h"
@@ -11,14 +14,36 @@ constexpr char16_t kLF = u'\n';
 constexpr char16_t kCR = u'\r';
 constexpr char16_t kQuote = u'"';
 
-// 1 + the LF characters before the position, at most lcMAX_LINE_NUMBER.
-int LineNumber(const char16_t* text, int position)
+// The line number of positions met in order: 1 + the LF characters before
+// the position, at most lcMAX_LINE_NUMBER. It counts on from the last
+// position asked, so numbering every record of a file reads it once.
+class LineCounter {
+public:
+    explicit LineCounter(const char16_t* text) : m_pText(text) {}
+    int At(int position, std::uint64_t& steps)
+    {
+        for (; m_Counted < position; ++m_Counted) {
+            if (m_pText[m_Counted] == kLF && m_Line < lcMAX_LINE_NUMBER)
+                ++m_Line;
+            ++steps;
+        }
+        return m_Line;
+    }
+
+private:
+    const char16_t* m_pText;
+    int m_Counted = 0;
+    int m_Line = 1;
+};
+
+// An identifier as FindEntry compares it: up to its first 0, ASCII letters
+// folded to lower case.
+std::u16string FoldedIdentifier(const krStringW& identifier)
 {
-    int line = 1;
-    for (int i = 0; i < position && line < lcMAX_LINE_NUMBER; ++i)
-        if (text[i] == kLF)
-            ++line;
-    return line;
+    std::u16string folded;
+    for (const char16_t* c = identifier.GetText(); *c; ++c)
+        folded.push_back(*c >= u'A' && *c <= u'Z' ? static_cast<char16_t>(*c - u'A' + u'a') : *c);
+    return folded;
 }
 
 // The key's characters cut to 8 bits.
@@ -179,11 +204,15 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
     int p = 0;
     bool sawText = true;
     bool sawLastModified = true;
-    bool sawVersion = false;
     int current = -1;
+    m_ParseSteps = 0;
+    LineCounter lines(s);
+    // The first record of each identifier (as FindEntry finds it), so that
+    // filing a record does not search every record before it.
+    std::unordered_map<std::u16string, int> firstRecord;
     for (;;) {
         int eq = -1;
-        for (int i = p; i < n; ++i)
+        for (int i = p; i < n; ++i, ++m_ParseSteps)
             if (s[i] == u'=') {
                 eq = i;
                 break;
@@ -194,12 +223,12 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
             break;
         }
         int lf = -1;
-        for (int i = eq + 1; i < n; ++i)
+        for (int i = eq + 1; i < n; ++i, ++m_ParseSteps)
             if (s[i] == kLF) {
                 lf = i;
                 break;
             }
-        const int line = LineNumber(s, p);
+        const int line = lines.At(p, m_ParseSteps);
         if (lf < 0) {
             krREPORT(krERR_WARNING, "Il manque le saut de ligne à la fin du fichier %s", path);
             return false;
@@ -227,7 +256,6 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
         const int keyLength = eq - p;
         if (KeyIs(key, keyLength, "FILE_VERSION")) {
             m_Version = ReadVersion(value);
-            sawVersion = true;
         } else if (KeyIs(key, keyLength, "FIELD_ID")) {
             if (!sawText || !sawLastModified) {
                 const krString narrow = WideToNarrow(value);
@@ -241,7 +269,7 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
                 return false;
             }
             AddEntry(value);
-            current = FindEntry(value);
+            current = firstRecord.try_emplace(FoldedIdentifier(value), GetEntryCount() - 1).first->second;
             sawText = false;
             sawLastModified = false;
         } else if (KeyIs(key, keyLength, "TEXT")) {
@@ -266,10 +294,8 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
         }
         p = lf + 1;
     }
-    if (!sawVersion) {
-        krREPORT(krERR_WARNING, "LoadTxtFile(): %s has no FILE_VERSION line", path);
-        return false;
-    }
+    // FILE_VERSION may stand anywhere or nowhere: without it the version
+    // stays 0.
     return true;
 }
 

@@ -2,12 +2,14 @@
 // behind a byte-order mark (or little-endian without one), lines of the form
 //   KEY="value"<CR><LF>
 // grouped in records: FIELD_ID opens a record, which takes exactly one TEXT
-// and one LAST_MODIFIED line and any TIME_CODE lines. FILE_VERSION gives the
-// file's version. "<BR>" in a value stands for a line break (one CR).
+// and one LAST_MODIFIED line and any TIME_CODE lines. FILE_VERSION, where it
+// stands, gives the file's version (0 without one). "<BR>" in a value stands
+// for a line break (one CR).
 //
-// A file that is not well formed (no FILE_VERSION line, an odd number of
-// bytes, a last line without its LF, records out of order) is refused as a
-// whole: nothing of it is kept.
+// A file that is not well formed (an odd number of bytes, a last line
+// without its LF, records out of order) is refused as a whole: nothing of it
+// is kept. Parsing reads the text once: its cost grows with the file's
+// length.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +63,10 @@ public:
     const lcEntry& GetEntry(int index) const { return *m_Entries[static_cast<std::size_t>(index)]; }
 
     std::int32_t GetVersion() const { return m_Version; }
+    // Characters the last parse examined (each at most a fixed number of
+    // times): tests check with it that a longer file costs proportionally
+    // more, whatever the machine's speed.
+    std::uint64_t GetParseSteps() const { return m_ParseSteps; }
     const krString& GetDirectory() const { return m_Directory; }
     const krString& GetName() const { return m_Name; }
     const krString& GetExtension() const { return m_Extension; }
@@ -77,6 +83,7 @@ private:
     krString m_Name;
     krString m_Directory;
     std::int32_t m_Version = 0;
+    std::uint64_t m_ParseSteps = 0;
 };
 
 class lcFileRegistry {

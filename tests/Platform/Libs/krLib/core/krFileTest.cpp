@@ -191,7 +191,7 @@ TEST_F(krFileTest, ClosedFilesDoNothingAndShortWritesAreReported)
     EXPECT_NE(closed.Seek(0, 0), 0);
     EXPECT_EQ(closed.Printf("x"), 0);
     EXPECT_EQ(closed.GetSize(), 0);
-    closed.Close();
+    EXPECT_FALSE(closed.Close());
 
     krTestReportCapture reports({krERR_FILE_WRITE});
     WriteBytes("r.bin", "abc");
@@ -203,6 +203,21 @@ TEST_F(krFileTest, ClosedFilesDoNothingAndShortWritesAreReported)
     // Reopening closes the first file and takes the new settings.
     EXPECT_TRUE(readOnly.Open("r.bin", "rb", 0, krFILE_LITTLE_ENDIAN));
     EXPECT_EQ(readOnly.GetSize(), 3);
+}
+
+// A full disk refuses nothing at Write (the bytes wait in the buffer) and
+// fails at the flush of Close: Close must say so, or a caller renames an
+// empty file over a good one.
+TEST_F(krFileTest, CloseReportsAFlushThatFailed)
+{
+    krFile full;
+    ASSERT_TRUE(full.Open("/dev/full", "wb"));
+    EXPECT_EQ(full.Write("abcd", 1, 4), 4u);
+    EXPECT_FALSE(full.Close());
+
+    krFile fine("ok.bin", "wb");
+    EXPECT_EQ(fine.Write("abcd", 1, 4), 4u);
+    EXPECT_TRUE(fine.Close());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,9 +106,6 @@ TEST_F(lcFileTest, MalformedFilesAreRefusedWhole)
         {"no equals sign", Utf16(u"hello\r\n", Order::LittleWithMark), nullptr},
         {"odd byte count after the mark", odd, "LoadTxtFile(): test.loc has an odd number of bytes"},
         {"odd byte count without mark", oddNoMark, "LoadTxtFile(): test.loc has an odd number of bytes"},
-        {"missing header line",
-         Utf16(u"FIELD_ID=\"&A\"\r\nTEXT=\"x\"\r\nLAST_MODIFIED=\"d\"\r\n", Order::LittleWithMark),
-         "LoadTxtFile(): test.loc has no FILE_VERSION line"},
         {"last line without its end", Utf16(u"FILE_VERSION=\"1\"\r\nFIELD_ID=\"&A\"", Order::LittleWithMark),
          "Il manque le saut de ligne"},
         {"TEXT before the first FIELD_ID", Utf16(u"FILE_VERSION=\"1\"\r\nTEXT=\"x\"\r\n", Order::LittleWithMark),
@@ -131,6 +129,55 @@ TEST_F(lcFileTest, MalformedFilesAreRefusedWhole)
             EXPECT_EQ(reports.Reports()[0].text.rfind(c.message, 0), 0u) << reports.Reports()[0].text;
         }
     }
+}
+
+// FILE_VERSION is optional and may stand anywhere: without it the records
+// are kept and the version is 0; after the records it still counts.
+TEST_F(lcFileTest, FileVersionIsOptionalAndMayStandAnywhere)
+{
+    const std::u16string records = u"FIELD_ID=\"&A\"\r\nTEXT=\"x\"\r\nLAST_MODIFIED=\"d\"\r\n";
+    krTestReportCapture reports({krERR_WARNING});
+    ASSERT_TRUE(Parse(Utf16(records, Order::LittleWithMark)));
+    EXPECT_EQ(m_File.GetVersion(), 0);
+    ASSERT_NE(Entry(u"&A"), nullptr);
+    EXPECT_EQ(ToU16(Entry(u"&A")->m_Text), u"x");
+    ASSERT_TRUE(Parse(Utf16(records + u"FILE_VERSION=\"7\"\r\n", Order::LittleWithMark)));
+    EXPECT_EQ(m_File.GetVersion(), 7);
+    EXPECT_EQ(m_File.GetEntryCount(), 1);
+    EXPECT_EQ(reports.Count(krERR_WARNING), 0u);
+}
+
+// Four copies of the shipped park texts cost four times one copy, not
+// sixteen: the parse examines each character a bounded number of times
+// (counted, so the check holds on any machine). The copies repeat every
+// identifier: each still fills its first record.
+TEST_F(lcFileTest, ParsingCostGrowsWithTheFileNotItsSquare)
+{
+    std::vector<std::uint8_t> once;
+    {
+        std::FILE* f = std::fopen("data/overlay/ParkEng.loc", "rb");
+        ASSERT_NE(f, nullptr);
+        std::uint8_t buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            once.insert(once.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    ASSERT_GT(once.size(), 2u);
+    ASSERT_EQ(once[0], 0xFF); // little-endian with its mark
+    std::vector<std::uint8_t> four(once);
+    for (int i = 0; i < 3; ++i)
+        four.insert(four.end(), once.begin() + 2, once.end());
+
+    krTestReportCapture reports({krERR_WARNING});
+    ASSERT_TRUE(Parse(once));
+    const int records = m_File.GetEntryCount();
+    const std::uint64_t steps = m_File.GetParseSteps();
+    ASSERT_GT(records, 100);
+    ASSERT_TRUE(Parse(four));
+    EXPECT_EQ(m_File.GetEntryCount(), 4 * records);
+    // Only the last line's share differs between one copy and four.
+    EXPECT_GE(m_File.GetParseSteps(), 4 * steps - steps / 20);
+    EXPECT_LE(m_File.GetParseSteps(), 4 * steps + steps / 20);
 }
 
 TEST_F(lcFileTest, QuotesOutOfPlaceAreToldAndTheLineStillRead)

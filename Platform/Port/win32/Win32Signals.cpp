@@ -1,0 +1,51 @@
+#include "Port/win32/Win32Signals.h"
+
+#include <signal.h>
+
+namespace port::win32 {
+
+namespace {
+
+constexpr int kQuitSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+volatile sig_atomic_t s_Enabled = 0;
+volatile sig_atomic_t s_Pending = 0;
+
+void QuitSignalHandler(int sig)
+{
+    if (s_Enabled) {
+        s_Pending = sig;
+        return;
+    }
+    // Not yet able to exit normally: the default action, once this handler
+    // returns (the signal is blocked while it runs, so it stays pending).
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
+
+} // namespace
+
+void InstallQuitSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = &QuitSignalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : kQuitSignals)
+        sigaction(sig, &action, nullptr);
+}
+
+void EnableQuitSignals(bool enabled) { s_Enabled = enabled ? 1 : 0; }
+
+int TakeQuitSignal()
+{
+    const int sig = s_Pending;
+    if (sig)
+        s_Pending = 0;
+    return sig;
+}
+
+} // namespace port::win32
