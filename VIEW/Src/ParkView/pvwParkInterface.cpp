@@ -41,6 +41,7 @@
 #include "krResident/src/wdKeyMapper.h"
 #include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koTextCtrl.h"
 #include "overlay_widget/koWidget.h"
 
 pvwParkInterface* pvwParkInterface::s_pRunning = nullptr;
@@ -90,6 +91,16 @@ void OnReturnValidated(void* data)
     park->RequestBackToMenu();
     if (park->GetManagers().m_pAudio)
         park->GetManagers().m_pAudio->PlayInterfaceSound("clic#3");
+}
+
+// A text of the park screen's localised file; null when the file has none.
+const krStringW* ParkText(const char* key)
+{
+    const koTextCtrl* texts = koOverlayWidgetInternalCtrl::GetTextCtrl();
+    if (!texts || !key)
+        return nullptr;
+    const krStringW& text = texts->Find(NarrowToWide(krString(key)));
+    return &text == &texts->GetDefaultText() ? nullptr : &text;
 }
 
 spPark* ParkOf(const pvwParkManagers& managers)
@@ -168,7 +179,7 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     if (setup.m_pTextFile)
         LoadTextFile(setup.m_pTextFile);
     if (spPark* park = ParkOf(m_Managers))
-        park->GetDefaultNames().LoadDefaultNames();
+        park->GetDefaultNames().LoadDefaultNames(&ParkText);
     MapMouseButton(0, 0);
     MapMouseButton(2, 1);
     const bool loaded = setup.m_pDescriptionFile && Load(setup.m_pDescriptionFile);
