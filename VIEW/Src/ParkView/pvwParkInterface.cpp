@@ -83,7 +83,9 @@ void OnCameraAction(std::uintptr_t key)
 
 void OnPauseAction(std::uintptr_t user) { reinterpret_cast<pvwParkInterface*>(user)->OnPauseKey(); }
 
-void OnIdleEscape(void* data) { static_cast<pvwParkInterface*>(data)->RequestBackToMenu(); }
+// Escape with nothing left to clear asks the menu button's question: the
+// park is never left without the player's yes.
+void OnIdleEscape(void* data) { static_cast<pvwParkInterface*>(data)->AskBackToMenu(); }
 
 void OnReturnValidated(void* data)
 {
@@ -762,6 +764,9 @@ void pvwParkInterface::RequestBackToMenu()
 
 void pvwParkInterface::AskBackToMenu()
 {
+    // The question already up is not asked again.
+    if (m_pRequestPanel && m_pRequestPanel->IsShown())
+        return;
     if (m_pRequestPanel) {
         m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText("&REQUEST_RETURN_MENU"));
         m_pRequestPanel->Show(m_TextW, &OnReturnValidated, this, nullptr, nullptr);
