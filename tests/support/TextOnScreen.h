@@ -1,0 +1,117 @@
+// Reading texts and panels off the frames in play tests: the language the
+// program starts in, the frame and its pixels, the pixels of a widget's
+// rectangle that differ between two frames, and the park screen's tool
+// labels checked against what their font measures.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/kgFontDx8.h"
+#include "core/krTree.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetManager.h"
+#include "support/FramePixels.h"
+#include "support/ProgramDriver.h"
+
+// The scratch settings' language ("Eng" or "Fra") before the start.
+inline void UseLanguage(ProgramDriver& driver, const char* language)
+{
+    std::string settings = driver.ReadFile("data/config/tavo.ini");
+    const std::size_t at = settings.find("Language=");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, settings.find('\n', at) - at, std::string("Language=") + language);
+    driver.WriteFile("data/config/tavo.ini", settings);
+}
+
+inline std::vector<std::uint32_t> FrameOf(const ProgramDriver& driver)
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> frame = driver.ReadFrame(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    return frame;
+}
+
+inline std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= 800 || y >= 600 || frame.size() < 800u * 600u)
+        return 0;
+    return frame[std::size_t(y) * 800u + std::size_t(x)];
+}
+
+inline std::uint32_t PixelAt(const ProgramDriver& driver, int x, int y) { return PixelAt(FrameOf(driver), x, y); }
+
+// The bounding box of the pixels of the widget's rectangle that differ
+// between the frames; the count of such pixels is returned.
+struct PixelBox {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const koWidget& w,
+                     PixelBox* box = nullptr)
+{
+    int changed = 0;
+    for (int y = static_cast<int>(w.GetY()); y < static_cast<int>(w.GetY() + w.GetHeight()); ++y)
+        for (int x = static_cast<int>(w.GetX()); x < static_cast<int>(w.GetX() + w.GetWidth()); ++x)
+            if (ColourDifference(PixelAt(a, x, y), PixelAt(b, x, y)) > 60) {
+                ++changed;
+                if (box) {
+                    box->x0 = std::min(box->x0, x);
+                    box->y0 = std::min(box->y0, y);
+                    box->x1 = std::max(box->x1, x);
+                    box->y1 = std::max(box->y1, y);
+                }
+            }
+    return changed;
+}
+
+// Every labelled button of the park screen's tool panel: its label, measured
+// in its font and size, fits its width, and what reaches the screen (the
+// pixels that go when the labels are taken away) is no taller than a line
+// (a descender and the scaling's soft edge allowed)
+// of that size and no wider than the measure: a label drawn too large and
+// cut shows otherwise.
+inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
+{
+    ASSERT_NE(screen, nullptr);
+    koWidget* panel = screen->FindWidget("RIGHT_PANEL");
+    ASSERT_NE(panel, nullptr);
+    std::vector<koWidget*> buttons;
+    std::vector<krStringW> labels;
+    for (krTreeNode* node : panel->GetChildren()) {
+        auto* button = static_cast<koWidget*>(node);
+        if (button->GetKind() == koKIND_BUTTON && button->IsVisible() && button->GetText() &&
+            !button->GetText()->IsEmpty()) {
+            buttons.push_back(button);
+            labels.push_back(*button->GetText());
+        }
+    }
+    ASSERT_GE(buttons.size(), 6u);
+    driver.MoveMouse(400, 300);
+    ASSERT_TRUE(driver.Step(2));
+    const std::vector<std::uint32_t> labelled = FrameOf(driver);
+    for (koWidget* button : buttons)
+        button->SetText(nullptr);
+    ASSERT_TRUE(driver.Step(2));
+    const std::vector<std::uint32_t> bare = FrameOf(driver);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        koWidget* button = buttons[i];
+        button->SetText(&labels[i]);
+        const std::string name = button->GetName().GetText();
+        kgFontDx8* font = button->GetLook().GetFontObject();
+        ASSERT_NE(font, nullptr) << name;
+        const std::int32_t size = button->GetLook().GetTextSize();
+        std::int32_t width = 0, height = 0;
+        font->GetTextExtent(labels[i].GetText(), size, 0, -1, width, height);
+        EXPECT_LE(width, static_cast<std::int32_t>(button->GetWidth())) << name << " label too wide";
+        PixelBox box;
+        ASSERT_GT(ChangedIn(labelled, bare, *button, &box), 0) << name << " label not drawn";
+        EXPECT_LE(box.y1 - box.y0 + 1, font->GetLineHeight(size) + 3) << name << " label drawn too large";
+        EXPECT_LE(box.x1 - box.x0 + 1, width + 2) << name;
+        EXPECT_GE(box.x1 - box.x0 + 1, width * 2 / 3) << name << " label cut";
+    }
+    ASSERT_TRUE(driver.Step(2));
+}
