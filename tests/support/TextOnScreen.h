@@ -70,10 +70,10 @@ inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std:
 
 // Every labelled button of the park screen's tool panel: its label, measured
 // in its font and size, fits its width, and what reaches the screen (the
-// pixels that go when the labels are taken away) is no taller than a line
-// (a descender and the scaling's soft edge allowed)
-// of that size and no wider than the measure: a label drawn too large and
-// cut shows otherwise.
+// pixels that go when the labels are taken away) is no wider than the
+// measure and no taller than a line of that size, a descender and the
+// scaling's soft edge allowed: a label drawn too large and cut shows
+// otherwise.
 inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
 {
     ASSERT_NE(screen, nullptr);
