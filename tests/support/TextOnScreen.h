@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/kgFontCtrl.h"
 #include "graph/kgFontDx8.h"
 #include "core/krTree.h"
 #include "overlay_widget/koWidget.h"
@@ -50,13 +51,16 @@ inline std::uint32_t PixelAt(const ProgramDriver& driver, int x, int y) { return
 struct PixelBox {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
 };
+// A margin leaves out the rectangle's edges; darkOnly counts only the pixels
+// dark in the first frame (the tool labels' ink, not a light text behind).
 inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const koWidget& w,
-                     PixelBox* box = nullptr)
+                     PixelBox* box = nullptr, int margin = 0, bool darkOnly = false)
 {
     int changed = 0;
-    for (int y = static_cast<int>(w.GetY()); y < static_cast<int>(w.GetY() + w.GetHeight()); ++y)
-        for (int x = static_cast<int>(w.GetX()); x < static_cast<int>(w.GetX() + w.GetWidth()); ++x)
-            if (ColourDifference(PixelAt(a, x, y), PixelAt(b, x, y)) > 60) {
+    for (int y = static_cast<int>(w.GetY()) + margin; y < static_cast<int>(w.GetY() + w.GetHeight()) - margin; ++y)
+        for (int x = static_cast<int>(w.GetX()) + margin; x < static_cast<int>(w.GetX() + w.GetWidth()) - margin; ++x)
+            if (ColourDifference(PixelAt(a, x, y), PixelAt(b, x, y)) > 60 &&
+                (!darkOnly || ColourDifference(PixelAt(a, x, y), 0) < 250)) {
                 ++changed;
                 if (box) {
                     box->x0 = std::min(box->x0, x);
@@ -70,15 +74,16 @@ inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std:
 
 // Every labelled button of the park screen's tool panel: its label, measured
 // in its font and size, fits its width, and what reaches the screen (the
-// pixels that go when the labels are taken away) is no wider than the
-// measure and no taller than a line of that size, a descender and the
-// scaling's soft edge allowed: a label drawn too large and cut shows
-// otherwise.
+// pixels that go when the labels are taken away) has the extent of the same
+// label drawn glyph by glyph, without the engine's text cache: a cached label
+// drawn too large and cut, or squeezed, shows otherwise.
 inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
 {
     ASSERT_NE(screen, nullptr);
     koWidget* panel = screen->FindWidget("RIGHT_PANEL");
     ASSERT_NE(panel, nullptr);
+    kgFontCtrl* fonts = kgFontTable();
+    ASSERT_NE(fonts, nullptr);
     std::vector<koWidget*> buttons;
     std::vector<krStringW> labels;
     for (krTreeNode* node : panel->GetChildren()) {
@@ -92,26 +97,41 @@ inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
     ASSERT_GE(buttons.size(), 6u);
     driver.MoveMouse(400, 300);
     ASSERT_TRUE(driver.Step(2));
-    const std::vector<std::uint32_t> labelled = FrameOf(driver);
+    const std::vector<std::uint32_t> cached = FrameOf(driver);
+    // Glyph by glyph: a few frames, so that the glyphs newly loaded into the
+    // font's textures are drawn from them.
+    fonts->SetCacheOn(false);
+    ASSERT_TRUE(driver.Step(6));
+    const std::vector<std::uint32_t> glyphs = FrameOf(driver);
+    fonts->SetCacheOn(true);
     for (koWidget* button : buttons)
         button->SetText(nullptr);
     ASSERT_TRUE(driver.Step(2));
     const std::vector<std::uint32_t> bare = FrameOf(driver);
+    // The glyphs' height: the middle one of the labels (a text of another
+    // panel showing behind one button does not count).
+    std::vector<int> heights;
+    for (koWidget* button : buttons) {
+        PixelBox expected;
+        ChangedIn(glyphs, bare, *button, &expected, 3, true);
+        heights.push_back(expected.y1 - expected.y0);
+    }
+    std::sort(heights.begin(), heights.end());
+    const int glyphHeight = heights[heights.size() / 2];
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         koWidget* button = buttons[i];
         button->SetText(&labels[i]);
         const std::string name = button->GetName().GetText();
         kgFontDx8* font = button->GetLook().GetFontObject();
         ASSERT_NE(font, nullptr) << name;
-        const std::int32_t size = button->GetLook().GetTextSize();
         std::int32_t width = 0, height = 0;
-        font->GetTextExtent(labels[i].GetText(), size, 0, -1, width, height);
+        font->GetTextExtent(labels[i].GetText(), button->GetLook().GetTextSize(), 0, -1, width, height);
         EXPECT_LE(width, static_cast<std::int32_t>(button->GetWidth())) << name << " label too wide";
-        PixelBox box;
-        ASSERT_GT(ChangedIn(labelled, bare, *button, &box), 0) << name << " label not drawn";
-        EXPECT_LE(box.y1 - box.y0 + 1, font->GetLineHeight(size) + 3) << name << " label drawn too large";
-        EXPECT_LE(box.x1 - box.x0 + 1, width + 2) << name;
-        EXPECT_GE(box.x1 - box.x0 + 1, width * 2 / 3) << name << " label cut";
+        PixelBox drawn, expected;
+        ASSERT_GT(ChangedIn(cached, bare, *button, &drawn, 3, true), 0) << name << " label not drawn";
+        ASSERT_GT(ChangedIn(glyphs, bare, *button, &expected, 3, true), 0) << name;
+        EXPECT_NEAR(drawn.x1 - drawn.x0, expected.x1 - expected.x0, 2) << name << " label cut or squeezed";
+        EXPECT_NEAR(drawn.y1 - drawn.y0, glyphHeight, 2) << name << " label drawn at another size";
     }
     ASSERT_TRUE(driver.Step(2));
 }
