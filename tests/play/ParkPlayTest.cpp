@@ -89,8 +89,11 @@ TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
     const float terrain = gpkTerrainHeight(scene->GetHeightmap(), ground[0], ground[1]);
     EXPECT_NEAR(ground[2], terrain, 1.5f);
 
-    // Escape leaves the park for the main menu.
+    // Escape asks the menu button's question; yes leaves the park for the
+    // main menu.
     m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
     EXPECT_EQ(m_Driver.GetApplication()->GetParkApplication(), nullptr);
@@ -168,6 +171,8 @@ TEST_F(ParkPlayTest, ANamedSaveLoadsBackToTheSameBytes)
 
     // From the menu's saved games, the same save opens a new park.
     m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();
     ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
     m_Driver.Step(2);

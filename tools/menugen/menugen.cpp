@@ -222,6 +222,8 @@ const Text kTexts[] = {
      u"Gérez toute l'île : laboratoire, spectacles et visiteurs heureux."},
     {"&CAMPAIGN_3_END", u"Tavo Island is the finest park in the world.", u"Tavo Island est le plus beau parc du monde."},
     {"&CAMPAIGN_3_VIDEO", u"Tavo Island", u"Tavo Island"},
+    // The islands' names (the key is the first field of each island file).
+    {"&ISLAND_ISL01", u"Tavo Island", u"Île de Tavo"},
 };
 
 void AppendUtf16(std::vector<std::uint8_t>& out, const std::u16string& text)

@@ -11,6 +11,7 @@
 #include "core/krNumber.h"
 #include "core/krStream.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koTextCtrl.h"
 
 namespace {
 
@@ -246,8 +247,17 @@ void gdtIslandDataBase::ReadDisplayName(gdtIsland& island, const krString& islan
     if (!key.Read(file))
         key.Assign("");
     file.Close();
-    if (koOverlayWidgetInternalCtrl::GetTextCtrl())
-        koOverlayWidgetInternalCtrl::CopyText(key.GetText(), island.m_DisplayName);
+    // A key the menu's texts lack leaves the folder name: the island's line
+    // is never blank.
+    const koTextCtrl* texts = koOverlayWidgetInternalCtrl::GetTextCtrl();
+    if (!texts)
+        return;
+    const krStringW& text = texts->Find(NarrowToWide(key));
+    if (&text == &texts->GetDefaultText() || text.IsEmpty()) {
+        krREPORT(krERR_WARNING, "%s: no text for the island name %s", path.GetText(), key.GetText());
+        return;
+    }
+    island.m_DisplayName.AssignString(text);
 }
 
 // ---------------------------------------------------------------------------

@@ -104,8 +104,11 @@ void gscScreenBar::Draw(gscGraphicContext& context)
     kgPrimitiveBatcher* batcher = g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;
     if (!batcher)
         return;
-    batcher->DrawRect2D(f0, f1, p.m_Depth, kgColor((m_FillColour & 0x00FFFFFFu) | alpha), true);
+    // Flat shapes are drawn without a depth test, in the order they are
+    // given: the back frame first, the fill over it (the fill drawn first
+    // would be covered by the back and the bar would show black).
     batcher->DrawRect2D(b0, b1, p.m_Depth + 0.01f, kgColor((m_BackColour & 0x00FFFFFFu) | alpha), true);
+    batcher->DrawRect2D(f0, f1, p.m_Depth, kgColor((m_FillColour & 0x00FFFFFFu) | alpha), true);
 }
 
 gscScreenIcon::gscScreenIcon()

@@ -6,14 +6,13 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "core/krErrorRegistry.h"
-#include "core/krUniDesc.h"
 
 spDefaultNames::spDefaultNames(const spDinosaurList* dinosaurs, const spShowList* shows, const spFenceList* fences)
     : m_pDinosaurs(dinosaurs), m_pShows(shows), m_pFences(fences)
 {
 }
 
-void spDefaultNames::LoadDefaultNames()
+void spDefaultNames::LoadDefaultNames(spTextLookup lookup)
 {
     struct Entry {
         const char* key;
@@ -22,8 +21,8 @@ void spDefaultNames::LoadDefaultNames()
     const Entry entries[] = {
         {"&DefaultDinoName", &m_DinoBase}, {"&DefaultShowName", &m_ShowBase}, {"&DefaultFenceName", &m_FenceBase}};
     for (const Entry& e : entries) {
-        const krStringW* text = g_pUniDesc ? g_pUniDesc->GetText(e.key) : nullptr;
-        if (text)
+        const krStringW* text = lookup ? lookup(e.key) : nullptr;
+        if (text && !text->IsEmpty())
             e.base->AssignString(*text);
         else
             krREPORT(krERR_WARNING, "spDefaultNames: no text for %s", e.key);

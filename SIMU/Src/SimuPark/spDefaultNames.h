@@ -5,15 +5,19 @@
 #include "SIMU/Src/SimuPark/spParkLists.h"
 #include "core/krString.h"
 
+// Looks a localised text up by its key; null when the texts have none.
+using spTextLookup = const krStringW* (*)(const char* key);
+
 class spDefaultNames {
 public:
     // The lists are the park's (not owned); any may be null.
     spDefaultNames(const spDinosaurList* dinosaurs, const spShowList* shows, const spFenceList* fences);
 
     // The base names from the localised texts "&DefaultDinoName",
-    // "&DefaultShowName" and "&DefaultFenceName"; a missing text is
-    // reported and leaves its base name as it was.
-    void LoadDefaultNames();
+    // "&DefaultShowName" and "&DefaultFenceName", as the lookup (the park
+    // screen's texts) gives them; a missing text, or no lookup, is reported
+    // and leaves its base name as it was.
+    void LoadDefaultNames(spTextLookup lookup = nullptr);
 
     // stem + n ("%u", no separator) for n = 1, 2, ...: the first that no
     // object of the list carries (compared without case) becomes the name.

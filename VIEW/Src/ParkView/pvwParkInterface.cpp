@@ -41,6 +41,7 @@
 #include "krResident/src/wdKeyMapper.h"
 #include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koTextCtrl.h"
 #include "overlay_widget/koWidget.h"
 
 pvwParkInterface* pvwParkInterface::s_pRunning = nullptr;
@@ -82,7 +83,9 @@ void OnCameraAction(std::uintptr_t key)
 
 void OnPauseAction(std::uintptr_t user) { reinterpret_cast<pvwParkInterface*>(user)->OnPauseKey(); }
 
-void OnIdleEscape(void* data) { static_cast<pvwParkInterface*>(data)->RequestBackToMenu(); }
+// Escape with nothing left to clear asks the menu button's question: the
+// park is never left without the player's yes.
+void OnIdleEscape(void* data) { static_cast<pvwParkInterface*>(data)->AskBackToMenu(); }
 
 void OnReturnValidated(void* data)
 {
@@ -90,6 +93,16 @@ void OnReturnValidated(void* data)
     park->RequestBackToMenu();
     if (park->GetManagers().m_pAudio)
         park->GetManagers().m_pAudio->PlayInterfaceSound("clic#3");
+}
+
+// A text of the park screen's localised file; null when the file has none.
+const krStringW* ParkText(const char* key)
+{
+    const koTextCtrl* texts = koOverlayWidgetInternalCtrl::GetTextCtrl();
+    if (!texts || !key)
+        return nullptr;
+    const krStringW& text = texts->Find(NarrowToWide(krString(key)));
+    return &text == &texts->GetDefaultText() ? nullptr : &text;
 }
 
 spPark* ParkOf(const pvwParkManagers& managers)
@@ -168,7 +181,7 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     if (setup.m_pTextFile)
         LoadTextFile(setup.m_pTextFile);
     if (spPark* park = ParkOf(m_Managers))
-        park->GetDefaultNames().LoadDefaultNames();
+        park->GetDefaultNames().LoadDefaultNames(&ParkText);
     MapMouseButton(0, 0);
     MapMouseButton(2, 1);
     const bool loaded = setup.m_pDescriptionFile && Load(setup.m_pDescriptionFile);
@@ -751,6 +764,9 @@ void pvwParkInterface::RequestBackToMenu()
 
 void pvwParkInterface::AskBackToMenu()
 {
+    // The question already up is not asked again.
+    if (m_pRequestPanel && m_pRequestPanel->IsShown())
+        return;
     if (m_pRequestPanel) {
         m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText("&REQUEST_RETURN_MENU"));
         m_pRequestPanel->Show(m_TextW, &OnReturnValidated, this, nullptr, nullptr);

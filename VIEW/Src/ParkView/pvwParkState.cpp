@@ -11,6 +11,7 @@
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "krResident/src/wdKeyMapper.h"
 #include "krResident/src/wdSelectCtrl.h"
@@ -20,9 +21,16 @@
 
 namespace {
 
-void OnEscapeAction(std::uintptr_t userValue)
+// The key map binds "Escape" to the first state that registered it; the key
+// is meant for the state the player is in, so it goes to the current one
+// (a construction tool is left, NEUTRAL clears or asks), and to none while
+// that state has already exited in this frame.
+void OnEscapeAction(std::uintptr_t /*userValue*/)
 {
-    reinterpret_cast<pvwParkState*>(userValue)->OnKey(pvwKEY_ESCAPE);
+    pvwParkStateManager* manager = pvwParkStateManager::GetRunning();
+    pvwParkState* state = manager ? manager->GetCurrentParkState() : nullptr;
+    if (state && state->IsActive())
+        state->OnKey(pvwKEY_ESCAPE);
 }
 
 // Building design categories that cannot be selected.

@@ -35,6 +35,8 @@ public:
     pvwParkState* GetCurrentParkState() const;
     std::int32_t GetCurrentID() const { return m_Machine.GetCurrentID(); }
     bool SetState(std::int32_t id) { return m_Machine.SetState(id); }
+    // The manager of the running park screen; null while none runs.
+    static pvwParkStateManager* GetRunning() { return s_pRunning; }
 
     // The button handlers (the running manager is found through s_pRunning).
     static void OnStateButtonUp(koWidget* widget, int button, koWidgetInput* input);

@@ -407,10 +407,19 @@ void kgFontDx8::DrawTextW(float x, float y, float z, kgColor colour, const char1
     if (table && batcher && table->IsCacheOn()) {
         if (kgTextCacheLine* line = table->GetCacheLine(this, colour, text, size)) {
             line->m_LastUse = Now();
-            const float w = static_cast<float>(line->m_TextWidth);
-            const float h = static_cast<float>(line->m_TextHeight);
-            const float source[4] = {0.0f, 0.0f, w, h};
-            const float dest[4] = {x, y, w, h};
+            // The line holds the text rendered at the font's native size;
+            // it is drawn scaled to the requested size on both axes, as the
+            // glyphs drawn one by one are. Taking only the requested extent
+            // of the native rendering would show the text's first letters,
+            // too large, and cut the rest.
+            std::int32_t nativeWidth = 0, nativeHeight = 0;
+            MeasureText(text, 0, -1, &nativeWidth, &nativeHeight);
+            const std::int32_t wanted = size == 0 ? m_NativeSize : size;
+            const float factor =
+                m_NativeSize != 0 ? static_cast<float>(wanted) / static_cast<float>(m_NativeSize) : 1.0f;
+            const float source[4] = {0.0f, 0.0f, static_cast<float>(nativeWidth), static_cast<float>(nativeHeight)};
+            const float dest[4] = {x, y, static_cast<float>(nativeWidth) * factor,
+                                   static_cast<float>(nativeHeight) * factor};
             batcher->DrawImagePart2D(source, dest, z, line->m_Texture, nullptr);
             return;
         }

@@ -7,6 +7,8 @@
 #include "core/krINI.h"
 #include "core/krMem.h"
 #include "core/krNumber.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgViewPortCtrl.h"
 #include "overlay_widget/koFontCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidgetManager.h"
@@ -296,6 +298,17 @@ void koWidget::ReadProperties(krINI& d, const char* section)
     }
 }
 
+namespace {
+
+// The whole back buffer becomes the viewport of what is drawn next.
+void koUseScreenViewport()
+{
+    if (g_pEngineDx8 && g_pEngineDx8->GetDevice())
+        g_pEngineDx8->GetFullScreenViewport().Use();
+}
+
+} // namespace
+
 void koWidget::Draw()
 {
     DrawSelf();
@@ -304,8 +317,13 @@ void koWidget::Draw()
 
 void koWidget::DrawCustom()
 {
-    if (m_pCallbacks && m_pCallbacks->OnDraw)
-        m_pCallbacks->OnDraw(this);
+    if (!m_pCallbacks || !m_pCallbacks->OnDraw)
+        return;
+    m_pCallbacks->OnDraw(this);
+    // A draw handler may draw through a viewport of its own (the 3-D park,
+    // a turning preview, a portrait rendered into a texture); the widgets
+    // drawn after it are laid out on the whole screen again.
+    koUseScreenViewport();
 }
 
 void koWidget::DrawSelf()

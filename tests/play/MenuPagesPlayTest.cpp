@@ -1,0 +1,117 @@
+// The menu pages as a player meets them, read from the frames: the free
+// game's island line shows the island's name, the options' bars show their
+// thumb, the cinematics page plays an unlocked campaign's clip, the credits
+// video ending by itself leads back to the menu, and the park screen's tool
+// buttons show their labels whole. One program run (English texts).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "Port/dinput/DInput.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
+#include "support/FramePixels.h"
+#include "support/ParkPlay.h"
+#include "support/TextOnScreen.h"
+
+namespace {
+
+class MenuPagesPlayTest : public ParkPlayFixture {
+protected:
+    // The text of the free game's island line's button.
+    koWidget* IslandCell()
+    {
+        auto* list = static_cast<koWidgetListBox*>(m_Driver.FindWidget("ISLAND_LIST"));
+        koWidgetListBoxLine* line = list ? list->GetLine(0) : nullptr;
+        return line ? line->GetCell(0) : nullptr;
+    }
+    // Steps until the menu's video ended on its own; false when it still
+    // plays after the bound (the clips are a few seconds long).
+    bool RunVideoToItsEnd()
+    {
+        for (int i = 0; i < 3000 && m_Driver.GetMenu() && m_Driver.GetMenu()->IsVideoPlaying(); ++i)
+            if (!m_Driver.Step())
+                return false;
+        return m_Driver.GetMenu() && !m_Driver.GetMenu()->IsVideoPlaying();
+    }
+};
+
+} // namespace
+
+TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLabels)
+{
+    SilenceSound();
+    UseLanguage(m_Driver, "Eng");
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+
+    // ----- the island's name is drawn on its line
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    koWidget* cell = IslandCell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetText(), nullptr);
+    EXPECT_EQ(std::string(WideToNarrow(*cell->GetText()).GetText()), "Tavo Island");
+    const std::vector<std::uint32_t> named = FrameOf(m_Driver);
+    const krStringW name = *cell->GetText();
+    cell->SetText(nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> blank = FrameOf(m_Driver);
+    EXPECT_GT(ChangedIn(named, blank, *cell), 20) << "no text is drawn on the island's line";
+    cell->SetText(&name);
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_CANCEL_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // ----- the options' bars show their thumb in its colour
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    for (const char* thumb : {"OPTIONS_MUSIC_THUMB", "OPTIONS_SOUNDS_THUMB", "OPTIONS_GAME_SPEED_THUMB"}) {
+        koWidget* part = m_Driver.FindWidget(thumb);
+        ASSERT_NE(part, nullptr) << thumb;
+        ASSERT_TRUE(part->IsVisible()) << thumb;
+        const std::uint32_t centre = PixelAt(m_Driver, static_cast<int>(part->GetX() + part->GetWidth() / 2.0f),
+                                             static_cast<int>(part->GetY() + part->GetHeight() / 2.0f));
+        EXPECT_LT(ColourDifference(centre, 0xE6BE5Au), 40) << thumb << " " << std::hex << centre;
+    }
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_CANCEL_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // ----- the cinematics page plays an unlocked campaign's clip, which
+    // leads back to the page when it ends
+    m_Driver.TypeText("givemeasandcastle");
+    m_Driver.PressKey(port::DIK_F11);
+    ASSERT_TRUE(m_Driver.ClickWidget("CINEMATICS_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CINEMATICS);
+    ASSERT_TRUE(m_Driver.ClickListLine("CINEMATICS_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.FindWidget("CINEMATICS_START_BUTTON")->IsEnabled());
+    ASSERT_TRUE(m_Driver.ClickWidget("CINEMATICS_START_BUTTON"));
+    ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << "the clip does not play";
+    ASSERT_TRUE(RunVideoToItsEnd());
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_TRUE(m_Driver.IsRunning());
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CINEMATICS);
+    ASSERT_TRUE(m_Driver.ClickWidget("CINEMATICS_CANCEL_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // ----- the credits video ending by itself returns to the main menu
+    ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
+    ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
+    ASSERT_TRUE(RunVideoToItsEnd());
+    ASSERT_TRUE(m_Driver.Step(3)) << "the program ended with the credits";
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+
+    // ----- the park screen's tool buttons show their English labels whole
+    OpenFreeGame();
+    // The camera settles first: the buttons' pictures let the view through.
+    ASSERT_TRUE(m_Driver.Step(60));
+    ExpectLabelsWhole(m_Driver, vwmInterfaceController::GetCurrentInterface());
+}

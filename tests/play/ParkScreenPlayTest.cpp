@@ -1,0 +1,223 @@
+// The park screen holds together as a player meets it, read from the frames
+// (French texts, the settings' own): the tool buttons show their labels
+// whole, Escape twice in a tool leaves the tool and asks before leaving the
+// park, the laboratory opened with no dinosaur is drawn and can be left, a
+// new enclosure takes the localised base name, and a clicked dinosaur leaves
+// the panels on screen beside its own panel while its need billboard shows
+// the energy bar's colour. One program run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/dinput/DInput.h"
+#include "Port/win32/Win32Input.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "krResident/src/wdSelectCtrl.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "support/FramePixels.h"
+#include "support/ParkPlay.h"
+#include "support/TextOnScreen.h"
+
+namespace {
+
+class ParkScreenPlayTest : public ParkPlayFixture {
+protected:
+    std::int32_t State() const { return ParkInterface()->GetStateManager()->GetCurrentID(); }
+    bool Shown(const char* name) const
+    {
+        koWidget* widget = m_Driver.FindWidget(name);
+        return widget && widget->IsVisible();
+    }
+    // The share of a widget's pixels that are as they were in the frame
+    // taken when the park screen first showed.
+    double AsAtStart(const std::vector<std::uint32_t>& frame, const char* name) const
+    {
+        koWidget* widget = m_Driver.FindWidget(name);
+        if (!widget)
+            return 0.0;
+        const int area = static_cast<int>(widget->GetWidth()) * static_cast<int>(widget->GetHeight());
+        return area > 0 ? 1.0 - static_cast<double>(ChangedIn(m_Start, frame, *widget)) / area : 0.0;
+    }
+    // The HUD's opaque panels are drawn where they stand.
+    void ExpectHud(const char* when) const
+    {
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        for (const char* panel : {"NAVIGATION_PANEL", "RIGHT_PANEL"})
+            EXPECT_GT(AsAtStart(frame, panel), 0.6) << panel << " is not on screen " << when;
+    }
+    // Pixels of the frame near the point whose colour has the fill's hue
+    // (a fill faded with the distance keeps its channel ratios).
+    static int HueCount(const std::vector<std::uint32_t>& frame, int cx, int cy, std::uint32_t fill)
+    {
+        const double fr = (fill >> 16) & 0xFF, fg = (fill >> 8) & 0xFF, fb = fill & 0xFF;
+        int count = 0;
+        for (int y = cy - 100; y <= cy + 60; ++y)
+            for (int x = cx - 100; x <= cx + 100; ++x) {
+                const std::uint32_t p = PixelAt(frame, x, y);
+                const double r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (g < 40.0)
+                    continue;
+                if (std::abs(r / g - fr / fg) < 0.15 && std::abs(b / g - fb / fg) < 0.15)
+                    ++count;
+            }
+        return count;
+    }
+
+    std::vector<std::uint32_t> m_Start;
+};
+
+} // namespace
+
+TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelectedDinosaur)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    m_Start = FrameOf(m_Driver);
+
+    // ----- the tool labels, in French
+    ExpectLabelsWhole(m_Driver, vwmInterfaceController::GetCurrentInterface());
+
+    // ----- Escape twice in a tool: the tool is left, then the menu button's
+    // question comes up and the park stays
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
+    m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL) << "Escape does not leave the tool";
+    m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << "the park was left without the question";
+    ASSERT_TRUE(Shown("REQUEST_PANEL"));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_CANCEL_ICON"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    EXPECT_FALSE(Shown("REQUEST_PANEL"));
+
+    // ----- the laboratory with no dinosaur: drawn, and left by its button
+    ASSERT_TRUE(Park()->GetWorld()->GetDinosaurs().empty());
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_LABORATORY"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    {
+        koWidget* exit = m_Driver.FindWidget("CANCEL_LAB_MENU");
+        ASSERT_TRUE(exit && exit->IsVisible());
+        const std::vector<std::uint32_t> lab = FrameOf(m_Driver);
+        int lit = 0, all = 0;
+        for (int y = static_cast<int>(exit->GetY()); y < static_cast<int>(exit->GetY() + exit->GetHeight()); ++y)
+            for (int x = static_cast<int>(exit->GetX()); x < static_cast<int>(exit->GetX() + exit->GetWidth()); ++x, ++all)
+                lit += ColourDifference(PixelAt(lab, x, y), 0) > 40;
+        EXPECT_GT(lit, all / 2) << "the laboratory's exit button is not drawn";
+    }
+    ASSERT_TRUE(m_Driver.ClickWidget("CANCEL_LAB_MENU"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL) << "the empty laboratory cannot be left";
+    EXPECT_FALSE(Clock()->IsPaused());
+    ExpectHud("after the laboratory");
+
+    // ----- a new enclosure is named after the localised base name
+    pwdWorldManager* world = Park()->GetWorld();
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35, y1 = static_cast<std::int32_t>(ground[1]) - 35;
+    trsFence* fence = world->CreateFence(0, x1, y1, x1 + 70, y1 + 70);
+    ASSERT_NE(fence, nullptr);
+    const krStringW& base = koOverlayWidgetInternalCtrl::GetText("&DefaultFenceName");
+    ASSERT_FALSE(base.IsEmpty()) << "no localised base name for enclosures";
+    EXPECT_EQ(std::u16string(fence->GetFence()->m_Name.GetText()), std::u16string(base.GetText()) + u"1");
+
+    // ----- a dinosaur in it, clicked where it is drawn
+    spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    ASSERT_GT(store->GetEntryCount(), 0);
+    trsDinosaur* dinosaur = world->CreateDinosaur(store->GetEntry(0)->m_Genotype);
+    ASSERT_NE(dinosaur, nullptr);
+    float position[2] = {static_cast<float>(x1 + 35), static_cast<float>(y1 + 35)};
+    float heading[2] = {1.0f, 0.0f};
+    ASSERT_TRUE(fence->GetFence()->FindPlacement(dinosaur->GetDinosaur(), position, heading, true));
+    fence->GetFence()->AddDinosaur(dinosaur->GetDinosaur());
+    fence->GetFence()->EnterDinosaur(dinosaur->GetDinosaur(), position, heading);
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(3));
+    const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+    gscElement* element = dinosaur->GetSceneElement();
+    ASSERT_TRUE(element && element->m_pWorldMatrix);
+    float px = 0.0f, py = 0.0f;
+    kmVector3 at = element->m_pWorldMatrix->GetPosition();
+    at.z += 0.5f;
+    ASSERT_TRUE(ProjectToPicture(context, at, px, py));
+    m_Driver.Click(static_cast<int>(px), static_cast<int>(py));
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    ASSERT_TRUE(Shown("DINO_INFO_PANEL"));
+    // The camera settles on it.
+    ASSERT_TRUE(m_Driver.Step(60));
+    ExpectHud("with a dinosaur selected");
+    {
+        // The dinosaur panel covers its rectangle: its pixels go when it is
+        // taken away for a frame.
+        koWidget* panel = m_Driver.FindWidget("DINO_INFO_PANEL");
+        const std::vector<std::uint32_t> with = FrameOf(m_Driver);
+        panel->ShowAndEnable(false);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> without = FrameOf(m_Driver);
+        panel->ShowAndEnable(true);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const int area = static_cast<int>(panel->GetWidth()) * static_cast<int>(panel->GetHeight());
+        EXPECT_GT(ChangedIn(with, without, *panel), area / 2) << "the dinosaur panel is not drawn where it stands";
+    }
+    // Brought close with the zoom button (the billboard fades out with the
+    // distance), its need billboard shows the energy bar's fill.
+    {
+        koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM");
+        ASSERT_NE(zoom, nullptr);
+        const int zx = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
+        const int zy = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(zx, zy);
+        port::win32::InjectMouseButton(window, 1, true, zx, zy);
+        for (int i = 0; i < 1500; ++i) {
+            ASSERT_TRUE(m_Driver.Step());
+            const kmVector3 eye = context.m_Camera.GetPosition();
+            const kmVector3 here = element->m_pWorldMatrix->GetPosition();
+            const float dx = eye.x - here.x, dy = eye.y - here.y, dz = eye.z - here.z;
+            if (dx * dx + dy * dy + dz * dz < 18.0f * 18.0f)
+                break;
+        }
+        port::win32::InjectMouseButton(window, 1, false, zx, zy);
+        m_Driver.MoveMouse(400, 120);
+        ASSERT_TRUE(m_Driver.Step(30));
+    }
+    // The need billboard over it shows its health and energy fills.
+    at = element->m_pWorldMatrix->GetPosition();
+    ASSERT_TRUE(ProjectToPicture(context, at, px, py));
+    const std::vector<std::uint32_t> selected = FrameOf(m_Driver);
+    const int energy = HueCount(selected, static_cast<int>(px), static_cast<int>(py), 0x0ADCB4u);
+    g_pSelectCtrl->UnselectAll();
+    ASSERT_TRUE(m_Driver.Step(3));
+    const std::vector<std::uint32_t> unselected = FrameOf(m_Driver);
+    EXPECT_GT(energy, 10) << "the energy bar's fill is not on screen";
+    EXPECT_GT(energy, 3 * HueCount(unselected, static_cast<int>(px), static_cast<int>(py), 0x0ADCB4u));
+    Clock()->Resume();
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+    ExpectHud("after the dinosaur was let go");
+}
