@@ -310,7 +310,15 @@ bool LoadTxtFile(krString& text, const char* path)
         text.Clear();
         return false;
     }
-    text.SetLength(static_cast<int>(size));
+    // Read as text: each CR LF pair is one LF (a lone CR stays).
+    char* chars = text.GetBuffer();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (chars[i] == '\r' && i + 1 < size && chars[i + 1] == '\n')
+            continue;
+        chars[kept++] = chars[i];
+    }
+    text.SetLength(static_cast<int>(kept));
     return true;
 }
 
