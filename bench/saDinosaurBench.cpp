@@ -18,8 +18,8 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 #include "core/krMem.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spPark.h"
@@ -40,7 +41,7 @@
 namespace tavofuzz {
 
 // The save-game version the park's loaders are fuzzed at.
-constexpr std::int32_t kSaveVersion = 53;
+constexpr std::int32_t kSaveVersion = spSAVE_VERSION;
 
 class FuzzPark {
 public:

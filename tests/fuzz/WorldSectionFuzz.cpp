@@ -15,7 +15,7 @@
 
 TAVO_FUZZ_TARGET_KEEPING_STATE(WorldSection)
 {
-    const std::int32_t version = 1 + tavofuzz::TakeByte(data, size) % pwdSAVE_VERSION;
+    const std::int32_t version = 1 + tavofuzz::TakeByte(data, size) % spSAVE_VERSION;
     const bool worldFile = (tavofuzz::TakeByte(data, size) & 1) != 0;
     tavofuzz::FuzzPark& park = tavofuzz::ThePark();
     if (g_pResidentCtrl)

@@ -9,6 +9,7 @@
 #include "AI/Src/ShowBehavior/asEncounterList.h"
 #include "AI/Src/ShowBehavior/asItemBehavior.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 const std::int32_t g_apNeedWeights[apNEED_COUNT][4] = {
@@ -437,12 +438,12 @@ bool ReadRecord(saStreamReader& r, apActionCandidate* into)
 
 bool apActionPlanner::Load(krStream& stream, std::int32_t version, bool)
 {
-    if (version != 37 && version < 41)
+    if (version != spSAVE_FIRST_BEHAVIOR_BLOCKS && version < spSAVE_SHOW_PARTICIPANTS)
         return true;
     saStreamReader r(stream);
     std::int32_t current = -1;
     bool ok = true;
-    if (version == 37) {
+    if (version == spSAVE_FIRST_BEHAVIOR_BLOCKS) {
         std::int32_t unused = 0;
         ok = r.Read(unused);
         for (std::size_t i = 0; ok && i < m_Candidates.size(); ++i) {
@@ -454,9 +455,9 @@ bool apActionPlanner::Load(krStream& stream, std::int32_t version, bool)
         float timeLeft = 0.0f;
         std::int32_t sequence = 0, count = 0;
         ok = r.Read(isFree) && r.Read(detached);
-        if (ok && version >= 42)
+        if (ok && version >= spSAVE_FENCE_INSIDE)
             ok = r.Read(timeLeft);
-        if (ok && version >= 44)
+        if (ok && version >= spSAVE_BEHAVIOR_SEQUENCE)
             ok = r.Read(sequence);
         ok = ok && r.Read(count);
         if (ok && count < 0) {

@@ -10,6 +10,7 @@
 #include "AI/Src/ParkBehavior/apActionCandidate.h"
 #include "AI/Src/ParkBehavior/apActionDesign.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krMemSTL.h"
 
 class krStream;
@@ -26,7 +27,7 @@ extern const std::int32_t g_apNeedWeights[apNEED_COUNT][4];
 class apActionPlanner : public saIDObject {
 public:
     // Version of the saved block this code writes.
-    static constexpr std::int32_t kSaveVersion = 44;
+    static constexpr std::int32_t kSaveVersion = spSAVE_BEHAVIOR_SEQUENCE;
 
     // A non-zero id is registered, else one is drawn.
     apActionPlanner(apPlannerDinosaur* dinosaur, std::int32_t id);

@@ -8,6 +8,7 @@
 #include "AI/Src/ShowBehavior/asElementItemBehavior.h"
 #include "AI/Src/ShowBehavior/asItemElement.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
@@ -397,7 +398,7 @@ bool asAttractionBehavior::LoadItem(krStream& stream, std::int32_t version, asEl
         std::uint8_t instant = 1;
         if (!r.Read(phase) || !r.Read(id) || !r.Read(slotIndex))
             return false;
-        if (version >= 45 && !r.Read(instant))
+        if (version >= spSAVE_SHOW_STATISTICS && !r.Read(instant))
             return false;
         apActionPlanner* planner = FindParticipant(id);
         asActionSlot* slot =
@@ -415,11 +416,11 @@ bool asAttractionBehavior::LoadItem(krStream& stream, std::int32_t version, asEl
 
 bool asAttractionBehavior::Load(krStream& stream, std::int32_t version, bool)
 {
-    if (version != 37 && version < 41)
+    if (version != spSAVE_FIRST_BEHAVIOR_BLOCKS && version < spSAVE_SHOW_PARTICIPANTS)
         return true;
     saStreamReader r(stream);
     bool ok = true;
-    if (version >= 41) {
+    if (version >= spSAVE_SHOW_PARTICIPANTS) {
         std::int32_t n = 0;
         ok = r.Read(n) && n >= 0;
         for (std::int32_t i = 0; ok && i < n; ++i) {
@@ -450,7 +451,7 @@ bool asAttractionBehavior::Load(krStream& stream, std::int32_t version, bool)
         }
     }
     ok = ok && LoadItem(stream, version, &m_Ground);
-    if (ok && version >= 44)
+    if (ok && version >= spSAVE_BEHAVIOR_SEQUENCE)
         ok = r.Read(m_Encounters.m_Counter);
     ok = ok && r.Read(count) && count >= 0;
     for (std::int32_t i = 0; ok && i < count; ++i) {

@@ -17,6 +17,7 @@
 #include "AI/Src/ShowBehavior/asAreaItemBehavior.h"
 #include "AI/Src/ShowBehavior/asEncounterList.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krMemSTL.h"
 
 class apActionPlanner;
@@ -32,7 +33,7 @@ struct apActionDesign;
 class asAttractionBehavior : public saIDObject {
 public:
     // Version of the saved block this code writes.
-    static constexpr std::int32_t kSaveVersion = 45;
+    static constexpr std::int32_t kSaveVersion = spSAVE_SHOW_STATISTICS;
 
     // The attraction, the two action lists, the event sink and the path
     // finder are not owned (the sink and the path finder may be null). A

@@ -5,6 +5,7 @@
 #include "AI/Src/ShowBehavior/asEncounterList.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 asDinosaurItemBehavior::asDinosaurItemBehavior(apActionPlanner* owner, const apPlannerAttraction* attraction,
@@ -133,7 +134,7 @@ bool asDinosaurItemBehavior::Save(krStream& stream) const
 
 bool asDinosaurItemBehavior::Load(krStream& stream, std::int32_t version)
 {
-    if (version < 42)
+    if (version < spSAVE_FENCE_INSIDE)
         return true;
     if (!asElementItemBehavior::Load(stream, version))
         return false;

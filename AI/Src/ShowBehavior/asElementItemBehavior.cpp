@@ -8,6 +8,7 @@
 #include "AI/Src/ShowBehavior/asItemElement.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
 namespace {
@@ -380,7 +381,7 @@ bool asElementItemBehavior::Save(krStream& stream) const
 
 bool asElementItemBehavior::Load(krStream& stream, std::int32_t version)
 {
-    if (version < 42)
+    if (version < spSAVE_FENCE_INSIDE)
         return true;
     saStreamReader r(stream);
     std::uint8_t isFree = 1;

@@ -23,6 +23,7 @@
 #include "APPLI/Src/ParkWorld/pwdWorldServices.h"
 #include "APPLI/Src/TavoResident/trsResidentObserver.h"
 #include "APPLI/Src/TavoResident/trsStaticResident.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krMemSTL.h"
 
 class krStream;
@@ -47,8 +48,6 @@ constexpr std::int32_t pwdSAVE_PROFILES = 10;
 constexpr std::int32_t pwdSAVE_PROFILE_WEIGHTS = 16; // before it, a base weight of 3 or more reads as 1
 constexpr std::int32_t pwdSAVE_VISITORS = 17;
 constexpr std::int32_t pwdSAVE_WORLD_VISITORS_LAST = 23; // world files up to it hold visitors (skipped)
-// The version this build writes.
-constexpr std::int32_t pwdSAVE_VERSION = 53;
 // Largest resident or profile count a section may give.
 constexpr std::int32_t pwdMAX_SAVED_RESIDENTS = 65536;
 

@@ -101,7 +101,7 @@ bool pwdWorldManager::Save(krStream& stream, bool worldFile) const
 
 bool pwdWorldManager::Load(krStream& stream, std::int32_t version, bool worldFile)
 {
-    if (version < 1 || version > pwdSAVE_VERSION) {
+    if (version < 1 || version > spSAVE_VERSION) {
         krREPORT(krERR_WARNING, "world section of version %d refused", version);
         return false;
     }

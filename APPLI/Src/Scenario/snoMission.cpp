@@ -19,6 +19,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krINI.h"
+#include "core/krNumber.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 
 namespace {
@@ -185,8 +186,8 @@ void snoMission::SetUpPark(krINI& ini)
             krREPORT(krERR_WARNING, "Mission: visitor profile \"%s\" has no visitor design", words[0].GetText());
             continue;
         }
-        const std::int32_t weight = std::atoi(words[1].GetText());
-        const std::int32_t maximum = std::atoi(words[2].GetText());
+        const std::int32_t weight = krTextToInt(words[1].GetText());
+        const std::int32_t maximum = krTextToInt(words[2].GetText());
         // A profile already in play (from an earlier mission) takes the new
         // weights instead of a second entry, which would split its visitors.
         spVisitorProfileTable* table = simu->GetProfiles();
@@ -277,7 +278,7 @@ void snoMission::ReadStoreLines(krINI& ini)
             description.Assign("&");
             description.Append(stem);
             description.AppendText("_description");
-            store->AddEntry(name.GetText(), std::atoi(words[1].GetText()), words[2].GetText(), description.GetText());
+            store->AddEntry(name.GetText(), krTextToInt(words[1].GetText()), words[2].GetText(), description.GetText());
         }
     }
 }

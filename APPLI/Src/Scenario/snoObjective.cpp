@@ -20,6 +20,7 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SIMU/Src/SimuPark/spViewPoint.h"
 #include "core/krErrorRegistry.h"
+#include "core/krNumber.h"
 
 namespace {
 
@@ -764,8 +765,8 @@ void snoObjective::Parse(const char* line)
         m_BText.ReadWord(text, position);
     m_Defined = 1;
     m_State = kPending;
-    m_A = std::atoi(m_AText.GetText());
-    m_B = std::atoi(m_BText.GetText());
+    m_A = krTextToInt(m_AText.GetText());
+    m_B = krTextToInt(m_BText.GetText());
     m_KeywordId = FindKeyword(keyword.GetText());
     m_pEvaluator = m_KeywordId < kKeywordCount ? kKeywords[m_KeywordId].m_pEvaluator : nullptr;
     m_HasGenotype = 0;

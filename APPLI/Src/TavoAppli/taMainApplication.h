@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krString.h"
 #include "overlay/koWin32Manager.h"
 
@@ -123,7 +124,7 @@ public:
     // Largest save game read (a hostile size never becomes an allocation).
     static constexpr std::size_t kMaxSaveBytes = 256u << 20;
     // The version saves are written with.
-    static constexpr std::int32_t kSaveVersion = 53;
+    static constexpr std::int32_t kSaveVersion = spSAVE_VERSION;
     // Reads a save's header: version, reserved word (version 11 on), display
     // name (7 on) and player progress (11 on) into the given records; false
     // (reported) for a version this program does not know or a header cut

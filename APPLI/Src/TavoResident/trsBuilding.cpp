@@ -25,7 +25,7 @@ bool trsBuilding::ReadForm(trsFormReader& reader, std::int32_t version)
     if (!ReadClassTag(reader) || !reader.ReadInt32(m_DesignIndex, "the design index") ||
         !reader.ReadInt32(m_X, "the position") || !reader.ReadInt32(m_Y, "the position"))
         return false;
-    if (version == 1 && m_DesignIndex == trsOLD_SHIFTED_BUILDING_DESIGN) {
+    if (version == trsSAVE_SHIFTED_BUILDINGS && m_DesignIndex == trsOLD_SHIFTED_BUILDING_DESIGN) {
         m_X = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_X) + trsOLD_BUILDING_SHIFT);
         m_Y = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_Y) + trsOLD_BUILDING_SHIFT);
     }

@@ -11,6 +11,8 @@ class spBuilding;
 // short on each axis.
 constexpr std::int32_t trsOLD_SHIFTED_BUILDING_DESIGN = 33;
 constexpr std::int32_t trsOLD_BUILDING_SHIFT = 100;
+// The one version whose buildings of that design stand shifted.
+constexpr std::int32_t trsSAVE_SHIFTED_BUILDINGS = 1;
 
 class trsBuilding : public trsResident {
 public:

@@ -1,11 +1,10 @@
 #include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "Port/fs/PortFile.h"
 #include "core/krErrorRegistry.h"
+#include "core/krWholeFile.h"
 
 namespace {
 bool ReadInt32(const std::uint8_t* data, std::size_t size, std::size_t& at, std::int32_t& out)
@@ -69,21 +68,15 @@ bool gpkLoadObjectLayer(const char* fileName, krString& name, gpkPlacementList& 
 {
     name.Clear();
     placements.clear();
-    std::FILE* file = fileName ? port::fs::Open(fileName, "rb") : nullptr;
-    if (!file) {
-        krREPORT(krERR_WARNING, "Object layer %s cannot be read", fileName ? fileName : "(none)");
-        return false;
-    }
-    // The layer's largest legal size bounds what is read.
+    // The layer's largest legal size bounds what is read: a longer file is
+    // refused (and reported) whole, not cut short.
     constexpr std::size_t kMaxSize = 8 + gpkOBJECT_LAYER_MAX_NAME + 16u * gpkOBJECT_LAYER_MAX_PLACEMENTS;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        if (bytes.size() + got > kMaxSize)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    const krWholeFileResult result = krLoadWholeFile(fileName, bytes, kMaxSize);
+    if (result != krWHOLE_FILE_LOADED) {
+        if (result == krWHOLE_FILE_MISSING)
+            krREPORT(krERR_WARNING, "Object layer %s cannot be read", fileName ? fileName : "(none)");
+        return false;
     }
-    std::fclose(file);
     return gpkReadObjectLayer(bytes.data(), bytes.size(), fileName, name, placements);
 }

@@ -77,13 +77,24 @@ constexpr std::int32_t spSAVE_COMPLETED_FRACTION = 35;
 // Show and fence elements (tiles, teleports, waypoints), the enclosure
 // manager, the bait's taker.
 constexpr std::int32_t spSAVE_ELEMENTS = 36;
+// The action planners' and the attractions' behaviour blocks in their
+// first form; versions 38 to 40 hold none (they come back, in their present
+// form, with spSAVE_SHOW_PARTICIPANTS).
+constexpr std::int32_t spSAVE_FIRST_BEHAVIOR_BLOCKS = 37;
 // All of the motion's waypoints (41 before).
 constexpr std::int32_t spSAVE_ALL_WAYPOINTS = 39;
-// The show's participants, test run and state.
+// The show's participants, test run and state; the planners' and the
+// attractions' behaviour blocks in their present form (the slots' enabled
+// flags among them).
 constexpr std::int32_t spSAVE_SHOW_PARTICIPANTS = 41;
-// The fence's list of the dinosaurs inside.
+// The fence's list of the dinosaurs inside; the planner's time left; the
+// show items' behaviour blocks.
 constexpr std::int32_t spSAVE_FENCE_INSIDE = 42;
-// The show statistics' runs and samples (kept out of world files).
+// The planner's action sequence number; the attraction behaviour's
+// encounter counter.
+constexpr std::int32_t spSAVE_BEHAVIOR_SEQUENCE = 44;
+// The show statistics' runs and samples (kept out of world files); the
+// bookings' instant flag.
 constexpr std::int32_t spSAVE_SHOW_STATISTICS = 45;
 // The dinosaur's show value in place of the old phenotype block; the
 // finances' running totals.

@@ -19,8 +19,8 @@
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "SIMU/Src/SimuPark/spSecurityPost.h"
 #include "SIMU/Src/SimuPark/spStation.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "core/krErrorRegistry.h"
 
 spBuilding* spBuilding::s_pFirstLive = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "core/krGrid.h"

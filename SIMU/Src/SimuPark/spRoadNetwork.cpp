@@ -5,7 +5,7 @@
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "core/krErrorRegistry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 
 std::uint16_t g_RoadCode = spOCC_ROAD;
 

@@ -5,7 +5,7 @@
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgTextureCtrl.h"

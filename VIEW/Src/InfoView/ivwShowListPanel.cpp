@@ -10,7 +10,7 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"

@@ -5,7 +5,7 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"

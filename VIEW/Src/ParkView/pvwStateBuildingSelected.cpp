@@ -13,7 +13,7 @@
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SIMU/Src/SimuPark/spStaffRoster.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"

@@ -11,7 +11,7 @@
 #include "SIMU/Src/SimuActor/saDinoIDConverter.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "support/DebugCapture.h"
 
 namespace {

@@ -514,7 +514,7 @@ TEST_F(pwdWorldManagerTest, AWorldSectionReadBackRecreatesTheResidentsWithTheirB
         m_pWorld->DestroyAll();
         ASSERT_EQ(Total(), 0u);
         out.Rewind();
-        ASSERT_TRUE(m_pWorld->Load(out, pwdSAVE_VERSION, world)) << world;
+        ASSERT_TRUE(m_pWorld->Load(out, spSAVE_VERSION, world)) << world;
         EXPECT_EQ(out.Tell(), out.Bytes().size());
         // A world file holds no visitors.
         EXPECT_EQ(Total(), world ? 8u : 9u);
@@ -618,7 +618,7 @@ TEST_F(pwdWorldManagerTest, OlderSectionsRecreateTheFenceAndItsBoundBuilding)
     lone.PutBytes("\1\1\1\1\1\1", 6);
     lone.PutInt32(0);
     lone.Rewind();
-    EXPECT_TRUE(m_pWorld->Load(lone, pwdSAVE_VERSION, false));
+    EXPECT_TRUE(m_pWorld->Load(lone, spSAVE_VERSION, false));
     EXPECT_TRUE(m_pWorld->GetBuildings().empty());
 }
 
@@ -671,7 +671,7 @@ TEST_F(pwdWorldManagerTest, TruncatedSectionsAreRefusedWhole)
     const std::vector<unsigned char> bytes = out.Bytes();
     for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
         krTestMemoryStream part(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(cut)));
-        EXPECT_FALSE(m_pWorld->Load(part, pwdSAVE_VERSION, false)) << cut;
+        EXPECT_FALSE(m_pWorld->Load(part, spSAVE_VERSION, false)) << cut;
         EXPECT_EQ(Total(), 0u) << cut;
         EXPECT_TRUE(m_pWorld->GetResidents().empty()) << cut;
     }
@@ -679,10 +679,10 @@ TEST_F(pwdWorldManagerTest, TruncatedSectionsAreRefusedWhole)
     krTestMemoryStream hostile;
     hostile.PutInt32(0x7FFFFFFF);
     hostile.Rewind();
-    EXPECT_FALSE(m_pWorld->Load(hostile, pwdSAVE_VERSION, false));
+    EXPECT_FALSE(m_pWorld->Load(hostile, spSAVE_VERSION, false));
     // The whole section still reads.
     krTestMemoryStream whole(bytes);
-    EXPECT_TRUE(m_pWorld->Load(whole, pwdSAVE_VERSION, false));
+    EXPECT_TRUE(m_pWorld->Load(whole, spSAVE_VERSION, false));
     EXPECT_EQ(Total(), 9u);
 }
 

@@ -14,7 +14,7 @@
 
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "SIMU/SimuPark/spParkTestSupport.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "graph/kgMesh.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Platform/Libs/krLib/core/krStringTestReports.h"
 #include "SIMU/Src/SimuPark/spParkHeightmap.h"
 #include "support/EngineTest.h"
 
@@ -280,6 +281,22 @@ TEST_F(gpkTerrainTest, ObjectLayersPlaceTheirObjectsInTheSectorsUnderThem)
         EXPECT_TRUE(placements.empty());
     }
     EXPECT_FALSE(gpkLoadObjectLayer("no/such/layer.lay", name, placements));
+
+    // A file longer than the largest legal layer is refused with a report,
+    // not cut short to the good layer at its start.
+    const std::string path = (Scratch() / "long.lay").string();
+    std::ofstream(path, std::ios::binary)
+        << good << std::string(8 + gpkOBJECT_LAYER_MAX_NAME + 16u * gpkOBJECT_LAYER_MAX_PLACEMENTS, '\0');
+    {
+        krTestReportCapture reports({krERR_WARNING});
+        EXPECT_FALSE(gpkLoadObjectLayer(path.c_str(), name, placements));
+        EXPECT_TRUE(placements.empty());
+        ASSERT_EQ(reports.Reports().size(), 1u);
+        EXPECT_NE(reports.Reports()[0].text.find("long.lay"), std::string::npos) << reports.Reports()[0].text;
+    }
+    std::ofstream(path, std::ios::binary) << good;
+    ASSERT_TRUE(gpkLoadObjectLayer(path.c_str(), name, placements));
+    EXPECT_EQ(placements.size(), 3u);
 }
 
 } // namespace

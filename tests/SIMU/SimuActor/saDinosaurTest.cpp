@@ -9,7 +9,7 @@
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 #include "saDinosaurTestSupport.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "SIMU/Src/SimuActor/saDinoIDConverter.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "saGeneticsTestSupport.h"
 
 namespace satest {

@@ -9,7 +9,7 @@
 #include "SIMU/Src/SimuActor/saGridObject.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 
 namespace {
 

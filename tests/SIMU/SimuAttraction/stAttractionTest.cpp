@@ -7,7 +7,7 @@
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "SIMU/Src/SimuAttraction/stWall.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
 #include "stAttractionTestSupport.h"
 #include "support/DebugCapture.h"
 

@@ -21,8 +21,8 @@
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stTeleport.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "core/krMem.h"
 
 // Makes elements by kind name (no validation, no show lists).

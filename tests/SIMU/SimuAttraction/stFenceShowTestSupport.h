@@ -18,8 +18,8 @@
 #include "SIMU/Src/SimuActor/saDinoIDConverter.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/SimuActor/saDinosaurTestSupport.h"
 
 namespace sttest {

@@ -10,8 +10,8 @@
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
-#include "SIMU/Src/SimuPark/spOccupantSet.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spOccupantSet.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "support/DebugCapture.h"
 
 namespace {

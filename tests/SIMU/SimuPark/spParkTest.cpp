@@ -19,10 +19,10 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 #include "SIMU/Src/SimuPark/spViewPoint.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SIMU/Src/SimuPark/spSimuPaths.h"
 #include "SIMU/Src/SimuPark/spStaffRoster.h"
-#include "SIMU/Src/SimuPark/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 
 namespace sptest {
 

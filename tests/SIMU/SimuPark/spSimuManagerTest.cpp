@@ -11,8 +11,8 @@
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
-#include "SIMU/Src/SimuPark/spOccupationGrid.h"
-#include "SIMU/Src/SimuPark/spSectorGrid.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 
 namespace {
 

@@ -63,21 +63,8 @@ bool rsActor::DoInstruction(const krStringList& words)
         ImportAnim(words[1]);
         return true;
     }
-    if (command.IsEqualNoCase("AnimStop")) {
-        m_bAnimation = false;
-        m_StartTime = rsActorShared::Now();
+    if (rsActorShared::DoClockCommand(words, m_bAnimation, m_Acceleration, m_StartTime))
         return true;
-    }
-    if (command.IsEqualNoCase("AnimStart")) {
-        m_bAnimation = true;
-        m_StartTime = rsActorShared::Now();
-        return true;
-    }
-    if (command.IsEqualNoCase("SetAnimAccel") && count == 2) {
-        m_Acceleration = float(std::atof(words[1].GetText()));
-        m_StartTime = rsActorShared::Now();
-        return true;
-    }
     return rsMovable::DoInstruction(words);
 }
 

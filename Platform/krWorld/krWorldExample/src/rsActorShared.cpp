@@ -7,6 +7,7 @@
 #include "core/krClock.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
+#include "core/krNumber.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
 
@@ -91,6 +92,21 @@ std::int64_t Now()
 {
     krClockQPC clock;
     return clock.GetTime();
+}
+
+bool DoClockCommand(const krStringList& words, bool& animating, float& acceleration, std::int64_t& startTime)
+{
+    if (words.empty())
+        return false;
+    const krString& command = words[0];
+    if (command.IsEqualNoCase("AnimStop") || command.IsEqualNoCase("AnimStart"))
+        animating = command.IsEqualNoCase("AnimStart");
+    else if (command.IsEqualNoCase("SetAnimAccel") && words.size() == 2)
+        acceleration = krTextToFloat(words[1].GetText());
+    else
+        return false;
+    startTime = Now();
+    return true;
 }
 
 std::int64_t Ticks(std::int64_t now, std::int64_t start, float acceleration)

@@ -64,6 +64,10 @@ constexpr const char* kTextureFolder = "data/texture";
 
 // The engine clock's milliseconds (krClockQPC).
 std::int64_t Now();
+// The animation clock's commands of both actors: "AnimStop", "AnimStart"
+// and "SetAnimAccel <factor>", each of which restarts the clock at Now().
+// False, with nothing changed, for any other command.
+bool DoClockCommand(const krStringList& words, bool& animating, float& acceleration, std::int64_t& startTime);
 // (now - start) x acceleration as a tick count, truncated toward zero; a
 // product outside the 64-bit range is clamped.
 std::int64_t Ticks(std::int64_t now, std::int64_t start, float acceleration);

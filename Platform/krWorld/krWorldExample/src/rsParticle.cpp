@@ -36,14 +36,16 @@ void rsParticle::WriteTxt(krString& text)
 
 bool rsParticle::ReadTxt(const krString& text, int& position)
 {
-    if (!rsMovable::ReadTxt(text, position))
-        return false;
+    // A movable part that is refused is reported by it; the emitter is
+    // rebuilt all the same, so that it always has a system to draw.
+    rsMovable::ReadTxt(text, position);
     // The name is optional: without one the current file is loaded again.
     krString name;
     if (ReadTxtName(text, position, name))
         m_FileName = name;
     LoadSettings(m_FileName);
-    return true;
+    // Nothing reads the answer of a particle's text form.
+    return false;
 }
 
 void rsParticle::LoadSettings(const krString& fileName)

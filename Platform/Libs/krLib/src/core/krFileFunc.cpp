@@ -13,6 +13,7 @@
 #include "core/krDataPathList.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFile.h"
+#include "core/krWholeFile.h"
 
 namespace {
 
@@ -299,19 +300,28 @@ void krFileFunc::ListFiles(krStringList& list, const krString& directory, const 
 bool LoadTxtFile(krString& text, const char* path)
 {
     text.Clear();
-    krFile file(0, krFILE_LITTLE_ENDIAN);
-    if (!path || !file.Open(path, "rt", 0, krFILE_LITTLE_ENDIAN))
-        return false;
-    const std::int64_t size = krFileFunc::GetFileSize(krString(path));
-    if (size >= 0x7FFFFFFF) {
-        krREPORT(krERR_FILE_READ, "text file %s too large (%lld bytes)", path, static_cast<long long>(size));
+    // The text's room holds the file and its terminator.
+    std::size_t size = 0;
+    const krWholeFileResult result = krLoadWholeFile(
+        path, krMAX_WHOLE_FILE_BYTES,
+        [](void* buffer, std::size_t n) -> void* {
+            krString& room = *static_cast<krString*>(buffer);
+            return room.Reserve(static_cast<int>(n) + 1) ? room.GetBuffer() : nullptr;
+        },
+        &text, size);
+    if (result != krWHOLE_FILE_LOADED) {
+        text.Clear();
         return false;
     }
-    if (!text.Reserve(static_cast<int>(size) + 1))
-        return false;
-    const std::size_t read = file.Read(text.GetBuffer(), 1, static_cast<std::size_t>(size));
-    text.SetLength(static_cast<int>(read));
-    file.Close();
+    // Read as text: each CR LF pair is one LF (a lone CR stays).
+    char* chars = text.GetBuffer();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (chars[i] == '\r' && i + 1 < size && chars[i + 1] == '\n')
+            continue;
+        chars[kept++] = chars[i];
+    }
+    text.SetLength(static_cast<int>(kept));
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "core/krINI.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,26 +16,6 @@ const char* const kINCLUDE_SECTION = "#INCLUDE";
 const char* const kDEFAULT_SECTION = "#DEFAULT";
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-// White space as the C run time's number conversions skip it.
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// atof in the C locale whatever locale the process runs in: leading white
-// space, a sign, then the longest real number; 0 when none follows.
-float TextToFloat(const char* p)
-{
-    while (IsCSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    double value = 0.0;
-    const auto result = std::from_chars(p, p + std::strlen(p), value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-        value = std::strtod(p, nullptr); // infinity or 0, as the run time gives
-    else if (result.ec != std::errc())
-        value = 0.0;
-    return static_cast<float>(negative ? -value : value);
-}
 
 } // namespace
 
@@ -385,7 +364,7 @@ float krINI::GetFloat(const char* section, const char* key, float defaultValue)
 {
     if (!Get(section, key, nullptr))
         return defaultValue;
-    return TextToFloat(m_Value.GetText());
+    return krTextToFloat(m_Value.GetText());
 }
 
 int krINI::GetIntList(const char* section, const char* key, IntList& list)
@@ -405,7 +384,7 @@ int krINI::GetFloatList(const char* section, const char* key, FloatList& list)
     if (Get(section, key, "NULL")) {
         krString word;
         for (int position = 0; word.ReadWord(m_Value, position);)
-            list.push_back(TextToFloat(word.GetText()));
+            list.push_back(krTextToFloat(word.GetText()));
     }
     return static_cast<int>(list.size());
 }

@@ -1,5 +1,7 @@
 #include "core/krNumber.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -35,4 +37,22 @@ std::int32_t krTextToInt(const char* text, const char* end)
 std::int32_t krTextToInt(const char* text)
 {
     return text ? krTextToInt(text, text + std::strlen(text)) : 0;
+}
+
+float krTextToFloat(const char* text)
+{
+    if (!text)
+        return 0.0f;
+    while (IsCSpace(*text))
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    double value = 0.0;
+    const auto result = std::from_chars(text, text + std::strlen(text), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        value = std::strtod(text, nullptr); // infinity or 0, as the run time gives
+    else if (result.ec != std::errc())
+        value = 0.0;
+    return static_cast<float>(negative ? -value : value);
 }

@@ -7,6 +7,7 @@
 
 #include "Port/fs/PortPath.h"
 #include "core/krErrorRegistry.h"
+#include "core/krWholeFile.h"
 #include "graph/kgColorTypeDx8.h"
 #include "math/krArrayStorage.h"
 
@@ -217,26 +218,18 @@ bool kgImageClass::Load(const char* fileName)
 {
     if (!fileName || !*fileName)
         return false;
-    const std::string path = port::fs::Resolve(fileName);
-    const std::int64_t fileSize = port::fs::Size(path);
-    if (fileSize < 0)
-        return false;
-    if (std::uint64_t(fileSize) > kMaxFileBytes) {
-        krREPORT(krERR_WARNING, "Image %s: file of %lld bytes is too large", fileName,
-                 static_cast<long long>(fileSize));
-        return false;
-    }
     krArray1<std::uint8_t> bytes;
-    if (fileSize > 0 && !bytes.Resize(std::uint32_t(fileSize)))
+    std::size_t size = 0;
+    const krWholeFileResult result = krLoadWholeFile(
+        fileName, std::size_t(kMaxFileBytes),
+        [](void* buffer, std::size_t n) -> void* {
+            auto& room = *static_cast<krArray1<std::uint8_t>*>(buffer);
+            return n == 0 || room.Resize(std::uint32_t(n)) ? room.GetData() : nullptr;
+        },
+        &bytes, size);
+    if (result != krWHOLE_FILE_LOADED)
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    const std::size_t read = fileSize > 0 ? std::fread(bytes.GetData(), 1, std::size_t(fileSize), file) : 0;
-    std::fclose(file);
-    if (read != std::size_t(fileSize))
-        return false;
-    return LoadFromMemory(bytes.GetData(), read, fileName);
+    return LoadFromMemory(bytes.GetData(), size, fileName);
 }
 
 bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName)

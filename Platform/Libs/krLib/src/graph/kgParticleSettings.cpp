@@ -48,79 +48,45 @@ std::string_view Trimmed(const char* text)
     return v;
 }
 
-// A whole integer: decimal with an optional sign, or hexadecimal after
-// "0x"; false when the text is anything else or does not fit 64 bits.
-bool ParseInteger(std::string_view v, std::int64_t& out)
-{
-    bool negative = false;
-    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
-        negative = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    int base = 10;
-    if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
-        base = 16;
-        v.remove_prefix(2);
-    }
-    if (v.empty())
-        return false;
-    std::uint64_t value = 0;
-    const auto result = std::from_chars(v.data(), v.data() + v.size(), value, base);
-    if (result.ec != std::errc() || result.ptr != v.data() + v.size() || value > 0xFFFFFFFFull)
-        return false;
-    out = negative ? -std::int64_t(value) : std::int64_t(value);
-    return true;
-}
-
-bool ParseReal(std::string_view v, float& out)
-{
-    bool negative = false;
-    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
-        negative = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    if (v.empty())
-        return false;
-    double value = 0.0;
-    const auto result = std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != v.data() + v.size())
-        return false;
-    const float f = float(negative ? -value : value);
-    if (!std::isfinite(f))
-        return false;
-    out = f;
-    return true;
-}
-
 // The reading of one document: every lookup goes through here so that a bad
-// value is reported once, with the file and the key, and replaced.
+// value is reported once, with the file and the key, and replaced. Integers
+// and real numbers are read as the engine's INI documents read them (the
+// number at the start of the value: "12.5" reads 12, "5s" reads 5).
 class Reader {
 public:
     Reader(krINI& document, const char* file) : m_Document(document), m_pFile(file ? file : "") {}
 
-    // A 32-bit integer (signed, or unsigned up to 0xFFFFFFFF so that colour
-    // words can be written as they read).
-    std::int64_t Integer(const char* key, std::int64_t defaultValue, std::int64_t low = INT32_MIN,
-                         std::int64_t high = 0xFFFFFFFFll)
+    std::int32_t Integer(const char* key, std::int32_t defaultValue)
     {
-        if (!m_Document.Get(kSection, key, nullptr))
-            return defaultValue;
-        std::int64_t value = 0;
-        if (!ParseInteger(Trimmed(m_Document.GetValueText()), value) || value < low || value > high) {
-            krREPORT(krERR_WARNING, "%s: %s = \"%s\" is no integer from %lld to %lld, %lld used", m_pFile, key,
-                     m_Document.GetValueText(), static_cast<long long>(low), static_cast<long long>(high),
-                     static_cast<long long>(defaultValue));
-            return defaultValue;
-        }
-        return value;
+        return m_Document.GetInt(kSection, key, defaultValue);
     }
 
-    float Real(const char* key, float defaultValue)
+    // A colour word: a whole 32-bit hexadecimal word after "0x" (the form
+    // the data files write colours in), else an integer as above.
+    std::uint32_t Colour(const char* key)
     {
         if (!m_Document.Get(kSection, key, nullptr))
-            return defaultValue;
-        float value = 0.0f;
-        if (!ParseReal(Trimmed(m_Document.GetValueText()), value)) {
+            return 0;
+        std::string_view v = Trimmed(m_Document.GetValueText());
+        if (v.size() < 2 || v[0] != '0' || (v[1] != 'x' && v[1] != 'X'))
+            return static_cast<std::uint32_t>(Integer(key, 0));
+        v.remove_prefix(2);
+        std::uint64_t value = 0;
+        const auto result = std::from_chars(v.data(), v.data() + v.size(), value, 16);
+        if (v.empty() || result.ec != std::errc() || result.ptr != v.data() + v.size() || value > 0xFFFFFFFFull) {
+            krREPORT(krERR_WARNING, "%s: %s = \"%s\" is no 32-bit hexadecimal word, 0 used", m_pFile, key,
+                     m_Document.GetValueText());
+            return 0;
+        }
+        return static_cast<std::uint32_t>(value);
+    }
+
+    // A finite real number; an infinite or undefined one is reported and
+    // replaced.
+    float Real(const char* key, float defaultValue)
+    {
+        const float value = m_Document.GetFloat(kSection, key, defaultValue);
+        if (!std::isfinite(value)) {
             krREPORT(krERR_WARNING, "%s: %s = \"%s\" is no finite number, %g used", m_pFile, key,
                      m_Document.GetValueText(), double(defaultValue));
             return defaultValue;
@@ -261,7 +227,7 @@ void kgParticleSettings::Read(krINI& document, const char* file)
     for (int g = 0; g < 2; ++g) {
         for (int j = 0; j < kgPARTICLE_GRADIENT_SIZE; ++j) {
             std::snprintf(key, sizeof key, "GRADIANT%d_COLOR%d", g, j);
-            const std::uint32_t v = std::uint32_t(r.Integer(key, 0));
+            const std::uint32_t v = r.Colour(key);
             m_Gradient[g][j].Set(std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
         }
     }

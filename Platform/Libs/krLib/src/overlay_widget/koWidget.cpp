@@ -223,7 +223,7 @@ void koWidget::ReadProperties(krINI& d, const char* section)
     if (present("PRIORITY"))
         OnEvent(koEV_PRIORITY, krTextToInt(d.GetValueText()));
     if (present("ZPRIORITY"))
-        m_ZPriority = static_cast<float>(std::atof(d.GetValueText()));
+        m_ZPriority = krTextToFloat(d.GetValueText());
     if (present("USER_ID"))
         OnEvent(koEV_USER_ID, krTextToInt(d.GetValueText()));
     presentFlag("VISIBLE", koEV_VISIBLE, koFLAG_VISIBLE);

@@ -7,6 +7,7 @@
 #include "core/krFile.h"
 #include "core/krFileFunc.h"
 #include "core/krMem.h"
+#include "core/krWholeFile.h"
 
 namespace {
 
@@ -137,19 +138,10 @@ bool lcFileL::Load()
 {
     krString path;
     GetPath(path);
-    krFile file;
-    if (!file.Open(path.GetText(), "rb"))
+    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t, krMEM_SLOT_LOCALISATION>> bytes;
+    if (krLoadWholeFile(path.GetText(), bytes, static_cast<std::size_t>(lcMAX_FILE_BYTES)) != krWHOLE_FILE_LOADED)
         return false;
-    const long size = file.GetSize();
-    if (size < 0 || size > lcMAX_FILE_BYTES) {
-        krREPORT(krERR_WARNING, "LoadTxtFile(): %s is too large", path.GetText());
-        return false;
-    }
-    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t, krMEM_SLOT_LOCALISATION>> bytes(
-        static_cast<std::size_t>(size));
-    const std::size_t got = size > 0 ? file.Read(bytes.data(), 1, bytes.size()) : 0;
-    file.Close();
-    return LoadBytes(bytes.data(), got, path.GetText());
+    return LoadBytes(bytes.data(), bytes.size(), path.GetText());
 }
 
 bool lcFileL::LoadBytes(const std::uint8_t* data, std::size_t size, const char* path)

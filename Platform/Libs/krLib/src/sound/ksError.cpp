@@ -26,7 +26,7 @@ const ksErrorName s_DsNames[] = {
 };
 
 const ksErrorName s_MmNames[] = {
-    {256, "MMIOERR_BASE"},          {258, "MMIOERR_OUTOFMEMORY"},      {259, "MMIOERR_CANNOTOPEN"},
+    {256, "MMIOERR_BASE"},          {257, "MMIOERR_FILENOTFOUND"},     {258, "MMIOERR_OUTOFMEMORY"},      {259, "MMIOERR_CANNOTOPEN"},
     {260, "MMIOERR_CANNOTCLOSE"},   {261, "MMIOERR_CANNOTREAD"},       {262, "MMIOERR_CANNOTWRITE"},
     {263, "MMIOERR_CANNOTSEEK"},    {264, "MMIOERR_CANNOTEXPAND"},     {265, "MMIOERR_CHUNKNOTFOUND"},
     {266, "MMIOERR_UNBUFFERED"},    {267, "MMIOERR_PATHNOTFOUND"},     {268, "MMIOERR_ACCESSDENIED"},
@@ -64,16 +64,13 @@ bool ksError::Error(port::HRESULT code, const char* context)
     }
     if (koCOM::Error(code))
         return true;
-    krREPORT(ksERR_SOUND, "UNKNOWN ERROR CODE) : ERROR");
+    krREPORT(ksERR_SOUND, "(%s)ksError::Error (UNKNOWN ERROR CODE) : ERROR", context ? context : "");
     return true;
 }
 
 bool ksError::MmError(port::MMRESULT code, const char* context)
 {
     const char* name = GetMmErrorName(code);
-    if (name)
-        krREPORT(krERR_TRACE, "(%s)ksError::MmError (%s) : ERROR", context ? context : "", name);
-    else
-        krREPORT(krERR_TRACE, "UNKNOWN ERROR CODE) : ERROR");
+    krREPORT(krERR_TRACE, "(%s)ksError::MmError (%s) : ERROR", context ? context : "", name ? name : "UNKNOWN ERROR CODE");
     return true;
 }

@@ -14,10 +14,11 @@ class ksError {
 public:
     // "(" + context + ")ksError::Error (" + name + ") : ERROR" under the
     // sound kind. A code without a name goes to koCOM::Error; when that does
-    // not report it, the text is "UNKNOWN ERROR CODE) : ERROR". True.
+    // not report it, the name is "UNKNOWN ERROR CODE" (the context kept). True.
     static bool Error(port::HRESULT code, const char* context);
     // The same shape with ")ksError::MmError (" under the trace kind, over the
-    // multimedia I/O error codes (no COM step). True.
+    // multimedia I/O error codes (no COM step; a code without a name is
+    // "UNKNOWN ERROR CODE"). True.
     static bool MmError(port::MMRESULT code, const char* context);
 
     static const char* GetErrorName(port::HRESULT code);

@@ -122,8 +122,12 @@ bool ksSoundDatabase::Load(const char* path)
     Clear();
     CreateEvents();
     krINI document;
-    if (!path || !document.Load(path, true))
+    if (!path)
         return false;
+    if (!document.Load(path, true)) {
+        krREPORT(ksERR_SOUND, "ksSoundDatabase::Load () : %s : cannot be read", path);
+        return false;
+    }
     return Merge(document);
 }
 

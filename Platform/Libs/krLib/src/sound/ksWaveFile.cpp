@@ -44,8 +44,12 @@ bool ksWaveFile::Load(const char* path)
 {
     Free();
     krFile file;
-    if (!path || !file.Open(path, "rb"))
+    if (!path)
         return false;
+    if (!file.Open(path, "rb")) {
+        krREPORT(ksERR_SOUND, "ksWaveFile::Load () : %s : cannot be opened", path);
+        return false;
+    }
     const long size = file.GetSize();
     if (size <= 0 || size > ksWAVE_MAX_FILE_BYTES) {
         krREPORT(ksERR_SOUND, "ksWaveFile::Load () : %s : size %ld refused", path, size);
@@ -129,10 +133,13 @@ bool ksStreamingWaveFile::Open(const char* path)
     port::MMIOINFO info{};
     m_hFile = port::mmioOpenA(const_cast<char*>(path), &info, port::MMIO_READ | port::MMIO_ALLOCBUF);
     if (!m_hFile) {
-        ksError::MmError(info.wErrorRet, "ksStreamingWaveFile::Open () : mmioOpen");
+        char context[512];
+        std::snprintf(context, sizeof context, "ksStreamingWaveFile::Open () : mmioOpen : %s", path ? path : "");
+        ksError::MmError(info.wErrorRet, context);
         return false;
     }
-    if (!ReadMMIO() || m_Format.wFormatTag != port::WAVE_FORMAT_PCM) {
+    if (!ReadMMIO()) {
+        krREPORT(ksERR_SOUND, "ksStreamingWaveFile::Open () : %s : not a RIFF WAVE file with a format", path);
         Close();
         return false;
     }
@@ -143,6 +150,7 @@ bool ksStreamingWaveFile::Open(const char* path)
         return false;
     }
     if (!ResetFile()) {
+        krREPORT(ksERR_SOUND, "ksStreamingWaveFile::Open () : %s : no data chunk", path);
         Close();
         return false;
     }

@@ -1,7 +1,8 @@
-// The one integer reader of text: atoi's rules, saturated to 32 bits, and
-// never past the end of the range it is given.
+// The readers of numbers in text: integers by atoi's rules, saturated to 32
+// bits and never past the end of the range given; real numbers by atof's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -44,4 +45,25 @@ TEST(krNumber, StopsAtTheEndOfTheRange)
     // A range of blanks only, followed by digits outside it.
     const char blanks[] = "   7";
     EXPECT_EQ(krTextToInt(blanks, blanks + 3), 0);
+}
+
+TEST(krNumber, ReadsRealNumbersAsAtofInTheCLocale)
+{
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"2.5", 2.5f},
+        {" \t-0.25e1x", -2.5f}, // blanks, a sign, an exponent, then other text
+        {"+3", 3.0f},
+        {"5s", 5.0f},
+        {"2,5", 2.0f}, // a comma is no decimal point in the C locale
+        {"abc", 0.0f},
+        {"", 0.0f},
+        {".5", 0.5f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(krTextToFloat(c.text), c.value) << c.text;
+    EXPECT_EQ(krTextToFloat(nullptr), 0.0f);
+    EXPECT_TRUE(std::isinf(krTextToFloat("1e999")));
 }

@@ -1,5 +1,6 @@
 // Particle settings files: every key and the values derived from it, the
-// defaults of a missing file, bad values reported and replaced, the child
+// defaults of a missing file, numbers read as the INI documents read them,
+// bad values reported and replaced, the child
 // tree (order, absent names, files that name themselves, size limits), and
 // the particle textures rebuilt byte for byte by their generator.
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(kgParticleSettingsTest, ReadsEveryKeyAsRangesGradientsFlagsAndNames)
                       "VOLUME_X = 2\nVOLUME_Y = 3\n"
                       "GRADIANT0_COLOR5 = 16711935\n"       // 0x00FF00FF: opaque green
                       "GRADIANT1_COLOR127 = 0xFF000080\n"   // hexadecimal, red above 127
-                      "GRADIANT1_COLOR0 = 4278190335\n"     // 0xFF0000FF in decimal
+                      "GRADIANT1_COLOR0 = -16776961\n"      // 0xFF0000FF as a signed decimal
                       "GRADIANT0_COLOR0 = -1\n"             // every byte 255
                       "BURST = 2\nSCRAMBLE = 1\nROTATION = 1 ; a comment\nCHAOTIC_MIX = 0\n"
                       "TEXTURE = sparks\\spark.tga\nRSID = data/particle/Fire.rs\n"
@@ -143,7 +144,7 @@ TEST_F(kgParticleSettingsTest, AMissingFileGivesEveryDefault)
         EXPECT_FALSE(s.GetFlag(kgParticleFlag(f))) << f;
 }
 
-TEST_F(kgParticleSettingsTest, BadValuesAreReportedAndReplaced)
+TEST_F(kgParticleSettingsTest, NumbersAreReadFromTheStartOfTheValueAndBadOnesReportedAndReplaced)
 {
     struct Case {
         const char* lines;
@@ -152,17 +153,24 @@ TEST_F(kgParticleSettingsTest, BadValuesAreReportedAndReplaced)
         const char* report; // a piece of the expected message; null: none
     };
     const std::vector<Case> cases = {
-        {"NBPARTICLE = lots", [](const kgParticleSettings& s) { return s.m_Count; }, 0, "NBPARTICLE = \"lots\""},
+        // The number at the start of the value counts; no number reads 0.
+        {"NBPARTICLE = 12.5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; },
+         12, nullptr},
+        {"NBPARTICLE = 12 5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; },
+         12, nullptr},
+        {"NBPARTICLE = lots", [](const kgParticleSettings& s) { return s.m_Count; }, 0, nullptr},
+        {"DURATION = 5s", [](const kgParticleSettings& s) { return s.m_Duration; }, 5, nullptr},
+        {"DELAY = 2,5", [](const kgParticleSettings& s) { return s.m_Delay; }, 2, nullptr},
         {"NBPARTICLE = -5", [](const kgParticleSettings& s) { return s.m_Count; }, 0, "is negative"},
-        {"NBPARTICLE = 99999999999", [](const kgParticleSettings& s) { return s.m_Count; }, 0, "NBPARTICLE"},
+        {"NBPARTICLE = 99999999999\nLIFE_START = 1\nLIFE_END = 1",
+         [](const kgParticleSettings& s) { return s.m_Count; }, kgPARTICLE_MAX_COUNT, "NBPARTICLE"},
         {"NBPARTICLE = 1000000\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; },
          kgPARTICLE_MAX_COUNT, "1000000"},
-        {"NBPARTICLE = 12 5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; }, 0,
-         "\"12 5\""},
         {"DURATION = nan", [](const kgParticleSettings& s) { return s.m_Duration; }, 0, "DURATION"},
         {"SIZE_START_MIN = 1e39", [](const kgParticleSettings& s) { return s.m_SizeStartMin; }, 0, "SIZE_START_MIN"},
-        {"DELAY = 2,5", [](const kgParticleSettings& s) { return s.m_Delay; }, 0, "DELAY"},
         {"GRADIANT0_COLOR3 = 0x1FFFFFFFF", [](const kgParticleSettings& s) { return s.m_Gradient[0][3].m_Color; }, 0,
+         "GRADIANT0_COLOR3"},
+        {"GRADIANT0_COLOR3 = 0xFFZZ", [](const kgParticleSettings& s) { return s.m_Gradient[0][3].m_Color; }, 0,
          "GRADIANT0_COLOR3"},
         // Particles that would live no time get the least life instead;
         // without particles no life is needed.
@@ -172,7 +180,8 @@ TEST_F(kgParticleSettingsTest, BadValuesAreReportedAndReplaced)
         {"NBPARTICLE = 5\nLIFE_START = 3\nLIFE_END = -1",
          [](const kgParticleSettings& s) { return s.m_LifeRange; }, kgPARTICLE_MIN_LIFE - 3, "no life"},
         {"NBPARTICLE = 0\nLIFE_START = 0", [](const kgParticleSettings& s) { return s.m_LifeStart; }, 0, nullptr},
-        {"BURST = yes", [](const kgParticleSettings& s) { return s.m_Flags[kgPF_BURST]; }, 0, "BURST"},
+        {"BURST = yes", [](const kgParticleSettings& s) { return s.m_Flags[kgPF_BURST]; }, 0, nullptr},
+        {"BURST = 1.0", [](const kgParticleSettings& s) { return s.m_Flags[kgPF_BURST]; }, 1, nullptr},
         {"DURATION = -3 ", [](const kgParticleSettings& s) { return s.m_Duration; }, -3, nullptr},
         {"LIFE_START = +2.5e1", [](const kgParticleSettings& s) { return s.m_LifeStart; }, 25, nullptr},
     };

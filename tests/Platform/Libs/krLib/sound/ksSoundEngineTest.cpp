@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "Platform/Libs/krLib/core/krStringTestReports.h"
 #include "SoundTestSupport.h"
+#include "sound/ksError.h"
 #include "sound/ksListener.h"
+#include "sound/ksSoundDatabase.h"
 
 namespace {
 
@@ -185,6 +188,17 @@ TEST_F(ksSoundEngineTest, DescriptionsReadDefaultsIncludesAndMerges)
     EXPECT_EQ(fresh->GetBufferBytes(), 256);
     EXPECT_EQ(Db()->GetSound(kept)->GetBufferBytes(), 128);
     EXPECT_EQ(Db()->GetSound(kept)->GetDescription(), plain);
+}
+
+TEST_F(ksSoundEngineTest, AMissingDescriptionFileIsReportedWithItsName)
+{
+    const std::string absent = (Scratch() / "MenuSoundDB.ini").string();
+    krTestReportCapture reports({ksERR_SOUND});
+    ksSoundDatabase database;
+    EXPECT_FALSE(database.Load(absent.c_str()));
+    EXPECT_EQ(database.GetDescriptionCount(), 0);
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "ksSoundDatabase::Load () : " + absent + " : cannot be read");
 }
 
 TEST_F(ksSoundEngineTest, StartDelayCountsFromCreation)

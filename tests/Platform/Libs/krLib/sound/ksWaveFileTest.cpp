@@ -1,8 +1,10 @@
 // Both wave readers over the same fixtures: the layouts they take and the
-// damaged files they refuse.
+// damaged or missing files they refuse, each reported with the file's name.
 #include "sound/ksWaveFile.h"
 
+#include "Platform/Libs/krLib/core/krStringTestReports.h"
 #include "SoundTestSupport.h"
+#include "sound/ksError.h"
 
 namespace {
 
@@ -108,24 +110,46 @@ TEST_F(ksWaveFileTest, RefusesDamagedFilesWithBothReaders)
         {"short format", Riff(join(shortFmt, framed("data", data)))},
         {"no data", Riff(fmt)},
     };
+    // Some report of the reader names the file.
+    auto named = [](const krTestReportCapture& reports, const char* file) {
+        for (const auto& r : reports.Reports())
+            if (r.text.find(file) != std::string::npos)
+                return true;
+        return false;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_pName);
         const auto path = Scratch() / "bad.wav";
         WriteFile(path, c.m_Bytes);
-        ksWaveFile whole;
-        EXPECT_FALSE(whole.Load(path.string().c_str()));
-        EXPECT_EQ(whole.GetDataSize(), 0);
-        EXPECT_EQ(whole.GetData(), nullptr);
+        {
+            krTestReportCapture reports({ksERR_SOUND, krERR_TRACE});
+            ksWaveFile whole;
+            EXPECT_FALSE(whole.Load(path.string().c_str()));
+            EXPECT_EQ(whole.GetDataSize(), 0);
+            EXPECT_EQ(whole.GetData(), nullptr);
+            EXPECT_TRUE(named(reports, "bad.wav"));
+        }
+        krTestReportCapture reports({ksERR_SOUND, krERR_TRACE});
         ksStreamingWaveFile stream;
         EXPECT_FALSE(stream.Open(path.string().c_str()));
         EXPECT_FALSE(stream.IsOpen());
+        EXPECT_TRUE(named(reports, "bad.wav"));
     }
     // The whole-file reader needs the format before the data it copies.
     WriteFile(Scratch() / "order.wav", Riff(join(framed("data", data), fmt)));
     ksWaveFile order;
     EXPECT_FALSE(order.Load((Scratch() / "order.wav").string().c_str()));
+    // A missing file is reported with its name by both readers.
+    const std::string none = (Scratch() / "none.wav").string();
+    krTestReportCapture reports({ksERR_SOUND, krERR_TRACE});
     ksWaveFile missing;
-    EXPECT_FALSE(missing.Load((Scratch() / "none.wav").string().c_str()));
+    EXPECT_FALSE(missing.Load(none.c_str()));
+    ksStreamingWaveFile missingStream;
+    EXPECT_FALSE(missingStream.Open(none.c_str()));
+    ASSERT_EQ(reports.Reports().size(), 2u);
+    EXPECT_EQ(reports.Reports()[0].text, "ksWaveFile::Load () : " + none + " : cannot be opened");
+    EXPECT_EQ(reports.Reports()[1].text,
+              "(ksStreamingWaveFile::Open () : mmioOpen : " + none + ")ksError::MmError (MMIOERR_FILENOTFOUND) : ERROR");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
-#include "apPlannerFakes.h"
+#include "tests/AI/ParkBehavior/apPlannerFakes.h"
 
 namespace {
 
