@@ -1,0 +1,365 @@
+// The screenshot tour: one run of the program through what a player meets:
+// the menu pages, a free game, the construction tools, the store, a selected
+// dinosaur with its panel, each information panel, the laboratory without
+// and with dinosaurs, saving and loading, and a campaign's briefing.
+//
+// Under CTest it is a walk that must not crash, leak or lose its way. When
+// the environment variable TAVO_TOUR_DIR names a folder (an absolute path;
+// tools/tour gives one), every stop is also written there as a PNG,
+// "NN-name.png" in the order of the walk, to be looked at by a developer.
+// The tour only looks; the play tests check what the pictures should show.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/dinput/DInput.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "graph/kgColorTypeDx8.h"
+#include "graph/kgImageClass.h"
+#include "overlay_widget/koWidget.h"
+#include "support/FramePixels.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class ScreenshotTour : public ParkPlayFixture {
+protected:
+    ScreenshotTour()
+    {
+        if (const char* folder = std::getenv("TAVO_TOUR_DIR"); folder && *folder)
+            m_Folder = folder;
+    }
+
+    void SetUp() override
+    {
+        if (!m_Folder.empty()) {
+            ASSERT_TRUE(m_Folder.is_absolute()) << "TAVO_TOUR_DIR must be an absolute path: " << m_Folder;
+            std::error_code ec;
+            std::filesystem::create_directories(m_Folder, ec);
+            ASSERT_FALSE(ec) << m_Folder << ": " << ec.message();
+        }
+    }
+
+    // One stop of the tour: a frame is drawn, read back and, when a folder
+    // was named, written as the next numbered picture.
+    void Shot(const char* name)
+    {
+        ASSERT_TRUE(m_Driver.Step(2)) << name;
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+        ASSERT_EQ(static_cast<int>(frame.size()), width * height) << name;
+        ASSERT_GT(width, 0) << name;
+        ++m_Count;
+        if (m_Folder.empty())
+            return;
+        kgImageClass image;
+        ASSERT_TRUE(image.Create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                 kgCOLOR_R8G8B8));
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = image.GetRow(static_cast<std::uint32_t>(y));
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t rgb = frame[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                row[3 * x + 0] = static_cast<std::uint8_t>(rgb);
+                row[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+                row[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
+            }
+        }
+        char file[64];
+        std::snprintf(file, sizeof file, "%02d-%s.png", m_Count, name);
+        EXPECT_TRUE(image.Save((m_Folder / file).string().c_str())) << file;
+    }
+
+    pvwParkInterface* Screen() const { return ParkInterface(); }
+    std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
+    bool Shown(const char* name) const
+    {
+        koWidget* widget = m_Driver.FindWidget(name);
+        return widget && widget->IsVisible();
+    }
+    // Clicks a widget when it is on screen; the tour goes on either way, so
+    // that one screen that traps the player still leaves the others to look
+    // at (the way out is then noted in the test's output).
+    bool Press(const char* name)
+    {
+        const bool pressed = m_Driver.ClickWidget(name);
+        if (!pressed)
+            std::printf("tour: %s is not on screen\n", name);
+        m_Driver.Step(2);
+        return pressed;
+    }
+    // Back to the park's neutral state the way a player does: Escape, then,
+    // when the screen still holds, the interface's own reset (noted).
+    void BackToNeutral(const char* from)
+    {
+        for (int i = 0; i < 2 && State() != pvwSTATE_NEUTRAL; ++i)
+            m_Driver.PressKey(port::DIK_ESCAPE);
+        if (State() != pvwSTATE_NEUTRAL) {
+            std::printf("tour: %s did not go back to the park (state %d)\n", from, State());
+            Screen()->ResetToNeutral();
+        }
+        m_Driver.Step(2);
+    }
+
+    // A wooden enclosure around the ground under the middle of the view,
+    // with the store's first two species in it; the first dinosaur.
+    trsDinosaur* FillAnEnclosure()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        float ground[3];
+        if (!Park()->GetParkScene()->Pick(400, 300, ground) || store->GetEntryCount() < 2)
+            return nullptr;
+        const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35;
+        const std::int32_t y1 = static_cast<std::int32_t>(ground[1]) - 35;
+        trsFence* fence = world->CreateFence(0, x1, y1, x1 + 70, y1 + 70);
+        if (!fence)
+            return nullptr;
+        trsDinosaur* first = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            trsDinosaur* dinosaur = world->CreateDinosaur(store->GetEntry(i)->m_Genotype);
+            if (!dinosaur)
+                return nullptr;
+            saDinosaur* simulated = dinosaur->GetDinosaur();
+            float position[2] = {static_cast<float>(x1 + 20 + 30 * i), static_cast<float>(y1 + 35)};
+            float heading[2] = {1.0f, 0.0f};
+            if (fence->GetFence()->FindPlacement(simulated, position, heading, true)) {
+                fence->GetFence()->AddDinosaur(simulated);
+                fence->GetFence()->EnterDinosaur(simulated, position, heading);
+            }
+            if (!first)
+                first = dinosaur;
+        }
+        return first;
+    }
+
+    // Clicks where the dinosaur is drawn, as a player selects it.
+    void ClickOn(trsDinosaur* dinosaur)
+    {
+        const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+        gscElement* element = dinosaur ? dinosaur->GetSceneElement() : nullptr;
+        float x = 400.0f, y = 300.0f;
+        if (context && element && element->m_pWorldMatrix) {
+            kmVector3 at = element->m_pWorldMatrix->GetPosition();
+            at.z += 1.0f;
+            ProjectToPicture(*context, at, x, y);
+        }
+        m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
+        m_Driver.Step(2);
+    }
+
+    std::filesystem::path m_Folder;
+    int m_Count = 0;
+};
+
+} // namespace
+
+TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
+{
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+
+    // ----- the menu pages
+    Shot("main-menu");
+    struct Page {
+        const char* open;
+        const char* name;
+        const char* back;
+    };
+    const Page pages[] = {{"CAMPAIGN_BUTTON", "campaign-select", "CAMPAIGN_CANCEL_BUTTON"},
+                          {"LOAD_GAME_BUTTON", "load-game", "LOAD_CANCEL_BUTTON"},
+                          {"OPTIONS_BUTTON", "options", "OPTIONS_CANCEL_BUTTON"},
+                          {"CINEMATICS_BUTTON", "cinematics", "CINEMATICS_CANCEL_BUTTON"}};
+    for (const Page& page : pages) {
+        ASSERT_TRUE(Press(page.open)) << page.open;
+        Shot(page.name);
+        ASSERT_TRUE(Press(page.back)) << page.back;
+    }
+    // A clip of the cinematics page, stopped by a click.
+    ASSERT_TRUE(Press("CINEMATICS_BUTTON"));
+    if (m_Driver.ClickListLine("CINEMATICS_LIST", 0)) {
+        m_Driver.Step(2);
+        Press("CINEMATICS_START_BUTTON");
+        m_Driver.Step(4);
+        Shot("cinematics-clip");
+        m_Driver.Click(400, 300);
+        m_Driver.Step(3);
+    }
+    if (m_Driver.GetMenuPage() == mvwPAGE_CINEMATICS)
+        Press("CINEMATICS_CANCEL_BUTTON");
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    // The credits video, stopped by a click.
+    ASSERT_TRUE(Press("CREDITS_BUTTON"));
+    m_Driver.Step(4);
+    Shot("credits");
+    m_Driver.Click(400, 300);
+    m_Driver.Step(3);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    // The free game page before and after its island is chosen.
+    ASSERT_TRUE(Press("FREE_GAME_BUTTON"));
+    Shot("free-game");
+    ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+    Shot("free-game-island");
+
+    // ----- the free game
+    ASSERT_TRUE(Press("FREE_START_BUTTON"));
+    StepUntilMode(vwmMODE_PARK);
+    ASSERT_TRUE(m_Driver.Step(20));
+    Shot("park");
+
+    // ----- the construction tools, each left with Escape
+    struct Tool {
+        const char* open;
+        const char* sub;
+        const char* name;
+    };
+    const Tool tools[] = {{"OPEN_CONSTRUCTION", nullptr, "construction"},
+                          {"OPEN_CONSTRUCTION", "OPEN_CONSTRUCTION_FENCE", "construction-fence"},
+                          {"OPEN_CONSTRUCTION", "OPEN_CONSTRUCTION_ATTRACTION_PREDEF", "construction-predefined-show"},
+                          {"OPEN_CONSTRUCTION", "OPEN_CONSTRUCTION_KIT", "construction-kit"},
+                          {"OPEN_BUILDING", nullptr, "construction-buildings"},
+                          {"OPEN_TRANSPORT", nullptr, "construction-roads"},
+                          {"OPEN_SELLING", nullptr, "selling"}};
+    for (const Tool& tool : tools) {
+        Press(tool.open);
+        if (tool.sub)
+            Press(tool.sub);
+        m_Driver.MoveMouse(300, 300);
+        Shot(tool.name);
+        if (Shown("WARNING_PANEL"))
+            Press("WARNING_OUTCOME_ICON");
+        BackToNeutral(tool.name);
+    }
+
+    // ----- the store with its first entry chosen
+    Press("OPEN_PURCHASE");
+    m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0);
+    Shot("store");
+    Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
+    BackToNeutral("store");
+
+    // ----- the laboratory with no dinosaur in the park
+    Press("OPEN_LABORATORY");
+    Shot("laboratory-empty");
+    Press("CANCEL_LAB_MENU");
+    BackToNeutral("laboratory-empty");
+    Shot("park-after-laboratory");
+
+    // ----- a selected dinosaur and its panel
+    trsDinosaur* dinosaur = FillAnEnclosure();
+    ASSERT_NE(dinosaur, nullptr);
+    ASSERT_TRUE(m_Driver.Step(10));
+    ClickOn(dinosaur);
+    Shot("dinosaur-selected");
+    for (const char* button :
+         {"DINO_INFO_BESOINS_BUTTON", "DINO_INFO_FOOD_PREF_BUTTON", "DINO_INFO_CALENDAR_BUTTON",
+          "DINO_INFO_VAL_CALCU_BUTTON"}) {
+        if (!Shown(button))
+            continue;
+        Press(button);
+        Shot((std::string("dinosaur-panel-") + button).c_str());
+    }
+    BackToNeutral("dinosaur-selected");
+
+    // ----- each information panel, opened and closed by its button
+    struct Panel {
+        const char* open;
+        const char* name;
+    };
+    const Panel panels[] = {{"OPEN_DINO_LIST_PANEL", "panel-dinosaurs"}, {"OPEN_SHOW_LIST_PANEL", "panel-shows"},
+                            {"OPEN_PADDOCK_LIST_PANEL", "panel-enclosures"}, {"OPEN_BUDGET_PANEL", "panel-budget"},
+                            {"OPEN_VISITOR_PANEL", "panel-visitors"}, {"OPEN_OPTIONS", "panel-options"}};
+    for (const Panel& panel : panels) {
+        Press(panel.open);
+        Shot(panel.name);
+        if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
+            Press(panel.open);
+        if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
+            m_Driver.PressKey(port::DIK_ESCAPE);
+    }
+
+    // ----- the laboratory with dinosaurs: the menu, a patient, the screens
+    Park()->GetSimulation()->GetPark()->GetFinance().m_Balance = 200000;
+    Press("OPEN_LABORATORY");
+    Shot("laboratory");
+    bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+    if (list && list->GetRowButton(0) && list->GetRowButton(0)->IsVisible()) {
+        koWidget* row = list->GetRowButton(0);
+        m_Driver.Click(static_cast<int>(row->GetX() + row->GetWidth() / 2.0f),
+                       static_cast<int>(row->GetY() + row->GetHeight() / 2.0f));
+        Shot("laboratory-patient");
+    }
+    struct LabScreen {
+        const char* open;
+        const char* name;
+        const char* back;
+    };
+    const LabScreen screens[] = {{"SELECT_LAB_MODIFY", "laboratory-mutation", "MODIFY_BACK"},
+                                 {"SELECT_LAB_CLONE", "laboratory-cloning", "CLONE_BACK"},
+                                 {"SELECT_LAB_FRIDGE", "laboratory-fridge", "FRIDGE_BACK"},
+                                 {"SELECT_LAB_BREED", "laboratory-breeding", "BREED_BACK"}};
+    for (const LabScreen& screen : screens) {
+        if (!Press(screen.open))
+            continue;
+        Shot(screen.name);
+        Press(screen.back);
+    }
+    Press("CANCEL_LAB_MENU");
+    BackToNeutral("laboratory");
+
+    // ----- saving and loading through the options panel
+    Press("OPEN_OPTIONS");
+    Press("OPTIONS_MENU_SAVE_BUTTON");
+    Press("OPTIONS_NAME_SLOT");
+    if (koWidget* slot = m_Driver.FindWidget("OPTIONS_NAME_SLOT"))
+        slot->SetText(nullptr);
+    m_Driver.TypeText("tour");
+    Shot("save");
+    Press("OPTIONS_VALIDATE_BUTTON");
+    Press("OPEN_OPTIONS");
+    Press("OPTIONS_MENU_LOAD_BUTTON");
+    m_Driver.ClickListLine("OPTIONS_SAVE_NAMES_LIST", 0);
+    Shot("load");
+    Press("OPTIONS_VALIDATE_BUTTON");
+    ASSERT_TRUE(m_Driver.Step(10));
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    Shot("park-loaded");
+
+    // ----- back to the menu after the question, then a campaign's briefing
+    if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
+        m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(Press("OPTIONS_MENU_EXIT_ICON"));
+    Shot("return-to-menu-question");
+    ASSERT_TRUE(Press("REQUEST_VALIDATE_ICON"));
+    StepUntilMenu();
+    ASSERT_TRUE(Press("CAMPAIGN_BUTTON"));
+    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+    ASSERT_TRUE(Press("CAMPAIGN_START_BUTTON"));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
+    Shot("campaign-info");
+    ASSERT_TRUE(Press("CAMPAIGN_INFO_START_BUTTON"));
+    StepUntilMode(vwmMODE_PARK);
+    ASSERT_TRUE(m_Driver.Step(5));
+    Shot("campaign-briefing");
+    Press("MISSION_PANEL_OUTCOME_OK");
+    Shot("campaign-park");
+}
