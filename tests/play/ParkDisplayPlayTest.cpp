@@ -194,7 +194,10 @@ TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheC
         b = {w->GetX(), w->GetY(), w->GetX() + w->GetWidth(), w->GetY() + w->GetHeight()};
         return true;
     };
+    // The HUD's panels; the minimap's picture follows the camera, so only
+    // the first four are compared pixel for pixel.
     static const char* const kHud[] = {"GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL"};
+    constexpr int kCompared = 4;
     // The tools, each opened from the neutral screen (the kit through the
     // construction panel), with the panel it shows.
     struct Tool {
@@ -243,10 +246,13 @@ TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheC
                 }
             EXPECT_GT(changed * 10, total * 8) << changed << " of " << total << " pixels of " << tool.panel;
         }
-        // Every HUD panel is still drawn as it was.
-        for (const char* name : kHud) {
+        // Every HUD panel is still shown, and drawn as it was.
+        for (int k = 0; k < 5; ++k) {
+            const char* name = kHud[k];
             Box hud{};
             ASSERT_TRUE(box(name, hud)) << name << " hidden";
+            if (k >= kCompared)
+                continue;
             int same = 0, total = 0;
             for (float y = hud.y0 + 2.0f; y < hud.y1 - 2.0f; y += 5.0f)
                 for (float x = hud.x0 + 2.0f; x < hud.x1 - 2.0f; x += 5.0f, ++total) {
