@@ -128,7 +128,9 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_PANEL")->IsVisible());
     auto* list = static_cast<koWidgetListBox*>(m_Driver.FindWidget("DINO_ACHAT_SAVE_NAMES_LIST"));
     EXPECT_EQ(list->GetLineCount(), store->GetEntryCount());
-    EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
+    // The first opening shows the first entry at once.
+    EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
+    EXPECT_EQ(Text("DINO_ACHAT_SAVE_PRICE_SLOT"), std::to_string(price));
     ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0));
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());

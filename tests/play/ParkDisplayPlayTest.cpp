@@ -1,7 +1,10 @@
 // What a player sees of the park's surroundings in the free game: the sky
 // above the horizon and the sea around the island when the view looks out
 // from the shore, and the minimap's top view of the island with the park's
-// enclosures marked in their colour.
+// enclosures marked in their colour; a built road on the ground in its own
+// colour with sharp sides; and the park screen's panels (gauges, clock,
+// tools, minimap, camera buttons) staying drawn in front of the view while
+// the store and the construction tools are open beside them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,8 +18,14 @@
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkSky.h"
 #include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spRoadSegment.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "overlay_widget/koWidget.h"
+#include "support/FramePixels.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "support/ParkPlay.h"
 
@@ -116,6 +125,145 @@ TEST_F(ParkDisplayPlayTest, TheFreeGameShowsSkySeaAndAMinimapOfTheIsland)
     EXPECT_NEAR(Red(fence), 0x3C, 16) << std::hex << fence;
     EXPECT_NEAR(Green(fence), 0x20, 16) << std::hex << fence;
     EXPECT_NEAR(Blue(fence), 0xF0, 16) << std::hex << fence;
+}
+
+TEST_F(ParkDisplayPlayTest, ABuiltRoadLiesOnTheGroundInTheRoadColourWithSharpSides)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    float ground[3];
+    ASSERT_TRUE(Scene()->Pick(400, 300, ground));
+    spPark* park = Park()->GetSimulation()->GetPark();
+    const std::int32_t x0 = static_cast<std::int32_t>(ground[0]) / 4 * 4 - 40;
+    const std::int32_t y0 = static_cast<std::int32_t>(ground[1]) / 4 * 4;
+    spRoadSegment* road = park->GetRoadNetwork().AddRoad(x0, y0, x0 + 80, y0, true);
+    ASSERT_NE(road, nullptr);
+    std::int32_t bx0, by0, bx1, by1;
+    road->GetBounds(bx0, by0, bx1, by1);
+    Scene()->SetGroundDirty();
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // From 60 units above, looking down onto the road's middle.
+    const float cy = 0.5f * static_cast<float>(by0 + by1 + 1);
+    const float cx = 0.5f * static_cast<float>(bx0 + bx1 + 1);
+    Look(kmVector3(cx, cy - 30.0f, ground[2] + 60.0f), kmVector3(cx, cy, ground[2]));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> frame = DrawAndRead(width, height);
+    ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+    const gscGraphicContext& context = *Scene()->GetGraphicContext();
+    auto at = [&](float x, float y, std::uint32_t& colour) {
+        float px = 0.0f, py = 0.0f;
+        if (!ProjectToPicture(context, kmVector3(x, y, ground[2]), px, py) || px < 0.0f || py < 0.0f ||
+            px >= float(width) || py >= float(height))
+            return false;
+        colour = frame[static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)];
+        return true;
+    };
+    // Along the road: its middle in the road colour (the ground's grain
+    // over it), and three units beside its side the ground, plainly not
+    // the road (a blurred road bleeds its colour there).
+    int samples = 0, roadColoured = 0, sharp = 0;
+    for (float x = cx - 24.0f; x <= cx + 24.0f; x += 4.0f) {
+        std::uint32_t middle = 0, beside = 0;
+        ASSERT_TRUE(at(x, cy, middle));
+        ASSERT_TRUE(at(x, static_cast<float>(by1) + 4.0f, beside));
+        ++samples;
+        roadColoured += ColourDifference(middle, 0xFDC689u) < 100;
+        sharp += ColourDifference(middle, beside) > 150;
+    }
+    EXPECT_GT(roadColoured * 10, samples * 8) << roadColoured << " of " << samples << " in the road colour";
+    EXPECT_GT(sharp * 10, samples * 8) << sharp << " of " << samples << " plainly apart from the ground beside";
+}
+
+TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheConstructionToolsAreOpen)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> neutral = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(static_cast<int>(neutral.size()), width * height);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto box = [&](const char* name, Box& b) {
+        koWidget* w = m_Driver.FindWidget(name);
+        if (!w || !w->IsVisible())
+            return false;
+        b = {w->GetX(), w->GetY(), w->GetX() + w->GetWidth(), w->GetY() + w->GetHeight()};
+        return true;
+    };
+    // The HUD's panels; the minimap's picture follows the camera, so only
+    // the first four are compared pixel for pixel.
+    static const char* const kHud[] = {"GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL"};
+    constexpr int kCompared = 4;
+    // The tools, each opened from the neutral screen (the kit through the
+    // construction panel), with the panel it shows.
+    struct Tool {
+        const char* button;
+        const char* then;
+        const char* panel;
+    };
+    const Tool kTools[] = {{"OPEN_PURCHASE", nullptr, "DINO_ACHAT_SAVE_PANEL"},
+                           {"OPEN_CONSTRUCTION", nullptr, "CONSTRUCTION_PANEL"},
+                           {"OPEN_CONSTRUCTION", "OPEN_CONSTRUCTION_KIT", nullptr},
+                           {"OPEN_TRANSPORT", nullptr, "CONSTRUCTION_ROAD_METRO_PANEL"},
+                           {"OPEN_BUILDING", nullptr, "CONSTRUCTION_BUILDINGS_PANEL"}};
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.then ? tool.then : tool.button);
+        ASSERT_TRUE(m_Driver.ClickWidget(tool.button));
+        ASSERT_TRUE(m_Driver.Step(2));
+        if (tool.then) {
+            ASSERT_TRUE(m_Driver.ClickWidget(tool.then));
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
+        m_Driver.MoveMouse(400, 300);
+        ASSERT_TRUE(m_Driver.Step(3));
+        const std::vector<std::uint32_t> open = m_Driver.ReadFrame(width, height);
+        ASSERT_EQ(open.size(), neutral.size());
+        Box panel{};
+        if (tool.panel) {
+            ASSERT_TRUE(box(tool.panel, panel)) << tool.panel << " is not shown";
+            // Inside the screen, clear of the HUD.
+            EXPECT_GE(panel.x0, 0.0f);
+            EXPECT_GE(panel.y0, 0.0f);
+            EXPECT_LE(panel.x1, float(width));
+            EXPECT_LE(panel.y1, float(height));
+            for (const char* name : kHud) {
+                Box hud{};
+                ASSERT_TRUE(box(name, hud)) << name;
+                EXPECT_TRUE(panel.x1 <= hud.x0 || hud.x1 <= panel.x0 || panel.y1 <= hud.y0 || hud.y1 <= panel.y0)
+                    << tool.panel << " overlaps " << name;
+            }
+            // The panel is drawn over the view: its pixels are not the
+            // world's.
+            int changed = 0, total = 0;
+            for (float y = panel.y0 + 4.0f; y < panel.y1 - 4.0f; y += 8.0f)
+                for (float x = panel.x0 + 4.0f; x < panel.x1 - 4.0f; x += 8.0f, ++total) {
+                    const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+                    changed += ColourDifference(open[i], neutral[i]) > 30;
+                }
+            EXPECT_GT(changed * 10, total * 8) << changed << " of " << total << " pixels of " << tool.panel;
+        }
+        // Every HUD panel is still shown, and drawn as it was.
+        for (int k = 0; k < 5; ++k) {
+            const char* name = kHud[k];
+            Box hud{};
+            ASSERT_TRUE(box(name, hud)) << name << " hidden";
+            if (k >= kCompared)
+                continue;
+            int same = 0, total = 0;
+            for (float y = hud.y0 + 2.0f; y < hud.y1 - 2.0f; y += 5.0f)
+                for (float x = hud.x0 + 2.0f; x < hud.x1 - 2.0f; x += 5.0f, ++total) {
+                    const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+                    same += ColourDifference(open[i], neutral[i]) <= 30;
+                }
+            EXPECT_GT(same * 10, total * 9) << name << ": " << same << " of " << total << " pixels as before";
+        }
+        ParkInterface()->ResetToNeutral();
+        ASSERT_TRUE(m_Driver.Step(3));
+    }
 }
 
 } // namespace

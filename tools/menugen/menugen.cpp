@@ -57,31 +57,49 @@ Picture MakeBackground(const Page& page, std::uint32_t seed)
 {
     const int w = 800, h = 600, horizon = 380;
     Picture picture(w, h, 3);
-    // Sky and sea in flat bands.
-    const int skyBands = 12;
+    // Sky and sea in smooth gradients: one colour a row, so the run-length
+    // picture stays small, changing by at most a level or so between rows.
     for (int y = 0; y < horizon; ++y)
-        picture.Fill(0, y, w, y + 1, Mix(page.skyTop, page.skyBottom, double(y * skyBands / horizon) / (skyBands - 1)));
-    const int seaBands = 6;
+        picture.Fill(0, y, w, y + 1, Mix(page.skyTop, page.skyBottom, std::pow(double(y) / (horizon - 1), 1.4)));
     for (int y = horizon; y < h; ++y)
-        picture.Fill(0, y, w, y + 1,
-                     Scale(page.sea, 1.2 - 0.5 * double((y - horizon) * seaBands / (h - horizon)) / seaBands));
-    // A low sun.
+        picture.Fill(0, y, w, y + 1, Scale(page.sea, 1.2 - 0.5 * double(y - horizon) / (h - horizon)));
+    // A low sun with a soft glow around it.
     Random random(seed);
     const int sunX = 120 + int(random.Unit() * 560), sunY = horizon - 70, sunR = 46;
-    for (int y = sunY - sunR; y <= sunY + sunR; ++y)
-        for (int x = sunX - sunR; x <= sunX + sunR; ++x)
-            if ((x - sunX) * (x - sunX) + (y - sunY) * (y - sunY) <= sunR * sunR && y < horizon)
-                picture.Set(x, y, Mix(page.skyBottom, Rgb{255, 245, 210}, 0.7));
-    // Two ranges of hills, each column's height held over 8 pixels.
+    const Rgb sun = Mix(page.skyBottom, Rgb{255, 245, 210}, 0.7);
+    for (int y = sunY - 3 * sunR; y < horizon; ++y)
+        for (int x = sunX - 3 * sunR; x <= sunX + 3 * sunR; ++x) {
+            if (x < 0 || x >= w || y < 0)
+                continue;
+            const double d = std::sqrt(double((x - sunX) * (x - sunX) + (y - sunY) * (y - sunY)));
+            const std::uint8_t* p = &picture.pixels[(std::size_t(y) * w + x) * 3];
+            const Rgb here{p[2], p[1], p[0]};
+            if (d <= sunR - 0.5)
+                picture.Set(x, y, sun);
+            else if (d <= sunR + 0.5)
+                picture.Set(x, y, Mix(here, sun, sunR + 0.5 - d));
+            else if (d < 3.0 * sunR)
+                picture.Set(x, y, Mix(here, sun, 0.25 * std::pow(1.0 - (d - sunR) / (2.0 * sunR), 2.0)));
+        }
+    // Two ranges of hills, their crest followed pixel by pixel and its edge
+    // blended into what lies behind.
     for (int range = 0; range < 2; ++range) {
         const double a = 20 + random.Unit() * 30, f1 = 0.004 + random.Unit() * 0.006, f2 = 0.015 + random.Unit() * 0.01;
         const double p1 = random.Unit() * 6.28, p2 = random.Unit() * 6.28;
         const int base = horizon - (range == 0 ? 40 : 10);
         const Rgb colour = range == 0 ? Mix(page.hills, page.skyBottom, 0.45) : page.hills;
-        for (int x0 = 0; x0 < w; x0 += 8) {
-            const double v = a * (1.0 + std::sin(x0 * f1 + p1)) + 0.4 * a * std::sin(x0 * f2 + p2);
-            const int top = base - int(v) / 4 * 4;
-            picture.Fill(x0, top, x0 + 8, horizon, colour);
+        for (int x = 0; x < w; ++x) {
+            const double v = a * (1.0 + std::sin(x * f1 + p1)) + 0.4 * a * std::sin(x * f2 + p2);
+            const double crest = base - v;
+            const int top = int(std::floor(crest));
+            for (int y = top < 0 ? 0 : top; y < horizon; ++y) {
+                if (y == top) {
+                    const std::uint8_t* p = &picture.pixels[(std::size_t(y) * w + x) * 3];
+                    picture.Set(x, y, Mix(Rgb{p[2], p[1], p[0]}, colour, 1.0 - (crest - top)));
+                } else {
+                    picture.Set(x, y, colour);
+                }
+            }
         }
     }
     // The panel behind the widgets: a darker frame around a flat field.
@@ -166,6 +184,7 @@ struct Text {
 };
 
 const Text kTexts[] = {
+    {"&MENU_TITLE", u"Tavo Island", u"Tavo Island"},
     {"&MENU_FREE_GAME", u"Free game", u"Partie libre"},
     {"&MENU_CAMPAIGN", u"Campaign", u"Campagne"},
     {"&MENU_LOAD_GAME", u"Load a game", u"Charger une partie"},

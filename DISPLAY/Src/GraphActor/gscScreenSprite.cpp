@@ -67,7 +67,18 @@ bool gscScreenSprite::GetScreenPosition(const gscGraphicContext& context, gscScr
         return false;
     out.m_X = p[0] + m_OffsetX;
     out.m_Y = p[1] + m_OffsetY;
-    out.m_Depth = p[2];
+    // Sprites lie at the front of the view's own depth range: over the
+    // world, as they always were, but behind every panel drawn over the view
+    // (the 2-D sets test depth, and a panel's depth lies nearer than the
+    // view's range).
+    float nearest = 0.0f, farthest = 1.0f;
+    if (const kgViewPort* viewport = context.m_Viewport.GetViewPort()) {
+        nearest = viewport->m_MinZ;
+        farthest = viewport->m_MaxZ;
+    }
+    const float step = (farthest - nearest) * 0.001f;
+    out.m_Depth = nearest + step;
+    out.m_BackDepth = nearest + 2.0f * step;
     const kmVector3 a = m_Anchor.GetPosition();
     const kmVector3 c = context.m_Camera.GetPosition();
     const float d = std::sqrt((a.x - c.x) * (a.x - c.x) + (a.y - c.y) * (a.y - c.y) + (a.z - c.z) * (a.z - c.z));
@@ -104,10 +115,10 @@ void gscScreenBar::Draw(gscGraphicContext& context)
     kgPrimitiveBatcher* batcher = g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;
     if (!batcher)
         return;
-    // Flat shapes are drawn without a depth test, in the order they are
-    // given: the back frame first, the fill over it (the fill drawn first
-    // would be covered by the back and the bar would show black).
-    batcher->DrawRect2D(b0, b1, p.m_Depth + 0.01f, kgColor((m_BackColour & 0x00FFFFFFu) | alpha), true);
+    // The back frame first, the fill over it and a little nearer: whether the
+    // flat shapes are depth-tested or drawn in the order given, the fill shows
+    // on its back (the fill drawn first would be covered and the bar show black).
+    batcher->DrawRect2D(b0, b1, p.m_BackDepth, kgColor((m_BackColour & 0x00FFFFFFu) | alpha), true);
     batcher->DrawRect2D(f0, f1, p.m_Depth, kgColor((m_FillColour & 0x00FFFFFFu) | alpha), true);
 }
 

@@ -26,10 +26,13 @@ public:
     const gscElement* m_pElement = nullptr;
 };
 
+// Where a sprite is drawn: x and y in the view, the depth of the sprite and
+// of what lies just behind it (a bar's back), and the fade.
 struct gscScreenPoint {
     float m_X = 0.0f;
     float m_Y = 0.0f;
     float m_Depth = 0.0f;
+    float m_BackDepth = 0.0f;
     float m_Fade = 0.0f;
 };
 

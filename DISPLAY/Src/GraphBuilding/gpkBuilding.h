@@ -81,14 +81,20 @@ struct gpkGroundDirtyHook {
     }
 };
 
-// The icon over a building that no road reaches (not for decorations).
+// The icon over a building that no road reaches. Decorations need no road,
+// and a lunch door stands in its enclosure's wall where no road can lead
+// (the farmers reach it across the ground): neither ever shows it.
 class gpkNotConnectedIcon {
 public:
     static constexpr const char* kTexture = "DATA\\graphics\\TEXTURES\\actors\\billboard\\indics_not_connected.tga";
     gpkNotConnectedIcon(const spBuilding* building, const gscElement* element, std::int32_t category);
     void Update();
     void Draw(gscGraphicContext& context);
-    bool IsShown() const { return !m_bHidden && m_Category != pwdBUILDING_DECORATION; }
+    bool IsShown() const { return !m_bHidden && NeedsRoad(m_Category); }
+    static bool NeedsRoad(std::int32_t category)
+    {
+        return category != pwdBUILDING_DECORATION && category != pwdBUILDING_LUNCHDOOR;
+    }
 
 private:
     bool m_bHidden = true;

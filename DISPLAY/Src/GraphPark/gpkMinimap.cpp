@@ -17,9 +17,9 @@ constexpr float kPi = 3.14159265358979f;
 } // namespace
 
 // The ground pictures are composed back to front: the engine's 2-D sets
-// draw without a depth test and replay colour rectangles before images, so
-// the background image is drawn and flushed first and the layers go over
-// it in their order.
+// replay colour rectangles before images, so the background image is drawn
+// and flushed first (at the far depth 1.0) and the layers go over it in
+// their order.
 void gpkDrawGroundBackground(const kgTextureID& image, float width, float height)
 {
     kgPrimitiveBatcher* batcher = g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;

@@ -47,6 +47,9 @@ pvwStateDinosaurPurchase::pvwStateDinosaurPurchase(pvwParkContext* context, cons
                                                    spSimuManager* simulation, pwdWorldManager* world)
     : pvwParkState(pvwSTATE_DINOSAUR_PURCHASE, "DINOSAUR_PURCHASE", context), m_pSimulation(simulation), m_pWorld(world)
 {
+    // The store opens the first time on its first entry, so the preview,
+    // the description and the gauges show something before any click.
+    m_SelectedIndex = 0;
     m_pPanel = bvwFindWidget("DINO_ACHAT_SAVE_PANEL");
     m_pStoreList = AsList(bvwFindWidget("DINO_ACHAT_SAVE_NAMES_LIST"));
     m_pBuy = bvwFindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE");

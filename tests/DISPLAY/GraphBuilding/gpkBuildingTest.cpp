@@ -142,7 +142,7 @@ TEST_F(gpkBuildingTest, ALandscapeObjectStandsScaledAndTurnedAtItsPlace)
     EXPECT_EQ(palm.GetChildren().size(), 2u);
 }
 
-TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButNeverOnADecoration)
+TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButNeverOnADecorationOrALunchDoor)
 {
     spBuilding simulated(10, 20, 0, &m_Record, nullptr, nullptr, nullptr, 0);
     auto building = Make(simulated);
@@ -152,11 +152,20 @@ TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButN
     simulated.m_RoadConnected = 1;
     building->Update(0.0f);
     EXPECT_FALSE(building->GetIcon().IsShown());
-    m_Design.m_Category = pwdBUILDING_DECORATION;
-    auto statue = Make(simulated);
+    // Buildings no road can reach: a statue, and a lunch door in its
+    // enclosure's wall.
     simulated.m_RoadConnected = 0;
-    statue->Update(0.0f);
-    EXPECT_FALSE(statue->GetIcon().IsShown());
+    for (std::int32_t category : {pwdBUILDING_DECORATION, pwdBUILDING_LUNCHDOOR}) {
+        m_Design.m_Category = category;
+        auto unreachable = Make(simulated);
+        unreachable->Update(0.0f);
+        EXPECT_FALSE(unreachable->GetIcon().IsShown()) << "category " << category;
+    }
+    // A farm feeds the lunch doors but is reached by the road tool's roads.
+    m_Design.m_Category = pwdBUILDING_FARM;
+    auto farm = Make(simulated);
+    farm->Update(0.0f);
+    EXPECT_TRUE(farm->GetIcon().IsShown());
 }
 
 TEST_F(gpkBuildingTest, TheSelectedBuildingTakesTheBuildingMarkerOutsideTheGroundPassAndIsForgottenWhenItGoes)

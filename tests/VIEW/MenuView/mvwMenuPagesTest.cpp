@@ -520,8 +520,9 @@ TEST(menugen, RegeneratesTheCommittedMenuAndParkPicturesAndTextsByteForByte)
             std::filesystem::path("data/overlay") / std::filesystem::relative(entry.path(), out);
         const std::string made = ReadBytes(entry.path());
         EXPECT_EQ(made, ReadBytes(committed)) << committed;
-        // Flat-shaded pictures stay small.
-        EXPECT_LT(made.size(), 40000u) << committed;
+        // Run-length pictures of one colour a row (smooth gradients, flat
+        // panels) stay small.
+        EXPECT_LT(made.size(), 64000u) << committed;
         ++files;
     }
     // The menu's 15 files and the park screen's 9 pictures.

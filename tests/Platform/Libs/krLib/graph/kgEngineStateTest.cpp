@@ -265,7 +265,7 @@ TEST_F(kgEngineStateFileTest, CommentsIncludesAndTheSetsName)
     set.LoadFile((m_Dir / "My.Set.ini").c_str());
     EXPECT_STREQ(set.m_Name.GetText(), "My.Set");
     EXPECT_EQ(set.m_FillMode, 3);     // Line, then Solid from Data/States/Common2D.ini
-    EXPECT_EQ(set.m_ZBuffer, 2);      // from the included file
+    EXPECT_EQ(set.m_ZBuffer, 1);      // from the included file (the 2-D sets test depth)
     EXPECT_EQ(set.m_Fog, 1);          // the line after the include wins
     ASSERT_EQ(capture.Reports().size(), 1u); // the bad line; a missing include is silent
     EXPECT_EQ(capture.Reports()[0].text, "code inconnu: bad");

@@ -188,7 +188,7 @@ TEST_F(kgGraphObjectsTest, DefaultSetsAreLoadedWithTheirNamesHandlesAndGlobalLis
     EXPECT_EQ(Named(kgSTATE_SET_TEXTURE_TWO_SIDED).m_CullMode, kgSTATE_CULL_BOTH);
     // included files took effect
     EXPECT_EQ(Named(kgSTATE_SET_TEXTURE_LIGHTED).m_Stage[0].m_ColorOp, 4);
-    EXPECT_EQ(Named(kgSTATE_SET_SHAPE_COLOR_2D).m_ZBuffer, kgSTATE_NO);
+    EXPECT_EQ(Named(kgSTATE_SET_SHAPE_COLOR_2D).m_ZBuffer, kgSTATE_YES);
 
     std::vector<kgRenderStateID> global;
     m_pStates->GetGlobalStates(global);
