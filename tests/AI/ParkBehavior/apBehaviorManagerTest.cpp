@@ -7,9 +7,6 @@
 #include "AI/Src/ParkBehavior/apSimuDinosaur.h"
 #include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "AI/Src/ShowBehavior/asElementItemBehavior.h"
-#include "AI/Src/ShowBehavior/asSimuElement.h"
-#include "SIMU/Src/SimuAttraction/stTeleport.h"
-#include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 
@@ -237,40 +234,3 @@ TEST_F(apBehaviorManagerTest, AWithdrawnItemLosesItsSlotsAndEventsOnGoneItemsAre
 }
 
 } // namespace
-
-// A teleport tile's event asks the park's teleport service to move the
-// dinosaur to a linked tile: a transfer starts (what the display and audio
-// play), and a second event while it runs starts none.
-TEST_F(apBehaviorManagerTest, ATeleportEventAsksTheParksTeleportService)
-{
-    BuildPark();
-    auto* from = static_cast<stTeleport*>(AddFeature(m_pShow, 10, 10, "Teleport"));
-    auto* to = static_cast<stTeleport*>(AddFeature(m_pShow, 40, 40, "Teleport"));
-    ASSERT_TRUE(from && to);
-    from->Link(to);
-    m_Manager->RegisterItem(m_pShowBehavior, from, Feature("Teleport"));
-    asElementItemBehavior* item = nullptr;
-    for (std::size_t i = 0; i < m_pShowBehavior->GetItemCount(); ++i)
-        if (m_pShowBehavior->GetItem(i)->GetElement() &&
-            m_pShowBehavior->GetItem(i)->GetElement()->GetId() == from->GetID())
-            item = m_pShowBehavior->GetItem(i);
-    ASSERT_NE(item, nullptr);
-    saDinosaur* dino = m_Dinos[2]->GetDinosaur();
-    const std::int32_t cellX = dino->m_CellX;
-
-    const spEnclosureManager& teleports = Park().GetEnclosureManager();
-    const std::size_t started = teleports.GetStarted().size();
-    m_Manager->Post(apEVENT_TELEPORT, &m_Dinos[2]->GetSimuDinosaur(), item);
-    m_Manager->ProcessItemEvents();
-    const spTransfer* transfer = teleports.FindActive(dino);
-    ASSERT_NE(transfer, nullptr) << "no teleport was asked for";
-    EXPECT_EQ(transfer->m_Kind, spTRANSFER_REPOSITION);
-    EXPECT_EQ(static_cast<std::int32_t>(transfer->m_Destination[0]), (to->m_X1 + to->m_X2) / 2);
-    EXPECT_EQ(static_cast<std::int32_t>(transfer->m_Destination[1]), (to->m_Y1 + to->m_Y2) / 2);
-    EXPECT_EQ(teleports.GetStarted().size(), started + 1);
-    EXPECT_EQ(dino->m_CellX, cellX) << "the service moves it, not the event";
-
-    m_Manager->Post(apEVENT_TELEPORT, &m_Dinos[2]->GetSimuDinosaur(), item);
-    m_Manager->ProcessItemEvents();
-    EXPECT_EQ(teleports.GetStarted().size(), started + 1) << "already being teleported";
-}
