@@ -193,8 +193,7 @@ TEST_F(apVisitorBehaviorTest, TheChoiceKeepsToTheAttractionRadiusAndMayTakeTheEn
     for (float& w : m_Weights.m_W)
         w = 0.0f;
     m_Weights.m_W[5] = 100.0f;
-    m_Weights.m_W[6] = 101.0f;
-    m_Manager->Init(m_pDesign.get(), &m_Weights);
+    m_Weights.m_W[6] = 101.0f; // the manager reads the fixture's weights
     saVisitor& v = Sim();
     auto& shop = const_cast<pwdBuildingData&>(*m_pShop->GetRecord());
     auto& entrance = const_cast<pwdBuildingData&>(*m_pEntrance->GetRecord());
