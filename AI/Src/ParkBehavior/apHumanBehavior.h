@@ -67,7 +67,6 @@ public:
     std::int32_t GetResult() const { return m_Result; }
     void SetResult(std::int32_t result) { m_Result = result; }
     spBuilding* GetCurrentBuilding() const { return m_pCurrent; }
-    void SetCurrentBuilding(spBuilding* building) { m_pCurrent = building; }
     spBuilding* GetDestination() const { return m_pDestination; }
     void SetDestination(spBuilding* building) { m_pDestination = building; }
     const spRoadJunctionList& GetRoute() const { return m_Route; }

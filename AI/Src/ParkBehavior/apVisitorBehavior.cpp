@@ -182,13 +182,6 @@ bool apVisitorBehavior::PassesShowTiming(const spBuilding* building)
            t <= a;
 }
 
-void apVisitorBehavior::OffsetTo(const spBuilding* building, std::int64_t& dx, std::int64_t& dy) const
-{
-    // The building's cell: the middle of its footprint.
-    dx = (static_cast<std::int64_t>(building->m_MinX) + building->m_MaxX) / 2 - m_pHuman->m_CellX;
-    dy = (static_cast<std::int64_t>(building->m_MinY) + building->m_MaxY) / 2 - m_pHuman->m_CellY;
-}
-
 float apVisitorBehavior::Score(const spBuilding* building)
 {
     const apVisitorWeights& w = Weights();
@@ -200,8 +193,8 @@ float apVisitorBehavior::Score(const spBuilding* building)
     // The weights should keep the random span at 1 or more; a smaller one
     // draws nothing rather than dividing by zero.
     const float random = range >= 1 ? static_cast<float>(port::rand() % range) : 0.0f;
-    std::int64_t dx = 0, dy = 0;
-    OffsetTo(building, dx, dy);
+    const std::int32_t dx = building->m_RoadJunction.m_X - m_pHuman->m_CellX;
+    const std::int32_t dy = building->m_RoadJunction.m_Y - m_pHuman->m_CellY;
     const float price = building->GetRecord() ? static_cast<float>(building->GetRecord()->m_AdmissionPrice) : 0.0f;
     return m * m * Interest(appeal, m_pVisitor->m_ProfileIndex) / Divider(appeal) * w.m_W[0] +
            n1 * n1 * static_cast<float>(appeal.m_RestValue) * w.m_W[1] +
@@ -227,15 +220,14 @@ void apVisitorBehavior::ChooseTarget()
     float best = 0.0f;
     spBuilding* chosen = nullptr;
     for (spBuilding* b : *m_pBuildings) {
-        // Every building is a candidate, the entrance too (a visitor who
-        // chooses it goes home): those within their design's attraction
-        // radius of the visitor.
-        if (!b || b == m_pCurrent || !b->GetRecord())
+        // The entrance is the way out, taken by leaving visitors only.
+        if (!b || b == m_pCurrent || b == m_pEntrance || !b->GetRecord())
             continue;
+        // A design without an attraction radius draws from anywhere.
         const std::int64_t radius = b->GetRecord()->m_Value21;
-        std::int64_t dx = 0, dy = 0;
-        OffsetTo(b, dx, dy);
-        if (dx * dx + dy * dy > radius * radius)
+        const std::int64_t dx = b->m_RoadJunction.m_X - m_pHuman->m_CellX;
+        const std::int64_t dy = b->m_RoadJunction.m_Y - m_pHuman->m_CellY;
+        if (radius > 0 && dx * dx + dy * dy > radius * radius)
             continue;
         if (!PassesShowTiming(b) && !(b->IsAvailable() && TypeOf(b) != apBUILDING_SHOW))
             continue;

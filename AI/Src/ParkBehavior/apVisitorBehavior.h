@@ -35,8 +35,6 @@ public:
     void ClearVisited();
 
 private:
-    // The cell offset from the visitor to the building's cell.
-    void OffsetTo(const spBuilding* building, std::int64_t& dx, std::int64_t& dy) const;
     const apVisitorWeights& Weights() const;
     void Handle();
 

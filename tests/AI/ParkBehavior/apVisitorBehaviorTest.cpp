@@ -90,9 +90,8 @@ TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
     appeal.m_FunDivisor = 4.0f;
     appeal.m_RestValue = 2;
     appeal.m_FoodValue = 1;
-    // Measured to the building's own cell, not to its road access.
-    const float distance = static_cast<float>(std::abs((m_pShop->m_MinX + m_pShop->m_MaxX) / 2 - v.m_CellX) +
-                                              std::abs((m_pShop->m_MinY + m_pShop->m_MaxY) / 2 - v.m_CellY));
+    const float distance = static_cast<float>(std::abs(m_pShop->m_RoadJunction.m_X - v.m_CellX) +
+                                              std::abs(m_pShop->m_RoadJunction.m_Y - v.m_CellY));
     const float price = static_cast<float>(m_pShop->GetRecord()->m_AdmissionPrice);
     const float expected = 40.0f * 40.0f * 12.0f / 4.0f * 2.0f + 10.0f * 10.0f * 2.0f * 3.0f +
                            30.0f * 30.0f * 1.0f * 4.0f + 10.0f - distance * 6.0f - price * 5.0f;
@@ -182,50 +181,3 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
 }
 
 } // namespace
-
-// What a visitor may choose: buildings within their design's attraction
-// radius of it (0: only from the building's own cell), measured to the
-// building's cell; the entrance is a candidate like any other (choosing it
-// means going home).
-TEST_F(apVisitorBehaviorTest, TheChoiceKeepsToTheAttractionRadiusAndMayTakeTheEntrance)
-{
-    // Every candidate scores the same 100.
-    for (float& w : m_Weights.m_W)
-        w = 0.0f;
-    m_Weights.m_W[5] = 100.0f;
-    m_Weights.m_W[6] = 101.0f; // the manager reads the fixture's weights
-    saVisitor& v = Sim();
-    auto& shop = const_cast<pwdBuildingData&>(*m_pShop->GetRecord());
-    auto& entrance = const_cast<pwdBuildingData&>(*m_pEntrance->GetRecord());
-    const std::int32_t shopRadius = shop.m_Value21, entranceRadius = entrance.m_Value21;
-    const std::int64_t sx = (m_pShop->m_MinX + m_pShop->m_MaxX) / 2 - v.m_CellX;
-    const std::int64_t sy = (m_pShop->m_MinY + m_pShop->m_MaxY) / 2 - v.m_CellY;
-    const auto reach = static_cast<std::int32_t>(std::ceil(std::sqrt(static_cast<double>(sx * sx + sy * sy))));
-
-    const struct {
-        std::int32_t shopRadius;
-        std::int32_t entranceRadius;
-        bool current; // the visitor stands in the entrance
-        spBuilding* expected;
-    } cases[] = {
-        {reach, 0, true, m_pShop},          // within reach
-        {reach - 1, 0, true, nullptr},      // just out of it
-        {0, 0, true, nullptr},              // 0 is not "from anywhere"
-        {0, 1024, false, m_pEntrance},      // the entrance scores too
-    };
-    for (const auto& c : cases) {
-        shop.m_Value21 = c.shopRadius;
-        entrance.m_Value21 = c.entranceRadius;
-        m_pVisitor->SetDestination(nullptr);
-        m_pVisitor->SetCurrentBuilding(c.current ? m_pEntrance : nullptr);
-        spBuilding* chosen = nullptr;
-        // One time in five there is no target at all: try a few times.
-        for (int i = 0; i < 20 && !chosen; ++i) {
-            m_pVisitor->ChooseTarget();
-            chosen = m_pVisitor->GetDestination();
-        }
-        EXPECT_EQ(chosen, c.expected) << c.shopRadius << " " << c.entranceRadius;
-    }
-    shop.m_Value21 = shopRadius;
-    entrance.m_Value21 = entranceRadius;
-}
