@@ -187,10 +187,16 @@ void snoMission::SetUpPark(krINI& ini)
         }
         const std::int32_t weight = std::atoi(words[1].GetText());
         const std::int32_t maximum = std::atoi(words[2].GetText());
-        // Every triple is an entry of its own: a profile already in play
-        // (from the park's world or an earlier mission) gets a second entry
-        // with its own weight and maximum beside the first.
-        simu->AddVisitorProfile(record, weight, maximum);
+        // A profile already in play (from an earlier mission) takes the new
+        // weights instead of a second entry, which would split its visitors.
+        spVisitorProfileTable* table = simu->GetProfiles();
+        const int existing = table ? table->Find(record) : -1;
+        if (existing >= 0) {
+            table->m_BaseWeights[existing] = weight;
+            table->m_Maximums[existing] = maximum;
+        } else {
+            simu->AddVisitorProfile(record, weight, maximum);
+        }
     }
 
     // Designs: nothing available but what the lists name.

@@ -5,7 +5,6 @@
 
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
-#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spFridge.h"
@@ -173,21 +172,13 @@ TEST_F(snoMissionTest, TheDifficultyPicksItsOwnKeys)
     EXPECT_EQ(m_pSim->GetProfiles()->m_Records[0], Design().m_VisitorTypes[2].GetKey());
 
     // Hard has its budget but no factor: the factor's default. A second
-    // mission adds its budget to what is left.
+    // mission adds its budget to what is left, and a profile already in play
+    // takes its new weights instead of a second entry.
     snoMission hard(&m_Park, 2);
     hard.Load(folder.c_str(), "full", true);
     EXPECT_EQ(Finance().m_Balance, 400);
     EXPECT_FLOAT_EQ(Finance().m_SellBackFactor, 1.0f);
     EXPECT_EQ(m_pSim->GetProfiles()->GetCount(), 1);
-
-    // A profile already in play gets an entry of its own beside the first.
-    snoMission again(&m_Park, 1);
-    again.Load(folder.c_str(), "full", true);
-    const spVisitorProfileTable& table = *m_pSim->GetProfiles();
-    ASSERT_EQ(table.GetCount(), 2);
-    EXPECT_EQ(table.m_Records[1], table.m_Records[0]);
-    EXPECT_EQ(table.m_BaseWeights[1], 5);
-    EXPECT_EQ(table.m_Maximums[1], 50);
 }
 
 TEST_F(snoMissionTest, WithoutSetUpOnlyBriefingObjectivesAndInterfaceAreRead)
