@@ -26,6 +26,7 @@
 #include "SIMU/Src/SimuAttraction/stTeleport.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -298,12 +299,13 @@ void apBehaviorManager::RunEvent(const apItemEvent& event)
             element->Triggered(*source);
             if (owner->GetShowPlanner().IsFree())
                 source->SetAction(kActionStop, source->GetCellX(), source->GetCellY(), 0.0f, kClassInPlace, 0, 0);
-            dino.ClearFootprintAt(dino.m_CellX, dino.m_CellY);
-            const float heading[2] = {dino.GetMotion().m_Heading[0], dino.GetMotion().m_Heading[1]};
-            dino.GetMotion().Place(x, y, heading);
-            dino.m_CellX = x;
-            dino.m_CellY = y;
-            dino.MarkFootprintAt(x, y);
+            // The park's teleport service moves it (with the effect and the
+            // sound the display and audio play for a transfer); a dinosaur
+            // already being teleported is left alone there.
+            if (spPark* park = m_pSimulation ? m_pSimulation->GetPark() : nullptr) {
+                const float to[2] = {static_cast<float>(x), static_cast<float>(y)};
+                park->GetEnclosureManager().Reposition(&dino, to);
+            }
             return;
         }
         return;

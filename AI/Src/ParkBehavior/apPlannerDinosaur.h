@@ -48,6 +48,9 @@ public:
     // Simulation values 21, 22, 29-35 by number.
     virtual std::int32_t GetValue(std::int32_t) const { return 0; }
     virtual std::int32_t GetReachPercent() const { return 100; }
+    // The reach factors, values 21 and 22: what an action's reach is
+    // multiplied by under reach rules 1 and 2.
+    virtual float GetReachFactor(std::int32_t) const { return 1.0f; }
     virtual std::int32_t GetPhenotypeSize() const { return 0; }
     virtual void GetExactPosition(float& x, float& y) const
     {

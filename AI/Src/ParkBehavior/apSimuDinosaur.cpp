@@ -46,6 +46,11 @@ std::int32_t apSimuDinosaur::GetHealth() const
     return m_Dinosaur.m_HitPoints;
 }
 
+std::int32_t apSimuDinosaur::GetDistanceFactor() const
+{
+    return m_Dinosaur.m_Phenotype.m_PerceptionDeficit;
+}
+
 std::int32_t apSimuDinosaur::GetAttribute(std::int32_t code) const
 {
     return m_Dinosaur.GetAttribute(code);
@@ -132,8 +137,6 @@ std::int32_t apSimuDinosaur::GetValue(std::int32_t code) const
 {
     const saDinosaurDynamic& d = m_Dinosaur;
     switch (code) {
-    case 21:
-    case 22: return 1;
     case 29: return d.m_JawAttack;
     case 30: return d.m_HeadChargeAttack;
     case 31: return d.m_ArmAttack;
@@ -143,6 +146,16 @@ std::int32_t apSimuDinosaur::GetValue(std::int32_t code) const
     case 35: return d.m_Danger;
     default: return 0;
     }
+}
+
+float apSimuDinosaur::GetReachFactor(std::int32_t value) const
+{
+    const saPhenotype& p = m_Dinosaur.m_Phenotype;
+    if (value == 21)
+        return p.m_SizeActionFactor;
+    if (value == 22)
+        return p.m_PartScale[saPART_HEAD];
+    return 1.0f;
 }
 
 std::int32_t apSimuDinosaur::GetPhenotypeSize() const
@@ -207,11 +220,12 @@ void apSimuDinosaur::SetRegisteredItem(std::int32_t id, std::int32_t cls)
     m_Dinosaur.m_ItemClass = static_cast<std::int16_t>(cls);
 }
 
-void apSimuDinosaur::ApplyEffect(std::int32_t attribute, std::int32_t value, float duration, std::int32_t,
+void apSimuDinosaur::ApplyEffect(std::int32_t attribute, std::int32_t value, float duration, std::int32_t kind,
                                  const char* name)
 {
-    // The value is added to what the dinosaur has (100 % of it kept).
-    m_Dinosaur.ApplyEffect(attribute, value, 100, duration, name ? name : "");
+    // The outcome's effect kind is the percent of the dinosaur's own value
+    // kept under the effect: 100 adds the value to it, 0 sets it.
+    m_Dinosaur.ApplyEffect(attribute, value, kind, duration, name ? name : "");
 }
 
 void apSimuDinosaur::MarkItemUsed(std::int32_t display)

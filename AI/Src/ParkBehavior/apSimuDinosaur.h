@@ -5,9 +5,12 @@
 //
 // Values the behaviours read by number: 29 to 33 are the five attacks (jaw,
 // head charge, arm, leg, tail), 34 their sum, 35 the dinosaur's danger (its
-// share of a sector's count and its strength as prey); 21 and 22 (reach
-// factors) are 1. The action lock, the item-used flag and the display
-// record of the last outcome are kept here until the dinosaur holds them.
+// share of a sector's count and its strength as prey). The reach factors
+// (values 21 and 22) are the phenotype's size action factor and its head's
+// scale; the distance factor is its perception deficit (0 % when it sees
+// perfectly, 100 % at half the best perception, up to 400 %). The action
+// lock, the item-used flag and the display record of the last outcome are
+// kept here until the dinosaur holds them.
 #pragma once
 #include <cstdint>
 
@@ -28,7 +31,7 @@ public:
     std::int32_t GetNeed(std::int32_t need) const override;
     std::int32_t GetNeedLevel(std::int32_t need) const override;
     std::int32_t GetHealth() const override;
-    std::int32_t GetDistanceFactor() const override { return 100; }
+    std::int32_t GetDistanceFactor() const override;
     std::int32_t GetAttribute(std::int32_t code) const override;
     bool AcceptsFood(std::int32_t foodType) const override;
     std::int32_t GetCellX() const override;
@@ -48,6 +51,7 @@ public:
 
     std::int32_t GetId() const override;
     std::int32_t GetValue(std::int32_t code) const override;
+    float GetReachFactor(std::int32_t value) const override;
     std::int32_t GetPhenotypeSize() const override;
     void GetExactPosition(float& x, float& y) const override;
     bool FindApproachCell(std::int32_t x, std::int32_t y, float radius, std::int32_t& cx,

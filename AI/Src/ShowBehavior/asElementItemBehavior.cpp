@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::int32_t kTraceKind = 30583;
 constexpr std::int32_t kAttributeFoodReserve = 23;
+constexpr std::int32_t kKeepAll = 100; // effect kind: the value is added to what the dinosaur has
 constexpr std::int32_t kValueAttackWeights = 29; // 29..33, total in 34
 constexpr std::int32_t kActionFirstAttack = 11;
 constexpr std::int32_t kActionRest = 27;
@@ -227,8 +228,8 @@ void asElementItemBehavior::Approach(std::size_t index)
     const apActionDesign& design = *b.m_pSlot->m_pDesign;
     float reach = design.m_Reach;
     switch (design.m_ReachRule) {
-    case 1: reach *= static_cast<float>(dino.GetValue(21)); break;
-    case 2: reach *= static_cast<float>(dino.GetValue(22)); break;
+    case 1: reach *= dino.GetReachFactor(21); break;
+    case 2: reach *= dino.GetReachFactor(22); break;
     case 3: reach *= static_cast<float>(dino.GetReachPercent()) / 100.0f; break;
     case 4: reach *= static_cast<float>(dino.GetPhenotypeSize() + 1); break;
     default: break;
@@ -353,7 +354,8 @@ void asElementItemBehavior::ApplyOutcome(const asActionSlot& slot, apActionPlann
             ate = true;
     if (ate) {
         const std::int32_t received = m_pElement ? m_pElement->TakeFood(dino.GetValue(kValueAttackWeights)) : 0;
-        dino.ApplyEffect(kAttributeFoodReserve, received, 100.0f, o.m_EffectKind, o.m_pName);
+        // The food eaten is added to the reserve: all of what it held is kept.
+        dino.ApplyEffect(kAttributeFoodReserve, received, 100.0f, kKeepAll, o.m_pName);
     }
     for (std::int32_t i = 0; i < o.m_EffectCount && i < apActionOutcome::kMaxEffects; ++i) {
         const apActionEffect& e = o.m_Effects[i];

@@ -132,11 +132,19 @@ void taMainApplication::LoadCampaignWorld(std::int32_t campaignIndex)
     std::int32_t version = 0;
     if (!ReadWorldHeader(world, version, *m_pGameData))
         return;
+    // The bare island as the mission has just set it up (money, visitor
+    // profiles, the store's offer, the laboratory) is kept in memory first:
+    // a damaged world file brings it back as it was, rather than half a park
+    // or a park without the mission's profiles and store.
+    krMemoryStream snapshot;
+    const bool kept = m_pParkApplication->Save(snapshot, false);
     if (!m_pParkApplication->Load(world, version, true)) {
-        // The mission goes on on the bare island rather than on half a park.
         krREPORT(krERR_WARNING, "the campaign park %s is damaged; the mission starts on the bare island",
                  path.GetText());
         m_pParkApplication->ResetForLoad();
+        snapshot.Rewind();
+        if (kept)
+            m_pParkApplication->Load(snapshot, kSaveVersion, false);
     }
 }
 

@@ -326,7 +326,13 @@ void saDinosaur::ConsumeFood(float seconds)
         ChangeHealth(damage);
         m_FoodReserve = 0.0f;
     } else {
+        // A reserve used up exactly (the consumption often divides it) is
+        // being exhausted now too: the player is told it starves then, not
+        // never (the next step finds it below 0.1 already).
+        const bool had = m_FoodReserve >= 0.1f;
         m_FoodReserve -= amount;
+        if (had && m_FoodReserve < 0.1f)
+            m_DisplayChanged = m_Starving = 1;
     }
     // A weight of 0 (bad genetics data) can't be divided by: no reserve.
     m_Needs[saDNEED_FOOD] =

@@ -314,7 +314,6 @@ void pvwStateBuildingConstruction::OnMouseDown(int button, koWidgetInput* /*inpu
         return;
     BuildingSpot spot;
     const std::int32_t code = CheckBuildingSpot(*m_pMarker, m_Cursor, m_Rotation, *park, *design, spot);
-    const std::int32_t x = spot.m_X, y = spot.m_Y, rotation = spot.m_Rotation;
     if (code != 0) {
         ShowPlacementWarning(code);
         return;
@@ -323,10 +322,7 @@ void pvwStateBuildingConstruction::OnMouseDown(int button, koWidgetInput* /*inpu
         EndPlacing();
         return;
     }
-    trsBuilding* building = m_pContext->m_pWorld->CreateBuilding(m_BuildingDesign, x, y, rotation);
-    if (building && building->GetBuilding() && m_pContext->m_pAudio)
-        m_pContext->m_pAudio->StartSiteAmbience(building->GetBuilding());
-    park->GetFinance().PayConstruction(design->m_Data.m_Price);
+    PlaceBuilding(m_pContext, *park, m_BuildingDesign, *design, spot);
     if (design->m_Data.m_Category != pwdBUILDING_DECORATION)
         EndPlacing();
 }

@@ -5,13 +5,16 @@
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsStaticResident.h"
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwMessageLines.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
@@ -197,6 +200,19 @@ std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2]
     spot.m_Rotation = marker.GetRotation();
     return park.CheckBuildingPlacement(spot.m_X, spot.m_Y, spot.m_Rotation, design.m_Data.m_Width,
                                        design.m_Data.m_Depth);
+}
+
+void PlaceBuilding(const pvwParkContext* context, spPark& park, std::int32_t designIndex,
+                   const pwdBuildingRecord& design, const BuildingSpot& spot)
+{
+    if (!context || !context->m_pWorld)
+        return;
+    trsBuilding* building = context->m_pWorld->CreateBuilding(designIndex, spot.m_X, spot.m_Y, spot.m_Rotation);
+    if (building && building->GetBuilding() && context->m_pAudio)
+        context->m_pAudio->StartSiteAmbience(building->GetBuilding());
+    park.GetFinance().PayConstruction(design.m_Data.m_Price);
+    if (design.m_Data.m_Category == pwdBUILDING_FARM)
+        park.AssignLunchDoorsToFarms();
 }
 
 } // namespace pvwConstruction

@@ -73,5 +73,10 @@ struct BuildingSpot {
 };
 std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation,
                                spPark& park, const pwdBuildingRecord& design, BuildingSpot& spot);
+// Puts up a building of the design at the checked spot, as every
+// construction tool does: the world creates it, its site sound starts, its
+// price is paid, and a farm takes over the lunch doors nearest to it.
+void PlaceBuilding(const pvwParkContext* context, spPark& park, std::int32_t designIndex,
+                   const pwdBuildingRecord& design, const BuildingSpot& spot);
 
 } // namespace pvwConstruction

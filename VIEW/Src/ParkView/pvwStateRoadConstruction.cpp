@@ -323,7 +323,6 @@ void pvwStateRoadConstruction::ClickBuilding()
         return;
     BuildingSpot spot;
     const std::int32_t code = CheckBuildingSpot(*m_pMarker, m_Cursor, m_Rotation, *park, *design, spot);
-    const std::int32_t x = spot.m_X, y = spot.m_Y, rotation = spot.m_Rotation;
     if (code != 0) {
         ShowPlacementWarning(code);
         return;
@@ -334,12 +333,7 @@ void pvwStateRoadConstruction::ClickBuilding()
     }
     m_pMarker->End();
     SetOverlay(m_pContext, false);
-    trsBuilding* building = m_pContext->m_pWorld->CreateBuilding(m_BuildingDesign, x, y, rotation);
-    park->GetFinance().PayConstruction(design->m_Data.m_Price);
-    if (building && building->GetBuilding() && m_pContext->m_pAudio)
-        m_pContext->m_pAudio->StartSiteAmbience(building->GetBuilding());
-    if (design->m_Data.m_Category == pwdBUILDING_FARM)
-        park->AssignLunchDoorsToFarms();
+    PlaceBuilding(m_pContext, *park, m_BuildingDesign, *design, spot);
     m_bBuildingMode = 0;
     if (m_pHighlight)
         m_pHighlight->RestoreMask();

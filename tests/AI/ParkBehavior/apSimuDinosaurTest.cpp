@@ -76,6 +76,31 @@ TEST(apSimuDinosaur, AnswersFromTheSimulatedDinosaur)
     EXPECT_FALSE(park.adapter.TakeInterrupted());
 }
 
+// What the planner scales perception and reach with comes from the
+// phenotype, and an outcome's effect kind is the percent of the own value
+// kept: 100 adds the effect's value, 0 sets it.
+TEST(apSimuDinosaur, PerceptionReachAndEffectKindFollowThePhenotype)
+{
+    SimuPark park;
+    saDinosaur& d = park.dino;
+    d.m_Phenotype.m_PerceptionDeficit = 225;
+    d.m_Phenotype.m_SizeActionFactor = 1.5f;
+    d.m_Phenotype.m_PartScale[saPART_HEAD] = 0.75f;
+    d.m_Phenotype.m_WeightReal = 1000.0f;
+    apSimuDinosaur& a = park.adapter;
+    EXPECT_EQ(a.GetDistanceFactor(), 225);
+    EXPECT_FLOAT_EQ(a.GetReachFactor(21), 1.5f);
+    EXPECT_FLOAT_EQ(a.GetReachFactor(22), 0.75f);
+
+    d.m_FoodReserve = 200.0f;
+    a.ApplyEffect(23, 50, 100.0f, 100, "eat");
+    EXPECT_FLOAT_EQ(d.m_FoodReserve, 250.0f);
+    a.ApplyEffect(23, 50, 100.0f, 0, "set");
+    EXPECT_FLOAT_EQ(d.m_FoodReserve, 50.0f);
+    a.ApplyEffect(23, 0, 100.0f, 50, "half");
+    EXPECT_FLOAT_EQ(d.m_FoodReserve, 25.0f);
+}
+
 // A simulated dinosaur joins a fence, books the food element and is sent
 // towards it along the fence's path finder; leaving the fence takes the
 // path finder and the booking away again.

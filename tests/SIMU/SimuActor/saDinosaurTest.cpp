@@ -181,6 +181,17 @@ TEST_F(DinosaurTest, FoodRunsOutIntoStarvationAndDeath)
     d.ConsumeFood(100.0f); // 50 units: damage 5
     EXPECT_EQ(d.m_HitPoints, 94);
     EXPECT_EQ(d.m_Starving, 0);
+    // A reserve the step uses up exactly is told too, once.
+    d.m_FoodReserve = 5.0f;
+    d.ConsumeFood(10.0f);
+    EXPECT_FLOAT_EQ(d.m_FoodReserve, 0.0f);
+    EXPECT_EQ(d.m_Starving, 1);
+    EXPECT_EQ(d.m_HitPoints, 94);
+    d.ClearChangeFlags();
+    d.ConsumeFood(10.0f); // 5 units: damage trunc(0.5) = 0 becomes 1
+    EXPECT_EQ(d.m_Starving, 0);
+    EXPECT_EQ(d.m_HitPoints, 93);
+    d.ChangeHealth(-1);
     // No regeneration without food; with food it heals.
     d.Regenerate();
     EXPECT_EQ(d.m_HitPoints, 94);

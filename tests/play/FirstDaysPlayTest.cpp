@@ -1,0 +1,175 @@
+// A park's first day in a free game, built as a new player built it: a road
+// led on from the entrance, a gift shop and a restaurant on it, an enclosure
+// with a lunch box and its lunch door, two herbivores, and no farm to fill
+// the lunch box. The park runs at the game's fastest step: the dinosaurs
+// starve, and the player must be told so in the message lines, first that
+// they are starving, then that they starved to death.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "Port/crt/PortRand.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+constexpr unsigned kSeed = 20261215u;
+
+class FirstDaysPlayTest : public ParkPlayFixture {
+protected:
+    void SetUp() override
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(3));
+        Clock()->Pause();
+        port::srand(kSeed);
+    }
+
+    spPark* SimPark() const { return Park()->GetSimulation()->GetPark(); }
+    pwdWorldManager* World() const { return Park()->GetWorld(); }
+    pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
+    template <class Table>
+    std::int32_t IndexOf(const Table& table, const char* name)
+    {
+        for (int i = 0; i < table.size(); ++i)
+            if (table[i].m_Name.IsEqualNoCase(name))
+                return i;
+        ADD_FAILURE() << "no design " << name;
+        return 0;
+    }
+    // A building put up and paid at its price, as the construction tools do.
+    spBuilding* Build(const char* name, std::int32_t x, std::int32_t y)
+    {
+        const std::int32_t design = IndexOf(Design()->m_Buildings, name);
+        trsBuilding* b = World()->CreateBuilding(design, x, y, 0);
+        EXPECT_NE(b, nullptr) << name;
+        SimPark()->GetFinance().PayConstruction(Design()->m_Buildings[design].m_Data.m_Price);
+        return b ? b->GetBuilding() : nullptr;
+    }
+
+    // The park of the report: the road on from the entrance (and a back
+    // road for the restaurant's supply door), a gift shop and a restaurant,
+    // an enclosure with a lunch box inside and its lunch door on the road,
+    // hay ordered for every hour of the day, and two herbivores bought.
+    void BuildPark()
+    {
+        spPark* park = SimPark();
+        park->GetRoadNetwork().AddRoad(532, 512, 652, 512, true);
+        park->GetRoadNetwork().AddRoad(536, 522, 652, 522, true);
+        Build("GiftShop", 540, 516);
+        Build("Restaurant", 568, 516);
+
+        m_pFence = World()->CreateFence(IndexOf(Design()->m_Walls, "FenceWood"), 540, 448, 600, 508);
+        ASSERT_NE(m_pFence, nullptr);
+        trsFeaturePlacement box{0, 0, IndexOf(Design()->m_Features, "LunchBox"), 30, 30, 0};
+        m_pBox = dynamic_cast<stLunchBox*>(World()->AddFeature(m_pFence, box, true));
+        ASSERT_NE(m_pBox, nullptr);
+        auto* door = dynamic_cast<spLunchDoor*>(Build("LunchDoor", 624, 516));
+        ASSERT_NE(door, nullptr);
+        door->m_pLunchBox = m_pBox;
+        // A path from the road to the door's access.
+        if (!door->m_RoadConnected)
+            park->GetRoadNetwork().AddRoad(door->m_Access1X, 512, door->m_Access1X, door->m_Access1Y, true);
+        ASSERT_TRUE(door->m_RoadConnected) << "the lunch door is off the road: access " << door->m_Access1X << ","
+                                           << door->m_Access1Y << " box " << door->m_MinX << "," << door->m_MinY;
+        // Hay, the plant food of the large herbivores, at every hour.
+        m_pBox->m_pChosenRecord = stFindFoodRecord(4);
+        ASSERT_NE(m_pBox->m_pChosenRecord, nullptr);
+        for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
+            m_pBox->SetSlotFood(hour, saFOOD_LEVEL_FULL);
+
+        stFence* fence = m_pFence->GetFence();
+        for (const char* name : {"Trike", "Stego"}) {
+            saGenotype g;
+            g.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + name + ".gen").c_str());
+            trsDinosaur* dino = World()->CreateDinosaur(g);
+            ASSERT_NE(dino, nullptr) << name;
+            saDinosaur* d = dino->GetDinosaur();
+            fence->AddDinosaur(d);
+            float position[2], heading[2];
+            ASSERT_TRUE(fence->FindPlacement(d, position, heading, false)) << name;
+            fence->EnterDinosaur(d, position, heading);
+            m_Dinos.push_back(d);
+        }
+        Park()->GetBehaviorManager()->JoinAttractionDinosaurs(fence, m_pFence->GetBehavior());
+    }
+    // The texts of the four message lines, newest first.
+    std::string MessageLines() const
+    {
+        std::string all;
+        for (const char* line : {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"}) {
+            koWidget* w = m_Driver.FindWidget(line);
+            if (w && w->GetKind() == koKIND_LIST) {
+                auto* list = static_cast<koWidgetListBox*>(w);
+                for (int i = 0; i < list->GetLineCount(); ++i)
+                    if (koWidget* cell = list->GetLine(i) ? list->GetLine(i)->GetCell(0) : nullptr)
+                        if (cell->GetText())
+                            all += WideToNarrow(*cell->GetText()).GetText();
+            } else if (w && w->GetText()) {
+                all += WideToNarrow(*w->GetText()).GetText();
+            }
+            all += "\n";
+        }
+        return all;
+    }
+    static std::string Localised(const char* key)
+    {
+        return WideToNarrow(koOverlayWidgetInternalCtrl::GetText(key)).GetText();
+    }
+
+    trsFence* m_pFence = nullptr;
+    stLunchBox* m_pBox = nullptr;
+    std::vector<saDinosaur*> m_Dinos;
+};
+
+} // namespace
+
+TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
+{
+    BuildPark();
+    spPark* park = SimPark();
+    const spParkClock& clock = park->GetScheduleManager().GetClock();
+    const std::int32_t firstDay = clock.m_Day;
+    const std::string starving = Localised("&WARNING_DINOSAUR_STARVING");
+    const std::string several = Localised("&WARNING_SEVERAL_DINOSAURS_STARVING");
+    const std::string starved = Localised("&WARNING_DINOSAUR_STARVED_TO_DEATH");
+    ASSERT_FALSE(starving.empty());
+    bool warnedStarving = false, warnedDeath = false;
+    const int mostTicks = static_cast<int>(700.0 / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < mostTicks && clock.m_Day == firstDay && !warnedDeath; ++tick) {
+        TickPark();
+        const std::string lines = MessageLines();
+        warnedStarving = warnedStarving || lines.find(starving) != std::string::npos ||
+                         lines.find(several) != std::string::npos;
+        warnedDeath = warnedDeath || lines.find(starved) != std::string::npos;
+    }
+    EXPECT_LT(World()->GetDinosaurs().size(), 2u) << "no dinosaur starved to death on the first day";
+    EXPECT_TRUE(warnedStarving) << "the player was not told the dinosaurs starve";
+    EXPECT_TRUE(warnedDeath) << "the player was not told a dinosaur starved to death";
+}
