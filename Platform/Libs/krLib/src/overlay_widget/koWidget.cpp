@@ -7,10 +7,9 @@
 #include "core/krINI.h"
 #include "core/krMem.h"
 #include "core/krNumber.h"
-#include "graph/kgEngineDx8.h"
-#include "graph/kgViewPortCtrl.h"
 #include "overlay_widget/koFontCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koViewportScope.h"
 #include "overlay_widget/koWidgetManager.h"
 
 namespace {
@@ -298,17 +297,6 @@ void koWidget::ReadProperties(krINI& d, const char* section)
     }
 }
 
-namespace {
-
-// The whole back buffer becomes the viewport of what is drawn next.
-void koUseScreenViewport()
-{
-    if (g_pEngineDx8 && g_pEngineDx8->GetDevice())
-        g_pEngineDx8->GetFullScreenViewport().Use();
-}
-
-} // namespace
-
 void koWidget::Draw()
 {
     DrawSelf();
@@ -319,11 +307,11 @@ void koWidget::DrawCustom()
 {
     if (!m_pCallbacks || !m_pCallbacks->OnDraw)
         return;
-    m_pCallbacks->OnDraw(this);
     // A draw handler may draw through a viewport of its own (the 3-D park,
     // a turning preview, a portrait rendered into a texture); the widgets
-    // drawn after it are laid out on the whole screen again.
-    koUseScreenViewport();
+    // drawn after it are laid out on the viewport they had before.
+    const koViewportScope viewport;
+    m_pCallbacks->OnDraw(this);
 }
 
 void koWidget::DrawSelf()

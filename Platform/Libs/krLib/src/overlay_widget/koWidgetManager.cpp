@@ -9,10 +9,10 @@
 #include "core/krMem.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgFontDx8.h"
-#include "graph/kgViewPortCtrl.h"
 #include "overlay_widget/koFontCtrl.h"
 #include "overlay_widget/koGraphicCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koViewportScope.h"
 #include "overlay_widget/koTextCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetButton.h"
@@ -450,23 +450,13 @@ koWidget* koWidgetManager::GetDeepestFocused() const
     return widget;
 }
 
-namespace {
-
-// The whole back buffer becomes the viewport of what is drawn next.
-void koUseScreenViewport()
-{
-    if (g_pEngineDx8 && g_pEngineDx8->GetDevice())
-        g_pEngineDx8->GetFullScreenViewport().Use();
-}
-
-} // namespace
-
 void koWidgetManager::Draw()
 {
     // Widgets are laid out in screen pixels: whatever viewport was left
     // current by the frame before (a 3-D view, a texture rendered meanwhile),
-    // the tree is drawn on the whole screen.
-    koUseScreenViewport();
+    // the tree is drawn on the whole screen; the caller's viewport is handed
+    // back afterwards.
+    const koViewportScope viewport(true);
     if (koWidget* root = GetRoot())
         root->Draw();
     DrawTooltip();

@@ -4,6 +4,7 @@
 #include "core/krMem.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgViewPortCtrl.h"
+#include "overlay_widget/koViewportScope.h"
 
 koWidgetRender::koWidgetRender()
 {
@@ -60,12 +61,8 @@ void koWidgetRender::Draw()
         DrawCustom();
         return;
     }
-    const kgViewportID previous = g_pEngineDx8->GetCurrentViewport();
+    const koViewportScope previous;
     m_pViewport->Set(m_X, m_Y, m_Width, m_Height, m_MinZ, m_MaxZ);
     m_pViewport->Use();
     DrawCustom();
-    if (previous.GetViewPort())
-        previous.Use();
-    else
-        g_pEngineDx8->SetCurrentViewport(previous);
 }
