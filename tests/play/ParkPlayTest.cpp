@@ -27,6 +27,7 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krMem.h"
@@ -201,9 +202,15 @@ TEST_F(ParkPlayTest, ADamagedSaveIsRefusedAndTheParkAndThePreviousFileSurvive)
         ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot009.sav"));
         papParkApplication* before = Park();
         ASSERT_TRUE(m_Driver.Step()) << offset;
-        clock->Pause();
         ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << offset;
         EXPECT_EQ(Park(), before) << offset;
+        // The player is told, and the warning's OK closes it.
+        bvwMessagePanel* warning = ParkInterface()->GetWarningPanel();
+        ASSERT_NE(warning, nullptr);
+        EXPECT_TRUE(warning->IsShown()) << offset;
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON")) << offset;
+        clock->Pause();
+        EXPECT_FALSE(warning->IsShown()) << offset;
         // The park goes on exactly as it was.
         EXPECT_EQ(SaveAs("slot002.sav", "Good park"), saved) << "truncated at " << offset;
         EXPECT_EQ(m_Driver.ReadFile("save/slot001.sav"), saved) << offset;
