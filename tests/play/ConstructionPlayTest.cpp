@@ -47,146 +47,16 @@
 #include "VIEW/Src/ParkView/pvwStateFenceConstruction.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "support/ParkPlay.h"
+#include "support/ParkViewClicks.h"
 
 namespace {
 
 constexpr int kDikPeriod = 0x34;
 
-class ConstructionPlayTest : public ParkPlayFixture {
+// The park screen's clicks in the 3-D view come from the shared fixture;
+// the construction tests add the pointer moved over a world point.
+class ConstructionPlayTest : public ParkViewClickFixture {
 protected:
-    pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
-    std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
-    spPark* SimPark() const { return Park()->GetSimulation()->GetPark(); }
-    spFinance& Finance() const { return SimPark()->GetFinance(); }
-    pwdWorldManager* World() const { return Park()->GetWorld(); }
-    pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
-    std::string Text(const char* widget) const
-    {
-        koWidget* w = m_Driver.FindWidget(widget);
-        if (w && w->GetKind() == koKIND_LIST) {
-            // A text zone: its lines one after the other.
-            std::string all;
-            auto* list = static_cast<koWidgetListBox*>(w);
-            for (int i = 0; i < list->GetLineCount(); ++i)
-                if (koWidget* cell = list->GetLine(i) ? list->GetLine(i)->GetCell(0) : nullptr)
-                    if (cell->GetText())
-                        all += WideToNarrow(*cell->GetText()).GetText();
-            return all;
-        }
-        const krStringW* text = w ? w->GetText() : nullptr;
-        return text ? WideToNarrow(*text).GetText() : "";
-    }
-    static std::string Localised(const char* key)
-    {
-        return WideToNarrow(koOverlayWidgetInternalCtrl::GetText(key)).GetText();
-    }
-    bool Shown(const char* widget) const
-    {
-        koWidget* w = m_Driver.FindWidget(widget);
-        return w && w->IsVisible();
-    }
-    template <class T>
-    static std::int32_t IndexOf(const pwdArray<T>& records, const char* name)
-    {
-        for (int i = 0; i < records.size(); ++i)
-            if (records[i].m_Name.IsEqualNoCase(name))
-                return i;
-        return -1;
-    }
-
-    // Whether a panel of the screen covers the pixel (a click there would
-    // not reach the 3-D view).
-    // The rectangles of the panels shown over the view (looked up once per
-    // search: a widget is found by a walk over the whole interface).
-    struct Rect {
-        float x0, y0, x1, y1;
-    };
-    std::vector<Rect> CoveringPanels() const
-    {
-        static const char* const kPanels[] = {
-            "GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL", "MESSAGE_PANEL",
-            "CONSTRUCTION_PANEL", "CONSTRUCTION_KIT_PANEL", "FENCE_CONSTRUCTION_AND_INFO_PANEL",
-            "PREDEFINED_SHOW_PANEL", "CONSTRUCTION_ROAD_METRO_PANEL", "CONSTRUCTION_BUILDINGS_PANEL",
-            "WARNING_PANEL", "REQUEST_PANEL"};
-        std::vector<Rect> rects;
-        for (const char* name : kPanels) {
-            koWidget* w = m_Driver.FindWidget(name);
-            if (w && w->IsVisible())
-                rects.push_back({w->GetX() - 2, w->GetY() - 2, w->GetX() + w->GetWidth() + 2,
-                                 w->GetY() + w->GetHeight() + 2});
-        }
-        return rects;
-    }
-    static bool Covered(const std::vector<Rect>& panels, int x, int y)
-    {
-        for (const Rect& r : panels)
-            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)
-                return true;
-        return x < 4 || y < 4 || x > 796 || y > 596;
-    }
-
-    // The uncovered view pixel whose ground point is nearest the world
-    // point; false when none comes within the tolerance.
-    bool PixelOf(float wx, float wy, int& px, int& py, float tolerance = 0.45f) const
-    {
-        gpkParkScene* scene = Park()->GetParkScene();
-        const std::vector<Rect> panels = CoveringPanels();
-        float best = 1.0e9f;
-        auto probe = [&](int x, int y) {
-            float p[3];
-            if (Covered(panels, x, y) || !scene->Pick(x, y, p))
-                return;
-            const float d = std::max(std::fabs(p[0] - wx), std::fabs(p[1] - wy));
-            if (d < best) {
-                best = d;
-                px = x;
-                py = y;
-            }
-        };
-        for (int y = 8; y < 592; y += 8)
-            for (int x = 8; x < 792; x += 8)
-                probe(x, y);
-        const int cx = px, cy = py;
-        for (int y = cy - 12; y <= cy + 12; ++y)
-            for (int x = cx - 12; x <= cx + 12; ++x)
-                probe(x, y);
-        return best <= tolerance;
-    }
-
-    // Brings the world point to the left half of the view, clear of the
-    // construction panels.
-    void Look(float wx, float wy)
-    {
-        pvwPark3DRenderView* view = Screen()->GetRenderView();
-        view->GoTo(wx, wy);
-        ASSERT_TRUE(m_Driver.Step(60));
-        float centre[3], left[3];
-        gpkParkScene* scene = Park()->GetParkScene();
-        ASSERT_TRUE(scene->Pick(400, 300, centre));
-        ASSERT_TRUE(scene->Pick(240, 300, left));
-        view->GoTo(wx + (centre[0] - left[0]), wy + (centre[1] - left[1]));
-        ASSERT_TRUE(m_Driver.Step(60));
-    }
-
-    // Moves over the world point, lets the state follow, clicks it.
-    void ClickAt(float wx, float wy, float tolerance = 0.45f)
-    {
-        int x = -1, y = -1;
-        ASSERT_TRUE(PixelOf(wx, wy, x, y, tolerance)) << "no view pixel over " << wx << "," << wy;
-        m_Driver.MoveMouse(x, y);
-        ASSERT_TRUE(m_Driver.Step(2));
-        m_Driver.Click(x, y);
-        ASSERT_TRUE(m_Driver.Step(2));
-    }
-    void RightClickAt(float wx, float wy)
-    {
-        int x = -1, y = -1;
-        ASSERT_TRUE(PixelOf(wx, wy, x, y, 4.0f));
-        m_Driver.MoveMouse(x, y);
-        ASSERT_TRUE(m_Driver.Step(1));
-        RightClick(x, y);
-    }
-    void RightClick(int x, int y);
     void MoveTo(float wx, float wy)
     {
         int x = -1, y = -1;
@@ -194,54 +64,9 @@ protected:
         m_Driver.MoveMouse(x, y);
         ASSERT_TRUE(m_Driver.Step(2));
     }
-
-    // A free, even square of the span near the point, on the grid of the
-    // wall sections of that size; ax stays -1 when there is none.
-    void FreeSquareNear(std::int32_t px, std::int32_t py, std::int32_t span, std::int32_t size, std::int32_t& ax,
-                        std::int32_t& ay) const
-    {
-        for (std::int32_t dy = -80; dy <= 80 && ax < 0; dy += 8)
-            for (std::int32_t dx = -40; dx <= 80 && ax < 0; dx += 8) {
-                const std::int32_t x = (px + dx) / 4 * 4, y = (py + dy) / 4 * 4;
-                if (SimPark()->CheckAreaPlacement(x, y, size) == 0 &&
-                    SimPark()->CheckEnclosurePlacement(x, y, x + span - 1, y + span - 1, size) == 0) {
-                    ax = x;
-                    ay = y;
-                }
-            }
-    }
-
-    // The end of the entrance road the free game starts with.
-    void EntranceRoadEnd(std::int32_t& x, std::int32_t& y) const
-    {
-        x = y = 0;
-        const auto& segments = SimPark()->GetRoadNetwork().GetSegments();
-        ASSERT_FALSE(segments.empty()) << "the free game has no entrance road";
-        x = segments.front()->m_X1;
-        y = segments.front()->m_Y1;
-    }
-
-    // Closes the warning panel, checking that it shows the key's text.
-    void ExpectWarning(const char* key)
-    {
-        ASSERT_TRUE(Shown("WARNING_PANEL")) << "no warning (" << key << ")";
-        EXPECT_EQ(Text("WARNING_TEXT_ZONE"), Localised(key));
-        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-    }
 };
 
 } // namespace
-
-void ConstructionPlayTest::RightClick(int x, int y)
-{
-    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-    m_Driver.MoveMouse(x, y);
-    port::win32::InjectMouseButton(window, 3, true, x, y);
-    ASSERT_TRUE(m_Driver.Step());
-    port::win32::InjectMouseButton(window, 3, false, x, y);
-    ASSERT_TRUE(m_Driver.Step());
-}
 
 TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTheShopSellsBack)
 {
