@@ -30,13 +30,10 @@ TEST_F(ShowKitPlayTest, TheTestButtonRunsATrialWithTheCagedContestantsForTheSche
     SilenceSound();
     StartAndOpenFreeGame();
     ASSERT_TRUE(m_Driver.Step(5));
-    std::int32_t ex = 0, ey = 0;
-    EntranceRoadEnd(ex, ey);
     const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
-    const std::int32_t size = pvwConstruction::WallSize(*Design(), arena);
     const std::int32_t span = 48;
-    std::int32_t ax = -1, ay = -1;
-    FreeSquareNear(ex, ey, span, size, ax, ay);
+    std::int32_t ax = -1, ay = -1, size = 0;
+    FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
     ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
 
     // A team game: its judge and two cages of two teams, a dinosaur in each.

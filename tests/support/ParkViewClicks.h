@@ -20,6 +20,7 @@
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
@@ -179,6 +180,19 @@ protected:
                     ay = y;
                 }
             }
+    }
+
+    // A free square of the span near the entrance road's end for walls of
+    // the named design: its corner and the design's wall size; ax stays -1
+    // when there is none.
+    void FreeSquareNearEntrance(const char* wallDesign, std::int32_t span, std::int32_t& ax, std::int32_t& ay,
+                                std::int32_t& size)
+    {
+        std::int32_t ex = 0, ey = 0;
+        EntranceRoadEnd(ex, ey);
+        size = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, wallDesign));
+        ax = ay = -1;
+        FreeSquareNear(ex, ey, span, size, ax, ay);
     }
 
     // The end of the entrance road the free game starts with.
