@@ -183,21 +183,6 @@ TEST_F(TavoMainTest, SignalsWhileStartingEndTheProcessWritingNothing)
     }
 }
 
-// A display variable naming no server is no display: the same one line.
-TEST_F(TavoMainTest, ADeadDisplaySaysHowToRunHeadlessAndFails)
-{
-    Child child = Spawn(
-        Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", nullptr}}), m_Folder);
-    ASSERT_GT(child.pid, 0);
-    std::string output;
-    const int status = Wait(child, &output);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    const std::string first = output.substr(0, output.find('\n'));
-    EXPECT_EQ(first.rfind("Tavo Island: no display", 0), 0u) << output;
-    EXPECT_NE(first.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
-}
-
 // Without a data folder one line says where the program looked, and nothing
 // more is tried (no warning per missing file).
 TEST_F(TavoMainTest, NoDataFolderSaysWhereItLookedAndFails)
@@ -217,19 +202,24 @@ TEST_F(TavoMainTest, NoDataFolderSaysWhereItLookedAndFails)
     EXPECT_TRUE(fs::is_empty(empty)) << output;
 }
 
+// No display, or a display variable naming no server: the same one line,
+// and the program stops.
 TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
 {
-    Child child = Spawn(Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}),
-                        m_Folder);
-    ASSERT_GT(child.pid, 0);
-    std::string output;
-    const int status = Wait(child, &output);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    // The first line says it all (the memory manager's report at exit may follow).
-    const std::string first = output.substr(0, output.find('\n'));
-    EXPECT_EQ(first.rfind("Tavo Island: no display", 0), 0u) << output;
-    EXPECT_NE(first.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+    const char* const kDisplays[] = {nullptr, ":97531"};
+    for (const char* display : kDisplays) {
+        Child child = Spawn(
+            Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}}), m_Folder);
+        ASSERT_GT(child.pid, 0);
+        std::string output;
+        const int status = Wait(child, &output);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        // The first line says it all (the memory manager's report at exit may follow).
+        const std::string first = output.substr(0, output.find('\n'));
+        EXPECT_EQ(first.rfind("Tavo Island: no display", 0), 0u) << (display ? display : "unset") << output;
+        EXPECT_NE(first.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+    }
 }
 
 } // namespace
