@@ -8,13 +8,14 @@
 #include "core/krINI.h"
 #include "krFileTestDir.h"
 #include "krStringTestReports.h"
+#include "support/SourceDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The source folder of this test, where the checked-in fixtures live.
-fs::path FixtureDir() { return fs::path(__FILE__).parent_path() / "fixtures" / "ini"; }
+fs::path FixtureDir() { return TestSourceDir(__FILE__) / "fixtures" / "ini"; }
 
 class krINITest : public krFileTestDir {
 protected:

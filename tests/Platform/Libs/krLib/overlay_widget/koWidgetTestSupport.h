@@ -16,10 +16,11 @@
 #include "overlay_widget/koWidgetButton.h"
 #include "overlay_widget/koWidgetManager.h"
 #include "support/EngineTest.h"
+#include "support/SourceDir.h"
 
 namespace kowtest {
 
-inline std::filesystem::path FixtureDir() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+inline std::filesystem::path FixtureDir() { return TestSourceDir(__FILE__) / "fixtures"; }
 inline std::string Fixture(const char* name) { return (FixtureDir() / name).string(); }
 
 // What the handlers saw, in order: "<widget name>:<what>".

@@ -11,12 +11,13 @@
 #include "Platform/Libs/krLib/core/krStringTestReports.h"
 #include "overlay_widget/koTextCtrl.h"
 #include "support/EngineTest.h"
+#include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FixtureDir() { return fs::path(__FILE__).parent_path() / "fixtures"; }
+fs::path FixtureDir() { return TestSourceDir(__FILE__) / "fixtures"; }
 
 enum class Order { LittleWithMark, LittleNoMark, BigWithMark };
 
