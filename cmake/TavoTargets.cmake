@@ -28,17 +28,35 @@ function(tavo_target_defaults target)
         $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wno-unused-parameter>)
 endfunction()
 
-# Under the sanitizers the test executables' own code is compiled at -Og:
-# the test files are most of the build's compile time, and -Og takes about a
-# third less of it than -O1, while the libraries they test keep the
-# optimisation the build was given (-O1 in CI), so the tests run as fast.
-# TAVO_TEST_OPTIMIZE= (empty) compiles them as the rest.
+# Under the sanitizers the test executables' own code is compiled without
+# optimisation and with line tables only: the test files are most of the
+# build's compile time (gtest's macros expand to much code), and "-O0 -g1"
+# takes about a third less of it than "-Og -g", while the libraries they test
+# keep the optimisation and debug information the build was given (-O1 -g in
+# CI), so the tests run as fast and a sanitizer report still names file and
+# line. TAVO_TEST_FLAGS= (empty) compiles them as the rest.
 if(TAVO_SANITIZE)
-    set(TAVO_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test executables' own code")
+    set(TAVO_TEST_FLAGS "-O0;-g1" CACHE STRING "Compile flags of the test executables' own code")
 else()
-    set(TAVO_TEST_OPTIMIZE "" CACHE STRING "Optimisation of the test executables' own code")
+    set(TAVO_TEST_FLAGS "" CACHE STRING "Compile flags of the test executables' own code")
 endif()
-set(TAVO_TEST_COMPILE_OPTIONS ${TAVO_TEST_OPTIMIZE})
+set(TAVO_TEST_COMPILE_OPTIONS ${TAVO_TEST_FLAGS})
+
+# The test files are compiled in batches of eight, one translation unit a
+# batch: each test file parses gtest and the headers of the code it tests,
+# which is most of its compile time. A test file's own helpers therefore live
+# in a namespace named after the file (or are static members of its fixture),
+# not in an anonymous namespace another file of the batch may share.
+option(TAVO_TEST_UNITY "Compile the test files in batches" ON)
+function(tavo_test_compile target)
+    target_compile_options(${target} PRIVATE ${TAVO_TEST_COMPILE_OPTIONS})
+    if(TAVO_TEST_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # A fixture in a file's anonymous namespace is, seen from the batch,
+        # in an included file: GCC then warns about every test derived from it.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
 
 # tavo_test(<name> DIRS <dir>... LIBS <lib>... [SPLIT]): one test executable of
 # a layer, registered in CTest: as one entry, or with SPLIT as one entry per
@@ -51,7 +69,7 @@ function(tavo_test name)
     endif()
     add_executable(${name} ${srcs})
     tavo_target_defaults(${name})
-    target_compile_options(${name} PRIVATE ${TAVO_TEST_COMPILE_OPTIONS})
+    tavo_test_compile(${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Starting a sanitized process costs about a second, so each case in a
