@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "APPLI/Src/GameData/ErrorList.h"
@@ -9,6 +10,7 @@
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "graph/kgImageClass.h"
 #include "graph/kgTextureCtrl.h"
+#include "overlay_widget/koGraphicCtrl.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -119,6 +121,28 @@ TEST_F(gscDisplayTest, TheTextureSettingsShrinkAndDeepenTheTexturesTheEngineLoad
         EXPECT_EQ(texture.GetColorType(), c.type) << c.depth << " " << c.quality;
         texture.GetImageSize(w, h);
         EXPECT_EQ(w, 256u); // the picture keeps its own size
+    }
+    {
+        // The interface's pictures keep their full size and colour type at
+        // any quality: the toolkit turns the reduction off for their load,
+        // and on again afterwards.
+        gscSetTextureDepth(16);
+        gscSetTextureQuality(2);
+        // (A file of its own: a picture loaded before would be shared.)
+        const std::string own = (Scratch() / "interface.tga").string();
+        ASSERT_TRUE(picture.Save(own.c_str()));
+        const std::string ini = (Scratch() / "graphics.ini").string();
+        std::ofstream(ini) << "[STRIPE]\nFILENAME = " << own << "\nWIDTH = 256\nHEIGHT = 64\n";
+        koGraphicCtrl graphics;
+        ASSERT_TRUE(graphics.Load(ini.c_str()));
+        graphics.LoadGraphicTexture(graphics.FindGraphic("STRIPE"));
+        const kgTextureID& texture = graphics.GetGraphic(graphics.FindGraphic("STRIPE"))->m_Texture;
+        std::uint32_t w = 0, h = 0;
+        texture.GetTextureSize(w, h);
+        EXPECT_EQ(w, 256u);
+        EXPECT_EQ(h, 64u);
+        EXPECT_EQ(texture.GetColorType(), kgCOLOR_A8R8G8B8);
+        EXPECT_TRUE(g_bTextureReduction);
     }
     device.Stop();
 }
