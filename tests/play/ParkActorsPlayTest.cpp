@@ -2,9 +2,9 @@
 // a restaurant, visitors come through the entrance, a keeper is hired, and
 // a dinosaur is teleported into its enclosure. Each gets its graphics from
 // the world manager's scene port, stands where the simulation holds it, and
-// shows in the picture in its texture's colours; the buildings leave their
-// shadows in the ground texture, a selected one takes the building marker;
-// the teleport plays its effect.
+// shows in the picture in its texture's colours (a keeper on a refill with
+// his food crate); the buildings leave their shadows in the ground texture,
+// a selected one takes the building marker; the teleport plays its effect.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,6 +250,27 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
         ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
         ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours));
         EXPECT_GE(NearPalette(colours, {0xFF507030u})[0], 3) << "the keeper does not show his skin's colours";
+        // On a refill he carries the food crate of his design, drawn with
+        // him at the near level: the crate's red meat shows where he stands.
+        const int emptyHanded = changed;
+        const int redBefore = NearPalette(colours, {0xFFB8322Au})[0];
+        keeper->GetEmployee()->SetActivity(saACTIVITY_REFILL);
+        Clock()->Resume();
+        ASSERT_TRUE(m_Driver.Step(2));
+        Clock()->Pause();
+        EXPECT_EQ(employee->GetToolNumber(), 0);
+        ASSERT_NE(employee->GetToolMesh(), nullptr) << "the keeper took no tool";
+        colours.clear();
+        ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
+        ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours));
+        EXPECT_GT(changed, emptyHanded) << "the crate adds nothing to the picture";
+        EXPECT_GE(NearPalette(colours, {0xFFB8322Au})[0], redBefore + 10) << "the keeper's crate does not show";
+        // Going home he puts it down.
+        keeper->GetEmployee()->SetActivity(saACTIVITY_GO_HOME);
+        Clock()->Resume();
+        ASSERT_TRUE(m_Driver.Step(2));
+        Clock()->Pause();
+        EXPECT_EQ(employee->GetToolMesh(), nullptr);
     }
     Clock()->Resume();
 

@@ -122,6 +122,7 @@ std::vector<Field> Employees()
     b.Run("GfxValue", 1, 3, F::Int32).Pairs("GfxNameA", "GfxNameB", 5).Add("GfxNameC", F::String);
     b.Add("GfxNameD", F::String).Add("GfxValues", F::IntList);
     b.Run("SoundName", 1, 2, F::String).Run("SoundValue", 1, 2, F::Int32);
+    b.Add("ActivityTools", F::IntList).Add("ToolNames", F::StringList).Add("ToolFolders", F::StringList);
     return b.fields;
 }
 

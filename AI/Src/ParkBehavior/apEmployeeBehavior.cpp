@@ -22,11 +22,14 @@ spBuilding* JobBuilding(const saEmployee* e)
     return static_cast<spBuilding*>(e->m_pTaskTarget);
 }
 
+// The activity follows the job: a refill while one is held, else the way
+// home (the display shows the activity's tool).
 void SetJob(saEmployee* e, stLunchBox* target, spBuilding* building, std::int32_t value)
 {
     e->m_pTaskObject = target;
     e->m_pTaskTarget = building;
     e->m_TaskParameter = value;
+    e->SetActivity(target ? saACTIVITY_REFILL : saACTIVITY_GO_HOME);
 }
 
 } // namespace
@@ -48,6 +51,7 @@ void apEmployeeBehavior::RequeueJob()
     farm->m_Queue.push_back(
         {target, dynamic_cast<spLunchDoor*>(JobBuilding(m_pEmployee)), m_pEmployee->m_TaskParameter});
     m_pEmployee->m_pTaskObject = nullptr;
+    m_pEmployee->SetActivity(saACTIVITY_GO_HOME);
 }
 
 void apEmployeeBehavior::ChooseJob()

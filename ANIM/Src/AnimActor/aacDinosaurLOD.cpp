@@ -79,8 +79,20 @@ void aacDinosaurTexSelector::Update()
 {
     if (!m_pDinosaur || !m_pDinosaur->m_DisplayChanged)
         return;
-    if (m_pDinosaur->m_HealthChanged)
+    // The start of a timed effect asks for the dinosaur's special look: the
+    // texture its label names on stage 1, drawn through render state 2 with
+    // the stage-1 texture matrix. The effect's end or a change of health
+    // asks for the health state's texture again.
+    if (m_pDinosaur->m_EffectStarted) {
+        const krString& name = m_pDinosaur->m_EffectLabel;
+        if (name.IsEmpty())
+            return;
+        if (g_pTextureBank)
+            SetTexture(1, g_pTextureBank->GetTexture(name.GetText()));
+        SetSpecial(true);
+    } else if (m_pDinosaur->m_EffectEnded || m_pDinosaur->m_HealthChanged) {
         ShowHealthState();
+    }
 }
 
 void aacDinosaurTexSelector::Refresh() { ShowHealthState(); }

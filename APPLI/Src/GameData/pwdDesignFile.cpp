@@ -111,3 +111,19 @@ bool pwdReadIntList(krBinaryReader& reader, pwdArray<std::int32_t>& list)
     }
     return pwdReadInts(reader, list.begin(), count);
 }
+
+bool pwdReadStringList(krBinaryReader& reader, krStringList& list)
+{
+    // The smallest stored string is its int32 length.
+    std::int32_t count;
+    if (!reader.ReadCount(count, pwdMAX_DESIGN_ENTRIES, 4))
+        return false;
+    if (!list.resize(count)) {
+        reader.Fail("no memory for a name list");
+        return false;
+    }
+    for (krString& name : list)
+        if (!reader.ReadString(name))
+            return false;
+    return true;
+}

@@ -34,3 +34,5 @@ bool pwdReadFloats(krBinaryReader& reader, float* values, int n);
 bool pwdReadStrings(krBinaryReader& reader, krString* names, int n);
 // A list of integers: int32 count c, then c int32.
 bool pwdReadIntList(krBinaryReader& reader, pwdArray<std::int32_t>& list);
+// A list of names: int32 count c, then c strings.
+bool pwdReadStringList(krBinaryReader& reader, krStringList& list);

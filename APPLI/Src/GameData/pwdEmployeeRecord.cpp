@@ -12,6 +12,10 @@ bool pwdEmployeeRecord::Read(krBinaryReader& r)
               r.ReadInt32(d.m_Value11) && r.ReadInt32(d.m_Value12) && pwdReadInts(r, g.m_Values, 3);
     for (int i = 0; ok && i < 5; ++i)
         ok = r.ReadString(g.m_NamesA[i]) && r.ReadString(g.m_NamesB[i]);
-    return ok && r.ReadString(g.m_NameC) && r.ReadString(g.m_NameD) && pwdReadIntList(r, g.m_List) &&
-           pwdReadStrings(r, m_Sound.m_Names, 2) && pwdReadInts(r, m_Sound.m_Values, 2);
+    ok = ok && r.ReadString(g.m_NameC) && r.ReadString(g.m_NameD) && pwdReadIntList(r, g.m_List) &&
+         pwdReadStrings(r, m_Sound.m_Names, 2) && pwdReadInts(r, m_Sound.m_Values, 2);
+    if (!ok || r.IsAtEnd())
+        return ok;
+    return pwdReadIntList(r, d.m_ActivityTools) && pwdReadStringList(r, m_Tools.m_Names) &&
+           pwdReadStringList(r, m_Tools.m_Folders);
 }

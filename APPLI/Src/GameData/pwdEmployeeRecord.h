@@ -17,6 +17,10 @@ struct pwdEmployeeData {
     std::int32_t m_Value10 = 0;
     std::int32_t m_Value11 = 0;
     std::int32_t m_Value12 = 0;
+    // Read with the tool part (field 24): the tool number of each of the
+    // employee's activities, by activity number; -1 no tool. An activity
+    // past the end of the list has no tool record.
+    pwdArray<std::int32_t> m_ActivityTools;
 };
 
 // Graphics part (fields 13 to 19).
@@ -35,13 +39,22 @@ struct pwdEmployeeSound {
     std::int32_t m_Values[2] = {};
 };
 
+// Tool part (fields 25 and 26), by tool number: the mesh of the tool an
+// employee carries and the texture folder of that mesh.
+struct pwdEmployeeTools {
+    krStringList m_Names;
+    krStringList m_Folders;
+};
+
 class pwdEmployeeRecord {
 public:
-    // Reads the fields in file order; true when every field came.
+    // Reads the fields in file order; true when every field came. The tool
+    // part is optional: a record that ends after the sound part has none.
     bool Read(krBinaryReader& reader);
 
     krString m_Name;
     pwdEmployeeData m_Data;
     pwdEmployeeGraph m_Graph;
     pwdEmployeeSound m_Sound;
+    pwdEmployeeTools m_Tools;
 };

@@ -5,24 +5,6 @@
 
 namespace {
 
-// Smallest stored string: its int32 length.
-constexpr std::size_t kMinStringBytes = 4;
-
-bool ReadStringList(krBinaryReader& r, krStringList& list)
-{
-    std::int32_t count;
-    if (!r.ReadCount(count, pwdMAX_DESIGN_ENTRIES, kMinStringBytes))
-        return false;
-    if (!list.resize(count)) {
-        r.Fail("no memory for a name list");
-        return false;
-    }
-    for (krString& name : list)
-        if (!r.ReadString(name))
-            return false;
-    return true;
-}
-
 bool ReadNameLists(krBinaryReader& r, pwdArray<krStringList>& lists)
 {
     std::int32_t count;
@@ -33,7 +15,7 @@ bool ReadNameLists(krBinaryReader& r, pwdArray<krStringList>& lists)
         return false;
     }
     for (krStringList& list : lists)
-        if (!ReadStringList(r, list))
+        if (!pwdReadStringList(r, list))
             return false;
     return true;
 }
@@ -72,7 +54,7 @@ bool pwdFeatureRecord::Read(krBinaryReader& r)
         r.ReadInt32(d.m_CellShape) && r.ReadInt32(d.m_Value11) && r.ReadInt32(d.m_SingleUse) &&
         r.ReadString(d.m_Kind) && r.ReadInt32(d.m_JudgeParam) && ReadByteList(r, d.m_JudgeKinds) &&
         r.ReadInt32(d.m_FoodKey) && r.ReadInt32(m_ActionValueA) && r.ReadInt32(m_ActionValueB) &&
-        ReadStringList(r, m_ActionNames) &&
+        pwdReadStringList(r, m_ActionNames) &&
         // graphics part
         pwdReadInts(r, g.m_Values, 3) && pwdReadStrings(r, g.m_NamesA, 8) && r.ReadString(g.m_Name1) &&
         r.ReadInt32(g.m_Value) && pwdReadStrings(r, g.m_NamesB, 7) && pwdReadInts(r, g.m_Values2, 3) &&

@@ -203,9 +203,14 @@ void gacVisitor::UpdateVisible(float)
 // gacEmployee
 
 gacEmployee::gacEmployee(const pwdEmployeeRecord* design, saEmployee* employee, const gpkTerrainPlacer* placer,
-                         gscBlobShadows* shadows)
-    : gacActor(employee, placer, shadows), m_pEmployee(employee)
+                         gscBlobShadows* shadows, const krStringList* toolNames, const krStringList* toolFolders,
+                         gscMeshBank* meshes)
+    : gacActor(employee, placer, shadows), m_pEmployee(employee), m_pMeshes(meshes)
 {
+    if (toolNames)
+        m_ToolNames = *toolNames;
+    if (toolFolders)
+        m_ToolFolders = *toolFolders;
     if (design)
         BuildLevels(gacDesignOf(*design), false);
     if (employee)
@@ -232,4 +237,48 @@ void gacEmployee::UpdateVisible(float)
     if (m_pEmployee)
         Place(m_pEmployee->m_Position[0], m_pEmployee->m_Position[1], m_pEmployee->m_Direction[0],
               m_pEmployee->m_Direction[1], m_Design);
+    UpdateTool();
+}
+
+void gacEmployee::UpdateTool()
+{
+    const saEmployeeActivity* activity = m_pEmployee ? m_pEmployee->GetActivity() : nullptr;
+    if (!activity) {
+        m_CurrentTool = -1;
+        m_pTool = nullptr;
+        return;
+    }
+    // An activity without a tool record leaves the tool in hand.
+    if (!activity->m_pToolRecord)
+        return;
+    // Past the work pose's range the employee walks inside the building
+    // with empty hands.
+    if (m_LastState == 2 && 0.2f * float(m_pEmployee->m_Value) > 0.5f) {
+        m_CurrentTool = -1;
+        m_pTool = nullptr;
+        return;
+    }
+    const std::int32_t tool = activity->m_pToolRecord->m_Tool;
+    if (tool == m_CurrentTool)
+        return;
+    m_CurrentTool = tool;
+    if (tool < 0) {
+        m_pTool = nullptr;
+        return;
+    }
+    // A tool without a name (or past the list) keeps the mesh in hand.
+    if (tool >= m_ToolNames.size() || m_ToolNames[tool].IsEmpty() || !m_pMeshes)
+        return;
+    const char* folder = tool < m_ToolFolders.size() ? m_ToolFolders[tool].GetText() : "";
+    m_pTool = m_pMeshes->GetMesh(m_ToolNames[tool].GetText(), folder);
+}
+
+void gacEmployee::Draw(gscGraphicContext& context)
+{
+    gacActor::Draw(context);
+    // The tool shows at the near level only.
+    if (m_pTool && GetCurrentLevel() == 0) {
+        const gscWorldMatrixScope world(*this, context);
+        gscDrawMeshWithOverrides(context, *m_pTool, nullptr);
+    }
 }

@@ -24,7 +24,9 @@
 
 class gpkTerrainPlacer;
 class gscBlobShadows;
+class gscMeshBank;
 class gscMeshElement;
+class kgMesh;
 class saEmployee;
 class saPerson;
 class saVisitor;
@@ -95,14 +97,29 @@ private:
     saVisitor* m_pVisitor;
 };
 
+// An employee also carries the tool of its current activity, drawn with its
+// own matrix at the near level only. The tool names and texture folders are
+// indexed by tool number; the meshes belong to the mesh bank.
 class gacEmployee : public gacActor {
 public:
     gacEmployee(const pwdEmployeeRecord* design, saEmployee* employee, const gpkTerrainPlacer* placer,
-                gscBlobShadows* shadows);
+                gscBlobShadows* shadows, const krStringList* toolNames = nullptr,
+                const krStringList* toolFolders = nullptr, gscMeshBank* meshes = nullptr);
     void UpdateVisible(float dt) override;
+    void Draw(gscGraphicContext& context) override;
     std::int32_t ChooseFrame();
+    // Takes the tool of the employee's current activity (after the frame is
+    // chosen, with the state the last Update saw).
+    void UpdateTool();
     saEmployee* GetEmployee() const { return m_pEmployee; }
+    std::int32_t GetToolNumber() const { return m_CurrentTool; }
+    kgMesh* GetToolMesh() const { return m_pTool; }
 
 private:
+    kgMesh* m_pTool = nullptr;
+    krStringList m_ToolNames;
+    krStringList m_ToolFolders;
+    std::int32_t m_CurrentTool = -1;
     saEmployee* m_pEmployee;
+    gscMeshBank* m_pMeshes;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
@@ -12,6 +13,7 @@
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscapeTextureManager.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuPark/spPark.h"
@@ -104,8 +106,11 @@ gscElement* gacDinosaurScenePort::AddEmployee(const pwdEmployeeRecord* record, s
 {
     if (!employee)
         return nullptr;
+    // The record gives the tools of the employee's activities.
     gacEmployee* element = krNEW(krMEM_SLOT_GRAPH, gacEmployee, record, employee,
-                                 m_pScene ? m_pScene->GetTerrainPlacer() : nullptr, m_pShadows);
+                                 m_pScene ? m_pScene->GetTerrainPlacer() : nullptr, m_pShadows,
+                                 record ? &record->m_Tools.m_Names : nullptr,
+                                 record ? &record->m_Tools.m_Folders : nullptr, g_pMeshBank);
     m_Employees.push_back(element);
     return element;
 }

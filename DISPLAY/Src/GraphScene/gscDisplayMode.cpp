@@ -6,7 +6,6 @@
 #include "core/krString.h"
 #include "graph/kgEngineDx8.h"
 
-bool g_bTextureReduction = true;
 std::int32_t g_TextureDepth = 32;
 
 namespace {
@@ -18,9 +17,6 @@ constexpr int kA4R4G4B4 = 7;
 constexpr int kR8G8B8 = 9;
 constexpr int kA8R8G8B8 = 10;
 constexpr int kX8R8G8B8 = 11;
-
-using gscTextureHook = bool (*)(const char*, int, int*, std::int32_t*, std::int32_t*, std::intptr_t);
-gscTextureHook s_Hook = nullptr;
 
 bool IsDynamicName(const char* name)
 {
@@ -76,7 +72,9 @@ void gscSetTextureDepth(std::int32_t bits) { g_TextureDepth = bits; }
 
 std::int32_t gscChooseAutoTextureQuality(std::uint32_t videoMemory, std::int32_t& depth)
 {
-    if (videoMemory >= 0x1C00000u)
+    // Unmeasured is not "no memory": shrinking every texture to a quarter
+    // for it would be a plainly wrong choice.
+    if (videoMemory == 0 || videoMemory >= 0x1C00000u)
         return 0;
     depth = 16;
     if (videoMemory >= 0xE00000u)
@@ -94,29 +92,24 @@ void gscSetTextureQuality(std::int32_t quality)
             g_pEngineDx8->GetVideoMemory(&memory, false);
         quality = gscChooseAutoTextureQuality(memory.m_LocalFree, g_TextureDepth);
     }
+    kgTextureLoadHook hook = nullptr;
     switch (quality) {
-    case 0: s_Hook = gscTextureHookFull; break;
-    case 1: s_Hook = gscTextureHookHalf; break;
-    case 2: s_Hook = gscTextureHookQuarter; break;
+    case 0: hook = gscTextureHookFull; break;
+    case 1: hook = gscTextureHookHalf; break;
+    case 2: hook = gscTextureHookQuarter; break;
     default: return;
     }
-}
-
-bool gscApplyTextureHook(const char* name, int requestedType, int* chosenType, std::int32_t* width,
-                         std::int32_t* height)
-{
-    if (!s_Hook)
-        return false;
-    return s_Hook(name, requestedType, chosenType, width, height, reinterpret_cast<std::intptr_t>(&g_TextureDepth));
+    kgSetTextureLoadHook(hook, reinterpret_cast<std::intptr_t>(&g_TextureDepth));
 }
 
 int gscGetInstalledTextureQuality()
 {
-    if (s_Hook == gscTextureHookFull)
+    const kgTextureLoadHook hook = kgGetTextureLoadHook();
+    if (hook == gscTextureHookFull)
         return 0;
-    if (s_Hook == gscTextureHookHalf)
+    if (hook == gscTextureHookHalf)
         return 1;
-    if (s_Hook == gscTextureHookQuarter)
+    if (hook == gscTextureHookQuarter)
         return 2;
     return -1;
 }
@@ -153,9 +146,10 @@ bool gscHasHardwareTnL()
         const kgD3DAdapterInfo* adapter = g_pEngineDx8->GetAdapterInfo(a);
         if (!adapter)
             continue;
-        for (int d = 0; d < adapter->m_NumDevices; ++d) {
+        for (int d = 0; d < adapter->m_NumDevices && d < kgMAX_DEVICES; ++d) {
             const kgD3DDeviceInfo& device = adapter->m_Devices[d];
-            if (device.m_DeviceType == port::D3DDEVTYPE_HAL && (device.m_Caps.DevCaps & 0x10000u))
+            if (device.m_DeviceType == port::D3DDEVTYPE_HAL &&
+                (device.m_Caps.DevCaps & port::D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0)
                 return true;
         }
     }

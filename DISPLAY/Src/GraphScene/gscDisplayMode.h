@@ -4,20 +4,22 @@
 #pragma once
 #include <cstdint>
 
+#include "graph/kgTextureLoadHook.h"
+
 class ErrorList;
 
-// While false, the reducing texture hooks leave every texture as requested
-// (the interface toolkit clears it while it loads its own pictures).
-extern bool g_bTextureReduction;
 // Texture colour depth in bits (16 or 32) read by the texture hooks.
 extern std::int32_t g_TextureDepth;
 
 void gscSetTextureDepth(std::int32_t bits);
-// 0 full size, 1 half size, 2 quarter size, 3 automatic (by the video
-// memory); any other value installs nothing.
+// Installs the engine's texture-load hook of the quality, with the address
+// of the texture depth as its user value: 0 full size, 1 half size, 2
+// quarter size, 3 automatic (by the video memory); any other value installs
+// nothing. Every texture the engine loads afterwards goes through it.
 void gscSetTextureQuality(std::int32_t quality);
 // The quality chosen automatically for that much video memory; may lower
-// the depth to 16.
+// the depth to 16. An amount of 0 is one the engine could not measure (our
+// port has no query for it): full size, the depth kept.
 std::int32_t gscChooseAutoTextureQuality(std::uint32_t videoMemory, std::int32_t& depth);
 // The texture hooks (full, half and quarter size), for the engine's
 // texture-load hook; user is the address of the texture depth.
@@ -34,10 +36,6 @@ bool gscTextureHookQuarter(const char* name, int requestedType, int* chosenType,
 bool gscSetDisplayMode(int width, int height, int bitsPerPixel, ErrorList* errors);
 bool gscHasHardwareTnL();
 
-// Runs the installed texture hook over a texture about to be created (the
-// engine's texture loader calls it when it has a hook point); false when no
-// hook is installed.
-bool gscApplyTextureHook(const char* name, int requestedType, int* chosenType, std::int32_t* width,
-                         std::int32_t* height);
-// The quality of the installed hook (0, 1, 2), -1 when none.
+// The quality of the engine's installed hook (0, 1, 2), -1 when none of
+// these is installed.
 int gscGetInstalledTextureQuality();

@@ -1,5 +1,6 @@
 #include "SIMU/Src/SimuActor/saEmployee.h"
 
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
@@ -8,6 +9,20 @@ saEmployee::saEmployee(krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sect
                        const pwdEmployeeData* type, std::int32_t id)
     : saPerson(occupationGrid, sectorGrid, heightmap, id), m_pType(type)
 {
+    for (std::int32_t kind = 0; kind < saACTIVITY_COUNT; ++kind) {
+        saEmployeeActivity& activity = m_Activities[kind];
+        activity.m_Kind = static_cast<saEmployeeActivityKind>(kind);
+        if (type && kind < type->m_ActivityTools.size()) {
+            m_ToolRecords[kind].m_Tool = type->m_ActivityTools[kind] < 0 ? -1 : type->m_ActivityTools[kind];
+            activity.m_pToolRecord = &m_ToolRecords[kind];
+        }
+    }
+}
+
+void saEmployee::SetActivity(saEmployeeActivityKind kind)
+{
+    if (kind >= 0 && kind < saACTIVITY_COUNT)
+        m_pActivity = &m_Activities[kind];
 }
 
 void saEmployee::AssignWorkPlace(spBuilding* building)

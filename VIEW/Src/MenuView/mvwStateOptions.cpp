@@ -1,6 +1,7 @@
 #include "VIEW/Src/MenuView/mvwStateOptions.h"
 
 #include "APPLI/Src/GameData/GameData.h"
+#include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "graph/kgEngineDx8.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
@@ -83,23 +84,7 @@ const char* mvwStateOptions::QualityKey(std::int32_t quality)
     }
 }
 
-bool mvwStateOptions::AdapterHasHardwareTnL()
-{
-    if (!g_pEngineDx8)
-        return false;
-    for (int a = 0; a < g_pEngineDx8->GetAdapterCount(); ++a) {
-        const kgD3DAdapterInfo* adapter = g_pEngineDx8->GetAdapterInfo(a);
-        if (!adapter)
-            continue;
-        for (int d = 0; d < adapter->m_NumDevices && d < kgMAX_DEVICES; ++d) {
-            const kgD3DDeviceInfo& device = adapter->m_Devices[d];
-            if (device.m_DeviceType == port::D3DDEVTYPE_HAL &&
-                (device.m_Caps.DevCaps & port::D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0)
-                return true;
-        }
-    }
-    return false;
-}
+bool mvwStateOptions::AdapterHasHardwareTnL() { return gscHasHardwareTnL(); }
 
 void mvwStateOptions::Enter()
 {

@@ -91,9 +91,15 @@ TEST_F(apEmployeeBehaviorTest, ADeliveryWalksIntoTheEnclosureAndFillsTheSlot)
     m_pBox->SetSlotFood(2, 1);
     m_pBox->ClearServed();
     m_pFarm->m_Queue = {{m_pBox, m_pOpenDoor, 2}};
-    bool opened = false, closing = false;
+    bool opened = false, closing = false, carried = true;
     for (int i = 0; i < 5000 && !m_pBox->m_Slots[1].m_Served; ++i) {
         m_pBehavior->Update(0.1f);
+        // On the job the keeper's activity is the refill, with the design's
+        // tool for it (the food crate, tool 0).
+        const saEmployeeActivity* activity = m_pKeeper->GetActivity();
+        if (m_pKeeper->m_pTaskObject)
+            carried = carried && activity && activity->m_Kind == saACTIVITY_REFILL && activity->m_pToolRecord &&
+                      activity->m_pToolRecord->m_Tool == 0;
         if (m_pBehavior->GetState() == apHUMAN_INSIDE && m_pBehavior->GetWorkFlag() == 0)
             opened = m_pOpenDoor->m_DoorState == spDOOR_OPENING;
         if (m_pBehavior->GetWorkFlag() == 1)
@@ -104,6 +110,12 @@ TEST_F(apEmployeeBehaviorTest, ADeliveryWalksIntoTheEnclosureAndFillsTheSlot)
     EXPECT_EQ(m_pBox->m_Slots[1].m_Served, 1);
     EXPECT_EQ(m_pKeeper->m_pTaskObject, nullptr);
     EXPECT_EQ(m_pBehavior->GetWorkFlag(), 2);
+    EXPECT_TRUE(carried);
+    // Done, it goes home empty-handed.
+    ASSERT_NE(m_pKeeper->GetActivity(), nullptr);
+    EXPECT_EQ(m_pKeeper->GetActivity()->m_Kind, saACTIVITY_GO_HOME);
+    ASSERT_NE(m_pKeeper->GetActivity()->m_pToolRecord, nullptr);
+    EXPECT_EQ(m_pKeeper->GetActivity()->m_pToolRecord->m_Tool, -1);
 }
 
 TEST_F(apEmployeeBehaviorTest, ASaveOfVersion47LoadsNoJob)

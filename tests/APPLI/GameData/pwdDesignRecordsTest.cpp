@@ -161,8 +161,29 @@ TEST_F(RecordTest, EmployeeStoresValueEightBeforeValueSeven)
     for (int i = 1; i <= 5; ++i)
         b.Str("a" + std::to_string(i)).Str("b" + std::to_string(i));
     b.Str("c").Str("d").I32(0).Names("s", 2).I32(21).I32(22);
+    const std::string withoutTools = b.Data();
+    {
+        // The tool part after the sound part: activity tools, tool meshes
+        // and their folders; one cut short is refused.
+        pwdBytes tools;
+        tools.I32(2).I32(-1).I32(0).I32(1).Str("crate.mesh").I32(1).Str("tools/");
+        pwdEmployeeRecord employee;
+        ASSERT_TRUE(ReadFrom(withoutTools + tools.Data(), employee));
+        ASSERT_EQ(employee.m_Data.m_ActivityTools.size(), 2);
+        EXPECT_EQ(employee.m_Data.m_ActivityTools[1], 0);
+        ASSERT_EQ(employee.m_Tools.m_Names.size(), 1);
+        EXPECT_STREQ(employee.m_Tools.m_Names[0].GetText(), "crate.mesh");
+        ASSERT_EQ(employee.m_Tools.m_Folders.size(), 1);
+        EXPECT_STREQ(employee.m_Tools.m_Folders[0].GetText(), "tools/");
+        pwdEmployeeRecord cut;
+        const std::string bytes = withoutTools + tools.Data();
+        EXPECT_FALSE(ReadFrom(bytes.substr(0, bytes.size() - 3), cut));
+    }
+    // A record without the tool part has no tools.
     pwdEmployeeRecord employee;
-    ASSERT_TRUE(ReadFrom(b.Data(), employee));
+    ASSERT_TRUE(ReadFrom(withoutTools, employee));
+    EXPECT_EQ(employee.m_Data.m_ActivityTools.size(), 0);
+    EXPECT_EQ(employee.m_Tools.m_Names.size(), 0);
     EXPECT_EQ(employee.m_Data.m_StaffKind, 1);
     EXPECT_EQ(employee.m_Data.m_Values[4], 6);
     EXPECT_EQ(employee.m_Data.m_Value8, 8);

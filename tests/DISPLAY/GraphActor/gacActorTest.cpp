@@ -1,7 +1,10 @@
-// Visitor and employee frames from their person's state, need and timer.
+// Visitor and employee frames from their person's state, need and timer;
+// the tool an employee carries for its activity.
 #include <gtest/gtest.h>
 
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "support/EngineTest.h"
@@ -78,4 +81,61 @@ TEST_F(gacActorTest, AnEmployeeWorksBetweenTwoAndTwoAndAHalfOfWorkAndWalksOtherw
     EXPECT_EQ(g.ChooseFrame(), 1);
     g.m_LastState = 5;
     EXPECT_EQ(g.ChooseFrame(), 0);
+}
+
+TEST_F(gacActorTest, AnEmployeeCarriesTheToolOfItsActivityAndPutsItDownPastTheWorkPose)
+{
+    // Going home: no tool; a refill: tool 0, the crate.
+    pwdEmployeeData type;
+    ASSERT_TRUE(type.m_ActivityTools.Resize(2));
+    type.m_ActivityTools[0] = -1;
+    type.m_ActivityTools[1] = 0;
+    krStringList names, folders;
+    names.Add("crate.mesh");
+    folders.Add("tools/");
+    gscMeshBank meshes;
+    kgMesh* crate = meshes.GetMesh("crate.mesh", "tools/");
+    saEmployee e(nullptr, nullptr, nullptr, &type, 0);
+    gacEmployee g(nullptr, &e, nullptr, nullptr, &names, &folders, &meshes);
+
+    g.UpdateVisible(0.04f); // no activity yet
+    EXPECT_EQ(g.GetToolNumber(), -1);
+    EXPECT_EQ(g.GetToolMesh(), nullptr);
+    struct Step {
+        saEmployeeActivityKind activity;
+        std::int32_t state, workValue;
+        std::int32_t tool;
+        kgMesh* mesh;
+    };
+    const Step steps[] = {
+        {saACTIVITY_REFILL, 1, 0, 0, crate},      // walks to the lunch door with it
+        {saACTIVITY_REFILL, 2, 2, 0, crate},      // at work (e = 0.4)
+        {saACTIVITY_REFILL, 2, 3, -1, nullptr},   // e = 0.6: walks inside empty-handed
+        {saACTIVITY_REFILL, 1, 3, 0, crate},      // out again, the crate back
+        {saACTIVITY_GO_HOME, 1, 0, -1, nullptr},  // home without it
+    };
+    for (const Step& s : steps) {
+        e.SetActivity(s.activity);
+        e.m_State = s.state;
+        e.m_Value = s.workValue;
+        g.Update(0.04f);
+        g.UpdateVisible(0.04f);
+        EXPECT_EQ(g.GetToolNumber(), s.tool) << s.activity << " " << s.state << " " << s.workValue;
+        EXPECT_EQ(g.GetToolMesh(), s.mesh) << s.activity << " " << s.state << " " << s.workValue;
+    }
+
+    // An activity without a tool record leaves the tool in hand.
+    pwdEmployeeData shortList;
+    ASSERT_TRUE(shortList.m_ActivityTools.Resize(1));
+    shortList.m_ActivityTools[0] = 0;
+    saEmployee f(nullptr, nullptr, nullptr, &shortList, 1);
+    gacEmployee h(nullptr, &f, nullptr, nullptr, &names, &folders, &meshes);
+    f.SetActivity(saACTIVITY_GO_HOME);
+    h.UpdateVisible(0.04f);
+    EXPECT_EQ(h.GetToolMesh(), crate);
+    f.SetActivity(saACTIVITY_REFILL);
+    ASSERT_EQ(f.GetActivity()->m_pToolRecord, nullptr);
+    h.UpdateVisible(0.04f);
+    EXPECT_EQ(h.GetToolNumber(), 0);
+    EXPECT_EQ(h.GetToolMesh(), crate);
 }

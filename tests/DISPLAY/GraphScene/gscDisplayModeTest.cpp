@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "APPLI/Src/GameData/ErrorList.h"
 #include "DISPLAY/GraphScene/gscDeviceTestSupport.h"
 #include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "graph/kgImageClass.h"
+#include "graph/kgTextureCtrl.h"
+#include "overlay_widget/koGraphicCtrl.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -16,6 +21,7 @@ protected:
     {
         g_bTextureReduction = true;
         g_TextureDepth = 32;
+        kgSetTextureLoadHook(nullptr, 0);
         EngineTest::TearDown();
     }
 };
@@ -25,7 +31,8 @@ TEST_F(gscDisplayTest, AutomaticQualityFollowsTheVideoMemory)
     struct Case {
         std::uint32_t memory;
         std::int32_t quality, depth;
-    } cases[] = {{32u << 20, 0, 32}, {20u << 20, 0, 16}, {10u << 20, 1, 16}, {4u << 20, 2, 16}};
+    } cases[] = {{32u << 20, 0, 32}, {20u << 20, 0, 16}, {10u << 20, 1, 16}, {4u << 20, 2, 16},
+                 {0u, 0, 32}}; // not measured: full size
     for (const Case& c : cases) {
         std::int32_t depth = 32;
         EXPECT_EQ(gscChooseAutoTextureQuality(c.memory, depth), c.quality) << c.memory;
@@ -73,6 +80,71 @@ TEST_F(gscDisplayTest, ReducingHooksShrinkLargeTexturesAndTheirColourTypes)
     g_bTextureReduction = false;
     gscTextureHookQuarter("a.tga", 10, &type, &w, &h, reinterpret_cast<std::intptr_t>(&depth));
     EXPECT_EQ(w, 256);
+}
+
+TEST_F(gscDisplayTest, TheTextureSettingsShrinkAndDeepenTheTexturesTheEngineLoadsAfterwards)
+{
+    gsctest::Device device;
+    ASSERT_TRUE(device.Start(*m_pRegistry));
+    // A 256 x 64 picture with alpha, written for the test.
+    kgImageClass picture;
+    ASSERT_TRUE(picture.Create(256, 64, kgCOLOR_A8R8G8B8));
+    for (std::uint32_t y = 0; y < 64; ++y)
+        for (std::uint32_t x = 0; x < 256; ++x)
+            reinterpret_cast<std::uint32_t*>(picture.GetRow(y))[x] = 0x80FF8000u | (x & 0xFFu);
+    const std::string file = (Scratch() / "stripe.tga").string();
+    ASSERT_TRUE(picture.Save(file.c_str()));
+    struct Case {
+        std::int32_t depth, quality;
+        bool reduction;
+        std::uint32_t width, height;
+        std::int32_t type;
+    } cases[] = {
+        {32, 0, true, 256, 64, kgCOLOR_A8R8G8B8},
+        {16, 0, true, 256, 64, kgCOLOR_A8R8G8B8}, // full size changes nothing, whatever the depth
+        {32, 1, true, 128, 32, kgCOLOR_A8R8G8B8},
+        {16, 1, true, 128, 32, kgCOLOR_A4R4G4B4},
+        {16, 2, true, 64, 16, kgCOLOR_A4R4G4B4},
+        {16, 2, false, 256, 64, kgCOLOR_A8R8G8B8}, // the interface's loads: as requested
+        {32, 3, true, 256, 64, kgCOLOR_A8R8G8B8}, // automatic, the video memory unmeasured
+    };
+    for (const Case& c : cases) {
+        gscSetTextureDepth(c.depth);
+        gscSetTextureQuality(c.quality);
+        g_bTextureReduction = c.reduction;
+        kgTextureID texture;
+        texture.SetImage(file.c_str(), 1, 1); // a new texture each time
+        std::uint32_t w = 0, h = 0;
+        texture.GetTextureSize(w, h);
+        EXPECT_EQ(w, c.width) << c.depth << " " << c.quality;
+        EXPECT_EQ(h, c.height) << c.depth << " " << c.quality;
+        EXPECT_EQ(texture.GetColorType(), c.type) << c.depth << " " << c.quality;
+        texture.GetImageSize(w, h);
+        EXPECT_EQ(w, 256u); // the picture keeps its own size
+    }
+    {
+        // The interface's pictures keep their full size and colour type at
+        // any quality: the toolkit turns the reduction off for their load,
+        // and on again afterwards.
+        gscSetTextureDepth(16);
+        gscSetTextureQuality(2);
+        // (A file of its own: a picture loaded before would be shared.)
+        const std::string own = (Scratch() / "interface.tga").string();
+        ASSERT_TRUE(picture.Save(own.c_str()));
+        const std::string ini = (Scratch() / "graphics.ini").string();
+        std::ofstream(ini) << "[STRIPE]\nFILENAME = " << own << "\nWIDTH = 256\nHEIGHT = 64\n";
+        koGraphicCtrl graphics;
+        ASSERT_TRUE(graphics.Load(ini.c_str()));
+        graphics.LoadGraphicTexture(graphics.FindGraphic("STRIPE"));
+        const kgTextureID& texture = graphics.GetGraphic(graphics.FindGraphic("STRIPE"))->m_Texture;
+        std::uint32_t w = 0, h = 0;
+        texture.GetTextureSize(w, h);
+        EXPECT_EQ(w, 256u);
+        EXPECT_EQ(h, 64u);
+        EXPECT_EQ(texture.GetColorType(), kgCOLOR_A8R8G8B8);
+        EXPECT_TRUE(g_bTextureReduction);
+    }
+    device.Stop();
 }
 
 TEST_F(gscDisplayTest, DisplayModeSucceedsWindowedAndReportsAnUnsupportedMode)

@@ -12,6 +12,7 @@
 #include "graph/kgEngineFrame.h"
 #include "graph/kgEngineStateCtrl.h"
 #include "graph/kgPrimitiveBatcher.h"
+#include "graph/kgTextureLoadHook.h"
 #include "graph/kgVertexCtrl.h"
 #include "graph/kgViewPortCtrl.h"
 
@@ -67,6 +68,40 @@ void kgTextureDx8::EndRender() { RenderOnly(); }
 void kgTextureDx8::SetClearColor(kgColor) { RenderOnly(); }
 void kgTextureDx8::SetClearZ(float) { RenderOnly(); }
 void kgTextureDx8::SetClearStencil(std::uint32_t) { RenderOnly(); }
+
+namespace {
+kgTextureLoadHook s_TextureLoadHook = nullptr;
+std::intptr_t s_TextureLoadUser = 0;
+// A hook that keeps answering true is not asked again past this many calls,
+// so that a faulty one cannot hang the loading of a texture.
+constexpr int kMaxTextureHookCalls = 16;
+} // namespace
+
+bool g_bTextureReduction = true;
+
+void kgSetTextureLoadHook(kgTextureLoadHook hook, std::intptr_t user)
+{
+    s_TextureLoadHook = hook;
+    s_TextureLoadUser = user;
+}
+
+kgTextureLoadHook kgGetTextureLoadHook() { return s_TextureLoadHook; }
+
+void kgApplyTextureLoadHook(const char* name, std::int32_t& colorType, std::uint32_t& width, std::uint32_t& height)
+{
+    if (!s_TextureLoadHook)
+        return;
+    const int requested = colorType;
+    int chosen = colorType;
+    std::int32_t w = width > 0x7FFFFFFFu ? 0x7FFFFFFF : std::int32_t(width);
+    std::int32_t h = height > 0x7FFFFFFFu ? 0x7FFFFFFF : std::int32_t(height);
+    for (int call = 0; call < kMaxTextureHookCalls; ++call)
+        if (!s_TextureLoadHook(name, requested, &chosen, &w, &h, s_TextureLoadUser))
+            break;
+    colorType = chosen;
+    width = w > 0 ? std::uint32_t(w) : 1u;
+    height = h > 0 ? std::uint32_t(h) : 1u;
+}
 
 void kgTextureDx8::ChooseFormatAndSize(const char*, std::int32_t& colorType, std::uint32_t& width,
                                        std::uint32_t& height)
@@ -125,6 +160,7 @@ void kgTextureDx8::CreateFromFile(const char* name, std::uint32_t mipLevels)
     m_ImageHeight = image.GetHeight();
     std::int32_t type = image.GetColorType();
     std::uint32_t width = m_ImageWidth, height = m_ImageHeight;
+    kgApplyTextureLoadHook(name, type, width, height);
     ChooseFormatAndSize(name, type, width, height);
     if (type != image.GetColorType() && !image.ChangeColorType(image, type))
         krREPORT(krERR_FAILED, "Unable to convert %s to colour type %d", name, type);
@@ -149,6 +185,7 @@ std::int32_t kgTextureDx8::CreateEmpty(std::uint32_t width, std::uint32_t height
     m_Name.Assign("***Dynamic***");
     m_ImageWidth = width;
     m_ImageHeight = height;
+    kgApplyTextureLoadHook(m_Name.GetText(), colorType, width, height);
     ChooseFormatAndSize(nullptr, colorType, width, height);
     IDirect3DDevice8* device = Device();
     if (device && device->CreateTexture(width, height, mipLevels, 0,

@@ -7,6 +7,7 @@
 #include "core/krMem.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
+#include "graph/kgTextureLoadHook.h"
 
 namespace {
 
@@ -84,9 +85,12 @@ void koGraphicCtrl::LoadGraphicTexture(int index)
     koGraphicRecord* record = GetGraphic(index);
     if (!record || !kgTextureTable())
         return;
-    // Interface graphics keep their full size and format (the engine has no
-    // size reduction of file textures to switch off).
+    // Interface graphics keep their full size and format: the engine's
+    // texture reduction is off for their load.
+    const bool reduction = g_bTextureReduction;
+    g_bTextureReduction = false;
     record->m_Texture.SetImage(record->m_FileName.GetText(), 0, 1);
+    g_bTextureReduction = reduction;
 }
 
 void koGraphicCtrl::ReleaseGraphicTexture(int index)
