@@ -9,6 +9,8 @@
 class krStream;
 class apfDinoPath;
 class saDinosaur;
+class saFieldReader;
+class saFieldWriter;
 struct saDinosaurDynamic;
 struct saPhenotype;
 
@@ -177,6 +179,17 @@ private:
     void StopAfterRunningOrder(const float position[2], bool transitionWanted);
     void AdvanceOrder(float dt);
     void ReleaseReservation();
+
+    // The saved form: its fields in order, with the versions they exist in,
+    // read or written by the one routine (saStreamIO.h).
+    template <class IO>
+    void SavedFields(IO& io);
+    template <class IO>
+    static void OrderFields(IO& io, saMotionOrder& order);
+    void OrderListFields(saFieldReader& r);
+    void OrderListFields(saFieldWriter& w);
+    // Codes and values of a loaded form the motion indexes or divides with.
+    void CheckLoadedCodes();
 
     const saPhenotype& m_Phenotype;
     saDinosaurDynamic& m_Dynamic;
