@@ -104,6 +104,7 @@ public:
     void SetPathFinder(apfDinoPath* pathFinder) { m_pPathFinder = pathFinder; }
     apfDinoPath* GetPathFinder() const { return m_pPathFinder; }
     static void SetGeneralParameterBlock(const float* block) { s_pGeneralBlock = block; }
+    static const float* GetGeneralParameterBlock() { return s_pGeneralBlock; }
 
     // Whether the last Load came up short or damaged.
     bool HasLoadFailed() const { return m_LoadFailed; }

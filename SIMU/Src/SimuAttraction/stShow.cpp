@@ -573,7 +573,7 @@ void stShow::Update(float timeStep)
         break;
     case stSHOW_VICTORY_RUN: {
         m_VictoryTime += timeStep;
-        const float duration = g_pShowTiming ? g_pShowTiming->m_VictoryDuration : 0.0f;
+        const float duration = m_pShowTiming ? m_pShowTiming->m_VictoryDuration : 0.0f;
         if (m_VictoryTime > duration) {
             if (m_BoutsPlayed < m_Bouts) {
                 ResetElements();
