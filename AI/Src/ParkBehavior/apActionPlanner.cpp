@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "AI/Src/ParkBehavior/apEncounterQueue.h"
 #include "AI/Src/ParkBehavior/apPlannerAttraction.h"
 #include "AI/Src/ParkBehavior/apPlannerDinosaur.h"
+#include "AI/Src/ParkBehavior/apPlannerHost.h"
 #include "AI/Src/ShowBehavior/asActionSlot.h"
-#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
-#include "AI/Src/ShowBehavior/asEncounterList.h"
 #include "AI/Src/ShowBehavior/asItemBehavior.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"

@@ -15,9 +15,9 @@
 
 class krStream;
 class apPlannerAttraction;
+class apEncounterQueue;
 class apPlannerDinosaur;
-class asEncounterList;
-class asAttractionBehavior;
+class apPlannerHost;
 class asItemBehavior;
 struct asActionSlot;
 
@@ -43,7 +43,7 @@ public:
     virtual std::int32_t AdjustScore(std::int32_t score, const asActionSlot& slot) const;
 
     void SetAttraction(const apPlannerAttraction* attraction);
-    void SetEncounterList(asEncounterList* list) { m_pEncounters = list; }
+    void SetEncounterList(apEncounterQueue* list) { m_pEncounters = list; }
     void CollectCandidates(asActionSlot* const* slots, std::size_t count);
     void AddCandidate(asActionSlot* slot, asItemBehavior* item);
     // Forgets every candidate on the item (the item goes), giving up a
@@ -89,8 +89,8 @@ public:
     bool RequirementsMet(const apActionDesign& design, const asItemBehavior& item) const;
     // The attraction behaviour the planner is registered with, or null; a
     // planner that goes unregisters itself there first.
-    asAttractionBehavior* GetBehavior() const { return m_pBehavior; }
-    void SetBehavior(asAttractionBehavior* behavior) { m_pBehavior = behavior; }
+    apPlannerHost* GetBehavior() const { return m_pBehavior; }
+    void SetBehavior(apPlannerHost* behavior) { m_pBehavior = behavior; }
 
     std::int32_t m_Sequence = 0;
 
@@ -116,7 +116,7 @@ private:
     std::uint8_t m_Detached = 0;
     std::int32_t m_Id = 0;
     float m_TimeLeft = 0.0f;
-    asEncounterList* m_pEncounters = nullptr;
+    apEncounterQueue* m_pEncounters = nullptr;
     apPlannerDinosaur* m_pDinosaur = nullptr;
-    asAttractionBehavior* m_pBehavior = nullptr;
+    apPlannerHost* m_pBehavior = nullptr;
 };

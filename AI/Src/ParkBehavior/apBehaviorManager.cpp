@@ -346,9 +346,9 @@ void apBehaviorManager::RemoveDinosaur(apDinosaurBehavior* behavior)
         return;
     // The planners know the behaviours they are registered with, also when
     // the attraction was since taken away.
-    if (asAttractionBehavior* f = behavior->GetFencePlanner().GetBehavior())
+    if (apPlannerHost* f = behavior->GetFencePlanner().GetBehavior())
         behavior->LeaveFence(static_cast<asFenceBehavior*>(f));
-    if (asAttractionBehavior* s = behavior->GetShowPlanner().GetBehavior())
+    if (apPlannerHost* s = behavior->GetShowPlanner().GetBehavior())
         behavior->LeaveShow(static_cast<asShowBehavior*>(s));
     for (apItemEvent& e : m_Events)
         if (e.m_pDinosaur == &behavior->GetSimuDinosaur())

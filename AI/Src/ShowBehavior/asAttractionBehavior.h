@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AI/Src/ParkBehavior/apPlannerHost.h"
 #include "AI/Src/ShowBehavior/asActionSlot.h"
 #include "AI/Src/ShowBehavior/asActionSource.h"
 #include "AI/Src/ShowBehavior/asAreaItemBehavior.h"
@@ -30,7 +31,7 @@ class asItemEventSink;
 class krStream;
 struct apActionDesign;
 
-class asAttractionBehavior : public saIDObject {
+class asAttractionBehavior : public saIDObject, public apPlannerHost {
 public:
     // Version of the saved block this code writes.
     static constexpr std::int32_t kSaveVersion = spSAVE_SHOW_STATISTICS;
@@ -62,7 +63,7 @@ public:
     void RemoveItemSlots(asElementItemBehavior* item);
 
     void RegisterParticipant(apActionPlanner* planner);
-    void UnregisterParticipant(apActionPlanner* planner, bool stop);
+    void UnregisterParticipant(apActionPlanner* planner, bool stop) override;
     void ResetForMainPhase();
     void EnableAllActionSlots();
     void DisableItemActionSlots(const asElementItemBehavior* item);

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "AI/Src/ParkBehavior/apEncounterQueue.h"
 #include "core/krMemSTL.h"
 
 class apActionPlanner;
 class asDinosaurItemBehavior;
 
-class asEncounterList {
+class asEncounterList : public apEncounterQueue {
 public:
     struct Entry {
         asDinosaurItemBehavior* m_pItem;
@@ -20,12 +21,12 @@ public:
 
     virtual ~asEncounterList() = default;
     // The attacker's entry index, or -1.
-    virtual std::int32_t IndexOf(const apActionPlanner* planner) const;
+    std::int32_t IndexOf(const apActionPlanner* planner) const override;
     // The attacker leaves: a target item performing its booking becomes
     // free with the target's planner; both action locks are released and
     // the attacker is free. Returns the entry's index, or -1 (nothing
     // changes) without one.
-    virtual std::int32_t Leave(apActionPlanner* planner);
+    std::int32_t Leave(apActionPlanner* planner) override;
 
     // Once per attacker, after the entries with the same or a lower
     // sequence number.

@@ -788,50 +788,162 @@ bool saDinosaur::ReadText(krStream& stream, std::int32_t n, char* buffer, std::i
     return true;
 }
 
-void saDinosaur::Save(krStream& stream) const
+template <class IO>
+bool saDinosaur::SavedFields(IO& io)
 {
-    saGridObject::Save(stream);
-    saStreamWriter w(stream);
-    w.Write(m_NotPlaced);
-    m_Name.Write(stream);
-    w.Write(m_Tag);
+    io.Field(m_NotPlaced);
+    if (!NameField(io))
+        return false;
+    io.Field(m_Tag);
     if (!m_NotPlaced)
-        for (const auto& t : m_Thresholds)
-            w.WriteArray(t, 3);
+        io.Field(m_Thresholds);
 
     // The dynamic block.
-    w.WriteArray(m_Appetites, 12);
-    w.WriteArray(m_Needs, saDNEED_COUNT);
-    w.Write(m_RadiationTolerance);
-    w.Write(m_Energy);
-    w.Write(m_FoodReserve);
-    w.Write(m_EffectTimeLeft);
-    w.Write(m_Jump);
-    w.Write(m_WalkingSpeed);
-    w.Write(m_RunningSpeed);
-    for (std::int32_t v : {m_Armor, m_Visibility, m_VisibilitySquared, m_DangerVisibility, m_Perception,
-                           m_Intelligence, m_JawAttack, m_HeadChargeAttack, m_ArmAttack, m_LegAttack, m_TailAttack,
-                           m_Attack, m_Danger, m_Courage})
-        w.Write(v);
-    w.Write(m_Invincible);
-    w.Write(std::uint8_t(0));
-    w.Write(std::uint8_t(0));
-    w.Write(std::uint8_t(0));
-    w.WriteArray(m_NeedLevels, saDNEED_COUNT);
-    w.Write(m_HealthState);
-    w.Write(m_ActiveEffect);
+    io.Field(m_Appetites);
+    io.Field(m_Needs);
+    io.Field(m_RadiationTolerance);
+    io.Field(m_Energy);
+    io.Field(m_FoodReserve);
+    io.Field(m_EffectTimeLeft);
+    io.Field(m_Jump);
+    io.Field(m_WalkingSpeed);
+    io.Field(m_RunningSpeed);
+    for (std::int32_t* v : {&m_Armor, &m_Visibility, &m_VisibilitySquared, &m_DangerVisibility, &m_Perception,
+                            &m_Intelligence, &m_JawAttack, &m_HeadChargeAttack, &m_ArmAttack, &m_LegAttack,
+                            &m_TailAttack, &m_Attack, &m_Danger, &m_Courage})
+        io.Field(*v);
+    io.Field(m_Invincible);
+    std::uint8_t pad[3] = {};
+    io.Field(pad);
+    io.Field(m_NeedLevels);
+    io.Field(m_HealthState);
+    io.Field(m_ActiveEffect);
+    io.Field(m_Reserved);
 
-    w.WriteArray(m_Reserved, 3);
-    w.Write(m_EffectStarted);
-    w.Write(m_EffectEnded);
-    w.Write(m_HealthChanged);
+    if (io.Has(spSAVE_EFFECTS)) {
+        io.Field(m_EffectStarted);
+        io.Field(m_EffectEnded);
+        io.Field(m_HealthChanged);
+        if (!EffectLabelField(io))
+            return false;
+        io.Field(m_EffectIcon, spSAVE_EFFECT_ICON);
+        io.Field(m_Starving, spSAVE_STARVING);
+    } else {
+        // Twenty bytes of an older effect block, not kept.
+        std::uint8_t opaque[20] = {};
+        io.Field(opaque);
+        m_EffectLabel.Clear();
+        m_Starving = 0;
+    }
+    if (io.Has(spSAVE_SHOW_VALUE))
+        io.Field(m_Phenotype.m_ShowValue);
+    else if constexpr (IO::kLoading)
+        SkipOldPhenotype(io);
+    return true;
+}
+
+bool saDinosaur::NameField(saFieldWriter& w)
+{
+    m_Name.Write(w.GetStream());
+    return true;
+}
+
+bool saDinosaur::NameField(saFieldReader& r)
+{
+    std::int32_t n = 0;
+    if (!r.Read(n))
+        return true;
+    char text[kMaxTextBytes + 2];
+    std::int32_t kept = 0;
+    if (n < 0) {
+        krREPORT(krERR_WARNING, "saDinosaur: saved name length %d refused", n);
+        m_LoadFailed = true;
+    } else if (!ReadText(r.GetStream(), n, text, kept)) {
+        m_LoadFailed = true;
+    } else if (r.Has(spSAVE_WIDE_NAMES)) {
+        const std::int32_t chars = kept / 2;
+        char16_t wide[kMaxTextBytes / 2 + 1];
+        std::int32_t length = 0;
+        while (length < chars) {
+            const auto lo = static_cast<std::uint8_t>(text[2 * length]);
+            const auto hi = static_cast<std::uint8_t>(text[2 * length + 1]);
+            const auto c = static_cast<char16_t>(lo | (hi << 8));
+            if (c == 0)
+                break;
+            wide[length++] = c;
+        }
+        wide[length] = 0;
+        m_Name.Assign(wide);
+    } else {
+        // The 8-bit name counts only when its length + 1 is the count.
+        text[kept] = 0;
+        const std::int32_t length = static_cast<std::int32_t>(std::strlen(text));
+        if (length + 1 == n) {
+            char16_t wide[kMaxTextBytes + 1];
+            for (std::int32_t i = 0; i <= length; ++i)
+                wide[i] = static_cast<char16_t>(static_cast<std::uint8_t>(text[i]));
+            m_Name.Assign(wide);
+        }
+    }
+    return !m_LoadFailed;
+}
+
+bool saDinosaur::EffectLabelField(saFieldWriter& w)
+{
     const std::int32_t n = m_EffectLabel.IsAllocated() ? m_EffectLabel.GetLength() + 1 : 1;
     w.Write(n);
     if (!w.IsFailed())
-        stream.Write(m_EffectLabel.GetText(), 1, static_cast<std::size_t>(n));
-    w.Write(m_EffectIcon);
-    w.Write(m_Starving);
-    w.Write(m_Phenotype.m_ShowValue);
+        w.GetStream().Write(m_EffectLabel.GetText(), 1, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool saDinosaur::EffectLabelField(saFieldReader& r)
+{
+    std::int32_t labelBytes = 0;
+    if (!r.Read(labelBytes))
+        return true;
+    if (labelBytes < 0) {
+        krREPORT(krERR_WARNING, "saDinosaur: saved effect label length %d refused", labelBytes);
+        m_LoadFailed = true;
+        return false;
+    }
+    char text[kMaxTextBytes + 1];
+    std::int32_t kept = 0;
+    if (!ReadText(r.GetStream(), labelBytes, text, kept)) {
+        m_LoadFailed = true;
+    } else {
+        text[kept] = 0;
+        m_EffectLabel.Assign(text);
+    }
+    return true;
+}
+
+void saDinosaur::SkipOldPhenotype(saFieldReader& r)
+{
+    // An older phenotype block: recomputed from the genotype instead.
+    const std::int32_t version = r.GetVersion();
+    std::int32_t skip = version == spSAVE_SHORT_PHENOTYPE ? 0 : 8;
+    if (version >= spSAVE_LUNCH_CHOICE)
+        skip += 2;
+    for (std::uint8_t c : kOldPhenotypeCounts)
+        skip += c;
+    skip += 10;
+    if (version >= spSAVE_PHENOTYPE_EXTRA)
+        skip += 1;
+    std::int32_t value = 0;
+    for (std::int32_t i = 0; i < skip; ++i)
+        r.Read(value);
+    std::int16_t half = 0;
+    r.Read(half);
+    r.Read(half);
+}
+
+void saDinosaur::Save(krStream& stream) const
+{
+    saGridObject::Save(stream);
+    // The writer only reads the fields.
+    saFieldWriter w(stream);
+    const_cast<saDinosaur*>(this)->SavedFields(w);
     m_Motion.Save(stream);
 }
 
@@ -842,122 +954,10 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
     const float north[2] = {0.0f, -1.0f};
     SetCell(m_CellX, m_CellY, north);
 
-    saStreamReader r(stream);
     if (version >= spSAVE_DINOSAUR_STATE) {
-        r.Read(m_NotPlaced);
-        // Name.
-        std::int32_t n = 0;
-        if (r.Read(n)) {
-            char text[kMaxTextBytes + 2];
-            std::int32_t kept = 0;
-            if (n < 0) {
-                krREPORT(krERR_WARNING, "saDinosaur: saved name length %d refused", n);
-                m_LoadFailed = true;
-            } else if (!ReadText(stream, n, text, kept)) {
-                m_LoadFailed = true;
-            } else if (version >= spSAVE_WIDE_NAMES) {
-                const std::int32_t chars = kept / 2;
-                char16_t wide[kMaxTextBytes / 2 + 1];
-                std::int32_t length = 0;
-                while (length < chars) {
-                    const auto lo = static_cast<std::uint8_t>(text[2 * length]);
-                    const auto hi = static_cast<std::uint8_t>(text[2 * length + 1]);
-                    const auto c = static_cast<char16_t>(lo | (hi << 8));
-                    if (c == 0)
-                        break;
-                    wide[length++] = c;
-                }
-                wide[length] = 0;
-                m_Name.Assign(wide);
-            } else {
-                // The 8-bit name counts only when its length + 1 is the count.
-                text[kept] = 0;
-                const std::int32_t length = static_cast<std::int32_t>(std::strlen(text));
-                if (length + 1 == n) {
-                    char16_t wide[kMaxTextBytes + 1];
-                    for (std::int32_t i = 0; i <= length; ++i)
-                        wide[i] = static_cast<char16_t>(static_cast<std::uint8_t>(text[i]));
-                    m_Name.Assign(wide);
-                }
-            }
-        }
-        if (m_LoadFailed)
+        saFieldReader r(stream, version);
+        if (!SavedFields(r))
             return;
-
-        r.Read(m_Tag);
-        if (!m_NotPlaced)
-            for (auto& t : m_Thresholds)
-                r.ReadArray(t, 3);
-        r.ReadArray(m_Appetites, 12);
-        r.ReadArray(m_Needs, saDNEED_COUNT);
-        r.Read(m_RadiationTolerance);
-        r.Read(m_Energy);
-        r.Read(m_FoodReserve);
-        r.Read(m_EffectTimeLeft);
-        r.Read(m_Jump);
-        r.Read(m_WalkingSpeed);
-        r.Read(m_RunningSpeed);
-        for (std::int32_t* v : {&m_Armor, &m_Visibility, &m_VisibilitySquared, &m_DangerVisibility, &m_Perception,
-                                &m_Intelligence, &m_JawAttack, &m_HeadChargeAttack, &m_ArmAttack, &m_LegAttack,
-                                &m_TailAttack, &m_Attack, &m_Danger, &m_Courage})
-            r.Read(*v);
-        std::uint8_t pad[3];
-        r.Read(m_Invincible);
-        r.ReadArray(pad, 3);
-        r.ReadArray(m_NeedLevels, saDNEED_COUNT);
-        r.Read(m_HealthState);
-        r.Read(m_ActiveEffect);
-        r.ReadArray(m_Reserved, 3);
-
-        if (version >= spSAVE_EFFECTS) {
-            r.Read(m_EffectStarted);
-            r.Read(m_EffectEnded);
-            r.Read(m_HealthChanged);
-            std::int32_t labelBytes = 0;
-            if (r.Read(labelBytes)) {
-                char text[kMaxTextBytes + 1];
-                std::int32_t kept = 0;
-                if (labelBytes < 0) {
-                    krREPORT(krERR_WARNING, "saDinosaur: saved effect label length %d refused", labelBytes);
-                    m_LoadFailed = true;
-                    return;
-                }
-                if (!ReadText(stream, labelBytes, text, kept)) {
-                    m_LoadFailed = true;
-                } else {
-                    text[kept] = 0;
-                    m_EffectLabel.Assign(text);
-                }
-            }
-            if (version >= spSAVE_EFFECT_ICON)
-                r.Read(m_EffectIcon);
-            if (version >= spSAVE_STARVING)
-                r.Read(m_Starving);
-        } else {
-            std::uint8_t opaque[20];
-            r.ReadArray(opaque, 20);
-            m_EffectLabel.Clear();
-            m_Starving = 0;
-        }
-        if (version >= spSAVE_SHOW_VALUE) {
-            r.Read(m_Phenotype.m_ShowValue);
-        } else {
-            // An older phenotype block: recomputed from the genotype instead.
-            std::int32_t skip = version == spSAVE_SHORT_PHENOTYPE ? 0 : 8;
-            if (version >= spSAVE_LUNCH_CHOICE)
-                skip += 2;
-            for (std::uint8_t c : kOldPhenotypeCounts)
-                skip += c;
-            skip += 10;
-            if (version >= spSAVE_PHENOTYPE_EXTRA)
-                skip += 1;
-            std::int32_t value = 0;
-            for (std::int32_t i = 0; i < skip; ++i)
-                r.Read(value);
-            std::int16_t half = 0;
-            r.Read(half);
-            r.Read(half);
-        }
         if (r.IsFailed() || m_LoadFailed) {
             krREPORT(krERR_WARNING, "saDinosaur: saved dinosaur cut short");
             m_LoadFailed = true;

@@ -242,6 +242,17 @@ private:
     std::int32_t Clamp(std::int32_t value, std::int32_t field) const;
     float StaminaMax() const;
     bool ReadText(krStream& stream, std::int32_t n, char* buffer, std::int32_t& kept);
+    // The saved form after the grid object's: its fields in order, with the
+    // versions they exist in, read or written by the one routine
+    // (saStreamIO.h). False when a load must stop at once.
+    template <class IO>
+    bool SavedFields(IO& io);
+    bool NameField(saFieldReader& r);
+    bool NameField(saFieldWriter& w);
+    bool EffectLabelField(saFieldReader& r);
+    bool EffectLabelField(saFieldWriter& w);
+    // Reads past the phenotype block of forms before spSAVE_SHOW_VALUE.
+    void SkipOldPhenotype(saFieldReader& r);
 
     // Takes the small index for the dinosaur's id once.
     void AcquireSlot();

@@ -825,115 +825,92 @@ void saDinosaurMotion::AdvanceOrder(float dt)
 // ---------------------------------------------------------------------------
 // Saved form
 
-void saDinosaurMotion::Save(krStream& stream) const
+template <class IO>
+void saDinosaurMotion::SavedFields(IO& io)
 {
-    saStreamWriter w(stream);
-    w.WriteArray(m_SettledPosition, 2);
-    w.WriteArray(m_Position, 2);
-    w.WriteArray(m_PathDestination, 2);
-    w.WriteArray(m_Heading, 2);
-    w.Write(m_OrderElapsed);
-    w.Write(m_CycleTime);
-    w.Write(m_CycleFraction);
-    w.Write(m_CycleDuration);
-    w.Write(m_InvDuration);
-    w.Write(m_TransitionProgress);
-    w.Write(m_TransitionElapsed);
-    w.Write(m_TransitionLength);
-    w.Write(m_TransitionRate);
-    w.Write(m_BestDistance);
-    w.Write(m_Value16A);
-    w.Write(m_Value16B);
-    w.Write(m_CellChanged);
-    w.WriteArray(m_ReportedHeading, 2);
-    w.WriteArray(m_ReportedCell, 2);
-    w.Write(m_Blocked);
-    w.Write(m_BowlAttack);
-    w.Write(m_RestingPose);
-    w.Write(m_ReservationPending);
-    for (std::int32_t i = 0; i < kMaxWaypoints; ++i)
-        w.WriteArray(m_Waypoints[i], 2);
-    w.Write(m_WaypointCount);
-    w.Write(m_PathValid);
-    w.Write(m_OrderCount);
-    for (std::int32_t i = 0; i < m_OrderCount; ++i) {
-        const saMotionOrder& o = m_Orders[i];
-        w.WriteArray(o.m_Target, 2);
-        w.Write(o.m_Value);
-        w.Write(o.m_Repeat);
-        w.Write(o.m_FaceTarget);
-        w.Write(o.m_Action);
-        w.Write(o.m_Mode);
+    io.Field(m_SettledPosition);
+    io.Field(m_Position);
+    io.Field(m_PathDestination);
+    io.Field(m_Heading);
+    io.Field(m_OrderElapsed);
+    io.Field(m_CycleTime);
+    io.Field(m_CycleFraction);
+    io.Field(m_CycleDuration);
+    io.Field(m_InvDuration);
+    io.Field(m_TransitionProgress);
+    io.Field(m_TransitionElapsed);
+    io.Field(m_TransitionLength);
+    io.Field(m_TransitionRate);
+    io.Field(m_BestDistance);
+    io.Field(m_Value16A);
+    io.Field(m_Value16B);
+    io.Field(m_CellChanged);
+    io.Field(m_ReportedHeading);
+    io.Field(m_ReportedCell);
+    io.Field(m_Blocked);
+    io.Field(m_BowlAttack);
+    io.Field(m_RestingPose);
+    io.Field(m_ReservationPending);
+    // Forms before spSAVE_ALL_WAYPOINTS hold only the first 41 waypoints.
+    const std::int32_t stored = io.Has(spSAVE_ALL_WAYPOINTS) ? kMaxWaypoints : 41;
+    for (std::int32_t i = 0; i < stored; ++i)
+        io.Field(m_Waypoints[i]);
+    io.Field(m_WaypointCount);
+    io.Field(m_PathValid);
+    if constexpr (IO::kLoading) {
+        if (!io.IsFailed() && (m_WaypointCount < 0 || m_WaypointCount > stored)) {
+            krREPORT(krERR_WARNING, "saDinosaurMotion: saved waypoint count %d refused", m_WaypointCount);
+            m_WaypointCount = 0;
+            m_PathValid = 0;
+        }
     }
-    w.Write(m_State);
-    w.Write(m_NextAction);
-    w.Write(m_CurrentAction);
-    w.Write(m_CompletedAction);
-    for (const saFootprintRequest* r : {&m_MarkRequest, &m_ClearRequest}) {
-        w.Write(r->m_Flag);
-        w.WriteArray(r->m_Cell, 2);
-        w.WriteArray(r->m_Heading, 2);
+    OrderListFields(io);
+    io.Field(m_State);
+    io.Field(m_NextAction);
+    io.Field(m_CurrentAction);
+    io.Field(m_CompletedAction);
+    for (saFootprintRequest* q : {&m_MarkRequest, &m_ClearRequest}) {
+        io.Field(q->m_Flag);
+        io.Field(q->m_Cell);
+        io.Field(q->m_Heading);
     }
-    w.Write(m_CompletedFraction);
-    w.Write(m_Frozen);
+    io.Field(m_CompletedFraction, spSAVE_COMPLETED_FRACTION);
+    io.Field(m_Frozen, spSAVE_FROZEN);
 }
 
-void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
+template <class IO>
+void saDinosaurMotion::OrderFields(IO& io, saMotionOrder& order)
 {
-    m_LoadFailed = false;
-    if (version < spSAVE_MOTION)
-        return;
-    saStreamReader r(stream);
-    r.ReadArray(m_SettledPosition, 2);
-    r.ReadArray(m_Position, 2);
-    r.ReadArray(m_PathDestination, 2);
-    r.ReadArray(m_Heading, 2);
-    r.Read(m_OrderElapsed);
-    r.Read(m_CycleTime);
-    r.Read(m_CycleFraction);
-    r.Read(m_CycleDuration);
-    r.Read(m_InvDuration);
-    r.Read(m_TransitionProgress);
-    r.Read(m_TransitionElapsed);
-    r.Read(m_TransitionLength);
-    r.Read(m_TransitionRate);
-    r.Read(m_BestDistance);
-    r.Read(m_Value16A);
-    r.Read(m_Value16B);
-    r.Read(m_CellChanged);
-    r.ReadArray(m_ReportedHeading, 2);
-    r.ReadArray(m_ReportedCell, 2);
-    r.Read(m_Blocked);
-    r.Read(m_BowlAttack);
-    r.Read(m_RestingPose);
-    r.Read(m_ReservationPending);
-    const std::int32_t stored = version < spSAVE_ALL_WAYPOINTS ? 41 : kMaxWaypoints;
-    for (std::int32_t i = 0; i < stored; ++i)
-        r.ReadArray(m_Waypoints[i], 2);
-    r.Read(m_WaypointCount);
-    r.Read(m_PathValid);
-    if (!r.IsFailed() && (m_WaypointCount < 0 || m_WaypointCount > stored)) {
-        krREPORT(krERR_WARNING, "saDinosaurMotion: saved waypoint count %d refused", m_WaypointCount);
-        m_WaypointCount = 0;
-        m_PathValid = 0;
-    }
+    io.Field(order.m_Target);
+    io.Field(order.m_Value);
+    io.Field(order.m_Repeat);
+    io.Field(order.m_FaceTarget);
+    io.Field(order.m_Action);
+    io.Field(order.m_Mode);
+}
 
+void saDinosaurMotion::OrderListFields(saFieldWriter& w)
+{
+    w.Field(m_OrderCount);
+    for (std::int32_t i = 0; i < m_OrderCount; ++i)
+        OrderFields(w, m_Orders[i]);
+}
+
+void saDinosaurMotion::OrderListFields(saFieldReader& r)
+{
+    // A count out of range leaves the list empty and the load failed; an
+    // order the motion can't run is dropped.
     std::int32_t count = 0;
-    bool bad = false;
-    r.Read(count);
+    r.Field(count);
+    m_OrderCount = 0;
     if (!r.IsFailed() && (count < 0 || count > kMaxOrders)) {
         krREPORT(krERR_WARNING, "saDinosaurMotion: saved order count %d refused", count);
-        bad = true;
+        m_LoadFailed = true;
+        return;
     }
-    m_OrderCount = 0;
-    for (std::int32_t i = 0; !bad && !r.IsFailed() && i < count; ++i) {
+    for (std::int32_t i = 0; !r.IsFailed() && i < count; ++i) {
         saMotionOrder o;
-        r.ReadArray(o.m_Target, 2);
-        r.Read(o.m_Value);
-        r.Read(o.m_Repeat);
-        r.Read(o.m_FaceTarget);
-        r.Read(o.m_Action);
-        r.Read(o.m_Mode);
+        OrderFields(r, o);
         if (r.IsFailed())
             break;
         if (!IsOrderAction(o.m_Action) || o.m_Mode < saMODE_ONE_CYCLE || o.m_Mode > saMODE_TIMED ||
@@ -944,43 +921,24 @@ void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
         }
         m_Orders[m_OrderCount++] = o;
     }
-    r.Read(m_State);
-    r.Read(m_NextAction);
-    r.Read(m_CurrentAction);
-    r.Read(m_CompletedAction);
-    for (saFootprintRequest* q : {&m_MarkRequest, &m_ClearRequest}) {
-        r.Read(q->m_Flag);
-        r.ReadArray(q->m_Cell, 2);
-        r.ReadArray(q->m_Heading, 2);
-    }
-    if (version >= spSAVE_COMPLETED_FRACTION)
-        r.Read(m_CompletedFraction);
-    if (version >= spSAVE_FROZEN)
-        r.Read(m_Frozen);
+}
 
-    if (!bad && !r.IsFailed()) {
-        // Codes that index the action tables, and the state.
-        for (std::int32_t* code : {&m_NextAction, &m_CurrentAction, &m_CompletedAction}) {
-            if (*code < 0 || *code >= saACTION_COUNT) {
-                krREPORT(krERR_WARNING, "saDinosaurMotion: saved action %d refused", *code);
-                *code = 0;
-            }
-        }
-        if (m_State < saMOTION_IDLE || m_State > saMOTION_DOWN) {
-            krREPORT(krERR_WARNING, "saDinosaurMotion: saved state %d refused", m_State);
-            m_State = saMOTION_IDLE;
-        }
-        if (!(m_CycleDuration > 0.0f) || !Finite(m_CycleDuration) || !Finite(m_InvDuration)) {
-            m_CycleDuration = m_CurrentAction != 0 ? GetCycleDuration(m_CurrentAction) : 0.0f;
-            m_InvDuration = m_CycleDuration > 0.0f ? 1.0f / m_CycleDuration : 0.0f;
-        }
-        if (!Finite(m_Position[0]) || !Finite(m_Position[1]) || !Finite(m_Heading[0]) || !Finite(m_Heading[1])) {
-            krREPORT(krERR_WARNING, "saDinosaurMotion: saved position refused");
-            m_Position[0] = static_cast<float>(m_Dinosaur.m_CellX);
-            m_Position[1] = static_cast<float>(m_Dinosaur.m_CellY);
-            m_Heading[0] = 0.0f;
-            m_Heading[1] = -1.0f;
-        }
+void saDinosaurMotion::Save(krStream& stream) const
+{
+    // The writer only reads the fields.
+    saFieldWriter w(stream);
+    const_cast<saDinosaurMotion*>(this)->SavedFields(w);
+}
+
+void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
+{
+    m_LoadFailed = false;
+    if (version < spSAVE_MOTION)
+        return;
+    saFieldReader r(stream, version);
+    SavedFields(r);
+    if (!m_LoadFailed && !r.IsFailed()) {
+        CheckLoadedCodes();
         return;
     }
     if (r.IsFailed())
@@ -991,4 +949,30 @@ void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
     Reset();
     m_WaypointCount = 0;
     Place(m_Dinosaur.m_CellX, m_Dinosaur.m_CellY, heading);
+}
+
+void saDinosaurMotion::CheckLoadedCodes()
+{
+    // Codes that index the action tables, and the state.
+    for (std::int32_t* code : {&m_NextAction, &m_CurrentAction, &m_CompletedAction}) {
+        if (*code < 0 || *code >= saACTION_COUNT) {
+            krREPORT(krERR_WARNING, "saDinosaurMotion: saved action %d refused", *code);
+            *code = 0;
+        }
+    }
+    if (m_State < saMOTION_IDLE || m_State > saMOTION_DOWN) {
+        krREPORT(krERR_WARNING, "saDinosaurMotion: saved state %d refused", m_State);
+        m_State = saMOTION_IDLE;
+    }
+    if (!(m_CycleDuration > 0.0f) || !Finite(m_CycleDuration) || !Finite(m_InvDuration)) {
+        m_CycleDuration = m_CurrentAction != 0 ? GetCycleDuration(m_CurrentAction) : 0.0f;
+        m_InvDuration = m_CycleDuration > 0.0f ? 1.0f / m_CycleDuration : 0.0f;
+    }
+    if (!Finite(m_Position[0]) || !Finite(m_Position[1]) || !Finite(m_Heading[0]) || !Finite(m_Heading[1])) {
+        krREPORT(krERR_WARNING, "saDinosaurMotion: saved position refused");
+        m_Position[0] = static_cast<float>(m_Dinosaur.m_CellX);
+        m_Position[1] = static_cast<float>(m_Dinosaur.m_CellY);
+        m_Heading[0] = 0.0f;
+        m_Heading[1] = -1.0f;
+    }
 }

@@ -9,6 +9,8 @@
 class krStream;
 class apfDinoPath;
 class saDinosaur;
+class saFieldReader;
+class saFieldWriter;
 struct saDinosaurDynamic;
 struct saPhenotype;
 
@@ -102,6 +104,7 @@ public:
     void SetPathFinder(apfDinoPath* pathFinder) { m_pPathFinder = pathFinder; }
     apfDinoPath* GetPathFinder() const { return m_pPathFinder; }
     static void SetGeneralParameterBlock(const float* block) { s_pGeneralBlock = block; }
+    static const float* GetGeneralParameterBlock() { return s_pGeneralBlock; }
 
     // Whether the last Load came up short or damaged.
     bool HasLoadFailed() const { return m_LoadFailed; }
@@ -177,6 +180,17 @@ private:
     void StopAfterRunningOrder(const float position[2], bool transitionWanted);
     void AdvanceOrder(float dt);
     void ReleaseReservation();
+
+    // The saved form: its fields in order, with the versions they exist in,
+    // read or written by the one routine (saStreamIO.h).
+    template <class IO>
+    void SavedFields(IO& io);
+    template <class IO>
+    static void OrderFields(IO& io, saMotionOrder& order);
+    void OrderListFields(saFieldReader& r);
+    void OrderListFields(saFieldWriter& w);
+    // Codes and values of a loaded form the motion indexes or divides with.
+    void CheckLoadedCodes();
 
     const saPhenotype& m_Phenotype;
     saDinosaurDynamic& m_Dynamic;

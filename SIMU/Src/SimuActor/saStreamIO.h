@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krStream.h"
 
 class saStreamReader {
@@ -49,6 +50,7 @@ public:
     }
 
     bool IsFailed() const { return m_Failed; }
+    krStream& GetStream() const { return m_Stream; }
 
 private:
     krStream& m_Stream;
@@ -86,8 +88,62 @@ public:
     }
 
     bool IsFailed() const { return m_Failed; }
+    krStream& GetStream() const { return m_Stream; }
 
 private:
     krStream& m_Stream;
     bool m_Failed = false;
+};
+
+// The two sides of a field table. An object lists its saved fields once, in
+// order, in one routine templated on the side, each field with the version
+// that brought it; run with a saFieldReader the routine loads a form of any
+// version, run with a saFieldWriter it saves the current form, so the two
+// directions cannot drift apart. A field may be a
+// number or an array (of arrays) of numbers. Where loading must do more than
+// read (check a count, drop a bad entry), the routine asks kLoading.
+class saFieldReader : public saStreamReader {
+public:
+    static constexpr bool kLoading = true;
+
+    saFieldReader(krStream& stream, std::int32_t version) : saStreamReader(stream), m_Version(version) {}
+
+    std::int32_t GetVersion() const { return m_Version; }
+    bool Has(std::int32_t since) const { return m_Version >= since; }
+    template <class T>
+    void Field(T& value, std::int32_t since = 0)
+    {
+        if (!Has(since))
+            return;
+        if constexpr (std::is_array_v<T>) {
+            for (auto& element : value)
+                Field(element);
+        } else {
+            Read(value);
+        }
+    }
+
+private:
+    std::int32_t m_Version;
+};
+
+class saFieldWriter : public saStreamWriter {
+public:
+    static constexpr bool kLoading = false;
+
+    explicit saFieldWriter(krStream& stream) : saStreamWriter(stream) {}
+
+    bool Has(std::int32_t since) const { return spSAVE_VERSION >= since; }
+    template <class T>
+    void Field(const T& value, std::int32_t since = 0)
+    {
+        if (!Has(since))
+            return;
+        if constexpr (std::is_array_v<T>) {
+            for (const auto& element : value)
+                Field(element);
+        } else {
+            Write(value);
+        }
+    }
 };

@@ -188,7 +188,7 @@ void stAttraction::UpdateAppealFromMembers(float timeStep, const stDinosaurList&
     const int profiles = m_pProfiles ? m_pProfiles->GetCount() : 0;
     if (static_cast<int>(m_Appeal.m_Interests.size()) < profiles)
         m_Appeal.SetProfileCount(profiles);
-    const float rate = g_pShowTiming ? g_pShowTiming->m_InterestFading : 0.0f;
+    const float rate = m_pShowTiming ? m_pShowTiming->m_InterestFading : 0.0f;
 
     for (int p = 0; p < profiles; ++p) {
         const pwdVisitorData* profile = m_pProfiles->m_Records[static_cast<std::size_t>(p)];

@@ -10,6 +10,7 @@
 
 class krStream;
 class pwdFeatureRecord;
+struct pwdShowTiming;
 class spOccupantSet;
 class spVisitorProfileTable;
 class stPerimeter;
@@ -36,6 +37,12 @@ public:
     virtual ~stAttraction();
     stAttraction(const stAttraction&) = delete;
     stAttraction& operator=(const stAttraction&) = delete;
+
+    // The design's show-timing block, given by the park that holds the
+    // attraction. Without one the interest does not fade (rate 0) and a
+    // show's victory lasts no time.
+    void SetShowTiming(const pwdShowTiming* timing) { m_pShowTiming = timing; }
+    const pwdShowTiming* GetShowTiming() const { return m_pShowTiming; }
 
     // From version 23 the name, then each existing element's own form; the
     // elements' links are resolved once all are read. False when the form
@@ -90,4 +97,5 @@ public:
 protected:
     std::int32_t m_X1, m_Y1, m_X2, m_Y2;
     const pwdWallData* m_pWallRecord = nullptr;
+    const pwdShowTiming* m_pShowTiming = nullptr;
 };

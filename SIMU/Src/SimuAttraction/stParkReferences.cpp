@@ -4,5 +4,3 @@
 
 std::uint16_t g_WallCode = spOCC_WALL;
 std::uint16_t g_ElementCode = spOCC_ELEMENT;
-const pwdShowTiming* g_pShowTiming = nullptr;
-const float* g_pGeneralParameters = nullptr;

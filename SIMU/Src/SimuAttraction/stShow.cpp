@@ -573,7 +573,7 @@ void stShow::Update(float timeStep)
         break;
     case stSHOW_VICTORY_RUN: {
         m_VictoryTime += timeStep;
-        const float duration = g_pShowTiming ? g_pShowTiming->m_VictoryDuration : 0.0f;
+        const float duration = m_pShowTiming ? m_pShowTiming->m_VictoryDuration : 0.0f;
         if (m_VictoryTime > duration) {
             if (m_BoutsPlayed < m_Bouts) {
                 ResetElements();
@@ -646,102 +646,145 @@ bool stShow::ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurL
     return true;
 }
 
-bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
+stShow::SavedRun stShow::CurrentRun() const
 {
-    if (!stAttraction::Load(stream, version)) {
-        Validate();
+    return {m_ReadyFlags, m_BoutsPlayed, m_RunTime,  m_RunDuration, m_VictoryTime, m_Bouts,
+            m_TestRun,    m_State,       m_Enabled,  m_Validity,    m_Problem,     m_ScheduleSlot};
+}
+
+bool stShow::ReadyFlagsField(saFieldReader& reader, stList<std::uint8_t>& ready) const
+{
+    ready.clear();
+    if (!reader.Has(spSAVE_SHOW_PARTICIPANTS))
+        return true;
+    std::int32_t n = 0;
+    if (!reader.Read(n))
+        return false;
+    if (n < 0 || n > kMaxSavedEntries) {
+        krREPORT(krERR_WARNING, "Show %d: impossible count of ready flags (%d)", m_Id, n);
         return false;
     }
-    saStreamReader reader(stream);
-    bool ok = true;
-
-    stList<std::uint8_t> ready;
-    if (version >= spSAVE_SHOW_PARTICIPANTS) {
-        std::int32_t n = 0;
-        ok = reader.Read(n);
-        if (ok && (n < 0 || n > kMaxSavedEntries)) {
-            krREPORT(krERR_WARNING, "Show %d: impossible count of ready flags (%d)", m_Id, n);
-            ok = false;
-        }
-        for (std::int32_t i = 0; ok && i < n; ++i) {
-            std::uint8_t flag = 0;
-            ok = reader.Read(flag);
-            ready.push_back(flag != 0 ? 1 : 0);
-        }
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::uint8_t flag = 0;
+        if (!reader.Read(flag))
+            return false;
+        ready.push_back(flag != 0 ? 1 : 0);
     }
+    return true;
+}
 
-    std::int32_t boutsPlayed = 0;
-    float runTime = 0.0f;
-    float runDuration = 0.0f;
-    float victoryTime = m_VictoryTime;
-    ok = ok && reader.Read(boutsPlayed) && reader.Read(runTime) && reader.Read(runDuration);
-    if (ok && version >= spSAVE_SHOW_VICTORY_TIME)
-        ok = reader.Read(victoryTime);
-    std::int32_t bouts = m_Bouts;
-    std::uint8_t testRun = m_TestRun;
-    std::int32_t state = m_State;
-    std::uint8_t enabled = m_Enabled;
-    std::int32_t validity = m_Validity;
-    std::int32_t problem = m_Problem;
-    if (ok && version >= spSAVE_VISITORS) {
-        ok = reader.Read(bouts);
-        if (ok && version >= spSAVE_SHOW_PARTICIPANTS)
-            ok = reader.Read(testRun) && reader.Read(state);
-        ok = ok && reader.Read(enabled) && reader.Read(validity) && reader.Read(problem);
-    }
-    std::int32_t slot = stSHOW_NOT_SCHEDULED;
-    ok = ok && reader.Read(slot);
-    if (!ok) {
-        krREPORT(krERR_WARNING, "Show %d: saved form ends early or is damaged", m_Id);
-        Validate();
+bool stShow::ReadyFlagsField(saFieldWriter& writer, stList<std::uint8_t>& ready) const
+{
+    writer.Write(static_cast<std::int32_t>(ready.size()));
+    for (std::uint8_t flag : ready)
+        writer.Write(flag);
+    return true;
+}
+
+template <class IO>
+bool stShow::RunFields(IO& io, SavedRun& run) const
+{
+    if (!ReadyFlagsField(io, run.m_ReadyFlags))
         return false;
-    }
+    io.Field(run.m_BoutsPlayed);
+    io.Field(run.m_RunTime);
+    io.Field(run.m_RunDuration);
+    io.Field(run.m_VictoryTime, spSAVE_SHOW_VICTORY_TIME);
+    io.Field(run.m_Bouts, spSAVE_VISITORS);
+    io.Field(run.m_TestRun, spSAVE_SHOW_PARTICIPANTS);
+    io.Field(run.m_State, spSAVE_SHOW_PARTICIPANTS);
+    io.Field(run.m_Enabled, spSAVE_VISITORS);
+    io.Field(run.m_Validity, spSAVE_VISITORS);
+    io.Field(run.m_Problem, spSAVE_VISITORS);
+    io.Field(run.m_ScheduleSlot);
+    return !io.IsFailed();
+}
 
+void stShow::KeepLoadedRun(const SavedRun& run)
+{
     // The values are kept, each checked against its range.
-    m_ReadyFlags = ready;
-    m_BoutsPlayed = std::max(boutsPlayed, 0);
-    m_RunTime = Finite(runTime);
-    m_RunDuration = Finite(runDuration);
-    m_VictoryTime = Finite(victoryTime);
-    if (bouts < 1) {
-        krREPORT(krERR_WARNING, "Show %d: saved bout count %d, 1 taken", m_Id, bouts);
-        bouts = 1;
+    m_ReadyFlags = run.m_ReadyFlags;
+    m_BoutsPlayed = std::max(run.m_BoutsPlayed, 0);
+    m_RunTime = Finite(run.m_RunTime);
+    m_RunDuration = Finite(run.m_RunDuration);
+    m_VictoryTime = Finite(run.m_VictoryTime);
+    m_Bouts = run.m_Bouts;
+    if (m_Bouts < 1) {
+        krREPORT(krERR_WARNING, "Show %d: saved bout count %d, 1 taken", m_Id, m_Bouts);
+        m_Bouts = 1;
     }
-    m_Bouts = bouts;
-    m_TestRun = testRun != 0 ? 1 : 0;
-    if (state < 0 || state >= stSHOW_STATE_COUNT) {
-        krREPORT(krERR_WARNING, "Show %d: saved state %d unknown, not running", m_Id, state);
-        state = stSHOW_NOT_RUNNING;
+    m_TestRun = run.m_TestRun != 0 ? 1 : 0;
+    m_State = run.m_State;
+    if (m_State < 0 || m_State >= stSHOW_STATE_COUNT) {
+        krREPORT(krERR_WARNING, "Show %d: saved state %d unknown, not running", m_Id, m_State);
+        m_State = stSHOW_NOT_RUNNING;
     }
-    m_State = state;
-    m_Enabled = enabled;
-    m_Validity = validity;
-    if (problem < 0 || problem >= stPROBLEM_COUNT)
-        problem = stPROBLEM_NO_JUDGE;
-    m_Problem = problem;
-    if (slot < 0 || slot > stSHOW_NOT_SCHEDULED) {
-        krREPORT(krERR_WARNING, "Show %d: saved schedule slot %d unknown, not scheduled", m_Id, slot);
-        slot = stSHOW_NOT_SCHEDULED;
+    m_Enabled = run.m_Enabled;
+    m_Validity = run.m_Validity;
+    m_Problem = run.m_Problem < 0 || run.m_Problem >= stPROBLEM_COUNT ? stPROBLEM_NO_JUDGE : run.m_Problem;
+    m_ScheduleSlot = run.m_ScheduleSlot;
+    if (m_ScheduleSlot < 0 || m_ScheduleSlot > stSHOW_NOT_SCHEDULED) {
+        krREPORT(krERR_WARNING, "Show %d: saved schedule slot %d unknown, not scheduled", m_Id, m_ScheduleSlot);
+        m_ScheduleSlot = stSHOW_NOT_SCHEDULED;
     }
-    m_ScheduleSlot = slot;
+}
 
-    m_Contestants.clear();
-    ok = ReadDinosaurs(reader, "contestants", m_Contestants, nullptr);
-    if (ok && version >= spSAVE_SHOW_PARTICIPANTS) {
+bool stShow::DinosaurListField(saFieldReader& reader, const char* what, stDinosaurList& list,
+                               stList<std::int32_t>* skipped)
+{
+    return ReadDinosaurs(reader, what, list, skipped);
+}
+
+bool stShow::DinosaurListField(saFieldWriter& writer, const char*, stDinosaurList& list, stList<std::int32_t>*)
+{
+    writer.Write(static_cast<std::int32_t>(list.size()));
+    for (const saDinosaur* d : list)
+        writer.Write(d->GetID());
+    return true;
+}
+
+template <class IO>
+bool stShow::ListFields(IO& io)
+{
+    if constexpr (IO::kLoading)
+        m_Contestants.clear();
+    bool ok = DinosaurListField(io, "contestants", m_Contestants, nullptr);
+    if (!ok || !io.Has(spSAVE_SHOW_PARTICIPANTS))
+        return ok;
+    stList<std::int32_t> skipped;
+    if constexpr (IO::kLoading) {
         m_Participants.clear();
         m_Eliminated.clear();
         m_PendingEliminations.clear();
-        stList<std::int32_t> skipped;
-        ok = ReadDinosaurs(reader, "participants", m_Participants, &skipped);
+    }
+    ok = DinosaurListField(io, "participants", m_Participants, &skipped);
+    if constexpr (IO::kLoading) {
         // A participant skipped takes its ready flag along.
         if (m_ReadyFlags.size() == m_Participants.size() + skipped.size())
             for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
                 m_ReadyFlags.erase(m_ReadyFlags.begin() + *it);
         if (m_State == stSHOW_AWAITING && m_ReadyFlags.size() != m_Participants.size())
             m_ReadyFlags.resize(m_Participants.size(), 0);
-        ok = ok && ReadDinosaurs(reader, "eliminated participants", m_Eliminated, nullptr);
-        ok = ok && ReadDinosaurs(reader, "pending eliminations", m_PendingEliminations, nullptr);
     }
+    ok = ok && DinosaurListField(io, "eliminated participants", m_Eliminated, nullptr);
+    return ok && DinosaurListField(io, "pending eliminations", m_PendingEliminations, nullptr);
+}
+
+bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
+{
+    if (!stAttraction::Load(stream, version)) {
+        Validate();
+        return false;
+    }
+    saFieldReader reader(stream, version);
+    SavedRun run = CurrentRun();
+    if (!RunFields(reader, run)) {
+        krREPORT(krERR_WARNING, "Show %d: saved form ends early or is damaged", m_Id);
+        Validate();
+        return false;
+    }
+    KeepLoadedRun(run);
+    bool ok = ListFields(reader);
     if (ok && m_pStatistics)
         ok = m_pStatistics->Load(stream, version, worldFile);
     if (!ok)
@@ -753,27 +796,11 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
 bool stShow::Save(krStream& stream, bool worldFile) const
 {
     bool ok = stAttraction::Save(stream);
-    saStreamWriter writer(stream);
-    writer.Write(static_cast<std::int32_t>(m_ReadyFlags.size()));
-    for (std::uint8_t flag : m_ReadyFlags)
-        writer.Write(flag);
-    writer.Write(m_BoutsPlayed);
-    writer.Write(m_RunTime);
-    writer.Write(m_RunDuration);
-    writer.Write(m_VictoryTime);
-    writer.Write(m_Bouts);
-    writer.Write(m_TestRun);
-    writer.Write(m_State);
-    writer.Write(m_Enabled);
-    writer.Write(m_Validity);
-    writer.Write(m_Problem);
-    writer.Write(m_ScheduleSlot);
-    const stDinosaurList* lists[] = {&m_Contestants, &m_Participants, &m_Eliminated, &m_PendingEliminations};
-    for (const stDinosaurList* list : lists) {
-        writer.Write(static_cast<std::int32_t>(list->size()));
-        for (const saDinosaur* d : *list)
-            writer.Write(d->GetID());
-    }
+    saFieldWriter writer(stream);
+    SavedRun run = CurrentRun();
+    RunFields(writer, run);
+    // The writer only reads the lists.
+    const_cast<stShow*>(this)->ListFields(writer);
     ok = !writer.IsFailed() && ok;
     if (m_pStatistics)
         ok = m_pStatistics->Save(stream, worldFile) && ok;

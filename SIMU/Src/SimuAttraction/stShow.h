@@ -12,6 +12,8 @@
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 
+class saFieldReader;
+class saFieldWriter;
 class saStreamReader;
 class stShowStatistics;
 class stTeleport;
@@ -186,4 +188,36 @@ private:
     // skipped (no dinosaur) are appended to skipped when given.
     bool ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurList& out,
                        stList<std::int32_t>* skipped);
+
+    // The saved form after the attraction's: its fields in order, with the
+    // versions they exist in, read or written by one routine each
+    // (saStreamIO.h): the run's values, then the dinosaur lists.
+    struct SavedRun {
+        stList<std::uint8_t> m_ReadyFlags;
+        std::int32_t m_BoutsPlayed;
+        float m_RunTime;
+        float m_RunDuration;
+        float m_VictoryTime;
+        std::int32_t m_Bouts;
+        std::uint8_t m_TestRun;
+        std::int32_t m_State;
+        std::uint8_t m_Enabled;
+        std::int32_t m_Validity;
+        std::int32_t m_Problem;
+        std::int32_t m_ScheduleSlot;
+    };
+    SavedRun CurrentRun() const;
+    // False when the form ends early or is damaged.
+    template <class IO>
+    bool RunFields(IO& io, SavedRun& run) const;
+    bool ReadyFlagsField(saFieldReader& reader, stList<std::uint8_t>& ready) const;
+    bool ReadyFlagsField(saFieldWriter& writer, stList<std::uint8_t>& ready) const;
+    // Takes a loaded run's values, each checked against its range.
+    void KeepLoadedRun(const SavedRun& run);
+    template <class IO>
+    bool ListFields(IO& io);
+    bool DinosaurListField(saFieldReader& reader, const char* what, stDinosaurList& list,
+                           stList<std::int32_t>* skipped);
+    bool DinosaurListField(saFieldWriter& writer, const char* what, stDinosaurList& list,
+                           stList<std::int32_t>* skipped);
 };

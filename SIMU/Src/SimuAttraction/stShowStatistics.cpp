@@ -1,5 +1,6 @@
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "SIMU/Src/SimuActor/saStreamIO.h"
@@ -153,30 +154,104 @@ void stShowStatistics::ComputeAverages()
         m_Average.m_Interests[p] = factor * sum(m_ProfileSamples[p]);
 }
 
+namespace {
+
+// rows x columns values, row by row, `stride` apart in memory; the two counts
+// stand in front of them from spSAVE_SHOW_STATISTICS on (older forms hold
+// the full grid the counts' defaults give). A loaded count beyond its
+// maximum refuses the form.
+template <class IO, class T>
+bool GridField(IO& io, std::int32_t& rows, const char* rowName, std::int32_t maxRows, std::int32_t& columns,
+               const char* columnName, std::int32_t maxColumns, T* values, std::size_t stride)
+{
+    io.Field(rows, spSAVE_SHOW_STATISTICS);
+    io.Field(columns, spSAVE_SHOW_STATISTICS);
+    if constexpr (IO::kLoading) {
+        if (io.IsFailed()) {
+            krREPORT(krERR_WARNING, "Show statistics: the saved form ends early");
+            return false;
+        }
+        if (rows < 0 || rows > maxRows || columns < 0 || columns > maxColumns) {
+            krREPORT(krERR_WARNING, "Show statistics: %d %s of %d %s saved, at most %d of %d fit", rows, rowName,
+                     columns, columnName, maxRows, maxColumns);
+            return false;
+        }
+    }
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < columns; ++c)
+            io.Field(values[static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c)]);
+    return true;
+}
+
+} // namespace
+
+stShowStatistics::SavedForm stShowStatistics::EmptyForm() const
+{
+    const auto profiles = static_cast<std::int32_t>(m_ProfileSamples.size());
+    SavedForm f;
+    f.m_Runs = kRunCount;
+    f.m_RunProfiles = profiles;
+    f.m_Records.assign(static_cast<std::size_t>(kRunCount) * static_cast<std::size_t>(profiles), 0);
+    f.m_Arrays = saNEED_COUNT;
+    f.m_Capacity = kSampleCapacity;
+    f.m_Scores.assign(static_cast<std::size_t>(saNEED_COUNT) * kSampleCapacity, 0.0f);
+    f.m_SampledProfiles = profiles;
+    f.m_ProfileCapacity = kSampleCapacity;
+    f.m_Interests.assign(static_cast<std::size_t>(profiles) * kSampleCapacity, 0.0f);
+    return f;
+}
+
+stShowStatistics::SavedForm stShowStatistics::CurrentForm() const
+{
+    SavedForm f = EmptyForm();
+    const auto profiles = static_cast<std::size_t>(f.m_RunProfiles);
+    f.m_RunIndex = m_RunIndex;
+    f.m_Runs = static_cast<std::int32_t>(m_RunRecords.size());
+    f.m_Records.assign(m_RunRecords.size() * profiles, 0);
+    for (std::size_t r = 0; r < m_RunRecords.size(); ++r)
+        for (std::size_t p = 0; p < profiles && p < m_RunRecords[r].size(); ++p)
+            f.m_Records[r * profiles + p] = m_RunRecords[r][p];
+    f.m_Timer = m_SampleTimer;
+    f.m_Count = m_SampleCount;
+    for (int s = 0; s < saNEED_COUNT; ++s)
+        if (m_ScoreSamples[s])
+            std::copy_n(m_ScoreSamples[s], kSampleCapacity, f.m_Scores.data() + std::size_t(s) * kSampleCapacity);
+    for (std::size_t p = 0; p < profiles; ++p)
+        if (m_ProfileSamples[p])
+            std::copy_n(m_ProfileSamples[p], kSampleCapacity, f.m_Interests.data() + p * kSampleCapacity);
+    return f;
+}
+
+template <class IO>
+bool stShowStatistics::SavedFields(IO& io, SavedForm& f) const
+{
+    const auto profiles = static_cast<std::int32_t>(m_ProfileSamples.size());
+    io.Field(f.m_RunIndex);
+    if (!GridField(io, f.m_Runs, "runs", kRunCount, f.m_RunProfiles, "profiles", profiles, f.m_Records.data(),
+                   static_cast<std::size_t>(profiles)))
+        return false;
+    io.Field(f.m_Timer);
+    io.Field(f.m_Count);
+    if (!GridField(io, f.m_Arrays, "score arrays", static_cast<std::int32_t>(saNEED_COUNT), f.m_Capacity, "samples",
+                   kSampleCapacity, f.m_Scores.data(), kSampleCapacity))
+        return false;
+    if (!GridField(io, f.m_SampledProfiles, "profile arrays", profiles, f.m_ProfileCapacity, "samples",
+                   kSampleCapacity, f.m_Interests.data(), kSampleCapacity))
+        return false;
+    if (io.IsFailed()) {
+        krREPORT(krERR_WARNING, "Show statistics: the saved samples end early");
+        return false;
+    }
+    return true;
+}
+
 bool stShowStatistics::Save(krStream& stream, bool worldFile) const
 {
     if (worldFile)
         return true;
-    saStreamWriter out(stream);
-    out.Write(m_RunIndex);
-    const auto profiles = static_cast<std::int32_t>(m_ProfileSamples.size());
-    out.Write(static_cast<std::int32_t>(m_RunRecords.size()));
-    out.Write(profiles);
-    for (const IntList& record : m_RunRecords)
-        for (std::int32_t p = 0; p < profiles; ++p)
-            out.Write(static_cast<std::size_t>(p) < record.size() ? record[static_cast<std::size_t>(p)] : 0);
-    out.Write(m_SampleTimer);
-    out.Write(m_SampleCount);
-    out.Write(static_cast<std::int32_t>(saNEED_COUNT));
-    out.Write(kSampleCapacity);
-    for (const float* samples : m_ScoreSamples)
-        for (int i = 0; i < kSampleCapacity; ++i)
-            out.Write(samples ? samples[i] : 0.0f);
-    out.Write(profiles);
-    out.Write(kSampleCapacity);
-    for (const float* samples : m_ProfileSamples)
-        for (int i = 0; i < kSampleCapacity; ++i)
-            out.Write(samples ? samples[i] : 0.0f);
+    saFieldWriter out(stream);
+    SavedForm f = CurrentForm();
+    SavedFields(out, f);
     return !out.IsFailed();
 }
 
@@ -184,104 +259,40 @@ bool stShowStatistics::Load(krStream& stream, std::int32_t version, bool worldFi
 {
     if (worldFile && version >= spSAVE_SHOW_STATISTICS)
         return true;
-    saStreamReader in(stream);
-    const auto profiles = static_cast<std::int32_t>(m_ProfileSamples.size());
+    // Read into a scratch form: the statistics change only once the whole
+    // form came.
+    saFieldReader in(stream, version);
+    SavedForm f = EmptyForm();
+    if (!SavedFields(in, f))
+        return false;
 
-    std::int32_t runIndex = 0;
-    std::int32_t runs = kRunCount;
-    std::int32_t runProfiles = profiles;
-    in.Read(runIndex);
-    if (version >= spSAVE_SHOW_STATISTICS) {
-        in.Read(runs);
-        in.Read(runProfiles);
+    if (f.m_RunIndex < -1 || f.m_RunIndex >= kRunCount) {
+        krREPORT(krERR_WARNING, "Show statistics: invalid run index %d in a save", f.m_RunIndex);
+        f.m_RunIndex = -1;
     }
-    if (in.IsFailed()) {
-        krREPORT(krERR_WARNING, "Show statistics: the saved form ends early");
-        return false;
+    const std::int32_t filled =
+        f.m_SampledProfiles > 0 && f.m_ProfileCapacity < f.m_Capacity ? f.m_ProfileCapacity : f.m_Capacity;
+    if (f.m_Count < 0 || f.m_Count > filled) {
+        krREPORT(krERR_WARNING, "Show statistics: invalid sample count %d in a save", f.m_Count);
+        f.m_Count = f.m_Count < 0 ? 0 : filled;
     }
-    if (runs < 0 || runs > kRunCount || runProfiles < 0 || runProfiles > profiles) {
-        krREPORT(krERR_WARNING, "Show statistics: %d runs of %d profiles saved, at most %d of %d fit", runs,
-                 runProfiles, kRunCount, profiles);
-        return false;
-    }
-    stList<IntList> records(kRunCount, IntList(static_cast<std::size_t>(profiles), 0));
-    for (std::int32_t r = 0; r < runs; ++r)
-        for (std::int32_t p = 0; p < runProfiles; ++p)
-            in.Read(records[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)]);
+    if (!std::isfinite(f.m_Timer) || f.m_Timer < 0.0f)
+        f.m_Timer = 0.0f;
 
-    float timer = 0.0f;
-    std::int32_t count = 0;
-    std::int32_t arrays = saNEED_COUNT;
-    std::int32_t capacity = kSampleCapacity;
-    in.Read(timer);
-    in.Read(count);
-    if (version >= spSAVE_SHOW_STATISTICS) {
-        in.Read(arrays);
-        in.Read(capacity);
-    }
-    if (in.IsFailed()) {
-        krREPORT(krERR_WARNING, "Show statistics: the saved form ends early");
-        return false;
-    }
-    if (arrays < 0 || arrays > saNEED_COUNT || capacity < 0 || capacity > kSampleCapacity) {
-        krREPORT(krERR_WARNING, "Show statistics: %d score arrays of %d samples saved, at most %d of %d fit", arrays,
-                 capacity, static_cast<int>(saNEED_COUNT), kSampleCapacity);
-        return false;
-    }
-    // Scratch copies: the statistics change only once the whole form came.
-    stList<float> scores(static_cast<std::size_t>(saNEED_COUNT) * kSampleCapacity, 0.0f);
-    for (std::int32_t a = 0; a < arrays; ++a)
-        in.ReadArray(scores.data() + static_cast<std::size_t>(a) * kSampleCapacity, static_cast<std::size_t>(capacity));
-
-    std::int32_t sampledProfiles = profiles;
-    std::int32_t profileCapacity = kSampleCapacity;
-    if (version >= spSAVE_SHOW_STATISTICS) {
-        in.Read(sampledProfiles);
-        in.Read(profileCapacity);
-    }
-    if (in.IsFailed()) {
-        krREPORT(krERR_WARNING, "Show statistics: the saved form ends early");
-        return false;
-    }
-    if (sampledProfiles < 0 || sampledProfiles > profiles || profileCapacity < 0 ||
-        profileCapacity > kSampleCapacity) {
-        krREPORT(krERR_WARNING, "Show statistics: %d profile arrays of %d samples saved, at most %d of %d fit",
-                 sampledProfiles, profileCapacity, profiles, kSampleCapacity);
-        return false;
-    }
-    stList<float> interests(static_cast<std::size_t>(profiles) * kSampleCapacity, 0.0f);
-    for (std::int32_t p = 0; p < sampledProfiles; ++p)
-        in.ReadArray(interests.data() + static_cast<std::size_t>(p) * kSampleCapacity,
-                     static_cast<std::size_t>(profileCapacity));
-    if (in.IsFailed()) {
-        krREPORT(krERR_WARNING, "Show statistics: the saved samples end early");
-        return false;
-    }
-
-    if (runIndex < -1 || runIndex >= kRunCount) {
-        krREPORT(krERR_WARNING, "Show statistics: invalid run index %d in a save", runIndex);
-        runIndex = -1;
-    }
-    const std::int32_t filled = sampledProfiles > 0 && profileCapacity < capacity ? profileCapacity : capacity;
-    if (count < 0 || count > filled) {
-        krREPORT(krERR_WARNING, "Show statistics: invalid sample count %d in a save", count);
-        count = count < 0 ? 0 : filled;
-    }
-    if (!std::isfinite(timer) || timer < 0.0f)
-        timer = 0.0f;
-
-    m_RunIndex = runIndex;
-    m_RunRecords.swap(records);
-    m_SampleTimer = timer;
-    m_SampleCount = count;
+    const auto profiles = m_ProfileSamples.size();
+    m_RunIndex = f.m_RunIndex;
+    m_RunRecords.assign(kRunCount, IntList(profiles, 0));
+    for (std::size_t r = 0; r < m_RunRecords.size(); ++r)
+        for (std::size_t p = 0; p < profiles; ++p)
+            m_RunRecords[r][p] = f.m_Records[r * profiles + p];
+    m_SampleTimer = f.m_Timer;
+    m_SampleCount = f.m_Count;
     for (int s = 0; s < saNEED_COUNT; ++s)
         if (m_ScoreSamples[s])
-            for (int i = 0; i < kSampleCapacity; ++i)
-                m_ScoreSamples[s][i] = scores[static_cast<std::size_t>(s) * kSampleCapacity + i];
-    for (std::size_t p = 0; p < m_ProfileSamples.size(); ++p)
+            std::copy_n(f.m_Scores.data() + std::size_t(s) * kSampleCapacity, kSampleCapacity, m_ScoreSamples[s]);
+    for (std::size_t p = 0; p < profiles; ++p)
         if (m_ProfileSamples[p])
-            for (int i = 0; i < kSampleCapacity; ++i)
-                m_ProfileSamples[p][i] = interests[p * kSampleCapacity + static_cast<std::size_t>(i)];
+            std::copy_n(f.m_Interests.data() + p * kSampleCapacity, kSampleCapacity, m_ProfileSamples[p]);
     ComputeAverages();
     return true;
 }

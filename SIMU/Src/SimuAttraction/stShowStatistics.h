@@ -9,6 +9,8 @@
 #include "SIMU/Src/SimuAttraction/stElement.h"
 
 class krStream;
+class saFieldReader;
+class saFieldWriter;
 class spOccupantSet;
 class spVisitorProfileTable;
 
@@ -65,5 +67,31 @@ public:
     saVisitorAppeal m_Average;
 
 private:
+    // The saved form: the run index and run records, the sample timer and
+    // count, the score samples and the profile samples, each grid with its
+    // counts, read or written by one routine (saStreamIO.h); grids are kept
+    // row by row, their rows at the full width the statistics hold.
+    struct SavedForm {
+        std::int32_t m_RunIndex = 0;
+        std::int32_t m_Runs = 0;
+        std::int32_t m_RunProfiles = 0;
+        stList<std::int32_t> m_Records;
+        float m_Timer = 0.0f;
+        std::int32_t m_Count = 0;
+        std::int32_t m_Arrays = 0;
+        std::int32_t m_Capacity = 0;
+        stList<float> m_Scores;
+        std::int32_t m_SampledProfiles = 0;
+        std::int32_t m_ProfileCapacity = 0;
+        stList<float> m_Interests;
+    };
+    // The form's defaults: full counts, every value 0.
+    SavedForm EmptyForm() const;
+    SavedForm CurrentForm() const;
+    // False (reported) when a loaded form ends early or a count is beyond
+    // what the statistics hold.
+    template <class IO>
+    bool SavedFields(IO& io, SavedForm& f) const;
+
     float* NewSampleArray();
 };

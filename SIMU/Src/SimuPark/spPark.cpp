@@ -164,8 +164,6 @@ spPark::spPark(const spVisitorProfileTable* profiles, const pwdShowTiming* showT
     m_pScheduleManager->Reset();
     m_pDefaultNames = krNEW(kSlot, spDefaultNames, &m_Dinosaurs, &m_Shows, &m_Fences);
 
-    g_pShowTiming = showTiming;
-    g_pGeneralParameters = generalParameters;
     saDinosaurMotion::SetGeneralParameterBlock(generalParameters);
 }
 
@@ -202,12 +200,8 @@ spPark::~spPark()
     m_pEnclosureManager = nullptr;
     FreeLandscape();
 
-    if (g_pShowTiming == m_pShowTiming)
-        g_pShowTiming = nullptr;
-    if (g_pGeneralParameters == m_pGeneralParameters) {
-        g_pGeneralParameters = nullptr;
+    if (saDinosaurMotion::GetGeneralParameterBlock() == m_pGeneralParameters)
         saDinosaurMotion::SetGeneralParameterBlock(nullptr);
-    }
 }
 
 void spPark::ResetTimers()
@@ -387,6 +381,7 @@ stShow* spPark::AddShow(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     stShow* show = krNEW(kSlot, stShow, x1, y1, x2, y2, record, m_pOccupationGrid, m_pProfiles, id);
     if (!show)
         return nullptr;
+    show->SetShowTiming(m_pShowTiming);
     m_pDefaultNames->NameShow(show);
     m_Shows.push_back(show);
     m_Attractions.push_back(show);
@@ -416,6 +411,7 @@ stFence* spPark::AddFence(std::int32_t x1, std::int32_t y1, std::int32_t x2, std
     stFence* fence = krNEW(kSlot, stFence, x1, y1, x2, y2, record, m_pOccupationGrid, m_pProfiles, id);
     if (!fence)
         return nullptr;
+    fence->SetShowTiming(m_pShowTiming);
     m_pDefaultNames->NameFence(fence);
     m_Fences.push_back(fence);
     m_Attractions.push_back(fence);

@@ -9,9 +9,9 @@
 //
 // When it is created the park publishes the module-wide references the
 // simulation's objects read instead of holding their own pointers: its
-// finances (g_pFinance), the show-timing block (g_pShowTiming), the
-// general-parameter block (g_pGeneralParameters, also handed to the
-// locomotion) and the occupation codes of walls, show elements and roads.
+// finances (g_pFinance) and the occupation codes of walls, show elements and
+// roads; it hands the general-parameter block to the locomotion. Each show
+// and fence it adds is given the show-timing block.
 #pragma once
 #include <cstdint>
 

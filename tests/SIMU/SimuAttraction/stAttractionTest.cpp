@@ -216,10 +216,8 @@ TEST_F(stAttractionTest, AppealBlendsMembers)
     m_Profiles.Add(&dangerLover, 1, 10);
     pwdShowTiming timing;
     timing.m_InterestFading = 2.0f;
-    const pwdShowTiming* previous = g_pShowTiming;
-    g_pShowTiming = &timing;
-
     stTestAttraction a(0, 0, 20, 20, &m_Wall, nullptr, &m_Profiles, 0);
+    a.SetShowTiming(&timing);
     ASSERT_EQ(a.m_Appeal.m_Interests.size(), 2u);
     const float cute[3] = {20.0f, 50.0f, -10.0f};
     for (float c : cute) {
@@ -254,8 +252,6 @@ TEST_F(stAttractionTest, AppealBlendsMembers)
     a.UpdateAppeal(0.5f);
     EXPECT_FLOAT_EQ(a.m_Appeal.m_Interests[0], 0.0f);
     EXPECT_FLOAT_EQ(a.m_Appeal.m_Interests[1], -57.0f); // -59, -58, then -57
-
-    g_pShowTiming = previous;
 }
 
 TEST_F(stAttractionTest, NameAndElementsSavedForm)

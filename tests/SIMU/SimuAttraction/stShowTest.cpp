@@ -26,17 +26,13 @@ protected:
     {
         AttractionTest::SetUp();
         m_Timing.m_VictoryDuration = 2.0f;
-        g_pShowTiming = &m_Timing;
-    }
-    void TearDown() override
-    {
-        g_pShowTiming = nullptr;
-        AttractionTest::TearDown();
     }
 
     std::unique_ptr<stShow> NewShow()
     {
-        return std::make_unique<stShow>(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+        auto show = std::make_unique<stShow>(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+        show->SetShowTiming(&m_Timing);
+        return show;
     }
 
     // Two cages of teams 0 and 1 holding A and B, a judge of the kind and,

@@ -115,8 +115,10 @@ protected:
 TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
 {
     EXPECT_EQ(g_pFinance, &Park().GetFinance());
-    EXPECT_EQ(g_pShowTiming, &m_pDesign->GetShowTiming());
-    EXPECT_EQ(g_pGeneralParameters, m_pDesign->GetGeneralTable());
+    EXPECT_EQ(saDinosaurMotion::GetGeneralParameterBlock(), m_pDesign->GetGeneralTable());
+    // The attractions the park adds are given the show timing.
+    EXPECT_EQ(AddFence(520, 530, 570, 580, "FenceWood")->GetShowTiming(), &m_pDesign->GetShowTiming());
+    EXPECT_EQ(AddShow(400, 520, 460, 580, "ShowArena")->GetShowTiming(), &m_pDesign->GetShowTiming());
     EXPECT_EQ(g_WallCode, 7);
     EXPECT_EQ(g_ElementCode, 6);
     EXPECT_EQ(g_RoadCode, 4);
@@ -132,8 +134,7 @@ TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
 
     m_pSim->Shutdown();
     EXPECT_EQ(g_pFinance, nullptr);
-    EXPECT_EQ(g_pShowTiming, nullptr);
-    EXPECT_EQ(g_pGeneralParameters, nullptr);
+    EXPECT_EQ(saDinosaurMotion::GetGeneralParameterBlock(), nullptr);
     EXPECT_EQ(g_pIDProvider, nullptr);
 }
 

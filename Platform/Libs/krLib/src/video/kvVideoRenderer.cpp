@@ -39,6 +39,7 @@ bool kvVideoRenderer::WaitForFrame(std::uint32_t milliseconds)
 
 void kvVideoRenderer::ReleaseFrame()
 {
+    PrepareNextFrame();
     SetEvent(m_hLockEvent);
     ResetEvent(m_hFrameEvent);
 }
@@ -115,6 +116,7 @@ kvTextureRenderer::~kvTextureRenderer() { FreeTiles(); }
 
 void kvTextureRenderer::FreeTiles()
 {
+    CloseTiles();
     delete[] m_pTiles;
     m_pTiles = nullptr;
     m_Columns = m_Rows = 0;
@@ -228,43 +230,82 @@ HRESULT kvTextureRenderer::SetMediaType(const AM_MEDIA_TYPE* type)
             }
         }
     }
-    m_Staging.assign(std::size_t(m_VideoWidth) * std::size_t(m_VideoHeight), 0);
+    OpenTiles();
     return S_OK;
 }
 
-bool kvTextureRenderer::ConvertRow(const GUID& subtype, std::int32_t target, const std::uint16_t* source,
-                                   std::uint16_t* dest, int count)
+void kvTextureRenderer::OpenTiles()
+{
+    if (!m_pTiles || !m_Open.empty())
+        return;
+    m_Open.assign(std::size_t(m_Columns) * std::size_t(m_Rows), TilePixels{});
+    for (int row = 0; row < m_Rows; ++row) {
+        for (int column = 0; column < m_Columns; ++column) {
+            kgTextureID& tile = m_pTiles[row * m_Columns + column];
+            kgImageClass view;
+            if (!tile.Lock(0, view))
+                continue;
+            if (int(view.GetWidth()) < HeldWidth(column) || int(view.GetHeight()) < HeldHeight(row) ||
+                view.GetBytesPerPixel() != 2) {
+                tile.Unlock();
+                continue;
+            }
+            m_Open[std::size_t(row * m_Columns + column)] = {view.GetRow(0), view.GetRowBytes()};
+        }
+    }
+}
+
+bool kvTextureRenderer::CloseTiles()
+{
+    if (m_Open.empty())
+        return false;
+    bool whole = true;
+    for (std::size_t i = 0; i < m_Open.size(); ++i) {
+        if (m_Open[i].m_pBits)
+            m_pTiles[i].Unlock();
+        else
+            whole = false;
+    }
+    m_Open.clear();
+    return whole;
+}
+
+bool kvTextureRenderer::ConvertRow(const GUID& subtype, std::int32_t target, const void* from, std::uint16_t* dest,
+                                   int count)
 {
     const bool from565 = IsEqualGUID(subtype, MEDIASUBTYPE_RGB565);
     if (!from565 && !IsEqualGUID(subtype, MEDIASUBTYPE_RGB555))
         return false;
     if ((from565 && target == kgCOLOR_R5G6B5) || (!from565 && target == kgCOLOR_X1R5G5B5)) {
-        std::memcpy(dest, source, std::size_t(count) * 2);
+        std::memcpy(dest, from, std::size_t(count) * 2);
         return true;
     }
+    // Pixels read one by one: the source rows need not be 16-bit aligned.
+    const auto* bytes = static_cast<const std::uint8_t*>(from);
+    const auto source = [bytes](int i) { return unsigned(bytes[2 * i]) | (unsigned(bytes[2 * i + 1]) << 8); };
     switch (target) {
     case kgCOLOR_A1R5G5B5:
     case kgCOLOR_X1R5G5B5: // from 565: green loses its low bit
         if (!from565) {
             for (int i = 0; i < count; ++i)
-                dest[i] = std::uint16_t(source[i] | 0x8000);
+                dest[i] = std::uint16_t(source(i) | 0x8000);
             return true;
         }
         for (int i = 0; i < count; ++i) {
-            const unsigned p = source[i];
+            const unsigned p = source(i);
             dest[i] = std::uint16_t((p & 0x001F) | ((p >> 1) & 0x7FE0) | 0x8000);
         }
         return true;
     case kgCOLOR_R5G6B5: // from 555: green gains a low bit (its top bit again)
         for (int i = 0; i < count; ++i) {
-            const unsigned p = source[i];
+            const unsigned p = source(i);
             dest[i] = std::uint16_t((p & 0x001F) | ((p & 0x7FE0) << 1) | ((p >> 4) & 0x0020));
         }
         return true;
     case kgCOLOR_A4R4G4B4:
     case kgCOLOR_X4R4G4B4:
         for (int i = 0; i < count; ++i) {
-            const unsigned p = source[i];
+            const unsigned p = source(i);
             dest[i] = from565 ? std::uint16_t(((p >> 4) & 0x0F00) | ((p >> 3) & 0x00F0) | ((p >> 1) & 0x000F) | 0xF000)
                               : std::uint16_t(((p >> 3) & 0x0F00) | ((p >> 2) & 0x00F0) | ((p >> 1) & 0x000F) | 0xF000);
         }
@@ -278,7 +319,7 @@ HRESULT kvTextureRenderer::DoRenderSample(IMediaSample* sample)
 {
     if (WaitForSingleObject(m_hLockEvent, 0) != WAIT_OBJECT_0)
         return S_OK; // the main thread holds the previous frame: dropped
-    if (!sample || m_Staging.empty())
+    if (!sample || !m_pTiles)
         return E_POINTER;
     BYTE* data = nullptr;
     if (FAILED(sample->GetPointer(&data)) || !data)
@@ -286,51 +327,28 @@ HRESULT kvTextureRenderer::DoRenderSample(IMediaSample* sample)
     if (sample->GetActualDataLength() < long(m_Stride) * m_VideoHeight)
         return E_FAIL;
     ResetEvent(m_hLockEvent);
-    // Rows arrive bottom-up: the top row is the last one of the sample.
-    const BYTE* source = data + std::size_t(m_Stride) * std::size_t(m_VideoHeight - 1);
-    std::uint16_t* dest = m_Staging.data();
-    for (int y = 0; y < m_VideoHeight; ++y) {
-        std::uint16_t row[64];
-        // The sample's rows need not be 16-bit aligned: converted in runs.
-        for (int x = 0; x < m_VideoWidth; x += 64) {
-            const int run = m_VideoWidth - x < 64 ? m_VideoWidth - x : 64;
-            std::memcpy(row, source + std::size_t(x) * 2, std::size_t(run) * 2);
-            ConvertRow(m_SourceSubtype, m_TargetColorType, row, dest + x, run);
+    // Each tile's part of the frame, converted straight into the tile. Rows
+    // arrive bottom-up: video row y is row (height - y - 1) of the sample.
+    for (int row = 0; row < m_Rows && !m_Open.empty(); ++row) {
+        for (int column = 0; column < m_Columns; ++column) {
+            const TilePixels& tile = m_Open[std::size_t(row * m_Columns + column)];
+            if (!tile.m_pBits)
+                continue;
+            const int width = HeldWidth(column), height = HeldHeight(row);
+            for (int y = 0; y < height; ++y) {
+                const std::size_t videoRow = std::size_t(row) * std::size_t(m_TileHeight) + std::size_t(y);
+                const BYTE* source = data + std::size_t(m_Stride) * (std::size_t(m_VideoHeight) - 1 - videoRow) +
+                                     std::size_t(column) * std::size_t(m_TileWidth) * 2;
+                auto* dest = reinterpret_cast<std::uint16_t*>(tile.m_pBits + std::size_t(y) * tile.m_Pitch);
+                ConvertRow(m_SourceSubtype, m_TargetColorType, source, dest, width);
+            }
         }
-        dest += m_VideoWidth;
-        source -= m_Stride;
     }
     SetEvent(m_hFrameEvent);
     return S_OK;
 }
 
-bool kvTextureRenderer::UploadFrame()
-{
-    if (!m_pTiles || m_Staging.empty())
-        return false;
-    for (int row = 0; row < m_Rows; ++row) {
-        for (int column = 0; column < m_Columns; ++column) {
-            kgTextureID& tile = m_pTiles[row * m_Columns + column];
-            kgImageClass view;
-            if (!tile.Lock(0, view))
-                return false;
-            const int width = HeldWidth(column), height = HeldHeight(row);
-            if (int(view.GetWidth()) < width || int(view.GetHeight()) < height || view.GetBytesPerPixel() != 2) {
-                tile.Unlock();
-                return false;
-            }
-            const std::uint16_t* source =
-                m_Staging.data() + std::size_t(row) * std::size_t(m_TileHeight) * std::size_t(m_VideoWidth) +
-                std::size_t(column) * std::size_t(m_TileWidth);
-            for (int y = 0; y < height; ++y) {
-                std::memcpy(view.GetRow(std::uint32_t(y)), source, std::size_t(width) * 2);
-                source += m_VideoWidth;
-            }
-            tile.Unlock();
-        }
-    }
-    return true;
-}
+bool kvTextureRenderer::UploadFrame() { return m_pTiles && CloseTiles(); }
 
 kgTextureID* kvTextureRenderer::GetTileTexture(int column, int row)
 {

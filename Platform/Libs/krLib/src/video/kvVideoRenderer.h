@@ -4,11 +4,14 @@
 // "EventLock": the renderer may write). A frame that arrives while the main
 // thread still holds the previous one is dropped.
 //
-// Neither renderer can reach the back buffer or a texture from the streaming
-// thread (the OpenGL context belongs to the main thread): each puts the frame
-// into a buffer of its own there (cropped, or converted to the textures'
-// format) and copies it into the back buffer or the tile textures on the
-// main thread (UploadFrame, called when the frame event is seen).
+// Neither renderer calls into the device from the streaming thread (the
+// OpenGL context belongs to the main thread). The back-buffer renderer puts
+// the cropped frame into a buffer of its own there and copies it into the
+// back buffer on the main thread (UploadFrame, called when the frame event
+// is seen). The texture renderer converts the frame once, straight into its
+// tile textures' pixels: the main thread locks the tiles before it lets the
+// renderer write (ReleaseFrame) and unlocks them, which hands the pixels to
+// the device, when the frame event is seen.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -31,7 +34,8 @@ public:
 
     // True when a frame has been written within the time-out (milliseconds).
     bool WaitForFrame(std::uint32_t milliseconds);
-    // Lets the renderer write the next frame.
+    // Lets the renderer write the next frame (after readying what it writes
+    // into).
     void ReleaseFrame();
     // Main-thread half of a frame: after the frame event, puts the frame where
     // it belongs. False when it could not.
@@ -57,6 +61,8 @@ protected:
     // Reads width, height, frame duration and stride of a video-info format;
     // false when the format is not one.
     bool ReadFormat(const port::AM_MEDIA_TYPE* type, int bytesPerPixel);
+    // Main thread, before the renderer may write the next frame.
+    virtual void PrepareNextFrame() {}
 
     std::int32_t m_Type = 0;
     std::int32_t m_Reserved = 0;
@@ -103,12 +109,23 @@ public:
     int GetTileHeight() const { return m_TileHeight; }
 
     // One row of 16-bit pixels from the source subtype into the target
-    // colour type; false for a pair that is not converted.
-    static bool ConvertRow(const port::GUID& subtype, std::int32_t target, const std::uint16_t* source,
-                           std::uint16_t* dest, int count);
+    // colour type; the source need not be 16-bit aligned. False for a pair
+    // that is not converted.
+    static bool ConvertRow(const port::GUID& subtype, std::int32_t target, const void* source, std::uint16_t* dest,
+                           int count);
+
+protected:
+    void PrepareNextFrame() override { OpenTiles(); }
 
 private:
     void FreeTiles();
+    // Main thread: locks every tile and notes where its pixels are, for the
+    // streaming thread to write the next frame into; a tile that can't be
+    // locked (or is too small) is left out.
+    void OpenTiles();
+    // Main thread: unlocks the tiles, which uploads what was written; false
+    // when a tile was left out.
+    bool CloseTiles();
     // Video pixels held by a tile column or row.
     int HeldWidth(int column) const;
     int HeldHeight(int row) const;
@@ -127,9 +144,14 @@ private:
     int m_MaxTextureWidth = 256;
     int m_MaxTextureHeight = 256;
     std::uint32_t m_SupportedColorTypes = 0;
-    // The converted frame, rows top-down, video width x height pixels,
-    // written by the streaming thread between the two events.
-    std::vector<std::uint16_t> m_Staging;
+    // The locked tiles' pixels (null for a tile left out) and row pitches in
+    // bytes, in tile order; written by the streaming thread between the two
+    // events.
+    struct TilePixels {
+        std::uint8_t* m_pBits = nullptr;
+        std::size_t m_Pitch = 0;
+    };
+    std::vector<TilePixels> m_Open;
 };
 
 class kvBackBufferRenderer : public kvVideoRenderer {

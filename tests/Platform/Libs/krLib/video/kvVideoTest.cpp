@@ -488,6 +488,55 @@ TEST_F(kvVideoTest, TexturePlaybackPutsEachFrameIntoTheTileGrid)
     EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(kvVideoTest, EveryPixelOfAFrameLandsInItsTileAtItsPlace)
+{
+    // A 48 x 32 frame over tiles of at most 32 x 16 (a 2 x 2 grid), each
+    // pixel a value of its own: a pixel taken from another row or column,
+    // or rows not turned top-down, show. The second frame shows that the
+    // tiles are ready again once the frame is released.
+    Held<kvTextureRenderer> held;
+    kvTextureRenderer& r = *held.renderer;
+    r.SetTextureLimits(32, 16, 1u << kgCOLOR_R5G6B5);
+    MediaType offer(port::MEDIASUBTYPE_RGB565, kClipWidth, kClipHeight);
+    r.CheckMediaType(&offer.type);
+    r.ChooseFormat();
+    ASSERT_EQ(r.CheckMediaType(&offer.type), port::S_OK);
+    ASSERT_EQ(r.SetMediaType(&offer.type), port::S_OK);
+    ASSERT_EQ(r.GetTileCount(nullptr, nullptr), 4);
+    const auto value = [](int x, int y, int frame) { return std::uint16_t((y << 6) | x | (frame << 11)); };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Sample sample;
+        sample.data.resize(std::size_t(r.GetStride()) * kClipHeight);
+        for (int y = 0; y < kClipHeight; ++y) {
+            for (int x = 0; x < kClipWidth; ++x) {
+                const std::uint16_t p = value(x, y, frame);
+                // Rows arrive bottom-up.
+                std::memcpy(&sample.data[std::size_t(r.GetStride()) * (kClipHeight - 1 - y) + std::size_t(x) * 2], &p,
+                            2);
+            }
+        }
+        ASSERT_EQ(r.DoRenderSample(&sample), port::S_OK);
+        ASSERT_TRUE(r.WaitForFrame(0));
+        ASSERT_TRUE(r.UploadFrame());
+        int wrong = 0;
+        for (int y = 0; y < kClipHeight; ++y) {
+            for (int x = 0; x < kClipWidth; ++x) {
+                kgTextureID* tile = r.GetTileTexture(x / 32, y / 16);
+                ASSERT_NE(tile, nullptr);
+                kgImageClass view;
+                ASSERT_TRUE(tile->Lock(0, view));
+                std::uint16_t texel = 0;
+                std::memcpy(&texel, view.GetRow(std::uint32_t(y % 16)) + std::size_t(x % 32) * 2, 2);
+                tile->Unlock();
+                wrong += texel != value(x, y, frame);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        r.ReleaseFrame();
+    }
+}
+
 TEST_F(kvVideoTest, DeletingAPlayingVideoIsQuickAndSafe)
 {
     // Three seconds of picture and sound; each video is deleted after its
