@@ -1,9 +1,11 @@
 // A park's first day in a free game, built as a new player built it: a road
 // led on from the entrance, a gift shop and a restaurant on it, an enclosure
-// with a lunch box and its lunch door, two herbivores, and no farm to fill
-// the lunch box. The park runs at the game's fastest step: the dinosaurs
+// with a lunch box and its lunch door, two herbivores. The park runs at the
+// game's fastest step. With no farm to fill the lunch box the dinosaurs
 // starve, and the player must be told so in the message lines, first that
-// they are starving, then that they starved to death.
+// they are starving, then that they starved to death; with a farm and its
+// farmer the lunch box is filled through its door and the dinosaurs eat
+// there and live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +24,9 @@
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
+#include "APPLI/Src/TavoResident/trsEmployee.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
@@ -172,4 +177,53 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     EXPECT_LT(World()->GetDinosaurs().size(), 2u) << "no dinosaur starved to death on the first day";
     EXPECT_TRUE(warnedStarving) << "the player was not told the dinosaurs starve";
     EXPECT_TRUE(warnedDeath) << "the player was not told a dinosaur starved to death";
+}
+
+TEST_F(FirstDaysPlayTest, WithAFarmTheLunchBoxIsFilledAndTheDinosaursEatThereAndLive)
+{
+    BuildPark();
+    spPark* park = SimPark();
+    // The back road joined to the front one, a farm between the restaurant
+    // and the lunch door, and one farmer hired for it (the farm panel's
+    // hiring steps).
+    park->GetRoadNetwork().AddRoad(652, 512, 652, 522, true);
+    auto* farm = dynamic_cast<spFarm*>(Build("Farm", 596, 516));
+    ASSERT_NE(farm, nullptr);
+    // As the construction tools' placement does after a farm.
+    park->AssignLunchDoorsToFarms();
+    ASSERT_EQ(farm->m_Served.size(), 1u) << "the farm did not take over the lunch door";
+    trsEmployee* hired = World()->CreateEmployee(0);
+    ASSERT_NE(hired, nullptr);
+    farm->AddEmployee(hired->GetEmployee());
+    hired->GetEmployee()->AssignWorkPlace(farm);
+
+    const spParkClock& clock = park->GetScheduleManager().GetClock();
+    const std::int32_t firstDay = clock.m_Day;
+    const std::string starved = Localised("&WARNING_DINOSAUR_STARVED_TO_DEATH");
+    int deliveries = 0;
+    std::vector<int> meals(m_Dinos.size(), 0);
+    float lastFood = m_pBox->m_Food.m_Quantity;
+    std::vector<float> lastReserve;
+    for (saDinosaur* d : m_Dinos)
+        lastReserve.push_back(d->m_FoodReserve);
+    bool warnedDeath = false;
+    const int mostTicks = static_cast<int>(700.0 / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < mostTicks && clock.m_Day == firstDay && !clock.m_DayOver; ++tick) {
+        TickPark();
+        ASSERT_EQ(World()->GetDinosaurs().size(), m_Dinos.size()) << "a dinosaur died at " << clock.m_Time << " s";
+        deliveries += m_pBox->m_Food.m_Quantity > lastFood;
+        lastFood = m_pBox->m_Food.m_Quantity;
+        for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
+            meals[i] += m_Dinos[i]->m_FoodReserve > lastReserve[i];
+            lastReserve[i] = m_Dinos[i]->m_FoodReserve;
+        }
+        warnedDeath = warnedDeath || MessageLines().find(starved) != std::string::npos;
+    }
+    EXPECT_TRUE(clock.m_DayOver || clock.m_Day != firstDay) << "the day did not end";
+    EXPECT_GE(deliveries, 3) << "the farmer hardly filled the lunch box";
+    for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
+        EXPECT_GE(meals[i], 3) << "dinosaur " << i << " hardly ate at the lunch box";
+        EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0) << "dinosaur " << i;
+    }
+    EXPECT_FALSE(warnedDeath);
 }
