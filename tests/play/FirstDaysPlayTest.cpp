@@ -1,11 +1,12 @@
-// A park's first day in a free game, built as a new player built it: a road
-// led on from the entrance, a gift shop and a restaurant on it, an enclosure
-// with a lunch box and its lunch door, two herbivores. The park runs at the
-// game's fastest step. With no farm to fill the lunch box the dinosaurs
-// starve, and the player must be told so in the message lines, first that
-// they are starving, then that they starved to death; with a farm and its
-// farmer the lunch box is filled through its door and the dinosaurs eat
-// there and live.
+// A park's first days in a free game, built as a new player built it: a
+// road led on from the entrance, a gift shop and a restaurant on it, an
+// enclosure with a lunch box and its lunch door, two herbivores. The park
+// runs at the game's fastest step. With no farm to fill the lunch box the
+// dinosaurs starve on the first day, and the player must be told so in the
+// message lines, first that they are starving, then that they starved to
+// death; with a farm and its farmer the lunch box is filled through its
+// door, the dinosaurs eat there and live through three days, and each
+// evening's report accounts for the money.
 #include <gtest/gtest.h>
 
 #include <cstdint>
