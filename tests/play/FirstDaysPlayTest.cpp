@@ -1,9 +1,12 @@
-// A park's first day in a free game, built as a new player built it: a road
-// led on from the entrance, a gift shop and a restaurant on it, an enclosure
-// with a lunch box and its lunch door, two herbivores, and no farm to fill
-// the lunch box. The park runs at the game's fastest step: the dinosaurs
-// starve, and the player must be told so in the message lines, first that
-// they are starving, then that they starved to death.
+// A park's first days in a free game, built as a new player built it: a
+// road led on from the entrance, a gift shop and a restaurant on it, an
+// enclosure with a lunch box and its lunch door, two herbivores. The park
+// runs at the game's fastest step. With no farm to fill the lunch box the
+// dinosaurs starve on the first day, and the player must be told so in the
+// message lines, first that they are starving, then that they starved to
+// death; with a farm and its farmer the lunch box is filled through its
+// door, the dinosaurs eat there and live through three days, and each
+// evening's report accounts for the money.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +25,9 @@
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
+#include "APPLI/Src/TavoResident/trsEmployee.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
@@ -138,6 +144,17 @@ protected:
         }
         return all;
     }
+    bool Shown(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        return w && w->IsVisible();
+    }
+    std::string Text(const char* widget) const
+    {
+        koWidget* w = m_Driver.FindWidget(widget);
+        const krStringW* text = w ? w->GetText() : nullptr;
+        return text ? WideToNarrow(*text).GetText() : "";
+    }
     static std::string Localised(const char* key)
     {
         return WideToNarrow(koOverlayWidgetInternalCtrl::GetText(key)).GetText();
@@ -172,4 +189,80 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     EXPECT_LT(World()->GetDinosaurs().size(), 2u) << "no dinosaur starved to death on the first day";
     EXPECT_TRUE(warnedStarving) << "the player was not told the dinosaurs starve";
     EXPECT_TRUE(warnedDeath) << "the player was not told a dinosaur starved to death";
+}
+
+TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayReportsAddUp)
+{
+    BuildPark();
+    spPark* park = SimPark();
+    // The back road joined to the front one, a farm between the restaurant
+    // and the lunch door, and one farmer hired for it (the farm panel's
+    // hiring steps).
+    park->GetRoadNetwork().AddRoad(652, 512, 652, 522, true);
+    auto* farm = dynamic_cast<spFarm*>(Build("Farm", 596, 516));
+    ASSERT_NE(farm, nullptr);
+    // As the construction tools' placement does after a farm.
+    park->AssignLunchDoorsToFarms();
+    ASSERT_EQ(farm->m_Served.size(), 1u) << "the farm did not take over the lunch door";
+    trsEmployee* hired = World()->CreateEmployee(0);
+    ASSERT_NE(hired, nullptr);
+    farm->AddEmployee(hired->GetEmployee());
+    hired->GetEmployee()->AssignWorkPlace(farm);
+
+    // Three park days at the fastest step. Each evening the day's report
+    // holds the hay the farmer brought, and from the second day on the
+    // money moved by what the report gives as the day's result.
+    const spParkClock& clock = park->GetScheduleManager().GetClock();
+    spFinance& finance = park->GetFinance();
+    const std::int32_t hayPrice = m_pBox->m_pChosenRecord->m_Price;
+    const std::string starved = Localised("&WARNING_DINOSAUR_STARVED_TO_DEATH");
+    std::vector<int> meals(m_Dinos.size(), 0);
+    std::vector<float> lastReserve;
+    for (saDinosaur* d : m_Dinos)
+        lastReserve.push_back(d->m_FoodReserve);
+    float lastFood = m_pBox->m_Food.m_Quantity;
+    const std::int32_t firstDay = clock.m_Day;
+    std::int32_t day = firstDay;
+    std::int32_t balanceAtDayStart = finance.m_Balance;
+    int deliveries = 0;
+    bool warnedDeath = false;
+    const int mostTicks = static_cast<int>(3 * 700.0 / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < mostTicks && clock.m_Day < firstDay + 3; ++tick) {
+        TickPark();
+        ASSERT_EQ(World()->GetDinosaurs().size(), m_Dinos.size())
+            << "a dinosaur died on day " << clock.m_Day << " at " << clock.m_Time << " s";
+        ASSERT_FALSE(Shown("WARNING_PANEL")) << "a warning stopped the park on day " << clock.m_Day << ": "
+                                              << Text("WARNING_TEXT_ZONE");
+        deliveries += m_pBox->m_Food.m_Quantity > lastFood;
+        lastFood = m_pBox->m_Food.m_Quantity;
+        for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
+            meals[i] += m_Dinos[i]->m_FoodReserve > lastReserve[i];
+            lastReserve[i] = m_Dinos[i]->m_FoodReserve;
+        }
+        warnedDeath = warnedDeath || MessageLines().find(starved) != std::string::npos;
+        if (clock.m_Day != day) {
+            const spFinanceReport& report = finance.ComputeReport();
+            // A refill of a box still full pays too, and shows no change.
+            EXPECT_GE(report.m_FoodCount, deliveries) << "day " << day;
+            EXPECT_EQ(report.m_FoodTotal, report.m_FoodCount * hayPrice) << "day " << day;
+            EXPECT_GE(deliveries, 3) << "the farmer hardly filled the lunch box on day " << day;
+            if (day != firstDay)
+                EXPECT_EQ(finance.m_Balance - balanceAtDayStart, report.m_Result) << "day " << day;
+            EXPECT_GT(finance.m_Balance, 0) << "day " << day;
+            // The new day may already have booked something (a visitor
+            // arriving in the same tick): the money the day began with is
+            // the balance less what its accounts hold so far.
+            spFinance sofar = finance;
+            sofar.EndPeriod();
+            balanceAtDayStart = finance.m_Balance - sofar.ComputeReport().m_Result;
+            deliveries = 0;
+            day = clock.m_Day;
+        }
+    }
+    EXPECT_EQ(clock.m_Day, firstDay + 3) << "the three days did not pass";
+    for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
+        EXPECT_GE(meals[i], 9) << "dinosaur " << i << " hardly ate at the lunch box";
+        EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0) << "dinosaur " << i;
+    }
+    EXPECT_FALSE(warnedDeath);
 }

@@ -746,12 +746,18 @@ void saDinosaurMotion::AdvanceOrder(float dt)
         if (nx == m_Dinosaur.m_CellX && ny == m_Dinosaur.m_CellY) {
             m_Position[0] = to[0];
             m_Position[1] = to[1];
-        } else if (!move || IsFootprintFreeAt(nx, ny)) {
+        } else if (IsFootprintFreeAt(nx, ny)) {
             m_Position[0] = to[0];
             m_Position[1] = to[1];
             m_Dinosaur.m_CellX = nx;
             m_Dinosaur.m_CellY = ny;
             m_CellChanged = 1;
+        } else if (!move) {
+            // An action that only carries the dinosaur along (eating,
+            // attacking) is played on the spot when its step would push the
+            // footprint into something: moved on, a dinosaur eating at its
+            // lunch box ended up overlapping the box, and from there no turn
+            // and no path was ever free again, so it starved beside its food.
         } else {
             // Something stands in the way: plan afresh once this cycle ends.
             // A walk given without a path has no destination: its own

@@ -7,6 +7,8 @@
 #include "AI/Src/ParkBehavior/apSimuDinosaur.h"
 #include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "AI/Src/ShowBehavior/asElementItemBehavior.h"
+#include "SIMU/Src/SimuAttraction/stTeleport.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 
@@ -186,6 +188,26 @@ TEST_F(apBehaviorManagerTest, ContestantsReactToAnItemEvent)
     // The other contestant got the reaction order, the source did not.
     EXPECT_EQ(b->GetSimuDinosaur().GetNextAction() == 7 || b->GetSimuDinosaur().GetCurrentAction() == 7, true);
     EXPECT_NE(a->GetSimuDinosaur().GetNextAction(), 7);
+}
+
+TEST_F(apBehaviorManagerTest, AShowTeleportSendsItsDinosaurToTheLinkedTile)
+{
+    // Two teleport tiles of the game's own design, the first linked to the
+    // second: the teleport event of a contestant on the first starts its
+    // transfer to the second's centre.
+    BuildPark();
+    apDinosaurBehavior* contestant = m_Dinos[2];
+    auto* from = dynamic_cast<stTeleport*>(AddFeature(m_pShow, 10, 10, "Teleport"));
+    auto* to = dynamic_cast<stTeleport*>(AddFeature(m_pShow, 40, 40, "Teleport"));
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    from->m_Links = {to};
+    m_Manager->RegisterItem(m_pShowBehavior, from, Feature("Teleport"));
+    asElementItemBehavior* item = m_pShowBehavior->GetItem(m_pShowBehavior->GetItemCount() - 1);
+    m_Manager->Post(apEVENT_TELEPORT, &contestant->GetSimuDinosaur(), item);
+    m_Manager->ProcessItemEvents();
+    EXPECT_TRUE(Park().GetEnclosureManager().IsInTransfer(contestant->GetDinosaur()))
+        << "the destination tile was refused";
 }
 
 TEST_F(apBehaviorManagerTest, SellingABuildingForgetsTheVisitorsVisit)

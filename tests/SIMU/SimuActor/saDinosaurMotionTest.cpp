@@ -278,6 +278,34 @@ TEST_F(MotionTest, AnOrderThatCannotStartBlocksUntilTheBehaviourClearsIt)
     EXPECT_EQ(stuck.GetMotion().m_Blocked, 1);
 }
 
+TEST_F(MotionTest, AnActionThatCarriesTheDinosaurAlongStopsShortOfWhatStandsInItsWay)
+{
+    // Eating steps forward half a cell a cycle; a wall cell three cells
+    // ahead. Carried on, the footprint would reach into the wall and the
+    // dinosaur could neither turn nor find a free path from there again.
+    constexpr int kEat = 8;
+    m_Table.m_Move[kEat].m_Forward = 0.5f;
+    MakeGrid(32);
+    saDinosaur& d = NewDino(5, 10);
+    m_pGrid->At(8, 10) = spOccWithCode(0, spOCC_WALL);
+    saDinosaurMotion& m = d.GetMotion();
+    m.SetAction(m.m_Position, At(9, 10), 6.0f, saMODE_TIMED, kEat, true, false);
+    bool alwaysFree = true;
+    TickUntil(d, [&] {
+        alwaysFree = alwaysFree && m_pPath->IsFootprintFree(d, d.m_CellX, d.m_CellY, false);
+        return m.m_State == saMOTION_IDLE;
+    }, 10.0f);
+    EXPECT_TRUE(alwaysFree);
+    EXPECT_EQ(d.m_CellX, 6);
+    EXPECT_TRUE(Holds(*m_pGrid, d, 6, 10));
+    EXPECT_EQ(m_pGrid->At(8, 10), 0x7000);
+
+    // From there it walks away as it could before.
+    m.SetAction(m.m_Position, At(2, 10), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
+    EXPECT_GE(TickUntil(d, [&] { return m.m_State == saMOTION_IDLE; }, 20.0f), 0.0f);
+    EXPECT_EQ(d.m_CellX, 2);
+}
+
 TEST_F(MotionTest, SideOfQuartersTurnedByFortyFiveDegrees)
 {
     MakeGrid(16);
