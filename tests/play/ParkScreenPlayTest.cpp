@@ -126,6 +126,22 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
             for (int x = static_cast<int>(exit->GetX()); x < static_cast<int>(exit->GetX() + exit->GetWidth()); ++x, ++all)
                 lit += ColourDifference(PixelAt(lab, x, y), 0) > 40;
         EXPECT_GT(lit, all / 2) << "the laboratory's exit button is not drawn";
+        // The attribute names read light on the dark panel: the ink of the
+        // text differs strongly from the panel without it (black ink on the
+        // dark green panel differs by a third of that).
+        koWidget* label = m_Driver.FindWidget("LEFT_ATTRIBUTES_PERCEPTION_LABEL");
+        ASSERT_TRUE(label && label->IsVisible() && label->GetText());
+        const krStringW text = *label->GetText();
+        label->SetText(nullptr);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> bare = FrameOf(m_Driver);
+        label->SetText(&text);
+        ASSERT_TRUE(m_Driver.Step(2));
+        int ink = 0;
+        for (int y = static_cast<int>(label->GetY()); y < static_cast<int>(label->GetY() + label->GetHeight()); ++y)
+            for (int x = static_cast<int>(label->GetX()); x < static_cast<int>(label->GetX() + label->GetWidth()); ++x)
+                ink += ColourDifference(PixelAt(lab, x, y), PixelAt(bare, x, y)) > 300;
+        EXPECT_GT(ink, 15) << "the laboratory's attribute names do not stand out from their panel";
     }
     ASSERT_TRUE(m_Driver.ClickWidget("CANCEL_LAB_MENU"));
     ASSERT_TRUE(m_Driver.Step(3));
