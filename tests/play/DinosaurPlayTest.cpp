@@ -133,10 +133,9 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     // It is drawn at the size its design gives (length, width and height in
     // centimetres, one world unit a metre, as the buildings' cells and the
     // people): the drawn pixels fill most of the projection of the box of
-    // that size standing around it, and do not spill far out of it (its blob
-    // shadow, whose half extents are the design's height and width, reaches
-    // beyond the box). A model at another scale than the design's (a
-    // hundred times off, or shrunk to a speck) fails here.
+    // that size standing around it, and do not spill far out of it. A model
+    // at another scale than the design's (a hundred times off, or shrunk to
+    // a speck) fails here.
     {
         const saPhenotype& design = dinosaur->GetPhenotype();
         const float halfLength = float(design.m_Length) * 0.005f, halfWidth = float(design.m_Width) * 0.005f;
@@ -156,12 +155,23 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
             by1 = std::max(by1, cy2);
         }
         const float boxW = bx1 - bx0, boxH = by1 - by0;
+        // The model alone, without the shadows: their blob takes its size
+        // from the design, not from the model.
+        scene->GetGraphicContext()->m_bShadows = false;
+        element->m_bEnabled = false;
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
+        element->m_bEnabled = true;
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> drawn = m_Driver.ReadFrame(width, height);
+        scene->GetGraphicContext()->m_bShadows = true;
+        ASSERT_EQ(drawn.size(), bare.size());
         // The changed pixels near the box (the minimap's dot lies far off).
         const float reach = std::max(boxW, boxH);
         int x0 = width, y0 = height, x1 = -1, y1 = -1;
         for (int y = std::max(0, int(by0 - reach)); y < std::min(height, int(by1 + reach)); ++y)
             for (int x = std::max(0, int(bx0 - reach)); x < std::min(width, int(bx1 + reach)); ++x)
-                if (ColourDifference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
+                if (ColourDifference(drawn[std::size_t(y) * width + x], bare[std::size_t(y) * width + x]) > 60) {
                     x0 = std::min(x0, x);
                     y0 = std::min(y0, y);
                     x1 = std::max(x1, x);
