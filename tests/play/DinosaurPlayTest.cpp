@@ -4,6 +4,7 @@
 // and the animation posed is the one of the action the simulation plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saDinosaurMotion.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saPhenotype.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "graph/kgAnim.h"
@@ -128,6 +130,63 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     ASSERT_TRUE(ProjectToPicture(context, at, px, py));
     EXPECT_NEAR(sx / changed, px, 25.0) << changed << " pixels changed";
     EXPECT_NEAR(sy / changed, py, 25.0) << changed << " pixels changed";
+    // It is drawn at the size its design gives (length, width and height in
+    // centimetres, one world unit a metre, as the buildings' cells and the
+    // people): the drawn pixels fill most of the projection of the box of
+    // that size standing around it, and do not spill far out of it. A model
+    // at another scale than the design's (a hundred times off, or shrunk to
+    // a speck) fails here.
+    {
+        const saPhenotype& design = dinosaur->GetPhenotype();
+        const float halfLength = float(design.m_Length) * 0.005f, halfWidth = float(design.m_Width) * 0.005f;
+        const float tall = float(design.m_Height) * 0.01f;
+        float bx0 = 1e9f, by0 = 1e9f, bx1 = -1e9f, by1 = -1e9f;
+        for (int c = 0; c < 8; ++c) {
+            // The box stands on the ground under the hips (the element's
+            // place is the root bone, at hip height).
+            const kmVector3 corner(at.x + ((c & 1) ? halfLength : -halfLength),
+                                   at.y + ((c & 2) ? halfWidth : -halfWidth),
+                                   at.z - tall * 0.6f + ((c & 4) ? tall : 0.0f));
+            float cx2 = 0.0f, cy2 = 0.0f;
+            ASSERT_TRUE(ProjectToPicture(context, corner, cx2, cy2));
+            bx0 = std::min(bx0, cx2);
+            by0 = std::min(by0, cy2);
+            bx1 = std::max(bx1, cx2);
+            by1 = std::max(by1, cy2);
+        }
+        const float boxW = bx1 - bx0, boxH = by1 - by0;
+        // The model alone, without the shadows: their blob takes its size
+        // from the design, not from the model.
+        scene->GetGraphicContext()->m_bShadows = false;
+        element->m_bEnabled = false;
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
+        element->m_bEnabled = true;
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> drawn = m_Driver.ReadFrame(width, height);
+        scene->GetGraphicContext()->m_bShadows = true;
+        ASSERT_EQ(drawn.size(), bare.size());
+        // The changed pixels near the box (the minimap's dot lies far off).
+        const float reach = std::max(boxW, boxH);
+        int x0 = width, y0 = height, x1 = -1, y1 = -1;
+        for (int y = std::max(0, int(by0 - reach)); y < std::min(height, int(by1 + reach)); ++y)
+            for (int x = std::max(0, int(bx0 - reach)); x < std::min(width, int(bx1 + reach)); ++x)
+                if (ColourDifference(drawn[std::size_t(y) * width + x], bare[std::size_t(y) * width + x]) > 60) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        const float drawnW = float(x1 - x0 + 1), drawnH = float(y1 - y0 + 1);
+        const std::string sizes = "drawn " + std::to_string(drawnW) + " x " + std::to_string(drawnH) + ", design box " +
+                                  std::to_string(boxW) + " x " + std::to_string(boxH) + " (" +
+                                  std::to_string(design.m_Length) + " " + std::to_string(design.m_Width) + " " +
+                                  std::to_string(design.m_Height) + " cm)";
+        EXPECT_GT(drawnW, 0.4f * boxW) << sizes;
+        EXPECT_LT(drawnW, 2.0f * boxW) << sizes;
+        EXPECT_GT(drawnH, 0.4f * boxH) << sizes;
+        EXPECT_LT(drawnH, 2.0f * boxH) << sizes;
+    }
     EXPECT_GE(animator->GetShownLevel(), 0);
 
     // It walks: the pose of its legs changes between two frames, and the

@@ -1,5 +1,6 @@
 // The menu pages as a player meets them, read from the frames: the free
-// game's island line shows the island's name, the options' bars show their
+// game's island line shows the island's name, chosen or not, and the chosen
+// island's picture, the options' bars show their
 // thumb, the cinematics page plays an unlocked campaign's clip, the credits
 // video ending by itself leads back to the menu, and the park screen's tool
 // buttons show their labels whole. One program run (English texts).
@@ -51,23 +52,6 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
     ASSERT_TRUE(m_Driver.Start());
     ASSERT_TRUE(m_Driver.Step(3));
 
-    // ----- the island's name is drawn on its line
-    ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
-    ASSERT_TRUE(m_Driver.Step(2));
-    koWidget* cell = IslandCell();
-    ASSERT_NE(cell, nullptr);
-    ASSERT_NE(cell->GetText(), nullptr);
-    EXPECT_EQ(std::string(WideToNarrow(*cell->GetText()).GetText()), "Tavo Island");
-    const std::vector<std::uint32_t> named = FrameOf(m_Driver);
-    const krStringW name = *cell->GetText();
-    cell->SetText(nullptr);
-    ASSERT_TRUE(m_Driver.Step(2));
-    const std::vector<std::uint32_t> blank = FrameOf(m_Driver);
-    EXPECT_GT(ChangedIn(named, blank, *cell), 20) << "no text is drawn on the island's line";
-    cell->SetText(&name);
-    ASSERT_TRUE(m_Driver.ClickWidget("FREE_CANCEL_BUTTON"));
-    ASSERT_TRUE(m_Driver.Step(2));
-
     // ----- the options' bars show their thumb in its colour
     ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
@@ -108,6 +92,40 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
     ASSERT_TRUE(m_Driver.Step(3)) << "the program ended with the credits";
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
     EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+
+    // ----- the island's name is drawn on its line
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    koWidget* cell = IslandCell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetText(), nullptr);
+    EXPECT_EQ(std::string(WideToNarrow(*cell->GetText()).GetText()), "Tavo Island");
+    const std::vector<std::uint32_t> named = FrameOf(m_Driver);
+    const krStringW name = *cell->GetText();
+    cell->SetText(nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> blank = FrameOf(m_Driver);
+    EXPECT_GT(ChangedIn(named, blank, *cell), 20) << "no text is drawn on the island's line";
+    cell->SetText(&name);
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // ----- the chosen line keeps its name, and the island's picture shows
+    // in its frame
+    koWidget* picture = m_Driver.FindWidget("FREE_GAME_ISLAND_PIC_isl01");
+    ASSERT_NE(picture, nullptr);
+    const std::vector<std::uint32_t> unchosen = FrameOf(m_Driver);
+    ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> chosen = FrameOf(m_Driver);
+    EXPECT_TRUE(picture->IsVisible());
+    EXPECT_GT(ChangedIn(unchosen, chosen, *picture), int(picture->GetWidth() * picture->GetHeight() / 2))
+        << "the island's picture is not drawn";
+    cell->SetText(nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_GT(ChangedIn(chosen, FrameOf(m_Driver), *cell), 20) << "the chosen line's name is not drawn";
+    cell->SetText(&name);
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_CANCEL_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
 
     // ----- the park screen's tool buttons show their English labels whole
     OpenFreeGame();

@@ -29,6 +29,8 @@
 #include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
+#include "overlay_widget/koWidgetListBox.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
 #include "support/TextOnScreen.h"
@@ -126,6 +128,47 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
             for (int x = static_cast<int>(exit->GetX()); x < static_cast<int>(exit->GetX() + exit->GetWidth()); ++x, ++all)
                 lit += ColourDifference(PixelAt(lab, x, y), 0) > 40;
         EXPECT_GT(lit, all / 2) << "the laboratory's exit button is not drawn";
+        // The attribute names read light on the dark panel: the ink of the
+        // text differs strongly from the panel without it (black ink on the
+        // dark green panel differs by a third of that).
+        koWidget* label = m_Driver.FindWidget("LEFT_ATTRIBUTES_PERCEPTION_LABEL");
+        ASSERT_TRUE(label && label->IsVisible() && label->GetText());
+        const krStringW text = *label->GetText();
+        label->SetText(nullptr);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> bare = FrameOf(m_Driver);
+        label->SetText(&text);
+        ASSERT_TRUE(m_Driver.Step(2));
+        int ink = 0;
+        for (int y = static_cast<int>(label->GetY()); y < static_cast<int>(label->GetY() + label->GetHeight()); ++y)
+            for (int x = static_cast<int>(label->GetX()); x < static_cast<int>(label->GetX() + label->GetWidth()); ++x)
+                ink += ColourDifference(PixelAt(lab, x, y), PixelAt(bare, x, y)) > 300;
+        EXPECT_GT(ink, 15) << "the laboratory's attribute names do not stand out from their panel";
+
+        // Breeding asked for without two patients: the warning stands in
+        // front of the laboratory's panels, its text light on its panel
+        // (behind them, the panels' texts and gauges covered it).
+        ASSERT_TRUE(m_Driver.ClickWidget("SELECT_LAB_BREED"));
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_TRUE(Shown("WARNING_PANEL"));
+        auto* zone = static_cast<koWidgetListBox*>(m_Driver.FindWidget("WARNING_TEXT_ZONE"));
+        ASSERT_TRUE(zone && zone->GetKind() == koKIND_LIST && zone->GetLineCount() > 0);
+        koWidget* line = zone->GetLine(0)->GetCell(0);
+        ASSERT_TRUE(line && line->GetText());
+        const std::vector<std::uint32_t> warned = FrameOf(m_Driver);
+        const krStringW message = *line->GetText();
+        line->SetText(nullptr);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> unwritten = FrameOf(m_Driver);
+        line->SetText(&message);
+        int written = 0;
+        for (int y = static_cast<int>(line->GetY()); y < static_cast<int>(line->GetY() + line->GetHeight()); ++y)
+            for (int x = static_cast<int>(line->GetX()); x < static_cast<int>(line->GetX() + line->GetWidth()); ++x)
+                written += ColourDifference(PixelAt(warned, x, y), PixelAt(unwritten, x, y)) > 300;
+        EXPECT_GT(written, 40) << "the laboratory's warning is not read in front of its panels";
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_FALSE(Shown("WARNING_PANEL"));
     }
     ASSERT_TRUE(m_Driver.ClickWidget("CANCEL_LAB_MENU"));
     ASSERT_TRUE(m_Driver.Step(3));

@@ -114,7 +114,7 @@ Picture MakeBackground(const Page& page, std::uint32_t seed)
 Picture MakeButtons(int cellW, int cellH, int textureW, int textureH)
 {
     Picture picture(textureW, textureH, 4);
-    const Rgb fills[6] = {{110, 110, 110}, {80, 80, 80}, {40, 90, 150}, {70, 130, 190}, {25, 60, 110}, {45, 90, 150}};
+    const Rgb fills[6] = {{58, 64, 76}, {44, 48, 58}, {40, 90, 150}, {70, 130, 190}, {25, 60, 110}, {45, 90, 150}};
     for (int cell = 0; cell < 6; ++cell) {
         const int x0 = (cell % 2) * cellW, y0 = (cell / 2) * cellH;
         const Rgb fill = fills[cell];
@@ -137,11 +137,21 @@ Picture MakeButtons(int cellW, int cellH, int textureW, int textureH)
     return picture;
 }
 
-// An island seen from above: sea bands, a sand rim, grass and a forest heart;
-// the outline follows from the island's name.
+// An island seen from above, 320 x 240 as the pages frame it: deep and
+// shallow sea, a line of surf, a sand rim, grass and a forest heart; the
+// outline follows from the island's name. Each band is flat, so the
+// run-length picture stays small, and each edge is blended over about two
+// pixels, so the outline reads smooth at the size it is shown.
+double Smooth(double edge0, double edge1, double x)
+{
+    double t = (x - edge0) / (edge1 - edge0);
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return t * t * (3.0 - 2.0 * t);
+}
+
 Picture MakeIsland(const std::string& name)
 {
-    const int w = 256, h = 192;
+    const int w = 320, h = 240;
     Picture picture(w, h, 3);
     Random random(Hash(name));
     double amplitude[4], phase[4];
@@ -149,7 +159,11 @@ Picture MakeIsland(const std::string& name)
         amplitude[k] = 0.05 + random.Unit() * 0.1;
         phase[k] = random.Unit() * 6.28;
     }
-    const double cx = w / 2.0, cy = h / 2.0, radius = 70.0;
+    const double cx = w / 2.0, cy = h / 2.0, radius = 88.0;
+    const Rgb deep{18, 62, 112}, shallow{44, 128, 170}, surf{190, 225, 232}, sand{228, 208, 150};
+    const Rgb grass{92, 160, 70}, forest{36, 96, 48};
+    // Half the width of an edge in the normalised distance: one pixel.
+    const double e = 1.0 / radius;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const double ex = (x - cx) / 1.25, ey = y - cy;
@@ -158,17 +172,11 @@ Picture MakeIsland(const std::string& name)
             for (int k = 0; k < 4; ++k)
                 edge += amplitude[k] * std::sin((k + 2) * angle + phase[k]);
             const double d = std::sqrt(ex * ex + ey * ey) / (radius * edge);
-            Rgb colour;
-            if (d > 1.35)
-                colour = {20, 70, 120};
-            else if (d > 1.0)
-                colour = {40, 110, 160};
-            else if (d > 0.9)
-                colour = {225, 205, 150};
-            else if (d > 0.5)
-                colour = {80, 150, 70};
-            else
-                colour = {40, 100, 50};
+            Rgb colour = Mix(shallow, deep, Smooth(1.35 - e, 1.35 + e, d));
+            colour = Mix(colour, surf, Smooth(1.08 + e, 1.08 - e, d));
+            colour = Mix(colour, sand, Smooth(1.0 + e, 1.0 - e, d));
+            colour = Mix(colour, grass, Smooth(0.9 + e, 0.9 - e, d));
+            colour = Mix(colour, forest, Smooth(0.5 + e, 0.5 - e, d));
             picture.Set(x, y, colour);
         }
     }

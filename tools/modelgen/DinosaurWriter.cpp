@@ -35,18 +35,40 @@ struct Species {
     float arm;    // arm length of a biped (a quadruped's reaches the ground)
     float girth;  // body half thickness
     std::uint32_t colour;
+    // The build the mesh gives the species, as factors of the girth and head:
+    float broad;     // the belly's half width
+    float deep;      // the belly's half height (a high back, a deep chest)
+    float neckWidth; // the neck's half width at its base
+    float skull;     // the head's thickness against its length
+    float limbs;     // the legs' and arms' thickness
 };
 
 // Eight allele models, in the genetics' allele order.
 const Species kSpecies[] = {
-    {"Compy", false, 0.35f, 0.35f, 0.07f, 0.25f, 0.6f, 0.14f, 0.55f, 0.12f, 0.09f, 0xFF7A9A3Au},
-    {"Raptor", false, 0.9f, 0.8f, 0.15f, 0.45f, 0.6f, 0.35f, 1.5f, 0.4f, 0.22f, 0xFF9A7A4Au},
-    {"Rex", false, 2.8f, 3.0f, 0.5f, 0.9f, 0.4f, 1.4f, 4.5f, 0.7f, 0.9f, 0xFF6A5A3Au},
-    {"Trike", true, 1.5f, 3.4f, 0.6f, 0.5f, 0.1f, 1.8f, 2.4f, 0.0f, 0.9f, 0xFF5A7A5Au},
-    {"Stego", true, 1.8f, 3.8f, 0.6f, 0.6f, 0.1f, 0.7f, 3.0f, 0.0f, 1.0f, 0xFF7A6A4Au},
-    {"Brachio", true, 4.0f, 4.5f, 0.9f, 7.0f, 0.85f, 1.0f, 6.5f, 0.0f, 1.4f, 0xFF6A7A8Au},
-    {"Mimus", false, 1.4f, 1.2f, 0.2f, 1.1f, 0.8f, 0.3f, 2.2f, 0.6f, 0.3f, 0xFFA09060u},
-    {"Anky", true, 1.1f, 3.2f, 0.7f, 0.4f, 0.0f, 0.7f, 3.0f, 0.0f, 0.8f, 0xFF6A6050u},
+    // Small, slim and long-tailed, a narrow snout.
+    {"Compy", false, 0.35f, 0.35f, 0.07f, 0.25f, 0.6f, 0.14f, 0.55f, 0.12f, 0.09f, 0xFF7A9A3Au,
+     0.9f, 1.1f, 0.45f, 0.9f, 1.0f},
+    // Lean, a long low head and a stiff tail.
+    {"Raptor", false, 0.9f, 0.8f, 0.15f, 0.45f, 0.6f, 0.35f, 1.5f, 0.4f, 0.22f, 0xFF9A7A4Au,
+     0.9f, 1.15f, 0.45f, 0.85f, 1.0f},
+    // A deep chest, thick neck, massive head and thighs, tiny arms.
+    {"Rex", false, 2.8f, 3.0f, 0.5f, 0.9f, 0.4f, 1.4f, 4.5f, 0.7f, 0.9f, 0xFF6A5A3Au,
+     0.95f, 1.35f, 0.6f, 1.25f, 1.15f},
+    // A barrel body low on thick legs and a big beaked head.
+    {"Trike", true, 1.5f, 3.4f, 0.6f, 0.5f, 0.1f, 1.8f, 2.4f, 0.0f, 0.9f, 0xFF5A7A5Au,
+     1.2f, 1.1f, 0.65f, 0.9f, 1.05f},
+    // A narrow body with a high arched back and a small low head.
+    {"Stego", true, 1.8f, 3.8f, 0.6f, 0.6f, 0.1f, 0.7f, 3.0f, 0.0f, 1.0f, 0xFF7A6A4Au,
+     0.85f, 1.45f, 0.4f, 0.8f, 1.0f},
+    // A heavy body, a long thin neck carried high and a small head.
+    {"Brachio", true, 4.0f, 4.5f, 0.9f, 7.0f, 0.85f, 1.0f, 6.5f, 0.0f, 1.4f, 0xFF6A7A8Au,
+     1.0f, 1.15f, 0.32f, 0.9f, 0.9f},
+    // Slim and upright, a small head on a long neck, long legs.
+    {"Mimus", false, 1.4f, 1.2f, 0.2f, 1.1f, 0.8f, 0.3f, 2.2f, 0.6f, 0.3f, 0xFFA09060u,
+     0.85f, 1.1f, 0.4f, 1.0f, 0.9f},
+    // Wide and flat, close to the ground, a broad low head.
+    {"Anky", true, 1.1f, 3.2f, 0.7f, 0.4f, 0.0f, 0.7f, 3.0f, 0.0f, 0.8f, 0xFF6A6050u,
+     1.45f, 0.8f, 0.6f, 0.85f, 1.1f},
 };
 
 // ------------------------------------------------------------------ bones
@@ -253,43 +275,25 @@ void BuildSkeleton(const Species& s, kgSkeletonResource& skeleton)
 
 // ------------------------------------------------------------------ meshes
 
-// A box along a bone from its place to a point, skinned to that bone.
-struct Segment {
-    const char* bone;
-    const char* to;      // the end bone, or null for a length along -y
-    float length;        // when to is null
-    float width, height; // half extents across the segment, in girths
+// The body is a few tubes of rings: one from the tail's tip through the
+// hips, belly, chest and neck to the snout, and one down each leg and arm.
+// Each ring is an ellipse across the tube, skinned whole to one bone, so a
+// turning bone bends the tube at its ring and the shape stays closed.
+struct Ring {
+    V3 centre;
+    int bone;
+    float across, up; // half width (horizontal) and half height of the ellipse
 };
 
-// The segments of each detail level (the same list for every model).
-const std::vector<Segment>& Segments(int level)
-{
-    static const std::vector<Segment> lod0 = {
-        {"Bip01_Pelvis", "Bip01_Spine", 0, 0.8f, 0.9f},     {"Bip01_Spine", "Bip01_Spine1", 0, 0.85f, 1.0f},
-        {"Bip01_Neck", "Bip01_Head", 0, 0.35f, 0.35f},      {"Bip01_Head", nullptr, 1.0f, 0.3f, 0.3f},
-        {"Bip01_Tail", "Bip01_Tail1", 0, 0.55f, 0.55f},     {"Bip01_Tail1", "Bip01_Tail2", 0, 0.4f, 0.4f},
-        {"Bip01_Tail2", "Bip01_Tail3", 0, 0.25f, 0.25f},    {"Bip01_L_Thigh", "Bip01_L_Calf", 0, 0.3f, 0.35f},
-        {"Bip01_L_Calf", "Bip01_L_Toe0", 0, 0.18f, 0.2f},   {"Bip01_R_Thigh", "Bip01_R_Calf", 0, 0.3f, 0.35f},
-        {"Bip01_R_Calf", "Bip01_R_Toe0", 0, 0.18f, 0.2f},   {"Bip01_L_UpperArm", "Bip01_L_Hand", 0, 0.18f, 0.18f},
-        {"Bip01_L_Hand", "Bip01_L_Finger0", 0, 0.12f, 0.12f}, {"Bip01_R_UpperArm", "Bip01_R_Hand", 0, 0.18f, 0.18f},
-        {"Bip01_R_Hand", "Bip01_R_Finger0", 0, 0.12f, 0.12f},
-    };
-    static const std::vector<Segment> lod1 = {
-        {"Bip01_Pelvis", "Bip01_Spine1", 0, 0.85f, 0.95f},  {"Bip01_Neck", "Bip01_Head", 0, 0.35f, 0.35f},
-        {"Bip01_Head", nullptr, 1.0f, 0.3f, 0.3f},          {"Bip01_Tail", "Bip01_Tail2", 0, 0.5f, 0.5f},
-        {"Bip01_L_Thigh", "Bip01_L_Toe0", 0, 0.25f, 0.25f}, {"Bip01_R_Thigh", "Bip01_R_Toe0", 0, 0.25f, 0.25f},
-        {"Bip01_L_UpperArm", "Bip01_L_Finger0", 0, 0.15f, 0.15f},
-        {"Bip01_R_UpperArm", "Bip01_R_Finger0", 0, 0.15f, 0.15f},
-    };
-    static const std::vector<Segment> lod2 = {
-        {"Bip01_Pelvis", "Bip01_Spine1", 0, 0.85f, 0.95f},  {"Bip01_Neck", "Bip01_Head", 0, 0.4f, 0.4f},
-        {"Bip01_Tail", "Bip01_Tail3", 0, 0.45f, 0.45f},     {"Bip01_L_Thigh", "Bip01_L_Toe0", 0, 0.25f, 0.25f},
-        {"Bip01_R_Thigh", "Bip01_R_Toe0", 0, 0.25f, 0.25f},
-        {"Bip01_L_UpperArm", "Bip01_L_Finger0", 0, 0.15f, 0.15f},
-        {"Bip01_R_UpperArm", "Bip01_R_Finger0", 0, 0.15f, 0.15f},
-    };
-    return level == 0 ? lod0 : (level == 1 ? lod1 : lod2);
-}
+// A tube: an optional point before the first ring and after the last (a
+// tapering tip), or a flat cap closing the last ring.
+struct Tube {
+    std::vector<Ring> rings;
+    bool startPoint = false, startCap = false, endPoint = false, endCap = false;
+    V3 start{}, end{};
+    int startBone = 0, endBone = 0;
+    V3 reference{0, 0, 1}; // a direction the tube never runs along: the rings' "up"
+};
 
 std::uint32_t Shade(std::uint32_t colour, float f)
 {
@@ -300,10 +304,107 @@ std::uint32_t Shade(std::uint32_t colour, float f)
     return 0xFF000000u | c(16) | c(8) | c(0);
 }
 
+// The corner cosines and sines of the rings' sides, written out so the
+// bytes do not depend on the maths library.
+const float kCos6[6] = {1.0f, 0.5f, -0.5f, -1.0f, -0.5f, 0.5f};
+const float kSin6[6] = {0.0f, 0.866025f, 0.866025f, 0.0f, -0.866025f, -0.866025f};
+const float kCos4[4] = {1.0f, 0.0f, -1.0f, 0.0f};
+const float kSin4[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+
+struct MeshOut {
+    kgImportMesh& mesh;
+    std::vector<std::vector<std::uint32_t>>& boneVertices;
+    std::uint32_t colour;
+
+    std::uint32_t Add(V3 p, V3 n, float u, float v, float shade, int bone)
+    {
+        const std::uint32_t index = std::uint32_t(mesh.m_Positions.size());
+        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
+        mesh.m_Normals.emplace_back(n.x, n.y, n.z);
+        kgImportUV uv;
+        uv.u = u;
+        uv.v = v;
+        mesh.m_TexCoords.push_back(uv);
+        mesh.m_Colors.push_back(Shade(colour, shade));
+        boneVertices[std::size_t(bone)].push_back(index);
+        return index;
+    }
+    // The callers give a triangle counter-clockwise seen from outside; the
+    // engine's front faces are clockwise, so it is stored the other way.
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        for (std::uint32_t i : {a, c, b})
+            mesh.m_Indices.push_back(i);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+};
+
+void AddTube(const Tube& tube, int sides, MeshOut& out)
+{
+    const float* cosines = sides == 6 ? kCos6 : kCos4;
+    const float* sines = sides == 6 ? kSin6 : kSin4;
+    const std::size_t count = tube.rings.size();
+    std::vector<std::uint32_t> first(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Ring& r = tube.rings[i];
+        const V3 before = i > 0 ? tube.rings[i - 1].centre : (tube.startPoint ? tube.start : r.centre);
+        const V3 after = i + 1 < count ? tube.rings[i + 1].centre : (tube.endPoint ? tube.end : r.centre);
+        const V3 d = Norm(after - before);
+        V3 u = Cross(d, tube.reference);
+        if (Len(u) < 1e-3f)
+            u = V3{1, 0, 0};
+        u = Norm(u);
+        const V3 v = Norm(Cross(u, d));
+        first[i] = std::uint32_t(out.mesh.m_Positions.size());
+        for (int k = 0; k < sides; ++k) {
+            const float c = cosines[k], sn = sines[k];
+            const V3 p = r.centre + u * (r.across * c) + v * (r.up * sn);
+            // The ellipse's normal: the radial direction scaled by the
+            // other axis, so a flat ring's sides face out, not up.
+            const V3 n = Norm(u * (c * r.up) + v * (sn * r.across));
+            // Darker belly, lit back.
+            const float shade = 0.85f + 0.2f * (v.z * sn + u.z * c);
+            out.Add(p, n, 0.5f + 0.4f * c, float(i) / float(count), shade, r.bone);
+        }
+    }
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        for (int k = 0; k < sides; ++k) {
+            const std::uint32_t a = first[i] + std::uint32_t(k), b = first[i] + std::uint32_t((k + 1) % sides);
+            const std::uint32_t c = first[i + 1] + std::uint32_t(k), d = first[i + 1] + std::uint32_t((k + 1) % sides);
+            out.Triangle(a, c, b);
+            out.Triangle(b, c, d);
+        }
+    if (tube.startPoint) {
+        const V3 n = Norm(tube.start - tube.rings.front().centre);
+        const std::uint32_t tip = out.Add(tube.start, n, 0.5f, 0.0f, 0.9f, tube.startBone);
+        for (int k = 0; k < sides; ++k)
+            out.Triangle(tip, first[0] + std::uint32_t(k), first[0] + std::uint32_t((k + 1) % sides));
+    }
+    if (tube.startCap)
+        for (int k = 1; k + 1 < sides; ++k)
+            out.Triangle(first[0], first[0] + std::uint32_t(k), first[0] + std::uint32_t(k + 1));
+    if (tube.endPoint) {
+        const V3 n = Norm(tube.end - tube.rings.back().centre);
+        const std::uint32_t tip = out.Add(tube.end, n, 0.5f, 1.0f, 0.9f, tube.endBone);
+        for (int k = 0; k < sides; ++k)
+            out.Triangle(tip, first[count - 1] + std::uint32_t((k + 1) % sides), first[count - 1] + std::uint32_t(k));
+    } else if (tube.endCap) {
+        const std::uint32_t last = first[count - 1];
+        for (int k = 1; k + 1 < sides; ++k)
+            out.Triangle(last, last + std::uint32_t(k + 1), last + std::uint32_t(k));
+    }
+}
+
 // The level's mesh: with skin bones for the .skin, without for the .mesh.
+// Level 0 has rings of six sides along every bone; levels 1 and 2 have
+// rings of four sides at fewer bones.
 void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
 {
     const std::vector<V3> world = World(Offsets(s));
+    auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
+    auto ring = [&](const char* bone, V3 centre, float across, float up) {
+        return Ring{centre, BoneIndex(bone), across, up};
+    };
     mesh.Clear();
     mesh.m_Name.Assign("Body");
     mesh.m_bHasTexCoords = mesh.m_bHasNormals = mesh.m_bHasColors = true;
@@ -315,41 +416,93 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
     material.m_MaterialName.Assign("Skin");
     mesh.m_Materials.push_back(material);
     std::vector<std::vector<std::uint32_t>> boneVertices(static_cast<std::size_t>(kBoneCount));
-    for (const Segment& seg : Segments(level)) {
-        const int b = BoneIndex(seg.bone);
-        const V3 p0 = world[std::size_t(b)];
-        const V3 p1 = seg.to ? world[std::size_t(BoneIndex(seg.to))] : p0 + V3{0, -s.head * seg.length, 0};
-        const V3 d = Norm(p1 - p0);
-        V3 u = Cross(d, V3{0, 0, 1});
-        if (Len(u) < 1e-3f)
-            u = V3{1, 0, 0};
-        u = Norm(u);
-        const V3 v = Norm(Cross(u, d));
-        // Head and body boxes are as thick as the girth; limbs scale with it.
-        const float g = seg.to ? s.girth : std::max(s.girth, s.head * 0.6f);
-        const V3 du = u * (g * seg.width), dv = v * (g * seg.height);
-        const std::uint32_t first = std::uint32_t(mesh.m_Positions.size());
-        for (int c = 0; c < 8; ++c) {
-            const V3 base = (c & 4) ? p1 : p0;
-            const V3 corner = base + du * ((c & 1) ? 1.0f : -1.0f) + dv * ((c & 2) ? 1.0f : -1.0f);
-            mesh.m_Positions.emplace_back(corner.x, corner.y, corner.z);
-            const V3 n = Norm(du * ((c & 1) ? 1.0f : -1.0f) + dv * ((c & 2) ? 1.0f : -1.0f));
-            mesh.m_Normals.emplace_back(n.x, n.y, n.z);
-            kgImportUV uv;
-            uv.u = (c & 1 ? 0.75f : 0.25f) + ((c & 4) ? 0.2f : 0.0f);
-            uv.v = (c & 2 ? 0.2f : 0.8f);
-            mesh.m_TexCoords.push_back(uv);
-            mesh.m_Colors.push_back(Shade(s.colour, (c & 2) ? 1.1f : 0.8f));
-            boneVertices[std::size_t(b)].push_back(first + std::uint32_t(c));
-        }
-        static const int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (const auto& q : kSides) {
-            for (int t : {q[0], q[1], q[2], q[0], q[2], q[3]})
-                mesh.m_Indices.push_back(first + std::uint32_t(t));
-            mesh.m_FaceMaterials.push_back(0);
-            mesh.m_FaceMaterials.push_back(0);
-        }
+    MeshOut out{mesh, boneVertices, s.colour};
+    const int sides = level == 0 ? 6 : 4;
+    const float g = s.girth, hd = s.head, h = s.hip;
+    // Across and up of the body's widest ring: a species' own build.
+    const float belly = g * s.broad, back = g * s.deep;
+
+    // The spine: tail tip, tail, hips, belly, chest, neck, head, snout.
+    Tube spine;
+    spine.startPoint = true;
+    spine.start = at("Bip01_Tail3") + V3{0, s.tail * 0.2f, -0.02f * h};
+    spine.startBone = BoneIndex("Bip01_Tail3");
+    const V3 head = at("Bip01_Head");
+    // The snout runs forward and a little down from the back of the head.
+    const V3 snout = head + V3{0, -hd, -0.12f * hd};
+    const V3 midHead = head + V3{0, -hd * 0.45f, 0.02f * hd};
+    const float skull = hd * s.skull;
+    if (level == 0) {
+        spine.rings = {
+            ring("Bip01_Tail2", at("Bip01_Tail2"), 0.3f * g, 0.34f * g),
+            ring("Bip01_Tail1", at("Bip01_Tail1"), 0.5f * g, 0.55f * g),
+            ring("Bip01_Tail", at("Bip01_Tail"), 0.75f * belly, 0.8f * back),
+            ring("Bip01_Pelvis", at("Bip01_Pelvis"), 0.9f * belly, 0.95f * back),
+            ring("Bip01_Spine", at("Bip01_Spine"), belly, back),
+            ring("Bip01_Spine1", at("Bip01_Spine1"), 0.85f * belly, 0.9f * back),
+            ring("Bip01_Neck", at("Bip01_Neck"), s.neckWidth * g, s.neckWidth * g * 1.1f),
+            ring("Bip01_Neck1", at("Bip01_Neck1"), s.neckWidth * g * 0.75f, s.neckWidth * g * 0.85f),
+            ring("Bip01_Head", head, 0.22f * skull, 0.3f * skull),
+            ring("Bip01_Head", midHead, 0.2f * skull, 0.24f * skull),
+            ring("Bip01_Head", snout, 0.1f * skull, 0.1f * skull),
+        };
+    } else if (level == 1) {
+        spine.rings = {
+            ring("Bip01_Tail2", at("Bip01_Tail2"), 0.3f * g, 0.34f * g),
+            ring("Bip01_Tail", at("Bip01_Tail"), 0.75f * belly, 0.8f * back),
+            ring("Bip01_Spine", at("Bip01_Spine"), belly, back),
+            ring("Bip01_Spine1", at("Bip01_Spine1"), 0.85f * belly, 0.9f * back),
+            ring("Bip01_Neck1", at("Bip01_Neck1"), s.neckWidth * g * 0.8f, s.neckWidth * g * 0.9f),
+            ring("Bip01_Head", head, 0.22f * skull, 0.3f * skull),
+            ring("Bip01_Head", snout, 0.1f * skull, 0.1f * skull),
+        };
+    } else {
+        spine.rings = {
+            ring("Bip01_Tail1", at("Bip01_Tail1"), 0.5f * g, 0.55f * g),
+            ring("Bip01_Pelvis", at("Bip01_Pelvis"), 0.95f * belly, back),
+            ring("Bip01_Spine1", at("Bip01_Spine1"), 0.9f * belly, 0.95f * back),
+            ring("Bip01_Neck1", at("Bip01_Neck1"), s.neckWidth * g * 0.8f, s.neckWidth * g * 0.9f),
+            ring("Bip01_Head", head, 0.22f * skull, 0.3f * skull),
+        };
+        spine.startBone = BoneIndex("Bip01_Tail2");
+    }
+    spine.endCap = true;
+    AddTube(spine, sides, out);
+
+    // The legs and arms, from inside the body down to a toe or finger tip.
+    for (const char side : {'L', 'R'}) {
+        auto bone = [&](const char* part) { return std::string("Bip01_") + side + "_" + part; };
+        auto limbRing = [&](const std::string& name, float radius) {
+            return Ring{at(name.c_str()), BoneIndex(name.c_str()), radius, radius};
+        };
+        // A biped stands on two thick legs; a quadruped's four share its weight.
+        const float legRadius = (s.quadruped ? 0.3f : 0.5f) * g * s.limbs;
+        Tube leg;
+        leg.reference = V3{0, -1, 0};
+        leg.startCap = true;
+        leg.endPoint = true;
+        leg.end = at(bone("Toe0").c_str());
+        leg.endBone = BoneIndex(bone("Foot").c_str());
+        if (level == 0)
+            leg.rings = {limbRing(bone("Thigh"), legRadius), limbRing(bone("Calf"), legRadius * 0.55f),
+                         limbRing(bone("Foot"), legRadius * 0.38f)};
+        else
+            leg.rings = {limbRing(bone("Thigh"), legRadius), limbRing(bone("Foot"), legRadius * 0.45f)};
+        AddTube(leg, sides, out);
+
+        const float armRadius = (s.quadruped ? 0.28f : 0.14f) * g * s.limbs;
+        Tube arm;
+        arm.reference = V3{0, -1, 0};
+        arm.startCap = true;
+        arm.endPoint = true;
+        arm.end = at(bone("Finger0").c_str());
+        arm.endBone = BoneIndex(bone("Hand").c_str());
+        if (level == 0)
+            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Forearm"), armRadius * 0.7f),
+                         limbRing(bone("Hand"), armRadius * 0.5f)};
+        else
+            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Hand"), armRadius * 0.55f)};
+        AddTube(arm, sides, out);
     }
     if (!skin)
         return;

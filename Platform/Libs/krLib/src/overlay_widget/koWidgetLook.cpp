@@ -58,6 +58,12 @@ bool koWidgetLook::GetFrameRect(koGraphicRect& out) const
 
 void koWidgetLook::DrawFilledRect(const koGraphicRect& r, float z, std::uint32_t colour) const
 {
+    // A fully transparent fill shows nothing, but the 2-D sets test and
+    // write depth: a list's unset selected-line colour (0) would still hide
+    // the chosen line's button and text, which lie behind it and are drawn
+    // in a later set.
+    if ((colour >> 24) == 0)
+        return;
     if (kgPrimitiveBatcher* batcher = Batcher()) {
         const float p0[2] = {r.x, r.y};
         const float p1[2] = {r.x + r.width - 1.0f, r.y + r.height - 1.0f};
