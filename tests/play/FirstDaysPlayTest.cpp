@@ -246,8 +246,9 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
             EXPECT_GE(report.m_FoodCount, deliveries) << "day " << day;
             EXPECT_EQ(report.m_FoodTotal, report.m_FoodCount * hayPrice) << "day " << day;
             EXPECT_GE(deliveries, 3) << "the farmer hardly filled the lunch box on day " << day;
-            if (day != firstDay)
+            if (day != firstDay) {
                 EXPECT_EQ(finance.m_Balance - balanceAtDayStart, report.m_Result) << "day " << day;
+            }
             EXPECT_GT(finance.m_Balance, 0) << "day " << day;
             // The new day may already have booked something (a visitor
             // arriving in the same tick): the money the day began with is
