@@ -114,8 +114,8 @@ public:
     // True when the set, with the censor's states over its own, draws
     // without blending and with depth test and depth writes on.
     bool IsOrderFree(const kgEngineState* censor) const;
-    // Sorts the draw list by the calls' textures and buffers, recording order
-    // among equals.
+    // Sorts the draw list by the calls' textures, material and buffers,
+    // recording order among equals.
     void SortByTextureAndGeometry(kgEngineDrawCallCtrl& calls);
     // Applies the nine groups to the engine's device with the engine's Censor
     // set, and keeps the number of texture stages in use.

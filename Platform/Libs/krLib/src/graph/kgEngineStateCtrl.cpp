@@ -382,19 +382,19 @@ bool kgEngineState::IsOrderFree(const kgEngineState* censor) const
 
 void kgEngineState::SortByTextureAndGeometry(kgEngineDrawCallCtrl& calls)
 {
-    // Calls of the same textures and buffers side by side: the device then
-    // binds each texture and buffer once. Ties keep the order of recording,
+    // Calls of the same textures, material and buffers side by side: the
+    // device then binds each texture and buffer, and sets each material, once. Ties keep the order of recording,
     // and the sort works in place (no allocation while drawing).
     auto less = [&calls](std::int32_t a, std::int32_t b) {
         const kgEngineDrawCall* x = calls.GetCall(static_cast<std::uint32_t>(a));
         const kgEngineDrawCall* y = calls.GetCall(static_cast<std::uint32_t>(b));
         if (!x || !y)
             return a < b;
-        const std::int32_t kx[4] = {x->GetTexture(0).GetID(), x->GetTexture(1).GetID(), x->GetVIB().GetID(),
-                                    x->GetVB().GetID()};
-        const std::int32_t ky[4] = {y->GetTexture(0).GetID(), y->GetTexture(1).GetID(), y->GetVIB().GetID(),
-                                    y->GetVB().GetID()};
-        for (int i = 0; i < 4; ++i)
+        const std::int32_t kx[5] = {x->GetTexture(0).GetID(), x->GetTexture(1).GetID(), x->GetMaterial().GetID(),
+                                    x->GetVIB().GetID(), x->GetVB().GetID()};
+        const std::int32_t ky[5] = {y->GetTexture(0).GetID(), y->GetTexture(1).GetID(), y->GetMaterial().GetID(),
+                                    y->GetVIB().GetID(), y->GetVB().GetID()};
+        for (int i = 0; i < 5; ++i)
             if (kx[i] != ky[i])
                 return kx[i] < ky[i];
         return a < b;
