@@ -126,12 +126,15 @@ void gpkLandscapeSector::Transform(gscGraphicContext& context)
     for (gscElement* e : m_AttractionElements)
         if (e && e->m_bVisible)
             e->Transform(context);
+    // Static objects stand still: their matrices and detail levels change
+    // only with the view.
+    if (!context.m_bViewChanged)
+        return;
+    for (gscElement* e : m_Buildings)
+        if (e && e->m_bEnabled)
+            e->Transform(context);
     for (gscElement* e : m_ObjectElements) // landscape objects
         e->Transform(context);
-    if (context.m_bViewChanged)
-        for (gscElement* e : m_Buildings)
-            if (e && e->m_bEnabled)
-                e->Transform(context);
 }
 
 void gpkLandscapeSector::Draw(gscGraphicContext& context)

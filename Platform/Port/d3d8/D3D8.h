@@ -186,5 +186,36 @@ void RefuseDirect3DCreate(bool refuse = true);
 // own framebuffer (drawn without a copy at Present), not an object of its own.
 bool IsBackBufferWindow(IDirect3DDevice8* device);
 
+// What a draw call hands to GL, for a benchmark that records a frame to draw
+// it again on its own. The vertices are in memory, in the draw's vertex
+// format (fvf), already blended to world space when the device blended them
+// (world is then the identity); indices is null for a draw without them,
+// first and count then give the vertices drawn.
+struct DrawRecord {
+    D3DPRIMITIVETYPE type;
+    DWORD fvf;
+    const BYTE* vertices;
+    UINT stride;
+    UINT first, count;
+    const BYTE* indices;
+    UINT indexSize;
+    UINT indexCount;
+    const D3DMATRIX* world;
+    const D3DMATRIX* view;
+    const D3DMATRIX* projection;
+    const DWORD* renderStates; // by D3DRENDERSTATETYPE
+    const D3DMATERIAL8* material;
+    const D3DLIGHT8* lights; // the enabled ones
+    UINT lightCount;
+    UINT textures[2];          // GL names of stages 0 and 1's textures, 0 for none
+    DWORD stage1ColorOp;       // D3DTOP_DISABLE when stage 1 is off
+    DWORD stage1TexCoordIndex;
+    bool toBackBuffer; // false for a draw into a texture
+};
+using DrawObserver = void (*)(const DrawRecord& record, void* user);
+// Sets (null: removes) the function every draw call reports to, on the
+// thread that draws, with the device's GL context current.
+void SetDrawObserver(DrawObserver observer, void* user);
+
 } // namespace d3d8
 } // namespace port

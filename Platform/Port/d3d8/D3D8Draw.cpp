@@ -597,6 +597,60 @@ const BYTE* Device::BlendVertices(const VertexLayout& l, const BYTE* base, UINT 
 
 // ---------------------------------------------------------------- draw calls
 
+namespace {
+DrawObserver g_pObserver = nullptr;
+void* g_pObserverUser = nullptr;
+} // namespace
+
+void SetDrawObserver(DrawObserver observer, void* user)
+{
+    g_pObserver = observer;
+    g_pObserverUser = user;
+}
+
+void Device::Report(D3DPRIMITIVETYPE type, const BYTE* vertices, UINT stride, UINT first, UINT count,
+                    const BYTE* indices, UINT indexSize, UINT indexCount, bool blended)
+{
+    if (!g_pObserver)
+        return;
+    static const D3DMATRIX identity = [] {
+        D3DMATRIX m;
+        std::memset(&m, 0, sizeof m);
+        m._11 = m._22 = m._33 = m._44 = 1.0f;
+        return m;
+    }();
+    D3DLIGHT8 lights[kMaxLights];
+    UINT lightCount = 0;
+    for (int i = 0; i < kMaxLights; ++i)
+        if (m_LightOn[i])
+            lights[lightCount++] = m_Lights[i];
+    const auto* t0 = static_cast<const Texture*>(m_pTextures[0]);
+    const auto* t1 = static_cast<const Texture*>(m_pTextures[1]);
+    DrawRecord record{};
+    record.type = type;
+    record.fvf = m_Fvf;
+    record.vertices = vertices;
+    record.stride = stride;
+    record.first = first;
+    record.count = count;
+    record.indices = indices;
+    record.indexSize = indexSize;
+    record.indexCount = indexCount;
+    record.world = blended ? &identity : &m_World[0];
+    record.view = &m_View;
+    record.projection = &m_Projection;
+    record.renderStates = m_RS;
+    record.material = &m_Material;
+    record.lights = lights;
+    record.lightCount = lightCount;
+    record.textures[0] = t0 ? t0->m_Name : 0u;
+    record.textures[1] = t1 ? t1->m_Name : 0u;
+    record.stage1ColorOp = m_TSS[0][D3DTSS_COLOROP] == D3DTOP_DISABLE ? DWORD(D3DTOP_DISABLE) : m_TSS[1][D3DTSS_COLOROP];
+    record.stage1TexCoordIndex = m_TSS[1][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    record.toBackBuffer = m_pTarget == nullptr || m_pTarget == m_pBackSurface;
+    g_pObserver(record, g_pObserverUser);
+}
+
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     UINT count = VertexCountOf(type, primitiveCount);
@@ -613,8 +667,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     if (const BYTE* blended = BlendVertices(l, b.m_Shadow.data(), startVertex, count, m_StreamStride)) {
         LoadBlendedModelview();
         BindVertices(l, blended, m_StreamStride, 0);
+        Report(type, blended, m_StreamStride, startVertex, count, nullptr, 0, 0, true);
     } else {
         BindVertices(l, nullptr, m_StreamStride, b.m_Name);
+        Report(type, b.m_Shadow.data(), m_StreamStride, startVertex, count, nullptr, 0, 0, false);
     }
     glDrawArrays(PrimitiveMode(type), GLint(startVertex), GLsizei(count));
     FinishDraw(l);
@@ -678,8 +734,10 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
             BlendVertices(l, vb.m_Shadow.data(), m_BaseVertex + lowest, highest - lowest + 1, m_StreamStride)) {
         LoadBlendedModelview();
         BindVertices(l, blended + baseOffset, m_StreamStride, 0);
+        Report(type, blended + baseOffset, m_StreamStride, 0, 0, indices, isize, count, true);
     } else {
         BindVertices(l, reinterpret_cast<const BYTE*>(baseOffset), m_StreamStride, vb.m_Name);
+        Report(type, vb.m_Shadow.data() + baseOffset, m_StreamStride, 0, 0, indices, isize, count, false);
     }
     // No range hint to GL: a caller's range is often loose, and with every
     // array in a buffer GL does not look at the indices either.
@@ -708,6 +766,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         LoadBlendedModelview();
     }
     BindVertices(l, base, stride, 0);
+    Report(type, base, stride, 0, count, nullptr, 0, 0, base != vertices);
     glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
     FinishDraw(l);
     return D3D_OK;
@@ -741,6 +800,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
         LoadBlendedModelview();
     }
     BindVertices(l, base, stride, 0);
+    Report(type, base, stride, 0, 0, ip, isize, count, base != vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, ip);
     FinishDraw(l);

@@ -430,6 +430,10 @@ private:
     IndexBuffer* m_pIndices = nullptr;
     UINT m_BaseVertex = 0;
 
+    // Hands the draw to the draw observer when one is set.
+    void Report(D3DPRIMITIVETYPE type, const BYTE* vertices, UINT stride, UINT first, UINT count,
+                const BYTE* indices, UINT indexSize, UINT indexCount, bool blended);
+
     std::map<ProgramKey, Program> m_Programs;
     std::vector<float> m_BlendScratch;
     bool m_bAnisotropy = false;

@@ -16,6 +16,8 @@ namespace port {
 struct IDirect3DDevice8;
 }
 
+class kgEngineDrawCallCtrl;
+
 // Value-class codes.
 enum : std::int32_t {
     kgSTATE_FREE = 0,
@@ -105,7 +107,16 @@ public:
     // ---- bookkeeping of the state-set table ----
     void AddDrawCall(std::int32_t index);
     // Applies the set and replays its recorded draw calls; the list is kept.
+    // The calls of a set whose order cannot change the picture (opaque,
+    // depth-tested and depth-writing) are replayed sorted by texture and
+    // buffer, which spares the device rebinding them.
     void Flush();
+    // True when the set, with the censor's states over its own, draws
+    // without blending and with depth test and depth writes on.
+    bool IsOrderFree(const kgEngineState* censor) const;
+    // Sorts the draw list by the calls' textures, material and buffers,
+    // recording order among equals.
+    void SortByTextureAndGeometry(kgEngineDrawCallCtrl& calls);
     // Applies the nine groups to the engine's device with the engine's Censor
     // set, and keeps the number of texture stages in use.
     void Apply();

@@ -1,5 +1,6 @@
 #include "graph/kgEngineStateCtrl.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -361,6 +362,46 @@ void kgEngineState::Apply()
     Apply(g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr, table ? table->GetCensor() : nullptr);
 }
 
+namespace {
+
+// The value a state takes when the set is flushed: the censor's when it sets
+// one, the set's own otherwise.
+std::int32_t Effective(const kgEngineState& set, const kgEngineState* censor, std::int32_t kgEngineState::*field)
+{
+    return censor && censor->*field != kgSTATE_FREE ? censor->*field : set.*field;
+}
+
+} // namespace
+
+bool kgEngineState::IsOrderFree(const kgEngineState* censor) const
+{
+    return Effective(*this, censor, &kgEngineState::m_AlphaBlend) == kgSTATE_NO &&
+           Effective(*this, censor, &kgEngineState::m_ZBuffer) == kgSTATE_YES &&
+           Effective(*this, censor, &kgEngineState::m_ZWrite) == kgSTATE_YES;
+}
+
+void kgEngineState::SortByTextureAndGeometry(kgEngineDrawCallCtrl& calls)
+{
+    // Calls of the same textures, material and buffers side by side: the
+    // device then binds each texture and buffer, and sets each material, once. Ties keep the order of recording,
+    // and the sort works in place (no allocation while drawing).
+    auto less = [&calls](std::int32_t a, std::int32_t b) {
+        const kgEngineDrawCall* x = calls.GetCall(static_cast<std::uint32_t>(a));
+        const kgEngineDrawCall* y = calls.GetCall(static_cast<std::uint32_t>(b));
+        if (!x || !y)
+            return a < b;
+        const std::int32_t kx[5] = {x->GetTexture(0).GetID(), x->GetTexture(1).GetID(), x->GetMaterial().GetID(),
+                                    x->GetVIB().GetID(), x->GetVB().GetID()};
+        const std::int32_t ky[5] = {y->GetTexture(0).GetID(), y->GetTexture(1).GetID(), y->GetMaterial().GetID(),
+                                    y->GetVIB().GetID(), y->GetVB().GetID()};
+        for (int i = 0; i < 5; ++i)
+            if (kx[i] != ky[i])
+                return kx[i] < ky[i];
+        return a < b;
+    };
+    std::sort(m_pDrawList, m_pDrawList + m_DrawCount, less);
+}
+
 void kgEngineState::Flush()
 {
     if (m_DrawCount == 0)
@@ -381,6 +422,8 @@ void kgEngineState::Flush()
     kgEngineDrawCallCtrl* calls = g_pEngineDx8 ? g_pEngineDx8->GetDrawCallCtrl() : nullptr;
     if (!calls)
         return;
+    if (IsOrderFree(table ? table->GetCensor() : nullptr))
+        SortByTextureAndGeometry(*calls);
     for (std::int32_t i = 0; i < m_DrawCount; ++i)
         calls->Render(m_pDrawList[i], i == 0 ? -1 : m_pDrawList[i - 1], m_StagesInUse);
 }

@@ -362,6 +362,62 @@ TEST_F(kgGraphObjectsTest, FlushReplaysEachSetsCallsInTheSetsOrder)
     EXPECT_EQ(shape.GetDrawCount(), 0);
 }
 
+TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRecorded)
+{
+    kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
+    ASSERT_NE(calls, nullptr);
+    calls->Reset();
+    kgTextureID a, b;
+    a.CreateDynamic(4, 4, kgCOLOR_A8R8G8B8, 1);
+    b.CreateDynamic(8, 8, kgCOLOR_A8R8G8B8, 1);
+    ASSERT_NE(a.GetID(), b.GetID());
+    const kgTextureID* recorded[] = {&b, &a, &b, &a, &b};
+    const std::int32_t first = static_cast<std::int32_t>(calls->GetCurrentIndex());
+    for (const kgTextureID* t : recorded) {
+        calls->GetCurrent()->SetTexture(0, *t);
+        calls->Next();
+    }
+    // The calls of the lower texture id first, each texture's calls in the
+    // order they were recorded.
+    std::vector<std::int32_t> grouped;
+    for (const kgTextureID* t : {a.GetID() < b.GetID() ? &a : &b, a.GetID() < b.GetID() ? &b : &a})
+        for (std::int32_t i = 0; i < 5; ++i)
+            if (recorded[i] == t)
+                grouped.push_back(first + i);
+    std::vector<std::int32_t> asRecorded;
+    for (std::int32_t i = 0; i < 5; ++i)
+        asRecorded.push_back(first + i);
+
+    kgEngineState opaque;
+    ApplyLines(opaque, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes"});
+    kgEngineState censor;
+    ApplyLines(censor, {"kgStateAlphaBlend Yes"});
+    kgEngineState blended;
+    ApplyLines(blended, {"kgStateAlphaBlend Yes", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes"});
+    kgEngineState noDepthWrite;
+    ApplyLines(noDepthWrite, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite No"});
+    struct Case {
+        kgEngineState* set;
+        const kgEngineState* censor;
+        bool sorted;
+    } cases[] = {{&opaque, nullptr, true},
+                 {&opaque, &censor, false},
+                 {&blended, nullptr, false},
+                 {&noDepthWrite, nullptr, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.set->IsOrderFree(c.censor), c.sorted);
+        c.set->ClearDrawList();
+        for (std::int32_t i : asRecorded)
+            c.set->AddDrawCall(i);
+        if (c.set->IsOrderFree(c.censor))
+            c.set->SortByTextureAndGeometry(*calls);
+        const std::vector<std::int32_t> order(c.set->GetDrawList(), c.set->GetDrawList() + c.set->GetDrawCount());
+        EXPECT_EQ(order, c.sorted ? grouped : asRecorded);
+        c.set->ClearDrawList();
+    }
+    calls->Reset();
+}
+
 // ---------------------------------------------------------------- scenes
 
 TEST_F(kgGraphObjectsTest, LitQuadWithAPointLightAndAMaterial)
