@@ -15,30 +15,12 @@
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
-#include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
 
 class CampaignMissionPlayTest : public ParkViewClickFixture {
 protected:
-    // New game's campaign page: the first campaign, its start, the
-    // campaign's page and its start; steps until the park runs.
-    void OpenFirstCampaign()
-    {
-        ASSERT_TRUE(m_Driver.Start());
-        ASSERT_TRUE(m_Driver.Step(3));
-        ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
-        m_Driver.Step(2);
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
-        ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
-        ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
-        m_Driver.Step(2);
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
-        ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
-        StepUntilMode(vwmMODE_PARK);
-        ASSERT_NE(Park(), nullptr);
-    }
     ivwMissionPanel& Briefing() { return Screen()->GetMissionPanel(); }
     bool BriefingShown() { return Screen()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION; }
     // A building of the named design put up and paid at its price, as the
@@ -66,7 +48,7 @@ protected:
 TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
 {
     SilenceSound();
-    OpenFirstCampaign();
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenFirstCampaign());
     snoCampaignManager* campaign = Park()->GetCampaignManager();
     ASSERT_EQ(campaign->GetCampaignIndex(), 0);
     ASSERT_EQ(campaign->GetMissionIndex(), 0);
