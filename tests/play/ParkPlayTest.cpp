@@ -254,16 +254,7 @@ TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
     m_Driver.WriteFile("data/design/scenario/campaign1/opening.ini",
                        "[BRIEFING]\nTitle = &C1M1_TITLE\nDescriptionText = &C1M1_DESC\n"
                        "[OBJECTIVES]\nObjective1_Desc = &C1M1_OBJ3\nObjective1 = treasury 1000000 1\n");
-    ASSERT_TRUE(m_Driver.Start());
-    ASSERT_TRUE(m_Driver.Step(3));
-    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
-    m_Driver.Step(2);
-    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
-    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
-    m_Driver.Step(2);
-    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
-    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
-    StepUntilMode(vwmMODE_PARK);
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenFirstCampaign());
 
     snoCampaignManager* campaign = Park()->GetCampaignManager();
     EXPECT_EQ(campaign->GetCampaignIndex(), 0);

@@ -1,6 +1,7 @@
 // The common steps of the play tests that run in a park: the program started
 // on its scratch data, the free game opened from the main menu on the first
-// island, the way back to the menu, and the park's main objects.
+// island or the first campaign from its menu pages, the way back to the
+// menu, and the park's main objects.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -48,6 +49,23 @@ protected:
         ASSERT_TRUE(m_Driver.Step(3));
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
         OpenFreeGame();
+    }
+    // From the main menu: Campaign, the first campaign, Start, and Start on
+    // the campaign's page; steps until the park runs.
+    void StartAndOpenFirstCampaign()
+    {
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
+        ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
+        ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
+        StepUntilMode(vwmMODE_PARK);
+        ASSERT_NE(Park(), nullptr);
     }
     // Steps (at most 20 frames) until the program is in the mode.
     void StepUntilMode(std::int32_t mode)

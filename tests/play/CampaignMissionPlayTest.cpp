@@ -1,0 +1,125 @@
+// The first campaign's first mission as a player meets it: started from the
+// main menu's campaign pages, its briefing read and closed, the park it asks
+// for built, the park run at the game's fastest step until the mission's
+// checks find every objective met, the success panel read and closed, and
+// the campaign's second mission begun with its own briefing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkAppli/papIslandFile.h"
+#include "APPLI/Src/Scenario/snoCampaignManager.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/InfoView/ivwMissionPanel.h"
+#include "support/ParkViewClicks.h"
+
+namespace {
+
+class CampaignMissionPlayTest : public ParkViewClickFixture {
+protected:
+    ivwMissionPanel& Briefing() { return Screen()->GetMissionPanel(); }
+    bool BriefingShown() { return Screen()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION; }
+    // A building of the named design put up and paid at its price, as the
+    // construction tools do.
+    spBuilding* PutUp(const char* name, std::int32_t x, std::int32_t y, std::int32_t orientation = 0)
+    {
+        const std::int32_t design = IndexOf(Design()->m_Buildings, name);
+        EXPECT_GE(Finance().m_Balance, Design()->m_Buildings[design].m_Data.m_Price) << "cannot afford " << name;
+        trsBuilding* b = World()->CreateBuilding(design, x, y, orientation);
+        EXPECT_NE(b, nullptr) << name;
+        Finance().PayConstruction(Design()->m_Buildings[design].m_Data.m_Price);
+        return b ? b->GetBuilding() : nullptr;
+    }
+    // A straight road paid at the road tool's price.
+    void LayRoad(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+    {
+        SimPark()->GetRoadNetwork().AddRoad(x1, y1, x2, y2, true);
+        Finance().PayConstruction(static_cast<std::int32_t>(
+            pvwConstruction::RoadCost({x1, y1}, {x2, y2}, pvwConstruction::RoadPrice(*Design()))));
+    }
+};
+
+} // namespace
+
+TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
+{
+    SilenceSound();
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenFirstCampaign());
+    snoCampaignManager* campaign = Park()->GetCampaignManager();
+    ASSERT_EQ(campaign->GetCampaignIndex(), 0);
+    ASSERT_EQ(campaign->GetMissionIndex(), 0);
+    const std::string firstAutoSave = m_Driver.ReadFile("save/auto/auto.sav");
+
+    // The briefing comes up by itself: the mission's title and its three
+    // objectives, none met yet.
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(BriefingShown());
+    EXPECT_EQ(WideToNarrow(Briefing().GetTitle()).GetText(), Localised("&C1M1_TITLE"));
+    ASSERT_EQ(Briefing().GetObjectiveCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(Briefing().IsObjectiveMet(row)) << "objective " << row;
+    EXPECT_TRUE(Screen()->AreObjectiveLightsShown());
+    ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_FALSE(BriefingShown());
+
+    // The money of the campaign and of the mission, shown in the gauges.
+    EXPECT_EQ(Finance().m_Balance, 8000 + 15000);
+    EXPECT_EQ(Text("BUDGET_AMOUNT"), std::to_string(Finance().m_Balance));
+
+    // The park the mission asks for, on the bare island: the entrance at the
+    // island's entrance place with its road, the road led on, and two snack
+    // bars beside it, each paid at its price as the construction tools pay.
+    // They are put up through the world rather than with the construction
+    // tools' clicks, which the construction play tests drive: the mission's
+    // checks are what this test is about.
+    EXPECT_TRUE(SimPark()->m_Buildings.empty()) << "the first mission starts on a bare island";
+    papIslandFile island;
+    island.Load(m_Driver.GetApplication()->GetCampaignDataBase()->GetCampaign(0)->GetIsland());
+    ASSERT_TRUE(island.m_bHasEntrance);
+    const spBuilding* gate = PutUp("Entrance", island.m_EntranceX, island.m_EntranceY, island.m_EntranceOrientation);
+    ASSERT_NE(gate, nullptr);
+    std::int32_t road[4];
+    papParkApplication::EntranceRoad((gate->m_MinX + gate->m_MaxX) / 2, (gate->m_MinY + gate->m_MaxY) / 2,
+                                     island.m_EntranceOrientation, road);
+    LayRoad(road[0], road[1], road[2], road[3]);
+    LayRoad(road[2], road[3], road[2] + 60, road[3]);
+    spBuilding* first = PutUp("SnackBar", road[0] + 8, road[1] + 4);
+    spBuilding* second = PutUp("SnackBar", road[0] + 36, road[1] + 4);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->m_RoadConnected);
+    EXPECT_TRUE(second->m_RoadConnected);
+    EXPECT_GE(Finance().m_Balance, 2000) << "the park the mission asks for leaves too little money";
+
+    // The park runs at the fastest step until the checks (every five game
+    // seconds) find the mission won and say so; a game day at most.
+    const int mostTicks = static_cast<int>(700.0 / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < mostTicks && !Screen()->GetOutcomePanel().m_bShown; ++tick)
+        TickPark();
+    ASSERT_TRUE(m_Driver.Step(2));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(Briefing().IsObjectiveMet(row)) << "objective " << row << " not met: "
+                                                    << WideToNarrow(Briefing().GetObjective(row)).GetText();
+    ASSERT_TRUE(Shown("WARNING_PANEL")) << "the win was not reported; money " << Finance().m_Balance;
+    EXPECT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_DONE"));
+    EXPECT_GE(Finance().m_Balance, 2000);
+    EXPECT_EQ(Text("BUDGET_AMOUNT"), std::to_string(Finance().m_Balance));
+
+    // Closing the success panel begins the second mission: its briefing,
+    // its objectives, and the automatic save of its start.
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    for (int i = 0; i < 20 && campaign->GetMissionIndex() == 0; ++i)
+        TickPark();
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(campaign->GetMissionIndex(), 1);
+    EXPECT_FALSE(Shown("WARNING_PANEL"));
+    EXPECT_EQ(WideToNarrow(Briefing().GetTitle()).GetText(), Localised("&C1M2_TITLE"));
+    EXPECT_GT(Briefing().GetObjectiveCount(), 0);
+    EXPECT_NE(m_Driver.ReadFile("save/auto/auto.sav"), firstAutoSave) << "the second mission starts with a save";
+}
