@@ -80,36 +80,6 @@ protected:
         return count;
     }
 
-    // The pixels of a widget's text that are lighter than the same frame
-    // with the text made transparent: light ink on a dark panel or a coloured
-    // button reads, dark ink adds none. The text, measured in its font, also
-    // fits the widget (a value cut at the panel's edge does not).
-    int LightInk(const char* name)
-    {
-        koWidget* widget = m_Driver.FindWidget(name);
-        EXPECT_TRUE(widget && widget->IsVisible() && widget->GetText() && !widget->GetText()->IsEmpty()) << name;
-        if (!widget || !widget->IsVisible() || !widget->GetText())
-            return 0;
-        if (kgFontDx8* font = widget->GetLook().GetFontObject()) {
-            std::int32_t width = 0, height = 0;
-            font->GetTextExtent(widget->GetText()->GetText(), widget->GetLook().GetTextSize(), 0, -1, width, height);
-            EXPECT_LE(width, static_cast<std::int32_t>(widget->GetWidth())) << name << " text wider than its widget";
-        }
-        const std::vector<std::uint32_t> inked = FrameOf(m_Driver);
-        const std::uint32_t colour = widget->GetLook().m_TextColor;
-        widget->SetTextColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, 0);
-        const bool stepped = m_Driver.Step(2);
-        const std::vector<std::uint32_t> bare = FrameOf(m_Driver);
-        widget->SetTextColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, colour >> 24);
-        EXPECT_TRUE(stepped && m_Driver.Step(2));
-        const auto lightness = [](std::uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
-        int ink = 0;
-        for (int y = static_cast<int>(widget->GetY()); y < static_cast<int>(widget->GetY() + widget->GetHeight()); ++y)
-            for (int x = static_cast<int>(widget->GetX()); x < static_cast<int>(widget->GetX() + widget->GetWidth()); ++x)
-                ink += lightness(PixelAt(inked, x, y)) - lightness(PixelAt(bare, x, y)) > 240;
-        return ink;
-    }
-
     std::vector<std::uint32_t> m_Start;
 };
 
@@ -176,7 +146,7 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         EXPECT_GT(ink, 15) << "the laboratory's attribute names do not stand out from their panel";
         // The action buttons' labels read light on their green.
         for (const char* button : {"SELECT_LAB_BREED", "CANCEL_LAB_MENU"})
-            EXPECT_GT(LightInk(button), 15) << button << " label does not read on its button";
+            EXPECT_GT(LightInkOf(m_Driver, button), 15) << button << " label does not read on its button";
 
         // Breeding asked for without two patients: the warning stands in
         // front of the laboratory's panels, its text light on its panel
@@ -263,7 +233,7 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         for (const char* text : {"DINO_INFO_DINO_SELECTION_ICON", "DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON",
                                  "ATTRIBUTES_PERCEPTION_LABEL", "ATTRIBUTES_INTELLIGENCE_LABEL",
                                  "ATTRIBUTES_PERCEPTION_INDICS"})
-            EXPECT_GT(LightInk(text), 8) << text << " does not read on the dinosaur panel";
+            EXPECT_GT(LightInkOf(m_Driver, text), 8) << text << " does not read on the dinosaur panel";
     }
     // Brought close with the zoom button (the billboard fades out with the
     // distance), its need billboard shows the energy bar's fill.
