@@ -39,6 +39,7 @@
 #include "overlay_widget/koWidgetListBox.h"
 #include "Port/crt/PortRand.h"
 #include "support/ParkPlay.h"
+#include "support/TextOnScreen.h"
 
 namespace {
 
@@ -139,6 +140,11 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     // show.
     EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible());
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_ATTRIBUTES_BEAUTY_GAUGE")->IsVisible());
+    // Each gauge has its attribute's name beside it and its value, whole,
+    // light on the dark panel.
+    for (const char* text : {"DINO_ACHAT_ATTRIBUTES_PERCEPTION_LABEL", "DINO_ACHAT_ATTRIBUTES_INTELLIGENCE_LABEL",
+                             "DINO_ACHAT_ATTRIBUTES_PERCEPTION_INDICS"})
+        EXPECT_GT(LightInkOf(m_Driver, text), 8) << text << " does not read on the store panel";
 
     // Buy: nothing is paid yet; the insertion waits for a click.
     const std::int32_t purchases = Finance().m_PurchaseCount;

@@ -144,6 +144,9 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
             for (int x = static_cast<int>(label->GetX()); x < static_cast<int>(label->GetX() + label->GetWidth()); ++x)
                 ink += ColourDifference(PixelAt(lab, x, y), PixelAt(bare, x, y)) > 300;
         EXPECT_GT(ink, 15) << "the laboratory's attribute names do not stand out from their panel";
+        // The action buttons' labels read light on their green.
+        for (const char* button : {"SELECT_LAB_BREED", "CANCEL_LAB_MENU"})
+            EXPECT_GT(LightInkOf(m_Driver, button), 15) << button << " label does not read on its button";
 
         // Breeding asked for without two patients: the warning stands in
         // front of the laboratory's panels, its text light on its panel
@@ -226,6 +229,11 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         ASSERT_TRUE(m_Driver.Step(2));
         const int area = static_cast<int>(panel->GetWidth()) * static_cast<int>(panel->GetHeight());
         EXPECT_GT(ChangedIn(with, without, *panel), area / 2) << "the dinosaur panel is not drawn where it stands";
+        // Its buttons, tabs, attribute names and values read light, whole.
+        for (const char* text : {"DINO_INFO_DINO_SELECTION_ICON", "DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON",
+                                 "ATTRIBUTES_PERCEPTION_LABEL", "ATTRIBUTES_INTELLIGENCE_LABEL",
+                                 "ATTRIBUTES_PERCEPTION_INDICS"})
+            EXPECT_GT(LightInkOf(m_Driver, text), 8) << text << " does not read on the dinosaur panel";
     }
     // Brought close with the zoom button (the billboard fades out with the
     // distance), its need billboard shows the energy bar's fill.

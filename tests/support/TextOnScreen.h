@@ -72,6 +72,36 @@ inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std:
     return changed;
 }
 
+// The pixels of a widget's text that are lighter than the same frame
+// with the text made transparent: light ink on a dark panel or a coloured
+// button reads, dark ink adds none. The text, measured in its font, also
+// fits the widget (a value cut at the panel's edge does not).
+inline int LightInkOf(ProgramDriver& driver, const char* name)
+{
+    koWidget* widget = driver.FindWidget(name);
+    EXPECT_TRUE(widget && widget->IsVisible() && widget->GetText() && !widget->GetText()->IsEmpty()) << name;
+    if (!widget || !widget->IsVisible() || !widget->GetText())
+        return 0;
+    if (kgFontDx8* font = widget->GetLook().GetFontObject()) {
+        std::int32_t width = 0, height = 0;
+        font->GetTextExtent(widget->GetText()->GetText(), widget->GetLook().GetTextSize(), 0, -1, width, height);
+        EXPECT_LE(width, static_cast<std::int32_t>(widget->GetWidth())) << name << " text wider than its widget";
+    }
+    const std::vector<std::uint32_t> inked = FrameOf(driver);
+    const std::uint32_t colour = widget->GetLook().m_TextColor;
+    widget->SetTextColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, 0);
+    const bool stepped = driver.Step(2);
+    const std::vector<std::uint32_t> bare = FrameOf(driver);
+    widget->SetTextColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, colour >> 24);
+    EXPECT_TRUE(stepped && driver.Step(2));
+    const auto lightness = [](std::uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    int ink = 0;
+    for (int y = static_cast<int>(widget->GetY()); y < static_cast<int>(widget->GetY() + widget->GetHeight()); ++y)
+        for (int x = static_cast<int>(widget->GetX()); x < static_cast<int>(widget->GetX() + widget->GetWidth()); ++x)
+            ink += lightness(PixelAt(inked, x, y)) - lightness(PixelAt(bare, x, y)) > 240;
+    return ink;
+}
+
 // Every labelled button of the park screen's tool panel: its label, measured
 // in its font and size, fits its width, and what reaches the screen (the
 // pixels that go when the labels are taken away) has the extent of the same
