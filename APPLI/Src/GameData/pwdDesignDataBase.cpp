@@ -440,7 +440,10 @@ bool pwdDesignDataBase::LoadAvailability(krStream& stream, std::int32_t version,
     pwdArray<std::uint8_t> flags;
     if (!ReadSavedFlags(stream, pwdSELLING_FLAG_COUNT, flags, "selling"))
         return false;
-    for (int i = 0; i < flags.size(); ++i)
+    // The reader keeps at most the capacity asked; the bound says so to the
+    // optimiser too, which otherwise warns of a write past the array.
+    const int kept = flags.size() < pwdSELLING_FLAG_COUNT ? flags.size() : pwdSELLING_FLAG_COUNT;
+    for (int i = 0; i < kept; ++i)
         m_SellingFlags[i] = flags[i];
     return true;
 }
