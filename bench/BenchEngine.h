@@ -64,4 +64,26 @@ private:
     bool m_bReady = false;
 };
 
+// A hidden window with a compatibility-profile OpenGL context and a 24-bit
+// depth buffer, made current: what a plain-OpenGL baseline draws into. On
+// failure the benchmark is marked skipped and nothing is kept.
+inline bool OpenBaselineContext(benchmark::State& state, int width, int height, SDL_Window*& window,
+                                SDL_GLContext& context)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("baseline", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        state.SkipWithError("no GL context");
+        if (window)
+            SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
 } // namespace tavobench

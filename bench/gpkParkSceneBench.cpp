@@ -129,18 +129,10 @@ void BM_IslandBaseline(benchmark::State& state)
         state.SkipWithError("no SDL video");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        state.SkipWithError("no GL context");
-        if (window)
-            SDL_DestroyWindow(window);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (!tavobench::OpenBaselineContext(state, kWidth, kHeight, window, context))
         return;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
     std::vector<std::uint32_t> texels(128 * 128);
     for (std::size_t i = 0; i < texels.size(); ++i)
         texels[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8);

@@ -55,6 +55,7 @@
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "APPLI/Src/TavoResident/trsVisitor.h"
 #include "BenchBaseline.h"
+#include "BenchEngine.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/d3d8/D3D8Internal.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -489,20 +490,12 @@ void BM_ParkBaseline(benchmark::State& state)
         return;
     }
     const Recorded& r = *g_pRecorded;
-    SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        state.SkipWithError("no GL context");
-        if (window)
-            SDL_DestroyWindow(window);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (!tavobench::OpenBaselineContext(state, kWidth, kHeight, window, context))
         return;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
 
     std::map<UINT, GLuint> names;
     for (const auto& [name, texture] : r.textures) {
