@@ -302,4 +302,14 @@ public:
     std::vector<const apPlannerDinosaur*> m_Marked;
 };
 
+// The game's random generator stepped by hand, so a test knows its rolls.
+struct Lcg {
+    std::uint32_t state;
+    std::int32_t Next()
+    {
+        state = state * 214013u + 2531011u;
+        return static_cast<std::int32_t>((state >> 16) & 0x7FFF);
+    }
+};
+
 } // namespace apfake

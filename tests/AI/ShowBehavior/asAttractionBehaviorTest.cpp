@@ -14,15 +14,6 @@ using asfake::World;
 
 namespace {
 
-struct Lcg {
-    std::uint32_t state;
-    std::int32_t Next()
-    {
-        state = state * 214013u + 2531011u;
-        return static_cast<std::int32_t>((state >> 16) & 0x7FFF);
-    }
-};
-
 // What the three rolls of an attack by A (weights as World sets) on T from
 // the front give: the strength b, then the reaction parity.
 struct ExpectedAttack {
@@ -30,7 +21,7 @@ struct ExpectedAttack {
 };
 ExpectedAttack Expect(std::uint32_t seed)
 {
-    Lcg lcg{seed};
+    apfake::Lcg lcg{seed};
     lcg.Next(); // attack index: always 1
     const std::int32_t b = lcg.Next() % 10;
     const std::int32_t reaction = (lcg.Next() & 1) ? 20 : 19;
@@ -304,7 +295,7 @@ TEST(asAttractionBehavior, GroundActions)
 
     // Wander: x from the seeded roll, y the middle of the narrow side; it walks (52), not runs.
     port::srand(11);
-    Lcg lcg{11};
+    apfake::Lcg lcg{11};
     const std::int32_t x = 16 + lcg.Next() % (47 - 16 - 7) + 4;
     ASSERT_TRUE(ground.RegisterForAction(&p, behavior.GetSlot(0)));
     behavior.Update(0.1f);

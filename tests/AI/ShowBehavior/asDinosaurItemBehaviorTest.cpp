@@ -9,16 +9,6 @@
 
 namespace {
 
-// The game's generator stepped by hand.
-struct Lcg {
-    std::uint32_t state;
-    std::int32_t Next()
-    {
-        state = state * 214013u + 2531011u;
-        return static_cast<std::int32_t>((state >> 16) & 0x7FFF);
-    }
-};
-
 class asDinosaurItemTest : public testing::Test {
 protected:
     void SetUp() override { saIDProvider::Create(); }
@@ -73,7 +63,7 @@ TEST_F(asDinosaurItemTest, EncounterResolvesBySeededRolls)
             ASSERT_TRUE(item.RegisterForAction(&attackPlanner, &slot));
 
             // The expected rolls.
-            Lcg lcg{seed};
+            apfake::Lcg lcg{seed};
             std::int32_t index = 0;
             if (c.weights[5] > 0) {
                 const std::int32_t r = lcg.Next() % c.weights[5] + 1;

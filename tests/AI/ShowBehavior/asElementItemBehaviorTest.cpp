@@ -46,16 +46,6 @@ public:
     std::vector<std::int32_t> m_Kinds;
 };
 
-// The generator of the game, stepped here by hand to know the rolls.
-struct Lcg {
-    std::uint32_t state;
-    std::int32_t Next()
-    {
-        state = state * 214013u + 2531011u;
-        return static_cast<std::int32_t>((state >> 16) & 0x7FFF);
-    }
-};
-
 class asElementItemTest : public testing::Test {
 protected:
     void SetUp() override
@@ -217,7 +207,7 @@ TEST_F(asElementItemTest, AttackResolvesBySeededRolls)
     m_Dino.m_Y = 12;
     for (std::uint32_t seed : {1u, 7u, 12345u}) {
         SCOPED_TRACE(seed);
-        Lcg lcg{seed};
+        apfake::Lcg lcg{seed};
         const std::int32_t r = lcg.Next() % 10 + 1;
         std::int32_t index = 0, sum = 0;
         while (index < 4 && (sum += weights[index]) < r)
