@@ -7,6 +7,7 @@
 // a selected one takes the building marker; the teleport plays its effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -55,9 +56,10 @@ protected:
     // The centre of the pixels within 120 pixels of (x, y) that change when
     // the elements are switched on (the sky's slow drift elsewhere is not
     // counted); the count of them through changed, and their colours (as
-    // 0xRRGGBB) through colours when asked.
+    // 0xRRGGBB) through colours when asked, and the frame with them shown
+    // through shown.
     bool ChangedCentre(const std::vector<gscElement*>& elements, float& x, float& y, int& changed,
-                       std::vector<std::uint32_t>* colours = nullptr)
+                       std::vector<std::uint32_t>* colours = nullptr, std::vector<std::uint32_t>* shown = nullptr)
     {
         const float aroundX = x, aroundY = y;
         for (gscElement* e : elements)
@@ -85,6 +87,8 @@ protected:
                     if (colours)
                         colours->push_back(after[std::size_t(j) * width + i] & 0xFFFFFFu);
                 }
+        if (shown)
+            *shown = after;
         x = changed ? float(sx / changed) : -1.0f;
         y = changed ? float(sy / changed) : -1.0f;
         return true;
@@ -245,14 +249,19 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     EXPECT_NEAR(sy, py, 40.0f) << changed << " pixels changed";
     {
         // The keeper wears his skin: his green shirt shows (his skin and hat
-        // colours are too near the sand to tell apart).
+        // colours are too near the sand to tell apart). The visitors are
+        // hidden meanwhile: their pictures change from frame to frame near
+        // him, which is not his doing.
+        for (gscElement* e : people)
+            e->m_bEnabled = e == employee;
         colours.clear();
+        std::vector<std::uint32_t> emptyHandedFrame, carryingFrame;
         ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
-        ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours));
+        const float keeperX = px, keeperY = py;
+        ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours, &emptyHandedFrame));
         EXPECT_GE(NearPalette(colours, {0xFF507030u})[0], 3) << "the keeper does not show his skin's colours";
         // On a refill he carries the food crate of his design, drawn with
         // him at the near level: the crate's red meat shows where he stands.
-        const int emptyHanded = changed;
         const int redBefore = NearPalette(colours, {0xFFB8322Au})[0];
         keeper->GetEmployee()->SetActivity(saACTIVITY_REFILL);
         Clock()->Resume();
@@ -262,8 +271,18 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
         ASSERT_NE(employee->GetToolMesh(), nullptr) << "the keeper took no tool";
         colours.clear();
         ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
-        ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours));
-        EXPECT_GT(changed, emptyHanded) << "the crate adds nothing to the picture";
+        ASSERT_TRUE(ChangedCentre({employee}, px, py, changed, &colours, &carryingFrame));
+        // The crate is drawn over and beside him: where he stands the picture
+        // differs from the one of him empty-handed.
+        ASSERT_EQ(carryingFrame.size(), emptyHandedFrame.size());
+        int width = 0, height = 0;
+        m_Driver.ReadFrame(width, height);
+        int crate = 0;
+        for (int j = std::max(0, int(keeperY) - 15); j <= std::min(height - 1, int(keeperY) + 15); ++j)
+            for (int i = std::max(0, int(keeperX) - 15); i <= std::min(width - 1, int(keeperX) + 15); ++i)
+                crate += ColourDifference(carryingFrame[std::size_t(j) * width + i],
+                                          emptyHandedFrame[std::size_t(j) * width + i]) > 60;
+        EXPECT_GE(crate, 10) << "the crate adds nothing to the picture";
         EXPECT_GE(NearPalette(colours, {0xFFB8322Au})[0], redBefore + 10) << "the keeper's crate does not show";
         // Going home he puts it down.
         keeper->GetEmployee()->SetActivity(saACTIVITY_GO_HOME);
@@ -271,6 +290,8 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
         ASSERT_TRUE(m_Driver.Step(2));
         Clock()->Pause();
         EXPECT_EQ(employee->GetToolMesh(), nullptr);
+        for (gscElement* e : people)
+            e->m_bEnabled = true;
     }
     Clock()->Resume();
 

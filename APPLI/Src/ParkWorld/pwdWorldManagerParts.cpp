@@ -19,6 +19,7 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "core/krErrorRegistry.h"
 
@@ -169,7 +170,12 @@ void pwdWorldManager::OnResidentCreated(trsResident* resident)
     case trsKIND_VISITOR: {
         auto* r = static_cast<trsVisitor*>(resident);
         AttachVisitor(r);
-        if (r->GetVisitor())
+        // A new visitor stays where the park let it in, at the entrance's
+        // inner access: put on the start cell it would first have to walk
+        // across the island to reach the roads. Only a park without an
+        // entrance leaves it there.
+        const bool atEntrance = m_pSimulation && m_pSimulation->GetPark() && m_pSimulation->GetPark()->GetEntrance();
+        if (r->GetVisitor() && (place.kept || !atEntrance))
             r->GetVisitor()->SetPosition(place.x, place.y);
         break;
     }

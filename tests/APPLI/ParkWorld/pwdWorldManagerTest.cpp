@@ -312,8 +312,13 @@ TEST_F(pwdWorldManagerTest, EveryCreationAttachesItsPartsBeforeReturning)
     EXPECT_NE(m_pWorld->GetVisitors()[0]->GetVisitor(), nullptr);
     EXPECT_EQ(m_pShow->GetShow()->m_Elements.size(), 2u);
     EXPECT_EQ(m_Services.Count("audio.Bound"), 2);
-    // A new visitor and employee start on cell (10, 10).
-    EXPECT_EQ(m_pWorld->GetVisitors()[0]->GetVisitor()->GetCellX(), 10);
+    // A new visitor stands where the park let it in, at the entrance's
+    // inner access (the start cell (10, 10) lies far off the roads, a
+    // walk across the island); a new employee starts on cell (10, 10).
+    const spBuilding* entrance = Park().GetEntrance();
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_EQ(m_pWorld->GetVisitors()[0]->GetVisitor()->GetCellX(), entrance->m_Access2X);
+    EXPECT_EQ(m_pWorld->GetVisitors()[0]->GetVisitor()->GetCellY(), entrance->m_Access2Y);
     EXPECT_EQ(m_pWorld->GetEmployees()[0]->GetEmployee()->GetCellY(), 10);
     EXPECT_EQ(m_pWorld->GetResidents().size(), Total());
     // The finders answer the bound parts.
@@ -381,7 +386,9 @@ TEST_F(pwdWorldManagerTest, ArrivalsBecomeVisitorsAndDeathsAreQueuedOnceTheParkH
         EXPECT_EQ(v->m_TypeIndex, 0);
         EXPECT_GE(v->m_AppearanceIndex, 0);
         EXPECT_LT(v->m_AppearanceIndex, m_pWorld->GetDesignDataBase()->m_VisitorTypes[0].m_Appearances.size());
-        EXPECT_NE(v->GetVisitor(), nullptr);
+        ASSERT_NE(v->GetVisitor(), nullptr);
+        EXPECT_EQ(v->GetVisitor()->GetCellX(), park.GetEntrance()->m_Access2X) << "not let in at the entrance";
+        EXPECT_EQ(v->GetVisitor()->GetCellY(), park.GetEntrance()->m_Access2Y);
     }
     EXPECT_TRUE(m_pWorld->GetDinosaurs().empty());
     EXPECT_EQ(m_Services.Count("scene.Effect death.ini"), 1);
