@@ -1,6 +1,7 @@
 #include "AI/Src/ParkBehavior/apEmployeeBehavior.h"
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
@@ -36,7 +37,11 @@ void SetJob(saEmployee* e, stLunchBox* target, spBuilding* building, std::int32_
 
 apEmployeeBehavior::apEmployeeBehavior(saEmployee* employee, const spList<spBuilding*>* buildings,
                                        spBuilding* entrance, apfRoadPath* roads)
-    : apHumanBehavior(employee, kWalkSpeed, buildings, entrance, roads), m_pEmployee(employee)
+    : apHumanBehavior(employee,
+                      SpeedOf(employee && employee->m_pType ? employee->m_pType->m_Values[0] : 0,
+                              employee && employee->m_pType),
+                      buildings, entrance, roads),
+      m_pEmployee(employee)
 {
     m_pEmployee->m_pTaskObject = nullptr;
     m_pEmployee->m_pTaskTarget = nullptr;

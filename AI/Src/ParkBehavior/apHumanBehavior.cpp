@@ -47,6 +47,18 @@ void apHumanBehavior::DoorOf(const spBuilding* building, std::int32_t& x, std::i
     y = building->m_Access1Y;
 }
 
+float apHumanBehavior::SpeedOf(std::int32_t tenths, bool hasDesign)
+{
+    if (!hasDesign)
+        return kWalkSpeed;
+    if (tenths <= 0) {
+        krREPORT(krERR_WARNING, "A walker's design gives the walking speed %d: %.1f cells/s taken", tenths,
+                 static_cast<double>(kWalkSpeed));
+        return kWalkSpeed;
+    }
+    return static_cast<float>(tenths) * 0.1f;
+}
+
 float apHumanBehavior::StayOf(const spBuilding* building)
 {
     const float stay = building && building->GetRecord() ? building->GetRecord()->m_Value11 : 0.0f;

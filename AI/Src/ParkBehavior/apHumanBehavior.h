@@ -27,9 +27,11 @@ public:
     // Versions of the saved block.
     static constexpr std::int32_t kFirstVersion = 17;
     static constexpr std::int32_t kTimeVersion = 33;
-    // Walking speed in cells per second: the designs keep none, so every
-    // human walks at this pace.
+    // Walking speed in cells per second of a human whose design gives none
+    // (or a speed that is not above 0, reported).
     static constexpr float kWalkSpeed = 2.0f;
+    // The walking speed of a design value in tenths of a cell per second.
+    static float SpeedOf(std::int32_t tenths, bool hasDesign);
     // Stay of a building whose design gives none (game seconds).
     static constexpr float kDefaultStay = 20.0f;
     // The stay duration of the building's design (kDefaultStay without one).

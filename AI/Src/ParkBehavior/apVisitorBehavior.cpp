@@ -63,7 +63,11 @@ float Divider(const saVisitorAppeal& appeal)
 
 apVisitorBehavior::apVisitorBehavior(saVisitor* visitor, const spList<spBuilding*>* buildings,
                                      spBuilding* entrance, apfRoadPath* roads, const spParkClock* clock)
-    : apHumanBehavior(visitor, kWalkSpeed, buildings, entrance, roads), m_pVisitor(visitor), m_pClock(clock)
+    : apHumanBehavior(visitor,
+                      SpeedOf(visitor && visitor->m_pProfileRecord ? visitor->m_pProfileRecord->m_Values1To4[0] : 0,
+                              visitor && visitor->m_pProfileRecord),
+                      buildings, entrance, roads),
+      m_pVisitor(visitor), m_pClock(clock)
 {
     m_pCurrent = entrance;
     m_Scratch.reserve(kRouteRoom);

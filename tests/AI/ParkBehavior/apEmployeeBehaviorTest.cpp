@@ -2,6 +2,10 @@
 
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
+#include "APPLI/Src/GameData/pwdVisitorRecord.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
@@ -148,3 +152,25 @@ TEST_F(apEmployeeBehaviorTest, LosingTheHomeBuildingLeavesTheEmployeeIdle)
 }
 
 } // namespace
+
+// Humans walk at their design's speed (tenths of a cell per second); a
+// design without a usable speed falls back to the common pace.
+TEST_F(apEmployeeBehaviorTest, HumansWalkAtTheirDesignsSpeed)
+{
+    ASSERT_NE(m_pKeeper->m_pType, nullptr);
+    ASSERT_GT(m_pKeeper->m_pType->m_Values[0], 0);
+    EXPECT_FLOAT_EQ(m_pBehavior->GetSpeed(), 0.1f * static_cast<float>(m_pKeeper->m_pType->m_Values[0]));
+    apVisitorBehavior* visitor = Visitor();
+    const saVisitor* v = visitor->GetVisitor();
+    ASSERT_NE(v->m_pProfileRecord, nullptr);
+    EXPECT_FLOAT_EQ(visitor->GetSpeed(), 0.1f * static_cast<float>(v->m_pProfileRecord->m_Values1To4[0]));
+
+    const struct {
+        std::int32_t tenths;
+        bool design;
+        float speed;
+    } cases[] = {{11, true, 1.1f}, {0, true, apHumanBehavior::kWalkSpeed}, {-4, true, apHumanBehavior::kWalkSpeed},
+                 {30, false, apHumanBehavior::kWalkSpeed}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(apHumanBehavior::SpeedOf(c.tenths, c.design), c.speed) << c.tenths;
+}

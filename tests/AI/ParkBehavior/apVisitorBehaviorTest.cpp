@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "APPLI/Src/GameData/pwdVisitorRecord.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 
 namespace {
@@ -68,6 +73,78 @@ TEST_F(apVisitorBehaviorTest, ALongStepNeverPassesTheWaypoint)
     EXPECT_EQ(v.m_Position[0], 506.0f);
     m_pVisitor->Walk(0.1f);
     EXPECT_EQ(m_pVisitor->GetRoute().size(), 1u);
+}
+
+// A visitor walks its route at its profile's speed (tenths of a cell per
+// second), one game step of the fastest frame at a time: it keeps to the
+// legs between its waypoints (cutting a corner by no more than the rounding
+// that tells it has reached one), never moves further in a step than its
+// speed allows, and reaches the shop's door in the time the route's length
+// takes at that speed.
+TEST_F(apVisitorBehaviorTest, AVisitorFollowsItsRouteToTheDoorAtItsDesignSpeed)
+{
+    constexpr float kStep = 0.2f;
+    std::int32_t doorX = 0, doorY = 0;
+    apHumanBehavior::DoorOf(m_pShop, doorX, doorY);
+    const float start[2] = {503.0f, 504.0f};
+    // Corners round a block, then down to the door.
+    const std::vector<std::array<float, 2>> legs = {{start[0], start[1]},
+                                                    {520.0f, 504.0f},
+                                                    {520.0f, 530.0f},
+                                                    {static_cast<float>(doorX), 530.0f},
+                                                    {static_cast<float>(doorX), static_cast<float>(doorY)}};
+    float length = 0.0f;
+    for (std::size_t i = 1; i < legs.size(); ++i)
+        length += std::hypot(legs[i][0] - legs[i - 1][0], legs[i][1] - legs[i - 1][1]);
+    // The distance of a point from the nearest leg.
+    const auto offRoute = [&](float x, float y) {
+        float best = 1.0e9f;
+        for (std::size_t i = 1; i < legs.size(); ++i) {
+            const float ax = legs[i - 1][0], ay = legs[i - 1][1];
+            const float dx = legs[i][0] - ax, dy = legs[i][1] - ay;
+            const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+        }
+        return best;
+    };
+
+    for (const std::int32_t tenths : {4, 11, 20, 80}) {
+        SCOPED_TRACE(tenths);
+        saVisitor* v = AddVisitor(0);
+        ASSERT_NE(v->m_pProfileRecord, nullptr);
+        const pwdVisitorData* profile = v->m_pProfileRecord;
+        pwdVisitorData design = *profile;
+        design.m_Values1To4[0] = tenths;
+        v->m_pProfileRecord = &design;
+        v->m_Position[0] = start[0];
+        v->m_Position[1] = start[1];
+        apVisitorBehavior walker(v, &Park().m_Buildings, m_pEntrance, nullptr, nullptr);
+        const float speed = 0.1f * static_cast<float>(tenths);
+        ASSERT_FLOAT_EQ(walker.GetSpeed(), speed);
+        walker.SetDestination(m_pShop);
+        walker.SetState(apHUMAN_WALKING);
+        for (std::size_t i = 1; i + 1 < legs.size(); ++i)
+            walker.GetRoute().push_back({static_cast<std::int32_t>(legs[i][0]), static_cast<std::int32_t>(legs[i][1]),
+                                         nullptr, nullptr, nullptr});
+        int ticks = 0;
+        float worst = 0.0f, longest = 0.0f;
+        while (walker.GetState() == apHUMAN_WALKING && ticks < 10000) {
+            const float x = v->m_Position[0], y = v->m_Position[1];
+            walker.Update(kStep);
+            ++ticks;
+            longest = std::max(longest, std::hypot(v->m_Position[0] - x, v->m_Position[1] - y));
+            worst = std::max(worst, offRoute(v->m_Position[0], v->m_Position[1]));
+        }
+        ASSERT_EQ(walker.GetState(), apHUMAN_INSIDE) << "not arrived after " << ticks << " steps";
+        EXPECT_EQ(walker.GetVisited(), m_pShop);
+        EXPECT_LE(worst, 0.75f) << "strayed from the route";
+        EXPECT_LE(longest, speed * kStep + 1.0e-3f);
+        // The door is reached within about a step and the rounding of each
+        // corner of the walk the route's length takes.
+        EXPECT_NEAR(static_cast<float>(ticks) * kStep * speed, length, 2.5f + speed * kStep);
+        walker.LeaveBuilding(m_pShop);
+        v->m_pProfileRecord = profile;
+    }
 }
 
 TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
