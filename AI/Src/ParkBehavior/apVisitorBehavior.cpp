@@ -182,6 +182,12 @@ bool apVisitorBehavior::PassesShowTiming(const spBuilding* building)
            t <= a;
 }
 
+void apVisitorBehavior::OffsetTo(const spBuilding* building, std::int32_t& dx, std::int32_t& dy) const
+{
+    dx = building->m_MinX - m_pHuman->m_CellX;
+    dy = building->m_MinY - m_pHuman->m_CellY;
+}
+
 float apVisitorBehavior::Score(const spBuilding* building)
 {
     const apVisitorWeights& w = Weights();
@@ -193,8 +199,8 @@ float apVisitorBehavior::Score(const spBuilding* building)
     // The weights should keep the random span at 1 or more; a smaller one
     // draws nothing rather than dividing by zero.
     const float random = range >= 1 ? static_cast<float>(port::rand() % range) : 0.0f;
-    const std::int32_t dx = building->m_RoadJunction.m_X - m_pHuman->m_CellX;
-    const std::int32_t dy = building->m_RoadJunction.m_Y - m_pHuman->m_CellY;
+    std::int32_t dx = 0, dy = 0;
+    OffsetTo(building, dx, dy);
     const float price = building->GetRecord() ? static_cast<float>(building->GetRecord()->m_AdmissionPrice) : 0.0f;
     return m * m * Interest(appeal, m_pVisitor->m_ProfileIndex) / Divider(appeal) * w.m_W[0] +
            n1 * n1 * static_cast<float>(appeal.m_RestValue) * w.m_W[1] +
@@ -220,14 +226,16 @@ void apVisitorBehavior::ChooseTarget()
     float best = 0.0f;
     spBuilding* chosen = nullptr;
     for (spBuilding* b : *m_pBuildings) {
-        // The entrance is the way out, taken by leaving visitors only.
-        if (!b || b == m_pCurrent || b == m_pEntrance || !b->GetRecord())
+        if (!b || b == m_pCurrent || !b->GetRecord())
             continue;
-        // A design without an attraction radius draws from anywhere.
+        // Only a building whose attraction radius reaches the visitor is
+        // thought of (a radius of 0 reaches its own cell only). The entrance
+        // is weighed like any other building: a visitor may choose to go.
         const std::int64_t radius = b->GetRecord()->m_Value21;
-        const std::int64_t dx = b->m_RoadJunction.m_X - m_pHuman->m_CellX;
-        const std::int64_t dy = b->m_RoadJunction.m_Y - m_pHuman->m_CellY;
-        if (radius > 0 && dx * dx + dy * dy > radius * radius)
+        std::int32_t ox = 0, oy = 0;
+        OffsetTo(b, ox, oy);
+        const std::int64_t dx = ox, dy = oy;
+        if (dx * dx + dy * dy > radius * radius)
             continue;
         if (!PassesShowTiming(b) && !(b->IsAvailable() && TypeOf(b) != apBUILDING_SHOW))
             continue;

@@ -27,6 +27,9 @@ public:
     bool PassesShowTiming(const spBuilding* building);
     // The choice score of a building (without the openness test).
     float Score(const spBuilding* building);
+    // The cell offset from the visitor to the building's own cell (its
+    // footprint's corner), as the choice measures distances.
+    void OffsetTo(const spBuilding* building, std::int32_t& dx, std::int32_t& dy) const;
 
     saVisitor* GetVisitor() const { return m_pVisitor; }
     bool IsLeaving() const { return m_Leaving != 0; }

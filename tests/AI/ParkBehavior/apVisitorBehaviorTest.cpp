@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "APPLI/Src/GameData/pwdVisitorRecord.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
@@ -167,12 +169,77 @@ TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
     appeal.m_FunDivisor = 4.0f;
     appeal.m_RestValue = 2;
     appeal.m_FoodValue = 1;
-    const float distance = static_cast<float>(std::abs(m_pShop->m_RoadJunction.m_X - v.m_CellX) +
-                                              std::abs(m_pShop->m_RoadJunction.m_Y - v.m_CellY));
+    // The distance runs to the building's own cell, not to its road access.
+    const float distance =
+        static_cast<float>(std::abs(m_pShop->m_MinX - v.m_CellX) + std::abs(m_pShop->m_MinY - v.m_CellY));
     const float price = static_cast<float>(m_pShop->GetRecord()->m_AdmissionPrice);
     const float expected = 40.0f * 40.0f * 12.0f / 4.0f * 2.0f + 10.0f * 10.0f * 2.0f * 3.0f +
                            30.0f * 30.0f * 1.0f * 4.0f + 10.0f - distance * 6.0f - price * 5.0f;
     EXPECT_FLOAT_EQ(m_pVisitor->Score(m_pShop), expected);
+}
+
+// Which building a visitor that is not leaving heads for: only one whose
+// attraction radius reaches it, measured from the building's own cell (a
+// radius of 0 reaches that cell alone), and the entrance is weighed like
+// any other building. Every building scores the same here, so a reached one
+// is chosen whenever the visitor does not draw "no target".
+TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
+{
+    m_Weights = apVisitorWeights{};
+    for (float& w : m_Weights.m_W)
+        w = 0.0f;
+    m_Weights.m_W[5] = 100.0f;
+    m_Weights.m_W[6] = 101.0f;
+    m_Manager->Init(m_pDesign.get(), &m_Weights);
+    std::deque<pwdBuildingData> records;
+    const auto setRadius = [&](spBuilding* b, std::int32_t radius) {
+        records.push_back(*b->GetRecord());
+        records.back().m_Value21 = radius;
+        b->m_pRecord = &records.back();
+    };
+    // (The shipped records are put back before the park goes.)
+    const pwdBuildingData* shopRecord = m_pShop->GetRecord();
+    const pwdBuildingData* entranceRecord = m_pEntrance->GetRecord();
+    const std::int32_t shopX = m_pShop->m_MinX, shopY = m_pShop->m_MinY;
+    struct Case {
+        const char* what;
+        std::int32_t shopRadius, entranceRadius;
+        std::int32_t x, y; // the visitor's cell, as an offset from the shop's cell
+        bool fromShop;     // it has just left the shop (else it came in by the entrance)
+        int chosen;        // 0 none, 1 the shop, 2 the entrance
+    };
+    const Case cases[] = {
+        {"within the radius", 10, 0, 6, 8, false, 1},
+        {"just beyond the radius", 9, 0, 6, 8, false, 0},
+        {"far beyond", 30, 0, 40, 0, false, 0},
+        {"radius 0, elsewhere", 0, 0, 1, 0, false, 0},
+        {"radius 0, on its cell", 0, 0, 0, 0, false, 1},
+        {"the entrance within reach", 0, 60, 3, -1, true, 2},
+        {"the entrance out of reach", 0, 0, 3, -1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRadius(m_pShop, c.shopRadius);
+        setRadius(m_pEntrance, c.entranceRadius);
+        apVisitorBehavior* visitor = Visitor();
+        saVisitor* v = visitor->GetVisitor();
+        if (c.fromShop) {
+            visitor->EnterBuilding(m_pShop);
+            visitor->LeaveBuilding(m_pShop);
+            visitor->SetState(apHUMAN_IDLE);
+        }
+        v->SetPosition(shopX + c.x, shopY + c.y);
+        int chosen = 0;
+        for (int i = 0; i < 30 && chosen == 0; ++i) {
+            visitor->SetDestination(nullptr);
+            visitor->ChooseTarget();
+            chosen = visitor->GetDestination() == m_pShop ? 1 : visitor->GetDestination() == m_pEntrance ? 2 : 0;
+        }
+        EXPECT_FALSE(visitor->IsLeaving());
+        EXPECT_EQ(chosen, c.chosen);
+    }
+    m_pShop->m_pRecord = shopRecord;
+    m_pEntrance->m_pRecord = entranceRecord;
 }
 
 TEST_F(apVisitorBehaviorTest, LeavingABuildingChangesMoodAndNeeds)
