@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stParkReferences.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
@@ -433,6 +435,58 @@ TEST_F(spParkTest, ArrivalsNeedAnOpenConnectedEntranceAndRoom)
     AddBuilding(500, 503, 0, "Entrance");
     AddBuilding(480, 507, 0, "Restaurant");
     EXPECT_EQ(attempts(100), 0);
+}
+
+// Over one park day, on a clock the test steps, the arrivals follow the
+// visitors' rating of the park: a profile's weight is the larger of its base
+// weight and its visitors' average fun; an attempt every 5 s (strictly more)
+// picks the profile with that weight in 100 per profile and lets a visitor in
+// when the profile's count is below maximum x weight / 100 and a draw below
+// the maximum lies above the count. With one profile of maximum 40 and 5
+// visitors in, an attempt lets one in with a chance of weight / 100 x 34 / 40;
+// the day's count must lie within four standard deviations of that.
+TEST_F(spParkTest, OverADayVisitorsArriveAtTheRateTheirRatingGives)
+{
+    struct Case {
+        std::int32_t baseWeight, rating;
+        double chance; // of an arrival per attempt
+    };
+    const Case cases[] = {
+        {20, 10, 0.20 * 34.0 / 40.0}, // rated below the base weight: the base weight counts
+        {20, 60, 0.60 * 34.0 / 40.0},
+        {20, 95, 0.95 * 34.0 / 40.0},
+        {10, 5, 0.0}, // limit 40 x 10 / 100 = 4, and 5 are in: nobody comes
+    };
+    constexpr float kStep = 0.25f; // exact in binary: an attempt every 21 steps (5.25 s)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rating);
+        Start();
+        spPark& park = Park();
+        AddProfile(0, c.baseWeight, 40);
+        AddRoad(470, 496, 560, 496);
+        AddRoad(470, 503, 560, 503);
+        AddBuilding(500, 503, 0, "Entrance");
+        AddBuilding(480, 507, 0, "Restaurant"); // room for 61 visitors
+        ASSERT_TRUE(park.GetEntrance()->m_RoadConnected);
+        for (int i = 0; i < 5; ++i)
+            AddVisitor(0)->m_Needs[saVISITOR_FUN] = c.rating;
+
+        spParkClock clock(60.0f, 9);
+        int attempts = 0, arrivals = 0;
+        while (!clock.m_DayOver) {
+            clock.Advance(kStep);
+            park.GenerateArrivals(kStep);
+            attempts += park.m_ArrivalTimer == 0.0f;
+            for (std::int32_t profile : park.m_Arrivals)
+                arrivals += profile == 0;
+            park.m_Arrivals.clear();
+        }
+        // Eleven park hours of 60 game seconds.
+        EXPECT_EQ(attempts, static_cast<int>(11 * 60 / (21 * kStep)));
+        const double mean = attempts * c.chance;
+        const double deviation = std::sqrt(attempts * c.chance * (1.0 - c.chance));
+        EXPECT_NEAR(arrivals, mean, 4.0 * deviation + 0.5) << attempts << " attempts";
+    }
 }
 
 TEST_F(spParkTest, DeadDinosaursInFencesAreReported)
