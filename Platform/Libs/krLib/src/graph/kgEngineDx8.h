@@ -1,4 +1,4 @@
-// The graphics engine object: one per process, reached through g_pEngineDx8.
+// The graphics engine object, one per process: given to the tables and batcher it makes; g_pEngineDx8 names it.
 // It owns the Direct3D 8 object and device, the 3-D request, the object
 // tables and the engine-wide helpers.
 //
