@@ -69,6 +69,7 @@ void Run(benchmark::State& state, bool dinosaurs)
             {
                 gpkLandscape landscape(desc, &map, nullptr);
                 gscViewDesc view;
+                view.m_pEngine = &engine;
                 gscGraphicContext context(view);
                 const float h = gpkTerrainHeight(&map, 512.0f, 512.0f);
                 const kmVector3 eye(512.0f, 420.0f, h + 60.0f);

@@ -61,6 +61,7 @@ void BM_IslandPort(benchmark::State& state)
             {
                 gpkLandscape landscape(desc, &map, nullptr);
                 gscViewDesc view;
+                view.m_pEngine = &engine;
                 gscGraphicContext context(view);
                 // The park scene's default view: the island's centre from
                 // a raised angle.

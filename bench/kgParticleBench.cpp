@@ -247,10 +247,10 @@ void BM_PlainQuadsFrame(benchmark::State& state)
                 WritePlain(points, corners, kFrameMs * 0.01f, static_cast<kgParticleVertex*>(buffer.GetData()));
                 buffer.Unlock();
             }
-            kgEngineSetWorldMatrix(identity);
+            engine->SetWorldMatrix(identity);
             states.Use();
             buffer.UseRange(0, kParticles * 6);
-            kgEngineDraw();
+            engine->Draw();
             engine->EndScene();
             engine->Present();
         }

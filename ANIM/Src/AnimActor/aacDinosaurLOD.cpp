@@ -12,7 +12,6 @@
 #include "core/krMem.h"
 #include "graph/kgAnim.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "graph/kgLightCtrl.h"
 #include "graph/kgSkeletonResource.h"
 
@@ -109,8 +108,8 @@ kmMatrix aacDinosaurTexSelector::SpecialTextureMatrix()
 
 void aacDinosaurTexSelector::ApplyTextureMatrix() const
 {
-    if (m_bSpecial)
-        kgEngineSetTextureMatrix(1, SpecialTextureMatrix());
+    if (m_bSpecial && g_pEngineDx8)
+        g_pEngineDx8->SetTextureMatrix(1, SpecialTextureMatrix());
 }
 
 // ---------------------------------------------------------------- adornments

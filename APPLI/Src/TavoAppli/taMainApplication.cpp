@@ -164,7 +164,7 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
 
     InitWorld(params);
 
-    m_pInterfaceController = krNEW(krMEM_SLOT_DEFAULT, vwmInterfaceController);
+    m_pInterfaceController = krNEW(krMEM_SLOT_DEFAULT, vwmInterfaceController, g_pEngineDx8);
     m_pGameData = krNEW(krMEM_SLOT_DEFAULT, gdtGameData, krString(taDataPaths::kDataFolder));
     m_pCampaignDataBase = krNEW(krMEM_SLOT_DEFAULT, snoCampaignDataBase);
     if (!m_pInterfaceController || !m_pGameData || !m_pCampaignDataBase)

@@ -7,7 +7,7 @@
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saPhenotype.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
 #include "graph/kgMesh.h"
 
 gscBlobShadows* g_pBlobShadows = nullptr;
@@ -77,7 +77,7 @@ bool gscBlobShadows::Grow(std::uint32_t needed)
     return false;
 }
 
-void gscBlobShadows::Draw(gscGraphicContext&)
+void gscBlobShadows::Draw(gscGraphicContext& context)
 {
     const std::uint32_t n = std::uint32_t(m_Records.size());
     if (n > m_Capacity)
@@ -93,12 +93,15 @@ void gscBlobShadows::Draw(gscGraphicContext&)
     if (void* data = m_Buffer.GetData())
         std::memcpy(data, m_Staging.data(), m_Staging.size() * sizeof(gscShadowVertex));
     m_Buffer.Unlock();
-    kgEngineSetWorldMatrix(kmMatrix());
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetWorldMatrix(kmMatrix());
     if (!m_State.IsEmpty())
-        kgEngineSetRenderState(m_State);
+        engine->SetRenderState(m_State);
     m_Texture.Use(0);
     m_Buffer.UseRange(0, n * 6);
-    kgEngineDraw();
+    engine->Draw();
 }
 
 // ---------------------------------------------------------------- marker

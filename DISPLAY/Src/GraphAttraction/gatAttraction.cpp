@@ -9,7 +9,7 @@
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "core/krMem.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
 #include "math/kmIntersect.h"
 
 namespace {
@@ -226,8 +226,11 @@ void gatAttraction::DrawGround(gscGraphicContext& context)
     const float dx = p.x - eye.x, dy = p.y - eye.y, dz = p.z - eye.z;
     kmMatrix lift;
     lift._43 = gatGroundLift(std::sqrt(dx * dx + dy * dy + dz * dz));
-    kgEngineSetWorldMatrix(lift);
-    kgEngineSetRenderState(m_GroundState);
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetWorldMatrix(lift);
+    engine->SetRenderState(m_GroundState);
     if (m_GroundTexture.IsEmpty())
         kgTextureID::UseNone(0);
     else
@@ -238,7 +241,7 @@ void gatAttraction::DrawGround(gscGraphicContext& context)
         m_OverlayTexture.Use(1);
     m_GroundMaterial.Use();
     m_GroundBuffer.Use();
-    kgEngineDraw();
+    engine->Draw();
 }
 
 void gatAttraction::Pick(gscGraphicContext& context, gscPickHits& hits)

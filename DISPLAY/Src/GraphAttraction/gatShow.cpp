@@ -13,7 +13,7 @@
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
 #include "math/kmIntersect.h"
 #include "math/kmMatrixStack.h"
 
@@ -166,7 +166,10 @@ void gatTeamBorder::Draw(gscGraphicContext& context)
     }
     if (m_Band.IsEmpty())
         return;
-    kgEngineSetRenderState(m_BandState);
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetRenderState(m_BandState);
     if (m_DesignTexture.IsEmpty())
         kgTextureID::UseNone(0);
     else
@@ -177,8 +180,8 @@ void gatTeamBorder::Draw(gscGraphicContext& context)
         m_TeamTexture.Use(1);
     m_Band.Use();
     if (m_pWorldMatrix)
-        kgEngineSetWorldMatrix(*m_pWorldMatrix);
-    kgEngineDraw();
+        engine->SetWorldMatrix(*m_pWorldMatrix);
+    engine->Draw();
 }
 
 void gatTeamBorder::Pick(gscGraphicContext& context, gscPickHits& hits)

@@ -11,7 +11,7 @@
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
 #include "core/krMem.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
 #include "math/kmIntersect.h"
 #include "math/kmMatrixStack.h"
 
@@ -120,15 +120,18 @@ void gatShowTileFeature::Draw(gscGraphicContext& context)
     }
     if (m_TileBuffer.IsEmpty())
         return;
-    kgEngineSetRenderState(m_TileState);
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetRenderState(m_TileState);
     if (m_TileTexture.IsEmpty())
         kgTextureID::UseNone(0);
     else
         m_TileTexture.Use(0);
     m_TileBuffer.Use();
     if (m_pWorldMatrix)
-        kgEngineSetWorldMatrix(*m_pWorldMatrix);
-    kgEngineDraw();
+        engine->SetWorldMatrix(*m_pWorldMatrix);
+    engine->Draw();
 }
 
 void gatShowTileFeature::Pick(gscGraphicContext& context, gscPickHits& hits)
@@ -246,12 +249,15 @@ void gatWaypointFeature::Draw(gscGraphicContext& context)
         m_ArrowBuffer.SetTexCoord(i, v[i].u, v[i].v, 0);
     }
     m_ArrowBuffer.Unlock();
-    kgEngineSetWorldMatrix(kmMatrix());
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetWorldMatrix(kmMatrix());
     if (m_ArrowTexture.IsEmpty())
         kgTextureID::UseNone(0);
     else
         m_ArrowTexture.Use(0);
     m_ArrowBuffer.Use();
-    kgEngineSetRenderState(m_ArrowState);
-    kgEngineDraw();
+    engine->SetRenderState(m_ArrowState);
+    engine->Draw();
 }

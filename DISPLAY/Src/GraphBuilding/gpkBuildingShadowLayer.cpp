@@ -4,7 +4,6 @@
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "math/kmMath.h"
 
 gpkBuildingShadowLayer::gpkBuildingShadowLayer(spSimuManager* owner, float width, float height,
@@ -53,5 +52,5 @@ void gpkBuildingShadowLayer::Paint()
             ++m_DrawnCount;
         }
     // The draws are recorded: they reach the target before it closes.
-    kgEngineFlushRenderState(m_State);
+    context.m_pEngine->FlushRenderState(m_State);
 }

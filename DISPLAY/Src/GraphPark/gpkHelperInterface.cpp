@@ -7,7 +7,7 @@
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "core/krErrorRegistry.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
 #include "graph/kgMesh.h"
 
 namespace {
@@ -370,7 +370,9 @@ void gpkHelperInterface::FollowPerimeter()
 
 void gpkHelperInterface::DrawMesh(eMarker marker, const kmMatrix& world)
 {
-    kgEngineSetWorldMatrix(kmMatrix());
+    // The engine the markers' vertex buffers were made in.
+    if (kgEngineDx8* engine = kgTableEngine<kgVertexCtrl, &kgVertexTable>())
+        engine->SetWorldMatrix(kmMatrix());
     if (!m_MaterialOverrides.empty())
         m_MaterialOverrides[0] = m_valid ? m_ValidMaterial : m_InvalidMaterial;
     switch (marker) {

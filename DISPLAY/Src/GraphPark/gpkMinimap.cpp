@@ -6,7 +6,6 @@
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "core/krMem.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "graph/kgPrimitiveBatcher.h"
 
 namespace {
@@ -29,8 +28,8 @@ void gpkDrawGroundBackground(const kgTextureID& image, float width, float height
     const float p1[2] = {width - 1.0f, height - 1.0f};
     batcher->DrawImage2D(p0, p1, 1.0f, image, 0, nullptr);
     if (kgEngineStateCtrl* states = g_pEngineDx8->GetStateCtrl()) {
-        kgEngineFlushRenderState(states->GetNamed(kgSTATE_SET_SHAPE_TEXTURE_2D));
-        kgEngineFlushRenderState(states->GetNamed(kgSTATE_SET_SHAPE_TEXTURE_ALPHA_2D));
+        g_pEngineDx8->FlushRenderState(states->GetNamed(kgSTATE_SET_SHAPE_TEXTURE_2D));
+        g_pEngineDx8->FlushRenderState(states->GetNamed(kgSTATE_SET_SHAPE_TEXTURE_ALPHA_2D));
     }
 }
 

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
-#include "graph/kgEngineFrame.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "graph/kgEngineDx8.h"
 
 namespace {
 constexpr std::int32_t kMinimapStateKey = 14;
@@ -61,19 +62,22 @@ void gpkMinimapQuad::Build(float zoom)
     m_Quad.Unlock();
 }
 
-void gpkMinimapQuad::Draw(gscGraphicContext&)
+void gpkMinimapQuad::Draw(gscGraphicContext& context)
 {
     if (!m_bShown)
         return;
     Build(m_Zoom);
     if (m_Quad.IsEmpty())
         return;
-    kgEngineSetRenderState(m_State);
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetRenderState(m_State);
     if (m_Texture.IsEmpty())
         kgTextureID::UseNone(0);
     else
         m_Texture.Use(0);
     kgTextureID::UseNone(1);
     m_Quad.Use();
-    kgEngineDraw();
+    engine->Draw();
 }

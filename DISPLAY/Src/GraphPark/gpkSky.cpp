@@ -5,7 +5,6 @@
 #include "core/krFileFunc.h"
 #include "core/krINI.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "math/kmMatrix.h"
 
@@ -153,11 +152,12 @@ void gpkSky::BuildClouds()
 
 void gpkSky::Draw(gscGraphicContext& context)
 {
-    kgEngineStateCtrl* states = g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr;
+    kgEngineDx8* engine = context.m_pEngine;
+    kgEngineStateCtrl* states = engine ? engine->GetStateCtrl() : nullptr;
     if (!states)
         return;
     const kgRenderStateID& skybox = states->GetNamed(kgSTATE_SET_SKYBOX);
-    kgEngineSetRenderState(skybox);
+    engine->SetRenderState(skybox);
     // Scaled by 100 and carried with the camera: the box never comes nearer.
     kmMatrix world;
     world.SetScaling(kmVector3(kBoxScale, kBoxScale, kBoxScale));
@@ -169,27 +169,27 @@ void gpkSky::Draw(gscGraphicContext& context)
     for (int face : kDrawOrder) {
         if (m_FaceTextures[face].IsEmpty() || m_FaceQuads[face].IsEmpty())
             continue;
-        kgEngineSetWorldMatrix(box);
+        engine->SetWorldMatrix(box);
         m_FaceTextures[face].Use(0);
         kgTextureID::UseNone(1);
         m_FaceQuads[face].Use();
-        kgEngineDraw();
+        engine->Draw();
         m_DrawnFaces[drawn++] = face;
     }
     m_DrawnFaces[drawn] = -1;
     if (!m_CloudQuad.IsEmpty() && !m_CloudTextures[0].IsEmpty()) {
-        kgEngineSetRenderState(m_CloudState);
-        kgEngineSetWorldMatrix(box);
+        engine->SetRenderState(m_CloudState);
+        engine->SetWorldMatrix(box);
         m_CloudTextures[0].Use(0);
         if (m_CloudTextures[1].IsEmpty())
             kgTextureID::UseNone(1);
         else
             m_CloudTextures[1].Use(1);
         m_CloudQuad.Use();
-        kgEngineDraw();
+        engine->Draw();
     }
     // The sky lies behind everything drawn later in the frame: its sets are
     // rendered now, before the landscape is.
-    kgEngineFlushRenderState(skybox);
-    kgEngineFlushRenderState(m_CloudState);
+    engine->FlushRenderState(skybox);
+    engine->FlushRenderState(m_CloudState);
 }

@@ -7,8 +7,9 @@
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuPark/spParkHeightmap.h"
 #include "core/krMem.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
 #include "graph/kgHeightmap.h"
+#include "graph/kgObjectTable.h"
 
 namespace {
 constexpr int kSlot = krMEM_SLOT_GRAPH;
@@ -336,8 +337,12 @@ void gpkTerrainMesh::Draw()
 {
     if (m_Buffer.IsEmpty())
         return;
-    kgEngineSetRenderState(m_RenderState);
-    kgEngineSetWorldMatrix(kmMatrix());
+    // The engine the terrain's vertex buffer was made in.
+    kgEngineDx8* engine = kgTableEngine<kgVertexCtrl, &kgVertexTable>();
+    if (!engine)
+        return;
+    engine->SetRenderState(m_RenderState);
+    engine->SetWorldMatrix(kmMatrix());
     if (m_pStage0 && !m_pStage0->IsEmpty())
         m_pStage0->Use(0);
     else
@@ -348,7 +353,7 @@ void gpkTerrainMesh::Draw()
         kgTextureID::UseNone(1);
     if (m_VertexCount != 0) {
         m_Buffer.UseRange(0, m_VertexCount);
-        kgEngineDraw();
+        engine->Draw();
     }
 }
 

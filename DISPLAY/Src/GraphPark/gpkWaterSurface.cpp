@@ -1,6 +1,7 @@
 #include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
 
-#include "graph/kgEngineFrame.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "graph/kgEngineDx8.h"
 #include "math/kmMatrix.h"
 
 namespace {
@@ -73,12 +74,15 @@ void gpkWaterSurface::Fill()
     m_Quad.Unlock();
 }
 
-void gpkWaterSurface::Draw(gscGraphicContext&)
+void gpkWaterSurface::Draw(gscGraphicContext& context)
 {
     if (m_Quad.IsEmpty())
         return;
-    kgEngineSetRenderState(m_State);
-    kgEngineSetWorldMatrix(kmMatrix());
+    kgEngineDx8* engine = context.m_pEngine;
+    if (!engine)
+        return;
+    engine->SetRenderState(m_State);
+    engine->SetWorldMatrix(kmMatrix());
     if (m_Texture1.IsEmpty())
         kgTextureID::UseNone(0);
     else
@@ -89,5 +93,5 @@ void gpkWaterSurface::Draw(gscGraphicContext&)
         m_Texture2.Use(1);
     Fill();
     m_Quad.Use();
-    kgEngineDraw();
+    engine->Draw();
 }

@@ -1,7 +1,8 @@
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 
 #include "core/krMem.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgEngineStateCtrl.h"
 #include "graph/kgImportMesh.h"
 #include "graph/kgMesh.h"
 #include "graph/kgSkeletonResource.h"
@@ -172,8 +173,10 @@ kgRenderStateID* gscRSIDBank::Get(std::int32_t key)
 void gscRSIDBank::Flush(std::int32_t key)
 {
     kgRenderStateID* state = Get(key);
-    if (state && !state->IsEmpty())
-        kgEngineFlushRenderState(*state);
+    // The engine the state set was made in.
+    kgEngineDx8* engine = kgTableEngine<kgEngineStateCtrl, &kgStateTable>();
+    if (state && !state->IsEmpty() && engine)
+        engine->FlushRenderState(*state);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "core/krMem.h"
 
-gscGraphicContext::gscGraphicContext(const gscViewDesc& desc)
+gscGraphicContext::gscGraphicContext(const gscViewDesc& desc) : m_pEngine(desc.m_pEngine)
 {
     m_Viewport.CreateAndSet(desc.m_X, desc.m_Y, desc.m_Width, desc.m_Height, desc.m_MinZ, desc.m_MaxZ);
     m_Camera.Create();

@@ -55,6 +55,9 @@ public:
     std::int32_t m_CursorX = 0;
     std::int32_t m_CursorY = 0;
     kgViewportID m_Viewport;
+    // The engine the view draws with (the description's): the elements
+    // record their draw calls through it.
+    kgEngineDx8* m_pEngine = nullptr;
     bool m_bTextureOverride = false;
     kgTextureID m_OverrideTexture;
     bool m_bRenderStateOverride = false;

@@ -26,7 +26,8 @@ void mvwInterfaceInputStep(koWidgetManager& manager)
         g_pKeyMapper->Update(0);
 }
 
-mvwMenuInterface::mvwMenuInterface(vwmMenuRequests* requests, sdmAudioMenu* audio) : m_pRequests(requests)
+mvwMenuInterface::mvwMenuInterface(vwmMenuRequests* requests, sdmAudioMenu* audio, kgEngineDx8* engine)
+    : m_pRequests(requests), m_pEngine(engine)
 {
     m_Context.m_pRequests = requests;
     m_Context.m_pAudio = audio;
@@ -144,8 +145,8 @@ void mvwMenuInterface::Update(float realTime)
     }
     if (video->WaitForFrame()) {
         video->ReleaseFrame();
-        if (g_pEngineDx8)
-            g_pEngineDx8->Present();
+        if (m_pEngine)
+            m_pEngine->Present();
         return;
     }
     EndVideo();
@@ -155,33 +156,33 @@ void mvwMenuInterface::Draw()
 {
     if (m_Context.m_pVideo && !m_Context.m_pVideo->IsPlaying())
         EndVideo();
-    if (!g_pEngineDx8)
+    if (!m_pEngine)
         return;
     if (m_Context.m_pVideo) {
         // The renderer writes the frames into the back buffer; Update
         // presents them.
-        g_pEngineDx8->Clear();
+        m_pEngine->Clear();
         return;
     }
-    g_pEngineDx8->ClearZ(1.0f);
-    g_pEngineDx8->Clear();
+    m_pEngine->ClearZ(1.0f);
+    m_pEngine->Clear();
     if (m_pBackground && m_pBackground->GetPixels())
-        g_pEngineDx8->DrawImage(*m_pBackground, 0, 0);
-    g_pEngineDx8->BeginScene();
+        m_pEngine->DrawImage(*m_pBackground, 0, 0);
+    m_pEngine->BeginScene();
     koWidgetManager::Draw();
     if (m_pCursor) {
         m_pCursor->SetCurrent(0);
         m_pCursor->Draw();
     }
-    if (kgEngineStateCtrl* states = g_pEngineDx8->GetStateCtrl()) {
+    if (kgEngineStateCtrl* states = m_pEngine->GetStateCtrl()) {
         static constexpr kgNamedState kSets[] = {kgSTATE_SET_SHAPE_COLOR_2D, kgSTATE_SET_SHAPE_TEXTURE_2D,
                                                  kgSTATE_SET_SHAPE_ALPHA, kgSTATE_SET_SHAPE_COLOR_ALPHA_2D,
                                                  kgSTATE_SET_SHAPE_TEXTURE_ALPHA_2D};
         for (kgNamedState set : kSets)
-            g_pEngineDx8->FlushRenderState(states->GetNamed(set));
+            m_pEngine->FlushRenderState(states->GetNamed(set));
     }
-    g_pEngineDx8->EndScene();
-    g_pEngineDx8->Present();
+    m_pEngine->EndScene();
+    m_pEngine->Present();
 }
 
 bool mvwMenuInterface::PlayVideo(const char* path)
@@ -190,8 +191,8 @@ bool mvwMenuInterface::PlayVideo(const char* path)
     DropVideo();
     if (m_pStateManager)
         m_pStateManager->SetVideoRunning(true);
-    if (g_pEngineDx8)
-        g_pEngineDx8->Clear();
+    if (m_pEngine)
+        m_pEngine->Clear();
     m_Context.m_pVideo = new kvVideo();
     m_Context.m_pVideo->Play(path, 3);
     return m_Context.m_pVideo->Run();

@@ -9,6 +9,7 @@
 
 #include "overlay_widget/koWidgetManager.h"
 
+class kgEngineDx8;
 class bvwCursorManager;
 class bvwMessagePanel;
 class gdtGameData;
@@ -68,7 +69,8 @@ void mvwInterfaceInputStep(koWidgetManager& manager);
 
 class mvwMenuInterface : public koWidgetManager {
 public:
-    mvwMenuInterface(vwmMenuRequests* requests, sdmAudioMenu* audio);
+    // The engine (null: none) is the one the menu draws its frames with.
+    mvwMenuInterface(vwmMenuRequests* requests, sdmAudioMenu* audio, kgEngineDx8* engine);
     // Only the widget manager's own destruction: the owned parts are freed
     // by Close (which the destructor runs too when it was not called).
     ~mvwMenuInterface() override;
@@ -120,6 +122,7 @@ private:
     mvwMenuContext m_Context;
     mvwMenuStateManager* m_pStateManager = nullptr;
     vwmMenuRequests* m_pRequests = nullptr;
+    kgEngineDx8* m_pEngine = nullptr;
     kgImageClass* m_pBackground = nullptr;
     bvwCursorManager* m_pCursor = nullptr;
     bvwMessagePanel* m_pMessagePanel = nullptr;

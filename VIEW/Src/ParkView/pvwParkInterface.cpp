@@ -114,17 +114,16 @@ spPark* ParkOf(const pvwParkManagers& managers)
 
 void pvwFreeReleasedGraphics()
 {
-    if (!g_pEngineDx8)
-        return;
-    kgObjectTable* tables[] = {g_pEngineDx8->GetCameraCtrl(),   g_pEngineDx8->GetLightCtrl(),
-                               g_pEngineDx8->GetTextureCtrl(),  g_pEngineDx8->GetVertexCtrl(),
-                               g_pEngineDx8->GetMaterialCtrl(), g_pEngineDx8->GetViewPortCtrl()};
+    // The tables the handles use (none without an engine).
+    kgObjectTable* tables[] = {kgCameraTable(), kgLightTable(),    kgTextureTable(),
+                               kgVertexTable(), kgMaterialTable(), kgViewPortTable()};
     for (kgObjectTable* table : tables)
         if (table)
             table->Purge();
 }
 
-pvwParkInterface::pvwParkInterface(vwmParkRequests* requests) : m_pRequests(requests)
+pvwParkInterface::pvwParkInterface(vwmParkRequests* requests, kgEngineDx8* engine)
+    : m_pRequests(requests), m_pEngine(engine)
 {
     m_Text.Reserve(256);
     m_TextW.Reserve(256);
@@ -532,22 +531,22 @@ void pvwParkInterface::UpdateCounters()
 
 void pvwParkInterface::Draw()
 {
-    if (!g_pEngineDx8)
+    if (!m_pEngine)
         return;
-    g_pEngineDx8->BeginScene();
-    g_pEngineDx8->ClearZ(1.0f);
-    g_pEngineDx8->Clear();
+    m_pEngine->BeginScene();
+    m_pEngine->ClearZ(1.0f);
+    m_pEngine->Clear();
     koWidgetManager::Draw();
     if (m_pCursors)
         m_pCursors->Draw();
-    kgEngineStateCtrl* states = g_pEngineDx8->GetStateCtrl();
+    kgEngineStateCtrl* states = m_pEngine->GetStateCtrl();
     auto flushPark = [](std::int32_t key) {
         if (g_pRSIDBank)
             g_pRSIDBank->Flush(key);
     };
-    auto flushNamed = [states](kgNamedState set) {
+    auto flushNamed = [this, states](kgNamedState set) {
         if (states)
-            g_pEngineDx8->FlushRenderState(states->GetNamed(set));
+            m_pEngine->FlushRenderState(states->GetNamed(set));
     };
     for (std::int32_t key : {3, 10, 4, 5, 6, 11, 0, 9})
         flushPark(key);
@@ -561,8 +560,8 @@ void pvwParkInterface::Draw()
     for (kgNamedState set : {kgSTATE_SET_SHAPE_COLOR_2D, kgSTATE_SET_SHAPE_TEXTURE_2D, kgSTATE_SET_SHAPE_ALPHA,
                              kgSTATE_SET_SHAPE_COLOR_ALPHA_2D, kgSTATE_SET_SHAPE_TEXTURE_ALPHA_2D})
         flushNamed(set);
-    g_pEngineDx8->EndScene();
-    g_pEngineDx8->Present();
+    m_pEngine->EndScene();
+    m_pEngine->Present();
     if (m_pRenderView)
         m_pRenderView->EndFrame();
 }

@@ -24,6 +24,7 @@
 #include "graph/kgTextureCtrl.h"
 #include "overlay_widget/koWidgetManager.h"
 
+class kgEngineDx8;
 class anmAnimationManager;
 class apBehaviorManager;
 class bvwCursorManager;
@@ -95,7 +96,9 @@ public:
     using SaveHandler = void (*)(const char* fileName, const krStringW& displayName, void* user);
     using LoadHandler = void (*)(const char* filePath, void* user);
 
-    explicit pvwParkInterface(vwmParkRequests* requests);
+    // The engine (null: none) is the one the park interface draws its frames
+    // with.
+    pvwParkInterface(vwmParkRequests* requests, kgEngineDx8* engine);
     ~pvwParkInterface() override;
     pvwParkInterface(const pvwParkInterface&) = delete;
     pvwParkInterface& operator=(const pvwParkInterface&) = delete;
@@ -215,6 +218,7 @@ private:
     lpScheduler* m_pScheduler = nullptr;
     spParkClock* m_pClock = nullptr;
     vwmParkRequests* m_pRequests = nullptr;
+    kgEngineDx8* m_pEngine = nullptr;
     Sound* m_pSound = nullptr;
     bvwMessagePanel* m_pWarningPanel = nullptr;
     bvwRequestPanel* m_pRequestPanel = nullptr;

@@ -17,7 +17,7 @@ port::HWND vwmInterfaceController::GetRenderWindow()
     return g_pEngineDx8 ? g_pEngineDx8->GetWindow() : nullptr;
 }
 
-vwmInterfaceController::vwmInterfaceController() = default;
+vwmInterfaceController::vwmInterfaceController(kgEngineDx8* engine) : m_pEngine(engine) {}
 
 vwmInterfaceController::~vwmInterfaceController()
 {

@@ -11,6 +11,7 @@
 #include "Port/win32/Win32Message.h"
 #include "Port/win32/Win32Window.h"
 
+class kgEngineDx8;
 class koWidgetManager;
 class lpScheduler;
 class mvwMenuInterface;
@@ -51,8 +52,9 @@ struct vwmMenuRequests {
 class vwmInterfaceController {
 public:
     // Both interface pointers null, mode 0; the request records are cleared
-    // by the interface that owns them when it initialises.
-    vwmInterfaceController();
+    // by the interface that owns them when it initialises. The engine (null:
+    // none) is the one the interfaces it makes draw their frames with.
+    explicit vwmInterfaceController(kgEngineDx8* engine);
     // Deletes an interface that still exists and stops being current.
     ~vwmInterfaceController();
     vwmInterfaceController(const vwmInterfaceController&) = delete;
@@ -113,6 +115,7 @@ private:
     pvwParkInterface* m_pParkInterface = nullptr;
     mvwMenuInterface* m_pMenuInterface = nullptr;
     std::int32_t m_Mode = vwmMODE_NONE_YET;
+    kgEngineDx8* m_pEngine;
     vwmParkRequests m_ParkRequests;
     vwmMenuRequests m_MenuRequests;
 

@@ -25,7 +25,7 @@ void MenuInterfaceDraw(float, float, void* param)
 
 bool vwmInterfaceController::CreateMenuInterface(sdmAudioMenu* audio)
 {
-    mvwMenuInterface* menu = krNEW(krMEM_SLOT_OVERLAY, mvwMenuInterface, &m_MenuRequests, audio);
+    mvwMenuInterface* menu = krNEW(krMEM_SLOT_OVERLAY, mvwMenuInterface, &m_MenuRequests, audio, m_pEngine);
     if (!menu)
         return false;
     menu->Init();

@@ -5,7 +5,7 @@
 
 pvwParkInterface* vwmInterfaceController::CreateParkInterface()
 {
-    pvwParkInterface* park = krNEW(krMEM_SLOT_OVERLAY, pvwParkInterface, &m_ParkRequests);
+    pvwParkInterface* park = krNEW(krMEM_SLOT_OVERLAY, pvwParkInterface, &m_ParkRequests, m_pEngine);
     if (!park)
         return nullptr;
     park->Init();

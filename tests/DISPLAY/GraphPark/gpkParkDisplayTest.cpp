@@ -67,7 +67,7 @@ protected:
         engine->Clear();
         engine->ClearZ(1.0f);
         m_pScene->Render();
-        kgEngineFlushStateSets();
+        engine->FlushStateSets();
         engine->EndScene();
     }
     void Look(const kmVector3& from, const kmVector3& to)

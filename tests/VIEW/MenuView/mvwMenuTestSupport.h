@@ -47,7 +47,7 @@ protected:
         m_pGameData = std::make_unique<gdtGameData>(krString("data/"));
         m_pGameData->LoadIslands(false);
         m_Audio.SetEnabled(false);
-        m_pMenu = std::make_unique<mvwMenuInterface>(&m_Requests, &m_Audio);
+        m_pMenu = std::make_unique<mvwMenuInterface>(&m_Requests, &m_Audio, nullptr); // no engine: nothing drawn
         ASSERT_TRUE(m_pMenu->koWidgetManager::Init());
         // The campaign titles are texts of the menu's text file: the
         // campaigns are read once the menu's texts are loaded.

@@ -37,7 +37,7 @@ protected:
         std::filesystem::create_directories(m_Folder);
         m_pGameData = std::make_unique<gdtGameData>(krString("data/"));
         m_Audio.SetEnabled(false);
-        m_pMenu = std::make_unique<mvwMenuInterface>(&m_Requests, &m_Audio);
+        m_pMenu = std::make_unique<mvwMenuInterface>(&m_Requests, &m_Audio, m_pEngine.get());
         ASSERT_TRUE(m_pMenu->koWidgetManager::Init());
         mvwMenuSetup setup;
         setup.m_pTextFile = "DATA\\overlay\\MenuEng.loc";

@@ -43,7 +43,7 @@ protected:
             m_pScheduler->AddTask(task, &NoTask, nullptr);
         for (const char* task : kOtherTasks)
             m_pScheduler->AddTask(task, &NoTask, nullptr);
-        m_pPark = std::make_unique<pvwParkInterface>(&m_Requests);
+        m_pPark = std::make_unique<pvwParkInterface>(&m_Requests, nullptr); // no engine: nothing drawn
         ASSERT_TRUE(m_pPark->koWidgetManager::Init());
         pvwParkSetup setup;
         setup.m_pTextFile = "DATA\\overlay\\ParkEng.loc";

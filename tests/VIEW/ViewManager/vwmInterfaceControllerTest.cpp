@@ -156,7 +156,7 @@ TEST_F(vwmInterfaceControllerTest, DestroyPostsTheQuitMessage)
 
 TEST_F(vwmInterfaceControllerTest, DestroyingAMenuThatDoesNotExistStillLeavesModeNone)
 {
-    vwmInterfaceController controller;
+    vwmInterfaceController controller(nullptr); // no engine: nothing drawn
     EXPECT_EQ(controller.GetMode(), vwmMODE_NONE_YET);
     EXPECT_FALSE(controller.IsQuitRequested());
     controller.DestroyMenuInterface();

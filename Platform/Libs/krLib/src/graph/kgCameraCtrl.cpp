@@ -3,11 +3,18 @@
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
 
-kgCameraCtrl::kgCameraCtrl() : kgObjectTable("camera", &kgCameraCtrl::DeleteObject) {}
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgCameraCtrl, &kgCameraTable>(); }
+
+} // namespace
+
+kgCameraCtrl::kgCameraCtrl(kgEngineDx8& engine)
+    : kgObjectTable("camera", &kgCameraCtrl::DeleteObject), m_Engine(engine)
+{
+}
 
 void kgCameraCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgCamera*>(object)); }
-
-kgObjectTable* kgCameraTable() { return g_pEngineDx8 ? g_pEngineDx8->GetCameraCtrl() : nullptr; }
 
 namespace {
 
@@ -46,8 +53,8 @@ void kgCameraID::Create() { Adopt(krNEW(krMEM_SLOT_GRAPH, kgCamera), &kgCameraCt
 
 void kgCameraID::Use() const
 {
-    if (g_pEngineDx8)
-        if (kgEngineDrawCallCtrl* calls = g_pEngineDx8->GetDrawCallCtrl())
+    if (Engine())
+        if (kgEngineDrawCallCtrl* calls = Engine()->GetDrawCallCtrl())
             calls->GetCurrent()->SetCamera(*this);
     kgCamera* c = GetCamera();
     if (!c)
@@ -151,6 +158,6 @@ kgCameraFrustum kgCameraID::GetFrustum() const
 void kgCameraID::Apply() const
 {
     const kgCamera* c = GetCamera();
-    if (c && g_pEngineDx8)
-        g_pEngineDx8->SetCameraTransforms(*c);
+    if (c && Engine())
+        Engine()->SetCameraTransforms(*c);
 }

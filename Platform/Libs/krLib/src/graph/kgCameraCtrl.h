@@ -6,6 +6,8 @@
 #include "math/kmMatrix.h"
 #include "math/kmVector3.h"
 
+class kgEngineDx8;
+
 // A plain record: no virtual operations.
 struct kgCamera : kgTableObject {
     kmVector3 m_Position;
@@ -34,9 +36,14 @@ struct kgCameraFrustum {
 
 class kgCameraCtrl : public kgObjectTable {
 public:
-    kgCameraCtrl();
+    explicit kgCameraCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     kgCamera* Get(std::int32_t id) const { return static_cast<kgCamera*>(GetObject(id)); }
     static void DeleteObject(kgTableObject* object);
+
+private:
+    kgEngineDx8& m_Engine;
 };
 
 kgObjectTable* kgCameraTable();

@@ -2,6 +2,13 @@
 
 #include "core/krErrorRegistry.h"
 #include "graph/kgEngineDx8.h"
+#include "graph/kgObjectTable.h"
+
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgEngineDrawCallCtrl, &kgDrawCalls>(); }
+
+} // namespace
 
 using namespace port;
 
@@ -9,11 +16,9 @@ namespace {
 
 const char* const kStackTooSmall = "La pile des matrices du kgEngineDrawCallCtrl est de taille insuffisante";
 
-IDirect3DDevice8* Device() { return g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr; }
+IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
 
 } // namespace
-
-kgEngineDrawCallCtrl* kgDrawCalls() { return g_pEngineDx8 ? g_pEngineDx8->GetDrawCallCtrl() : nullptr; }
 
 // ---- one call ----
 
@@ -79,8 +84,8 @@ void kgEngineDrawCall::SetTexture(std::uint32_t stage, const kgTextureID& textur
 void kgEngineDrawCall::SetViewport(const kgViewportID& viewport)
 {
     m_Viewport = viewport;
-    if (g_pEngineDx8)
-        g_pEngineDx8->SetCurrentViewport(viewport);
+    if (Engine())
+        Engine()->SetCurrentViewport(viewport);
 }
 
 void kgEngineDrawCall::SetLight(const kgLightID& light, bool on)
@@ -131,7 +136,7 @@ void kgEngineDrawCall::Reset()
         word = 0;
     m_Material = kgMaterialID();
     m_Camera = kgCameraID();
-    m_Viewport = g_pEngineDx8 ? g_pEngineDx8->GetCurrentViewport() : kgViewportID();
+    m_Viewport = Engine() ? Engine()->GetCurrentViewport() : kgViewportID();
     for (int i = 0; i < kStages; ++i) {
         m_Texture[i] = kgTextureID();
         m_TextureMatrix[i] = -1;
@@ -217,7 +222,7 @@ void kgEngineDrawCall::Render(const kgEngineDrawCall* previous, int stages)
 
 // ---- the recorder ----
 
-kgEngineDrawCallCtrl::kgEngineDrawCallCtrl()
+kgEngineDrawCallCtrl::kgEngineDrawCallCtrl(kgEngineDx8& engine) : m_Engine(engine)
 {
     m_Calls.resize(kCallStep);
     m_VWorldM.resize(kWorldStart);

@@ -22,6 +22,8 @@
 #include "graph/kgViewPortCtrl.h"
 #include "math/kmMatrix.h"
 
+class kgEngineDx8;
+
 class kgEngineDrawCallCtrl;
 
 // One recorded call: a plain record.
@@ -103,7 +105,11 @@ public:
     static constexpr std::uint32_t kWorldStart = 2048;
     static constexpr std::uint32_t kTextureStart = 32;
 
-    kgEngineDrawCallCtrl();
+    explicit kgEngineDrawCallCtrl(kgEngineDx8& engine);
+
+    // The engine that made the table.
+
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     virtual ~kgEngineDrawCallCtrl();
     kgEngineDrawCallCtrl(const kgEngineDrawCallCtrl&) = delete;
     kgEngineDrawCallCtrl& operator=(const kgEngineDrawCallCtrl&) = delete;
@@ -163,6 +169,7 @@ private:
     std::uint32_t m_TextureTop = 0;
     int m_ReplayStages = 2;
     std::int32_t m_TriangleCount = 0;
+    kgEngineDx8& m_Engine;
 };
 
 // The engine's recorder; null while there is no engine or no recorder.

@@ -214,28 +214,42 @@ kgEngineDx8::~kgEngineDx8()
     g_pEngineDx8 = nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Where the handles find the engine's tables (and, through them, the engine
+// each table was given when it was made): null while there is no engine.
+
+kgObjectTable* kgViewPortTable() { return g_pEngineDx8 ? g_pEngineDx8->GetViewPortCtrl() : nullptr; }
+kgObjectTable* kgCameraTable() { return g_pEngineDx8 ? g_pEngineDx8->GetCameraCtrl() : nullptr; }
+kgObjectTable* kgMaterialTable() { return g_pEngineDx8 ? g_pEngineDx8->GetMaterialCtrl() : nullptr; }
+kgObjectTable* kgTextureTable() { return g_pEngineDx8 ? g_pEngineDx8->GetTextureCtrl() : nullptr; }
+kgObjectTable* kgLightTable() { return g_pEngineDx8 ? g_pEngineDx8->GetLightCtrl() : nullptr; }
+kgObjectTable* kgVertexTable() { return g_pEngineDx8 ? g_pEngineDx8->GetVertexCtrl() : nullptr; }
+kgFontCtrl* kgFontTable() { return g_pEngineDx8 ? g_pEngineDx8->GetFontCtrl() : nullptr; }
+kgEngineStateCtrl* kgStateTable() { return g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr; }
+kgEngineDrawCallCtrl* kgDrawCalls() { return g_pEngineDx8 ? g_pEngineDx8->GetDrawCallCtrl() : nullptr; }
+
 void kgEngineDx8::CreateCtrls()
 {
     // A second call (the game's engine builds its tables before the library
     // start-up does) keeps the tables it has.
     if (m_pViewPortCtrl)
         return;
-    m_pViewPortCtrl = krNEW(krMEM_SLOT_GRAPH, kgViewPortCtrl);
+    m_pViewPortCtrl = krNEW(krMEM_SLOT_GRAPH, kgViewPortCtrl, *this);
     m_pCurrentViewport = krNEW(krMEM_SLOT_GRAPH, kgViewportID);
     m_pFullScreenViewport = krNEW(krMEM_SLOT_GRAPH, kgViewportID);
-    m_pCameraCtrl = krNEW(krMEM_SLOT_GRAPH, kgCameraCtrl);
-    m_pMaterialCtrl = krNEW(krMEM_SLOT_GRAPH_IMAGES, kgMaterialCtrl);
+    m_pCameraCtrl = krNEW(krMEM_SLOT_GRAPH, kgCameraCtrl, *this);
+    m_pMaterialCtrl = krNEW(krMEM_SLOT_GRAPH_IMAGES, kgMaterialCtrl, *this);
     CreateDefaultMaterials();
-    m_pTextureCtrl = krNEW(krMEM_SLOT_GRAPH_IMAGES, kgTextureCtrl);
-    m_pLightCtrl = krNEW(krMEM_SLOT_GRAPH, kgLightCtrl);
-    m_pVertexCtrl = krNEW(krMEM_SLOT_GRAPH_MESHES, kgVertexCtrl);
-    m_pFontCtrl = krNEW(krMEM_SLOT_GRAPH_FONTS, kgFontCtrl);
+    m_pTextureCtrl = krNEW(krMEM_SLOT_GRAPH_IMAGES, kgTextureCtrl, *this);
+    m_pLightCtrl = krNEW(krMEM_SLOT_GRAPH, kgLightCtrl, *this);
+    m_pVertexCtrl = krNEW(krMEM_SLOT_GRAPH_MESHES, kgVertexCtrl, *this);
+    m_pFontCtrl = krNEW(krMEM_SLOT_GRAPH_FONTS, kgFontCtrl, *this);
     RegisterCommands();
     ClearWindowClass();
-    m_pStateCtrl = krNEW(krMEM_SLOT_GRAPH, kgEngineStateCtrl);
+    m_pStateCtrl = krNEW(krMEM_SLOT_GRAPH, kgEngineStateCtrl, *this);
     if (m_pStateCtrl)
         m_pStateCtrl->RegisterCommands();
-    m_pDrawCallCtrl = krNEW(krMEM_SLOT_GRAPH, kgEngineDrawCallCtrl);
+    m_pDrawCallCtrl = krNEW(krMEM_SLOT_GRAPH, kgEngineDrawCallCtrl, *this);
 }
 
 void kgEngineDx8::CreateDefaultMaterials()
@@ -461,7 +475,7 @@ bool kgEngineDx8::Begin3D(HWND* window)
     if (m_pFontCtrl)
         m_pFontCtrl->SetCacheSize(1024, 32);
     m_pConsole = krNEW(krMEM_SLOT_GRAPH, kgWindowDx8);
-    m_pBatcher = krNEW(krMEM_SLOT_GRAPH, kgPrimitiveBatcher);
+    m_pBatcher = krNEW(krMEM_SLOT_GRAPH, kgPrimitiveBatcher, *this);
 
     if (m_pFullScreenViewport && m_pCurrentViewport) {
         m_pFullScreenViewport->Create();

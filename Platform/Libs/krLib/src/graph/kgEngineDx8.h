@@ -1,4 +1,4 @@
-// The graphics engine object: one per process, reached through g_pEngineDx8.
+// The graphics engine object, one per process: given to the tables and batcher it makes; g_pEngineDx8 names it.
 // It owns the Direct3D 8 object and device, the 3-D request, the object
 // tables and the engine-wide helpers.
 //
@@ -22,8 +22,11 @@
 #include "graph/kgStats.h"
 #include "graph/kgViewPortCtrl.h"
 #include "graph/kgEngineFrame.h"
+#include "math/kmMatrix.h"
 
 class kgCameraCtrl;
+class kgImageClass;
+class kgRenderStateID;
 class kgTextureCtrl;
 class kgLightCtrl;
 class kgVertexCtrl;
@@ -34,6 +37,7 @@ class kgEngineDrawCallCtrl;
 class kgPrimitiveBatcher;
 class kgWindowDx8;
 struct kgCamera;
+struct kgMaterial;
 
 // Message kinds of the graphics engine.
 constexpr std::int32_t kgERR_GRAPH = std::int32_t(0x80000100u);
@@ -220,8 +224,8 @@ public:
     void SetCurrentViewport(const kgViewportID& viewport) { *m_pCurrentViewport = viewport; }
 
     // The recording side of the frame and the end of the frame
-    // (kgEngineFrame.cpp; graph/kgEngineFrame.h says what each does and
-    // gives the shorthands the batcher and the fonts call).
+    // (kgEngineFrame.cpp; graph/kgEngineFrame.h says what each does): the
+    // one way into them.
     void SetRenderState(const kgRenderStateID& state);
     void SetWorldMatrix(const kmMatrix& matrix);
     void SetBlendMatrix(std::uint32_t index, const kmMatrix& matrix);
@@ -232,7 +236,10 @@ public:
     void SetMaterial(const kgMaterial& material);
     void DrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y);
     bool ConvertImageToBackBuffer(kgImageClass& image);
+    // Restarts the timers of the rate, the "FR:" line and the purge (they
+    // start again at the next frame end that needs them).
     void ResetFrameTimers() { m_FrameState = kgEngineFrameState(); }
+    // Frames per second and milliseconds per frame of the last rate update.
     float GetFramesPerSecond() const { return m_FrameState.m_FramesPerSecond; }
     float GetMsPerFrame() const { return m_FrameState.m_MsPerFrame; }
 

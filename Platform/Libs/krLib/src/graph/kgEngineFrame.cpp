@@ -29,76 +29,9 @@ kgFrameTimeSource s_pTimeSource = nullptr;
 
 } // namespace
 
-// ---- the shorthands ----
+// ---- the process's clock ----
 
 void kgEngineSetFrameTimeSource(kgFrameTimeSource source) { s_pTimeSource = source; }
-
-void kgEngineResetFrameTimers()
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->ResetFrameTimers();
-}
-
-float kgEngineGetFramesPerSecond() { return g_pEngineDx8 ? g_pEngineDx8->GetFramesPerSecond() : 0.0f; }
-float kgEngineGetMsPerFrame() { return g_pEngineDx8 ? g_pEngineDx8->GetMsPerFrame() : 0.0f; }
-
-void kgEngineSetRenderState(const kgRenderStateID& state)
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->SetRenderState(state);
-}
-
-void kgEngineSetWorldMatrix(const kmMatrix& matrix)
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->SetWorldMatrix(matrix);
-}
-
-void kgEngineSetBlendMatrix(std::uint32_t index, const kmMatrix& matrix)
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->SetBlendMatrix(index, matrix);
-}
-
-bool kgEngineSetTextureMatrix(std::uint32_t stage, const kmMatrix& matrix)
-{
-    return g_pEngineDx8 && g_pEngineDx8->SetTextureMatrix(stage, matrix);
-}
-
-void kgEngineDraw()
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->Draw();
-}
-
-void kgEngineFlushRenderState(const kgRenderStateID& state)
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->FlushRenderState(state);
-}
-
-void kgEngineFlushStateSets()
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->FlushStateSets();
-}
-
-void kgEngineSetMaterial(const kgMaterial& material)
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->SetMaterial(material);
-}
-
-bool kgEngineConvertImageToBackBuffer(kgImageClass& image)
-{
-    return g_pEngineDx8 && g_pEngineDx8->ConvertImageToBackBuffer(image);
-}
-
-void kgEngineDrawImage(const kgImageClass& image, std::int32_t x, std::int32_t y)
-{
-    if (g_pEngineDx8)
-        g_pEngineDx8->DrawImage(image, x, y);
-}
 
 // ---- the engine's frame operations ----
 

@@ -13,8 +13,13 @@
 #include "core/krMem.h"
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
+#include "graph/kgObjectTable.h"
 
-kgEngineStateCtrl* kgStateTable() { return g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr; }
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgEngineStateCtrl, &kgStateTable>(); }
+
+} // namespace
 
 namespace {
 
@@ -170,7 +175,7 @@ const krInstructionEntry kStateCommands[] = {
 
 // ---------------------------------------------------------------- table
 
-kgEngineStateCtrl::kgEngineStateCtrl() = default;
+kgEngineStateCtrl::kgEngineStateCtrl(kgEngineDx8& engine) : m_Engine(engine) {}
 
 kgEngineStateCtrl::~kgEngineStateCtrl()
 {
@@ -333,7 +338,7 @@ void kgEngineStateCtrl::ClearDrawLists()
 
 void kgEngineStateCtrl::FlushState(const kgRenderStateID& handle)
 {
-    if (g_pEngineDx8 && g_pEngineDx8->IsImmediateDraw())
+    if (m_Engine.IsImmediateDraw())
         return;
     if (kgEngineState* set = GetState(handle)) {
         set->Flush();
@@ -343,7 +348,7 @@ void kgEngineStateCtrl::FlushState(const kgRenderStateID& handle)
 
 void kgEngineStateCtrl::FlushOthers()
 {
-    if (g_pEngineDx8 && g_pEngineDx8->IsImmediateDraw())
+    if (m_Engine.IsImmediateDraw())
         return;
     for (auto& entry : m_Map) {
         kgEngineState* set = entry.second;
@@ -359,7 +364,7 @@ void kgEngineStateCtrl::FlushOthers()
 void kgEngineState::Apply()
 {
     kgEngineStateCtrl* table = kgStateTable();
-    Apply(g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr, table ? table->GetCensor() : nullptr);
+    Apply(Engine() ? Engine()->GetDevice() : nullptr, table ? table->GetCensor() : nullptr);
 }
 
 namespace {
@@ -415,11 +420,11 @@ void kgEngineState::Flush()
     }
     Apply();
     // a stage the set does not use never keeps the texture of an earlier call
-    port::IDirect3DDevice8* device = g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr;
+    port::IDirect3DDevice8* device = Engine() ? Engine()->GetDevice() : nullptr;
     for (int stage = m_StagesInUse; stage < 2 && device; ++stage)
         device->SetTexture(port::DWORD(stage), nullptr);
     // Each call after the first sends only what differs from the one before.
-    kgEngineDrawCallCtrl* calls = g_pEngineDx8 ? g_pEngineDx8->GetDrawCallCtrl() : nullptr;
+    kgEngineDrawCallCtrl* calls = Engine() ? Engine()->GetDrawCallCtrl() : nullptr;
     if (!calls)
         return;
     if (IsOrderFree(table ? table->GetCensor() : nullptr))

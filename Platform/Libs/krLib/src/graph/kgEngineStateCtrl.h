@@ -13,6 +13,8 @@
 #include "core/krString.h"
 #include "graph/kgEngineState.h"
 
+class kgEngineDx8;
+
 class kgEngineStateCtrl;
 
 // The engine's state-set table; null while there is no engine.
@@ -66,7 +68,9 @@ enum kgNamedState : int {
 
 class kgEngineStateCtrl {
 public:
-    kgEngineStateCtrl();
+    explicit kgEngineStateCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     virtual ~kgEngineStateCtrl();
     kgEngineStateCtrl(const kgEngineStateCtrl&) = delete;
     kgEngineStateCtrl& operator=(const kgEngineStateCtrl&) = delete;
@@ -113,4 +117,5 @@ private:
     kgRenderStateID m_Censor;
     kgEngineState* m_pCensor = nullptr;
     kgRenderStateID m_Named[kgSTATE_SET_COUNT];
+    kgEngineDx8& m_Engine;
 };

@@ -7,9 +7,7 @@
 #include "graph/kgFontDx8.h"
 #include "graph/kgImageClass.h"
 
-kgFontCtrl* kgFontTable() { return g_pEngineDx8 ? g_pEngineDx8->GetFontCtrl() : nullptr; }
-
-kgFontCtrl::kgFontCtrl() { BuildLines(); }
+kgFontCtrl::kgFontCtrl(kgEngineDx8& engine) : m_Engine(engine) { BuildLines(); }
 
 kgFontCtrl::~kgFontCtrl()
 {
@@ -51,9 +49,9 @@ void kgFontCtrl::SetCacheSize(std::int32_t width, std::int32_t height)
 {
     std::uint32_t w = width > 0 ? static_cast<std::uint32_t>(width) : 0;
     std::uint32_t h = height > 0 ? static_cast<std::uint32_t>(height) : 0;
-    if (g_pEngineDx8 && g_pEngineDx8->GetDevice()) {
-        w = std::min(w, g_pEngineDx8->GetMaxTextureWidth());
-        h = std::min(h, g_pEngineDx8->GetMaxTextureHeight());
+    if (m_Engine.GetDevice()) {
+        w = std::min(w, m_Engine.GetMaxTextureWidth());
+        h = std::min(h, m_Engine.GetMaxTextureHeight());
     }
     if (w == m_LineWidth && h == m_LineHeight)
         return;

@@ -15,6 +15,8 @@
 #include "graph/kgColor.h"
 #include "graph/kgTextureCtrl.h"
 
+class kgEngineDx8;
+
 class kgFontDx8;
 
 struct kgTextCacheLine {
@@ -34,7 +36,9 @@ public:
     static constexpr std::int64_t kLineAgeMs = 500;
 
     // Cache on, lines of 1024 x 32, 16 free lines.
-    kgFontCtrl();
+    explicit kgFontCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     // Frees every line's text and releases its texture.
     virtual ~kgFontCtrl();
     kgFontCtrl(const kgFontCtrl&) = delete;
@@ -78,6 +82,7 @@ private:
     std::uint32_t m_LineWidth = 1024;
     std::uint32_t m_LineHeight = 32;
     std::uint32_t m_LineCount = kLineCount;
+    kgEngineDx8& m_Engine;
 };
 
 // The engine's font table; null while there is no engine.

@@ -8,12 +8,20 @@
 #include "core/krWholeFile.h"
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "graph/kgEngineStateCtrl.h"
 #include "graph/kgFontCtrl.h"
 #include "graph/kgImageClass.h"
+#include "graph/kgObjectTable.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgVertexCtrl.h"
+
+namespace {
+
+// The engine the font table was given when it was made (the fonts register
+// there); null without one.
+kgEngineDx8* Engine() { return kgTableEngine<kgFontCtrl, &kgFontTable>(); }
+
+} // namespace
 
 kgFontDx8* g_pDefaultFont = nullptr;
 kgFontDx8::TimeSource kgFontDx8::s_pTimeSource = nullptr;
@@ -45,8 +53,8 @@ std::int64_t kgFontDx8::Now()
 {
     if (s_pTimeSource)
         return s_pTimeSource();
-    if (g_pEngineDx8 && g_pEngineDx8->GetClock())
-        return g_pEngineDx8->GetClock()->GetTime();
+    if (Engine() && Engine()->GetClock())
+        return Engine()->GetClock()->GetTime();
     return 0;
 }
 
@@ -233,7 +241,7 @@ void kgFontDx8::CreateTexture(kgFontTexture* record)
         return;
     record->m_Width = m_TextureWidth;
     record->m_Height = m_TextureHeight;
-    const std::uint32_t maxWidth = g_pEngineDx8 ? g_pEngineDx8->GetMaxTextureWidth() : 0;
+    const std::uint32_t maxWidth = Engine() ? Engine()->GetMaxTextureWidth() : 0;
     if (maxWidth != 0 && maxWidth < record->m_Width) {
         krREPORT(kgERR_FONT_INIT, "kgFontDx8::CreateTexture() ERROR, Texture size too big");
         record->m_Width = maxWidth;
@@ -403,7 +411,7 @@ void kgFontDx8::DrawTextW(float x, float y, float z, kgColor colour, const char1
     if (!text)
         return;
     kgFontCtrl* table = kgFontTable();
-    kgPrimitiveBatcher* batcher = g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;
+    kgPrimitiveBatcher* batcher = Engine() ? Engine()->GetPrimitiveBatcher() : nullptr;
     if (table && batcher && table->IsCacheOn()) {
         if (kgTextCacheLine* line = table->GetCacheLine(this, colour, text, size)) {
             line->m_LastUse = Now();
@@ -448,8 +456,9 @@ kgFontGlyph* kgFontDx8::StepGlyph(std::uint16_t code, float& x, float& y, float 
 template <class C>
 void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text, std::int32_t size)
 {
-    kgPrimitiveBatcher* batcher = g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;
-    kgEngineStateCtrl* states = g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr;
+    kgEngineDx8* engine = Engine();
+    kgPrimitiveBatcher* batcher = engine ? engine->GetPrimitiveBatcher() : nullptr;
+    kgEngineStateCtrl* states = engine ? engine->GetStateCtrl() : nullptr;
     if (!text || !batcher || !states)
         return;
     kgVertexPool& pool = batcher->GetTextPool();
@@ -459,7 +468,7 @@ void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text
     if (length == 0)
         return;
 
-    kgEngineSetRenderState(states->GetNamed(kgSTATE_SET_FONT));
+    engine->SetRenderState(states->GetNamed(kgSTATE_SET_FONT));
     if (size == 0)
         size = m_NativeSize;
     const bool scaled = size != m_NativeSize && m_NativeSize != 0;
@@ -485,7 +494,7 @@ void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text
             buffer->Unlock();
         if (pending && buffer) {
             buffer->UseRange(first, pending);
-            kgEngineDraw();
+            engine->Draw();
             pool.Advance(pending);
         }
         first += pending;

@@ -10,6 +10,12 @@
 
 namespace {
 
+kgEngineDx8* Engine() { return kgTableEngine<kgLightCtrl, &kgLightTable>(); }
+
+} // namespace
+
+namespace {
+
 // Versions of the saved forms (binary and text): the light's own block, and
 // the block of each kind (point, ambient) after it.
 constexpr std::int32_t kLightVersion = 1;
@@ -20,7 +26,7 @@ constexpr std::int32_t kBadText = krErrKind(0x80000030u);
 
 void Invalid(const char* kind) { krREPORT(krERR_FAILED, "Invalid Call for kgLight (only for %s)", kind); }
 
-port::IDirect3DDevice8* Device() { return g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr; }
+port::IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
 
 template <class T>
 bool Put(krStream& s, const T& v)
@@ -386,11 +392,9 @@ void kgLightAmbient::ApplyNone()
 
 // ---------------------------------------------------------------- table and handle
 
-kgLightCtrl::kgLightCtrl() : kgObjectTable("Light", &kgLightCtrl::DeleteObject) {}
+kgLightCtrl::kgLightCtrl(kgEngineDx8& engine) : kgObjectTable("Light", &kgLightCtrl::DeleteObject), m_Engine(engine) {}
 
 void kgLightCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgLight*>(object)); }
-
-kgObjectTable* kgLightTable() { return g_pEngineDx8 ? g_pEngineDx8->GetLightCtrl() : nullptr; }
 
 bool kgLightID::Write(krStream& stream) const
 {

@@ -11,6 +11,8 @@
 #include "graph/kgObjectTable.h"
 #include "math/kmVector3.h"
 
+class kgEngineDx8;
+
 class krStream;
 
 class kgLight : public kgTableObject {
@@ -106,9 +108,14 @@ public:
 
 class kgLightCtrl : public kgObjectTable {
 public:
-    kgLightCtrl();
+    explicit kgLightCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     kgLight* Get(std::int32_t id) const { return static_cast<kgLight*>(GetObject(id)); }
     static void DeleteObject(kgTableObject* object);
+
+private:
+    kgEngineDx8& m_Engine;
 };
 
 kgObjectTable* kgLightTable();

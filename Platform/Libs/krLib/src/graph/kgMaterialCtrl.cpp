@@ -4,11 +4,18 @@
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
 
-kgMaterialCtrl::kgMaterialCtrl() : kgObjectTable("material", &kgMaterialCtrl::DeleteObject) {}
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgMaterialCtrl, &kgMaterialTable>(); }
+
+} // namespace
+
+kgMaterialCtrl::kgMaterialCtrl(kgEngineDx8& engine)
+    : kgObjectTable("material", &kgMaterialCtrl::DeleteObject), m_Engine(engine)
+{
+}
 
 void kgMaterialCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgMaterial*>(object)); }
-
-kgObjectTable* kgMaterialTable() { return g_pEngineDx8 ? g_pEngineDx8->GetMaterialCtrl() : nullptr; }
 
 kgMaterialID::kgMaterialID(kgColor ambient, kgColor diffuse) { CreateAmbientDiffuse(ambient, diffuse); }
 
@@ -79,7 +86,7 @@ void kgMaterialID::ToDevice(const kgMaterial& material, port::D3DMATERIAL8* out)
 void kgMaterialID::Apply() const
 {
     const kgMaterial* m = GetMaterial();
-    port::IDirect3DDevice8* device = g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr;
+    port::IDirect3DDevice8* device = Engine() ? Engine()->GetDevice() : nullptr;
     if (!m || m->m_ID == -1 || !device)
         return;
     port::D3DMATERIAL8 record;

@@ -7,6 +7,8 @@
 #include "graph/kgColor.h"
 #include "graph/kgObjectTable.h"
 
+class kgEngineDx8;
+
 namespace port {
 struct D3DMATERIAL8;
 }
@@ -21,9 +23,14 @@ struct kgMaterial : kgTableObject {
 
 class kgMaterialCtrl : public kgObjectTable {
 public:
-    kgMaterialCtrl();
+    explicit kgMaterialCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     kgMaterial* Get(std::int32_t id) const { return static_cast<kgMaterial*>(GetObject(id)); }
     static void DeleteObject(kgTableObject* object);
+
+private:
+    kgEngineDx8& m_Engine;
 };
 
 kgObjectTable* kgMaterialTable();

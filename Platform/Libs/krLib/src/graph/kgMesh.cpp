@@ -7,10 +7,18 @@
 #include "core/krFileFunc.h"
 #include "graph/kgAnim.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgObjectTable.h"
 #include "graph/kgSkeletonResource.h"
 #include "graph/kgVMeshXMdl.h"
 #include "math/kmIntersect.h"
+
+namespace {
+
+// The engine the vertex-buffer table was given when it was made (the meshes' buffers
+// live there); null without one.
+kgEngineDx8* Engine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
+
+} // namespace
 
 namespace {
 
@@ -211,13 +219,14 @@ void kgMesh::SetupMaterial(std::uint32_t batch, const kgImportMaterial& material
 void kgMesh::RenderBatches(const kgImportVector<kgMaterialID>* materials,
                            const kgImportVector<kgRenderStateID>* states)
 {
+    kgEngineDx8* engine = Engine();
     const std::size_t batches = m_FirstIndex.size();
-    for (std::size_t b = 0; b < batches; ++b) {
+    for (std::size_t b = 0; engine && b < batches; ++b) {
         if (m_IndexCount[b] == 0)
             continue;
         const kgRenderStateID& state = states && b < states->size() ? (*states)[b] : m_RenderStates[b];
         const kgMaterialID& material = materials && b < materials->size() ? (*materials)[b] : m_Materials[b];
-        kgEngineSetRenderState(state);
+        engine->SetRenderState(state);
         material.Use();
         if (m_Textures0[b].IsEmpty())
             kgTextureID::UseNone(0);
@@ -229,7 +238,7 @@ void kgMesh::RenderBatches(const kgImportVector<kgMaterialID>* materials,
             m_Textures1[b].Use(1);
         m_Buffer.UseIndexedRange(std::uint32_t(m_LowestVertex[b]), std::uint32_t(m_VertexSpan[b]),
                                  std::uint32_t(m_FirstIndex[b]), std::uint32_t(m_IndexCount[b]));
-        kgEngineDraw();
+        engine->Draw();
     }
 }
 
@@ -238,7 +247,8 @@ void kgMesh::Draw(const kmMatrix& world, const kgImportVector<kgMaterialID>* mat
 {
     if (m_Buffer.IsEmpty())
         return;
-    kgEngineSetWorldMatrix(world);
+    if (kgEngineDx8* engine = Engine())
+        engine->SetWorldMatrix(world);
     RenderBatches(materials, states);
 }
 
@@ -294,11 +304,11 @@ void kgSkinMesh::Clear()
 
 bool kgSkinMesh::DeviceBlends(std::uint32_t matricesPerVertex, std::uint32_t paletteSize)
 {
-    if (!g_pEngineDx8 || !g_pEngineDx8->IsSoftwareVertexProcessing())
+    if (!Engine() || !Engine()->IsSoftwareVertexProcessing())
         return false;
     if (matricesPerVertex < 1 || matricesPerVertex > 4)
         return false;
-    const port::D3DCAPS8& caps = g_pEngineDx8->GetCaps();
+    const port::D3DCAPS8& caps = Engine()->GetCaps();
     return caps.MaxVertexBlendMatrices >= matricesPerVertex &&
            std::uint64_t(caps.MaxVertexBlendMatrixIndex) + 1 >= std::uint64_t(paletteSize);
 }
@@ -507,6 +517,7 @@ void kgSkinMesh::Draw(const kgSkeletonPose& pose)
 {
     if (m_Buffer.IsEmpty())
         return;
+    kgEngineDx8* engine = Engine();
     if (m_bDeviceBlend) {
         const std::uint32_t poseBones = pose.GetBoneCount();
         for (std::size_t i = 0; i < m_Offsets.size(); ++i) {
@@ -514,13 +525,15 @@ void kgSkinMesh::Draw(const kgSkeletonPose& pose)
             kmMatrix entry = m_Offsets[i];
             if (b < poseBones)
                 entry.SetProduct(pose.GetBone(b).m_World, m_Offsets[i]);
-            kgEngineSetBlendMatrix(std::uint32_t(i), entry);
+            if (engine)
+                engine->SetBlendMatrix(std::uint32_t(i), entry);
         }
     } else {
         SkinVertices(pose);
         kmMatrix identity;
         identity.SetIdentity();
-        kgEngineSetWorldMatrix(identity);
+        if (engine)
+            engine->SetWorldMatrix(identity);
         WriteSkinnedVertices();
     }
     RenderBatches(nullptr, nullptr);

@@ -13,6 +13,17 @@
 #include "core/krMem.h"
 #include "core/krMemSTL.h"
 
+class kgEngineDx8;
+
+// The engine a table was given when it was made, found through the table's
+// accessor; null while there is no table (no engine).
+template <class Table, auto Accessor>
+kgEngineDx8* kgTableEngine()
+{
+    Table* table = static_cast<Table*>(Accessor());
+    return table ? &table->GetEngine() : nullptr;
+}
+
 // The two fields of the pattern every table object carries.
 struct kgTableObject {
     std::int32_t m_ID = -1;      // -1 until the object is added to a table

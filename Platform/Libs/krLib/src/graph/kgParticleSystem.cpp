@@ -6,10 +6,15 @@
 #include "Port/crt/PortRand.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
-#include "graph/kgEngineFrame.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgObjectTable.h"
 #include "graph/kgParticleSettings.h"
 
 namespace {
+
+// The engine the vertex-buffer table was given when it was made (the
+// systems' buffers live there); null without one.
+kgEngineDx8* Engine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
 
 constexpr std::uint32_t kFormat = 0x10121;     // x y z, diffuse, u v
 constexpr std::uint32_t kUsageDynamic = 0x208; // dynamic, write-only
@@ -357,13 +362,16 @@ void kgParticleSystem::Draw(const kmMatrix& view)
         m_VertexBuffer.Unlock();
     }
 
-    kgEngineSetWorldMatrix(kmMatrix()); // the identity
+    kgEngineDx8* engine = Engine();
+    if (engine)
+        engine->SetWorldMatrix(kmMatrix()); // the identity
     if (m_QuadCount > 0) {
         s.m_Material.Use();
         s.m_Texture.Use(0);
         s.m_RenderState.Use();
         m_VertexBuffer.UseRange(0, std::uint32_t(m_QuadCount) * kVerticesPerParticle);
-        kgEngineDraw();
+        if (engine)
+            engine->Draw();
     }
     for (kgParticleSystem* child : m_Children)
         child->Draw(view);

@@ -1,7 +1,6 @@
 #include "graph/kgPrimitiveBatcher.h"
 
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "math/kmMatrix.h"
 
 namespace {
@@ -11,8 +10,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 std::uint32_t Opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return kgColor(r, g, b, 255).GetARGB(); }
 
 bool IsOpaque(kgColor c) { return c.GetAlpha() == 255; }
-
-kgEngineStateCtrl* States() { return g_pEngineDx8 ? g_pEngineDx8->GetStateCtrl() : nullptr; }
 
 // Fills a static indexed buffer of x y z + diffuse vertices.
 void BuildIndexed(kgVertexIndexed& out, const float (*positions)[3], std::uint32_t vertexCount,
@@ -75,8 +72,8 @@ kgVertex* kgVertexPool::Alloc(std::uint32_t& first, std::uint32_t count)
 
 // ---- batcher ----
 
-kgPrimitiveBatcher::kgPrimitiveBatcher()
-    : m_Fan2D(1024, kgFORMAT_2D_COLOR, kgPT_TRIANGLEFAN), m_TexturedFan2D(1024, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLEFAN),
+kgPrimitiveBatcher::kgPrimitiveBatcher(kgEngineDx8& engine)
+    : m_pEngine(&engine), m_Fan2D(1024, kgFORMAT_2D_COLOR, kgPT_TRIANGLEFAN), m_TexturedFan2D(1024, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLEFAN),
       m_Line2D(1024, kgFORMAT_2D_COLOR, kgPT_LINESTRIP), m_Text(2048, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLELIST),
       m_Line3D(1024, kgFORMAT_3D_COLOR, kgPT_LINESTRIP)
 {
@@ -140,12 +137,12 @@ void kgPrimitiveBatcher::ResetFrame()
 void kgPrimitiveBatcher::ChooseState(kgNamedState named)
 {
     if (!m_Override.IsEmpty()) {
-        kgEngineSetRenderState(m_Override);
+        m_pEngine->SetRenderState(m_Override);
         m_Override = kgRenderStateID();
         return;
     }
-    if (kgEngineStateCtrl* states = States())
-        kgEngineSetRenderState(states->GetNamed(named));
+    if (kgEngineStateCtrl* states = m_pEngine->GetStateCtrl())
+        m_pEngine->SetRenderState(states->GetNamed(named));
 }
 
 void kgPrimitiveBatcher::ChooseState(bool opaque, kgNamedState opaqueSet, kgNamedState alphaSet)
@@ -172,7 +169,7 @@ void kgPrimitiveBatcher::DrawPoly2D(const float* points, float z, std::uint32_t 
         v[i] = {points[2 * i], points[2 * i + 1], z, 1.0f, colours[i * step].GetARGB()};
     buffer->Unlock();
     buffer->UseRange(first, n);
-    kgEngineDraw();
+    m_pEngine->Draw();
     pool.Advance(n);
 }
 
@@ -279,7 +276,7 @@ void kgPrimitiveBatcher::DrawTexturedQuad2D(const float* corners, float z, const
     ChooseState(opaque, kgSTATE_SET_SHAPE_TEXTURE_2D, kgSTATE_SET_SHAPE_TEXTURE_ALPHA_2D);
     texture.Use(0);
     buffer->UseRange(first, 4);
-    kgEngineDraw();
+    m_pEngine->Draw();
     m_TexturedFan2D.Advance(4);
 }
 
@@ -304,9 +301,9 @@ std::uint32_t kgPrimitiveBatcher::DrawLine3D(const kmVector3& p0, const kmVector
     world._41 = p0.x;
     world._42 = p0.y;
     world._43 = p0.z;
-    kgEngineSetWorldMatrix(world);
+    m_pEngine->SetWorldMatrix(world);
     buffer->UseRange(first, 2);
-    kgEngineDraw();
+    m_pEngine->Draw();
     m_Line3D.Advance(2);
     return m_Line3D.GetFill();
 }
@@ -315,7 +312,7 @@ void kgPrimitiveBatcher::DrawPrebuilt(const kgVertexIndexed& buffer)
 {
     ChooseState(kgSTATE_SET_SHAPE);
     buffer.UseIndexed();
-    kgEngineDraw();
+    m_pEngine->Draw();
 }
 
 void kgPrimitiveBatcher::DrawMarker() { DrawPrebuilt(m_Marker); }
@@ -352,7 +349,7 @@ void kgPrimitiveBatcher::DrawBillboard(const kgCameraID& camera, const kmVector3
     world._41 = position.x;
     world._42 = position.y;
     world._43 = position.z;
-    kgEngineSetWorldMatrix(world);
+    m_pEngine->SetWorldMatrix(world);
     m_Quad.Use();
-    kgEngineDraw();
+    m_pEngine->Draw();
 }

@@ -29,6 +29,8 @@ constexpr std::uint32_t kgFORMAT_3D_COLOR = 0x21;       // x y z, diffuse
 constexpr std::uint32_t kgFORMAT_3D_TEXTURED = 0x10121; // x y z, diffuse, u v
 constexpr std::uint32_t kgUSAGE_DYNAMIC_WRITEONLY = 0x208;
 
+class kgEngineDx8;
+
 struct kgVertex2D {
     float x, y, z, rhw;
     std::uint32_t diffuse;
@@ -82,8 +84,9 @@ public:
     static constexpr int kTexelMode = 1;
 
     // Builds the static marker, boxes, pyramid and the billboard quad; the
-    // pools start empty.
-    kgPrimitiveBatcher();
+    // pools start empty. The engine is the one whose state sets it chooses
+    // and whose draw calls it records.
+    explicit kgPrimitiveBatcher(kgEngineDx8& engine);
     virtual ~kgPrimitiveBatcher();
     // A copy shares the buffers and starts its pools where the original's
     // are.
@@ -139,6 +142,7 @@ private:
                     bool filled);
     void DrawPrebuilt(const kgVertexIndexed& buffer);
 
+    kgEngineDx8* m_pEngine;
     kgRenderStateID m_Override;
     kgVertexIndexed m_Marker;
     kgVertexIndexed m_Box;

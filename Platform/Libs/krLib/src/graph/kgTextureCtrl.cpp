@@ -9,18 +9,23 @@
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
-#include "graph/kgEngineFrame.h"
 #include "graph/kgEngineStateCtrl.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgTextureLoadHook.h"
 #include "graph/kgVertexCtrl.h"
 #include "graph/kgViewPortCtrl.h"
 
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgTextureCtrl, &kgTextureTable>(); }
+
+} // namespace
+
 using namespace port;
 
 namespace {
 
-IDirect3DDevice8* Device() { return g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr; }
+IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
 
 std::uint32_t FloorPowerOfTwo(std::uint32_t v)
 {
@@ -110,9 +115,9 @@ void kgTextureDx8::ChooseFormatAndSize(const char*, std::int32_t& colorType, std
         width = 1;
     if (height == 0)
         height = 1;
-    if (g_pEngineDx8) {
-        const std::uint32_t maxW = g_pEngineDx8->GetMaxTextureWidth();
-        const std::uint32_t maxH = g_pEngineDx8->GetMaxTextureHeight();
+    if (Engine()) {
+        const std::uint32_t maxW = Engine()->GetMaxTextureWidth();
+        const std::uint32_t maxH = Engine()->GetMaxTextureHeight();
         if (maxW && width > maxW)
             width = maxW;
         if (maxH && height > maxH)
@@ -120,8 +125,8 @@ void kgTextureDx8::ChooseFormatAndSize(const char*, std::int32_t& colorType, std
     }
     width = FloorPowerOfTwo(width);
     height = FloorPowerOfTwo(height);
-    if (g_pEngineDx8 && !g_pEngineDx8->IsTextureFormatSupported(colorType))
-        colorType = g_pEngineDx8->ChooseTextureFormat(colorType);
+    if (Engine() && !Engine()->IsTextureFormatSupported(colorType))
+        colorType = Engine()->ChooseTextureFormat(colorType);
 }
 
 void kgTextureDx8::ReadLevel0()
@@ -420,13 +425,13 @@ void kgRenderTextureDx8::BeginRender(const kgViewportID* viewport)
         return;
     m_bRendering = true;
     // The frame's recording starts afresh, as at the engine's scene start.
-    if (kgEngineStateCtrl* states = g_pEngineDx8->GetStateCtrl())
+    if (kgEngineStateCtrl* states = Engine()->GetStateCtrl())
         states->ClearDrawLists();
-    if (kgEngineDrawCallCtrl* calls = g_pEngineDx8->GetDrawCallCtrl())
+    if (kgEngineDrawCallCtrl* calls = Engine()->GetDrawCallCtrl())
         calls->Reset();
-    if (kgPrimitiveBatcher* batcher = g_pEngineDx8->GetPrimitiveBatcher())
+    if (kgPrimitiveBatcher* batcher = Engine()->GetPrimitiveBatcher())
         batcher->ResetFrame();
-    if (kgVertexCtrl* buffers = g_pEngineDx8->GetVertexCtrl())
+    if (kgVertexCtrl* buffers = Engine()->GetVertexCtrl())
         buffers->ResetDiscard();
     DWORD flags = D3DCLEAR_TARGET;
     if (m_DepthType != 0)
@@ -440,7 +445,8 @@ void kgRenderTextureDx8::EndRender()
 {
     if (!m_bRendering)
         return;
-    kgEngineFlushStateSets();
+    if (kgEngineDx8* engine = Engine())
+        engine->FlushStateSets();
     m_bRendering = false;
     if (m_pRenderToSurface)
         m_pRenderToSurface->EndScene();
@@ -448,7 +454,10 @@ void kgRenderTextureDx8::EndRender()
 
 // ---------------------------------------------------------------- table
 
-kgTextureCtrl::kgTextureCtrl() : kgObjectTable("Texture", &kgTextureCtrl::DeleteObject) {}
+kgTextureCtrl::kgTextureCtrl(kgEngineDx8& engine)
+    : kgObjectTable("Texture", &kgTextureCtrl::DeleteObject), m_Engine(engine)
+{
+}
 
 kgTextureCtrl::~kgTextureCtrl()
 {
@@ -458,8 +467,6 @@ kgTextureCtrl::~kgTextureCtrl()
 }
 
 void kgTextureCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgTextureDx8*>(object)); }
-
-kgObjectTable* kgTextureTable() { return g_pEngineDx8 ? g_pEngineDx8->GetTextureCtrl() : nullptr; }
 
 std::int32_t kgTextureCtrl::FindByName(const char* name)
 {

@@ -12,6 +12,8 @@
 #include "graph/kgImageClass.h"
 #include "graph/kgObjectTable.h"
 
+class kgEngineDx8;
+
 namespace port {
 struct IDirect3DTexture8;
 struct IDirect3DSurface8;
@@ -110,7 +112,9 @@ public:
 
 class kgTextureCtrl : public kgObjectTable {
 public:
-    kgTextureCtrl();
+    explicit kgTextureCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     ~kgTextureCtrl() override;
     kgTextureDx8* Get(std::int32_t id) const { return static_cast<kgTextureDx8*>(GetObject(id)); }
     static void DeleteObject(kgTableObject* object);
@@ -122,6 +126,9 @@ public:
     void InvalidateDeviceObjects();
     void RestoreDeviceObjects();
     static void UnsetStage(std::uint32_t stage);
+
+private:
+    kgEngineDx8& m_Engine;
 };
 
 kgObjectTable* kgTextureTable();

@@ -8,11 +8,17 @@
 #include "graph/kgEngineDx8.h"
 #include "math/kmIntersect.h"
 
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
+
+} // namespace
+
 using namespace port;
 
 namespace {
 
-IDirect3DDevice8* Device() { return g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr; }
+IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
 
 constexpr std::uint32_t kUsageMask = 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200;
 
@@ -198,7 +204,7 @@ void kgVB::Apply()
     IDirect3DDevice8* device = Device();
     if (!device || !m_pVB)
         return;
-    device->SetRenderState(D3DRS_SOFTWAREVERTEXPROCESSING, g_pEngineDx8->IsSoftwareVertexProcessing() ? 1 : 0);
+    device->SetRenderState(D3DRS_SOFTWAREVERTEXPROCESSING, Engine()->IsSoftwareVertexProcessing() ? 1 : 0);
     static const DWORD kBlend[] = {D3DVBF_0WEIGHTS, D3DVBF_1WEIGHTS, D3DVBF_2WEIGHTS, D3DVBF_3WEIGHTS};
     if (m_BlendCount == 0) {
         device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
@@ -551,11 +557,9 @@ bool kgVIB::IntersectRay(kmVector3* hit, kmVector3* normal, const float* ray)
 
 // ---------------------------------------------------------------- table
 
-kgVertexCtrl::kgVertexCtrl() : kgObjectTable("VB", &kgVertexCtrl::DeleteObject) {}
+kgVertexCtrl::kgVertexCtrl(kgEngineDx8& engine) : kgObjectTable("VB", &kgVertexCtrl::DeleteObject), m_Engine(engine) {}
 
 void kgVertexCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgVB*>(object)); }
-
-kgObjectTable* kgVertexTable() { return g_pEngineDx8 ? g_pEngineDx8->GetVertexCtrl() : nullptr; }
 
 void kgVertexCtrl::ResetDiscard()
 {

@@ -20,6 +20,8 @@
 #include "graph/kgObjectTable.h"
 #include "math/kmVector3.h"
 
+class kgEngineDx8;
+
 namespace port {
 struct IDirect3DVertexBuffer8;
 struct IDirect3DIndexBuffer8;
@@ -170,7 +172,9 @@ public:
 
 class kgVertexCtrl : public kgObjectTable {
 public:
-    kgVertexCtrl();
+    explicit kgVertexCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     kgVB* Get(std::int32_t id) const { return static_cast<kgVB*>(GetObject(id)); }
     static void DeleteObject(kgTableObject* object);
 
@@ -180,6 +184,9 @@ public:
     void ReleaseDynamic();
     // ... and get new, zero-filled ones after it, keeping their ids.
     void RestoreDynamic();
+
+private:
+    kgEngineDx8& m_Engine;
 };
 
 kgObjectTable* kgVertexTable();

@@ -3,11 +3,18 @@
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
 
-kgViewPortCtrl::kgViewPortCtrl() : kgObjectTable("viewport", &kgViewPortCtrl::DeleteObject) {}
+namespace {
+
+kgEngineDx8* Engine() { return kgTableEngine<kgViewPortCtrl, &kgViewPortTable>(); }
+
+} // namespace
+
+kgViewPortCtrl::kgViewPortCtrl(kgEngineDx8& engine)
+    : kgObjectTable("viewport", &kgViewPortCtrl::DeleteObject), m_Engine(engine)
+{
+}
 
 void kgViewPortCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgViewPort*>(object)); }
-
-kgObjectTable* kgViewPortTable() { return g_pEngineDx8 ? g_pEngineDx8->GetViewPortCtrl() : nullptr; }
 
 void kgViewportID::Create()
 {
@@ -47,16 +54,16 @@ std::int32_t kgViewportID::GetHeight() const
 
 void kgViewportID::Use() const
 {
-    if (!g_pEngineDx8)
+    if (!Engine())
         return;
-    if (kgEngineDrawCallCtrl* calls = g_pEngineDx8->GetDrawCallCtrl())
+    if (kgEngineDrawCallCtrl* calls = Engine()->GetDrawCallCtrl())
         calls->GetCurrent()->SetViewport(*this);
-    g_pEngineDx8->SetCurrentViewport(*this);
+    Engine()->SetCurrentViewport(*this);
 }
 
 void kgViewportID::Apply() const
 {
     const kgViewPort* v = GetViewPort();
-    if (v && g_pEngineDx8)
-        g_pEngineDx8->SetViewportOnDevice(*v);
+    if (v && Engine())
+        Engine()->SetViewportOnDevice(*v);
 }

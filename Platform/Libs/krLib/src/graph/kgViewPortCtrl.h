@@ -5,6 +5,8 @@
 
 #include "graph/kgObjectTable.h"
 
+class kgEngineDx8;
+
 struct kgViewPort : kgTableObject {
     std::int32_t m_X = 0;
     std::int32_t m_Y = 0;
@@ -18,9 +20,14 @@ struct kgViewPort : kgTableObject {
 
 class kgViewPortCtrl : public kgObjectTable {
 public:
-    kgViewPortCtrl();
+    explicit kgViewPortCtrl(kgEngineDx8& engine);
+    // The engine that made the table.
+    kgEngineDx8& GetEngine() const { return m_Engine; }
     kgViewPort* Get(std::int32_t id) const { return static_cast<kgViewPort*>(GetObject(id)); }
     static void DeleteObject(kgTableObject* object);
+
+private:
+    kgEngineDx8& m_Engine;
 };
 
 // The engine's viewport table; null while there is no engine.

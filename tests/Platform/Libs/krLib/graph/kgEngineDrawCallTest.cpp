@@ -59,7 +59,7 @@ TEST_F(kgDrawCallTest, CommittedSettingsCarryOverAndTheSceneStartResets)
     camera.Create();
     call->SetMaterial(material);
     call->SetCamera(camera);
-    kgEngineSetWorldMatrix(Translation(5.0f));
+    m_pEngine->SetWorldMatrix(Translation(5.0f));
     m_pCalls->Next();
     call = m_pCalls->GetCurrent();
     EXPECT_EQ(m_pCalls->GetCurrentIndex(), 1u);
@@ -115,10 +115,10 @@ TEST_F(kgDrawCallTest, CallsAndStacksGrowWithTheirReports)
 
 TEST_F(kgDrawCallTest, BlendPaletteSpansTheHighestEntryAndLaterMatricesFollowIt)
 {
-    kgEngineSetWorldMatrix(Translation(1.0f)); // one matrix before the palette
+    m_pEngine->SetWorldMatrix(Translation(1.0f)); // one matrix before the palette
     kgEngineDrawCall* call = m_pCalls->GetCurrent();
-    kgEngineSetBlendMatrix(3, Translation(30.0f));
-    kgEngineSetBlendMatrix(0, Translation(10.0f));
+    m_pEngine->SetBlendMatrix(3, Translation(30.0f));
+    m_pEngine->SetBlendMatrix(0, Translation(10.0f));
     const std::uint32_t start = m_pCalls->GetPaletteStart();
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(call->GetWorldIndex(), start);
@@ -129,10 +129,10 @@ TEST_F(kgDrawCallTest, BlendPaletteSpansTheHighestEntryAndLaterMatricesFollowIt)
 
     // The next call opens its own palette; a plain matrix goes past it.
     m_pCalls->Next();
-    kgEngineSetWorldMatrix(Translation(2.0f));
+    m_pEngine->SetWorldMatrix(Translation(2.0f));
     EXPECT_EQ(m_pCalls->GetCurrent()->GetWorldIndex(), start + 4);
-    EXPECT_TRUE(kgEngineSetTextureMatrix(1, Translation(7.0f)));
-    EXPECT_FALSE(kgEngineSetTextureMatrix(2, Translation(7.0f)));
+    EXPECT_TRUE(m_pEngine->SetTextureMatrix(1, Translation(7.0f)));
+    EXPECT_FALSE(m_pEngine->SetTextureMatrix(2, Translation(7.0f)));
     EXPECT_EQ(m_pCalls->GetCurrent()->GetTextureMatrixIndex(1), 0);
 }
 

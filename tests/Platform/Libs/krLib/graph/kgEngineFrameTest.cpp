@@ -138,7 +138,7 @@ TEST_F(kgEngineFrame, StateSetsReplayInTheFixedOrderSendingOnlyWhatChanges)
     Batcher().DrawRect2D(p0, p1, 0.5f, kgColor(255, 0, 0), true);
     kmMatrix world;
     world.SetIdentity();
-    kgEngineSetWorldMatrix(world);
+    m_pEngine->SetWorldMatrix(world);
     Batcher().DrawBox();
     const std::uint32_t recorded = Calls().GetCurrentIndex();
     EXPECT_EQ(recorded, 6u);
@@ -320,7 +320,7 @@ TEST_F(kgEngineFrame, FrameRateLineEveryTenSecondsAndStatisticsInTheFontSet)
     ASSERT_EQ(reports.Reports().size(), 2u);
     EXPECT_EQ(reports.Reports()[0].text.rfind("FR: ", 0), 0u);
     EXPECT_NE(reports.Reports()[0].text.find(" fps "), std::string::npos);
-    EXPECT_GT(kgEngineGetFramesPerSecond(), 0.0f);
+    EXPECT_GT(m_pEngine->GetFramesPerSecond(), 0.0f);
 
     m_pEngine->SetStatsDisplay(true);
     Begin();
@@ -343,17 +343,17 @@ TEST_F(kgEngineFrame, DrawImageCopiesTheVisiblePartOutsideAScene)
             reinterpret_cast<std::uint32_t*>(image.GetRow(y))[x] = 0xFF000000u | (x * 16u) << 16 | (y * 100u);
     Begin();
     End();
-    kgEngineDrawImage(image, -10, 5);
+    m_pEngine->DrawImage(image, -10, 5);
     EXPECT_TRUE(Near(Pixel(0, 5), 0xA00000, 0));  // the eleventh column at 0
     EXPECT_TRUE(Near(Pixel(5, 6), 0xF00064, 0));  // the last column
     EXPECT_TRUE(Near(Pixel(6, 5), kBackground & 0xFFFFFF, 0));
-    kgEngineDrawImage(image, kWidth, 20);
-    kgEngineDrawImage(image, kWidth - 4, kHeight - 1); // clipped right and below
+    m_pEngine->DrawImage(image, kWidth, 20);
+    m_pEngine->DrawImage(image, kWidth - 4, kHeight - 1); // clipped right and below
     EXPECT_TRUE(Near(Pixel(kWidth - 1, kHeight - 1), 0x300000, 0));
 
     // Inside a scene nothing is copied.
     m_pEngine->BeginScene();
-    kgEngineDrawImage(image, 40, 30);
+    m_pEngine->DrawImage(image, 40, 30);
     m_pEngine->EndScene();
     EXPECT_TRUE(Near(Pixel(40, 30), kBackground & 0xFFFFFF, 0));
 }
@@ -362,7 +362,7 @@ TEST_F(kgEngineFrame, DeviceMaterialFromTheMaterialColours)
 {
     kgMaterial material;
     material.m_Diffuse = kgColor(255, 128, 0);
-    kgEngineSetMaterial(material);
+    m_pEngine->SetMaterial(material);
     D3DMATERIAL8 out{};
     m_pEngine->GetDevice()->GetMaterial(&out);
     EXPECT_NEAR(out.Diffuse.r, 0.99613f, 1e-5f);
@@ -377,7 +377,7 @@ TEST_F(kgEngineFrame, FlushingOneSetReplaysItAtOnceAndEmptiesIt)
     Recording device(*m_pEngine);
     Batcher().DrawRect2D(p0, p1, 0.5f, kgColor(0, 0, 255), true);
     EXPECT_EQ(device->Count("DrawPrimitive"), 0u);
-    kgEngineFlushRenderState(States().GetNamed(kgSTATE_SET_SHAPE_COLOR_2D));
+    m_pEngine->FlushRenderState(States().GetNamed(kgSTATE_SET_SHAPE_COLOR_2D));
     EXPECT_EQ(device->Count("DrawPrimitive"), 1u);
     EXPECT_EQ(States().GetState(States().GetNamed(kgSTATE_SET_SHAPE_COLOR_2D))->GetDrawCount(), 0);
     End();

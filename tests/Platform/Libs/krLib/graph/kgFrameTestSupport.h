@@ -98,7 +98,6 @@ protected:
         Clock() = 1000;
         kgEngineSetFrameTimeSource(&ReadClock);
         kgFontDx8::SetTimeSource(&ReadClock);
-        kgEngineResetFrameTimers();
         m_pEngine = std::make_unique<kgFrameEngine>();
         m_pEngine->CreateCtrls();
         m_pEngine->SetWindowRect(0, 0, kWidth, kHeight);
@@ -114,7 +113,8 @@ protected:
         port::d3d8::SimulateDeviceLost(false);
         kgEngineSetFrameTimeSource(nullptr);
         kgFontDx8::SetTimeSource(nullptr);
-        kgEngineResetFrameTimers();
+        if (m_pEngine)
+            m_pEngine->ResetFrameTimers();
         kgCloseEngineWindow(m_pEngine);
     }
 

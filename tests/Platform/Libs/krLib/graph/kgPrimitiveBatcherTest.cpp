@@ -99,7 +99,7 @@ TEST_F(kgBatcherTest, EachPrimitiveGoesToItsStateSetOrToTheOverride)
     // nor clears it.
     kgCameraID camera;
     camera.Create();
-    kgEngineSetRenderState(States().GetNamed(kgSTATE_SET_TEXTURE));
+    m_pEngine->SetRenderState(States().GetNamed(kgSTATE_SET_TEXTURE));
     Batcher().SetOverrideState(States().GetNamed(kgSTATE_SET_SKYBOX));
     Batcher().DrawBillboard(camera, kmVector3(0, 0, 0), 1, 1, 0);
     EXPECT_EQ(ListCount(kgSTATE_SET_TEXTURE), 1);
