@@ -17,12 +17,15 @@
 // and none of the park's simulation: the ratio is the program's cost of a
 // frame over the least the same pixels cost.
 //
-// After the table the port's frame is broken down by scheduler task (mean
-// milliseconds per frame). TAVO_BENCH_FRAME=<file.ppm> writes the port's
-// frame after the warm-up (the same frame on every run: fixed clock and seed)
-// and the baseline's frame beside it (<file.ppm>.baseline.ppm), to compare
-// a change's pixels with the frame before it. TAVO_BENCH_BATCHES=1 lists the
-// baseline's batches (render states, textures, triangles).
+// Each case also gives cpu_ms, the CPU time of all the process's threads (the
+// renderer's workers too) per frame, which a shared machine's load moves less
+// than the wall time. After the table the port's frame is broken down by
+// scheduler task (mean milliseconds per frame). TAVO_BENCH_FRAME=<file.ppm>
+// writes the port's frame after the warm-up (the same frame on every run:
+// fixed clock and seed) and the baseline's frame beside it
+// (<file.ppm>.baseline.ppm), to compare a change's pixels with the frame
+// before it. TAVO_BENCH_BATCHES=1 lists the baseline's batches (render
+// states, textures, camera, triangles).
 //
 // Run from the repository root. The off-screen video driver and the null
 // sound driver are used unless others are set.
@@ -44,6 +47,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <time.h>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -389,6 +394,16 @@ std::int64_t g_TaskFrames = 0;
 // ---------------------------------------------------------------- the timed
 // cases
 
+// CPU time of the whole process (the main thread and the renderer's threads)
+// in milliseconds: on a shared machine it moves less with the other loads
+// than the wall time does.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void WriteFrame(const char* path, const std::vector<std::uint32_t>& rgb, int width, int height, bool bottomUp)
 {
     std::FILE* file = std::fopen(path, "wb");
@@ -418,6 +433,7 @@ void BM_ParkPort(benchmark::State& state)
     // the table reports.
     g_TaskMs.assign(std::size_t(scheduler->GetTaskCount()), 0.0);
     g_TaskFrames = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         if (!g_pDriver->Step()) {
             state.SkipWithError("the program ended");
@@ -434,6 +450,8 @@ void BM_ParkPort(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void PrintTaskBreakdown()
@@ -458,9 +476,10 @@ void RecordFrame()
     port::d3d8::SetDrawObserver(nullptr, nullptr);
     if (std::getenv("TAVO_BENCH_BATCHES"))
         for (const auto& [k, v] : g_pRecorded->batches)
-            std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u: %zu tris\n", k.rhw,
-                        k.lit, k.fog, k.blend, unsigned(k.src), unsigned(k.dst), k.alphaTest, k.zTest, k.zWrite,
-                        unsigned(k.cull), k.tex0, k.tex1, v.size() / 3);
+            std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u camera %zu: "
+                        "%zu tris\n",
+                        k.rhw, k.lit, k.fog, k.blend, unsigned(k.src), unsigned(k.dst), k.alphaTest, k.zTest, k.zWrite,
+                        unsigned(k.cull), k.tex0, k.tex1, k.camera, v.size() / 3);
     std::printf("recorded frame: %zu triangle draws, %zu triangles, %zu batches, "
                 "%zu textures, %zu lights\n",
                 g_pRecorded->draws, g_pRecorded->triangles, g_pRecorded->batches.size(), g_pRecorded->textures.size(),
@@ -656,9 +675,12 @@ void BM_ParkBaseline(benchmark::State& state)
             pixels[i] = std::uint32_t(bgra[4 * i + 2]) << 16 | std::uint32_t(bgra[4 * i + 1]) << 8 | bgra[4 * i];
         WriteFrame((std::string(path) + ".baseline.ppm").c_str(), pixels, kWidth, kHeight, true);
     }
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["draws"] = double(ranges.size());
     state.counters["triangles"] = double(all.size() / 3);
 
