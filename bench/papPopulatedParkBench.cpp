@@ -227,11 +227,12 @@ struct BatchKey {
     bool rhw, lit, fog, blend, alphaTest, zTest, zWrite;
     DWORD src, dst, alphaRef, cull, zFunc;
     UINT tex0, tex1;
+    DWORD op1; // stage 1's colour op when it has a texture
     std::size_t camera; // index of the view and projection
     auto Tie() const
     {
         return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, src, dst, alphaRef, cull, zFunc, tex0, tex1,
-                        camera);
+                        op1, camera);
     }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
 };
@@ -295,6 +296,7 @@ void Observe(const port::d3d8::DrawRecord& d, void* user)
     key.zFunc = key.zTest ? rs[port::D3DRS_ZFUNC] : 0;
     key.tex0 = d.textures[0];
     key.tex1 = d.stage1ColorOp != port::D3DTOP_DISABLE ? d.textures[1] : 0;
+    key.op1 = key.tex1 ? d.stage1ColorOp : 0;
     ReadTexture(r, key.tex0);
     ReadTexture(r, key.tex1);
     if (!l.rhw) {
@@ -476,10 +478,10 @@ void RecordFrame()
     port::d3d8::SetDrawObserver(nullptr, nullptr);
     if (std::getenv("TAVO_BENCH_BATCHES"))
         for (const auto& [k, v] : g_pRecorded->batches)
-            std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u camera %zu: "
-                        "%zu tris\n",
+            std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u op %u "
+                        "camera %zu: %zu tris\n",
                         k.rhw, k.lit, k.fog, k.blend, unsigned(k.src), unsigned(k.dst), k.alphaTest, k.zTest, k.zWrite,
-                        unsigned(k.cull), k.tex0, k.tex1, k.camera, v.size() / 3);
+                        unsigned(k.cull), k.tex0, k.tex1, unsigned(k.op1), k.camera, v.size() / 3);
     std::printf("recorded frame: %zu triangle draws, %zu triangles, %zu batches, "
                 "%zu textures, %zu lights\n",
                 g_pRecorded->draws, g_pRecorded->triangles, g_pRecorded->batches.size(), g_pRecorded->textures.size(),
@@ -500,6 +502,24 @@ GLenum BlendFactor(DWORD f)
     case port::D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
     default: return GL_ONE;
     }
+}
+
+// The second texture stage's colour op as GL's texture environment on the
+// active unit: a detail texture added signed (the terrain's), or modulated
+// (once, twice).
+void SecondStage(DWORD op)
+{
+    if (op != port::D3DTOP_ADDSIGNED && op != port::D3DTOP_MODULATE2X) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, op == port::D3DTOP_ADDSIGNED ? GL_ADD_SIGNED : GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, op == port::D3DTOP_MODULATE2X ? 2.0f : 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
 }
 
 void BM_ParkBaseline(benchmark::State& state)
@@ -617,12 +637,20 @@ void BM_ParkBaseline(benchmark::State& state)
 
     auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
     auto draw = [&] {
+        glDepthMask(GL_TRUE); // a clear writes only where the mask lets it
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::size_t camera = ~std::size_t(0);
         for (const Range& range : ranges) {
             const BatchKey& k = *range.key;
             const std::size_t c = k.rhw ? r.cameras.size() : k.camera;
             if (c != camera) {
+                // The 2-D overlay's depths (near 1) were written for the
+                // program's own order of clears and passes: it goes over the
+                // whole scene here, as it lies over it in the program's frame.
+                if (k.rhw) {
+                    glDepthMask(GL_TRUE);
+                    glClear(GL_DEPTH_BUFFER_BIT);
+                }
                 glMatrixMode(GL_PROJECTION);
                 glLoadMatrixf(k.rhw ? rhwProjection : projections[c].data());
                 glMatrixMode(GL_MODELVIEW);
@@ -645,13 +673,19 @@ void BM_ParkBaseline(benchmark::State& state)
                 glDepthFunc(GLenum(GL_NEVER + (k.zFunc > 0 ? k.zFunc - 1 : 3)));
             glDepthMask(k.zWrite ? GL_TRUE : GL_FALSE);
             toggle(GL_CULL_FACE, k.cull != port::D3DCULL_NONE);
-            glFrontFace(k.cull == port::D3DCULL_CW ? GL_CW : GL_CCW);
+            // Direct3D names the winding it culls as GL sees it in a window
+            // with y up, the baseline's (the port, drawing rows top first,
+            // turns its own front face round): D3DCULL_CCW culls what GL
+            // calls counter-clockwise.
+            glFrontFace(k.cull == port::D3DCULL_CW ? GL_CCW : GL_CW);
             for (int unit = 0; unit < 2; ++unit) {
                 const UINT t = unit ? k.tex1 : k.tex0;
                 glActiveTexture(GLenum(GL_TEXTURE0 + unit));
                 toggle(GL_TEXTURE_2D, t != 0);
                 if (t)
                     glBindTexture(GL_TEXTURE_2D, names[t]);
+                if (unit == 1 && t)
+                    SecondStage(k.op1);
             }
             glActiveTexture(GL_TEXTURE0);
             glDrawArrays(GL_TRIANGLES, range.first, range.count);
