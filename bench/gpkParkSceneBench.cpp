@@ -4,8 +4,10 @@
 //  - port: the island's landscape through the park display (terrain mesh
 //    tessellated for the park's default view, two texture stages under the
 //    park's terrain state set), recorded and replayed by the engine;
-//  - baseline: the same vertices in one static GL buffer, drawn with one
-//    texture in one call.
+//  - baseline: the same vertices in one static GL buffer, drawn in one call
+//    with the two textures the port's terrain draw had (read back from its
+//    GL), mipmapped and filtered trilinearly as the terrain's state set asks,
+//    the second (the detail) added signed on the first.
 // A frame is clear, draw, present and a wait for the GL to finish; frames are
 // warmed up before they are timed. The "fps" counter gives frames per second.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include "DISPLAY/Src/GraphPark/gpkRenderStateSet.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/d3d8/D3D8.h"
 #include "Port/win32/Win32Window.h"
 #include "SIMU/Src/SimuPark/spParkHeightmap.h"
 #include "core/krInstruction.h"
@@ -38,8 +41,44 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kWarmUp = 10;
 
-// The vertices the port drew, kept for the baseline (x, y, z, u, v).
+// The vertices the port drew, kept for the baseline (x, y, z, u0, v0, u1,
+// v1).
+constexpr int kFloats = 7;
 std::vector<float> g_Vertices;
+
+// A texture of the port's terrain draw as read back from its GL.
+struct Texels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> bgra;
+};
+Texels g_Textures[2];
+
+// Reads back the two stage textures of the frame's largest draw (the
+// terrain's), with the port's GL context current.
+void ObserveTerrain(const port::d3d8::DrawRecord& d, void* user)
+{
+    auto& most = *static_cast<port::UINT*>(user);
+    const port::UINT count = d.indices ? d.indexCount : d.count;
+    if (count <= most)
+        return;
+    most = count;
+    for (int s = 0; s < 2; ++s) {
+        Texels& t = g_Textures[s];
+        t = Texels{};
+        if (!d.textures[s])
+            continue;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, d.textures[s]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
+        if (t.width > 0 && t.height > 0) {
+            t.bgra.resize(std::size_t(t.width) * std::size_t(t.height));
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.bgra.data());
+        }
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    }
+}
 
 void Report(benchmark::State& state, std::size_t triangles)
 {
@@ -87,12 +126,13 @@ void BM_IslandPort(benchmark::State& state)
                     frame();
                 for (auto _ : state)
                     frame();
+                port::UINT most = 0;
+                port::d3d8::SetDrawObserver(&ObserveTerrain, &most);
+                frame();
+                port::d3d8::SetDrawObserver(nullptr, nullptr);
                 const gpkTerrainMesh& terrain = landscape.GetTerrain();
-                g_Vertices.clear();
-                for (std::uint32_t i = 0; i < terrain.GetVertexCount(); ++i) {
-                    const float* v = terrain.GetVertices() + std::size_t(i) * 7;
-                    g_Vertices.insert(g_Vertices.end(), {v[0], v[1], v[2], v[3], v[4]});
-                }
+                const float* v = terrain.GetVertices();
+                g_Vertices.assign(v, v + std::size_t(terrain.GetVertexCount()) * kFloats);
                 Report(state, terrain.GetVertexCount() / 3);
             }
         }
@@ -134,23 +174,36 @@ void BM_IslandBaseline(benchmark::State& state)
     SDL_GLContext context = nullptr;
     if (!tavobench::OpenBaselineContext(state, kWidth, kHeight, window, context))
         return;
-    std::vector<std::uint32_t> texels(128 * 128);
-    for (std::size_t i = 0; i < texels.size(); ++i)
-        texels[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8);
-    GLuint texture = 0, vbo = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 128, 128, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLuint textures[2] = {}, vbo = 0;
+    glGenTextures(2, textures);
+    for (int s = 0; s < 2; ++s) {
+        const Texels& t = g_Textures[s];
+        const std::uint32_t white = 0xFFFFFFFFu, grey = 0xFF808080u; // no texture: nothing added
+        glActiveTexture(GLenum(GL_TEXTURE0 + s));
+        glBindTexture(GL_TEXTURE_2D, textures[s]);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+        if (t.bgra.empty())
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, s ? &grey : &white);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.bgra.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glEnable(GL_TEXTURE_2D);
+        if (s == 1) { // the detail texture added signed: ground + detail - 0.5
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD_SIGNED);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g_Vertices.size() * sizeof(float)), g_Vertices.data(), GL_STATIC_DRAW);
-    const GLsizei count = GLsizei(g_Vertices.size() / 5);
+    const GLsizei count = GLsizei(g_Vertices.size() / kFloats);
     glViewport(0, 0, kWidth, kHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glEnable(GL_TEXTURE_2D);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const float fov = 1.0821041f, zn = 1.0f, zf = 2000.0f, t = 1.0f / std::tan(fov * 0.5f);
@@ -163,9 +216,14 @@ void BM_IslandBaseline(benchmark::State& state)
     LookAt(v, eye, at);
     glLoadMatrixf(v);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 5 * sizeof(float), nullptr);
-    glTexCoordPointer(2, GL_FLOAT, 5 * sizeof(float), reinterpret_cast<const void*>(12));
+    glVertexPointer(3, GL_FLOAT, kFloats * sizeof(float), nullptr);
+    for (int s = 0; s < 2; ++s) {
+        glClientActiveTexture(GLenum(GL_TEXTURE0 + s));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const std::size_t offset = std::size_t(3 + 2 * s) * sizeof(float);
+        glTexCoordPointer(2, GL_FLOAT, kFloats * sizeof(float), reinterpret_cast<const void*>(offset));
+    }
+    glClientActiveTexture(GL_TEXTURE0);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     auto frame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -179,7 +237,7 @@ void BM_IslandBaseline(benchmark::State& state)
         frame();
     Report(state, std::size_t(count) / 3);
     glDeleteBuffers(1, &vbo);
-    glDeleteTextures(1, &texture);
+    glDeleteTextures(2, textures);
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -17,12 +17,15 @@
 // and none of the park's simulation: the ratio is the program's cost of a
 // frame over the least the same pixels cost.
 //
-// After the table the port's frame is broken down by scheduler task (mean
-// milliseconds per frame). TAVO_BENCH_FRAME=<file.ppm> writes the port's
-// frame after the warm-up (the same frame on every run: fixed clock and seed)
-// and the baseline's frame beside it (<file.ppm>.baseline.ppm), to compare
-// a change's pixels with the frame before it. TAVO_BENCH_BATCHES=1 lists the
-// baseline's batches (render states, textures, triangles).
+// Each case also gives cpu_ms, the CPU time of all the process's threads (the
+// renderer's workers too) per frame, which a shared machine's load moves less
+// than the wall time. After the table the port's frame is broken down by
+// scheduler task (mean milliseconds per frame). TAVO_BENCH_FRAME=<file.ppm>
+// writes the port's frame after the warm-up (the same frame on every run:
+// fixed clock and seed) and the baseline's frame beside it
+// (<file.ppm>.baseline.ppm), to compare a change's pixels with the frame
+// before it. TAVO_BENCH_BATCHES=1 lists the baseline's batches (render
+// states, textures, camera, triangles).
 //
 // Run from the repository root. The off-screen video driver and the null
 // sound driver are used unless others are set.
@@ -44,6 +47,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <time.h>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -222,11 +227,12 @@ struct BatchKey {
     bool rhw, lit, fog, blend, alphaTest, zTest, zWrite;
     DWORD src, dst, alphaRef, cull, zFunc;
     UINT tex0, tex1;
+    DWORD op1; // stage 1's colour op when it has a texture
     std::size_t camera; // index of the view and projection
     auto Tie() const
     {
         return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, src, dst, alphaRef, cull, zFunc, tex0, tex1,
-                        camera);
+                        op1, camera);
     }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
 };
@@ -290,6 +296,7 @@ void Observe(const port::d3d8::DrawRecord& d, void* user)
     key.zFunc = key.zTest ? rs[port::D3DRS_ZFUNC] : 0;
     key.tex0 = d.textures[0];
     key.tex1 = d.stage1ColorOp != port::D3DTOP_DISABLE ? d.textures[1] : 0;
+    key.op1 = key.tex1 ? d.stage1ColorOp : 0;
     ReadTexture(r, key.tex0);
     ReadTexture(r, key.tex1);
     if (!l.rhw) {
@@ -389,6 +396,16 @@ std::int64_t g_TaskFrames = 0;
 // ---------------------------------------------------------------- the timed
 // cases
 
+// CPU time of the whole process (the main thread and the renderer's threads)
+// in milliseconds: on a shared machine it moves less with the other loads
+// than the wall time does.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void WriteFrame(const char* path, const std::vector<std::uint32_t>& rgb, int width, int height, bool bottomUp)
 {
     std::FILE* file = std::fopen(path, "wb");
@@ -418,6 +435,7 @@ void BM_ParkPort(benchmark::State& state)
     // the table reports.
     g_TaskMs.assign(std::size_t(scheduler->GetTaskCount()), 0.0);
     g_TaskFrames = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         if (!g_pDriver->Step()) {
             state.SkipWithError("the program ended");
@@ -434,6 +452,8 @@ void BM_ParkPort(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void PrintTaskBreakdown()
@@ -458,9 +478,10 @@ void RecordFrame()
     port::d3d8::SetDrawObserver(nullptr, nullptr);
     if (std::getenv("TAVO_BENCH_BATCHES"))
         for (const auto& [k, v] : g_pRecorded->batches)
-            std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u: %zu tris\n", k.rhw,
-                        k.lit, k.fog, k.blend, unsigned(k.src), unsigned(k.dst), k.alphaTest, k.zTest, k.zWrite,
-                        unsigned(k.cull), k.tex0, k.tex1, v.size() / 3);
+            std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u op %u "
+                        "camera %zu: %zu tris\n",
+                        k.rhw, k.lit, k.fog, k.blend, unsigned(k.src), unsigned(k.dst), k.alphaTest, k.zTest, k.zWrite,
+                        unsigned(k.cull), k.tex0, k.tex1, unsigned(k.op1), k.camera, v.size() / 3);
     std::printf("recorded frame: %zu triangle draws, %zu triangles, %zu batches, "
                 "%zu textures, %zu lights\n",
                 g_pRecorded->draws, g_pRecorded->triangles, g_pRecorded->batches.size(), g_pRecorded->textures.size(),
@@ -481,6 +502,24 @@ GLenum BlendFactor(DWORD f)
     case port::D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
     default: return GL_ONE;
     }
+}
+
+// The second texture stage's colour op as GL's texture environment on the
+// active unit: a detail texture added signed (the terrain's), or modulated
+// (once, twice).
+void SecondStage(DWORD op)
+{
+    if (op != port::D3DTOP_ADDSIGNED && op != port::D3DTOP_MODULATE2X) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, op == port::D3DTOP_ADDSIGNED ? GL_ADD_SIGNED : GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, op == port::D3DTOP_MODULATE2X ? 2.0f : 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
 }
 
 void BM_ParkBaseline(benchmark::State& state)
@@ -598,12 +637,20 @@ void BM_ParkBaseline(benchmark::State& state)
 
     auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
     auto draw = [&] {
+        glDepthMask(GL_TRUE); // a clear writes only where the mask lets it
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::size_t camera = ~std::size_t(0);
         for (const Range& range : ranges) {
             const BatchKey& k = *range.key;
             const std::size_t c = k.rhw ? r.cameras.size() : k.camera;
             if (c != camera) {
+                // The 2-D overlay's depths (near 1) were written for the
+                // program's own order of clears and passes: it goes over the
+                // whole scene here, as it lies over it in the program's frame.
+                if (k.rhw) {
+                    glDepthMask(GL_TRUE);
+                    glClear(GL_DEPTH_BUFFER_BIT);
+                }
                 glMatrixMode(GL_PROJECTION);
                 glLoadMatrixf(k.rhw ? rhwProjection : projections[c].data());
                 glMatrixMode(GL_MODELVIEW);
@@ -626,13 +673,19 @@ void BM_ParkBaseline(benchmark::State& state)
                 glDepthFunc(GLenum(GL_NEVER + (k.zFunc > 0 ? k.zFunc - 1 : 3)));
             glDepthMask(k.zWrite ? GL_TRUE : GL_FALSE);
             toggle(GL_CULL_FACE, k.cull != port::D3DCULL_NONE);
-            glFrontFace(k.cull == port::D3DCULL_CW ? GL_CW : GL_CCW);
+            // Direct3D names the winding it culls as GL sees it in a window
+            // with y up, the baseline's (the port, drawing rows top first,
+            // turns its own front face round): D3DCULL_CCW culls what GL
+            // calls counter-clockwise.
+            glFrontFace(k.cull == port::D3DCULL_CW ? GL_CCW : GL_CW);
             for (int unit = 0; unit < 2; ++unit) {
                 const UINT t = unit ? k.tex1 : k.tex0;
                 glActiveTexture(GLenum(GL_TEXTURE0 + unit));
                 toggle(GL_TEXTURE_2D, t != 0);
                 if (t)
                     glBindTexture(GL_TEXTURE_2D, names[t]);
+                if (unit == 1 && t)
+                    SecondStage(k.op1);
             }
             glActiveTexture(GL_TEXTURE0);
             glDrawArrays(GL_TRIANGLES, range.first, range.count);
@@ -656,9 +709,12 @@ void BM_ParkBaseline(benchmark::State& state)
             pixels[i] = std::uint32_t(bgra[4 * i + 2]) << 16 | std::uint32_t(bgra[4 * i + 1]) << 8 | bgra[4 * i];
         WriteFrame((std::string(path) + ".baseline.ppm").c_str(), pixels, kWidth, kHeight, true);
     }
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["draws"] = double(ranges.size());
     state.counters["triangles"] = double(all.size() / 3);
 

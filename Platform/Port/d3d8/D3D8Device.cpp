@@ -96,6 +96,9 @@ Device::~Device()
         for (auto& entry : m_Programs)
             if (entry.second.name)
                 glDeleteProgram(entry.second.name);
+        for (GLsync fence : m_FrameFences)
+            if (fence)
+                glDeleteSync(fence);
         DestroyBackBuffer();
         if (m_TargetFbo)
             glDeleteFramebuffers(1, &m_TargetFbo);
@@ -232,6 +235,7 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
     }
     m_bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
     m_bMapRange = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
+    m_bSync = epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_sync");
     m_bClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     // A context's first viewport is the size of the window's buffers. The
     // window's size may differ (an off-screen surface keeps the size it was
@@ -676,6 +680,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     if (m_bDirect) {
         // the frame is in the window already
         SDL_GL_SwapWindow(m_pWindow);
+        EndFrame();
         if (dw != w || dh != h)
             LeaveWindow(); // the window changed size: the back buffer keeps its own
         return D3D_OK;
@@ -688,9 +693,46 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
                       (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_pWindow);
+    EndFrame();
     BindTarget();
     ApplyRenderState(D3DRS_COLORWRITEENABLE);
     return D3D_OK;
+}
+
+// A fence after the frame's last command, in place of the oldest one: the
+// GL finishes commands in order, so a signalled fence vouches for every
+// frame up to its own.
+void Device::EndFrame()
+{
+    if (m_bSync) {
+        const int slot = int(m_Frame % kFrameFences);
+        if (m_FrameFences[slot])
+            glDeleteSync(m_FrameFences[slot]);
+        m_FrameFences[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        m_FenceFrames[slot] = m_Frame;
+    }
+    ++m_Frame;
+}
+
+bool Device::FrameFinished(std::uint64_t frame)
+{
+    if (frame <= m_FinishedFrame)
+        return true;
+    if (!m_bSync || frame >= m_Frame)
+        return false;
+    // The newest fence at or after the frame that has signalled, without
+    // waiting for any.
+    std::uint64_t best = 0;
+    for (int i = 0; i < kFrameFences; ++i) {
+        if (!m_FrameFences[i] || m_FenceFrames[i] < frame || m_FenceFrames[i] <= best)
+            continue;
+        const GLenum state = glClientWaitSync(m_FrameFences[i], 0, 0);
+        if (state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED)
+            best = m_FenceFrames[i];
+    }
+    if (best > m_FinishedFrame)
+        m_FinishedFrame = best;
+    return frame <= m_FinishedFrame;
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)

@@ -664,6 +664,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw(l))
         return D3D_OK;
+    m_pStream->m_Buffer.m_DrawnFrame = m_Frame;
     if (const BYTE* blended = BlendVertices(l, b.m_Shadow.data(), startVertex, count, m_StreamStride)) {
         LoadBlendedModelview();
         BindVertices(l, blended, m_StreamStride, 0);
@@ -729,6 +730,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw(l))
         return D3D_OK;
+    m_pStream->m_Buffer.m_DrawnFrame = m_Frame;
+    m_pIndices->m_Buffer.m_DrawnFrame = m_Frame;
     const std::size_t baseOffset = std::size_t(m_BaseVertex) * m_StreamStride;
     if (const BYTE* blended =
             BlendVertices(l, vb.m_Shadow.data(), m_BaseVertex + lowest, highest - lowest + 1, m_StreamStride)) {

@@ -190,6 +190,7 @@ public:
     UINT m_DirtyLow = 0, m_DirtyHigh = 0;
     bool m_bDiscard = false;     // a lock of this round asked to discard
     bool m_bSynchronised = false; // a writing lock of this round did not promise no-overwrite
+    std::uint64_t m_DrawnFrame = 0; // the device frame that last drew from the buffer, 0 none
     // Index buffers: no index written so far is above this (it may be higher
     // than the present contents need: an overwritten index never lowers it).
     std::uint32_t m_MaxIndex = 0;
@@ -319,6 +320,10 @@ public:
     bool IsLost() const { return m_bNeedsReset; }
     // glMapBufferRange is there (GL 3.0 or its extension).
     bool HasMapRange() const { return m_bMapRange; }
+    // The frame the draws now sent belong to (frames are counted by Present
+    // from 1), and whether the GL has finished every draw of a frame.
+    std::uint64_t CurrentFrame() const { return m_Frame; }
+    bool FrameFinished(std::uint64_t frame);
     // Binds the current render target's framebuffer.
     void BindTarget();
     // The back buffer's pixels in rect as A8R8G8B8, top row first, and the
@@ -438,6 +443,15 @@ private:
     std::vector<float> m_BlendScratch;
     bool m_bAnisotropy = false;
     bool m_bMapRange = false;
+    // Fences set at the end of the last presented frames (GL sync objects,
+    // when the GL has them), the frame each ends, and the last frame known
+    // finished.
+    static constexpr int kFrameFences = 4;
+    GLsync m_FrameFences[kFrameFences] = {};
+    std::uint64_t m_FenceFrames[kFrameFences] = {};
+    std::uint64_t m_Frame = 1, m_FinishedFrame = 0;
+    bool m_bSync = false;
+    void EndFrame();
 public:
     // Forgets what the draws sent: the next draw sends everything again.
     void InvalidateSentState()

@@ -359,8 +359,11 @@ void Buffer::Upload()
     m_pDevice->MakeCurrent();
     glBindBuffer(m_Target, m_Name);
     const BYTE* source = m_Shadow.data() + low;
-    if (IsDynamic() && m_bDiscard && !m_bSynchronised) {
+    if (IsDynamic() && m_bDiscard && !m_bSynchronised && !m_pDevice->FrameFinished(m_DrawnFrame)) {
         // New storage for the whole buffer: draws in flight keep the old one.
+        // (Once the GL has finished every frame that drew from the buffer,
+        // the bytes are written in place below, without new storage: a
+        // buffer rewritten in each frame is then not reallocated in each.)
         glBufferData(m_Target, GLsizeiptr(m_Length), nullptr, GL_STREAM_DRAW);
         glBufferSubData(m_Target, GLintptr(low), GLsizeiptr(bytes), source);
     } else if (IsDynamic() && !m_bSynchronised && m_pDevice->HasMapRange()) {

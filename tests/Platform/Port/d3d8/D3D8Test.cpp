@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Port/d3d8/D3D8.h"
+#include "Port/d3d8/D3D8Internal.h"
 #include "Port/win32/PortWindow.h"
 #include "support/VideoStart.h"
 
@@ -992,6 +993,45 @@ TEST_F(D3D8Test, BufferLocksOverTwoFrames)
     BYTE* data = nullptr;
     EXPECT_EQ(vb->Lock(0, 9 * sizeof(RhwVertex), &data, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(vb->Unlock(), D3DERR_INVALIDCALL);
+    m_pDevice->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
+// A dynamic buffer rewritten with a discard gets new GL storage while a
+// draw the GL has not finished may read the old one: a frame counts as
+// finished only once presented and done, never while its draws are being
+// sent. Every draw keeps the vertices it was given either way.
+TEST_F(D3D8Test, ADiscardAfterADrawOfTheFrameLeavesThatDrawItsVertices)
+{
+    auto* device = static_cast<port::d3d8::Device*>(m_pDevice);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(4 * sizeof(RhwVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kRhwFvf,
+                                            D3DPOOL_DEFAULT, &vb),
+              D3D_OK);
+    m_pDevice->SetVertexShader(kRhwFvf);
+    ASSERT_EQ(m_pDevice->SetStreamSource(0, vb, sizeof(RhwVertex)), D3D_OK);
+    const DWORD colors[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::uint64_t current = device->CurrentFrame();
+        EXPECT_FALSE(device->FrameFinished(current)) << "frame " << frame;
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        for (int q = 0; q < 3; ++q) {
+            BYTE* data = nullptr;
+            ASSERT_EQ(vb->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+            const float x = float(20 * q);
+            Quad(reinterpret_cast<RhwVertex*>(data), x, 0, x + 16, 16, colors[(q + frame) % 3]);
+            ASSERT_EQ(vb->Unlock(), D3D_OK);
+            ASSERT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        }
+        for (int q = 0; q < 3; ++q)
+            EXPECT_EQ(Pixel(20 * q + 8, 8), colors[(q + frame) % 3] & 0xFFFFFF) << "frame " << frame << " quad " << q;
+        EXPECT_FALSE(device->FrameFinished(current)) << "frame " << frame;
+        EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device->CurrentFrame(), current + 1);
+        glFinish();
+        EXPECT_TRUE(device->FrameFinished(current)) << "frame " << frame;
+        EXPECT_FALSE(device->FrameFinished(current + 1)) << "frame " << frame;
+    }
     m_pDevice->SetStreamSource(0, nullptr, 0);
     vb->Release();
 }
