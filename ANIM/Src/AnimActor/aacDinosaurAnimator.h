@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ANIM/Src/AnimManager/anmGenotypeTranslator.h"
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "core/krMemSTL.h"
 #include "math/kmMatrix.h"
 #include "math/kmVector3.h"
@@ -25,10 +26,7 @@ class spParkHeightmap;
 struct saPhenotype;
 
 // The animation port's opaque animator.
-class anmAnimator {
-public:
-    virtual ~anmAnimator() = default;
-};
+class anmAnimator : public trsAnimator {};
 
 constexpr std::int32_t aacATTACH_POINT_COUNT = 35;
 // The dummy bones adornments hang on, in attach-point order.

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 #include "SOUND/Src/AudioPark/sdpSoundSequenceBank.h"
 
@@ -21,7 +22,7 @@ struct sdpDinosaurState {
     bool m_bSecondVoice = false;
 };
 
-class sdpDinosaurSoundEmitter {
+class sdpDinosaurSoundEmitter : public trsDinosaurSound {
 public:
     // An event sounds when the animation time is this close to it.
     static constexpr float kTolerance = 0.085f;
@@ -74,7 +75,7 @@ struct sdpPersonSound {
     float m_MaxDistance = 0.0f; // also the listener range
 };
 
-class sdpPersonSoundEmitter {
+class sdpPersonSoundEmitter : public trsPersonSound {
 public:
     sdpPersonSoundEmitter(const sdpPersonSound& record, const sdpSoundContext& context, saEmployee* employee);
 
@@ -99,7 +100,7 @@ private:
     std::int32_t m_Activity = 0;
 };
 
-class sdpVisitorSoundEmitter {
+class sdpVisitorSoundEmitter : public trsVisitorSound {
 public:
     explicit sdpVisitorSoundEmitter(saVisitor* visitor) : m_pVisitor(visitor) {}
     // The visitor's ground position (the fixed one without a visitor).
