@@ -25,9 +25,6 @@ class saDinosaur;
 class spParkHeightmap;
 struct saPhenotype;
 
-// The animation port's opaque animator.
-class anmAnimator : public trsAnimator {};
-
 constexpr std::int32_t aacATTACH_POINT_COUNT = 35;
 // The dummy bones adornments hang on, in attach-point order.
 extern const char* const g_AttachPointNames[aacATTACH_POINT_COUNT];
@@ -73,7 +70,7 @@ std::int32_t aacSlotOfMotionCode(std::int32_t code);
 void aacGroundTilt(float hLeft, float hRight, float hFront, float hHind, float frontToHind, float leftToRight,
                    kmMatrix& out);
 
-class aacDinosaurAnimator : public anmAnimator {
+class aacDinosaurAnimator : public trsAnimator {
 public:
     aacDinosaurAnimator(const anmAnimatorSetup& setup, gscDinosaurElement* element, const gacDinosaurSkin* skin);
     ~aacDinosaurAnimator() override;

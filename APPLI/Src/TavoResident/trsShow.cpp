@@ -12,7 +12,7 @@ std::int32_t trsShow::s_ClassID = trsKIND_SHOW;
 
 rsResident* trsShow::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsShow); }
 
-void trsShow::Bind(stShow* show, asShowBehavior* behavior, gscElement* element, sdtAttraction* emitter)
+void trsShow::Bind(stShow* show, asShowBehavior* behavior, trsSceneElement* element, trsAttractionSound* emitter)
 {
     m_pShow = show;
     m_pBehavior = behavior;

@@ -10,7 +10,7 @@ namespace {
 
 // A selected resident's element shows its mark (the dinosaur's marker and
 // need billboard).
-void MarkElement(gscElement* element, bool mark)
+void MarkElement(trsSceneElement* element, bool mark)
 {
     if (element)
         element->SetMark(mark);
@@ -76,8 +76,9 @@ gscElement* gacDinosaurScenePort::AddDinosaur(saDinosaur* dinosaur, apDinosaurBe
     return element;
 }
 
-void gacDinosaurScenePort::RemoveDinosaur(gscElement* element)
+void gacDinosaurScenePort::RemoveDinosaur(trsSceneElement* part)
 {
+    gscElement* element = gscElement::Of(part);
     if (!element)
         return;
     --m_DinosaurCount;
@@ -99,8 +100,9 @@ void gacDinosaurScenePort::ReleaseSkin(pwdSkinSetup& skin)
     gacSetSkin(skin, nullptr);
 }
 
-void gacDinosaurScenePort::GetPosition(gscElement* element, float position[3])
+void gacDinosaurScenePort::GetPosition(trsSceneElement* part, float position[3])
 {
+    const gscElement* element = gscElement::Of(part);
     kmVector3 p(0.0f, 0.0f, 0.0f);
     if (element && element->m_pWorldMatrix)
         element->GetPosition(p);

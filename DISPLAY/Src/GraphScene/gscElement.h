@@ -45,6 +45,11 @@ public:
     // The translation row of the world matrix (only asked of elements that
     // have one).
     virtual void GetPosition(kmVector3& out) const;
+    // The element a resident's part is (the display made every scene
+    // element the park world holds).
+    static gscElement* Of(trsSceneElement* part) { return static_cast<gscElement*>(part); }
+    static const gscElement* Of(const trsSceneElement* part) { return static_cast<const gscElement*>(part); }
+
     void SetMark(bool mark) override;
     // Nothing: only a show's graphics have team borders.
     void ShowTeam(std::int32_t elementIndex, std::int32_t team) override;

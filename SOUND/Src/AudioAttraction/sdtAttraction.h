@@ -82,6 +82,10 @@ private:
 
 class sdtAttraction : public trsAttractionSound {
 public:
+    // The attraction sound a show's or fence's sound part is (the audio
+    // made it).
+    static sdtAttraction* Of(trsAttractionSound* part) { return static_cast<sdtAttraction*>(part); }
+
     static constexpr std::int32_t kMoodNormal = 0;
     static constexpr std::int32_t kMoodHappy = 1;
     static constexpr std::int32_t kMoodDissatisfied = 2;

@@ -24,6 +24,8 @@ struct sdpDinosaurState {
 
 class sdpDinosaurSoundEmitter : public trsDinosaurSound {
 public:
+    // The emitter a dinosaur resident's sound part is (the audio made it).
+    static sdpDinosaurSoundEmitter* Of(trsDinosaurSound* part) { return static_cast<sdpDinosaurSoundEmitter*>(part); }
     // An event sounds when the animation time is this close to it.
     static constexpr float kTolerance = 0.085f;
 
@@ -77,6 +79,7 @@ struct sdpPersonSound {
 
 class sdpPersonSoundEmitter : public trsPersonSound {
 public:
+    static sdpPersonSoundEmitter* Of(trsPersonSound* part) { return static_cast<sdpPersonSoundEmitter*>(part); }
     sdpPersonSoundEmitter(const sdpPersonSound& record, const sdpSoundContext& context, saEmployee* employee);
 
     void Update();
@@ -102,6 +105,7 @@ private:
 
 class sdpVisitorSoundEmitter : public trsVisitorSound {
 public:
+    static sdpVisitorSoundEmitter* Of(trsVisitorSound* part) { return static_cast<sdpVisitorSoundEmitter*>(part); }
     explicit sdpVisitorSoundEmitter(saVisitor* visitor) : m_pVisitor(visitor) {}
     // The visitor's ground position (the fixed one without a visitor).
     void GetGroundPosition(float& x, float& y) const;

@@ -380,7 +380,7 @@ public:
 };
 
 std::string g_Marks;
-void RecordMark(gscElement*, bool mark) { g_Marks += mark ? "1" : "0"; }
+void RecordMark(trsSceneElement*, bool mark) { g_Marks += mark ? "1" : "0"; }
 
 TEST_F(trsResidentTest, ObserversHearTheLifeCycleInListOrder)
 {
@@ -405,7 +405,7 @@ TEST_F(trsResidentTest, ObserversHearTheLifeCycleInListOrder)
     // Announced but no element: still nothing.
     d.OnSelect();
     int token = 0;
-    d.Bind(nullptr, reinterpret_cast<gscElement*>(&token), nullptr, nullptr, nullptr, 0, 0, 0);
+    d.Bind(nullptr, reinterpret_cast<trsSceneElement*>(&token), nullptr, nullptr, nullptr, 0, 0, 0);
     d.OnSelect();
     d.OnUnselect();
     // A second announcement keeps the id.

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::pair<std::int32_t, std::int32_t>> g_Borders;
-void RecordTeam(gscElement*, std::int32_t element, std::int32_t team) { g_Borders.emplace_back(element, team); }
+void RecordTeam(trsSceneElement*, std::int32_t element, std::int32_t team) { g_Borders.emplace_back(element, team); }
 
 class trsShowTeamsTest : public sttest::AttractionTest {
 protected:
@@ -35,7 +35,7 @@ TEST_F(trsShowTeamsTest, CagesTakeTheirTeamsAndMissingEntriesGiveTeamZero)
 
     trsShow resident;
     int token = 0;
-    resident.Bind(&show, nullptr, reinterpret_cast<gscElement*>(&token), nullptr);
+    resident.Bind(&show, nullptr, reinterpret_cast<trsSceneElement*>(&token), nullptr);
     resident.m_Teams[1] = 2;
     resident.m_Teams[3] = 1;
     g_trsDisplayHooks.SetTeam = RecordTeam;
