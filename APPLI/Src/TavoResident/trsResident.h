@@ -14,10 +14,11 @@
 // in the form must equal the class's registered id; another tag is refused
 // (it never changes the class registration).
 //
-// Display and layering: the residents sit below the park display, so the
-// two things they ask of a scene element (the selection mark, the team
-// colour of a show's cage) go through the hooks below, which the display
-// fills when it starts.
+// Display and layering: the residents sit below the park display, so they
+// hold their scene element as the park world's interface (trsSceneElement,
+// trsResidentParts.h), which the display's elements implement, and ask it
+// the two things they need (the selection mark, the team colour of a show's
+// cage) directly.
 #pragma once
 #include <cstdint>
 
@@ -43,16 +44,6 @@ constexpr std::int32_t trsKIND_BUILDING = 24;
 // Saves from this version on hold the behaviour values of shows, fences and
 // dinosaurs; older ones get simulation id + a per-class offset.
 constexpr std::int32_t trsSAVE_BEHAVIOR_VALUES = 37;
-
-// What the residents ask of the display. Null entries do nothing.
-struct trsDisplayHooks {
-    // Shows or hides the selection mark of a resident's scene element.
-    void (*SetMark)(trsSceneElement* element, bool mark) = nullptr;
-    // Colours the team border of element elementIndex of a show's scene
-    // element with the team.
-    void (*SetTeam)(trsSceneElement* showElement, std::int32_t elementIndex, std::int32_t team) = nullptr;
-};
-extern trsDisplayHooks g_trsDisplayHooks;
 
 class trsResident : public rsResident, public saIDObject {
 public:

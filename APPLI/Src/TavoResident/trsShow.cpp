@@ -114,8 +114,8 @@ void trsShow::ApplyTeams()
         if (!cage)
             continue;
         m_pShow->SetCageTeam(cage, team);
-        if (g_trsDisplayHooks.SetTeam && GetSceneElement())
-            g_trsDisplayHooks.SetTeam(GetSceneElement(), index, team);
+        if (trsSceneElement* element = GetSceneElement())
+            element->ShowTeam(index, team);
     }
 }
 

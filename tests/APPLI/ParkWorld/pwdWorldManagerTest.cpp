@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,18 +38,34 @@ constexpr int kCage = 1, kStaticBait = 3, kJudge = 7, kHuntJudge = 8;
 constexpr int kViewPoint = 5, kStand = 6, kEntrance = 10, kRestaurant = 1;
 constexpr int kKeeper = 0;
 
+// A scene element the recording scene makes: the residents ask it for
+// their selection mark and a show's team colours.
+class WorldTestElement : public trsSceneElement {
+public:
+    void SetMark(bool mark) override { marked = mark; }
+    void ShowTeam(std::int32_t, std::int32_t) override {}
+    bool marked = false;
+};
+
 // The world manager's services, recording their calls in one log and
 // answering made-up parts that nobody dereferences (show and fence
-// behaviours are none: the residents read their ids).
+// behaviours are none: the residents read their ids), except scene
+// elements, which are real.
 struct ServiceLog {
     std::vector<std::string> log;
     std::int32_t dinosaurValues[3] = {0, 0, 0};
     std::uintptr_t next = 0;
+    std::deque<WorldTestElement> elements;
 
     template <class T> T* Part(const char* what)
     {
         log.push_back(what);
         return reinterpret_cast<T*>(++next * 64u);
+    }
+    trsSceneElement* Element(const char* what)
+    {
+        log.push_back(what);
+        return &elements.emplace_back();
     }
     void Note(const char* what) { log.push_back(what); }
     int Count(const std::string& what) const
@@ -66,6 +83,7 @@ public:
 
 protected:
     template <class T> T* Part(const char* what) { return m_Log.Part<T>(what); }
+    trsSceneElement* Element(const char* what) { return m_Log.Element(what); }
     void Note(const char* what) { m_Log.Note(what); }
     ServiceLog& m_Log;
     std::vector<std::string>& log;
@@ -111,33 +129,33 @@ public:
 class RecordingScene : public Recorder, public pwdScenePort {
 public:
     using Recorder::Recorder;
-    trsSceneElement* AddDinosaur(saDinosaur*, apDinosaurBehavior*) override { return Part<trsSceneElement>("scene.AddDinosaur"); }
+    trsSceneElement* AddDinosaur(saDinosaur*, apDinosaurBehavior*) override { return Element("scene.AddDinosaur"); }
     void RemoveDinosaur(trsSceneElement*) override { Note("scene.RemoveDinosaur"); }
-    trsSceneElement* CreateDinosaurElement(saDinosaur*) override { return Part<trsSceneElement>("scene.PreviewElement"); }
+    trsSceneElement* CreateDinosaurElement(saDinosaur*) override { return Element("scene.PreviewElement"); }
     trsSceneElement* AddVisitor(const pwdVisitorRecord*, saVisitor*) override
     {
-        return Part<trsSceneElement>("scene.AddVisitor");
+        return Element("scene.AddVisitor");
     }
     void RemoveVisitor(trsSceneElement*) override { Note("scene.RemoveVisitor"); }
     trsSceneElement* AddEmployee(const pwdEmployeeRecord*, saEmployee*, const pwdDesignDataBase*) override
     {
-        return Part<trsSceneElement>("scene.AddEmployee");
+        return Element("scene.AddEmployee");
     }
     void RemoveEmployee(trsSceneElement*) override { Note("scene.RemoveEmployee"); }
-    trsSceneElement* AddAnimal(const pwdAnimalRecord*, saAnimal*) override { return Part<trsSceneElement>("scene.AddAnimal"); }
+    trsSceneElement* AddAnimal(const pwdAnimalRecord*, saAnimal*) override { return Element("scene.AddAnimal"); }
     void RemoveAnimal(trsSceneElement*) override { Note("scene.RemoveAnimal"); }
-    trsSceneElement* AddShow(const pwdWallRecord*, stShow*) override { return Part<trsSceneElement>("scene.AddShow"); }
+    trsSceneElement* AddShow(const pwdWallRecord*, stShow*) override { return Element("scene.AddShow"); }
     void RemoveShow(trsSceneElement*) override { Note("scene.RemoveShow"); }
-    trsSceneElement* AddFence(const pwdWallRecord*, stFence*) override { return Part<trsSceneElement>("scene.AddFence"); }
+    trsSceneElement* AddFence(const pwdWallRecord*, stFence*) override { return Element("scene.AddFence"); }
     void RemoveFence(trsSceneElement*) override { Note("scene.RemoveFence"); }
     void RebuildWalls(trsSceneElement*) override { Note("scene.RebuildWalls"); }
     trsSceneElement* AddBuilding(const pwdBuildingRecord*, spBuilding*) override
     {
-        return Part<trsSceneElement>("scene.AddBuilding");
+        return Element("scene.AddBuilding");
     }
     trsSceneElement* AddAnimatedBuilding(const pwdBuildingRecord*, spBuilding*, trsSceneElement*) override
     {
-        return Part<trsSceneElement>("scene.AddAnimatedBuilding");
+        return Element("scene.AddAnimatedBuilding");
     }
     void RemoveBuilding(trsSceneElement*) override { Note("scene.RemoveBuilding"); }
     void AddLandscapeObject(trsSceneElement*, const pwdFeatureRecord*, stElement*) override { Note("scene.AddObject"); }
@@ -358,6 +376,10 @@ TEST_F(pwdWorldManagerTest, ArrivalsBecomeVisitorsAndDeathsAreQueuedOnceTheParkH
     m_pSim->AddVisitorProfile(m_pWorld->GetDesignDataBase()->m_VisitorTypes[0].GetKey(), 100, 40);
     trsDinosaur* dino = m_pWorld->CreateDinosaur(Genotype("Trike"));
     m_pSelect->Select(rsResidentID(dino->GetID()));
+    // The selected dinosaur's own scene element shows the mark.
+    const auto* element = static_cast<const WorldTestElement*>(dino->GetSceneElement());
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->marked);
     spPark& park = Park();
     park.m_Arrivals.push_back(0);
     park.m_Arrivals.push_back(0);
@@ -386,6 +408,7 @@ TEST_F(pwdWorldManagerTest, ArrivalsBecomeVisitorsAndDeathsAreQueuedOnceTheParkH
     EXPECT_TRUE(m_pWorld->GetDinosaurs().empty());
     EXPECT_EQ(m_Services.Count("scene.Effect death.ini"), 1);
     EXPECT_TRUE(m_pSelect->GetSelection().empty());
+    EXPECT_FALSE(element->marked);
 
     // A visitor that has left the park goes at the next frame.
     m_pWorld->GetVisitors()[0]->GetVisitor()->m_Gone = 1;
