@@ -206,7 +206,7 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     const std::string name = WideToNarrow(bought->GetDinosaur()->m_Name).GetText();
     EXPECT_EQ(name, storeName.substr(0, 10) + "1");
     ASSERT_NE(bought->GetSceneElement(), nullptr);
-    EXPECT_FALSE(bought->GetSceneElement()->m_bEnabled) << "hidden until half of its arrival";
+    EXPECT_FALSE(gscElement::Of(bought->GetSceneElement())->m_bEnabled) << "hidden until half of its arrival";
     const spTransfer* arrival = enclosures.FindActive(bought->GetDinosaur());
     ASSERT_NE(arrival, nullptr) << "no arrival record";
     EXPECT_EQ(arrival->m_Kind, spTRANSFER_ARRIVAL);
@@ -217,11 +217,11 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
         ASSERT_TRUE(m_Driver.Step());
         arrival = enclosures.FindActive(bought->GetDinosaur());
         if (arrival && arrival->m_Elapsed <= 0.5f * arrival->m_Duration) {
-            EXPECT_FALSE(bought->GetSceneElement()->m_bEnabled) << "shown before half of its arrival";
+            EXPECT_FALSE(gscElement::Of(bought->GetSceneElement())->m_bEnabled) << "shown before half of its arrival";
         }
     }
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
-    EXPECT_TRUE(bought->GetSceneElement()->m_bEnabled);
+    EXPECT_TRUE(gscElement::Of(bought->GetSceneElement())->m_bEnabled);
     EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1) << "paid exactly once";
 
     // It is in the frame: with the clock held, hiding it changes the picture.
@@ -229,10 +229,10 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     clock->Pause();
     ASSERT_TRUE(m_Driver.Step(2));
     const std::vector<std::uint32_t> shown = Frame();
-    bought->GetSceneElement()->m_bEnabled = false;
+    gscElement::Of(bought->GetSceneElement())->m_bEnabled = false;
     ASSERT_TRUE(m_Driver.Step(2));
     const std::vector<std::uint32_t> hidden = Frame();
-    bought->GetSceneElement()->m_bEnabled = true;
+    gscElement::Of(bought->GetSceneElement())->m_bEnabled = true;
     int changed = 0;
     for (std::size_t i = 0; i < shown.size() && i < hidden.size(); ++i)
         changed += shown[i] != hidden[i];

@@ -222,7 +222,7 @@ TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatc
         ASSERT_TRUE(m_Driver.Step());
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
     ASSERT_NE(hatched->GetSceneElement(), nullptr);
-    EXPECT_TRUE(hatched->GetSceneElement()->m_bEnabled) << "the hatched dinosaur does not appear";
+    EXPECT_TRUE(gscElement::Of(hatched->GetSceneElement())->m_bEnabled) << "the hatched dinosaur does not appear";
     EXPECT_EQ(Finance().m_LaboratoryCount, 1) << "placing costs nothing";
 
     // ----- cloning: a certain success at the cloning level (the failure

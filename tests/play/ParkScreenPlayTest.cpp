@@ -204,7 +204,7 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
     Clock()->Pause();
     ASSERT_TRUE(m_Driver.Step(3));
     const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
-    gscElement* element = dinosaur->GetSceneElement();
+    gscElement* element = gscElement::Of(dinosaur->GetSceneElement());
     ASSERT_TRUE(element && element->m_pWorldMatrix);
     float px = 0.0f, py = 0.0f;
     kmVector3 at = element->m_pWorldMatrix->GetPosition();

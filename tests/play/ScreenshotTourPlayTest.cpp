@@ -154,7 +154,7 @@ protected:
     void ClickOn(trsDinosaur* dinosaur)
     {
         const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
-        gscElement* element = dinosaur ? dinosaur->GetSceneElement() : nullptr;
+        gscElement* element = dinosaur ? gscElement::Of(dinosaur->GetSceneElement()) : nullptr;
         float x = 400.0f, y = 300.0f;
         if (context && element && element->m_pWorldMatrix) {
             kmVector3 at = element->m_pWorldMatrix->GetPosition();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ANIM/Src/AnimManager/anmGenotypeTranslator.h"
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "core/krMemSTL.h"
 #include "math/kmMatrix.h"
 #include "math/kmVector3.h"
@@ -23,12 +24,6 @@ class kgSkeletonResource;
 class saDinosaur;
 class spParkHeightmap;
 struct saPhenotype;
-
-// The animation port's opaque animator.
-class anmAnimator {
-public:
-    virtual ~anmAnimator() = default;
-};
 
 constexpr std::int32_t aacATTACH_POINT_COUNT = 35;
 // The dummy bones adornments hang on, in attach-point order.
@@ -75,7 +70,7 @@ std::int32_t aacSlotOfMotionCode(std::int32_t code);
 void aacGroundTilt(float hLeft, float hRight, float hFront, float hHind, float frontToHind, float leftToRight,
                    kmMatrix& out);
 
-class aacDinosaurAnimator : public anmAnimator {
+class aacDinosaurAnimator : public trsAnimator {
 public:
     aacDinosaurAnimator(const anmAnimatorSetup& setup, gscDinosaurElement* element, const gacDinosaurSkin* skin);
     ~aacDinosaurAnimator() override;

@@ -111,17 +111,17 @@ void anmAnimationManager::RefreshTextures()
                 level->Refresh();
 }
 
-anmAnimator* anmAnimationManager::CreateAnimator(gscElement* element, const pwdSkinSetup& skin)
+trsAnimator* anmAnimationManager::CreateAnimator(trsSceneElement* element, const pwdSkinSetup& skin)
 {
     return CreateDinosaurAnimator(dynamic_cast<gscDinosaurElement*>(element), gacSkinOf(skin));
 }
 
-anmAnimator* anmAnimationManager::CreateAnimatorForLoad(gscElement* element, const pwdSkinSetup& skin)
+trsAnimator* anmAnimationManager::CreateAnimatorForLoad(trsSceneElement* element, const pwdSkinSetup& skin)
 {
     return CreateViewAnimator(dynamic_cast<gscDinosaurElement*>(element), gacSkinOf(skin));
 }
 
-void anmAnimationManager::RemoveAnimator(anmAnimator* animator)
+void anmAnimationManager::RemoveAnimator(trsAnimator* animator)
 {
     aacDinosaurAnimator* a = dynamic_cast<aacDinosaurAnimator*>(animator);
     if (a && std::find(m_Animators.begin(), m_Animators.end(), a) == m_Animators.end()) {

@@ -55,9 +55,9 @@ public:
 
     // The animation port of the world manager: the skin set-up carries the
     // skin record the scene port filled.
-    anmAnimator* CreateAnimator(gscElement* element, const pwdSkinSetup& skin) override;
-    anmAnimator* CreateAnimatorForLoad(gscElement* element, const pwdSkinSetup& skin) override;
-    void RemoveAnimator(anmAnimator* animator) override;
+    trsAnimator* CreateAnimator(trsSceneElement* element, const pwdSkinSetup& skin) override;
+    trsAnimator* CreateAnimatorForLoad(trsSceneElement* element, const pwdSkinSetup& skin) override;
+    void RemoveAnimator(trsAnimator* animator) override;
 
     const std::vector<aacDinosaurAnimator*, krMemSTLAllocator<aacDinosaurAnimator*>>& GetAnimators() const
     {

@@ -9,18 +9,16 @@
 // deletes it at shutdown.
 //
 // The display and the audio sit above the park world, so the grid reaches
-// their sectors through the interfaces below, which they implement.
+// their sectors through the interfaces below, which they implement, and
+// hands them the residents' parts as the park world's interfaces.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "APPLI/Src/TavoResident/trsMobileResident.h"
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "core/krMemSTL.h"
 
-class gscElement;
-class sdpDinosaurSoundEmitter;
-class sdpPersonSoundEmitter;
-class sdpVisitorSoundEmitter;
 class trsAnimal;
 class trsDinosaur;
 class trsEmployee;
@@ -37,14 +35,14 @@ using pwdAnimalList = std::vector<trsAnimal*, krMemSTLAllocator<trsAnimal*>>;
 class pwdDisplaySector {
 public:
     virtual ~pwdDisplaySector() = default;
-    virtual void AddDinosaur(gscElement* element) = 0;
-    virtual void RemoveDinosaur(gscElement* element) = 0;
-    virtual void AddVisitor(gscElement* graphics) = 0;
-    virtual void RemoveVisitor(gscElement* graphics) = 0;
-    virtual void AddEmployee(gscElement* graphics) = 0;
-    virtual void RemoveEmployee(gscElement* graphics) = 0;
-    virtual void AddAnimal(gscElement* graphics) = 0;
-    virtual void RemoveAnimal(gscElement* graphics) = 0;
+    virtual void AddDinosaur(trsSceneElement* element) = 0;
+    virtual void RemoveDinosaur(trsSceneElement* element) = 0;
+    virtual void AddVisitor(trsSceneElement* graphics) = 0;
+    virtual void RemoveVisitor(trsSceneElement* graphics) = 0;
+    virtual void AddEmployee(trsSceneElement* graphics) = 0;
+    virtual void RemoveEmployee(trsSceneElement* graphics) = 0;
+    virtual void AddAnimal(trsSceneElement* graphics) = 0;
+    virtual void RemoveAnimal(trsSceneElement* graphics) = 0;
 };
 
 // An audio sector of the landscape ambience: keeps the sound emitters of
@@ -52,12 +50,12 @@ public:
 class pwdAudioSector {
 public:
     virtual ~pwdAudioSector() = default;
-    virtual void AddDinosaur(sdpDinosaurSoundEmitter* emitter) = 0;
-    virtual void RemoveDinosaur(sdpDinosaurSoundEmitter* emitter) = 0;
-    virtual void AddVisitor(sdpVisitorSoundEmitter* emitter) = 0;
-    virtual void RemoveVisitor(sdpVisitorSoundEmitter* emitter) = 0;
-    virtual void AddEmployee(sdpPersonSoundEmitter* emitter) = 0;
-    virtual void RemoveEmployee(sdpPersonSoundEmitter* emitter) = 0;
+    virtual void AddDinosaur(trsDinosaurSound* emitter) = 0;
+    virtual void RemoveDinosaur(trsDinosaurSound* emitter) = 0;
+    virtual void AddVisitor(trsVisitorSound* emitter) = 0;
+    virtual void RemoveVisitor(trsVisitorSound* emitter) = 0;
+    virtual void AddEmployee(trsPersonSound* emitter) = 0;
+    virtual void RemoveEmployee(trsPersonSound* emitter) = 0;
 };
 
 // The landscape's sector array (225 sectors, index c + 15 r).

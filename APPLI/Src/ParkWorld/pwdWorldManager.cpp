@@ -328,17 +328,17 @@ trsAnimal* pwdWorldManager::CreateBaitAnimal(stElement* element, const trsFeatur
     return r;
 }
 
-anmAnimator* pwdWorldManager::CreatePreviewDinosaur(const saGenotype& genotype)
+trsAnimator* pwdWorldManager::CreatePreviewDinosaur(const saGenotype& genotype)
 {
     if (!m_pSimulation || !m_pScene || !m_pAnimation)
         return nullptr;
     saDinosaur* dinosaur = m_pSimulation->CreateStandaloneDinosaur(genotype);
     if (!dinosaur)
         return nullptr;
-    gscElement* element = m_pScene->CreateDinosaurElement(dinosaur);
+    trsSceneElement* element = m_pScene->CreateDinosaurElement(dinosaur);
     pwdSkinSetup skin;
     m_pScene->ApplySkin(dinosaur, skin);
-    anmAnimator* animator = m_pAnimation->CreateAnimatorForLoad(element, skin);
+    trsAnimator* animator = m_pAnimation->CreateAnimatorForLoad(element, skin);
     m_pScene->ReleaseSkin(skin);
     return animator;
 }
@@ -549,7 +549,7 @@ void pwdWorldManager::RotateTemplate(trsShow* show, std::int32_t rotation) const
 
 // ---------------------------------------------------------------- finders
 
-trsResident* pwdWorldManager::FindResidentByGraphic(const gscElement* element) const
+trsResident* pwdWorldManager::FindResidentByGraphic(const trsSceneElement* element) const
 {
     return FindByPart(m_Residents, element, [](const trsResident* r) { return r->GetSceneElement(); });
 }
@@ -574,7 +574,7 @@ trsEmployee* pwdWorldManager::FindEmployeeById(const saEmployee* employee) const
     return FindByPart(m_Employees, employee, [](const trsEmployee* r) { return r->GetEmployee(); });
 }
 
-trsStaticResident* pwdWorldManager::FindAttractionOfResident(gscElement* element) const
+trsStaticResident* pwdWorldManager::FindAttractionOfResident(trsSceneElement* element) const
 {
     if (!element || !m_pScene)
         return nullptr;

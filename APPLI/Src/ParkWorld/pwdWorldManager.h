@@ -94,7 +94,7 @@ public:
     trsAnimal* CreateBaitAnimal(stElement* element, const trsFeaturePlacement& placement);
     // A dinosaur outside the park for the previews: its animator (no
     // resident). Null without an animation.
-    anmAnimator* CreatePreviewDinosaur(const saGenotype& genotype);
+    trsAnimator* CreatePreviewDinosaur(const saGenotype& genotype);
 
     // Deletion: queued through the registry, done at the next flush.
     void DeleteResident(trsResident* resident);
@@ -113,12 +113,12 @@ public:
     void RotateTemplate(trsShow* show, std::int32_t rotation) const;
 
     // Finders (null when nothing matches).
-    trsResident* FindResidentByGraphic(const gscElement* element) const;
+    trsResident* FindResidentByGraphic(const trsSceneElement* element) const;
     trsDinosaur* FindDinosaurBySimu(const saDinosaur* dinosaur) const;
     trsShow* FindShowBySimu(const stShow* show) const;
     trsFence* FindFenceBySimu(const stFence* fence) const;
     trsEmployee* FindEmployeeById(const saEmployee* employee) const;
-    trsStaticResident* FindAttractionOfResident(gscElement* element) const;
+    trsStaticResident* FindAttractionOfResident(trsSceneElement* element) const;
 
     void PlayMoneyEffectOn(trsResident* resident);
     void PlayMoneyEffectAt(const float position[3]);

@@ -231,12 +231,12 @@ void pwdWorldManager::AttachDinosaur(trsDinosaur* r)
     apDinosaurBehavior* behavior = m_pBehaviors ? m_pBehaviors->AddDinosaur(dinosaur, r->m_BehaviorValue1,
                                                                             r->m_BehaviorValue3, r->m_BehaviorValue2)
                                                 : nullptr;
-    gscElement* element = m_pScene ? m_pScene->AddDinosaur(dinosaur, behavior) : nullptr;
-    sdpDinosaurSoundEmitter* emitter = m_pAudio ? m_pAudio->AddDinosaur(dinosaur) : nullptr;
+    trsSceneElement* element = m_pScene ? m_pScene->AddDinosaur(dinosaur, behavior) : nullptr;
+    trsDinosaurSound* emitter = m_pAudio ? m_pAudio->AddDinosaur(dinosaur) : nullptr;
     pwdSkinSetup skin;
     if (m_pScene)
         m_pScene->ApplySkin(dinosaur, skin);
-    anmAnimator* animator = m_pAnimation ? m_pAnimation->CreateAnimator(element, skin) : nullptr;
+    trsAnimator* animator = m_pAnimation ? m_pAnimation->CreateAnimator(element, skin) : nullptr;
     if (m_pScene)
         m_pScene->AddFXSequence(animator, dinosaur);
     std::int32_t values[3] = {r->m_BehaviorValue1, r->m_BehaviorValue2, r->m_BehaviorValue3};
@@ -257,9 +257,9 @@ void pwdWorldManager::AttachVisitor(trsVisitor* r)
         return;
     }
     apVisitorBehavior* behavior = m_pBehaviors ? m_pBehaviors->AddVisitor(visitor) : nullptr;
-    gscElement* graphics =
+    trsSceneElement* graphics =
         m_pScene ? m_pScene->AddVisitor(FindAppearance(r->m_TypeIndex, r->m_AppearanceIndex), visitor) : nullptr;
-    sdpVisitorSoundEmitter* emitter = m_pAudio ? m_pAudio->AddVisitor(visitor) : nullptr;
+    trsVisitorSound* emitter = m_pAudio ? m_pAudio->AddVisitor(visitor) : nullptr;
     r->Bind(visitor, graphics, behavior, emitter);
 }
 
@@ -274,8 +274,8 @@ void pwdWorldManager::AttachEmployee(trsEmployee* r)
     if (!employee)
         return;
     apEmployeeBehavior* behavior = m_pBehaviors ? m_pBehaviors->AddEmployee(employee) : nullptr;
-    gscElement* graphics = m_pScene ? m_pScene->AddEmployee(record, employee, m_pDesign) : nullptr;
-    sdpPersonSoundEmitter* emitter = m_pAudio ? m_pAudio->AddEmployee(record, employee) : nullptr;
+    trsSceneElement* graphics = m_pScene ? m_pScene->AddEmployee(record, employee, m_pDesign) : nullptr;
+    trsPersonSound* emitter = m_pAudio ? m_pAudio->AddEmployee(record, employee) : nullptr;
     r->Bind(employee, behavior, graphics, emitter);
 }
 
@@ -289,7 +289,7 @@ void pwdWorldManager::AttachAnimal(trsAnimal* r)
     saAnimal* animal = m_pSimulation->AddAnimal(&record->m_Data, r->m_SimulatedObjectID);
     if (!animal)
         return;
-    gscElement* graphics = m_pScene ? m_pScene->AddAnimal(record, animal) : nullptr;
+    trsSceneElement* graphics = m_pScene ? m_pScene->AddAnimal(record, animal) : nullptr;
     r->Bind(animal, r->GetFeature(), graphics);
 }
 
@@ -328,8 +328,8 @@ void pwdWorldManager::AttachShow(trsShow* r)
     asShowBehavior* behavior = m_pBehaviors ? m_pBehaviors->AddShow(show, m_pDesign->m_GeneralActions,
                                                                     m_pDesign->m_AttackActions, r->m_BehaviorValue)
                                             : nullptr;
-    gscElement* graphics = m_pScene ? m_pScene->AddShow(record, show) : nullptr;
-    sdtAttraction* sound = m_pAudio ? m_pAudio->AddShow(show, CrowdAppearance()) : nullptr;
+    trsSceneElement* graphics = m_pScene ? m_pScene->AddShow(record, show) : nullptr;
+    trsAttractionSound* sound = m_pAudio ? m_pAudio->AddShow(show, CrowdAppearance()) : nullptr;
     r->Bind(show, behavior, graphics, sound);
     PlaceSavedFeatures(r, show, "show");
 }
@@ -346,8 +346,8 @@ void pwdWorldManager::AttachFence(trsFence* r)
     asFenceBehavior* behavior = m_pBehaviors ? m_pBehaviors->AddFence(fence, m_pDesign->m_GeneralActions,
                                                                       m_pDesign->m_AttackActions, r->m_BehaviorValue)
                                              : nullptr;
-    gscElement* graphics = m_pScene ? m_pScene->AddFence(record, fence) : nullptr;
-    sdtAttraction* sound = m_pAudio ? m_pAudio->AddFence(fence, CrowdAppearance()) : nullptr;
+    trsSceneElement* graphics = m_pScene ? m_pScene->AddFence(record, fence) : nullptr;
+    trsAttractionSound* sound = m_pAudio ? m_pAudio->AddFence(fence, CrowdAppearance()) : nullptr;
     r->Bind(fence, behavior, graphics, sound);
     PlaceSavedFeatures(r, fence, "fence");
 }
@@ -371,7 +371,7 @@ void pwdWorldManager::AttachBuilding(trsBuilding* r)
                                                                attraction->GetAttraction(), r->m_SimulatedObjectID);
         if (!building)
             return;
-        gscElement* graphics =
+        trsSceneElement* graphics =
             m_pScene ? m_pScene->AddAnimatedBuilding(record, building, attraction->GetSceneElement()) : nullptr;
         if (m_pAudio && m_pAudio->IsSoundOn() && attraction->GetAttractionSound())
             m_pAudio->RegisterBoundBuilding(attraction->GetAttractionSound(), building);
@@ -382,7 +382,7 @@ void pwdWorldManager::AttachBuilding(trsBuilding* r)
         m_pSimulation->AddBuilding(r->m_X, r->m_Y, r->m_Orientation, &record->m_Data, r->m_SimulatedObjectID);
     if (!building)
         return;
-    gscElement* graphics = m_pScene ? m_pScene->AddBuilding(record, building) : nullptr;
+    trsSceneElement* graphics = m_pScene ? m_pScene->AddBuilding(record, building) : nullptr;
     r->Bind(building, graphics);
 }
 

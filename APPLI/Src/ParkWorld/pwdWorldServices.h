@@ -6,26 +6,24 @@
 // part, which is how the world runs without a display or sound.
 //
 // Records are handed whole; each subsystem reads its own part of them
-// (simulation, graphics or sound). Every part is an opaque pointer owned by its subsystem: the world manager
-// only keeps it in the resident and hands it back for release.
+// (simulation, graphics or sound). Every part is owned by its subsystem: the
+// world manager only keeps it in the resident and hands it back for release.
+// The display's, animation's and audio's parts are the park world's own
+// interfaces (trsResidentParts.h), which those subsystems derive from.
 #pragma once
 #include <cstdint>
 
-class anmAnimator;
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
+
 class apDinosaurBehavior;
 class apEmployeeBehavior;
 class apVisitorBehavior;
 class asFenceBehavior;
 class asShowBehavior;
-class gscElement;
 class saAnimal;
 class saDinosaur;
 class saEmployee;
 class saVisitor;
-class sdpDinosaurSoundEmitter;
-class sdpPersonSoundEmitter;
-class sdpVisitorSoundEmitter;
-class sdtAttraction;
 class spBuilding;
 class stAttraction;
 class stElement;
@@ -80,33 +78,33 @@ public:
 class pwdScenePort {
 public:
     virtual ~pwdScenePort() = default;
-    virtual gscElement* AddDinosaur(saDinosaur* dinosaur, apDinosaurBehavior* behavior) = 0;
-    virtual void RemoveDinosaur(gscElement* element) = 0;
+    virtual trsSceneElement* AddDinosaur(saDinosaur* dinosaur, apDinosaurBehavior* behavior) = 0;
+    virtual void RemoveDinosaur(trsSceneElement* element) = 0;
     // An element that is not listed (the preview dinosaur).
-    virtual gscElement* CreateDinosaurElement(saDinosaur* dinosaur) = 0;
-    virtual gscElement* AddVisitor(const pwdVisitorRecord* appearance, saVisitor* visitor) = 0;
-    virtual void RemoveVisitor(gscElement* element) = 0;
-    virtual gscElement* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee,
+    virtual trsSceneElement* CreateDinosaurElement(saDinosaur* dinosaur) = 0;
+    virtual trsSceneElement* AddVisitor(const pwdVisitorRecord* appearance, saVisitor* visitor) = 0;
+    virtual void RemoveVisitor(trsSceneElement* element) = 0;
+    virtual trsSceneElement* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee,
                                     const pwdDesignDataBase* design) = 0;
-    virtual void RemoveEmployee(gscElement* element) = 0;
-    virtual gscElement* AddAnimal(const pwdAnimalRecord* record, saAnimal* animal) = 0;
-    virtual void RemoveAnimal(gscElement* element) = 0;
-    virtual gscElement* AddShow(const pwdWallRecord* record, stShow* show) = 0;
-    virtual void RemoveShow(gscElement* element) = 0;
-    virtual gscElement* AddFence(const pwdWallRecord* record, stFence* fence) = 0;
-    virtual void RemoveFence(gscElement* element) = 0;
+    virtual void RemoveEmployee(trsSceneElement* element) = 0;
+    virtual trsSceneElement* AddAnimal(const pwdAnimalRecord* record, saAnimal* animal) = 0;
+    virtual void RemoveAnimal(trsSceneElement* element) = 0;
+    virtual trsSceneElement* AddShow(const pwdWallRecord* record, stShow* show) = 0;
+    virtual void RemoveShow(trsSceneElement* element) = 0;
+    virtual trsSceneElement* AddFence(const pwdWallRecord* record, stFence* fence) = 0;
+    virtual void RemoveFence(trsSceneElement* element) = 0;
     // The attraction graphics rebuild their walls (after a fence is loaded).
-    virtual void RebuildWalls(gscElement* attraction) = 0;
-    virtual gscElement* AddBuilding(const pwdBuildingRecord* record, spBuilding* building) = 0;
-    virtual gscElement* AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
-                                            gscElement* attraction) = 0;
-    virtual void RemoveBuilding(gscElement* element) = 0;
-    virtual void AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record, stElement* element) = 0;
-    virtual void RemoveLandscapeObject(gscElement* attraction, std::int32_t index) = 0;
+    virtual void RebuildWalls(trsSceneElement* attraction) = 0;
+    virtual trsSceneElement* AddBuilding(const pwdBuildingRecord* record, spBuilding* building) = 0;
+    virtual trsSceneElement* AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
+                                            trsSceneElement* attraction) = 0;
+    virtual void RemoveBuilding(trsSceneElement* element) = 0;
+    virtual void AddLandscapeObject(trsSceneElement* attraction, const pwdFeatureRecord* record, stElement* element) = 0;
+    virtual void RemoveLandscapeObject(trsSceneElement* attraction, std::int32_t index) = 0;
     // Whether the attraction graphics hold the element among the graphics
     // of their features.
-    virtual bool HoldsFeatureGraphic(gscElement* attraction, gscElement* element) = 0;
-    virtual void AddFXSequence(anmAnimator* animator, saDinosaur* dinosaur) = 0;
+    virtual bool HoldsFeatureGraphic(trsSceneElement* attraction, trsSceneElement* element) = 0;
+    virtual void AddFXSequence(trsAnimator* animator, saDinosaur* dinosaur) = 0;
     virtual void RemoveFXSequence(saDinosaur* dinosaur) = 0;
     // The skin table fills the set-up; Release gives its texture handles back.
     virtual void ApplySkin(saDinosaur* dinosaur, pwdSkinSetup& skin) = 0;
@@ -115,36 +113,36 @@ public:
     // Plays a named effect of the effect manager (e.g. "death.ini").
     virtual void PlayEffect(const char* name, const float position[3]) = 0;
     // The position of a scene element.
-    virtual void GetPosition(gscElement* element, float position[3]) = 0;
+    virtual void GetPosition(trsSceneElement* element, float position[3]) = 0;
 };
 
 class pwdAnimationPort {
 public:
     virtual ~pwdAnimationPort() = default;
-    virtual anmAnimator* CreateAnimator(gscElement* element, const pwdSkinSetup& skin) = 0;
+    virtual trsAnimator* CreateAnimator(trsSceneElement* element, const pwdSkinSetup& skin) = 0;
     // The same without the park's list (previews).
-    virtual anmAnimator* CreateAnimatorForLoad(gscElement* element, const pwdSkinSetup& skin) = 0;
-    virtual void RemoveAnimator(anmAnimator* animator) = 0;
+    virtual trsAnimator* CreateAnimatorForLoad(trsSceneElement* element, const pwdSkinSetup& skin) = 0;
+    virtual void RemoveAnimator(trsAnimator* animator) = 0;
 };
 
 class pwdAudioPort {
 public:
     virtual ~pwdAudioPort() = default;
     virtual bool IsSoundOn() const = 0;
-    virtual sdpDinosaurSoundEmitter* AddDinosaur(saDinosaur* dinosaur) = 0;
-    virtual void RemoveDinosaur(sdpDinosaurSoundEmitter* emitter) = 0;
-    virtual sdpVisitorSoundEmitter* AddVisitor(saVisitor* visitor) = 0;
-    virtual void RemoveVisitor(sdpVisitorSoundEmitter* emitter) = 0;
-    virtual sdpPersonSoundEmitter* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee) = 0;
-    virtual void RemoveEmployee(sdpPersonSoundEmitter* emitter) = 0;
+    virtual trsDinosaurSound* AddDinosaur(saDinosaur* dinosaur) = 0;
+    virtual void RemoveDinosaur(trsDinosaurSound* emitter) = 0;
+    virtual trsVisitorSound* AddVisitor(saVisitor* visitor) = 0;
+    virtual void RemoveVisitor(trsVisitorSound* emitter) = 0;
+    virtual trsPersonSound* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee) = 0;
+    virtual void RemoveEmployee(trsPersonSound* emitter) = 0;
     // The crowd sound of a show: the design's show sound names and the sound
     // of the first appearance of the first visitor type.
-    virtual sdtAttraction* AddShow(stShow* show, const pwdVisitorRecord* crowd) = 0;
-    virtual void RemoveShow(sdtAttraction* sound) = 0;
-    virtual sdtAttraction* AddFence(stFence* fence, const pwdVisitorRecord* crowd) = 0;
-    virtual void RemoveFence(sdtAttraction* sound) = 0;
-    virtual void AddFeatureSound(sdtAttraction* sound, stElement* element, const pwdFeatureRecord* record) = 0;
-    virtual void RemoveFeatureSound(sdtAttraction* sound, std::int32_t index) = 0;
-    virtual void RegisterBoundBuilding(sdtAttraction* sound, spBuilding* building) = 0;
-    virtual void UnregisterBoundBuilding(sdtAttraction* sound, spBuilding* building) = 0;
+    virtual trsAttractionSound* AddShow(stShow* show, const pwdVisitorRecord* crowd) = 0;
+    virtual void RemoveShow(trsAttractionSound* sound) = 0;
+    virtual trsAttractionSound* AddFence(stFence* fence, const pwdVisitorRecord* crowd) = 0;
+    virtual void RemoveFence(trsAttractionSound* sound) = 0;
+    virtual void AddFeatureSound(trsAttractionSound* sound, stElement* element, const pwdFeatureRecord* record) = 0;
+    virtual void RemoveFeatureSound(trsAttractionSound* sound, std::int32_t index) = 0;
+    virtual void RegisterBoundBuilding(trsAttractionSound* sound, spBuilding* building) = 0;
+    virtual void UnregisterBoundBuilding(trsAttractionSound* sound, spBuilding* building) = 0;
 };

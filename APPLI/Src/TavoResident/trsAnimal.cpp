@@ -8,7 +8,7 @@ std::int32_t trsAnimal::s_ClassID = trsKIND_ANIMAL;
 
 rsResident* trsAnimal::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsAnimal); }
 
-void trsAnimal::Bind(saAnimal* animal, stElement* feature, gscElement* graphics)
+void trsAnimal::Bind(saAnimal* animal, stElement* feature, trsSceneElement* graphics)
 {
     m_pAnimal = animal;
     m_pFeature = feature;

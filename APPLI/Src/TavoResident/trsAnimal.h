@@ -20,7 +20,7 @@ public:
 
     // Stores the parts: the simulated animal, the feature element (bait) it
     // belongs to and its graphics (its scene element).
-    void Bind(saAnimal* animal, stElement* feature, gscElement* graphics);
+    void Bind(saAnimal* animal, stElement* feature, trsSceneElement* graphics);
 
     std::int32_t m_DesignIndex = 0;
 

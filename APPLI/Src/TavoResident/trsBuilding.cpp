@@ -9,7 +9,7 @@ std::int32_t trsBuilding::s_ClassID = trsKIND_BUILDING;
 
 rsResident* trsBuilding::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsBuilding); }
 
-void trsBuilding::Bind(spBuilding* building, gscElement* element)
+void trsBuilding::Bind(spBuilding* building, trsSceneElement* element)
 {
     m_pBuilding = building;
     SetSceneElement(element);

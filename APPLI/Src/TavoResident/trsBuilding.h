@@ -23,7 +23,7 @@ public:
     rsResident* CreateInstance() const override;
 
     // Stores the parts and takes the simulated building's id.
-    void Bind(spBuilding* building, gscElement* element);
+    void Bind(spBuilding* building, trsSceneElement* element);
 
     std::int32_t m_X = 512;
     std::int32_t m_Y = 512;

@@ -8,8 +8,8 @@ std::int32_t trsDinosaur::s_ClassID = trsKIND_DINOSAUR;
 
 rsResident* trsDinosaur::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsDinosaur); }
 
-void trsDinosaur::Bind(saDinosaur* dinosaur, gscElement* element, anmAnimator* animator, apDinosaurBehavior* behavior,
-                       sdpDinosaurSoundEmitter* emitter, std::int32_t behaviorValue1, std::int32_t behaviorValue2,
+void trsDinosaur::Bind(saDinosaur* dinosaur, trsSceneElement* element, trsAnimator* animator, apDinosaurBehavior* behavior,
+                       trsDinosaurSound* emitter, std::int32_t behaviorValue1, std::int32_t behaviorValue2,
                        std::int32_t behaviorValue3)
 {
     m_pDinosaur = dinosaur;

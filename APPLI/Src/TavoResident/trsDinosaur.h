@@ -5,10 +5,8 @@
 #include "APPLI/Src/TavoResident/trsMobileResident.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
 
-class anmAnimator;
 class apDinosaurBehavior;
 class saDinosaur;
-class sdpDinosaurSoundEmitter;
 
 // Saves before trsSAVE_BEHAVIOR_VALUES give simulation id + these offsets.
 constexpr std::int32_t trsDINOSAUR_BEHAVIOR_OFFSET_1 = 9890;
@@ -25,8 +23,8 @@ public:
 
     // Stores the parts and takes the three behaviour values the behaviour
     // registered its parts under.
-    void Bind(saDinosaur* dinosaur, gscElement* element, anmAnimator* animator, apDinosaurBehavior* behavior,
-              sdpDinosaurSoundEmitter* emitter, std::int32_t behaviorValue1, std::int32_t behaviorValue2,
+    void Bind(saDinosaur* dinosaur, trsSceneElement* element, trsAnimator* animator, apDinosaurBehavior* behavior,
+              trsDinosaurSound* emitter, std::int32_t behaviorValue1, std::int32_t behaviorValue2,
               std::int32_t behaviorValue3);
 
     // Set by the world manager for a dinosaur made in this run; not saved.
@@ -37,9 +35,9 @@ public:
     saGenotype m_Genotype;
 
     saDinosaur* GetDinosaur() const { return m_pDinosaur; }
-    anmAnimator* GetAnimator() const { return m_pAnimator; }
+    trsAnimator* GetAnimator() const { return m_pAnimator; }
     apDinosaurBehavior* GetBehavior() const { return m_pBehavior; }
-    sdpDinosaurSoundEmitter* GetSoundEmitter() const { return m_pEmitter; }
+    trsDinosaurSound* GetSoundEmitter() const { return m_pEmitter; }
 
 protected:
     bool ReadForm(trsFormReader& reader, std::int32_t version) override;
@@ -48,7 +46,7 @@ protected:
 
 private:
     saDinosaur* m_pDinosaur = nullptr;
-    anmAnimator* m_pAnimator = nullptr;
+    trsAnimator* m_pAnimator = nullptr;
     apDinosaurBehavior* m_pBehavior = nullptr;
-    sdpDinosaurSoundEmitter* m_pEmitter = nullptr;
+    trsDinosaurSound* m_pEmitter = nullptr;
 };

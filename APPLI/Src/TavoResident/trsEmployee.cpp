@@ -7,8 +7,8 @@ std::int32_t trsEmployee::s_ClassID = trsKIND_EMPLOYEE;
 
 rsResident* trsEmployee::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsEmployee); }
 
-void trsEmployee::Bind(saEmployee* employee, apEmployeeBehavior* behavior, gscElement* graphics,
-                       sdpPersonSoundEmitter* emitter)
+void trsEmployee::Bind(saEmployee* employee, apEmployeeBehavior* behavior, trsSceneElement* graphics,
+                       trsPersonSound* emitter)
 {
     m_pEmployee = employee;
     m_pBehavior = behavior;

@@ -6,7 +6,6 @@
 
 class apEmployeeBehavior;
 class saEmployee;
-class sdpPersonSoundEmitter;
 
 class trsEmployee : public trsMobileResident {
 public:
@@ -16,18 +15,18 @@ public:
     const char* GetClassName() const override { return "trsEmployee"; }
     rsResident* CreateInstance() const override;
 
-    void Bind(saEmployee* employee, apEmployeeBehavior* behavior, gscElement* graphics,
-              sdpPersonSoundEmitter* emitter);
+    void Bind(saEmployee* employee, apEmployeeBehavior* behavior, trsSceneElement* graphics,
+              trsPersonSound* emitter);
 
     // Set by the world manager when it creates the employee; not saved.
     std::int32_t m_DesignIndex = 0;
 
     saEmployee* GetEmployee() const { return m_pEmployee; }
     apEmployeeBehavior* GetBehavior() const { return m_pBehavior; }
-    sdpPersonSoundEmitter* GetSoundEmitter() const { return m_pEmitter; }
+    trsPersonSound* GetSoundEmitter() const { return m_pEmitter; }
 
 private:
     saEmployee* m_pEmployee = nullptr;
     apEmployeeBehavior* m_pBehavior = nullptr;
-    sdpPersonSoundEmitter* m_pEmitter = nullptr;
+    trsPersonSound* m_pEmitter = nullptr;
 };

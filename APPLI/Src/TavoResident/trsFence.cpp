@@ -10,7 +10,7 @@ std::int32_t trsFence::s_ClassID = trsKIND_FENCE;
 
 rsResident* trsFence::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsFence); }
 
-void trsFence::Bind(stFence* fence, asFenceBehavior* behavior, gscElement* element, sdtAttraction* emitter)
+void trsFence::Bind(stFence* fence, asFenceBehavior* behavior, trsSceneElement* element, trsAttractionSound* emitter)
 {
     m_pFence = fence;
     m_pBehavior = behavior;

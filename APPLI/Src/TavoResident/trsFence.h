@@ -20,7 +20,7 @@ public:
     rsResident* CreateInstance() const override;
 
     // As the show's binding.
-    void Bind(stFence* fence, asFenceBehavior* behavior, gscElement* element, sdtAttraction* emitter);
+    void Bind(stFence* fence, asFenceBehavior* behavior, trsSceneElement* element, trsAttractionSound* emitter);
 
     stFence* GetFence() const { return m_pFence; }
     asFenceBehavior* GetBehavior() const { return m_pBehavior; }

@@ -23,7 +23,7 @@ std::int32_t trsSectorOfCell(std::int32_t x, std::int32_t y)
     return SectorAxis(x) + trsSECTORS_PER_SIDE * SectorAxis(y);
 }
 
-void trsMobileResident::Bind(saGridObject* object, gscElement* element)
+void trsMobileResident::Bind(saGridObject* object, trsSceneElement* element)
 {
     m_pObject = object;
     SetSceneElement(element);

@@ -27,7 +27,7 @@ class trsMobileResident : public trsResident {
 public:
     // Stores the simulated object and the scene element, and takes the
     // object's id.
-    void Bind(saGridObject* object, gscElement* element);
+    void Bind(saGridObject* object, trsSceneElement* element);
 
     // Whether the sector of the simulated object's cell differs from the one
     // recorded; false without a simulated object.

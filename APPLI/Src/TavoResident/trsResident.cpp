@@ -7,8 +7,6 @@
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
-trsDisplayHooks g_trsDisplayHooks;
-
 trsResident::trsResident() = default;
 
 trsResident::~trsResident()
@@ -46,8 +44,7 @@ void trsResident::OnSelect()
 {
     if (!m_Announced || !m_pSceneElement)
         return;
-    if (g_trsDisplayHooks.SetMark)
-        g_trsDisplayHooks.SetMark(m_pSceneElement, true);
+    m_pSceneElement->SetMark(true);
     Notify(&trsResidentObserver::OnResidentSelected);
 }
 
@@ -55,8 +52,7 @@ void trsResident::OnUnselect()
 {
     if (!m_Announced || !m_pSceneElement)
         return;
-    if (g_trsDisplayHooks.SetMark)
-        g_trsDisplayHooks.SetMark(m_pSceneElement, false);
+    m_pSceneElement->SetMark(false);
     Notify(&trsResidentObserver::OnResidentUnselected);
 }
 

@@ -14,17 +14,18 @@
 // in the form must equal the class's registered id; another tag is refused
 // (it never changes the class registration).
 //
-// Display and layering: the residents sit below the park display, so the
-// two things they ask of a scene element (the selection mark, the team
-// colour of a show's cage) go through the hooks below, which the display
-// fills when it starts.
+// Display and layering: the residents sit below the park display, so they
+// hold their scene element as the park world's interface (trsSceneElement,
+// trsResidentParts.h), which the display's elements implement, and ask it
+// the two things they need (the selection mark, the team colour of a show's
+// cage) directly.
 #pragma once
 #include <cstdint>
 
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "krResident/src/rsResident.h"
 
-class gscElement;
 class krStream;
 class trsFormReader;
 class trsFormWriter;
@@ -43,16 +44,6 @@ constexpr std::int32_t trsKIND_BUILDING = 24;
 // Saves from this version on hold the behaviour values of shows, fences and
 // dinosaurs; older ones get simulation id + a per-class offset.
 constexpr std::int32_t trsSAVE_BEHAVIOR_VALUES = 37;
-
-// What the residents ask of the display. Null entries do nothing.
-struct trsDisplayHooks {
-    // Shows or hides the selection mark of a resident's scene element.
-    void (*SetMark)(gscElement* element, bool mark) = nullptr;
-    // Colours the team border of element elementIndex of a show's scene
-    // element with the team.
-    void (*SetTeam)(gscElement* showElement, std::int32_t elementIndex, std::int32_t team) = nullptr;
-};
-extern trsDisplayHooks g_trsDisplayHooks;
 
 class trsResident : public rsResident, public saIDObject {
 public:
@@ -85,7 +76,7 @@ public:
     bool IsAnnounced() const { return m_Announced; }
     std::int32_t GetSimulationID() const { return m_SimulationID; }
     void SetSimulationID(std::int32_t id) { m_SimulationID = id; }
-    gscElement* GetSceneElement() const { return m_pSceneElement; }
+    trsSceneElement* GetSceneElement() const { return m_pSceneElement; }
 
 protected:
     // Reads this class's saved form (base part first) into this object,
@@ -98,7 +89,7 @@ protected:
     // A class tag of the form: read and compared with the class's id.
     bool ReadClassTag(trsFormReader& reader) const;
 
-    void SetSceneElement(gscElement* element) { m_pSceneElement = element; }
+    void SetSceneElement(trsSceneElement* element) { m_pSceneElement = element; }
 
 private:
     // Raises one observer operation on every observer, in list order.
@@ -106,5 +97,5 @@ private:
 
     bool m_Announced = false;
     std::int32_t m_SimulationID = 0;
-    gscElement* m_pSceneElement = nullptr;
+    trsSceneElement* m_pSceneElement = nullptr;
 };

@@ -12,7 +12,7 @@ std::int32_t trsShow::s_ClassID = trsKIND_SHOW;
 
 rsResident* trsShow::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsShow); }
 
-void trsShow::Bind(stShow* show, asShowBehavior* behavior, gscElement* element, sdtAttraction* emitter)
+void trsShow::Bind(stShow* show, asShowBehavior* behavior, trsSceneElement* element, trsAttractionSound* emitter)
 {
     m_pShow = show;
     m_pBehavior = behavior;
@@ -114,8 +114,8 @@ void trsShow::ApplyTeams()
         if (!cage)
             continue;
         m_pShow->SetCageTeam(cage, team);
-        if (g_trsDisplayHooks.SetTeam && GetSceneElement())
-            g_trsDisplayHooks.SetTeam(GetSceneElement(), index, team);
+        if (trsSceneElement* element = GetSceneElement())
+            element->ShowTeam(index, team);
     }
 }
 

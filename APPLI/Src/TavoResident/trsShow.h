@@ -25,7 +25,7 @@ public:
 
     // Stores the parts, taking the simulation value from the simulated show
     // and the behaviour value from the behaviour (each kept when absent).
-    void Bind(stShow* show, asShowBehavior* behavior, gscElement* element, sdtAttraction* emitter);
+    void Bind(stShow* show, asShowBehavior* behavior, trsSceneElement* element, trsAttractionSound* emitter);
 
     // Reads the arena of a template's ".shw" file: design index, second
     // corner = first corner + size, the template values, the placements and

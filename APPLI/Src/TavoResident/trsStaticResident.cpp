@@ -6,7 +6,7 @@
 
 trsStaticResident::trsStaticResident() { m_Placements.reserve(64); }
 
-void trsStaticResident::Bind(stAttraction* attraction, gscElement* element, sdtAttraction* emitter)
+void trsStaticResident::Bind(stAttraction* attraction, trsSceneElement* element, trsAttractionSound* emitter)
 {
     m_pAttraction = attraction;
     SetSceneElement(element);

@@ -9,7 +9,6 @@
 
 class asAttractionBehavior;
 class stAttraction;
-class sdtAttraction;
 
 // One feature of a show or fence: its element ids, its feature design, its
 // cell and its orientation (0 to 3).
@@ -43,7 +42,7 @@ public:
     trsStaticResident();
 
     // Stores the parts; the scene element is also the resident's.
-    void Bind(stAttraction* attraction, gscElement* element, sdtAttraction* emitter);
+    void Bind(stAttraction* attraction, trsSceneElement* element, trsAttractionSound* emitter);
 
     void AddPlacement(const trsFeaturePlacement& placement);
     // Removes the entry at the index, keeping the order; an index out of
@@ -61,7 +60,7 @@ public:
     std::int32_t m_BehaviorValue = 0;
 
     stAttraction* GetAttraction() const { return m_pAttraction; }
-    sdtAttraction* GetAttractionSound() const { return m_pSound; }
+    trsAttractionSound* GetAttractionSound() const { return m_pSound; }
 
 protected:
     // Wall designs of saves up to version 19: 21 became 0 and 8 became 1.
@@ -86,5 +85,5 @@ protected:
 
 private:
     stAttraction* m_pAttraction = nullptr;
-    sdtAttraction* m_pSound = nullptr;
+    trsAttractionSound* m_pSound = nullptr;
 };

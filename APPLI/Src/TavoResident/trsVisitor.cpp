@@ -8,8 +8,8 @@ std::int32_t trsVisitor::s_ClassID = trsKIND_VISITOR;
 
 rsResident* trsVisitor::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsVisitor); }
 
-void trsVisitor::Bind(saVisitor* visitor, gscElement* graphics, apVisitorBehavior* behavior,
-                      sdpVisitorSoundEmitter* emitter)
+void trsVisitor::Bind(saVisitor* visitor, trsSceneElement* graphics, apVisitorBehavior* behavior,
+                      trsVisitorSound* emitter)
 {
     m_pVisitor = visitor;
     m_pBehavior = behavior;

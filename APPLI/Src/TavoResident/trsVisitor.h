@@ -6,7 +6,6 @@
 
 class apVisitorBehavior;
 class saVisitor;
-class sdpVisitorSoundEmitter;
 
 // Saves from this version on hold the visitor's profile index.
 constexpr std::int32_t trsSAVE_VISITOR_PROFILE = 5;
@@ -19,7 +18,7 @@ public:
     const char* GetClassName() const override { return "trsVisitor"; }
     rsResident* CreateInstance() const override;
 
-    void Bind(saVisitor* visitor, gscElement* graphics, apVisitorBehavior* behavior, sdpVisitorSoundEmitter* emitter);
+    void Bind(saVisitor* visitor, trsSceneElement* graphics, apVisitorBehavior* behavior, trsVisitorSound* emitter);
 
     // Indices into the design database's visitor types, that type's
     // appearances and the simulation's visitor profiles.
@@ -29,7 +28,7 @@ public:
 
     saVisitor* GetVisitor() const { return m_pVisitor; }
     apVisitorBehavior* GetBehavior() const { return m_pBehavior; }
-    sdpVisitorSoundEmitter* GetSoundEmitter() const { return m_pEmitter; }
+    trsVisitorSound* GetSoundEmitter() const { return m_pEmitter; }
 
 protected:
     bool ReadForm(trsFormReader& reader, std::int32_t version) override;
@@ -39,5 +38,5 @@ protected:
 private:
     saVisitor* m_pVisitor = nullptr;
     apVisitorBehavior* m_pBehavior = nullptr;
-    sdpVisitorSoundEmitter* m_pEmitter = nullptr;
+    trsVisitorSound* m_pEmitter = nullptr;
 };

@@ -1,22 +1,9 @@
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 
-#include "APPLI/Src/TavoResident/trsResident.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "core/krMem.h"
-
-namespace {
-
-// A selected resident's element shows its mark (the dinosaur's marker and
-// need billboard).
-void MarkElement(gscElement* element, bool mark)
-{
-    if (element)
-        element->SetMark(mark);
-}
-
-} // namespace
 
 gacDinosaurScenePort::~gacDinosaurScenePort() { Shutdown(); }
 
@@ -31,8 +18,6 @@ void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* mark
     g_pBlobShadows = m_pShadows;
     g_pDinosaurMarker = m_pMarker;
     g_pBuildingMarker = m_pBuildingMarker;
-    if (!g_trsDisplayHooks.SetMark)
-        g_trsDisplayHooks.SetMark = &MarkElement;
     InitResidents(); // residents' graphics and effects
     InitAttractions(markerMesh); // animals and attraction graphics
 }
@@ -41,8 +26,6 @@ void gacDinosaurScenePort::Shutdown()
 {
     ShutdownAttractions(); // animals and attraction graphics
     ShutdownResidents(); // residents' graphics and effects
-    if (g_trsDisplayHooks.SetMark == &MarkElement)
-        g_trsDisplayHooks.SetMark = nullptr;
     if (g_pBlobShadows == m_pShadows)
         g_pBlobShadows = nullptr;
     if (g_pDinosaurMarker == m_pMarker)
@@ -76,8 +59,9 @@ gscElement* gacDinosaurScenePort::AddDinosaur(saDinosaur* dinosaur, apDinosaurBe
     return element;
 }
 
-void gacDinosaurScenePort::RemoveDinosaur(gscElement* element)
+void gacDinosaurScenePort::RemoveDinosaur(trsSceneElement* part)
 {
+    gscElement* element = gscElement::Of(part);
     if (!element)
         return;
     --m_DinosaurCount;
@@ -99,8 +83,9 @@ void gacDinosaurScenePort::ReleaseSkin(pwdSkinSetup& skin)
     gacSetSkin(skin, nullptr);
 }
 
-void gacDinosaurScenePort::GetPosition(gscElement* element, float position[3])
+void gacDinosaurScenePort::GetPosition(trsSceneElement* part, float position[3])
 {
+    const gscElement* element = gscElement::Of(part);
     kmVector3 p(0.0f, 0.0f, 0.0f);
     if (element && element->m_pWorldMatrix)
         element->GetPosition(p);

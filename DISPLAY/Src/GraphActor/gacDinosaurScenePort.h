@@ -35,37 +35,37 @@ public:
     gpkParkScene* GetScene() const { return m_pScene; }
 
     gscElement* AddDinosaur(saDinosaur* dinosaur, apDinosaurBehavior* behavior) override;
-    void RemoveDinosaur(gscElement* element) override;
+    void RemoveDinosaur(trsSceneElement* element) override;
     gscElement* CreateDinosaurElement(saDinosaur* dinosaur) override;
     // --- residents' graphics (gacResidentScenePort.cpp) ---
     gscElement* AddVisitor(const pwdVisitorRecord* appearance, saVisitor* visitor) override;
-    void RemoveVisitor(gscElement* element) override;
+    void RemoveVisitor(trsSceneElement* element) override;
     gscElement* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee,
                             const pwdDesignDataBase* design) override;
-    void RemoveEmployee(gscElement* element) override;
+    void RemoveEmployee(trsSceneElement* element) override;
     // --- end residents' graphics ---
     // --- animals and attraction graphics (GraphAttraction/gatScenePort.cpp) ---
     gscElement* AddAnimal(const pwdAnimalRecord* record, saAnimal* animal) override;
-    void RemoveAnimal(gscElement* element) override;
+    void RemoveAnimal(trsSceneElement* element) override;
     gscElement* AddShow(const pwdWallRecord* record, stShow* show) override;
-    void RemoveShow(gscElement* element) override;
+    void RemoveShow(trsSceneElement* element) override;
     gscElement* AddFence(const pwdWallRecord* record, stFence* fence) override;
-    void RemoveFence(gscElement* element) override;
-    void RebuildWalls(gscElement* attraction) override;
+    void RemoveFence(trsSceneElement* element) override;
+    void RebuildWalls(trsSceneElement* attraction) override;
     // --- end animals and attraction graphics ---
     // --- building graphics (gacResidentScenePort.cpp) ---
     gscElement* AddBuilding(const pwdBuildingRecord* record, spBuilding* building) override;
     gscElement* AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
-                                    gscElement* attraction) override;
-    void RemoveBuilding(gscElement* element) override;
+                                    trsSceneElement* attraction) override;
+    void RemoveBuilding(trsSceneElement* element) override;
     // --- end building graphics ---
     // --- attraction graphics (GraphAttraction/gatScenePort.cpp) ---
-    void AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record, stElement* element) override;
-    void RemoveLandscapeObject(gscElement* attraction, std::int32_t index) override;
-    bool HoldsFeatureGraphic(gscElement* attraction, gscElement* element) override;
+    void AddLandscapeObject(trsSceneElement* attraction, const pwdFeatureRecord* record, stElement* element) override;
+    void RemoveLandscapeObject(trsSceneElement* attraction, std::int32_t index) override;
+    bool HoldsFeatureGraphic(trsSceneElement* attraction, trsSceneElement* element) override;
     // --- end attraction graphics ---
     // --- effects (gacResidentScenePort.cpp) ---
-    void AddFXSequence(anmAnimator* animator, saDinosaur* dinosaur) override;
+    void AddFXSequence(trsAnimator* animator, saDinosaur* dinosaur) override;
     void RemoveFXSequence(saDinosaur* dinosaur) override;
     // --- end effects ---
     void ApplySkin(saDinosaur* dinosaur, pwdSkinSetup& skin) override;
@@ -74,7 +74,7 @@ public:
     void CreateMoneyEffect(const float position[3]) override;
     void PlayEffect(const char* name, const float position[3]) override;
     // --- end effects ---
-    void GetPosition(gscElement* element, float position[3]) override;
+    void GetPosition(trsSceneElement* element, float position[3]) override;
 
     std::int32_t GetDinosaurCount() const { return m_DinosaurCount; }
 

@@ -115,8 +115,9 @@ gscElement* gacDinosaurScenePort::AddEmployee(const pwdEmployeeRecord* record, s
     return element;
 }
 
-void gacDinosaurScenePort::RemoveVisitor(gscElement* element)
+void gacDinosaurScenePort::RemoveVisitor(trsSceneElement* part)
 {
+    gscElement* element = gscElement::Of(part);
     if (!Erase(m_Visitors, element))
         return;
     // No building keeps a seat or an occupant entry for graphics that go.
@@ -125,8 +126,9 @@ void gacDinosaurScenePort::RemoveVisitor(gscElement* element)
     krDELETE(element);
 }
 
-void gacDinosaurScenePort::RemoveEmployee(gscElement* element)
+void gacDinosaurScenePort::RemoveEmployee(trsSceneElement* part)
 {
+    gscElement* element = gscElement::Of(part);
     if (!Erase(m_Employees, element))
         return;
     for (gscElement* building : m_Buildings)
@@ -163,15 +165,16 @@ gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, s
 }
 
 gscElement* gacDinosaurScenePort::AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
-                                                      gscElement*)
+                                                      trsSceneElement*)
 {
     // The seats and view points of an attraction are buildings like the
     // others (the attraction graphics are not built yet).
     return AddBuilding(record, building);
 }
 
-void gacDinosaurScenePort::RemoveBuilding(gscElement* element)
+void gacDinosaurScenePort::RemoveBuilding(trsSceneElement* part)
 {
+    gscElement* element = gscElement::Of(part);
     if (!Erase(m_Buildings, element))
         return;
     if (m_pScene && m_pScene->GetLandscape())
@@ -183,7 +186,7 @@ void gacDinosaurScenePort::RemoveBuilding(gscElement* element)
     krDELETE(element);
 }
 
-void gacDinosaurScenePort::AddFXSequence(anmAnimator* animator, saDinosaur* dinosaur)
+void gacDinosaurScenePort::AddFXSequence(trsAnimator* animator, saDinosaur* dinosaur)
 {
     if (m_pEffects && dinosaur)
         m_pEffects->GetSequencer().Register(dinosaur, dynamic_cast<aacDinosaurAnimator*>(animator));

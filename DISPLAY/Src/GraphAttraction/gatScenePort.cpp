@@ -49,8 +49,9 @@ gscElement* gacDinosaurScenePort::AddAnimal(const pwdAnimalRecord* record, saAni
     return element;
 }
 
-void gacDinosaurScenePort::RemoveAnimal(gscElement* element)
+void gacDinosaurScenePort::RemoveAnimal(trsSceneElement* part)
 {
+    gscElement* element = gscElement::Of(part);
     const auto it = std::find(m_Animals.begin(), m_Animals.end(), element);
     if (!element || it == m_Animals.end())
         return;
@@ -63,10 +64,10 @@ gscElement* gacDinosaurScenePort::AddShow(const pwdWallRecord* record, stShow* s
     return m_pScene ? m_pScene->AddShow(record, show) : nullptr;
 }
 
-void gacDinosaurScenePort::RemoveShow(gscElement* element)
+void gacDinosaurScenePort::RemoveShow(trsSceneElement* element)
 {
     if (m_pScene)
-        m_pScene->RemoveShow(element);
+        m_pScene->RemoveShow(gscElement::Of(element));
 }
 
 gscElement* gacDinosaurScenePort::AddFence(const pwdWallRecord* record, stFence* fence)
@@ -74,32 +75,32 @@ gscElement* gacDinosaurScenePort::AddFence(const pwdWallRecord* record, stFence*
     return m_pScene ? m_pScene->AddFence(record, fence, nullptr) : nullptr;
 }
 
-void gacDinosaurScenePort::RemoveFence(gscElement* element)
+void gacDinosaurScenePort::RemoveFence(trsSceneElement* element)
 {
     if (m_pScene)
-        m_pScene->RemoveFence(element);
+        m_pScene->RemoveFence(gscElement::Of(element));
 }
 
-void gacDinosaurScenePort::RebuildWalls(gscElement* attraction)
+void gacDinosaurScenePort::RebuildWalls(trsSceneElement* attraction)
 {
     if (m_pScene)
-        m_pScene->RebuildWalls(attraction);
+        m_pScene->RebuildWalls(gscElement::Of(attraction));
 }
 
-void gacDinosaurScenePort::AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record,
+void gacDinosaurScenePort::AddLandscapeObject(trsSceneElement* attraction, const pwdFeatureRecord* record,
                                               stElement* element)
 {
     if (m_pScene)
-        m_pScene->AddLandscapeObject(attraction, record, element);
+        m_pScene->AddLandscapeObject(gscElement::Of(attraction), record, element);
 }
 
-void gacDinosaurScenePort::RemoveLandscapeObject(gscElement* attraction, std::int32_t index)
+void gacDinosaurScenePort::RemoveLandscapeObject(trsSceneElement* attraction, std::int32_t index)
 {
     if (m_pScene)
-        m_pScene->RemoveLandscapeObject(attraction, index);
+        m_pScene->RemoveLandscapeObject(gscElement::Of(attraction), index);
 }
 
-bool gacDinosaurScenePort::HoldsFeatureGraphic(gscElement* attraction, gscElement* element)
+bool gacDinosaurScenePort::HoldsFeatureGraphic(trsSceneElement* attraction, trsSceneElement* element)
 {
-    return m_pScene && m_pScene->HoldsFeature(attraction, element);
+    return m_pScene && m_pScene->HoldsFeature(gscElement::Of(attraction), gscElement::Of(element));
 }

@@ -253,6 +253,14 @@ gscElement* gatShow::AddFeature(const gatFeatureDesign& design, stElement* featu
 
 void gatShow::RemoveFeature(std::int32_t index) { EraseFeature(index); }
 
+void gatShow::ShowTeam(std::int32_t elementIndex, std::int32_t team)
+{
+    if (elementIndex < 0 || std::size_t(elementIndex) >= m_Features.size())
+        return;
+    if (auto* border = dynamic_cast<gatTeamBorder*>(m_Features[std::size_t(elementIndex)]))
+        border->SetTeam(team);
+}
+
 void gatShow::Update(float dt)
 {
     for (gscElement* feature : m_Features)

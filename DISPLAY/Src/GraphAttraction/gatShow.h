@@ -73,6 +73,10 @@ public:
     void Refresh() override;
     gscElement* AddFeature(const gatFeatureDesign& design, stElement* feature, gscBlobShadows* shadows) override;
     void RemoveFeature(std::int32_t index) override;
+    // The team border of the feature at the index (the show's element of
+    // the same index) takes the team's colour; another feature, or an index
+    // outside the list, changes nothing.
+    void ShowTeam(std::int32_t elementIndex, std::int32_t team) override;
 
     // The four corner points of the effect, 10 units above the terrain.
     void WinEffectPoints(kmVector3 out[4]) const;

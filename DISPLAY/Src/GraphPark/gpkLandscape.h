@@ -64,14 +64,14 @@ public:
     void AddLandscapeObject(const pwdLandscapeObjectRecord* design, const float position[3], float scale,
                             float angle);
 
-    void AddDinosaur(gscElement* element) override { Add(m_Dinosaurs, element); }
-    void RemoveDinosaur(gscElement* element) override { Remove(m_Dinosaurs, element); }
-    void AddVisitor(gscElement* element) override { Add(m_Visitors, element); }
-    void RemoveVisitor(gscElement* element) override { Remove(m_Visitors, element); }
-    void AddEmployee(gscElement* element) override { Add(m_Employees, element); }
-    void RemoveEmployee(gscElement* element) override { Remove(m_Employees, element); }
-    void AddAnimal(gscElement* element) override { Add(m_Animals, element); }
-    void RemoveAnimal(gscElement* element) override { Remove(m_Animals, element); }
+    void AddDinosaur(trsSceneElement* element) override { Add(m_Dinosaurs, gscElement::Of(element)); }
+    void RemoveDinosaur(trsSceneElement* element) override { Remove(m_Dinosaurs, gscElement::Of(element)); }
+    void AddVisitor(trsSceneElement* element) override { Add(m_Visitors, gscElement::Of(element)); }
+    void RemoveVisitor(trsSceneElement* element) override { Remove(m_Visitors, gscElement::Of(element)); }
+    void AddEmployee(trsSceneElement* element) override { Add(m_Employees, gscElement::Of(element)); }
+    void RemoveEmployee(trsSceneElement* element) override { Remove(m_Employees, gscElement::Of(element)); }
+    void AddAnimal(trsSceneElement* element) override { Add(m_Animals, gscElement::Of(element)); }
+    void RemoveAnimal(trsSceneElement* element) override { Remove(m_Animals, gscElement::Of(element)); }
     void AddAttractionElement(gscElement* element) { Add(m_AttractionElements, element); }
     void RemoveAttractionElement(gscElement* element) { Remove(m_AttractionElements, element); }
     void AddBuilding(gscElement* element) { Add(m_Buildings, element); }

@@ -67,6 +67,8 @@ void gscElement::GetPosition(kmVector3& out) const
 
 void gscElement::SetMark(bool mark) { m_bMark = mark; }
 
+void gscElement::ShowTeam(std::int32_t, std::int32_t) {}
+
 void gscElement::SetLocalMatrix(const kmMatrix* matrix)
 {
     FreeMatrices();

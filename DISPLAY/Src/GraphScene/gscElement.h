@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "core/krMemSTL.h"
 #include "core/krString.h"
 #include "math/kmMatrix.h"
@@ -26,10 +27,11 @@ struct gscPickHit {
 using gscPickHits = std::vector<gscPickHit, krMemSTLAllocator<gscPickHit>>;
 using gscElementList = std::vector<gscElement*, krMemSTLAllocator<gscElement*>>;
 
-class gscElement {
+// A scene element is the park world's scene element of a resident.
+class gscElement : public trsSceneElement {
 public:
     gscElement();
-    virtual ~gscElement();
+    ~gscElement() override;
     gscElement(const gscElement&) = delete;
     gscElement& operator=(const gscElement&) = delete;
 
@@ -43,7 +45,14 @@ public:
     // The translation row of the world matrix (only asked of elements that
     // have one).
     virtual void GetPosition(kmVector3& out) const;
-    virtual void SetMark(bool mark);
+    // The element a resident's part is (the display made every scene
+    // element the park world holds).
+    static gscElement* Of(trsSceneElement* part) { return static_cast<gscElement*>(part); }
+    static const gscElement* Of(const trsSceneElement* part) { return static_cast<const gscElement*>(part); }
+
+    void SetMark(bool mark) override;
+    // Nothing: only a show's graphics have team borders.
+    void ShowTeam(std::int32_t elementIndex, std::int32_t team) override;
 
     // Each creates fresh matrices (a copy of the given one, or identity).
     void SetLocalMatrix(const kmMatrix* matrix);

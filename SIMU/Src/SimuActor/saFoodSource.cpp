@@ -94,8 +94,8 @@ bool saFoodSource::SetLevel(std::int32_t level)
         const double c = static_cast<double>(m_pRecord->m_Price) * m_Quantity / maximum;
         cost = c >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(c);
     }
-    if (g_pFinance)
-        g_pFinance->PayFood(cost);
+    if (m_pFinance)
+        m_pFinance->PayFood(cost);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class krStream;
+class spFinanceInterface;
 struct pwdFoodSourceData;
 
 constexpr std::int32_t saFOOD_LEVEL_FULL = 0;
@@ -31,8 +32,11 @@ public:
     void AssignRecord(const pwdFoodSourceData* record);
     // Restores both as they are (an element restoring its food).
     void SetLevelAndQuantity(std::int32_t level, float quantity);
+    // The finances refills are paid with (none: nothing is paid).
+    void SetFinance(spFinanceInterface* finance) { m_pFinance = finance; }
+
     // Refills to level 0, 1 or 2 and pays trunc(price x quantity / maximum)
-    // through the park's finances. Another level, or no record, is reported
+    // through the finances given. Another level, or no record, is reported
     // ("Invalid food quantity") and refused: nothing changes, nothing is paid.
     bool SetLevel(std::int32_t level);
     // Eats up to amount; returns the food value of what was eaten.
@@ -58,4 +62,6 @@ public:
 
 private:
     void MarkChanged();
+
+    spFinanceInterface* m_pFinance = nullptr;
 };

@@ -10,6 +10,7 @@
 
 class krStream;
 class pwdFeatureRecord;
+class spFinanceInterface;
 struct pwdShowTiming;
 class spOccupantSet;
 class spVisitorProfileTable;
@@ -43,6 +44,11 @@ public:
     // show's victory lasts no time.
     void SetShowTiming(const pwdShowTiming* timing) { m_pShowTiming = timing; }
     const pwdShowTiming* GetShowTiming() const { return m_pShowTiming; }
+    // The park's finances, given by the park that holds the attraction
+    // before any element is added; the food sources of the elements added
+    // afterwards pay their refills with them.
+    void SetFinance(spFinanceInterface* finance) { m_pFinance = finance; }
+    spFinanceInterface* GetFinance() const { return m_pFinance; }
 
     // From version 23 the name, then each existing element's own form; the
     // elements' links are resolved once all are read. False when the form
@@ -98,4 +104,5 @@ protected:
     std::int32_t m_X1, m_Y1, m_X2, m_Y2;
     const pwdWallData* m_pWallRecord = nullptr;
     const pwdShowTiming* m_pShowTiming = nullptr;
+    spFinanceInterface* m_pFinance = nullptr;
 };

@@ -106,8 +106,10 @@ stElement* stFence::AddElement(std::int32_t x, std::int32_t y, std::int32_t rota
     stElement* element = nullptr;
     if (feature->IsKind("LunchBox")) {
         auto* box = krNEW(krMEM_SLOT_DEFAULT, stLunchBox, ax, ay, rotation, feature, m_pOccupationGrid, &m_Notify, id);
-        if (box)
+        if (box) {
+            box->m_Food.SetFinance(m_pFinance);
             m_LunchBoxes.push_back(box);
+        }
         element = box;
     } else {
         element = krNEW(krMEM_SLOT_DEFAULT, stElement, static_cast<std::int16_t>(m_Elements.size()), ax, ay,

@@ -128,9 +128,12 @@ stElement* stShow::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotat
         element = tile;
     } else if (feature->IsKind("StaticBait") || feature->IsKind("AnimalBait")) {
         stBait* bait = nullptr;
-        if (feature->IsKind("StaticBait"))
-            bait = krNEW(krMEM_SLOT_DEFAULT, stStaticBait, ax, ay, rotation, feature, grid, notify, id);
-        else
+        if (feature->IsKind("StaticBait")) {
+            auto* food = krNEW(krMEM_SLOT_DEFAULT, stStaticBait, ax, ay, rotation, feature, grid, notify, id);
+            if (food)
+                food->m_Food.SetFinance(m_pFinance);
+            bait = food;
+        } else
             bait = krNEW(krMEM_SLOT_DEFAULT, stAnimalBait, ax, ay, rotation, feature, grid, notify, id);
         if (bait)
             m_Baits.push_back(bait);

@@ -231,9 +231,9 @@ std::int32_t spBuilding::Enter(saPerson* person)
     if (!person)
         return m_VisitsToday;
     const std::int32_t price = m_pRecord ? m_pRecord->m_AdmissionPrice : 0;
-    if (price != 0 && person->IsVisitor() && g_pFinance) {
+    if (price != 0 && person->IsVisitor() && m_pFinance) {
         const float factor = spVisitorPriceFactor(static_cast<saVisitor*>(person)->m_pProfileRecord);
-        g_pFinance->EarnFromBuilding(TruncateProduct(static_cast<float>(price) * factor), GetCategory());
+        m_pFinance->EarnFromBuilding(TruncateProduct(static_cast<float>(price) * factor), GetCategory());
     }
     m_Occupants.Add(person);
     m_Changed = 1;

@@ -16,6 +16,7 @@ class krStream;
 class saPerson;
 class saEmployee;
 class saStreamReader;
+class spFinanceInterface;
 class spSectorGrid;
 class spParkClock;
 class spVisitorProfileTable;
@@ -78,6 +79,9 @@ public:
     // Room left and Nominal.
     virtual bool IsAvailable() const;
 
+    // The finances admission income is booked with, given by the park that
+    // holds the building (none: nothing is booked).
+    void SetFinance(spFinanceInterface* finance) { m_pFinance = finance; }
     // Admission income for a visitor, the person joins the occupants;
     // returns the visits of today.
     std::int32_t Enter(saPerson* person);
@@ -131,6 +135,7 @@ public:
     std::uint8_t m_DoorEvent = 0;
     const spVisitorProfileTable* m_pProfiles = nullptr;
     std::int32_t m_DoorState = spDOOR_IDLE;
+    spFinanceInterface* m_pFinance = nullptr;
 
 protected:
     // Reads a count of saved ids: false (reported) when it cannot be read

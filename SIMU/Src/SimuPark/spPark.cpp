@@ -156,7 +156,6 @@ spPark::spPark(const spVisitorProfileTable* profiles, const pwdShowTiming* showT
 
     m_pFinance = krNEW(kSlot, spFinance);
     m_pFinance->Init(0, 1.0f);
-    g_pFinance = m_pFinance;
 
     m_pEnclosureManager = krNEW(kSlot, spEnclosureManager, &m_Shows, &m_Fences);
     m_pRoadNetwork = krNEW(kSlot, spRoadNetwork, &m_Buildings);
@@ -186,8 +185,6 @@ spPark::~spPark()
     while (!m_Dinosaurs.empty())
         RemoveDinosaur(m_Dinosaurs.back());
 
-    if (g_pFinance == m_pFinance)
-        g_pFinance = nullptr;
     krDELETE(m_pFinance);
     m_pFinance = nullptr;
     krDELETE(m_pDefaultNames);
@@ -382,6 +379,7 @@ stShow* spPark::AddShow(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     if (!show)
         return nullptr;
     show->SetShowTiming(m_pShowTiming);
+    show->SetFinance(m_pFinance);
     m_pDefaultNames->NameShow(show);
     m_Shows.push_back(show);
     m_Attractions.push_back(show);
@@ -412,6 +410,7 @@ stFence* spPark::AddFence(std::int32_t x1, std::int32_t y1, std::int32_t x2, std
     if (!fence)
         return nullptr;
     fence->SetShowTiming(m_pShowTiming);
+    fence->SetFinance(m_pFinance);
     m_pDefaultNames->NameFence(fence);
     m_Fences.push_back(fence);
     m_Attractions.push_back(fence);
@@ -463,6 +462,7 @@ spBuilding* spPark::AddBuilding(std::int32_t x, std::int32_t y, std::int32_t rot
         krREPORT(krERR_WARNING, "Park: a building without design record is not created");
         return nullptr;
     }
+    building->SetFinance(m_pFinance);
     const std::int32_t category = record->m_Category;
     if (category >= pwdBUILDING_PARK && category <= pwdBUILDING_SEATS) {
         if (category == pwdBUILDING_POINTOFVIEW || category == pwdBUILDING_SEATS)

@@ -7,11 +7,10 @@
 // answers the construction tools' placement tests and saves and loads the
 // park section of a save game.
 //
-// When it is created the park publishes the module-wide references the
-// simulation's objects read instead of holding their own pointers: its
-// finances (g_pFinance) and the occupation codes of walls, show elements and
-// roads; it hands the general-parameter block to the locomotion. Each show
-// and fence it adds is given the show-timing block.
+// When it is created the park publishes the module-wide occupation codes of
+// walls, show elements and roads; it hands the general-parameter block to
+// the locomotion. Each show and fence it adds is given the show-timing block
+// and its finances, each building it adds its finances.
 #pragma once
 #include <cstdint>
 

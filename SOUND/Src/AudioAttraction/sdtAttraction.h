@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 #include "core/krString.h"
 
@@ -79,14 +80,18 @@ private:
     sdpSoundContext m_Context;
 };
 
-class sdtAttraction {
+class sdtAttraction : public trsAttractionSound {
 public:
+    // The attraction sound a show's or fence's sound part is (the audio
+    // made it).
+    static sdtAttraction* Of(trsAttractionSound* part) { return static_cast<sdtAttraction*>(part); }
+
     static constexpr std::int32_t kMoodNormal = 0;
     static constexpr std::int32_t kMoodHappy = 1;
     static constexpr std::int32_t kMoodDissatisfied = 2;
 
     sdtAttraction(const sdpSoundContext& context, const sdtCrowdDistances& crowd, stAttraction* attraction);
-    ~sdtAttraction();
+    ~sdtAttraction() override;
     sdtAttraction(const sdtAttraction&) = delete;
     sdtAttraction& operator=(const sdtAttraction&) = delete;
 

@@ -217,8 +217,9 @@ sdpDinosaurSoundEmitter* sdpAudioPark::AddDinosaur(saDinosaur* dinosaur, std::in
     return emitter;
 }
 
-void sdpAudioPark::RemoveDinosaur(sdpDinosaurSoundEmitter* emitter)
+void sdpAudioPark::RemoveDinosaur(trsDinosaurSound* part)
 {
+    sdpDinosaurSoundEmitter* emitter = sdpDinosaurSoundEmitter::Of(part);
     if (!m_bEnabled || !Erase(m_Dinosaurs, emitter))
         return;
     if (m_pLandscape)
@@ -243,8 +244,9 @@ sdpVisitorSoundEmitter* sdpAudioPark::AddVisitor(saVisitor* visitor)
     return emitter;
 }
 
-void sdpAudioPark::RemoveVisitor(sdpVisitorSoundEmitter* emitter)
+void sdpAudioPark::RemoveVisitor(trsVisitorSound* part)
 {
+    sdpVisitorSoundEmitter* emitter = sdpVisitorSoundEmitter::Of(part);
     if (m_bEnabled && Erase(m_Visitors, emitter))
         krDELETE(emitter);
 }
@@ -270,8 +272,9 @@ sdpPersonSoundEmitter* sdpAudioPark::AddEmployee(const sdpPersonSound& record, s
     return emitter;
 }
 
-void sdpAudioPark::RemoveEmployee(sdpPersonSoundEmitter* emitter)
+void sdpAudioPark::RemoveEmployee(trsPersonSound* part)
 {
+    sdpPersonSoundEmitter* emitter = sdpPersonSoundEmitter::Of(part);
     if (!m_bEnabled || !Erase(m_Employees, emitter))
         return;
     emitter->Stop();
@@ -298,8 +301,9 @@ sdtShowSound* sdpAudioPark::AddShow(const sdtShowSoundRecord& record, stShow* sh
     return sound;
 }
 
-void sdpAudioPark::RemoveShow(sdtAttraction* sound)
+void sdpAudioPark::RemoveShow(trsAttractionSound* part)
 {
+    const sdtAttraction* sound = sdtAttraction::Of(part);
     auto it = std::find_if(m_Shows.begin(), m_Shows.end(), [sound](sdtShowSound* s) { return s == sound; });
     if (!m_bEnabled || it == m_Shows.end())
         return;
@@ -324,8 +328,9 @@ sdtFence* sdpAudioPark::AddFence(stFence* fence, const sdtCrowdDistances& crowd)
     return sound;
 }
 
-void sdpAudioPark::RemoveFence(sdtAttraction* sound)
+void sdpAudioPark::RemoveFence(trsAttractionSound* part)
 {
+    const sdtAttraction* sound = sdtAttraction::Of(part);
     auto it = std::find_if(m_Fences.begin(), m_Fences.end(), [sound](sdtFence* f) { return f == sound; });
     if (!m_bEnabled || it == m_Fences.end())
         return;
@@ -336,8 +341,9 @@ void sdpAudioPark::RemoveFence(sdtAttraction* sound)
     krDELETE(fence);
 }
 
-void sdpAudioPark::AddFeatureSound(sdtAttraction* sound, stElement* element, const pwdFeatureRecord* record)
+void sdpAudioPark::AddFeatureSound(trsAttractionSound* part, stElement* element, const pwdFeatureRecord* record)
 {
+    sdtAttraction* sound = sdtAttraction::Of(part);
     if (!m_bEnabled || !sound || !element || !record)
         return;
     sdtElementSoundRecord r;
@@ -362,9 +368,9 @@ sdtElementSound* sdpAudioPark::AddElementSound(sdtAttraction* sound, stElement* 
     return element_sound;
 }
 
-void sdpAudioPark::RemoveFeatureSound(sdtAttraction* sound, std::int32_t index)
+void sdpAudioPark::RemoveFeatureSound(trsAttractionSound* sound, std::int32_t index)
 {
-    RemoveElementSound(sound, index);
+    RemoveElementSound(sdtAttraction::Of(sound), index);
 }
 
 void sdpAudioPark::RemoveElementSound(sdtAttraction* sound, std::int32_t index)
@@ -378,16 +384,16 @@ void sdpAudioPark::RemoveElementSound(sdtAttraction* sound, std::int32_t index)
     sound->RemoveElementSound(element_sound);
 }
 
-void sdpAudioPark::RegisterBoundBuilding(sdtAttraction* sound, spBuilding* building)
+void sdpAudioPark::RegisterBoundBuilding(trsAttractionSound* sound, spBuilding* building)
 {
     if (m_bEnabled && sound && building)
-        sound->AddSpectatorBuilding(building);
+        sdtAttraction::Of(sound)->AddSpectatorBuilding(building);
 }
 
-void sdpAudioPark::UnregisterBoundBuilding(sdtAttraction* sound, spBuilding* building)
+void sdpAudioPark::UnregisterBoundBuilding(trsAttractionSound* sound, spBuilding* building)
 {
     if (m_bEnabled && sound && building)
-        sound->RemoveSpectatorBuilding(building);
+        sdtAttraction::Of(sound)->RemoveSpectatorBuilding(building);
 }
 
 // ---------------------------------------------------------------- tick

@@ -12,6 +12,7 @@
 
 #include "APPLI/Src/ParkWorld/pwdWorldServices.h"
 #include "SOUND/Src/AudioAttraction/sdtAttraction.h"
+#include "SOUND/Src/AudioPark/sdpSoundEmitters.h"
 #include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 #include "core/krString.h"
 
@@ -70,19 +71,19 @@ public:
     // The world manager's port.
     bool IsSoundOn() const override { return m_bEnabled; }
     sdpDinosaurSoundEmitter* AddDinosaur(saDinosaur* dinosaur) override;
-    void RemoveDinosaur(sdpDinosaurSoundEmitter* emitter) override;
+    void RemoveDinosaur(trsDinosaurSound* emitter) override;
     sdpVisitorSoundEmitter* AddVisitor(saVisitor* visitor) override;
-    void RemoveVisitor(sdpVisitorSoundEmitter* emitter) override;
+    void RemoveVisitor(trsVisitorSound* emitter) override;
     sdpPersonSoundEmitter* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee) override;
-    void RemoveEmployee(sdpPersonSoundEmitter* emitter) override;
+    void RemoveEmployee(trsPersonSound* emitter) override;
     sdtAttraction* AddShow(stShow* show, const pwdVisitorRecord* crowd) override;
-    void RemoveShow(sdtAttraction* sound) override;
+    void RemoveShow(trsAttractionSound* sound) override;
     sdtAttraction* AddFence(stFence* fence, const pwdVisitorRecord* crowd) override;
-    void RemoveFence(sdtAttraction* sound) override;
-    void AddFeatureSound(sdtAttraction* sound, stElement* element, const pwdFeatureRecord* record) override;
-    void RemoveFeatureSound(sdtAttraction* sound, std::int32_t index) override;
-    void RegisterBoundBuilding(sdtAttraction* sound, spBuilding* building) override;
-    void UnregisterBoundBuilding(sdtAttraction* sound, spBuilding* building) override;
+    void RemoveFence(trsAttractionSound* sound) override;
+    void AddFeatureSound(trsAttractionSound* sound, stElement* element, const pwdFeatureRecord* record) override;
+    void RemoveFeatureSound(trsAttractionSound* sound, std::int32_t index) override;
+    void RegisterBoundBuilding(trsAttractionSound* sound, spBuilding* building) override;
+    void UnregisterBoundBuilding(trsAttractionSound* sound, spBuilding* building) override;
 
     // The same with the audio's own records.
     sdpDinosaurSoundEmitter* AddDinosaur(saDinosaur* dinosaur, std::int32_t family, float sizeScale);

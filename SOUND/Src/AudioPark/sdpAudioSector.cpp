@@ -22,38 +22,38 @@ sdpAudioSector::sdpAudioSector(const ksVector3& centre, const sdpSoundContext& c
 {
 }
 
-void sdpAudioSector::AddDinosaur(sdpDinosaurSoundEmitter* emitter)
+void sdpAudioSector::AddDinosaur(trsDinosaurSound* emitter)
 {
-    m_Dinosaurs.push_back(emitter);
+    m_Dinosaurs.push_back(sdpDinosaurSoundEmitter::Of(emitter));
     m_bEmpty = false;
 }
 
-void sdpAudioSector::RemoveDinosaur(sdpDinosaurSoundEmitter* emitter)
+void sdpAudioSector::RemoveDinosaur(trsDinosaurSound* emitter)
 {
-    Erase(m_Dinosaurs, emitter);
+    Erase(m_Dinosaurs, sdpDinosaurSoundEmitter::Of(emitter));
     RefreshEmpty();
 }
 
-void sdpAudioSector::AddVisitor(sdpVisitorSoundEmitter* emitter)
+void sdpAudioSector::AddVisitor(trsVisitorSound* emitter)
 {
-    m_Visitors.push_back(emitter);
+    m_Visitors.push_back(sdpVisitorSoundEmitter::Of(emitter));
 }
 
-void sdpAudioSector::RemoveVisitor(sdpVisitorSoundEmitter* emitter)
+void sdpAudioSector::RemoveVisitor(trsVisitorSound* emitter)
 {
-    Erase(m_Visitors, emitter);
+    Erase(m_Visitors, sdpVisitorSoundEmitter::Of(emitter));
     RefreshEmpty();
 }
 
-void sdpAudioSector::AddEmployee(sdpPersonSoundEmitter* emitter)
+void sdpAudioSector::AddEmployee(trsPersonSound* emitter)
 {
-    m_Employees.push_back(emitter);
+    m_Employees.push_back(sdpPersonSoundEmitter::Of(emitter));
     m_bEmpty = false;
 }
 
-void sdpAudioSector::RemoveEmployee(sdpPersonSoundEmitter* emitter)
+void sdpAudioSector::RemoveEmployee(trsPersonSound* emitter)
 {
-    Erase(m_Employees, emitter);
+    Erase(m_Employees, sdpPersonSoundEmitter::Of(emitter));
     RefreshEmpty();
 }
 

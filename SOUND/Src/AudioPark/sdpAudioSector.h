@@ -9,6 +9,9 @@
 #include "APPLI/Src/ParkWorld/pwdSectorGrid.h"
 #include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 
+class sdpDinosaurSoundEmitter;
+class sdpPersonSoundEmitter;
+class sdpVisitorSoundEmitter;
 class sdtElementSound;
 class spEnclosureManager;
 
@@ -16,12 +19,12 @@ class sdpAudioSector : public pwdAudioSector {
 public:
     sdpAudioSector(const ksVector3& centre, const sdpSoundContext& context);
 
-    void AddDinosaur(sdpDinosaurSoundEmitter* emitter) override;
-    void RemoveDinosaur(sdpDinosaurSoundEmitter* emitter) override;
-    void AddVisitor(sdpVisitorSoundEmitter* emitter) override;
-    void RemoveVisitor(sdpVisitorSoundEmitter* emitter) override;
-    void AddEmployee(sdpPersonSoundEmitter* emitter) override;
-    void RemoveEmployee(sdpPersonSoundEmitter* emitter) override;
+    void AddDinosaur(trsDinosaurSound* emitter) override;
+    void RemoveDinosaur(trsDinosaurSound* emitter) override;
+    void AddVisitor(trsVisitorSound* emitter) override;
+    void RemoveVisitor(trsVisitorSound* emitter) override;
+    void AddEmployee(trsPersonSound* emitter) override;
+    void RemoveEmployee(trsPersonSound* emitter) override;
     void AddElement(sdtElementSound* sound);
     void RemoveElement(sdtElementSound* sound);
 

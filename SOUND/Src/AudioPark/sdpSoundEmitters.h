@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "APPLI/Src/TavoResident/trsResidentParts.h"
 #include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 #include "SOUND/Src/AudioPark/sdpSoundSequenceBank.h"
 
@@ -21,8 +22,10 @@ struct sdpDinosaurState {
     bool m_bSecondVoice = false;
 };
 
-class sdpDinosaurSoundEmitter {
+class sdpDinosaurSoundEmitter : public trsDinosaurSound {
 public:
+    // The emitter a dinosaur resident's sound part is (the audio made it).
+    static sdpDinosaurSoundEmitter* Of(trsDinosaurSound* part) { return static_cast<sdpDinosaurSoundEmitter*>(part); }
     // An event sounds when the animation time is this close to it.
     static constexpr float kTolerance = 0.085f;
 
@@ -74,8 +77,9 @@ struct sdpPersonSound {
     float m_MaxDistance = 0.0f; // also the listener range
 };
 
-class sdpPersonSoundEmitter {
+class sdpPersonSoundEmitter : public trsPersonSound {
 public:
+    static sdpPersonSoundEmitter* Of(trsPersonSound* part) { return static_cast<sdpPersonSoundEmitter*>(part); }
     sdpPersonSoundEmitter(const sdpPersonSound& record, const sdpSoundContext& context, saEmployee* employee);
 
     void Update();
@@ -99,8 +103,9 @@ private:
     std::int32_t m_Activity = 0;
 };
 
-class sdpVisitorSoundEmitter {
+class sdpVisitorSoundEmitter : public trsVisitorSound {
 public:
+    static sdpVisitorSoundEmitter* Of(trsVisitorSound* part) { return static_cast<sdpVisitorSoundEmitter*>(part); }
     explicit sdpVisitorSoundEmitter(saVisitor* visitor) : m_pVisitor(visitor) {}
     // The visitor's ground position (the fixed one without a visitor).
     void GetGroundPosition(float& x, float& y) const;

@@ -86,7 +86,7 @@ bool bvwDinoRenderView::Show(const saGenotype& genotype)
         Clear();
     if (m_pPlaceholder)
         m_pPlaceholder->Show(false);
-    anmAnimator* made = m_pWorld ? m_pWorld->CreatePreviewDinosaur(genotype) : nullptr;
+    trsAnimator* made = m_pWorld ? m_pWorld->CreatePreviewDinosaur(genotype) : nullptr;
     m_pAnimator = dynamic_cast<aacDinosaurAnimator*>(made);
     if (!m_pAnimator) {
         krDELETE(made);

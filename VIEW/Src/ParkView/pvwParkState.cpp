@@ -4,6 +4,7 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"

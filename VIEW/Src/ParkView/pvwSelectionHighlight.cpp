@@ -159,7 +159,7 @@ bool pvwResidentPosition(const trsResident* resident, const kgHeightmap* terrain
 {
     if (!resident)
         return false;
-    const gscElement* element = resident->GetSceneElement();
+    const gscElement* element = gscElement::Of(resident->GetSceneElement());
     if (element && element->m_bHasWorldMatrix) {
         kmVector3 p;
         element->GetPosition(p);
@@ -224,7 +224,7 @@ void pvwSelectionHighlight::PickKind(int kind, const float* ground)
         auto collect = [&elements](const auto& list) {
             for (auto* resident : list)
                 if (resident && resident->GetSceneElement())
-                    elements.push_back(resident->GetSceneElement());
+                    elements.push_back(gscElement::Of(resident->GetSceneElement()));
         };
         switch (kind) {
         case pvwPICK_DINOSAURS: collect(m_pWorld->GetDinosaurs()); break;

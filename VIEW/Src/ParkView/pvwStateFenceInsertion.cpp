@@ -38,7 +38,7 @@ saDinosaur* SimOf(trsResident* resident)
 void SetShown(trsResident* resident, bool on)
 {
     if (resident)
-        if (gscElement* element = resident->GetSceneElement())
+        if (gscElement* element = gscElement::Of(resident->GetSceneElement()))
             element->m_bEnabled = on;
 }
 

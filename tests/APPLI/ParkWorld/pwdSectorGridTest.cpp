@@ -23,25 +23,25 @@ void Record(int index, char op, char kind, char where) { g_Calls.push_back(std::
 class FakeDisplay : public pwdDisplaySector {
 public:
     int index = 0;
-    void AddDinosaur(gscElement*) override { Record(index, '+', 'D', 'd'); }
-    void RemoveDinosaur(gscElement*) override { Record(index, '-', 'D', 'd'); }
-    void AddVisitor(gscElement*) override { Record(index, '+', 'V', 'd'); }
-    void RemoveVisitor(gscElement*) override { Record(index, '-', 'V', 'd'); }
-    void AddEmployee(gscElement*) override { Record(index, '+', 'E', 'd'); }
-    void RemoveEmployee(gscElement*) override { Record(index, '-', 'E', 'd'); }
-    void AddAnimal(gscElement*) override { Record(index, '+', 'A', 'd'); }
-    void RemoveAnimal(gscElement*) override { Record(index, '-', 'A', 'd'); }
+    void AddDinosaur(trsSceneElement*) override { Record(index, '+', 'D', 'd'); }
+    void RemoveDinosaur(trsSceneElement*) override { Record(index, '-', 'D', 'd'); }
+    void AddVisitor(trsSceneElement*) override { Record(index, '+', 'V', 'd'); }
+    void RemoveVisitor(trsSceneElement*) override { Record(index, '-', 'V', 'd'); }
+    void AddEmployee(trsSceneElement*) override { Record(index, '+', 'E', 'd'); }
+    void RemoveEmployee(trsSceneElement*) override { Record(index, '-', 'E', 'd'); }
+    void AddAnimal(trsSceneElement*) override { Record(index, '+', 'A', 'd'); }
+    void RemoveAnimal(trsSceneElement*) override { Record(index, '-', 'A', 'd'); }
 };
 
 class FakeAudio : public pwdAudioSector {
 public:
     int index = 0;
-    void AddDinosaur(sdpDinosaurSoundEmitter*) override { Record(index, '+', 'D', 'a'); }
-    void RemoveDinosaur(sdpDinosaurSoundEmitter*) override { Record(index, '-', 'D', 'a'); }
-    void AddVisitor(sdpVisitorSoundEmitter*) override { Record(index, '+', 'V', 'a'); }
-    void RemoveVisitor(sdpVisitorSoundEmitter*) override { Record(index, '-', 'V', 'a'); }
-    void AddEmployee(sdpPersonSoundEmitter*) override { Record(index, '+', 'E', 'a'); }
-    void RemoveEmployee(sdpPersonSoundEmitter*) override { Record(index, '-', 'E', 'a'); }
+    void AddDinosaur(trsDinosaurSound*) override { Record(index, '+', 'D', 'a'); }
+    void RemoveDinosaur(trsDinosaurSound*) override { Record(index, '-', 'D', 'a'); }
+    void AddVisitor(trsVisitorSound*) override { Record(index, '+', 'V', 'a'); }
+    void RemoveVisitor(trsVisitorSound*) override { Record(index, '-', 'V', 'a'); }
+    void AddEmployee(trsPersonSound*) override { Record(index, '+', 'E', 'a'); }
+    void RemoveEmployee(trsPersonSound*) override { Record(index, '-', 'E', 'a'); }
 };
 
 class FakeLandscape : public pwdLandscapeSectors {
@@ -76,14 +76,14 @@ protected:
     {
         EngineTest::SetUp();
         g_Calls.clear();
-        dino.Bind(nullptr, nullptr, nullptr, nullptr, Token<sdpDinosaurSoundEmitter>(0), 0, 0, 0);
-        dino.trsMobileResident::Bind(&dinoCell, Token<gscElement>(0));
-        visitor.Bind(nullptr, nullptr, nullptr, Token<sdpVisitorSoundEmitter>(1));
-        visitor.trsMobileResident::Bind(&visitorCell, Token<gscElement>(1));
-        employee.Bind(nullptr, nullptr, nullptr, Token<sdpPersonSoundEmitter>(2));
-        employee.trsMobileResident::Bind(&employeeCell, Token<gscElement>(2));
+        dino.Bind(nullptr, nullptr, nullptr, nullptr, Token<trsDinosaurSound>(0), 0, 0, 0);
+        dino.trsMobileResident::Bind(&dinoCell, Token<trsSceneElement>(0));
+        visitor.Bind(nullptr, nullptr, nullptr, Token<trsVisitorSound>(1));
+        visitor.trsMobileResident::Bind(&visitorCell, Token<trsSceneElement>(1));
+        employee.Bind(nullptr, nullptr, nullptr, Token<trsPersonSound>(2));
+        employee.trsMobileResident::Bind(&employeeCell, Token<trsSceneElement>(2));
         animal.Bind(nullptr, nullptr, nullptr);
-        animal.trsMobileResident::Bind(&animalCell, Token<gscElement>(3));
+        animal.trsMobileResident::Bind(&animalCell, Token<trsSceneElement>(3));
         dinosaurs.push_back(&dino);
         visitors.push_back(&visitor);
         employees.push_back(&employee);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,18 +38,34 @@ constexpr int kCage = 1, kStaticBait = 3, kJudge = 7, kHuntJudge = 8;
 constexpr int kViewPoint = 5, kStand = 6, kEntrance = 10, kRestaurant = 1;
 constexpr int kKeeper = 0;
 
+// A scene element the recording scene makes: the residents ask it for
+// their selection mark and a show's team colours.
+class WorldTestElement : public trsSceneElement {
+public:
+    void SetMark(bool mark) override { marked = mark; }
+    void ShowTeam(std::int32_t, std::int32_t) override {}
+    bool marked = false;
+};
+
 // The world manager's services, recording their calls in one log and
 // answering made-up parts that nobody dereferences (show and fence
-// behaviours are none: the residents read their ids).
+// behaviours are none: the residents read their ids), except scene
+// elements, which are real.
 struct ServiceLog {
     std::vector<std::string> log;
     std::int32_t dinosaurValues[3] = {0, 0, 0};
     std::uintptr_t next = 0;
+    std::deque<WorldTestElement> elements;
 
     template <class T> T* Part(const char* what)
     {
         log.push_back(what);
         return reinterpret_cast<T*>(++next * 64u);
+    }
+    trsSceneElement* Element(const char* what)
+    {
+        log.push_back(what);
+        return &elements.emplace_back();
     }
     void Note(const char* what) { log.push_back(what); }
     int Count(const std::string& what) const
@@ -66,6 +83,7 @@ public:
 
 protected:
     template <class T> T* Part(const char* what) { return m_Log.Part<T>(what); }
+    trsSceneElement* Element(const char* what) { return m_Log.Element(what); }
     void Note(const char* what) { m_Log.Note(what); }
     ServiceLog& m_Log;
     std::vector<std::string>& log;
@@ -111,85 +129,85 @@ public:
 class RecordingScene : public Recorder, public pwdScenePort {
 public:
     using Recorder::Recorder;
-    gscElement* AddDinosaur(saDinosaur*, apDinosaurBehavior*) override { return Part<gscElement>("scene.AddDinosaur"); }
-    void RemoveDinosaur(gscElement*) override { Note("scene.RemoveDinosaur"); }
-    gscElement* CreateDinosaurElement(saDinosaur*) override { return Part<gscElement>("scene.PreviewElement"); }
-    gscElement* AddVisitor(const pwdVisitorRecord*, saVisitor*) override
+    trsSceneElement* AddDinosaur(saDinosaur*, apDinosaurBehavior*) override { return Element("scene.AddDinosaur"); }
+    void RemoveDinosaur(trsSceneElement*) override { Note("scene.RemoveDinosaur"); }
+    trsSceneElement* CreateDinosaurElement(saDinosaur*) override { return Element("scene.PreviewElement"); }
+    trsSceneElement* AddVisitor(const pwdVisitorRecord*, saVisitor*) override
     {
-        return Part<gscElement>("scene.AddVisitor");
+        return Element("scene.AddVisitor");
     }
-    void RemoveVisitor(gscElement*) override { Note("scene.RemoveVisitor"); }
-    gscElement* AddEmployee(const pwdEmployeeRecord*, saEmployee*, const pwdDesignDataBase*) override
+    void RemoveVisitor(trsSceneElement*) override { Note("scene.RemoveVisitor"); }
+    trsSceneElement* AddEmployee(const pwdEmployeeRecord*, saEmployee*, const pwdDesignDataBase*) override
     {
-        return Part<gscElement>("scene.AddEmployee");
+        return Element("scene.AddEmployee");
     }
-    void RemoveEmployee(gscElement*) override { Note("scene.RemoveEmployee"); }
-    gscElement* AddAnimal(const pwdAnimalRecord*, saAnimal*) override { return Part<gscElement>("scene.AddAnimal"); }
-    void RemoveAnimal(gscElement*) override { Note("scene.RemoveAnimal"); }
-    gscElement* AddShow(const pwdWallRecord*, stShow*) override { return Part<gscElement>("scene.AddShow"); }
-    void RemoveShow(gscElement*) override { Note("scene.RemoveShow"); }
-    gscElement* AddFence(const pwdWallRecord*, stFence*) override { return Part<gscElement>("scene.AddFence"); }
-    void RemoveFence(gscElement*) override { Note("scene.RemoveFence"); }
-    void RebuildWalls(gscElement*) override { Note("scene.RebuildWalls"); }
-    gscElement* AddBuilding(const pwdBuildingRecord*, spBuilding*) override
+    void RemoveEmployee(trsSceneElement*) override { Note("scene.RemoveEmployee"); }
+    trsSceneElement* AddAnimal(const pwdAnimalRecord*, saAnimal*) override { return Element("scene.AddAnimal"); }
+    void RemoveAnimal(trsSceneElement*) override { Note("scene.RemoveAnimal"); }
+    trsSceneElement* AddShow(const pwdWallRecord*, stShow*) override { return Element("scene.AddShow"); }
+    void RemoveShow(trsSceneElement*) override { Note("scene.RemoveShow"); }
+    trsSceneElement* AddFence(const pwdWallRecord*, stFence*) override { return Element("scene.AddFence"); }
+    void RemoveFence(trsSceneElement*) override { Note("scene.RemoveFence"); }
+    void RebuildWalls(trsSceneElement*) override { Note("scene.RebuildWalls"); }
+    trsSceneElement* AddBuilding(const pwdBuildingRecord*, spBuilding*) override
     {
-        return Part<gscElement>("scene.AddBuilding");
+        return Element("scene.AddBuilding");
     }
-    gscElement* AddAnimatedBuilding(const pwdBuildingRecord*, spBuilding*, gscElement*) override
+    trsSceneElement* AddAnimatedBuilding(const pwdBuildingRecord*, spBuilding*, trsSceneElement*) override
     {
-        return Part<gscElement>("scene.AddAnimatedBuilding");
+        return Element("scene.AddAnimatedBuilding");
     }
-    void RemoveBuilding(gscElement*) override { Note("scene.RemoveBuilding"); }
-    void AddLandscapeObject(gscElement*, const pwdFeatureRecord*, stElement*) override { Note("scene.AddObject"); }
-    void RemoveLandscapeObject(gscElement*, std::int32_t) override { Note("scene.RemoveObject"); }
-    bool HoldsFeatureGraphic(gscElement*, gscElement*) override { return false; }
-    void AddFXSequence(anmAnimator*, saDinosaur*) override { Note("scene.AddFX"); }
+    void RemoveBuilding(trsSceneElement*) override { Note("scene.RemoveBuilding"); }
+    void AddLandscapeObject(trsSceneElement*, const pwdFeatureRecord*, stElement*) override { Note("scene.AddObject"); }
+    void RemoveLandscapeObject(trsSceneElement*, std::int32_t) override { Note("scene.RemoveObject"); }
+    bool HoldsFeatureGraphic(trsSceneElement*, trsSceneElement*) override { return false; }
+    void AddFXSequence(trsAnimator*, saDinosaur*) override { Note("scene.AddFX"); }
     void RemoveFXSequence(saDinosaur*) override { Note("scene.RemoveFX"); }
     void ApplySkin(saDinosaur*, pwdSkinSetup&) override { Note("scene.ApplySkin"); }
     void ReleaseSkin(pwdSkinSetup&) override { Note("scene.ReleaseSkin"); }
     void CreateMoneyEffect(const float*) override { Note("scene.Money"); }
     void PlayEffect(const char* name, const float*) override { log.push_back(std::string("scene.Effect ") + name); }
-    void GetPosition(gscElement*, float position[3]) override { position[0] = position[1] = position[2] = 0.0f; }
+    void GetPosition(trsSceneElement*, float position[3]) override { position[0] = position[1] = position[2] = 0.0f; }
 };
 
 class RecordingAnimation : public Recorder, public pwdAnimationPort {
 public:
     using Recorder::Recorder;
-    anmAnimator* CreateAnimator(gscElement*, const pwdSkinSetup&) override { return Part<anmAnimator>("anim.Create"); }
-    anmAnimator* CreateAnimatorForLoad(gscElement*, const pwdSkinSetup&) override
+    trsAnimator* CreateAnimator(trsSceneElement*, const pwdSkinSetup&) override { return Part<trsAnimator>("anim.Create"); }
+    trsAnimator* CreateAnimatorForLoad(trsSceneElement*, const pwdSkinSetup&) override
     {
-        return Part<anmAnimator>("anim.CreateForLoad");
+        return Part<trsAnimator>("anim.CreateForLoad");
     }
-    void RemoveAnimator(anmAnimator*) override { Note("anim.Remove"); }
+    void RemoveAnimator(trsAnimator*) override { Note("anim.Remove"); }
 };
 
 class RecordingAudio : public Recorder, public pwdAudioPort {
 public:
     using Recorder::Recorder;
     bool IsSoundOn() const override { return true; }
-    sdpDinosaurSoundEmitter* AddDinosaur(saDinosaur*) override
+    trsDinosaurSound* AddDinosaur(saDinosaur*) override
     {
-        return Part<sdpDinosaurSoundEmitter>("audio.AddDinosaur");
+        return Part<trsDinosaurSound>("audio.AddDinosaur");
     }
-    void RemoveDinosaur(sdpDinosaurSoundEmitter*) override { Note("audio.RemoveDinosaur"); }
-    sdpVisitorSoundEmitter* AddVisitor(saVisitor*) override { return Part<sdpVisitorSoundEmitter>("audio.AddVisitor"); }
-    void RemoveVisitor(sdpVisitorSoundEmitter*) override { Note("audio.RemoveVisitor"); }
-    sdpPersonSoundEmitter* AddEmployee(const pwdEmployeeRecord*, saEmployee*) override
+    void RemoveDinosaur(trsDinosaurSound*) override { Note("audio.RemoveDinosaur"); }
+    trsVisitorSound* AddVisitor(saVisitor*) override { return Part<trsVisitorSound>("audio.AddVisitor"); }
+    void RemoveVisitor(trsVisitorSound*) override { Note("audio.RemoveVisitor"); }
+    trsPersonSound* AddEmployee(const pwdEmployeeRecord*, saEmployee*) override
     {
-        return Part<sdpPersonSoundEmitter>("audio.AddEmployee");
+        return Part<trsPersonSound>("audio.AddEmployee");
     }
-    void RemoveEmployee(sdpPersonSoundEmitter*) override { Note("audio.RemoveEmployee"); }
-    sdtAttraction* AddShow(stShow*, const pwdVisitorRecord*) override { return Part<sdtAttraction>("audio.AddShow"); }
-    void RemoveShow(sdtAttraction*) override { Note("audio.RemoveShow"); }
-    sdtAttraction* AddFence(stFence*, const pwdVisitorRecord*) override
+    void RemoveEmployee(trsPersonSound*) override { Note("audio.RemoveEmployee"); }
+    trsAttractionSound* AddShow(stShow*, const pwdVisitorRecord*) override { return Part<trsAttractionSound>("audio.AddShow"); }
+    void RemoveShow(trsAttractionSound*) override { Note("audio.RemoveShow"); }
+    trsAttractionSound* AddFence(stFence*, const pwdVisitorRecord*) override
     {
-        return Part<sdtAttraction>("audio.AddFence");
+        return Part<trsAttractionSound>("audio.AddFence");
     }
-    void RemoveFence(sdtAttraction*) override { Note("audio.RemoveFence"); }
-    void AddFeatureSound(sdtAttraction*, stElement*, const pwdFeatureRecord*) override { Note("audio.AddFeature"); }
-    void RemoveFeatureSound(sdtAttraction*, std::int32_t) override { Note("audio.RemoveFeature"); }
-    void RegisterBoundBuilding(sdtAttraction*, spBuilding*) override { Note("audio.Bound"); }
-    void UnregisterBoundBuilding(sdtAttraction*, spBuilding*) override { Note("audio.Unbound"); }
+    void RemoveFence(trsAttractionSound*) override { Note("audio.RemoveFence"); }
+    void AddFeatureSound(trsAttractionSound*, stElement*, const pwdFeatureRecord*) override { Note("audio.AddFeature"); }
+    void RemoveFeatureSound(trsAttractionSound*, std::int32_t) override { Note("audio.RemoveFeature"); }
+    void RegisterBoundBuilding(trsAttractionSound*, spBuilding*) override { Note("audio.Bound"); }
+    void UnregisterBoundBuilding(trsAttractionSound*, spBuilding*) override { Note("audio.Unbound"); }
 };
 
 class pwdWorldManagerTest : public sptest::ParkTest {
@@ -363,6 +381,10 @@ TEST_F(pwdWorldManagerTest, ArrivalsBecomeVisitorsAndDeathsAreQueuedOnceTheParkH
     m_pSim->AddVisitorProfile(m_pWorld->GetDesignDataBase()->m_VisitorTypes[0].GetKey(), 100, 40);
     trsDinosaur* dino = m_pWorld->CreateDinosaur(Genotype("Trike"));
     m_pSelect->Select(rsResidentID(dino->GetID()));
+    // The selected dinosaur's own scene element shows the mark.
+    const auto* element = static_cast<const WorldTestElement*>(dino->GetSceneElement());
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->marked);
     spPark& park = Park();
     park.m_Arrivals.push_back(0);
     park.m_Arrivals.push_back(0);
@@ -393,6 +415,7 @@ TEST_F(pwdWorldManagerTest, ArrivalsBecomeVisitorsAndDeathsAreQueuedOnceTheParkH
     EXPECT_TRUE(m_pWorld->GetDinosaurs().empty());
     EXPECT_EQ(m_Services.Count("scene.Effect death.ini"), 1);
     EXPECT_TRUE(m_pSelect->GetSelection().empty());
+    EXPECT_FALSE(element->marked);
 
     // A visitor that has left the park goes at the next frame.
     m_pWorld->GetVisitors()[0]->GetVisitor()->m_Gone = 1;

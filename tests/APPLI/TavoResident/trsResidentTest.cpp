@@ -379,8 +379,13 @@ public:
     void OnResidentUnselected(trsResident*) override { log += "U"; }
 };
 
-std::string g_Marks;
-void RecordMark(gscElement*, bool mark) { g_Marks += mark ? "1" : "0"; }
+// A scene element that writes the marks it is given.
+class MarkRecordingElement : public trsSceneElement {
+public:
+    void SetMark(bool mark) override { marks += mark ? "1" : "0"; }
+    void ShowTeam(std::int32_t, std::int32_t) override {}
+    std::string marks;
+};
 
 TEST_F(trsResidentTest, ObserversHearTheLifeCycleInListOrder)
 {
@@ -389,8 +394,6 @@ TEST_F(trsResidentTest, ObserversHearTheLifeCycleInListOrder)
     list.push_back(&first);
     list.push_back(&second);
     g_pResidentObservers = &list;
-    g_trsDisplayHooks.SetMark = RecordMark;
-    g_Marks.clear();
 
     trsDinosaur d;
     d.SetID(12);
@@ -404,8 +407,8 @@ TEST_F(trsResidentTest, ObserversHearTheLifeCycleInListOrder)
     EXPECT_EQ(g_pIDProvider->Get(static_cast<std::uint32_t>(id)), &d);
     // Announced but no element: still nothing.
     d.OnSelect();
-    int token = 0;
-    d.Bind(nullptr, reinterpret_cast<gscElement*>(&token), nullptr, nullptr, nullptr, 0, 0, 0);
+    MarkRecordingElement element;
+    d.Bind(nullptr, &element, nullptr, nullptr, nullptr, 0, 0, 0);
     d.OnSelect();
     d.OnUnselect();
     // A second announcement keeps the id.
@@ -416,9 +419,8 @@ TEST_F(trsResidentTest, ObserversHearTheLifeCycleInListOrder)
     EXPECT_TRUE(d.Unregister());
     EXPECT_EQ(first.log, "ECSUcUL");
     EXPECT_EQ(second.log, first.log);
-    EXPECT_EQ(g_Marks, "100");
+    EXPECT_EQ(element.marks, "100");
 
-    g_trsDisplayHooks = {};
     g_pResidentObservers = nullptr;
 }
 

@@ -11,17 +11,15 @@
 
 namespace {
 
-std::vector<std::pair<std::int32_t, std::int32_t>> g_Borders;
-void RecordTeam(gscElement*, std::int32_t element, std::int32_t team) { g_Borders.emplace_back(element, team); }
-
-class trsShowTeamsTest : public sttest::AttractionTest {
-protected:
-    void TearDown() override
-    {
-        g_trsDisplayHooks = {};
-        AttractionTest::TearDown();
-    }
+// A show's scene element that writes the team borders it is asked to colour.
+class TeamRecordingElement : public trsSceneElement {
+public:
+    void SetMark(bool) override {}
+    void ShowTeam(std::int32_t element, std::int32_t team) override { borders.emplace_back(element, team); }
+    std::vector<std::pair<std::int32_t, std::int32_t>> borders;
 };
+
+using trsShowTeamsTest = sttest::AttractionTest;
 
 TEST_F(trsShowTeamsTest, CagesTakeTheirTeamsAndMissingEntriesGiveTeamZero)
 {
@@ -34,12 +32,10 @@ TEST_F(trsShowTeamsTest, CagesTakeTheirTeamsAndMissingEntriesGiveTeamZero)
     show.SetCageTeam(c0, 3);
 
     trsShow resident;
-    int token = 0;
-    resident.Bind(&show, nullptr, reinterpret_cast<gscElement*>(&token), nullptr);
+    TeamRecordingElement element;
+    resident.Bind(&show, nullptr, &element, nullptr);
     resident.m_Teams[1] = 2;
     resident.m_Teams[3] = 1;
-    g_trsDisplayHooks.SetTeam = RecordTeam;
-    g_Borders.clear();
     resident.ApplyTeams();
 
     EXPECT_EQ(c0->m_Team, 0);  // no entry: team 0, and the entry is added
@@ -47,7 +43,7 @@ TEST_F(trsShowTeamsTest, CagesTakeTheirTeamsAndMissingEntriesGiveTeamZero)
     EXPECT_EQ(c3->m_Team, 1);
     EXPECT_EQ(resident.m_Teams.size(), 4u);
     EXPECT_EQ(resident.m_Teams[0], 0);
-    EXPECT_EQ(g_Borders, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 2}, {3, 1}}));
+    EXPECT_EQ(element.borders, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 2}, {3, 1}}));
     EXPECT_EQ(resident.m_SimulationValue, show.GetID());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/TavoResident/trsShow.h"
 #include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
 #include "DISPLAY/Src/GraphAttraction/gatBillboards.h"
 #include "DISPLAY/Src/GraphAttraction/gatFence.h"
@@ -298,6 +299,38 @@ TEST_F(gatAttractionTest, ACageBandSinksWhileItOpensAndHidesOnceGone)
     EXPECT_FLOAT_EQ(p.z, 0.0f);
     border.SetTeam(2);
     EXPECT_NE(std::string(border.GetTeamTextureName()).find("green"), std::string::npos);
+}
+
+// A show placed from a template gets its cages' teams after its graphics
+// were made: the borders must take the colours then, not at the next load.
+TEST_F(gatAttractionTest, AShowResidentsTeamsColourItsCageBorders)
+{
+    auto show = NewShow();
+    gatShow element(Design(), show.get(), nullptr, nullptr, nullptr);
+    stElement* cage0 = show->AddElement(2, 2, 0, Feature("Cage", 4, 4, 1), 0);
+    stElement* tile = show->AddElement(10, 2, 0, Feature("Tile"), 0);
+    stElement* cage2 = show->AddElement(14, 2, 0, Feature("Cage", 4, 4, 1), 0);
+    ASSERT_TRUE(cage0 && tile && cage2);
+    auto* border0 = dynamic_cast<gatTeamBorder*>(element.AddFeature(FeatureDesign("Cage", 4, 4), cage0, nullptr));
+    element.AddFeature(FeatureDesign("Tile", 1, 1), tile, nullptr);
+    auto* border2 = dynamic_cast<gatTeamBorder*>(element.AddFeature(FeatureDesign("Cage", 4, 4), cage2, nullptr));
+    ASSERT_TRUE(border0 && border2);
+    const auto colour = [](const gatTeamBorder* border) { return std::string(border->GetTeamTextureName()); };
+    EXPECT_NE(colour(border0).find("red"), std::string::npos);
+
+    trsShow resident;
+    resident.Bind(show.get(), nullptr, &element, nullptr);
+    resident.m_Teams[0] = 1;
+    resident.m_Teams[2] = 2;
+    resident.ApplyTeams();
+    EXPECT_NE(colour(border0).find("blue"), std::string::npos);
+    EXPECT_NE(colour(border2).find("green"), std::string::npos);
+
+    // A feature without a border and indices outside the list change nothing.
+    for (std::int32_t index : {1, 3, -1})
+        element.ShowTeam(index, 3);
+    EXPECT_NE(colour(border0).find("blue"), std::string::npos);
+    EXPECT_NE(colour(border2).find("green"), std::string::npos);
 }
 
 TEST_F(gatAttractionTest, AWaypointArrowPointsAtTheNextElementAndScrollsTowardsIt)

@@ -19,14 +19,10 @@ protected:
         m_Record.m_Nutrition = 2.0f;
         m_Record.m_MaxQuantity = 100.0f;
         m_Record.m_Price = 300;
-        m_pPrevious = g_pFinance;
-        g_pFinance = &m_Finance;
     }
-    void TearDown() override { g_pFinance = m_pPrevious; }
 
     pwdFoodSourceData m_Record;
     spFinance m_Finance;
-    spFinanceInterface* m_pPrevious = nullptr;
     std::uint8_t m_OwnerChanged = 0;
 };
 
@@ -43,6 +39,7 @@ std::vector<unsigned char> Stored(float quantity, std::int32_t level)
 TEST_F(saFoodSourceTest, NewAndAssigned)
 {
     saFoodSource food(&m_OwnerChanged);
+    food.SetFinance(&m_Finance);
     EXPECT_EQ(food.m_Level, 3);
     EXPECT_EQ(food.m_Quantity, 0.0f);
     EXPECT_EQ(food.m_pRecord, nullptr);
@@ -84,8 +81,8 @@ TEST_F(saFoodSourceTest, RefillsFillAndPay)
     for (const Case& c : {Case{0, 100.0f, 300}, Case{1, 66.666f, 199}, Case{2, 33.333f, 99}}) {
         SCOPED_TRACE(c.level);
         spFinance finance;
-        g_pFinance = &finance;
         saFoodSource food(&m_OwnerChanged);
+        food.SetFinance(&finance);
         food.AssignRecord(&m_Record);
         food.ClearChanged();
         m_OwnerChanged = 0;
@@ -104,6 +101,7 @@ TEST_F(saFoodSourceTest, RefillsFillAndPay)
 TEST_F(saFoodSourceTest, InvalidLevelsAreRefusedBeforePaying)
 {
     saFoodSource food(&m_OwnerChanged);
+    food.SetFinance(&m_Finance);
     food.AssignRecord(&m_Record);
     ASSERT_TRUE(food.SetLevel(1));
     food.ClearChanged();
@@ -117,6 +115,7 @@ TEST_F(saFoodSourceTest, InvalidLevelsAreRefusedBeforePaying)
     }
     // Without a record there is nothing to fill.
     saFoodSource empty(nullptr);
+    empty.SetFinance(&m_Finance);
     EXPECT_FALSE(empty.SetLevel(0));
     EXPECT_EQ(m_Finance.m_FoodCount, 1);
 }
@@ -125,6 +124,7 @@ TEST_F(saFoodSourceTest, MaximumZeroCostsNothing)
 {
     m_Record.m_MaxQuantity = 0.0f;
     saFoodSource food(nullptr);
+    food.SetFinance(&m_Finance);
     food.AssignRecord(&m_Record);
     for (std::int32_t level : {0, 1, 2}) {
         EXPECT_TRUE(food.SetLevel(level));
@@ -150,6 +150,7 @@ TEST_F(saFoodSourceTest, EatingFollowsTheThresholds)
         {33.0f, 33.0f, 0.266f, 2}, {5.0f, 0.266f, 0.0f, 3},    {5.0f, 0.0f, 0.0f, 3},
     };
     saFoodSource food(&m_OwnerChanged);
+    food.SetFinance(&m_Finance);
     food.AssignRecord(&m_Record);
     ASSERT_TRUE(food.SetLevel(1));
     ASSERT_EQ(food.m_Level, 1);
@@ -179,6 +180,7 @@ TEST_F(saFoodSourceTest, EatingFollowsTheThresholds)
 TEST_F(saFoodSourceTest, SavedForm)
 {
     saFoodSource food(nullptr);
+    food.SetFinance(&m_Finance);
     food.AssignRecord(&m_Record);
     food.SetLevel(2);
     krTestMemoryStream stream;
@@ -187,6 +189,7 @@ TEST_F(saFoodSourceTest, SavedForm)
 
     stream.Rewind();
     saFoodSource copy(nullptr);
+    copy.SetFinance(&m_Finance);
     copy.AssignRecord(&m_Record);
     ASSERT_TRUE(copy.Load(stream, spSAVE_VERSION));
     EXPECT_EQ(copy.m_Quantity, food.m_Quantity);
@@ -195,6 +198,7 @@ TEST_F(saFoodSourceTest, SavedForm)
     // Version 2 stored nothing.
     krTestMemoryStream old(Stored(5.0f, 1));
     saFoodSource oldFood(nullptr);
+    oldFood.SetFinance(&m_Finance);
     ASSERT_TRUE(oldFood.Load(old, 2));
     EXPECT_EQ(old.Tell(), 0u);
     EXPECT_EQ(oldFood.m_Level, 3);
@@ -204,6 +208,7 @@ TEST_F(saFoodSourceTest, SavedForm)
     cut.resize(6);
     krTestMemoryStream shortStream(cut);
     saFoodSource cutFood(nullptr);
+    cutFood.SetFinance(&m_Finance);
     EXPECT_FALSE(cutFood.Load(shortStream, 3));
     EXPECT_EQ(cutFood.m_Quantity, 0.0f);
 
@@ -218,6 +223,7 @@ TEST_F(saFoodSourceTest, SavedForm)
     for (const Bad& b : {Bad{-4.0f, 1, 0.0f, 1}, Bad{50.0f, 9, 50.0f, 1}, Bad{80.0f, -1, 80.0f, 0}}) {
         krTestMemoryStream s(Stored(b.quantity, b.level));
         saFoodSource f(nullptr);
+        f.SetFinance(&m_Finance);
         f.AssignRecord(&m_Record);
         ASSERT_TRUE(f.Load(s, spSAVE_VERSION));
         EXPECT_EQ(f.m_Quantity, b.expectedQuantity);

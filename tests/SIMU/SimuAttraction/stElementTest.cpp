@@ -358,8 +358,6 @@ protected:
     void SetUp() override
     {
         stAttractionTest::SetUp();
-        m_pPreviousFinance = g_pFinance;
-        g_pFinance = &m_Finance;
         m_pPreviousList = g_pFoodSourceList;
         m_Meat.m_Data.m_Key = 7;
         m_Meat.m_Data.m_MaxQuantity = 90.0f;
@@ -373,13 +371,11 @@ protected:
     }
     void TearDown() override
     {
-        g_pFinance = m_pPreviousFinance;
         g_pFoodSourceList = m_pPreviousList;
         stAttractionTest::TearDown();
     }
 
     spFinance m_Finance;
-    spFinanceInterface* m_pPreviousFinance = nullptr;
     pwdFoodSourceRecord m_Meat, m_Grass;
     pwdFoodSourceList m_List;
     pwdFoodSourceList* m_pPreviousList = nullptr;
@@ -388,6 +384,7 @@ protected:
 TEST_F(stLunchBoxTest, SlotsDeliveriesAndDueFlag)
 {
     stLunchBox box(4, 4, 0, &Feature("LunchBox", 2, 2), m_Grid.get(), nullptr, 0);
+    box.m_Food.SetFinance(&m_Finance);
     box.Reset();
     for (const stLunchSlot& s : box.m_Slots) {
         EXPECT_EQ(s.m_Off, 1);
@@ -428,6 +425,7 @@ TEST_F(stLunchBoxTest, SlotsDeliveriesAndDueFlag)
 TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
 {
     stLunchBox box(4, 4, 0, &Feature("LunchBox", 2, 2), m_Grid.get(), nullptr, 0);
+    box.m_Food.SetFinance(&m_Finance);
     box.Reset();
     box.m_pChosenRecord = &m_Meat.m_Data;
     box.SetSlotFood(2, 0);
@@ -439,6 +437,7 @@ TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
     EXPECT_EQ(bytes[8 + 4 + 8 * 8 + 1], 1); // slot 9 served
 
     stLunchBox copy(4, 4, 0, box.m_pFeature, m_Grid.get(), nullptr, 0);
+    copy.m_Food.SetFinance(&m_Finance);
     copy.Reset();
     krTestMemoryStream in(bytes);
     ASSERT_TRUE(copy.Load(in, spSAVE_VERSION));
@@ -466,6 +465,7 @@ TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
     old.PutInt32(2); // grass
     old.Rewind();
     stLunchBox v20(4, 4, 0, box.m_pFeature, m_Grid.get(), nullptr, 0);
+    v20.m_Food.SetFinance(&m_Finance);
     v20.Reset();
     ASSERT_TRUE(v20.Load(old, 20));
     EXPECT_EQ(v20.m_State, stELEMENT_DAMAGED);
@@ -482,6 +482,7 @@ TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
     v3Stream.PutInt32(2);
     v3Stream.Rewind();
     stLunchBox v3(4, 4, 0, box.m_pFeature, m_Grid.get(), nullptr, 0);
+    v3.m_Food.SetFinance(&m_Finance);
     v3.Reset();
     ASSERT_TRUE(v3.Load(v3Stream, 3));
     EXPECT_EQ(v3.m_Food.m_pRecord, nullptr);
@@ -493,6 +494,7 @@ TEST_F(stLunchBoxTest, SavedFormAtEachVersion)
     for (std::size_t cut : {std::size_t{6}, std::size_t{40}, bytes.size() - 6, bytes.size() - 2}) {
         krTestMemoryStream truncated(std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
         stLunchBox fresh(4, 4, 0, box.m_pFeature, m_Grid.get(), nullptr, 0);
+        fresh.m_Food.SetFinance(&m_Finance);
         fresh.Reset();
         EXPECT_FALSE(fresh.Load(truncated, spSAVE_VERSION)) << cut;
         EXPECT_EQ(fresh.m_Slots[1].m_Off, 1) << cut;
@@ -741,14 +743,13 @@ TEST_F(stElementTest, BaitsWithAnimalsAndFood)
     EXPECT_FALSE(copy.Load(cut, spSAVE_VERSION));
 
     spFinance finance;
-    spFinanceInterface* previous = g_pFinance;
-    g_pFinance = &finance;
     pwdFoodSourceRecord hay;
     hay.m_Data.m_MaxQuantity = 40.0f;
     hay.m_Data.m_Price = 100;
     pwdFeatureRecord& sf = Feature("StaticBait", 1, 1, 2);
     sf.m_pFoodSource = &hay;
     stStaticBait food(3, 3, 0, &sf, m_Grid.get(), nullptr, 0);
+    food.m_Food.SetFinance(&finance);
     food.Reset();
     EXPECT_EQ(food.m_Food.m_Level, saFOOD_LEVEL_FULL);
     EXPECT_EQ(food.m_Food.m_Changed, 1);
@@ -763,7 +764,6 @@ TEST_F(stElementTest, BaitsWithAnimalsAndFood)
     // Version 2: no food form.
     krTestMemoryStream v2(std::vector<unsigned char>(foodBytes.begin(), foodBytes.begin() + 8));
     ASSERT_TRUE(restored.Load(v2, 2));
-    g_pFinance = previous;
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "SIMU/Src/SimuAttraction/stWall.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
 #include "stFenceShowTestSupport.h"
 
 namespace {
@@ -264,6 +266,24 @@ TEST_F(stFenceTest, LunchBoxesAndFeatures)
     EXPECT_EQ(fence->AddElement(1, 1, 0, nullptr, 0), nullptr);
     EXPECT_EQ(CountOf(capture.Text(), "to remove"), 2);
     EXPECT_EQ(CountOf(capture.Text(), "without feature record"), 1);
+}
+
+// The finances the park gives a fence pay the food of the lunch boxes added
+// to it.
+TEST_F(stFenceTest, LunchBoxesPayTheirFoodWithTheFencesFinances)
+{
+    spFinance finance;
+    auto fence = NewFence();
+    fence->SetFinance(&finance);
+    auto* box = static_cast<stLunchBox*>(fence->AddElement(1, 5, 0, Feature("LunchBox"), 0));
+    ASSERT_NE(box, nullptr);
+    pwdFoodSourceData meat;
+    meat.m_MaxQuantity = 90.0f;
+    meat.m_Price = 300;
+    box->m_Food.AssignRecord(&meat);
+    ASSERT_TRUE(box->m_Food.SetLevel(saFOOD_LEVEL_FULL));
+    EXPECT_EQ(finance.m_FoodCount, 1);
+    EXPECT_EQ(finance.m_FoodTotal, 300);
 }
 
 TEST_F(stFenceTest, StatusReportsFoodCoverByDiet)

@@ -214,8 +214,6 @@ TEST_F(spBuildingTest, ConstructionEventsAndDoor)
 TEST_F(spBuildingTest, AdmissionIncomeAndAppeal)
 {
     spFinance finance;
-    spFinanceInterface* previous = g_pFinance;
-    g_pFinance = &finance;
     pwdVisitorData profile;
     const float factor = 1.5f;
     std::memcpy(&profile.m_Value8, &factor, sizeof factor);
@@ -227,6 +225,7 @@ TEST_F(spBuildingTest, AdmissionIncomeAndAppeal)
     r.m_Appeal[saNEED_DANGER] = 7.0f;
     r.m_FoodValue = 4;
     spBuilding* shop = Build(r);
+    shop->SetFinance(&finance);
     ASSERT_EQ(shop->m_Appeal.m_Interests.size(), 1u);
     EXPECT_EQ(shop->m_Appeal.m_Scores[saNEED_DANGER], 7.0f);
     EXPECT_EQ(shop->m_Appeal.m_FoodValue, 4);
@@ -237,7 +236,6 @@ TEST_F(spBuildingTest, AdmissionIncomeAndAppeal)
     EXPECT_EQ(finance.m_BuildingIncome[pwdBUILDING_SHOP], 16); // 11 x 1.5 truncated
     shop->Enter(Employee());
     EXPECT_EQ(finance.m_BuildingIncome[pwdBUILDING_SHOP], 16);
-    g_pFinance = previous;
 }
 
 TEST_F(spBuildingTest, StaffRosters)

@@ -116,11 +116,16 @@ protected:
 
 TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
 {
-    EXPECT_EQ(g_pFinance, &Park().GetFinance());
     EXPECT_EQ(saDinosaurMotion::GetGeneralParameterBlock(), m_pDesign->GetGeneralTable());
-    // The attractions the park adds are given the show timing.
-    EXPECT_EQ(AddFence(520, 530, 570, 580, "FenceWood")->GetShowTiming(), &m_pDesign->GetShowTiming());
-    EXPECT_EQ(AddShow(400, 520, 460, 580, "ShowArena")->GetShowTiming(), &m_pDesign->GetShowTiming());
+    // The attractions the park adds are given the show timing and, like its
+    // buildings, the park's finances.
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    stShow* show = AddShow(400, 520, 460, 580, "ShowArena");
+    EXPECT_EQ(fence->GetShowTiming(), &m_pDesign->GetShowTiming());
+    EXPECT_EQ(show->GetShowTiming(), &m_pDesign->GetShowTiming());
+    EXPECT_EQ(fence->GetFinance(), &Park().GetFinance());
+    EXPECT_EQ(show->GetFinance(), &Park().GetFinance());
+    EXPECT_EQ(AddBuilding(480, 507, 0, "Restaurant")->m_pFinance, &Park().GetFinance());
     EXPECT_EQ(g_WallCode, 7);
     EXPECT_EQ(g_ElementCode, 6);
     EXPECT_EQ(g_RoadCode, 4);
@@ -135,7 +140,6 @@ TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
     EXPECT_GT(Park().TerrainHeight(512, 512), 20.0f);
 
     m_pSim->Shutdown();
-    EXPECT_EQ(g_pFinance, nullptr);
     EXPECT_EQ(saDinosaurMotion::GetGeneralParameterBlock(), nullptr);
     EXPECT_EQ(g_pIDProvider, nullptr);
 }

@@ -1,3 +1,0 @@
-#include "SIMU/Src/SimuBase/spFinanceInterface.h"
-
-spFinanceInterface* g_pFinance = nullptr;
