@@ -29,6 +29,9 @@
 
 class ParkViewClickFixture : public ParkPlayFixture {
 protected:
+    // The key that turns a building being placed (the period key's scancode).
+    static constexpr int kDikPeriod = 0x34;
+
     pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
     std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
     spPark* SimPark() const { return Park()->GetSimulation()->GetPark(); }
