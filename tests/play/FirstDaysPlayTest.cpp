@@ -62,65 +62,6 @@ protected:
         EntranceRoadEnd(m_EX, m_EY);
     }
 
-    // A click on the world point, the camera first brought near it (the
-    // view's edges are too slanted for a cell-exact click).
-    void ClickWorld(float x, float y, float tolerance = 0.45f)
-    {
-        if (std::fabs(x - m_LookX) > 32.0f || std::fabs(y - m_LookY) > 32.0f)
-            LookAt(x, y);
-        ClickAt(x, y, tolerance);
-    }
-    void LookAt(float x, float y)
-    {
-        Look(x, y);
-        m_LookX = x;
-        m_LookY = y;
-    }
-    void ClickButton(const char* name)
-    {
-        ASSERT_TRUE(m_Driver.ClickWidget(name)) << name;
-        ASSERT_TRUE(m_Driver.Step(2));
-    }
-    // The road tool dragged through the points, a chained segment from each
-    // to the next; the right button then ends the chain and the tool.
-    void DragRoad(std::initializer_list<std::array<std::int32_t, 2>> points)
-    {
-        ClickButton("OPEN_TRANSPORT");
-        ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
-        ClickButton("CONSTRUC_ROAD_BUTTON");
-        for (const auto& p : points) {
-            ClickWorld(static_cast<float>(p[0]), static_cast<float>(p[1]), 1.5f);
-            ASSERT_FALSE(Shown("WARNING_PANEL")) << p[0] << "," << p[1] << ": " << Text("WARNING_TEXT_ZONE");
-        }
-        const auto& last = *(points.end() - 1);
-        RightClickAt(static_cast<float>(last[0]), static_cast<float>(last[1]));
-        RightClickAt(static_cast<float>(last[0]), static_cast<float>(last[1]));
-        ClickButton("PUTBACK_PANEL_BUTTON");
-        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
-    }
-    // A building chosen on the construction panel's tab, turned once to face
-    // the road south of it and placed with its corner at the cell.
-    spBuilding* PlaceBuilding(const char* tab, const char* button, std::int32_t x, std::int32_t y)
-    {
-        const std::size_t before = World()->GetBuildings().size();
-        ClickButton(tab);
-        ClickButton(button);
-        m_Driver.PressKey(kDikPeriod);
-        EXPECT_TRUE(m_Driver.Step(1));
-        ClickWorld(static_cast<float>(x), static_cast<float>(y));
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << button << ": " << Text("WARNING_TEXT_ZONE");
-        if (Shown("WARNING_PANEL")) {
-            m_Driver.ClickWidget("WARNING_OUTCOME_ICON");
-            m_Driver.Step(2);
-        }
-        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << button << " was not placed";
-        if (World()->GetBuildings().size() != before + 1)
-            return nullptr;
-        spBuilding* b = World()->GetBuildings().back()->GetBuilding();
-        EXPECT_TRUE(b && b->m_RoadConnected) << button << " is off the road";
-        return b;
-    }
-
     // The park of the report, built with the park screen's tools: the road
     // on from the entrance, a gift shop and a restaurant on it, an enclosure
     // with a lunch box whose door a short road joins to the first, two
@@ -249,7 +190,6 @@ protected:
     }
 
     std::int32_t m_EX = 0, m_EY = 0;
-    float m_LookX = -1000.0f, m_LookY = -1000.0f;
     trsFence* m_pFence = nullptr;
     spLunchDoor* m_pDoor = nullptr;
     stLunchBox* m_pBox = nullptr;
