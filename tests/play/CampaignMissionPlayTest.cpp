@@ -72,11 +72,11 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
     EXPECT_EQ(Text("BUDGET_AMOUNT"), std::to_string(Finance().m_Balance));
 
     // The park the mission asks for, on the bare island: the entrance at the
-    // island's entrance place with its road, the road led on, and two snack
-    // bars beside it, each paid at its price as the construction tools pay.
-    // They are put up through the world rather than with the construction
-    // tools' clicks, which the construction play tests drive: the mission's
-    // checks are what this test is about.
+    // island's entrance place with its road, the road led on with the road
+    // tool, and two snack bars chosen on the construction panel and placed
+    // beside it. No tool of the park screen places an entrance, so the
+    // entrance and its own road are put up through the world and paid at
+    // the tools' prices.
     EXPECT_TRUE(SimPark()->m_Buildings.empty()) << "the first mission starts on a bare island";
     papIslandFile island;
     island.Load(m_Driver.GetApplication()->GetCampaignDataBase()->GetCampaign(0)->GetIsland());
@@ -87,13 +87,16 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
     papParkApplication::EntranceRoad((gate->m_MinX + gate->m_MaxX) / 2, (gate->m_MinY + gate->m_MaxY) / 2,
                                      island.m_EntranceOrientation, road);
     LayRoad(road[0], road[1], road[2], road[3]);
-    LayRoad(road[2], road[3], road[2] + 60, road[3]);
-    spBuilding* first = PutUp("SnackBar", road[0] + 8, road[1] + 4);
-    spBuilding* second = PutUp("SnackBar", road[0] + 36, road[1] + 4);
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::int32_t ex = road[2] / 4 * 4, ey = road[3] / 4 * 4;
+    DragRoad({{ex, ey}, {ex + 60, ey}});
+    ClickButton("OPEN_BUILDING");
+    ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+    const spBuilding* first = PlaceBuilding("CONSTRUCTION_BARAQUES_BUTTON", "BUILD_SNACKBAR_BUTTON", ex + 8, ey + 4);
+    const spBuilding* second = PlaceBuilding("CONSTRUCTION_BARAQUES_BUTTON", "BUILD_SNACKBAR_BUTTON", ex + 36, ey + 4);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(first->m_RoadConnected);
-    EXPECT_TRUE(second->m_RoadConnected);
     EXPECT_GE(Finance().m_Balance, 2000) << "the park the mission asks for leaves too little money";
 
     // The park runs at the fastest step until the checks (every five game

@@ -51,8 +51,6 @@
 
 namespace {
 
-constexpr int kDikPeriod = 0x34;
-
 // The park screen's clicks in the 3-D view come from the shared fixture;
 // the construction tests add the pointer moved over a world point.
 class ConstructionPlayTest : public ParkViewClickFixture {

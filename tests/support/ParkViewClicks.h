@@ -1,12 +1,16 @@
 // Play tests that click in the park's 3-D view where an object is drawn: the
 // park screen's panels that cover the view, the view pixel over a world
-// point, the camera brought to a point, clicks there, the texts of widgets
+// point, the camera brought to a point, clicks there, the road tool dragged
+// and buildings placed from the construction panel, the texts of widgets
 // and the warnings of the park screen.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "Port/win32/Win32Input.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
@@ -29,6 +35,9 @@
 
 class ParkViewClickFixture : public ParkPlayFixture {
 protected:
+    // The key that turns a building being placed (the period key's scancode).
+    static constexpr int kDikPeriod = 0x34;
+
     pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
     std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
     spPark* SimPark() const { return Park()->GetSimulation()->GetPark(); }
@@ -205,6 +214,66 @@ protected:
         y = segments.front()->m_Y1;
     }
 
+    // A click on the world point, the camera first brought near it (the
+    // view's edges are too slanted for a cell-exact click).
+    void ClickWorld(float x, float y, float tolerance = 0.45f)
+    {
+        if (std::fabs(x - m_LookX) > 32.0f || std::fabs(y - m_LookY) > 32.0f)
+            LookAt(x, y);
+        ClickAt(x, y, tolerance);
+    }
+    void LookAt(float x, float y)
+    {
+        Look(x, y);
+        m_LookX = x;
+        m_LookY = y;
+    }
+    void ClickButton(const char* name)
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget(name)) << name;
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+    // The road tool dragged through the points, a chained segment from each
+    // to the next; the right button then ends the chain and the tool.
+    void DragRoad(std::initializer_list<std::array<std::int32_t, 2>> points)
+    {
+        ClickButton("OPEN_TRANSPORT");
+        ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+        ClickButton("CONSTRUC_ROAD_BUTTON");
+        for (const auto& p : points) {
+            ClickWorld(static_cast<float>(p[0]), static_cast<float>(p[1]), 1.5f);
+            ASSERT_FALSE(Shown("WARNING_PANEL")) << p[0] << "," << p[1] << ": " << Text("WARNING_TEXT_ZONE");
+        }
+        const auto& last = *(points.end() - 1);
+        RightClickAt(static_cast<float>(last[0]), static_cast<float>(last[1]));
+        RightClickAt(static_cast<float>(last[0]), static_cast<float>(last[1]));
+        ClickButton("PUTBACK_PANEL_BUTTON");
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    }
+    // A building chosen on the construction panel's tab, turned once (so
+    // that a building north of a road faces it) and placed with its corner
+    // at the cell; null when it was not placed.
+    spBuilding* PlaceBuilding(const char* tab, const char* button, std::int32_t x, std::int32_t y)
+    {
+        const std::size_t before = World()->GetBuildings().size();
+        ClickButton(tab);
+        ClickButton(button);
+        m_Driver.PressKey(kDikPeriod);
+        EXPECT_TRUE(m_Driver.Step(1));
+        ClickWorld(static_cast<float>(x), static_cast<float>(y));
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << button << ": " << Text("WARNING_TEXT_ZONE");
+        if (Shown("WARNING_PANEL")) {
+            m_Driver.ClickWidget("WARNING_OUTCOME_ICON");
+            m_Driver.Step(2);
+        }
+        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << button << " was not placed";
+        if (World()->GetBuildings().size() != before + 1)
+            return nullptr;
+        spBuilding* b = World()->GetBuildings().back()->GetBuilding();
+        EXPECT_TRUE(b && b->m_RoadConnected) << button << " is off the road";
+        return b;
+    }
+
     // Closes the warning panel, checking that it shows the text.
     void ExpectWarningText(const std::string& text)
     {
@@ -214,4 +283,7 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
     }
     void ExpectWarning(const char* key) { ExpectWarningText(Localised(key)); }
+
+    // Where the camera was last brought by ClickWorld or LookAt.
+    float m_LookX = -1000.0f, m_LookY = -1000.0f;
 };
