@@ -348,6 +348,10 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         if (!Press(screen.open))
             continue;
         Shot(screen.name);
+        // A screen that cannot start (breeding with one dinosaur) says so in
+        // a message whose OK the player presses before going back.
+        if (Shown("WARNING_PANEL"))
+            Press("WARNING_OUTCOME_ICON");
         Press(screen.back);
     }
     Press("CANCEL_LAB_MENU");
