@@ -185,13 +185,12 @@ bool WriteFeatures(const std::filesystem::path& folder)
             ok = m.Write(folder / (std::string(name) + "_" + std::to_string(level) + ".mesh")) && ok;
         }
     ok = WriteImage(folder / "palette.tga", kColumns, 1, [](int x, int) { return kPalette[x]; }) && ok;
-    // Ground decals: trodden dry grass for enclosures (a light mark over
-    // the ground, so that what stands on it keeps its contrast, and thin
-    // enough that the terrain's own grain shows through rather than a flat
-    // pale sheet), sand for arenas, and an overlay of four quarters (each a
-    // different pattern of patches).
+    // Ground decals: pale dry grass for enclosures (a light mark over the
+    // ground, so that what stands on it keeps its contrast), sand for
+    // arenas, and an overlay of four quarters (each a different pattern of
+    // patches).
     ok = WriteImage(folder / "ground_fence.tga", 8, 8,
-                    [](int x, int y) { return ((x * 3 + y * 5) % 7) < 2 ? 0x688C9850u : 0x689CA860u; }) &&
+                    [](int x, int y) { return ((x * 3 + y * 5) % 7) < 2 ? 0xC0A0B868u : 0xC0B8C880u; }) &&
          ok;
     ok = WriteImage(folder / "ground_arena.tga", 8, 8,
                     [](int x, int y) { return ((x + y * 3) % 5) == 0 ? 0xFFC8AC78u : 0xFFD8BC88u; }) &&
