@@ -2,10 +2,10 @@
 // through clicks and keys: a road led on from the entrance and paid by its
 // length, a gift shop on it that visitors walk to and that sells back at the
 // park's rate; an enclosure paid by its perimeter with a lunch box and its
-// lunch door, up to sixteen lunch boxes; a predefined show paid at its price
-// and handed to the kit, up to ten shows; a kit arena walled and furnished
-// with a judge and a cage; and placements the park refuses (on water,
-// across a wall) with their warnings.
+// lunch door, up to sixteen lunch boxes; a predefined show, chosen from a
+// list that names each one, paid at its price and handed to the kit, up to
+// ten shows; a kit arena walled and furnished with a judge and a cage; and
+// placements the park refuses (on water, across a wall) with their warnings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,6 +291,28 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
     EXPECT_FALSE(m_Driver.FindWidget("PREDEFINED_SHOW_VALIDATE")->IsEnabled()) << "nothing chosen yet";
+    // Every offered show is listed by its name, in light ink on the list.
+    {
+        auto* list = dynamic_cast<koWidgetListBox*>(m_Driver.FindWidget("PREDEFINED_SHOW_LIST"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetLineCount(), shows->GetCount());
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+        ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+        for (int i = 0; i < list->GetLineCount(); ++i) {
+            SCOPED_TRACE(i);
+            const koWidget* name = list->GetLine(i)->GetCell(0);
+            ASSERT_NE(name, nullptr);
+            ASSERT_TRUE(name->GetText() && !name->GetText()->IsEmpty()) << "a show without a name";
+            int ink = 0;
+            for (int y = static_cast<int>(name->GetY()); y < static_cast<int>(name->GetY() + name->GetHeight()); ++y)
+                for (int x = static_cast<int>(name->GetX()); x < static_cast<int>(name->GetX() + name->GetWidth()); ++x) {
+                    const std::uint32_t p = frame[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+                    ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 450;
+                }
+            EXPECT_GT(ink, 20) << "the name is not drawn";
+        }
+    }
     ASSERT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", 0));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.FindWidget("PREDEFINED_SHOW_VALIDATE")->IsEnabled());

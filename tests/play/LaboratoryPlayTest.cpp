@@ -2,7 +2,8 @@
 // widgets: two dinosaurs of the park are bred into an egg that goes to the
 // fridge and from there into an enclosure, where it appears; one is cloned
 // and one mutated until its look changes. Every operation is checked
-// against the money it takes.
+// against the money it takes. A message over the laboratory holds the
+// player's clicks until its OK is pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -281,4 +282,26 @@ TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatc
     EXPECT_NE(std::find(world->GetDinosaurs().begin(), world->GetDinosaurs().end(), parents[1]),
               world->GetDinosaurs().end());
     EXPECT_FALSE(Clock()->IsPaused());
+}
+
+TEST_F(LaboratoryPlayTest, AMessageOverTheLaboratoryHoldsItsClicksUntilItsOkIsPressed)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    Click("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    // Breeding without parents: the laboratory says why in a message.
+    Click("SELECT_LAB_BREED");
+    ASSERT_TRUE(m_Driver.FindWidget("WARNING_PANEL")->IsVisible());
+    // While it is up, the laboratory's own buttons take no click.
+    Click("CANCEL_LAB_MENU");
+    EXPECT_NE(State(), pvwSTATE_NEUTRAL) << "the laboratory was left under its message";
+    EXPECT_TRUE(m_Driver.FindWidget("WARNING_PANEL")->IsVisible());
+    // Its OK closes it; the laboratory and then the park answer again.
+    Click("WARNING_OUTCOME_ICON");
+    EXPECT_FALSE(m_Driver.FindWidget("WARNING_PANEL")->IsVisible());
+    Click("CANCEL_LAB_MENU");
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    Click("OPEN_OPTIONS");
+    EXPECT_TRUE(m_Driver.FindWidget("OPTIONS_PANEL")->IsVisible()) << "the park screen takes no click";
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
@@ -30,6 +32,7 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "graph/kgColorTypeDx8.h"
@@ -63,6 +66,30 @@ protected:
     void Shot(const char* name)
     {
         ASSERT_TRUE(m_Driver.Step(2)) << name;
+        Keep(name);
+    }
+    // A stop in a playing video. The menu's update copies each frame of the
+    // video into the back buffer and presents it; its draw then clears the
+    // back buffer for the next one, so a frame read after a whole step is
+    // black although the player saw the picture. The last step runs without
+    // the menu's draw, and the picture read is the one presented.
+    void VideoShot(const char* name)
+    {
+        ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << name;
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        ASSERT_NE(scheduler, nullptr);
+        ASSERT_TRUE(m_Driver.Step(1)) << name;
+        scheduler->SetTaskEnabled("MenuInterfaceDraw", false);
+        const bool stepped = m_Driver.Step(1);
+        scheduler->SetTaskEnabled("MenuInterfaceDraw", true);
+        ASSERT_TRUE(stepped) << name;
+        ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << name << ": the video ended before its picture was kept";
+        Keep(name);
+    }
+    // The current back buffer read and, when a folder was named, written as
+    // the next numbered picture.
+    void Keep(const char* name)
+    {
         int width = 0, height = 0;
         const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
         ASSERT_EQ(static_cast<int>(frame.size()), width * height) << name;
@@ -210,7 +237,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     // The credits video, stopped by a click.
     ASSERT_TRUE(Press("CREDITS_BUTTON"));
     m_Driver.Step(4);
-    Shot("credits");
+    VideoShot("credits");
     m_Driver.Click(400, 300);
     m_Driver.Step(3);
     ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
@@ -321,6 +348,10 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         if (!Press(screen.open))
             continue;
         Shot(screen.name);
+        // A screen that cannot start (breeding with one dinosaur) says so in
+        // a message whose OK the player presses before going back.
+        if (Shown("WARNING_PANEL"))
+            Press("WARNING_OUTCOME_ICON");
         Press(screen.back);
     }
     Press("CANCEL_LAB_MENU");

@@ -1,6 +1,6 @@
-// Generates the game's videos under data/video/: short, small MPEG-1 clips
-// of moving colour bars with a bouncing marker, a title set in the game's own
-// font, and a tone. The output is byte-identical from run to run (a test
+// Generates the game's videos under data/video/: short, small 640 x 480
+// MPEG-1 clips of moving colour bars with a bouncing marker, a title set in
+// the game's own font, and a tone. The output is byte-identical from run to run (a test
 // regenerates the clips and compares).
 //
 //   videogen [output folder] [font file]
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Port/dshow/ClipWriter.h"
@@ -23,9 +24,16 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+// The clips are drawn on a 160 x 120 layout and written four times as large:
+// the menu copies a video unscaled into the middle of the 800 x 600 back
+// buffer, where 640 x 480 fills most of the screen.
+constexpr int kScale = 4;
+constexpr int kWidth = 160 * kScale;
+constexpr int kHeight = 120 * kScale;
 constexpr int kFps = 25;
+// Video bits per second: the bars and the title band are flat colour, so
+// the larger picture costs little more than the small one did.
+constexpr int kBitRate = 160000;
 
 struct Clip {
     const char* name;
@@ -104,11 +112,51 @@ public:
         return width;
     }
 
-    // Blends the text in white with a black shadow one pixel down-right.
-    void Draw(std::vector<std::uint32_t>& pixels, int x, int y, const char* text) const
+    // Blends the text in white with a black shadow down-right, each glyph
+    // enlarged scale times with its coverage read bilinearly, so that the
+    // letters keep smooth edges; (x, y) is the top-left in output pixels.
+    void Draw(std::vector<std::uint32_t>& pixels, int x, int y, const char* text, int scale) const
     {
-        DrawIn(pixels, x + 1, y + 1, text, 0x000000);
-        DrawIn(pixels, x, y, text, 0xFFFFFF);
+        // The line's coverage at the font's own size, 0..15 a pixel.
+        const int width = TextWidth(text), height = m_LineHeight;
+        std::vector<int> coverage(std::size_t(width) * std::size_t(height), 0);
+        int at = 0;
+        for (const char* c = text; *c; ++c) {
+            const Box* box = Find(static_cast<unsigned char>(*c));
+            if (!box)
+                continue;
+            for (int gy = box->top; gy < box->bottom && gy - box->top < height; ++gy)
+                for (int gx = box->left; gx < box->right; ++gx)
+                    coverage[std::size_t(gy - box->top) * std::size_t(width) + std::size_t(at + gx - box->left)] =
+                        (m_Picture[std::size_t(gy) * m_PictureWidth + std::size_t(gx)] >> 12) & 15;
+            at += box->right - box->left;
+        }
+        auto cover = [&](int cx, int cy) {
+            return cx < 0 || cy < 0 || cx >= width || cy >= height ? 0 : coverage[std::size_t(cy * width + cx)];
+        };
+        const int shadow = scale > 1 ? scale / 2 : 1;
+        for (const auto& [dx, colour] : {std::pair<int, std::uint32_t>{shadow, 0x000000u}, {0, 0xFFFFFFu}}) {
+            for (int py = 0; py < height * scale; ++py) {
+                for (int px = 0; px < width * scale; ++px) {
+                    const int ox = x + dx + px, oy = y + dx + py;
+                    if (ox < 0 || oy < 0 || ox >= kWidth || oy >= kHeight)
+                        continue;
+                    // Texel centres at (i + 0.5) * scale; fixed point in
+                    // 1 / (2 scale) steps keeps the result exact.
+                    const int fx = 2 * px + 1 - scale, fy = 2 * py + 1 - scale;
+                    const int x0 = fx >= 0 ? fx / (2 * scale) : -1, y0 = fy >= 0 ? fy / (2 * scale) : -1;
+                    const int tx = fx - x0 * 2 * scale, ty = fy - y0 * 2 * scale;
+                    const int n = 2 * scale;
+                    const int top = cover(x0, y0) * (n - tx) + cover(x0 + 1, y0) * tx;
+                    const int bottom = cover(x0, y0 + 1) * (n - tx) + cover(x0 + 1, y0 + 1) * tx;
+                    const unsigned alpha = unsigned((top * (n - ty) + bottom * ty + n * n / 2) / (n * n));
+                    if (alpha == 0)
+                        continue;
+                    std::uint32_t& p = pixels[std::size_t(oy * kWidth + ox)];
+                    p = Blend(p, colour, alpha > 15 ? 15 : alpha);
+                }
+            }
+        }
     }
 
 private:
@@ -122,26 +170,6 @@ private:
             if (m_Chars[i] == c)
                 return &m_Boxes[i];
         return nullptr;
-    }
-
-    void DrawIn(std::vector<std::uint32_t>& pixels, int x, int y, const char* text, std::uint32_t colour) const
-    {
-        for (; *text; ++text) {
-            const Box* box = Find(static_cast<unsigned char>(*text));
-            if (!box)
-                continue;
-            for (int gy = box->top; gy < box->bottom; ++gy) {
-                for (int gx = box->left; gx < box->right; ++gx) {
-                    const int px = x + gx - box->left, py = y + gy - box->top;
-                    if (px < 0 || py < 0 || px >= kWidth || py >= kHeight)
-                        continue;
-                    const unsigned alpha = (m_Picture[std::size_t(gy) * m_PictureWidth + std::size_t(gx)] >> 12) & 15;
-                    std::uint32_t& p = pixels[std::size_t(py * kWidth + px)];
-                    p = Blend(p, colour, alpha);
-                }
-            }
-            x += box->right - box->left;
-        }
     }
 
     static std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned alpha)
@@ -185,29 +213,34 @@ private:
 
 void Paint(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font)
 {
-    const int bar = kWidth / 8;
+    // Coordinates of the 160 x 120 layout, each covering kScale x kScale
+    // output pixels.
+    auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t colour) {
+        for (int y = y0 * kScale; y < y1 * kScale; ++y)
+            for (int x = x0 * kScale; x < x1 * kScale; ++x)
+                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
+                    pixels[std::size_t(y * kWidth + x)] = colour;
+    };
+    const int layoutWidth = kWidth / kScale, layoutHeight = kHeight / kScale;
+    const int bar = layoutWidth / 8;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            pixels[std::size_t(y * kWidth + x)] = kBars[((x + frame * 2) / bar) % 8];
+            pixels[std::size_t(y * kWidth + x)] = kBars[((x + frame * 2 * kScale) / (bar * kScale)) % 8];
     // A square bouncing along the bottom third.
     const int size = 16;
-    const int span = kWidth - size;
+    const int span = layoutWidth - size;
     int at = (frame * 4) % (2 * span);
     if (at > span)
         at = 2 * span - at;
-    for (int y = kHeight * 2 / 3; y < kHeight * 2 / 3 + size; ++y)
-        for (int x = at; x < at + size; ++x)
-            pixels[std::size_t(y * kWidth + x)] = clip.marker;
+    fill(at, layoutHeight * 2 / 3, at + size, layoutHeight * 2 / 3 + size, clip.marker);
     // The title on a dark band across the upper half.
     const int lines = clip.lines[1] ? 2 : 1;
     const int line = font.LineHeight();
-    const int top = kHeight / 3 - lines * line / 2;
-    for (int y = top - 4; y < top + lines * line + 4; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (y >= 0 && y < kHeight)
-                pixels[std::size_t(y * kWidth + x)] = 0x182028;
+    const int top = layoutHeight / 3 - lines * line / 2;
+    fill(0, top - 4, layoutWidth, top + lines * line + 4, 0x182028);
     for (int i = 0; i < lines; ++i)
-        font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i])) / 2, top + i * line, clip.lines[i]);
+        font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i]) * kScale) / 2, (top + i * line) * kScale,
+                  clip.lines[i], kScale);
 }
 
 bool Write(const std::string& folder, const Clip& clip, const Font& font)
@@ -216,7 +249,7 @@ bool Write(const std::string& folder, const Clip& clip, const Font& font)
     const std::string path = folder + "/" + clip.name;
     const std::string temp = path + ".tmp";
     port::dshow::ClipWriter writer;
-    bool ok = writer.Open(temp.c_str(), kWidth, kHeight, kFps, true, 64000);
+    bool ok = writer.Open(temp.c_str(), kWidth, kHeight, kFps, true, kBitRate);
     std::vector<std::uint32_t> pixels(std::size_t(kWidth * kHeight));
     std::vector<std::int16_t> tone(std::size_t(port::dshow::ClipWriter::kSoundRate / kFps));
     const double pi = 3.14159265358979323846;

@@ -65,11 +65,11 @@ TEST(videogen, EveryCommittedClipHasAPictureAndASound)
         ASSERT_EQ(graph->AddFilter(renderer, u"TEXTURE RENDERER"), port::S_OK);
         EXPECT_EQ(graph->ConnectVideo(source, renderer), port::S_OK);
         EXPECT_TRUE(graph->HasAudio(source));
-        EXPECT_EQ(renderer->GetVideoWidth(), 160);
-        EXPECT_EQ(renderer->GetVideoHeight(), 120);
+        EXPECT_EQ(renderer->GetVideoWidth(), 640);
+        EXPECT_EQ(renderer->GetVideoHeight(), 480);
         EXPECT_FLOAT_EQ(renderer->GetFrameDuration(), 40.0f);
-        EXPECT_EQ(renderer->GetDestX(), 320); // centred on 800 x 600
-        EXPECT_EQ(renderer->GetDestY(), 240);
+        EXPECT_EQ(renderer->GetDestX(), 80); // centred on 800 x 600
+        EXPECT_EQ(renderer->GetDestY(), 60);
         source->Release();
         graph->Release();
     }
