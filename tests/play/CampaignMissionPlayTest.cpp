@@ -186,5 +186,13 @@ TEST_F(CampaignMissionPlayTest, ACampaignWorldFileBringsItsEntranceAndKeepsTheMi
     EXPECT_FALSE(SimPark()->GetRoadNetwork().GetSegments().empty());
     EXPECT_EQ(Finance().m_Balance, 8000 + 15000);
     ASSERT_TRUE(m_Driver.Step(2));
-    EXPECT_TRUE(BriefingShown());
+    ASSERT_TRUE(BriefingShown());
+
+    // The mission's checks count the prepared entrance: its objective is met
+    // at the first check, the two buildings and their road still to come.
+    ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    RunPark(6.0);
+    EXPECT_TRUE(Briefing().IsObjectiveMet(0)) << WideToNarrow(Briefing().GetObjective(0)).GetText();
+    EXPECT_FALSE(Briefing().IsObjectiveMet(1));
 }
