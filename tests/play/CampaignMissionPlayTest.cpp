@@ -11,8 +11,13 @@
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/Scenario/snoCampaignManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "Port/dinput/DInput.h"
+#include "core/krMemoryStream.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 #include "support/ParkViewClicks.h"
@@ -74,9 +79,11 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
     // The park the mission asks for, on the bare island: the entrance at the
     // island's entrance place with its road, the road led on with the road
     // tool, and two snack bars chosen on the construction panel and placed
-    // beside it. No tool of the park screen places an entrance, so the
-    // entrance and its own road are put up through the world and paid at
-    // the tools' prices.
+    // beside it. A campaign park is not a new game, so the island comes
+    // without the entrance a free game gets; a campaign brings its entrance
+    // in its world file, and this campaign names none. No tool of the park
+    // screen places an entrance, so the entrance and its own road are put up
+    // through the world and paid at the tools' prices.
     EXPECT_TRUE(SimPark()->m_Buildings.empty()) << "the first mission starts on a bare island";
     papIslandFile island;
     island.Load(m_Driver.GetApplication()->GetCampaignDataBase()->GetCampaign(0)->GetIsland());
@@ -125,4 +132,67 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
     EXPECT_EQ(WideToNarrow(Briefing().GetTitle()).GetText(), Localised("&C1M2_TITLE"));
     EXPECT_GT(Briefing().GetObjectiveCount(), 0);
     EXPECT_NE(m_Driver.ReadFile("save/auto/auto.sav"), firstAutoSave) << "the second mission starts with a save";
+}
+
+// A campaign park is not a new game: the island comes bare, and the park the
+// campaign prepared (its entrance and road among it) comes from the
+// campaign's world file, read over the mission's set-up. Here the world file
+// is the free game's park on the same island, stored in the world form.
+TEST_F(CampaignMissionPlayTest, ACampaignWorldFileBringsItsEntranceAndKeepsTheMissionsMoney)
+{
+    SilenceSound();
+    // The campaign names its world file before the program reads the
+    // campaigns; the file itself is written once the free game has made it.
+    std::string campaignIni = m_Driver.ReadFile("data/design/scenario/campaign1/campaign1.ini");
+    const std::size_t budget = campaignIni.find("Budget = 8000\n");
+    ASSERT_NE(budget, std::string::npos);
+    campaignIni.insert(budget, "WorldFile = park.wld\n");
+    m_Driver.WriteFile("data/design/scenario/campaign1/campaign1.ini", campaignIni);
+
+    // The free game places the entrance and its road on the island by itself.
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenFreeGame());
+    ASSERT_NE(SimPark()->GetEntrance(), nullptr) << "a new game places the entrance";
+    ASSERT_FALSE(SimPark()->GetRoadNetwork().GetSegments().empty());
+    const std::int32_t gateX = SimPark()->GetEntrance()->m_MinX, gateY = SimPark()->GetEntrance()->m_MinY;
+    krMemoryStream world;
+    const std::int32_t header[2] = {taMainApplication::kSaveVersion, 0};
+    ASSERT_EQ(world.Write(header, sizeof header[0], 2), 2u);
+    ASSERT_TRUE(Park()->Save(world, true));
+    const auto& bytes = world.GetBytes();
+    m_Driver.WriteFile("data/design/scenario/campaign1/park.wld",
+                       std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+    // Back to the menu, and the first campaign from its pages.
+    m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    StepUntilMenu();
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
+    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
+    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
+    StepUntilMode(vwmMODE_PARK);
+    ASSERT_NE(Park(), nullptr);
+
+    // The prepared park stands, unpaid: the money is the campaign's and the
+    // mission's, and the entrance is where the island puts it.
+    ASSERT_NE(SimPark()->GetEntrance(), nullptr) << "the world file brought no entrance";
+    EXPECT_EQ(SimPark()->GetEntrance()->m_MinX, gateX);
+    EXPECT_EQ(SimPark()->GetEntrance()->m_MinY, gateY);
+    EXPECT_FALSE(SimPark()->GetRoadNetwork().GetSegments().empty());
+    EXPECT_EQ(Finance().m_Balance, 8000 + 15000);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(BriefingShown());
+
+    // The mission's checks count the prepared entrance: its objective is met
+    // at the first check, the two buildings and their road still to come.
+    ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    RunPark(6.0);
+    EXPECT_TRUE(Briefing().IsObjectiveMet(0)) << WideToNarrow(Briefing().GetObjective(0)).GetText();
+    EXPECT_FALSE(Briefing().IsObjectiveMet(1));
 }
