@@ -52,6 +52,26 @@ namespace {
 
 class ParkActorsPlayTest : public ParkPlayFixture {
 protected:
+    // Frames stepped until the park camera has finished its glide to the
+    // park's entrance: the tests below compare pictures a few frames apart,
+    // and while the camera still eases in, the ground's texels shift on the
+    // screen between them. False when it never comes to rest.
+    bool StepUntilTheCameraRests()
+    {
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        kmVector3 last = context.m_Camera.GetPosition();
+        for (int frame = 0; frame < 600; ++frame) {
+            if (!m_Driver.Step())
+                return false;
+            const kmVector3 eye = context.m_Camera.GetPosition();
+            const kmVector3 moved(eye.x - last.x, eye.y - last.y, eye.z - last.z);
+            if (moved.Dot(moved) < 1.0e-6f)
+                return true;
+            last = eye;
+        }
+        return false;
+    }
+
 
     // The centre of the pixels within 120 pixels of (x, y) that change when
     // the elements are switched on (the sky's slow drift elsewhere is not
@@ -115,7 +135,7 @@ protected:
 TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAndATeleportFlashes)
 {
     StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(10));
+    ASSERT_TRUE(StepUntilTheCameraRests()) << "the park camera never comes to rest";
     gpkParkScene* scene = Park()->GetParkScene();
     pwdWorldManager* world = Park()->GetWorld();
     float ground[3];
