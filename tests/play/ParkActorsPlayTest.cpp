@@ -52,27 +52,6 @@ namespace {
 
 class ParkActorsPlayTest : public ParkPlayFixture {
 protected:
-    // Frames stepped until the park camera has finished its glide to the
-    // park's entrance: the tests below compare pictures a few frames apart,
-    // and while the camera still eases in, the ground's texels shift on the
-    // screen between them. False when it never comes to rest.
-    bool StepUntilTheCameraRests()
-    {
-        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
-        kmVector3 last = context.m_Camera.GetPosition();
-        for (int frame = 0; frame < 600; ++frame) {
-            if (!m_Driver.Step())
-                return false;
-            const kmVector3 eye = context.m_Camera.GetPosition();
-            const kmVector3 moved(eye.x - last.x, eye.y - last.y, eye.z - last.z);
-            if (moved.Dot(moved) < 1.0e-6f)
-                return true;
-            last = eye;
-        }
-        return false;
-    }
-
-
     // The centre of the pixels within 120 pixels of (x, y) that change when
     // the elements are switched on (the sky's slow drift elsewhere is not
     // counted); the count of them through changed, and their colours (as

@@ -247,6 +247,23 @@ TEST_F(ParkDisplayPlayTest, TheEntranceRoadSeenFromTheParkCameraHasSharpKerbs)
     EXPECT_GT(kerbs * 10, profiles * 8) << kerbs << " of " << profiles << " across the road show its kerbs";
     EXPECT_LE(halfway * 2, profiles) << halfway << " pixels halfway between grass and kerb over " << profiles
                                      << " crossings";
+
+    // Once the camera has ended its opening glide, the game paused, the
+    // ground stands still: the sharp kerbs do not flicker between frames.
+    ASSERT_TRUE(StepUntilTheCameraRests()) << "the park camera never comes to rest";
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step());
+    const std::vector<std::uint32_t> still = m_Driver.ReadFrame(width, height);
+    ASSERT_TRUE(m_Driver.Step(3));
+    const std::vector<std::uint32_t> later = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(still.size(), later.size());
+    // The view between the panels (the HUD's top bar, the tool column, the
+    // minimap and the message box, and the cursor in the top left corner).
+    int moved = 0;
+    for (int j = height / 6; j < height * 5 / 6; ++j)
+        for (int i = width / 5; i < width * 9 / 10; ++i)
+            moved += ColourDifference(still[std::size_t(j) * width + i], later[std::size_t(j) * width + i]) > 30;
+    EXPECT_EQ(moved, 0) << moved << " pixels of the ground changed with a still camera";
 }
 
 TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheConstructionToolsAreOpen)
