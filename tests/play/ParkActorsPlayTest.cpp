@@ -52,7 +52,6 @@ namespace {
 
 class ParkActorsPlayTest : public ParkPlayFixture {
 protected:
-
     // The centre of the pixels within 120 pixels of (x, y) that change when
     // the elements are switched on (the sky's slow drift elsewhere is not
     // counted); the count of them through changed, and their colours (as
@@ -115,7 +114,7 @@ protected:
 TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAndATeleportFlashes)
 {
     StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(10));
+    ASSERT_TRUE(StepUntilTheCameraRests()) << "the park camera never comes to rest";
     gpkParkScene* scene = Park()->GetParkScene();
     pwdWorldManager* world = Park()->GetWorld();
     float ground[3];

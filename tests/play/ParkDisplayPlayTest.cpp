@@ -2,11 +2,13 @@
 // above the horizon and the sea around the island when the view looks out
 // from the shore, and the minimap's top view of the island with the park's
 // enclosures marked in their colour; a built road on the ground in its own
-// colour with sharp sides; and the park screen's panels (gauges, clock,
-// tools, minimap, camera buttons) staying drawn in front of the view while
-// the store and the construction tools are open beside them.
+// colour with sharp sides, and the entrance road as the park camera first
+// shows it, its kerbs sharp against the grass; and the park screen's panels
+// (gauges, clock, tools, minimap, camera buttons) staying drawn in front of
+// the view while the store and the construction tools are open beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -27,6 +29,7 @@
 #include "overlay_widget/koWidget.h"
 #include "support/FramePixels.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "graph/kgHeightmap.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -173,6 +176,94 @@ TEST_F(ParkDisplayPlayTest, ABuiltRoadLiesOnTheGroundInTheRoadColourWithSharpSid
     }
     EXPECT_GT(roadColoured * 10, samples * 8) << roadColoured << " of " << samples << " in the road colour";
     EXPECT_GT(sharp * 10, samples * 8) << sharp << " of " << samples << " plainly apart from the ground beside";
+}
+
+TEST_F(ParkDisplayPlayTest, TheEntranceRoadSeenFromTheParkCameraHasSharpKerbs)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(20));
+    // The island's entrance road, as the park camera shows it when the game
+    // starts: its longest segment, away from the entrance building at its
+    // low end.
+    const spRoadSegment* entrance = nullptr;
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const spRoadSegment* segment : Park()->GetSimulation()->GetPark()->GetRoadNetwork().GetSegments()) {
+        std::int32_t a, b, c, d;
+        segment->GetBounds(a, b, c, d);
+        if (!entrance || std::max(c - a, d - b) > std::max(x1 - x0, y1 - y0)) {
+            entrance = segment;
+            x0 = a, y0 = b, x1 = c, y1 = d;
+        }
+    }
+    ASSERT_NE(entrance, nullptr);
+    const bool alongX = x1 - x0 > y1 - y0;
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+    const gscGraphicContext& context = *Scene()->GetGraphicContext();
+    const kgHeightmap* heights = Scene()->GetLandscape()->GetHeightmap();
+    ASSERT_NE(heights, nullptr);
+
+    // Across the road at points along it, from six units on one side to six
+    // on the other, each picture pixel once: grass, kerb, road, kerb, grass.
+    // Red minus green tells grass (about -35) from kerb and road (40 and
+    // more) whatever grey the detail texture's grain adds. A sharp side
+    // steps from grass to kerb within a pixel; a blurred one passes through
+    // pixels halfway between them.
+    const float across0 = alongX ? static_cast<float>(y0) : static_cast<float>(x0);
+    const float across1 = alongX ? static_cast<float>(y1 + 1) : static_cast<float>(x1 + 1);
+    const float middle = 0.5f * (across0 + across1);
+    int profiles = 0, halfway = 0, roadColoured = 0, kerbs = 0;
+    for (float t = 0.3f; t <= 0.901f; t += 0.05f) {
+        const float along = alongX ? static_cast<float>(x0) + t * static_cast<float>(x1 + 1 - x0)
+                                   : static_cast<float>(y0) + t * static_cast<float>(y1 + 1 - y0);
+        std::vector<std::uint32_t> profile;
+        int lastX = -1, lastY = -1;
+        for (float a = middle - 6.0f; a <= middle + 6.0f; a += 0.05f) {
+            const float wx = alongX ? along : a, wy = alongX ? a : along;
+            float px = 0.0f, py = 0.0f;
+            const kmVector3 point(wx, wy, heights->GetHeight(0.5f * wx, 0.5f * wy));
+            ASSERT_TRUE(ProjectToPicture(context, point, px, py));
+            const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+            ASSERT_TRUE(ix >= 0 && iy >= 0 && ix < width && iy < height) << "the road is off the picture";
+            if (ix == lastX && iy == lastY)
+                continue;
+            lastX = ix, lastY = iy;
+            profile.push_back(frame[static_cast<std::size_t>(iy) * width + static_cast<std::size_t>(ix)]);
+        }
+        ASSERT_GE(profile.size(), 12u) << "the road is too small on the picture to judge";
+        ++profiles;
+        const std::uint32_t centre = profile[profile.size() / 2];
+        roadColoured += ColourDifference(centre, 0xFDC689u) < 100;
+        // The kerbs: darker than the road, redder than the grass.
+        int kerbPixels = 0;
+        for (std::uint32_t c : profile) {
+            halfway += Red(c) - Green(c) > -15 && Red(c) - Green(c) < 20;
+            kerbPixels += Red(c) >= 140 && Red(c) <= 205 && Red(c) > Green(c) + 25;
+        }
+        kerbs += kerbPixels >= 2;
+    }
+    EXPECT_GT(roadColoured * 10, profiles * 8) << roadColoured << " of " << profiles << " in the road colour";
+    EXPECT_GT(kerbs * 10, profiles * 8) << kerbs << " of " << profiles << " across the road show its kerbs";
+    EXPECT_LE(halfway * 2, profiles) << halfway << " pixels halfway between grass and kerb over " << profiles
+                                     << " crossings";
+
+    // Once the camera has ended its opening glide, the game paused, the
+    // ground stands still: the sharp kerbs do not flicker between frames.
+    ASSERT_TRUE(StepUntilTheCameraRests()) << "the park camera never comes to rest";
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step());
+    const std::vector<std::uint32_t> still = m_Driver.ReadFrame(width, height);
+    ASSERT_TRUE(m_Driver.Step(3));
+    const std::vector<std::uint32_t> later = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(still.size(), later.size());
+    // The view between the panels (the HUD's top bar, the tool column, the
+    // minimap and the message box, and the cursor in the top left corner).
+    int moved = 0;
+    for (int j = height / 6; j < height * 5 / 6; ++j)
+        for (int i = width / 5; i < width * 9 / 10; ++i)
+            moved += ColourDifference(still[std::size_t(j) * width + i], later[std::size_t(j) * width + i]) > 30;
+    EXPECT_EQ(moved, 0) << moved << " pixels of the ground changed with a still camera";
 }
 
 TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheConstructionToolsAreOpen)

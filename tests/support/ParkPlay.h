@@ -10,6 +10,8 @@
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -101,6 +103,28 @@ protected:
         const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
         for (int tick = 0; tick < ticks; ++tick)
             TickPark();
+    }
+
+    // Frames stepped until the park camera has finished the glide to the
+    // park's entrance it makes when a game opens (about fifty frames; the
+    // game clock's pause does not stop it): a test that compares pictures a
+    // few frames apart starts after it, since while the camera eases in the
+    // ground's texels shift on the screen between frames. False when it
+    // never comes to rest.
+    bool StepUntilTheCameraRests()
+    {
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        kmVector3 last = context.m_Camera.GetPosition();
+        for (int frame = 0; frame < 600; ++frame) {
+            if (!m_Driver.Step())
+                return false;
+            const kmVector3 eye = context.m_Camera.GetPosition();
+            const kmVector3 moved(eye.x - last.x, eye.y - last.y, eye.z - last.z);
+            if (moved.Dot(moved) < 1.0e-6f)
+                return true;
+            last = eye;
+        }
+        return false;
     }
 
     papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
