@@ -9,15 +9,12 @@
 #include <string>
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
-#include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/Scenario/snoCampaignManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
-#include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "Port/dinput/DInput.h"
-#include "core/krMemoryStream.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 #include "support/ParkViewClicks.h"
@@ -28,24 +25,6 @@ class CampaignMissionPlayTest : public ParkViewClickFixture {
 protected:
     ivwMissionPanel& Briefing() { return Screen()->GetMissionPanel(); }
     bool BriefingShown() { return Screen()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION; }
-    // A building of the named design put up and paid at its price, as the
-    // construction tools do.
-    spBuilding* PutUp(const char* name, std::int32_t x, std::int32_t y, std::int32_t orientation = 0)
-    {
-        const std::int32_t design = IndexOf(Design()->m_Buildings, name);
-        EXPECT_GE(Finance().m_Balance, Design()->m_Buildings[design].m_Data.m_Price) << "cannot afford " << name;
-        trsBuilding* b = World()->CreateBuilding(design, x, y, orientation);
-        EXPECT_NE(b, nullptr) << name;
-        Finance().PayConstruction(Design()->m_Buildings[design].m_Data.m_Price);
-        return b ? b->GetBuilding() : nullptr;
-    }
-    // A straight road paid at the road tool's price.
-    void LayRoad(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
-    {
-        SimPark()->GetRoadNetwork().AddRoad(x1, y1, x2, y2, true);
-        Finance().PayConstruction(static_cast<std::int32_t>(
-            pvwConstruction::RoadCost({x1, y1}, {x2, y2}, pvwConstruction::RoadPrice(*Design()))));
-    }
 };
 
 } // namespace
@@ -73,29 +52,17 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
     ASSERT_FALSE(BriefingShown());
 
     // The money of the campaign and of the mission, shown in the gauges.
-    EXPECT_EQ(Finance().m_Balance, 8000 + 15000);
+    EXPECT_EQ(Finance().m_Balance, 8000 + 3000);
     EXPECT_EQ(Text("BUDGET_AMOUNT"), std::to_string(Finance().m_Balance));
 
-    // The park the mission asks for, on the bare island: the entrance at the
-    // island's entrance place with its road, the road led on with the road
-    // tool, and two snack bars chosen on the construction panel and placed
-    // beside it. A campaign park is not a new game, so the island comes
-    // without the entrance a free game gets; a campaign brings its entrance
-    // in its world file, and this campaign names none. No tool of the park
-    // screen places an entrance, so the entrance and its own road are put up
-    // through the world and paid at the tools' prices.
-    EXPECT_TRUE(SimPark()->m_Buildings.empty()) << "the first mission starts on a bare island";
-    papIslandFile island;
-    island.Load(m_Driver.GetApplication()->GetCampaignDataBase()->GetCampaign(0)->GetIsland());
-    ASSERT_TRUE(island.m_bHasEntrance);
-    const spBuilding* gate = PutUp("Entrance", island.m_EntranceX, island.m_EntranceY, island.m_EntranceOrientation);
-    ASSERT_NE(gate, nullptr);
-    std::int32_t road[4];
-    papParkApplication::EntranceRoad((gate->m_MinX + gate->m_MaxX) / 2, (gate->m_MinY + gate->m_MaxY) / 2,
-                                     island.m_EntranceOrientation, road);
-    LayRoad(road[0], road[1], road[2], road[3]);
-    ASSERT_TRUE(m_Driver.Step(2));
-    const std::int32_t ex = road[2] / 4 * 4, ey = road[3] / 4 * 4;
+    // The park the mission asks for: the campaign brings the entrance and its
+    // road; the road is led on with the road tool, and two snack bars are
+    // chosen on the construction panel and placed beside it.
+    ASSERT_NE(SimPark()->GetEntrance(), nullptr) << "the campaign starts without its entrance";
+    std::int32_t ex = 0, ey = 0;
+    ASSERT_NO_FATAL_FAILURE(EntranceRoadEnd(ex, ey));
+    ex = ex / 4 * 4;
+    ey = ey / 4 * 4;
     DragRoad({{ex, ey}, {ex + 60, ey}});
     ClickButton("OPEN_BUILDING");
     ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
@@ -136,31 +103,16 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
 
 // A campaign park is not a new game: the island comes bare, and the park the
 // campaign prepared (its entrance and road among it) comes from the
-// campaign's world file, read over the mission's set-up. Here the world file
-// is the free game's park on the same island, stored in the world form.
+// campaign's world file, read over the mission's set-up. The shipped world
+// file holds the park a free game starts with on the same island.
 TEST_F(CampaignMissionPlayTest, ACampaignWorldFileBringsItsEntranceAndKeepsTheMissionsMoney)
 {
     SilenceSound();
-    // The campaign names its world file before the program reads the
-    // campaigns; the file itself is written once the free game has made it.
-    std::string campaignIni = m_Driver.ReadFile("data/design/scenario/campaign1/campaign1.ini");
-    const std::size_t budget = campaignIni.find("Budget = 8000\n");
-    ASSERT_NE(budget, std::string::npos);
-    campaignIni.insert(budget, "WorldFile = park.wld\n");
-    m_Driver.WriteFile("data/design/scenario/campaign1/campaign1.ini", campaignIni);
-
     // The free game places the entrance and its road on the island by itself.
     ASSERT_NO_FATAL_FAILURE(StartAndOpenFreeGame());
     ASSERT_NE(SimPark()->GetEntrance(), nullptr) << "a new game places the entrance";
     ASSERT_FALSE(SimPark()->GetRoadNetwork().GetSegments().empty());
     const std::int32_t gateX = SimPark()->GetEntrance()->m_MinX, gateY = SimPark()->GetEntrance()->m_MinY;
-    krMemoryStream world;
-    const std::int32_t header[2] = {taMainApplication::kSaveVersion, 0};
-    ASSERT_EQ(world.Write(header, sizeof header[0], 2), 2u);
-    ASSERT_TRUE(Park()->Save(world, true));
-    const auto& bytes = world.GetBytes();
-    m_Driver.WriteFile("data/design/scenario/campaign1/park.wld",
-                       std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
     // Back to the menu, and the first campaign from its pages.
     m_Driver.PressKey(port::DIK_ESCAPE);
@@ -184,7 +136,7 @@ TEST_F(CampaignMissionPlayTest, ACampaignWorldFileBringsItsEntranceAndKeepsTheMi
     EXPECT_EQ(SimPark()->GetEntrance()->m_MinX, gateX);
     EXPECT_EQ(SimPark()->GetEntrance()->m_MinY, gateY);
     EXPECT_FALSE(SimPark()->GetRoadNetwork().GetSegments().empty());
-    EXPECT_EQ(Finance().m_Balance, 8000 + 15000);
+    EXPECT_EQ(Finance().m_Balance, 8000 + 3000);
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(BriefingShown());
 

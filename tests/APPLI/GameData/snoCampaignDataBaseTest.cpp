@@ -1,6 +1,8 @@
 // The campaign list, the campaign records and the progress file: the game's
 // own campaigns, progress saved and read back, and damaged files falling back
 // to defaults with a message.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "core/krErrorRegistry.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koTextCtrl.h"
+#include "support/Regenerated.h"
 
 namespace {
 
@@ -117,14 +120,19 @@ TEST_F(snoCampaignDataBaseTest, LoadsTheGameCampaigns)
     EXPECT_STREQ(first->GetMissionList()[1].GetText(), "visitors");
     EXPECT_STREQ(first->GetMissionList()[2].GetText(), "accounts");
 
-    // Every campaign plays on a shipped island, ends with a shipped video and
-    // names mission files that exist.
+    // Every campaign plays on a shipped island, starts with a shipped world
+    // file (its park's entrance), ends with a shipped video and names mission
+    // files that exist.
     for (int i = 0; i < database.GetCampaignCount(); ++i) {
         const snoCampaign* campaign = database.GetCampaign(i);
         krString island(campaign->GetIsland());
         island.MakeLower();
         EXPECT_TRUE(std::filesystem::is_directory("data/design/landscape/" + std::string(island.GetText()))) << i;
         EXPECT_TRUE(std::filesystem::is_regular_file("data/video/" + std::string(campaign->GetEndingVideo().GetText())))
+            << i;
+        EXPECT_STREQ(campaign->GetWorldFile().GetText(), "park.wld") << i;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(campaign->GetFolder().GetText()) +
+                                                     campaign->GetWorldFile().GetText()))
             << i;
         EXPECT_GT(campaign->GetMissionCount(), 0) << i;
         for (const krString& mission : campaign->GetMissionList())
@@ -322,4 +330,16 @@ TEST_F(snoCampaignDataBaseTest, TextsAreLookedUpAgainOnRequest)
     database.LookUpTexts();
     EXPECT_EQ(Narrow(database.GetCampaign(0)->GetTitle()), "Title");
     EXPECT_TRUE(database.GetCampaign(0)->GetDescription().IsEmpty());
+}
+
+// The campaigns' world files: worldgen makes them again byte for byte (the
+// free game's entrance and road on the campaigns' island, stored before the
+// park has run).
+TEST(worldgen, RegeneratesTheCampaignWorldFilesByteForByte)
+{
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("tavo_worldgen_out_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(out);
+    EXPECT_EQ(CompareRegenerated("worldgen", "", out, "data/design/scenario"), 3);
+    std::filesystem::remove_all(out);
 }
