@@ -237,6 +237,36 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
     EXPECT_EQ(lunchDoor->m_pLunchBox, lunchBox);
     EXPECT_LT(lunchDoor->m_MaxX, simulated->GetX1()) << "the door stands outside the west wall";
     EXPECT_EQ(lunchDoor->m_Rotation, 2);
+    // The other three walls take one too, each door outside its wall with
+    // its access beyond it.
+    const float midX = 0.5f * static_cast<float>(simulated->GetX1() + simulated->GetX2());
+    const struct {
+        const char* wall;
+        float x, y;
+        std::int32_t rotation;
+    } sides[] = {
+        {"east", static_cast<float>(simulated->GetX2() - 2), midY, 0},
+        {"low y", midX, static_cast<float>(simulated->GetY1() + 2), 3},
+        {"high y", midX, static_cast<float>(simulated->GetY2() - 2), 1},
+    };
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.wall);
+        const std::size_t doors = World()->GetBuildings().size();
+        ClickAt(side.x, side.y, 1.5f);
+        ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        ASSERT_EQ(World()->GetBuildings().size(), doors + 1) << "no lunch door";
+        const auto* other = dynamic_cast<const spLunchDoor*>(World()->GetBuildings().back()->GetBuilding());
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other->m_pLunchBox, nullptr);
+        EXPECT_EQ(other->m_Rotation, side.rotation);
+        const bool outside = other->m_MaxX < simulated->GetX1() || other->m_MinX > simulated->GetX2() ||
+                             other->m_MaxY < simulated->GetY1() || other->m_MinY > simulated->GetY2();
+        EXPECT_TRUE(outside) << "door " << other->m_MinX << "," << other->m_MinY << " - " << other->m_MaxX << ","
+                             << other->m_MaxY;
+        const bool accessOutside = other->m_Access1X < simulated->GetX1() || other->m_Access1X > simulated->GetX2() ||
+                                   other->m_Access1Y < simulated->GetY1() || other->m_Access1Y > simulated->GetY2();
+        EXPECT_TRUE(accessOutside) << "access " << other->m_Access1X << "," << other->m_Access1Y;
+    }
     // Still placing lunch boxes; the right button ends that, then the state.
     auto* state = dynamic_cast<pvwStateFenceConstruction*>(Screen()->GetStateManager()->GetCurrentParkState());
     ASSERT_NE(state, nullptr);
@@ -245,7 +275,7 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
     EXPECT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
     EXPECT_FALSE(state->IsFeatureMode());
     // Sixteen lunch boxes at most: with sixteen, choosing another is refused.
-    for (std::int32_t k = 0; k < 15; ++k) {
+    for (std::int32_t k = 0; k < 12; ++k) {
         trsFeaturePlacement placement{0, 0, box, 6 + 3 * (k % 8), 10 + 3 * (k / 8), 0};
         ASSERT_NE(World()->AddFeature(fence, placement, true), nullptr) << k;
     }

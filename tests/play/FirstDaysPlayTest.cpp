@@ -230,10 +230,11 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     ASSERT_NE(farm, nullptr);
     ASSERT_EQ(farm->m_Served.size(), 1u) << "the farm did not take over the lunch door";
     ASSERT_EQ(farm->GetStaffCount(), 1);
-    // The enclosure tool sets the lunch box into the wall, and there the
-    // dinosaurs' eating does not always find a cell to reach it from ("can't
-    // reach item to perform Eat"): one of the two starves beside a filled
-    // box. Until the behaviours reach a box in the wall, the clicked lunch
+    // The enclosure tool sets the lunch box into the wall. Both dinosaurs
+    // reach it there and eat, but held close together against the wall, one
+    // waiting while the other eats, they fight: both take blows, the first
+    // heals, the second (weaker, and now and then hungry) does not and is
+    // killed on the second day. Until that is settled, the clicked lunch
     // door serves a box stood in the middle of the enclosure through the
     // world, with the food and the hours the player ordered.
     trsFeaturePlacement middle{0, 0, IndexOf(Design()->m_Features, "LunchBox"), 28, 28, 0};

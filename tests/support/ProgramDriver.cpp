@@ -20,6 +20,7 @@
 #include "graph/kgEngineDx8.h"
 #include "graph/kgEngineFrame.h"
 #include "graph/kgFontDx8.h"
+#include "graph/kgParticleSystem.h"
 #include "krResident/src/wdResidentCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
@@ -56,11 +57,15 @@ ProgramDriver::ProgramDriver()
     // The frame cycle's timers (the purge of released graphics objects among
     // them), the fonts' text cache, the widgets' ticks (tooltips) and the
     // messages' time (double clicks) follow the same clock, so what the program does between two
-    // steps never depends on how long the machine took over them.
+    // steps never depends on how long the machine took over them. The
+    // particle systems too: they emit by the time passed and draw from the
+    // program's random generator, so with a real clock the number of draws,
+    // and with it everything the park draws later, changed from run to run.
     s_pDriver = this;
     port::win32::HoldMessageClock(true);
     kgEngineSetFrameTimeSource(&DriverNow);
     kgFontDx8::SetTimeSource(&DriverNow);
+    kgParticleSystem::SetTimeSource(&DriverNow);
     koWidgetManager::SetTickSource(&DriverTicks);
 }
 
@@ -68,6 +73,7 @@ ProgramDriver::~ProgramDriver()
 {
     Finish();
     koWidgetManager::SetTickSource(nullptr);
+    kgParticleSystem::SetTimeSource(nullptr);
     kgFontDx8::SetTimeSource(nullptr);
     kgEngineSetFrameTimeSource(nullptr);
     s_pDriver = nullptr;

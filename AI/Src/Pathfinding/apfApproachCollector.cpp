@@ -10,7 +10,10 @@ apfApproachCollector::apfApproachCollector(const apfDinoPath& path, const apfPat
 
 bool apfApproachCollector::Visit(std::int32_t row, std::int32_t column, std::uint16_t*)
 {
-    if (!m_Path.IsFootprintOnGridFree(m_Dinosaur, row, column))
+    // Only a cell inside the attraction: a dinosaur cannot walk out of it,
+    // and an element set into the wall (a lunch box) has half its circle
+    // outside, where the route to the cell would never be found.
+    if (!m_Path.IsFootprintFree(m_Dinosaur, row, column, true))
         return false;
     const std::int64_t dx = row - m_DinoX;
     const std::int64_t dy = column - m_DinoY;

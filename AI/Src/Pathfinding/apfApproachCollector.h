@@ -1,6 +1,6 @@
-// Collects the cells of a circle where the asking dinosaur's footprint
-// would be free, keeping the one nearest to the dinosaur (the first of
-// equals in visiting order).
+// Collects the cells of a circle, inside the path finder's bounds, where the
+// asking dinosaur's footprint would be free, keeping the one nearest to the
+// dinosaur (the first of equals in visiting order).
 #pragma once
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -176,6 +177,33 @@ bool pvwStateFenceConstruction::LunchBoxSide(std::int32_t cellX, std::int32_t ce
     return side >= 0;
 }
 
+void pvwStateFenceConstruction::LunchDoorPlace(std::int32_t cellX, std::int32_t cellY, const pwdFeatureRecord& box,
+                                               std::int32_t& rotation, Cell& door) const
+{
+    LunchBoxSide(cellX, cellY, rotation, door);
+    const stFence* fence = m_pFence ? m_pFence->GetFence() : nullptr;
+    const pwdBuildingRecord* design = BuildingDesign(DesignOf(m_pContext), LunchDoorDesign());
+    if (!fence || !design) {
+        if (rotation == 0)
+            door.x += box.m_Data.m_Depth;
+        else if (rotation == 1)
+            door.y += box.m_Data.m_Width;
+        return;
+    }
+    // The point outside the border stands kDoorDistance cells beyond the
+    // west and north walls but three cells inside the east and south ones,
+    // and the box's size added to it still leaves the door on the wall (the
+    // place was refused as busy). On those sides the door's far edge stands
+    // kDoorDistance cells beyond the wall, as its near edge does on the
+    // others; along the wall it keeps the box's place.
+    std::int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    spBuilding::GetFootprint(0, 0, rotation, design->m_Data.m_Width, design->m_Data.m_Depth, minX, minY, maxX, maxY);
+    if (rotation == 0)
+        door.x = fence->GetX2() + kDoorDistance - maxX;
+    else if (rotation == 1)
+        door.y = fence->GetY2() + kDoorDistance - maxY;
+}
+
 bool pvwStateFenceConstruction::CanSelectFeature(std::int32_t index)
 {
     const pwdFeatureRecord* design = FeatureDesign(DesignOf(m_pContext), index);
@@ -203,11 +231,7 @@ std::int32_t pvwStateFenceConstruction::CheckFeature(trsFeaturePlacement& record
     if (!door || !park)
         return pvwPLACE_BUSY;
     Cell position;
-    LunchBoxSide(record.m_CellX, record.m_CellY, record.m_Orientation, position);
-    if (record.m_Orientation == 0)
-        position.x += design.m_Data.m_Depth;
-    else if (record.m_Orientation == 1)
-        position.y += design.m_Data.m_Width;
+    LunchDoorPlace(record.m_CellX, record.m_CellY, design, record.m_Orientation, position);
     return park->CheckBuildingPlacement(position.x, position.y, record.m_Orientation, door->m_Data.m_Width,
                                         door->m_Data.m_Depth);
 }
@@ -272,12 +296,10 @@ void pvwStateFenceConstruction::OnFeatureCreated(trsFeaturePlacement& record, st
     // Its lunch door outside.
     std::int32_t rotation = record.m_Orientation;
     Cell door;
-    LunchBoxSide(record.m_CellX, record.m_CellY, rotation, door);
-    const pwdFeatureRecord* box = FeatureDesign(design, record.m_FeatureDesign);
-    if (box && rotation == 0)
-        door.x += box->m_Data.m_Depth;
-    else if (box && rotation == 1)
-        door.y += box->m_Data.m_Width;
+    if (const pwdFeatureRecord* box = FeatureDesign(design, record.m_FeatureDesign))
+        LunchDoorPlace(record.m_CellX, record.m_CellY, *box, rotation, door);
+    else
+        LunchBoxSide(record.m_CellX, record.m_CellY, rotation, door);
     if (trsBuilding* building = m_pContext->m_pWorld->CreateBuilding(LunchDoorDesign(), door.x, door.y, rotation))
         if (auto* lunchDoor = dynamic_cast<spLunchDoor*>(building->GetBuilding()))
             lunchDoor->m_pLunchBox = lunchBox;

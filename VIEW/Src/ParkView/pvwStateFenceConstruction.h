@@ -40,6 +40,12 @@ public:
     // (world); false when the cell lies on no side (reported; the rotation
     // is left as given).
     bool LunchBoxSide(std::int32_t cellX, std::int32_t cellY, std::int32_t& rotation, pvwConstruction::Cell& door) const;
+    // The lunch door's cell (world) and rotation for a lunch box of the
+    // design at the cell (relative): outside the wall the box stands in,
+    // as far from that wall on the east and south sides as on the west and
+    // north ones.
+    void LunchDoorPlace(std::int32_t cellX, std::int32_t cellY, const pwdFeatureRecord& box, std::int32_t& rotation,
+                        pvwConstruction::Cell& door) const;
 
     static void OnNameEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
     static void OnNameFocus(koWidget* widget, bool on);

@@ -470,3 +470,62 @@ TEST_F(apfDinoPathTest, BlockingCellOfAKindInTheCorridor)
     ASSERT_TRUE(path->FindBlockingCell(*dino, -10, -10, 40, 40, spOCC_ELEMENT, index));
     EXPECT_EQ(index, 7);
 }
+
+// A lunch box set into each of the four walls of an enclosure (one cell of
+// it in the wall, one inside, as the enclosure tool places it): two of the
+// largest dinosaurs (footprint radius 3) find approach cells at the eating
+// reach (2.0 per size + 1), both inside the enclosure and clear of each
+// other, so one can wait while the other eats; and never a cell outside,
+// however open the ground there.
+TEST_F(apfDinoPathTest, ALunchBoxInAnyWallHasRoomForTwoLargeDinosaursInside)
+{
+    struct Wall {
+        const char* name;
+        int boxX, boxY; // the box's low corner; the box is 2 x 2
+        int startX, startY;
+    };
+    // Enclosure walls on x = 10, x = 50, y = 10, y = 50; the grid 61 x 61.
+    const Wall walls[] = {
+        {"west", 10, 29, 30, 30},
+        {"east", 49, 29, 30, 30},
+        {"south", 29, 10, 30, 30},
+        {"north", 29, 49, 30, 30},
+    };
+    const float reach = 2.0f * (3 + 1);
+    for (const Wall& w : walls) {
+        SCOPED_TRACE(w.name);
+        std::vector<std::string> lines(61, std::string(61, '.'));
+        Draw(lines);
+        bounds = {10, 10, 50, 50};
+        for (int i = 10; i <= 50; ++i) {
+            grid->At(10, i) = grid->At(50, i) = spOccWithCode(0, spOCC_WALL);
+            grid->At(i, 10) = grid->At(i, 50) = spOccWithCode(0, spOCC_WALL);
+        }
+        for (int x = w.boxX; x <= w.boxX + 1; ++x)
+            for (int y = w.boxY; y <= w.boxY + 1; ++y)
+                grid->At(x, y) = spOccWithCode(0, spOCC_WALL);
+        const int rx = (2 * w.boxX + 1) / 2, ry = (2 * w.boxY + 1) / 2;
+        saDinosaur first(grid.get(), nullptr, nullptr, 0), second(grid.get(), nullptr, nullptr, 0);
+        for (saDinosaur* d : {&first, &second}) {
+            d->m_FootprintRadius = 3;
+            d->m_CellX = w.startX;
+            d->m_CellY = w.startY;
+            path->Register(d);
+        }
+        apfCell a{0, 0}, b{0, 0};
+        ASSERT_TRUE(path->FindApproachCell(first, rx, ry, reach, a));
+        first.m_CellX = a.x;
+        first.m_CellY = a.y;
+        first.MarkFootprintAt(a.x, a.y);
+        ASSERT_TRUE(path->FindApproachCell(second, rx, ry, reach, b)) << "no room for the second";
+        for (const apfCell& c : {a, b}) {
+            EXPECT_GT(c.x, 10);
+            EXPECT_LT(c.x, 50);
+            EXPECT_GT(c.y, 10);
+            EXPECT_LT(c.y, 50);
+        }
+        EXPECT_GE((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y), 7 * 7);
+        path->Unregister(&first);
+        path->Unregister(&second);
+    }
+}
