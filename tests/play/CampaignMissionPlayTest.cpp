@@ -119,16 +119,7 @@ TEST_F(CampaignMissionPlayTest, ACampaignWorldFileBringsItsEntranceAndKeepsTheMi
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();
-    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
-    m_Driver.Step(2);
-    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
-    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
-    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
-    m_Driver.Step(2);
-    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
-    ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
-    StepUntilMode(vwmMODE_PARK);
-    ASSERT_NE(Park(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenFirstCampaign());
 
     // The prepared park stands, unpaid: the money is the campaign's and the
     // mission's, and the entrance is where the island puts it.

@@ -58,6 +58,11 @@ protected:
     {
         ASSERT_TRUE(m_Driver.Start());
         ASSERT_TRUE(m_Driver.Step(3));
+        OpenFirstCampaign();
+    }
+    // The same from the main menu page the program already shows.
+    void OpenFirstCampaign()
+    {
         ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
         m_Driver.Step(2);
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
