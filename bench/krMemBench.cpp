@@ -74,7 +74,7 @@ void BatchMalloc(benchmark::State& state, SizeCase size)
 void Register(const std::string& name, void (*port)(benchmark::State&, SizeCase),
               void (*baseline)(benchmark::State&, SizeCase), SizeCase size, int threads)
 {
-    const std::string suffix = "/" + std::to_string(size.bytes);
+    const std::string suffix = std::string("/").append(std::to_string(size.bytes));
     for (int which = 0; which < 2; ++which) {
         auto* b = benchmark::RegisterBenchmark((name + suffix + (which ? "/baseline" : "/port")).c_str(),
                                                which ? baseline : port, size);

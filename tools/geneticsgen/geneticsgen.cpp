@@ -242,7 +242,7 @@ void SquareTable(Writer& w, const std::vector<Species>& species, const std::stri
     for (const Species& b : species) {
         std::string row;
         for (const Species& a : species)
-            row += (row.empty() ? "" : " ") + std::to_string(cell(a, b));
+            row.append(row.empty() ? "" : " ").append(std::to_string(cell(a, b)));
         w.Line(row);
     }
 }
@@ -415,7 +415,7 @@ int main(int argc, char** argv)
             for (const Line* row : rows) {
                 std::string text;
                 for (long v : Numbers(*s, row, pass == 0 ? 6 : 5))
-                    text += (text.empty() ? "" : " ") + std::to_string(v);
+                    text.append(text.empty() ? "" : " ").append(std::to_string(v));
                 dic.Line(text);
             }
         }

@@ -78,7 +78,8 @@ std::string BoxGeometry(const Offset* lo, const Offset* hi, int boxes, const cha
             const float x = (c & 1) ? hi[b].x : lo[b].x;
             const float y = (c & 2) ? hi[b].y : lo[b].y;
             const float z = (c & 4) ? hi[b].z : lo[b].z;
-            o += " " + Real(x) + ";" + Real(y) + ";" + Real(z) + ";" + ((b == boxes - 1 && c == 7) ? ";\n" : ",\n");
+            o.append(" ").append(Real(x)).append(";").append(Real(y)).append(";").append(Real(z)).append(";");
+            o += (b == boxes - 1 && c == 7) ? ";\n" : ",\n";
         }
     // Six sides of two triangles each, counter-clockwise seen from outside.
     static const int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};

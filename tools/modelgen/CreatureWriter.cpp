@@ -86,7 +86,8 @@ std::string WriteXCreature()
             const float x = (c & 1) ? box.hi[0] : box.lo[0];
             const float y = (c & 2) ? box.hi[1] : box.lo[1];
             const float z = (c & 4) ? box.hi[2] : box.lo[2];
-            o += " " + Real(x) + ";" + Real(y) + ";" + Real(z) + ";" + ((b == boxes - 1 && c == 7) ? ";\n" : ",\n");
+            o.append(" ").append(Real(x)).append(";").append(Real(y)).append(";").append(Real(z)).append(";");
+            o += (b == boxes - 1 && c == 7) ? ";\n" : ",\n";
         }
     // Six sides of two triangles each, wound counter-clockwise seen from
     // outside.

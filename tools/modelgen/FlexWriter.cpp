@@ -251,7 +251,7 @@ void WriteMesh(Out& o, const FlexMeshRecord& m)
     std::string indices = "Position indices:";
     for (const Face* f : faces)
         for (const Corner& c : f->c)
-            indices += " " + std::to_string(c.position);
+            indices.append(" ").append(std::to_string(c.position));
     o.Line(indices);
     o.Line("Positions (" + std::to_string(s.positions.size()) + ")");
     for (const Vec3& p : s.positions)
@@ -398,7 +398,7 @@ std::string WriteFlexScene(const FlexSceneDesc& scene)
         for (std::size_t i = 0; i < c.samples.size(); i += per) {
             std::string line;
             for (std::size_t k = 0; k < per; ++k)
-                line += (k ? " " : "") + Real(c.samples[i + k]);
+                line.append(k ? " " : "").append(Real(c.samples[i + k]));
             o.Line(line);
         }
     }
