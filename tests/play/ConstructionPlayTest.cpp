@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -48,6 +49,7 @@
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "support/ParkPlay.h"
 #include "support/ParkViewClicks.h"
+#include "support/TextOnScreen.h"
 
 namespace {
 
@@ -287,6 +289,42 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
     RightClickAt(static_cast<float>(ax + span / 2), static_cast<float>(ay + span / 2));
     ASSERT_TRUE(m_Driver.Step(1));
     EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+
+    // The enclosure list lists it: a picture of an enclosure in its snapshot
+    // box (grass and fence, not a black square) and its four figures shown,
+    // each with the light label that says what it counts.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_PADDOCK_LIST_PANEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(Shown("FENCE_LIST_BACKGROUND_SLOT1"));
+    EXPECT_FALSE(Shown("FENCE_LIST_BACKGROUND_SLOT2")) << "one enclosure, one row";
+    {
+        const koWidget* snapshot = m_Driver.FindWidget("FENCE_SNAPSHOT_SLOT1");
+        ASSERT_TRUE(snapshot && snapshot->IsVisible());
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        int dark = 0, green = 0, all = 0;
+        for (int y = static_cast<int>(snapshot->GetY()) + 2; y < static_cast<int>(snapshot->GetY() + snapshot->GetHeight()) - 2; ++y)
+            for (int x = static_cast<int>(snapshot->GetX()) + 2; x < static_cast<int>(snapshot->GetX() + snapshot->GetWidth()) - 2; ++x) {
+                const std::uint32_t p = PixelAt(frame, x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                ++all;
+                dark += r + g + b < 90;
+                green += g > r + 30 && g > b + 30;
+            }
+        EXPECT_LT(dark, all / 10) << "the snapshot is a dark box";
+        EXPECT_GT(green, all / 5) << "no grass in the snapshot";
+    }
+    const std::pair<const char*, const char*> figures[] = {
+        {"FENCE_LIST_QUANTITY_SLOT1", "FENCE_LIST_QUANTITY_LABEL_SLOT1"},
+        {"FENCE_LIST_POURCENT_SLOT1", "FENCE_LIST_POURCENT_LABEL_SLOT1"},
+        {"FENCE_LIST_CARNIQUANTITY_SLOT1", "FENCE_LIST_CARNIQUANTITY_LABEL_SLOT1"},
+        {"FENCE_LIST_HERBIQUANTITY_SLOT1", "FENCE_LIST_HERBIQUANTITY_LABEL_SLOT1"}};
+    for (const auto& [figure, label] : figures) {
+        SCOPED_TRACE(figure);
+        EXPECT_TRUE(Shown(figure));
+        EXPECT_GT(LightInkOf(m_Driver, label), 10) << "the figure has no readable label";
+    }
+    EXPECT_EQ(Text("FENCE_LIST_QUANTITY_SLOT1"), "0");
+    EXPECT_EQ(Text("FENCE_LIST_QUANTITY_LABEL_SLOT1"), Localised("&FENCE_LIST_LABEL_DINOSAURS"));
 }
 
 TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)

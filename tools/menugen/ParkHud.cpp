@@ -282,6 +282,35 @@ Picture MakeInfoPictures()
                     picture.Set(24 * k + x, 96 + y, kProfiles[k], 255);
             }
     }
+    // The enclosure snapshot, 48 x 48 at x = 64, y = 0: an enclosure seen
+    // from above, grass inside a wooden fence with posts, a pond, a tree and
+    // the lunch door in the lower wall, on the sand around it.
+    const Rgb kSand{196, 170, 118}, kGrass{84, 150, 62}, kWood{120, 82, 44}, kPost{80, 52, 26};
+    const Rgb kWater{60, 120, 190}, kLeaves{40, 100, 40}, kDoor{210, 190, 60};
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const bool inside = x >= 6 && x <= 41 && y >= 6 && y <= 41;
+            const bool wall = inside && (x <= 7 || x >= 40 || y <= 7 || y >= 40);
+            const bool post = wall && (x % 6 == 0 || y % 6 == 0) && (x <= 7 || x >= 40) != (y <= 7 || y >= 40);
+            const bool door = y >= 40 && x >= 20 && x <= 27;
+            const int pond = (x - 31) * (x - 31) + (y - 17) * (y - 17) * 2;
+            const int tree = (x - 16) * (x - 16) + (y - 28) * (y - 28);
+            Rgb colour = ((x + y) % 7 == 0) ? Scale(kSand, 0.92) : kSand;
+            if (door && wall)
+                colour = kDoor;
+            else if (post)
+                colour = kPost;
+            else if (wall)
+                colour = kWood;
+            else if (inside && pond <= 40)
+                colour = pond >= 28 ? Scale(kWater, 0.8) : kWater;
+            else if (inside && tree <= 30)
+                colour = tree >= 20 ? Scale(kLeaves, 0.75) : kLeaves;
+            else if (inside)
+                colour = ((x * 3 + y * 5) % 11 == 0) ? Scale(kGrass, 1.15) : kGrass;
+            const bool frame = x == 0 || y == 0 || x == 47 || y == 47;
+            picture.Set(64 + x, y, frame ? kOutline : colour, 255);
+        }
     return picture;
 }
 // ----- end of the information panels' pictures
