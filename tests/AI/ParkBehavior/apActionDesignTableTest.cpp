@@ -1,7 +1,8 @@
 // The action designs the behaviours make of the shipped design data: a fence
 // dinosaur must have something to do (the ground actions score above 0 in a
-// fence), every action must run for a while before it times out, and a lunch
-// box must offer a feeding action that eats and is seen across an enclosure.
+// fence), every action must run for a while before it times out, a lunch
+// box must offer a feeding action that eats and is seen across an enclosure,
+// and a dinosaur charges another only with the attack of its own diet.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,9 +10,12 @@
 
 #include "AI/Src/ParkBehavior/apActionDesign.h"
 #include "AI/Src/ParkBehavior/apActionDesignTable.h"
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ShowBehavior/asActionSource.h"
 #include "APPLI/GameData/pwdDesignTestSupport.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "SIMU/Src/SimuActor/saIDProvider.h"
+#include "apPlannerFakes.h"
 
 namespace {
 
@@ -43,6 +47,16 @@ void ExpectRunnable(const asActionSource& source, const std::string& where)
         EXPECT_GT(d.m_OutcomeCount, 0);
     }
 }
+
+// A planner's dinosaur with a diet (attribute 22: 0 herbivore, 1 carnivore).
+class apDietDinosaur : public apfake::Dinosaur {
+public:
+    std::int32_t GetAttribute(std::int32_t code) const override
+    {
+        return code == 22 ? m_DietAttribute : apfake::Dinosaur::GetAttribute(code);
+    }
+    std::int32_t m_DietAttribute = 0;
+};
 
 } // namespace
 
@@ -107,4 +121,59 @@ TEST_F(apShippedActionDesigns, FenceDinosaursRoamRestAndEatAtTheLunchBox)
     for (std::int32_t i = 0; i < eat->m_ModifierCount; ++i)
         hunger = hunger || (eat->m_Modifiers[i].m_Need == apNEED_FOOD && eat->m_Modifiers[i].m_Value > 0);
     EXPECT_TRUE(hunger) << "hunger does not draw a dinosaur to it";
+}
+
+// Two dinosaurs sharing a fence: what the shipped attack actions make a
+// dinosaur standing beside another one choose. A herbivore charges only when
+// its violence need is pressing; hunger makes a carnivore charge, never a
+// herbivore, which could not eat what it beat.
+TEST_F(apShippedActionDesigns, ADinosaurChargesAnotherOnlyWithTheAttackOfItsDiet)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    apActionDesignTable table;
+    const asActionSource attack = table.Get(base.m_AttackActions);
+    ASSERT_EQ(attack.m_Count, 2);
+    struct Ids {
+        Ids() { saIDProvider::Create(); }
+        ~Ids() { saIDProvider::Destroy(); }
+    } ids;
+    struct Case {
+        const char* name;
+        std::int32_t diet, food, violence;
+        const char* chosen; // nullptr: no attack
+    };
+    const Case cases[] = {
+        {"content herbivore", 0, 99, 99, nullptr},
+        {"hungry herbivore", 0, 20, 99, nullptr},
+        {"herbivore spoiling for a fight", 0, 99, 20, "Herbivore attack"},
+        {"herbivore a little restless", 0, 99, 50, nullptr},
+        {"content carnivore", 1, 99, 99, nullptr},
+        {"hungry carnivore", 1, 20, 99, "Carnivore attack"},
+        {"carnivore spoiling for a fight", 1, 99, 20, "Carnivore attack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apDietDinosaur dino;
+        dino.m_DietAttribute = c.diet;
+        dino.m_Needs[apNEED_FOOD] = c.food;
+        dino.m_Needs[apNEED_VIOLENCE] = c.violence;
+        dino.m_Needs[apNEED_REST] = dino.m_Needs[apNEED_SECURITY] = 99;
+        apfake::Item other(3, 0); // the other dinosaur, three cells away
+        asActionSlot slots[2] = {{1, &attack.m_pDesigns[0], &other}, {1, &attack.m_pDesigns[1], &other}};
+        asActionSlot* const list[2] = {&slots[0], &slots[1]};
+        apfake::Attraction fence;
+        apfake::Encounters encounters;
+        apFenceActionPlanner planner(&dino, 0);
+        planner.SetAttraction(&fence);
+        planner.SetEncounterList(&encounters);
+        planner.CollectCandidates(list, 2);
+        planner.Update(0.1f);
+        const apActionCandidate* current = planner.GetCurrent();
+        if (c.chosen) {
+            ASSERT_NE(current, nullptr);
+            EXPECT_STREQ(current->m_pSlot->m_pDesign->m_pName, c.chosen);
+        } else {
+            EXPECT_EQ(current, nullptr) << current->m_pSlot->m_pDesign->m_pName;
+        }
+    }
 }
