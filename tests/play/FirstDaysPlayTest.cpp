@@ -230,26 +230,9 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     ASSERT_NE(farm, nullptr);
     ASSERT_EQ(farm->m_Served.size(), 1u) << "the farm did not take over the lunch door";
     ASSERT_EQ(farm->GetStaffCount(), 1);
-    // The enclosure tool sets the lunch box into the wall. Both dinosaurs
-    // reach it there and eat, but held close together against the wall, one
-    // waiting while the other eats, they fight: both take blows, the first
-    // heals, the second (weaker, and now and then hungry) does not and is
-    // killed on the second day. Until that is settled, the clicked lunch
-    // door serves a box stood in the middle of the enclosure through the
-    // world, with the food and the hours the player ordered.
-    trsFeaturePlacement middle{0, 0, IndexOf(Design()->m_Features, "LunchBox"), 28, 28, 0};
-    auto* inside = dynamic_cast<stLunchBox*>(World()->AddFeature(m_pFence, middle, true));
-    ASSERT_NE(inside, nullptr);
-    inside->m_pChosenRecord = m_pBox->m_pChosenRecord;
-    for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour) {
-        inside->SetSlotFood(hour, saFOOD_LEVEL_FULL);
-        m_pBox->ClearSlot(hour);
-    }
-    m_pDoor->m_pLunchBox = inside;
-    m_pBox = inside;
-    park->AssignLunchDoorsToFarms();
-    ASSERT_EQ(farm->m_Served.size(), 1u);
-
+    // The lunch box stays where the enclosure tool set it, in the west wall:
+    // both dinosaurs eat there, side by side, and now and then, when one is
+    // spoiling for a fight, they come to blows, which they heal from.
     // Three park days at the fastest step. Each evening the day's report
     // holds the hay the farmer brought, and from the second day on the
     // money moved by what the report gives as the day's result.
@@ -257,6 +240,8 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     spFinance& finance = park->GetFinance();
     const std::int32_t hayPrice = m_pBox->m_pChosenRecord->m_Price;
     const std::string starved = Localised("&WARNING_DINOSAUR_STARVED_TO_DEATH");
+    const std::string killed = Localised("&WARNING_DINOSAUR_KILLED");
+    ASSERT_FALSE(killed.empty());
     std::vector<int> meals(m_Dinos.size(), 0);
     std::vector<float> lastReserve;
     for (saDinosaur* d : m_Dinos)
@@ -266,7 +251,7 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     std::int32_t day = firstDay;
     std::int32_t balanceAtDayStart = finance.m_Balance;
     int deliveries = 0;
-    bool warnedDeath = false;
+    bool warnedDeath = false, warnedKilled = false;
     const int mostTicks = static_cast<int>(3 * 700.0 / lpMAX_FRAME_STEP);
     for (int tick = 0; tick < mostTicks && clock.m_Day < firstDay + 3; ++tick) {
         TickPark();
@@ -282,7 +267,9 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
             meals[i] += m_Dinos[i]->m_FoodReserve > lastReserve[i];
             lastReserve[i] = m_Dinos[i]->m_FoodReserve;
         }
-        warnedDeath = warnedDeath || MessageLines().find(starved) != std::string::npos;
+        const std::string lines = MessageLines();
+        warnedDeath = warnedDeath || lines.find(starved) != std::string::npos;
+        warnedKilled = warnedKilled || lines.find(killed) != std::string::npos;
         if (clock.m_Day != day) {
             // The new day may already have booked something (a visitor
             // arriving in the same tick): what its accounts hold so far is
@@ -310,6 +297,7 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
         EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0) << "dinosaur " << i;
     }
     EXPECT_FALSE(warnedDeath);
+    EXPECT_FALSE(warnedKilled);
 
     // By the end of the third day the money pays for the cheapest of the
     // ready-made shows the park offers, at the price their panel lists and
