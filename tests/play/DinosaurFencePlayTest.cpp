@@ -1,7 +1,8 @@
 // A dinosaur put into a fence of the free game, with the design data the
 // game ships: it must roam its enclosure when there is nothing to eat, and
-// go to the lunch box and eat once the box is filled. The park's own tasks
-// run (all but drawing) at the game's largest step.
+// go to the lunch box and eat once the box is filled; killed, it is named to
+// the player in the message lines. The park's own tasks run (all but
+// drawing) at the game's largest step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,11 @@
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "core/krString.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
+#include "overlay_widget/koWidget.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -131,4 +137,43 @@ TEST_F(DinosaurFencePlayTest, HungryDinosaurEatsFromAFilledLunchBox)
         << "the dinosaur did not eat from the lunch box";
     EXPECT_GT(m_pDino->m_FoodReserve, reserve);
     EXPECT_NE(m_pDino->m_HealthState, saHEALTH_DEAD);
+}
+
+// A dinosaur whose last hit points a blow takes (an encounter with another
+// dinosaur of its fence), with food still in reserve, was killed, not
+// starved: the park counts it so, takes it away, and the player reads its
+// name with the killed warning in the message lines.
+TEST_F(DinosaurFencePlayTest, ADinosaurKilledByABlowIsNamedWithTheKilledWarning)
+{
+    BuildFence();
+    ASSERT_NE(m_pDino, nullptr);
+    RunPark(2.0);
+    auto narrow = [](const krStringW& text) { return std::string(WideToNarrow(text).GetText()); };
+    const std::string killed = narrow(koOverlayWidgetInternalCtrl::GetText("&WARNING_DINOSAUR_KILLED"));
+    const std::string starved = narrow(koOverlayWidgetInternalCtrl::GetText("&WARNING_DINOSAUR_STARVED_TO_DEATH"));
+    ASSERT_FALSE(killed.empty());
+    ASSERT_GT(m_pDino->m_FoodReserve, 0.0f);
+    const std::string name = narrow(m_pDino->m_Name);
+    ASSERT_FALSE(name.empty());
+    spPark* park = Park()->GetSimulation()->GetPark();
+
+    m_pDino->ChangeHealth(m_pDino->m_HitPoints);
+    EXPECT_EQ(m_pDino->m_HealthState, saHEALTH_DEAD);
+    std::string told;
+    for (int tick = 0; tick < 100 && told.empty(); ++tick) {
+        TickPark();
+        for (const char* line : {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"}) {
+            const koWidget* w = m_Driver.FindWidget(line);
+            const std::string text = w && w->GetText() ? narrow(*w->GetText()) : "";
+            if (text.find(killed) != std::string::npos && w->IsVisible())
+                told = text;
+        }
+    }
+    EXPECT_EQ(told, name + killed) << "the player was not told which dinosaur was killed";
+    EXPECT_EQ(told.find(starved), std::string::npos);
+    for (int tick = 0; tick < 100 && !Park()->GetWorld()->GetDinosaurs().empty(); ++tick)
+        TickPark();
+    EXPECT_TRUE(Park()->GetWorld()->GetDinosaurs().empty()) << "the dead dinosaur was not taken away";
+    EXPECT_EQ(park->m_KilledCount, 1);
+    EXPECT_EQ(park->m_StarvedCount, 0);
 }
