@@ -81,7 +81,7 @@ const Species kSpecies[] = {
     // row of plates and four tail spikes.
     {"Stego", true, 1.8f, 3.8f, 0.6f, 0.6f, 0.1f, 0.7f, 3.0f, 0.0f, 1.0f, 0xFF7A6A4Au,
      0.85f, 1.45f, 0.4f, 0.8f, 1.0f, -0.25f,
-     0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.12f, 0xFFC0B090u, 0xFFB05830u},
+     0.0f, 0.0f, 0.0f, 1.2f, 1.7f, 1.0f, 0.0f, 0.0f, 0.12f, 0xFFC0B090u, 0xFFB05830u},
     // A heavy body, a long thin neck carried high and a small head.
     {"Brachio", true, 4.0f, 4.5f, 0.9f, 7.0f, 0.85f, 1.0f, 6.5f, 0.0f, 1.4f, 0xFF6A7A8Au,
      1.0f, 1.15f, 0.32f, 0.9f, 0.9f, 0.3f,
@@ -609,8 +609,10 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
             const V3 base = sample.centre + V3{x, 0, 0.9f * rise};
             const V3 tip = base + V3{side * 0.15f * height, 0, height};
             const float length = 0.5f * height * s.plateBase;
-            AddCone(base, tip, std::max(0.04f * g * s.plates, 0.35f * (s.plateBase - 1.0f) * length), length,
-                    V3{0, -1, 0}, sample.bone, markSides, s.marks, out);
+            // Armour spread over the back is as broad as it is long; a
+            // plate standing on the middle line is thin.
+            const float thickness = s.plateSpread > 0.3f ? 0.6f * length : 0.05f * g * s.plates;
+            AddCone(base, tip, thickness, length, V3{0, -1, 0}, sample.bone, markSides, s.marks, out);
         }
     }
     if (level < 2) {
@@ -651,7 +653,7 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
         // pillar down to a broad foot.
         const Ring muscle{at(thigh.c_str()) * 0.5f + at(calf.c_str()) * 0.5f, BoneIndex(thigh.c_str()),
                           legRadius * (s.quadruped ? 0.85f : 0.8f), legRadius * (s.quadruped ? 0.9f : 1.0f)};
-        const float shank = s.quadruped ? 0.7f : 0.42f, ankle = s.quadruped ? 0.62f : 0.3f;
+        const float shank = s.quadruped ? 0.7f : 0.48f, ankle = s.quadruped ? 0.62f : 0.36f;
         if (level == 0)
             leg.rings = {limbRing(thigh, legRadius * 1.1f), muscle, limbRing(calf, legRadius * shank),
                          limbRing(foot, legRadius * ankle)};
