@@ -414,7 +414,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
         return tube.mark ? Shade(tube.colour, 0.9f + 0.25f * tip) : out.Skin(n);
     };
     // The texture runs around each ring and along the tube, one repeat for
-    // every metre and a half, so that stripes and spots keep their size.
+    // three metres, so that stripes and spots keep their size.
     float length = tube.startPoint ? Len(tube.rings.front().centre - tube.start) : 0.0f;
     std::vector<std::uint32_t> first(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -436,7 +436,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
             // The ellipse's normal: the radial direction scaled by the
             // other axis, so a flat ring's sides face out, not up.
             const V3 n = Norm(u * (c * r.up) + v * (sn * r.across));
-            out.Add(p, n, 0.5f + 0.4f * c, length / 1.5f, colourAt(n, 0.0f), r.bone);
+            out.Add(p, n, 0.5f + 0.4f * c, length / 3.0f, colourAt(n, 0.0f), r.bone);
         }
     }
     for (std::size_t i = 0; i + 1 < count; ++i)
@@ -458,7 +458,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     if (tube.endPoint) {
         const V3 n = Norm(tube.end - tube.rings.back().centre);
         length += Len(tube.end - tube.rings.back().centre);
-        const std::uint32_t tip = out.Add(tube.end, n, 0.5f, length / 1.5f, colourAt(n, 1.0f), tube.endBone);
+        const std::uint32_t tip = out.Add(tube.end, n, 0.5f, length / 3.0f, colourAt(n, 1.0f), tube.endBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[count - 1] + std::uint32_t((k + 1) % sides), first[count - 1] + std::uint32_t(k));
     } else if (tube.endCap) {
