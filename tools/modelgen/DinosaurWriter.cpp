@@ -338,6 +338,8 @@ struct Tube {
     // the back; a mark is of one colour, lighter at its tip.
     bool mark = false;
     std::uint32_t colour = 0;
+    // Horns, plates and spikes take the skin texture's strip of bone.
+    bool bone = false;
 };
 
 std::uint32_t Shade(std::uint32_t colour, float f)
@@ -413,8 +415,10 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     auto colourAt = [&](V3 n, float tip) {
         return tube.mark ? Shade(tube.colour, 0.9f + 0.25f * tip) : out.Skin(n);
     };
-    // The texture runs around each ring and along the tube, one repeat for
-    // three metres, so that stripes and spots keep their size.
+    // The skin texture runs from the belly (u 0) to the back (u 0.89) by
+    // the normal's height, the same on both flanks, and along the tube one
+    // repeat for three metres, so that stripes and spots keep their size.
+    auto across = [&](V3 n) { return tube.bone ? 0.97f : 0.45f + 0.44f * n.z; };
     float length = tube.startPoint ? Len(tube.rings.front().centre - tube.start) : 0.0f;
     std::vector<std::uint32_t> first(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -436,7 +440,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
             // The ellipse's normal: the radial direction scaled by the
             // other axis, so a flat ring's sides face out, not up.
             const V3 n = Norm(u * (c * r.up) + v * (sn * r.across));
-            out.Add(p, n, 0.5f + 0.4f * c, length / 3.0f, colourAt(n, 0.0f), r.bone);
+            out.Add(p, n, across(n), length / 3.0f, colourAt(n, 0.0f), r.bone);
         }
     }
     for (std::size_t i = 0; i + 1 < count; ++i)
@@ -448,7 +452,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
         }
     if (tube.startPoint) {
         const V3 n = Norm(tube.start - tube.rings.front().centre);
-        const std::uint32_t tip = out.Add(tube.start, n, 0.5f, 0.0f, colourAt(n, 1.0f), tube.startBone);
+        const std::uint32_t tip = out.Add(tube.start, n, across(n), 0.0f, colourAt(n, 1.0f), tube.startBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[0] + std::uint32_t(k), first[0] + std::uint32_t((k + 1) % sides));
     }
@@ -458,7 +462,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     if (tube.endPoint) {
         const V3 n = Norm(tube.end - tube.rings.back().centre);
         length += Len(tube.end - tube.rings.back().centre);
-        const std::uint32_t tip = out.Add(tube.end, n, 0.5f, length / 3.0f, colourAt(n, 1.0f), tube.endBone);
+        const std::uint32_t tip = out.Add(tube.end, n, across(n), length / 3.0f, colourAt(n, 1.0f), tube.endBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[count - 1] + std::uint32_t((k + 1) % sides), first[count - 1] + std::uint32_t(k));
     } else if (tube.endCap) {
@@ -484,6 +488,7 @@ void AddCone(V3 base, V3 tip, float across, float up, V3 reference, int bone, in
     cone.endBone = bone;
     cone.reference = reference;
     cone.mark = true;
+    cone.bone = true;
     cone.colour = colour;
     AddTube(cone, sides, out);
 }
