@@ -58,10 +58,12 @@ struct Species {
     std::uint32_t belly, marks; // colours of the belly and of horns, plates, spikes
 };
 
-// Eight allele models, in the genetics' allele order.
+// Eight allele models, in the genetics' allele order. A pure-bred dinosaur
+// is drawn at its model's size (metres, one a park cell), so the models
+// keep near the genetics' lengths and leg heights of their species.
 const Species kSpecies[] = {
     // Small, slim and long-tailed, a narrow snout.
-    {"Compy", false, 0.35f, 0.35f, 0.07f, 0.25f, 0.6f, 0.14f, 0.55f, 0.12f, 0.09f, 0xFF6E8E36u,
+    {"Compy", false, 0.35f, 0.3f, 0.07f, 0.2f, 0.6f, 0.14f, 0.4f, 0.12f, 0.09f, 0xFF6E8E36u,
      0.9f, 1.1f, 0.45f, 0.9f, 1.0f, 0.0f,
      0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFC8C890u, 0xFF505030u},
     // Lean, a long low head and a stiff tail.
@@ -79,20 +81,20 @@ const Species kSpecies[] = {
      1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFA8B890u, 0xFFE8E0C0u},
     // A narrow body with a high arched back, a small low head, a double
     // row of plates and four tail spikes.
-    {"Stego", true, 1.8f, 3.8f, 0.6f, 0.6f, 0.1f, 0.7f, 3.0f, 0.0f, 1.0f, 0xFF7A6A4Au,
+    {"Stego", true, 1.8f, 3.0f, 0.6f, 0.45f, 0.1f, 0.6f, 2.2f, 0.0f, 1.0f, 0xFF7A6A4Au,
      0.85f, 1.45f, 0.4f, 0.8f, 1.0f, -0.25f,
      0.0f, 0.0f, 0.0f, 1.2f, 1.7f, 1.0f, 0.0f, 0.0f, 0.12f, 0xFFC0B090u, 0xFFB05830u},
     // A heavy body, a long thin neck carried high and a small head.
-    {"Brachio", true, 4.0f, 4.5f, 0.9f, 7.0f, 0.85f, 1.0f, 6.5f, 0.0f, 1.4f, 0xFF6A7A8Au,
+    {"Brachio", true, 4.4f, 5.5f, 0.9f, 7.0f, 0.85f, 1.0f, 8.0f, 0.0f, 1.4f, 0xFF6A7A8Au,
      1.0f, 1.15f, 0.32f, 0.9f, 0.9f, 0.3f,
      0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFB0B8C0u, 0xFF404850u},
     // Slim and upright, a small head on a long neck, long legs.
-    {"Mimus", false, 1.4f, 1.2f, 0.2f, 1.1f, 0.8f, 0.3f, 2.2f, 0.6f, 0.3f, 0xFFA08850u,
+    {"Mimus", false, 1.4f, 1.0f, 0.2f, 0.9f, 0.8f, 0.3f, 1.6f, 0.6f, 0.3f, 0xFFA08850u,
      0.85f, 1.1f, 0.4f, 1.0f, 0.9f, 0.0f,
      0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFE0D8B8u, 0xFF504020u},
     // Wide and flat, close to the ground, a broad low head, armour on the
     // back, spikes on the flanks and a club on the tail.
-    {"Anky", true, 1.1f, 3.2f, 0.7f, 0.4f, 0.0f, 0.7f, 3.0f, 0.0f, 0.8f, 0xFF6A6050u,
+    {"Anky", true, 1.1f, 2.6f, 0.7f, 0.4f, 0.0f, 0.7f, 2.2f, 0.0f, 0.8f, 0xFF6A6050u,
      1.45f, 0.8f, 0.6f, 0.85f, 1.1f, 0.0f,
      0.0f, 0.0f, 0.0f, 0.35f, 2.2f, 0.0f, 1.0f, 1.0f, 0.45f, 0xFFA89880u, 0xFF484038u},
 };
