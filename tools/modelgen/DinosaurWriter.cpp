@@ -41,34 +41,62 @@ struct Species {
     float neckWidth; // the neck's half width at its base
     float skull;     // the head's thickness against its length
     float limbs;     // the legs' and arms' thickness
+    // A quadruped's shoulders above (or below) its hips, as a share of the
+    // hip height: a giraffe-like front or a low front with a high rump.
+    float withers;
+    // The species' marks, as factors of the head (frill, horns) or of the
+    // girth (the rest); 0 for a species without them.
+    float frill;     // a bony shield behind the skull
+    float browHorns; // two horns over the eyes
+    float noseHorn;  // a horn on the snout
+    float plates;    // a row of plates (or, low and broad, armour) on the back
+    float plateBase; // the plates' length along the back against their height
+    float spikes;    // four spikes at the tail's end
+    float studs;     // spikes along the flanks
+    float club;      // a bony club closing the tail
+    float plateSpread; // the plates' distance from the back's middle line, a share of its half width
+    std::uint32_t belly, marks; // colours of the belly and of horns, plates, spikes
 };
 
-// Eight allele models, in the genetics' allele order.
+// Eight allele models, in the genetics' allele order. A pure-bred dinosaur
+// is drawn at its model's size (metres, one a park cell), so the models
+// keep near the genetics' lengths and leg heights of their species.
 const Species kSpecies[] = {
     // Small, slim and long-tailed, a narrow snout.
-    {"Compy", false, 0.35f, 0.35f, 0.07f, 0.25f, 0.6f, 0.14f, 0.55f, 0.12f, 0.09f, 0xFF7A9A3Au,
-     0.9f, 1.1f, 0.45f, 0.9f, 1.0f},
+    {"Compy", false, 0.35f, 0.3f, 0.07f, 0.2f, 0.6f, 0.14f, 0.4f, 0.12f, 0.09f, 0xFF6E8E36u,
+     0.9f, 1.1f, 0.45f, 0.9f, 1.0f, 0.0f,
+     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFC8C890u, 0xFF505030u},
     // Lean, a long low head and a stiff tail.
-    {"Raptor", false, 0.9f, 0.8f, 0.15f, 0.45f, 0.6f, 0.35f, 1.5f, 0.4f, 0.22f, 0xFF9A7A4Au,
-     0.9f, 1.15f, 0.45f, 0.85f, 1.0f},
+    {"Raptor", false, 0.9f, 0.8f, 0.15f, 0.45f, 0.6f, 0.35f, 1.5f, 0.4f, 0.22f, 0xFF9A7040u,
+     0.9f, 1.15f, 0.45f, 0.85f, 1.0f, 0.0f,
+     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFD8C8A0u, 0xFF403020u},
     // A deep chest, thick neck, massive head and thighs, tiny arms.
     {"Rex", false, 2.8f, 3.0f, 0.5f, 0.9f, 0.4f, 1.4f, 4.5f, 0.7f, 0.9f, 0xFF6A5A3Au,
-     0.95f, 1.35f, 0.6f, 1.25f, 1.15f},
-    // A barrel body low on thick legs and a big beaked head.
+     0.95f, 1.35f, 0.6f, 1.25f, 1.15f, 0.0f,
+     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFB8A888u, 0xFFE8E0C8u},
+    // A barrel body low on thick legs, a big beaked head with three horns
+    // and a wide frill.
     {"Trike", true, 1.5f, 3.4f, 0.6f, 0.5f, 0.1f, 1.8f, 2.4f, 0.0f, 0.9f, 0xFF5A7A5Au,
-     1.2f, 1.1f, 0.65f, 0.9f, 1.05f},
-    // A narrow body with a high arched back and a small low head.
-    {"Stego", true, 1.8f, 3.8f, 0.6f, 0.6f, 0.1f, 0.7f, 3.0f, 0.0f, 1.0f, 0xFF7A6A4Au,
-     0.85f, 1.45f, 0.4f, 0.8f, 1.0f},
+     1.2f, 1.1f, 0.65f, 0.9f, 1.05f, 0.0f,
+     1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFA8B890u, 0xFFE8E0C0u},
+    // A narrow body with a high arched back, a small low head, a double
+    // row of plates and four tail spikes.
+    {"Stego", true, 1.8f, 3.0f, 0.6f, 0.45f, 0.1f, 0.6f, 2.2f, 0.0f, 1.0f, 0xFF7A6A4Au,
+     0.85f, 1.45f, 0.4f, 0.8f, 1.0f, -0.25f,
+     0.0f, 0.0f, 0.0f, 1.2f, 1.7f, 1.0f, 0.0f, 0.0f, 0.12f, 0xFFC0B090u, 0xFFB05830u},
     // A heavy body, a long thin neck carried high and a small head.
-    {"Brachio", true, 4.0f, 4.5f, 0.9f, 7.0f, 0.85f, 1.0f, 6.5f, 0.0f, 1.4f, 0xFF6A7A8Au,
-     1.0f, 1.15f, 0.32f, 0.9f, 0.9f},
+    {"Brachio", true, 4.4f, 5.5f, 0.9f, 7.0f, 0.85f, 1.0f, 8.0f, 0.0f, 1.4f, 0xFF6A7A8Au,
+     1.0f, 1.15f, 0.32f, 0.9f, 0.9f, 0.3f,
+     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFB0B8C0u, 0xFF404850u},
     // Slim and upright, a small head on a long neck, long legs.
-    {"Mimus", false, 1.4f, 1.2f, 0.2f, 1.1f, 0.8f, 0.3f, 2.2f, 0.6f, 0.3f, 0xFFA09060u,
-     0.85f, 1.1f, 0.4f, 1.0f, 0.9f},
-    // Wide and flat, close to the ground, a broad low head.
-    {"Anky", true, 1.1f, 3.2f, 0.7f, 0.4f, 0.0f, 0.7f, 3.0f, 0.0f, 0.8f, 0xFF6A6050u,
-     1.45f, 0.8f, 0.6f, 0.85f, 1.1f},
+    {"Mimus", false, 1.4f, 1.0f, 0.2f, 0.9f, 0.8f, 0.3f, 1.6f, 0.6f, 0.3f, 0xFFA08850u,
+     0.85f, 1.1f, 0.4f, 1.0f, 0.9f, 0.0f,
+     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFE0D8B8u, 0xFF504020u},
+    // Wide and flat, close to the ground, a broad low head, armour on the
+    // back, spikes on the flanks and a club on the tail.
+    {"Anky", true, 1.1f, 2.6f, 0.7f, 0.4f, 0.0f, 0.7f, 2.2f, 0.0f, 0.8f, 0xFF6A6050u,
+     1.45f, 0.8f, 0.6f, 0.85f, 1.1f, 0.0f,
+     0.0f, 0.0f, 0.0f, 0.35f, 2.2f, 0.0f, 1.0f, 1.0f, 0.45f, 0xFFA89880u, 0xFF484038u},
 };
 
 // ------------------------------------------------------------------ bones
@@ -185,13 +213,14 @@ std::vector<V3> Offsets(const Species& s)
     const float h = s.hip;
     set("Bip01", {0, 0, h});
     set("Bip01_Spine", {0, -s.body * 0.5f, 0});
-    set("Bip01_Spine1", {0, -s.body * 0.5f, s.quadruped ? 0.05f * h : 0.15f * s.body});
+    const float shoulderRise = s.quadruped ? (0.05f + s.withers) * h : 0.15f * s.body;
+    set("Bip01_Spine1", {0, -s.body * 0.5f, shoulderRise});
     set("Bip01_Neck", {0, -s.girth * 0.3f, s.girth * 0.3f});
     const float run = s.neck * std::sqrt(std::max(0.0f, 1.0f - s.rise * s.rise));
     set("Bip01_Neck1", {0, -run * 0.5f, s.neck * s.rise * 0.5f});
     set("Bip01_Head", {0, -run * 0.5f, s.neck * s.rise * 0.5f});
     // Shoulders: a quadruped's arms reach the ground.
-    const float shoulderZ = h + (s.quadruped ? 0.05f * h : 0.15f * s.body) - s.girth * 0.6f;
+    const float shoulderZ = h + shoulderRise - s.girth * 0.6f;
     const float reach = s.quadruped ? shoulderZ : s.arm;
     for (const char side : {'L', 'R'}) {
         const float x = side == 'L' ? 1.0f : -1.0f;
@@ -202,9 +231,18 @@ std::vector<V3> Offsets(const Species& s)
         set(name("Hand").c_str(), {0, s.quadruped ? 0.0f : -reach * 0.25f, -reach * 0.45f});
         set(name("Finger0").c_str(), {0, -reach * 0.1f, -reach * 0.1f});
         set(name("Thigh").c_str(), {x * s.width, 0, 0});
-        set(name("Calf").c_str(), {0, 0, -h * 0.45f});
-        set(name("Foot").c_str(), {0, 0, -h * 0.45f});
-        set(name("Toe0").c_str(), {0, -h * 0.15f, -h * 0.1f});
+        if (s.quadruped) {
+            // A pillar of a leg on a short foot.
+            set(name("Calf").c_str(), {0, -h * 0.04f, -h * 0.45f});
+            set(name("Foot").c_str(), {0, h * 0.04f, -h * 0.45f});
+            set(name("Toe0").c_str(), {0, -h * 0.15f, -h * 0.1f});
+        } else {
+            // A bird's leg: the knee forward, the ankle high and behind it,
+            // the long foot down to the toes in front of the hip.
+            set(name("Calf").c_str(), {0, -h * 0.15f, -h * 0.4f});
+            set(name("Foot").c_str(), {0, h * 0.25f, -h * 0.35f});
+            set(name("Toe0").c_str(), {0, -h * 0.3f, -h * 0.25f});
+        }
     }
     set("Bip01_Tail", {0, s.girth * 0.8f, 0});
     set("Bip01_Tail1", {0, s.tail * 0.3f, -0.05f * h});
@@ -276,9 +314,14 @@ void BuildSkeleton(const Species& s, kgSkeletonResource& skeleton)
 // ------------------------------------------------------------------ meshes
 
 // The body is a few tubes of rings: one from the tail's tip through the
-// hips, belly, chest and neck to the snout, and one down each leg and arm.
-// Each ring is an ellipse across the tube, skinned whole to one bone, so a
+// hips, belly, chest and neck to the snout, one down each leg and arm, and
+// one for each of the species' marks (frill, horns, plates, spikes). Each
+// ring is an ellipse across the tube, skinned whole to one bone, so a
 // turning bone bends the tube at its ring and the shape stays closed.
+//
+// Every species has the same tubes and rings at a detail level (the
+// genetics mix two models limb by limb, vertex by vertex): a mark that a
+// species lacks is shrunk to nothing inside its body.
 struct Ring {
     V3 centre;
     int bone;
@@ -286,13 +329,19 @@ struct Ring {
 };
 
 // A tube: an optional point before the first ring and after the last (a
-// tapering tip), or a flat cap closing the last ring.
+// tapering tip), or a flat cap closing the first or last ring.
 struct Tube {
     std::vector<Ring> rings;
     bool startPoint = false, startCap = false, endPoint = false, endCap = false;
     V3 start{}, end{};
     int startBone = 0, endBone = 0;
     V3 reference{0, 0, 1}; // a direction the tube never runs along: the rings' "up"
+    // Skin: the species' colour, lighter toward the belly and darker along
+    // the back; a mark is of one colour, lighter at its tip.
+    bool mark = false;
+    std::uint32_t colour = 0;
+    // Horns, plates and spikes take the skin texture's strip of bone.
+    bool bone = false;
 };
 
 std::uint32_t Shade(std::uint32_t colour, float f)
@@ -304,19 +353,33 @@ std::uint32_t Shade(std::uint32_t colour, float f)
     return 0xFF000000u | c(16) | c(8) | c(0);
 }
 
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto c = [&](int shift) {
+        const float v = float((a >> shift) & 0xFF) * (1.0f - t) + float((b >> shift) & 0xFF) * t;
+        return std::uint32_t(v + 0.5f) << shift;
+    };
+    return 0xFF000000u | c(16) | c(8) | c(0);
+}
+
 // The corner cosines and sines of the rings' sides, written out so the
 // bytes do not depend on the maths library.
-const float kCos6[6] = {1.0f, 0.5f, -0.5f, -1.0f, -0.5f, 0.5f};
-const float kSin6[6] = {0.0f, 0.866025f, 0.866025f, 0.0f, -0.866025f, -0.866025f};
+const float kCos3[3] = {1.0f, -0.5f, -0.5f};
+const float kSin3[3] = {0.0f, 0.866025f, -0.866025f};
 const float kCos4[4] = {1.0f, 0.0f, -1.0f, 0.0f};
 const float kSin4[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+const float kCos6[6] = {1.0f, 0.5f, -0.5f, -1.0f, -0.5f, 0.5f};
+const float kSin6[6] = {0.0f, 0.866025f, 0.866025f, 0.0f, -0.866025f, -0.866025f};
+const float kCos8[8] = {1.0f, 0.707107f, 0.0f, -0.707107f, -1.0f, -0.707107f, 0.0f, 0.707107f};
+const float kSin8[8] = {0.0f, 0.707107f, 1.0f, 0.707107f, 0.0f, -0.707107f, -1.0f, -0.707107f};
 
 struct MeshOut {
     kgImportMesh& mesh;
     std::vector<std::vector<std::uint32_t>>& boneVertices;
-    std::uint32_t colour;
+    const Species& species;
 
-    std::uint32_t Add(V3 p, V3 n, float u, float v, float shade, int bone)
+    std::uint32_t Add(V3 p, V3 n, float u, float v, std::uint32_t colour, int bone)
     {
         const std::uint32_t index = std::uint32_t(mesh.m_Positions.size());
         mesh.m_Positions.emplace_back(p.x, p.y, p.z);
@@ -325,9 +388,16 @@ struct MeshOut {
         uv.u = u;
         uv.v = v;
         mesh.m_TexCoords.push_back(uv);
-        mesh.m_Colors.push_back(Shade(colour, shade));
+        mesh.m_Colors.push_back(colour);
         boneVertices[std::size_t(bone)].push_back(index);
         return index;
+    }
+    // The skin's colour at a point of the body whose normal is n: the belly
+    // colour below, the species' colour on the flanks, a darker back.
+    std::uint32_t Skin(V3 n) const
+    {
+        const std::uint32_t side = Mix(species.colour, species.belly, -1.3f * n.z);
+        return Shade(side, 1.0f - 0.25f * std::clamp((n.z - 0.3f) / 0.7f, 0.0f, 1.0f));
     }
     // The callers give a triangle counter-clockwise seen from outside; the
     // engine's front faces are clockwise, so it is stored the other way.
@@ -341,14 +411,24 @@ struct MeshOut {
 
 void AddTube(const Tube& tube, int sides, MeshOut& out)
 {
-    const float* cosines = sides == 6 ? kCos6 : kCos4;
-    const float* sines = sides == 6 ? kSin6 : kSin4;
+    const float* cosines = sides == 8 ? kCos8 : sides == 6 ? kCos6 : sides == 4 ? kCos4 : kCos3;
+    const float* sines = sides == 8 ? kSin8 : sides == 6 ? kSin6 : sides == 4 ? kSin4 : kSin3;
     const std::size_t count = tube.rings.size();
+    auto colourAt = [&](V3 n, float tip) {
+        return tube.mark ? Shade(tube.colour, 0.9f + 0.25f * tip) : out.Skin(n);
+    };
+    // The skin texture runs from the belly (u 0) to the back (u 0.89) by
+    // the normal's height, the same on both flanks, and along the tube one
+    // repeat for three metres, so that stripes and spots keep their size.
+    auto across = [&](V3 n) { return tube.bone ? 0.97f : 0.45f + 0.44f * n.z; };
+    float length = tube.startPoint ? Len(tube.rings.front().centre - tube.start) : 0.0f;
     std::vector<std::uint32_t> first(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Ring& r = tube.rings[i];
         const V3 before = i > 0 ? tube.rings[i - 1].centre : (tube.startPoint ? tube.start : r.centre);
         const V3 after = i + 1 < count ? tube.rings[i + 1].centre : (tube.endPoint ? tube.end : r.centre);
+        if (i > 0)
+            length += Len(r.centre - tube.rings[i - 1].centre);
         const V3 d = Norm(after - before);
         V3 u = Cross(d, tube.reference);
         if (Len(u) < 1e-3f)
@@ -362,9 +442,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
             // The ellipse's normal: the radial direction scaled by the
             // other axis, so a flat ring's sides face out, not up.
             const V3 n = Norm(u * (c * r.up) + v * (sn * r.across));
-            // Darker belly, lit back.
-            const float shade = 0.85f + 0.2f * (v.z * sn + u.z * c);
-            out.Add(p, n, 0.5f + 0.4f * c, float(i) / float(count), shade, r.bone);
+            out.Add(p, n, across(n), length / 3.0f, colourAt(n, 0.0f), r.bone);
         }
     }
     for (std::size_t i = 0; i + 1 < count; ++i)
@@ -376,7 +454,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
         }
     if (tube.startPoint) {
         const V3 n = Norm(tube.start - tube.rings.front().centre);
-        const std::uint32_t tip = out.Add(tube.start, n, 0.5f, 0.0f, 0.9f, tube.startBone);
+        const std::uint32_t tip = out.Add(tube.start, n, across(n), 0.0f, colourAt(n, 1.0f), tube.startBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[0] + std::uint32_t(k), first[0] + std::uint32_t((k + 1) % sides));
     }
@@ -385,7 +463,8 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
             out.Triangle(first[0], first[0] + std::uint32_t(k), first[0] + std::uint32_t(k + 1));
     if (tube.endPoint) {
         const V3 n = Norm(tube.end - tube.rings.back().centre);
-        const std::uint32_t tip = out.Add(tube.end, n, 0.5f, 1.0f, 0.9f, tube.endBone);
+        length += Len(tube.end - tube.rings.back().centre);
+        const std::uint32_t tip = out.Add(tube.end, n, across(n), length / 3.0f, colourAt(n, 1.0f), tube.endBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[count - 1] + std::uint32_t((k + 1) % sides), first[count - 1] + std::uint32_t(k));
     } else if (tube.endCap) {
@@ -395,16 +474,37 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     }
 }
 
+// A cone (a horn, plate or spike) from an elliptic base to a tip: the base
+// is sunk a little into the body so that no gap shows when the body bends.
+// A size of 0 shrinks it to a point at the base.
+void AddCone(V3 base, V3 tip, float across, float up, V3 reference, int bone, int sides, std::uint32_t colour,
+             MeshOut& out)
+{
+    Tube cone;
+    const bool none = Len(tip - base) < 1e-4f;
+    const float shrink = none ? 0.0001f : 1.0f;
+    cone.rings = {Ring{base, bone, across * shrink, up * shrink}};
+    cone.startCap = true;
+    cone.endPoint = true;
+    cone.end = none ? base + V3{0, 0, 0.0001f} : tip;
+    cone.endBone = bone;
+    cone.reference = reference;
+    cone.mark = true;
+    cone.bone = true;
+    cone.colour = colour;
+    AddTube(cone, sides, out);
+}
+
 // The level's mesh: with skin bones for the .skin, without for the .mesh.
-// Level 0 has rings of six sides along every bone; levels 1 and 2 have
-// rings of four sides at fewer bones.
+// Level 0 has rings of eight sides, level 1 of six at fewer places, level
+// 2 of four at the main joints only; level 2 keeps only the frill and the
+// plates of the marks, which still show from afar.
 void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
 {
     const std::vector<V3> world = World(Offsets(s));
+    auto bi = [](const char* bone) { return BoneIndex(bone); };
     auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
-    auto ring = [&](const char* bone, V3 centre, float across, float up) {
-        return Ring{centre, BoneIndex(bone), across, up};
-    };
+    auto between = [&](const char* a, const char* b, float t) { return at(a) * (1.0f - t) + at(b) * t; };
     mesh.Clear();
     mesh.m_Name.Assign("Body");
     mesh.m_bHasTexCoords = mesh.m_bHasNormals = mesh.m_bHasColors = true;
@@ -416,58 +516,130 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
     material.m_MaterialName.Assign("Skin");
     mesh.m_Materials.push_back(material);
     std::vector<std::vector<std::uint32_t>> boneVertices(static_cast<std::size_t>(kBoneCount));
-    MeshOut out{mesh, boneVertices, s.colour};
-    const int sides = level == 0 ? 6 : 4;
+    MeshOut out{mesh, boneVertices, s};
+    const int sides = level == 0 ? 8 : (level == 1 ? 6 : 4);
+    const int markSides = level == 0 ? 4 : 3;
     const float g = s.girth, hd = s.head, h = s.hip;
     // Across and up of the body's widest ring: a species' own build.
     const float belly = g * s.broad, back = g * s.deep;
+    const float skull = hd * s.skull;
+    const float neck = s.neckWidth * g;
+    const V3 head = at("Bip01_Head");
 
-    // The spine: tail tip, tail, hips, belly, chest, neck, head, snout.
+    // The spine from the tail's tip to the snout: each ring with the last
+    // level that still has it.
+    struct Sample {
+        V3 centre;
+        int bone;
+        float across, up;
+        int upTo;
+    };
+    const float club = s.club * 0.45f * g;
+    const std::vector<Sample> samples = {
+        // 0-1: the tail's end, a club's knob where the species has one.
+        {at("Bip01_Tail3") + V3{0, s.tail * 0.09f, -0.01f * h}, bi("Bip01_Tail3"), std::max(0.1f * g, 1.2f * club),
+         std::max(0.09f * g, 0.7f * club), 0},
+        {at("Bip01_Tail3"), bi("Bip01_Tail3"), std::max(0.15f * g, 1.1f * club), std::max(0.16f * g, 0.65f * club), 1},
+        // 2-6: the tail, thickening to the hips.
+        {between("Bip01_Tail2", "Bip01_Tail3", 0.5f), bi("Bip01_Tail2"), 0.22f * g, 0.25f * g, 0},
+        {at("Bip01_Tail2"), bi("Bip01_Tail2"), 0.3f * g, 0.34f * g, 2},
+        {between("Bip01_Tail1", "Bip01_Tail2", 0.5f), bi("Bip01_Tail1"), 0.4f * g, 0.45f * g, 0},
+        {at("Bip01_Tail1"), bi("Bip01_Tail1"), 0.52f * g, 0.58f * g, 1},
+        {at("Bip01_Tail"), bi("Bip01_Tail"), 0.75f * belly, 0.8f * back, 1},
+        // 7-10: hips, belly and chest; the belly hangs a little.
+        {at("Bip01_Pelvis") + V3{0, 0, 0.02f * back}, bi("Bip01_Pelvis"), 0.92f * belly, 0.95f * back, 2},
+        {at("Bip01_Spine") + V3{0, 0, -0.08f * back}, bi("Bip01_Spine"), belly, back, 1},
+        {between("Bip01_Spine", "Bip01_Spine1", 0.5f) + V3{0, 0, -0.06f * back}, bi("Bip01_Spine"), 0.97f * belly,
+         0.97f * back, 0},
+        {at("Bip01_Spine1"), bi("Bip01_Spine1"), 0.82f * belly, 0.88f * back, 2},
+        // 11-13: the neck.
+        {at("Bip01_Neck"), bi("Bip01_Neck"), 1.05f * neck, 1.2f * neck, 1},
+        {between("Bip01_Neck", "Bip01_Neck1", 0.5f), bi("Bip01_Neck"), 0.85f * neck, 0.95f * neck, 0},
+        {at("Bip01_Neck1"), bi("Bip01_Neck1"), 0.72f * neck, 0.8f * neck, 2},
+        // 14-17: the skull, cheeks, muzzle and snout.
+        {head + V3{0, 0.05f * hd, 0.02f * hd}, bi("Bip01_Head"), 0.24f * skull, 0.3f * skull, 2},
+        {head + V3{0, -0.3f * hd, -0.01f * hd}, bi("Bip01_Head"), 0.26f * skull, 0.28f * skull, 0},
+        {head + V3{0, -0.62f * hd, -0.06f * hd}, bi("Bip01_Head"), 0.17f * skull, 0.19f * skull, 1},
+        {head + V3{0, -0.88f * hd, -0.1f * hd}, bi("Bip01_Head"), 0.1f * skull, 0.11f * skull, 0},
+    };
     Tube spine;
     spine.startPoint = true;
-    spine.start = at("Bip01_Tail3") + V3{0, s.tail * 0.2f, -0.02f * h};
-    spine.startBone = BoneIndex("Bip01_Tail3");
-    const V3 head = at("Bip01_Head");
-    // The snout runs forward and a little down from the back of the head.
-    const V3 snout = head + V3{0, -hd, -0.12f * hd};
-    const V3 midHead = head + V3{0, -hd * 0.45f, 0.02f * hd};
-    const float skull = hd * s.skull;
-    if (level == 0) {
-        spine.rings = {
-            ring("Bip01_Tail2", at("Bip01_Tail2"), 0.3f * g, 0.34f * g),
-            ring("Bip01_Tail1", at("Bip01_Tail1"), 0.5f * g, 0.55f * g),
-            ring("Bip01_Tail", at("Bip01_Tail"), 0.75f * belly, 0.8f * back),
-            ring("Bip01_Pelvis", at("Bip01_Pelvis"), 0.9f * belly, 0.95f * back),
-            ring("Bip01_Spine", at("Bip01_Spine"), belly, back),
-            ring("Bip01_Spine1", at("Bip01_Spine1"), 0.85f * belly, 0.9f * back),
-            ring("Bip01_Neck", at("Bip01_Neck"), s.neckWidth * g, s.neckWidth * g * 1.1f),
-            ring("Bip01_Neck1", at("Bip01_Neck1"), s.neckWidth * g * 0.75f, s.neckWidth * g * 0.85f),
-            ring("Bip01_Head", head, 0.22f * skull, 0.3f * skull),
-            ring("Bip01_Head", midHead, 0.2f * skull, 0.24f * skull),
-            ring("Bip01_Head", snout, 0.1f * skull, 0.1f * skull),
-        };
-    } else if (level == 1) {
-        spine.rings = {
-            ring("Bip01_Tail2", at("Bip01_Tail2"), 0.3f * g, 0.34f * g),
-            ring("Bip01_Tail", at("Bip01_Tail"), 0.75f * belly, 0.8f * back),
-            ring("Bip01_Spine", at("Bip01_Spine"), belly, back),
-            ring("Bip01_Spine1", at("Bip01_Spine1"), 0.85f * belly, 0.9f * back),
-            ring("Bip01_Neck1", at("Bip01_Neck1"), s.neckWidth * g * 0.8f, s.neckWidth * g * 0.9f),
-            ring("Bip01_Head", head, 0.22f * skull, 0.3f * skull),
-            ring("Bip01_Head", snout, 0.1f * skull, 0.1f * skull),
-        };
-    } else {
-        spine.rings = {
-            ring("Bip01_Tail1", at("Bip01_Tail1"), 0.5f * g, 0.55f * g),
-            ring("Bip01_Pelvis", at("Bip01_Pelvis"), 0.95f * belly, back),
-            ring("Bip01_Spine1", at("Bip01_Spine1"), 0.9f * belly, 0.95f * back),
-            ring("Bip01_Neck1", at("Bip01_Neck1"), s.neckWidth * g * 0.8f, s.neckWidth * g * 0.9f),
-            ring("Bip01_Head", head, 0.22f * skull, 0.3f * skull),
-        };
-        spine.startBone = BoneIndex("Bip01_Tail2");
-    }
-    spine.endCap = true;
+    spine.start = at("Bip01_Tail3") + V3{0, s.tail * (club > 0.0f ? 0.14f : 0.2f), -0.02f * h};
+    spine.startBone = bi("Bip01_Tail3");
+    spine.endPoint = true;
+    spine.end = head + V3{0, -hd, -0.12f * hd};
+    spine.endBone = bi("Bip01_Head");
+    for (const Sample& sample : samples)
+        if (sample.upTo >= level)
+            spine.rings.push_back(Ring{sample.centre, sample.bone, sample.across, sample.up});
     AddTube(spine, sides, out);
+
+    // The frill: a thin lens standing up and back from the back of the skull.
+    {
+        const float f = s.frill * hd;
+        const V3 upBack = Norm(V3{0, 0.55f, 0.83f});
+        const V3 facing = Norm(V3{0, -0.83f, 0.55f});
+        const V3 centre = head + V3{0, 0.1f * hd, 0.15f * skull} + upBack * (0.3f * f);
+        Tube frill;
+        frill.rings = {Ring{centre, bi("Bip01_Head"), 0.42f * f + 0.0001f, 0.58f * f + 0.0001f}};
+        frill.startPoint = frill.endPoint = true;
+        frill.start = centre + facing * (0.07f * f + 0.0001f);
+        frill.end = centre - facing * (0.07f * f + 0.0001f);
+        frill.startBone = frill.endBone = bi("Bip01_Head");
+        frill.reference = V3{1, 0, 0};
+        frill.mark = true;
+        frill.colour = Mix(s.colour, s.marks, 0.3f);
+        AddTube(frill, sides, out);
+    }
+    if (level < 2) {
+        // Two brow horns over the eyes and one on the nose.
+        const float brow = s.browHorns * 0.6f * hd;
+        for (const float x : {1.0f, -1.0f}) {
+            const V3 base = head + V3{x * 0.12f * skull, -0.28f * hd, 0.22f * skull};
+            AddCone(base, base + Norm(V3{x * 0.08f, -0.6f, 0.8f}) * brow, 0.05f * hd, 0.05f * hd, V3{0, -1, 0},
+                    bi("Bip01_Head"), markSides, s.marks, out);
+        }
+        const V3 nose = head + V3{0, -0.76f * hd, -0.08f * hd + 0.14f * skull};
+        AddCone(nose, nose + Norm(V3{0, -0.35f, 0.94f}) * (s.noseHorn * 0.25f * hd), 0.05f * hd, 0.05f * hd,
+                V3{0, -1, 0}, bi("Bip01_Head"), markSides, s.marks, out);
+    }
+    // The plates (or armour) along the back, from the chest to the tail,
+    // left and right by turns, highest over the hips.
+    {
+        const int at0 = level < 2 ? 1 : 2;
+        for (int i = 10; i >= 3; i -= at0) {
+            const Sample& sample = samples[std::size_t(i)];
+            const float side = (i % 2) ? 1.0f : -1.0f;
+            const float height = s.plates * 0.9f * g * (1.0f - std::fabs(float(i) - 7.0f) / 6.0f);
+            const float x = side * s.plateSpread * sample.across;
+            const float rise = sample.up * std::sqrt(std::max(0.0f, 1.0f - s.plateSpread * s.plateSpread));
+            const V3 base = sample.centre + V3{x, 0, 0.9f * rise};
+            const V3 tip = base + V3{side * 0.15f * height, 0, height};
+            const float length = 0.5f * height * s.plateBase;
+            // Armour spread over the back is as broad as it is long; a
+            // plate standing on the middle line is thin.
+            const float thickness = s.plateSpread > 0.3f ? 0.6f * length : 0.05f * g * s.plates;
+            AddCone(base, tip, thickness, length, V3{0, -1, 0}, sample.bone, markSides, s.marks, out);
+        }
+    }
+    if (level < 2) {
+        // Four spikes at the tail's end, out and up.
+        for (const int i : {1, 2})
+            for (const float x : {1.0f, -1.0f}) {
+                const Sample& sample = samples[std::size_t(i)];
+                const V3 base = sample.centre + V3{x * 0.5f * sample.across, 0, 0.5f * sample.up};
+                AddCone(base, base + Norm(V3{x * 0.75f, 0.3f, 0.6f}) * (s.spikes * 0.9f * g), 0.07f * g, 0.07f * g,
+                        V3{0, -1, 0}, sample.bone, markSides, s.marks, out);
+            }
+        // Spikes along the flanks, from the chest to the tail's root.
+        for (const int i : {10, 8, 6})
+            for (const float x : {1.0f, -1.0f}) {
+                const Sample& sample = samples[std::size_t(i)];
+                const V3 base = sample.centre + V3{x * 0.92f * sample.across, 0, 0.15f * sample.up};
+                AddCone(base, base + Norm(V3{x, 0.15f, 0.3f}) * (s.studs * 0.4f * g), 0.1f * g, 0.1f * g,
+                        V3{0, 0, 1}, sample.bone, markSides, s.marks, out);
+            }
+    }
 
     // The legs and arms, from inside the body down to a toe or finger tip.
     for (const char side : {'L', 'R'}) {
@@ -483,11 +655,19 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
         leg.endPoint = true;
         leg.end = at(bone("Toe0").c_str());
         leg.endBone = BoneIndex(bone("Foot").c_str());
+        const std::string thigh = bone("Thigh"), calf = bone("Calf"), foot = bone("Foot");
+        // The thigh's muscle, then a narrowing shank; a quadruped keeps a
+        // pillar down to a broad foot.
+        const Ring muscle{at(thigh.c_str()) * 0.5f + at(calf.c_str()) * 0.5f, BoneIndex(thigh.c_str()),
+                          legRadius * (s.quadruped ? 0.85f : 0.8f), legRadius * (s.quadruped ? 0.9f : 1.0f)};
+        const float shank = s.quadruped ? 0.7f : 0.48f, ankle = s.quadruped ? 0.62f : 0.36f;
         if (level == 0)
-            leg.rings = {limbRing(bone("Thigh"), legRadius), limbRing(bone("Calf"), legRadius * 0.55f),
-                         limbRing(bone("Foot"), legRadius * 0.38f)};
+            leg.rings = {limbRing(thigh, legRadius * 1.1f), muscle, limbRing(calf, legRadius * shank),
+                         limbRing(foot, legRadius * ankle)};
+        else if (level == 1)
+            leg.rings = {limbRing(thigh, legRadius), limbRing(calf, legRadius * shank), limbRing(foot, legRadius * ankle)};
         else
-            leg.rings = {limbRing(bone("Thigh"), legRadius), limbRing(bone("Foot"), legRadius * 0.45f)};
+            leg.rings = {limbRing(thigh, legRadius), limbRing(foot, legRadius * ankle)};
         AddTube(leg, sides, out);
 
         const float armRadius = (s.quadruped ? 0.28f : 0.14f) * g * s.limbs;
@@ -497,11 +677,12 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
         arm.endPoint = true;
         arm.end = at(bone("Finger0").c_str());
         arm.endBone = BoneIndex(bone("Hand").c_str());
+        const float wrist = s.quadruped ? 0.65f : 0.5f;
         if (level == 0)
-            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Forearm"), armRadius * 0.7f),
-                         limbRing(bone("Hand"), armRadius * 0.5f)};
+            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Forearm"), armRadius * 0.75f),
+                         limbRing(bone("Hand"), armRadius * wrist)};
         else
-            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Hand"), armRadius * 0.55f)};
+            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Hand"), armRadius * wrist)};
         AddTube(arm, sides, out);
     }
     if (!skin)

@@ -2,7 +2,8 @@
 // first:
 //   dinos/dinobase.tga            16 x 16, 24 bits: plain light grey
 //   dinos/skin_<name>.tga         64 x 64, 24 bits: the nine skin patterns
-//                                 (plain, striped or spotted, three colours)
+//                                 (plain, striped or spotted, three colours),
+//                                 light belly, dark back, a bone strip
 //   dinos/states/state_*.tga      32 x 32, 24 bits: healthy (white), injured
 //                                 (white with red scratches), badly hurt
 //   billboard/indics_besoins_*.tga 32 x 32, 32 bits: the four need icons, a
@@ -48,23 +49,33 @@ int HashByte(int x, int y, int seed)
     return int((h ^ (h >> 16)) & 0xFF);
 }
 
-// kind 0 plain, 1 striped, 2 spotted.
+// kind 0 plain, 1 striped, 2 spotted. The models map the skin so that x
+// runs from the belly (0) over the flank to the back (57) and y along the
+// body; the belly is lighter and the back darker. The last four columns are
+// bone, for horns, plates, spikes and claws.
 bool Skin(const std::string& path, int kind, Rgb base, Rgb mark, int seed)
 {
     std::vector<std::uint8_t> p;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const int n = HashByte(x / 2, y / 2, seed) / 16 - 8;
+            if (x >= 60) {
+                Put(p, {224 + n, 214 + n, 184 + n});
+                continue;
+            }
             bool marked = false;
             if (kind == 1)
-                marked = ((x + y / 4) / 8) % 2 == 0;
+                marked = ((y + x / 4) / 8) % 2 == 0 && x > 12;
             else if (kind == 2) {
                 const int cx = (x / 16) * 16 + 8, cy = (y / 16) * 16 + 8;
                 const int dx = x - cx, dy = y - cy;
                 marked = dx * dx + dy * dy < 20 + HashByte(x / 16, y / 16, seed) / 8;
             }
             const Rgb c = marked ? mark : base;
-            Put(p, {c.r + n, c.g + n, c.b + n});
+            // Percent of the colour: 125 at the belly down to 80 along the
+            // back's ridge.
+            const int light = x < 16 ? 125 - x : (x < 40 ? 110 - (x - 16) : 86 - (x - 40) / 3);
+            Put(p, {c.r * light / 100 + n, c.g * light / 100 + n, c.b * light / 100 + n});
         }
     return Write(path, 64, 64, 24, p);
 }

@@ -255,3 +255,39 @@ TEST_F(anmGenotypeTranslatorTest, ALevelTakesTheLastSkinnedMeshAndTheShapeOfTheM
     const std::string unskinned = write(kgMODEL_KIND_SKIN, {plain}, "c.skin");
     EXPECT_FALSE(anmModelData::LoadLevel(level, raptor->m_Skeleton, unskinned.c_str(), mesh.c_str()));
 }
+
+TEST_F(anmGenotypeTranslatorTest, TheShippedModelsShareOneLayoutPerLevelSoThatGenesCanMixThem)
+{
+    // The levels mix two allele models bone by bone, vertex by vertex: every
+    // model must have the same vertices, triangles and bone groups at a level.
+    anmAnimationLibrary library("data/");
+    krStringList models;
+    for (const char* name : {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"})
+        models.Add(name);
+    library.LoadModels(models);
+    const anmModelData* first = library.GetModel(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->IsComplete());
+    for (int m = 1; m < 8; ++m) {
+        const anmModelData* model = library.GetModel(m);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->IsComplete()) << m;
+        for (int level = 0; level < anmLEVEL_COUNT; ++level) {
+            const kgImportMesh& a = first->m_Meshes[level];
+            const kgImportMesh& b = model->m_Meshes[level];
+            SCOPED_TRACE(std::string(model->m_Name.GetText()) + " level " + std::to_string(level));
+            EXPECT_EQ(b.m_Positions.size(), a.m_Positions.size());
+            EXPECT_TRUE(b.m_Indices == a.m_Indices);
+            ASSERT_EQ(b.m_SkinBones.size(), a.m_SkinBones.size());
+            for (std::size_t i = 0; i < a.m_SkinBones.size(); ++i) {
+                EXPECT_STREQ(b.m_SkinBones[i].m_Name.GetText(), a.m_SkinBones[i].m_Name.GetText());
+                EXPECT_TRUE(b.m_SkinBones[i].m_VertexIndices == a.m_SkinBones[i].m_VertexIndices);
+            }
+        }
+    }
+    // The nearest level is rich enough to give its tint (vertex 272) and the
+    // far ones are lighter.
+    EXPECT_GT(first->m_Meshes[0].m_Positions.size(), 272u);
+    EXPECT_LT(first->m_Meshes[1].m_Positions.size(), first->m_Meshes[0].m_Positions.size());
+    EXPECT_LT(first->m_Meshes[2].m_Positions.size(), first->m_Meshes[1].m_Positions.size());
+}
