@@ -10,7 +10,11 @@
 // warmed up before they are timed. The "fps" counter gives frames per second.
 // The "cpu_ms" counter is the CPU time of all the process's threads (the
 // renderer's workers too) per frame, which a shared machine's load moves less
-// than the wall time.
+// than the wall time. "animation_ms" and "elements_ms" are the main thread's
+// CPU time per frame in the dinosaurs' animation (the visible flags and the
+// animation manager's update) and in their elements' transform and draw
+// (skinning and recording the draws; the GL runs them at the end of the
+// scene): the part of the cost that is the game's own code.
 // TAVO_BENCH_FRAME=<file.ppm> writes the port's frame after the warm-up (the
 // same frame on every run: the walk advances by a fixed step a frame) and the
 // baseline's beside it (<file.ppm>.baseline.ppm), to compare a change's
@@ -64,10 +68,10 @@ constexpr int kSide = 10;
 
 const char* const kSpecies[] = {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"};
 
-double ProcessCpuMs()
+double CpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
@@ -149,14 +153,17 @@ void Run(benchmark::State& state, bool dinosaurs)
                 }
                 // The park's white ambient light, as the park scene sets it.
                 kgLightAmbient ambient(kgColor(255, 255, 255, 255));
+                double animationMs = 0.0, elementsMs = 0.0;
                 auto frame = [&](const char* capture = nullptr) {
                     for (auto& sim : sims) {
                         saDinosaurMotion& m = sim->GetMotion();
                         m.m_CycleTime = std::fmod(m.m_CycleTime + 1.0f / 30.0f, 1.2f);
                     }
+                    const double animationStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
                     for (auto& e : elements)
                         e->UpdateVisible(0.0f);
                     animation.Update();
+                    animationMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - animationStart;
                     engine.BeginScene();
                     engine.Clear();
                     engine.ClearZ(1.0f);
@@ -165,6 +172,7 @@ void Run(benchmark::State& state, bool dinosaurs)
                     ambient.Use();
                     landscape.Transform(context);
                     landscape.Draw(context);
+                    const double elementsStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
                     for (auto& e : elements) {
                         kmVector3 p;
                         e->GetPosition(p);
@@ -174,6 +182,7 @@ void Run(benchmark::State& state, bool dinosaurs)
                         e->Transform(context);
                         e->Draw(context);
                     }
+                    elementsMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - elementsStart;
                     shadows.Draw(context);
                     engine.EndScene();
                     if (capture)
@@ -183,11 +192,14 @@ void Run(benchmark::State& state, bool dinosaurs)
                 };
                 for (int i = 0; i < kWarmUp; ++i)
                     frame(i == kWarmUp - 1 ? std::getenv("TAVO_BENCH_FRAME") : nullptr);
-                const double cpuStart = ProcessCpuMs();
+                const double cpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+                animationMs = elementsMs = 0.0;
                 for (auto _ : state)
                     frame();
-                state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) /
-                                           double(state.iterations() > 0 ? state.iterations() : 1);
+                const double frames = double(state.iterations() > 0 ? state.iterations() : 1);
+                state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
+                state.counters["animation_ms"] = animationMs / frames;
+                state.counters["elements_ms"] = elementsMs / frames;
                 for (const auto& e : elements)
                     if (auto* a = e->GetAnimator())
                         if (auto* level = a->GetLevel(e->GetCurrentLevel()))
