@@ -8,6 +8,17 @@
 //  - baseline: the landscape alone (the same frame without the dinosaurs).
 // A frame is clear, draw, present and a wait for the GL to finish; frames are
 // warmed up before they are timed. The "fps" counter gives frames per second.
+// The "cpu_ms" counter is the CPU time of all the process's threads (the
+// renderer's workers too) per frame, which a shared machine's load moves less
+// than the wall time. "animation_ms" and "elements_ms" are the main thread's
+// CPU time per frame in the dinosaurs' animation (the visible flags and the
+// animation manager's update) and in their elements' transform and draw
+// (skinning and recording the draws; the GL runs them at the end of the
+// scene): the part of the cost that is the game's own code.
+// TAVO_BENCH_FRAME=<file.ppm> writes the port's frame after the warm-up (the
+// same frame on every run: the walk advances by a fixed step a frame) and the
+// baseline's beside it (<file.ppm>.baseline.ppm), to compare a change's
+// pixels with the frame before it. Run from the repository root.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -15,9 +26,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "BenchEngine.h"
 #include "BenchIsland.h"
@@ -52,6 +67,29 @@ constexpr int kWarmUp = 10;
 constexpr int kSide = 10;
 
 const char* const kSpecies[] = {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"};
+
+double CpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The colour buffer being drawn, as a binary PPM, top row first.
+void WriteFrame(const std::string& path)
+{
+    std::vector<unsigned char> rgb(std::size_t(kWidth) * kHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (int y = kHeight - 1; y >= 0; --y)
+        std::fwrite(&rgb[std::size_t(y) * kWidth * 3], 1, std::size_t(kWidth) * 3, file);
+    std::fclose(file);
+}
 
 void Run(benchmark::State& state, bool dinosaurs)
 {
@@ -115,14 +153,17 @@ void Run(benchmark::State& state, bool dinosaurs)
                 }
                 // The park's white ambient light, as the park scene sets it.
                 kgLightAmbient ambient(kgColor(255, 255, 255, 255));
-                auto frame = [&] {
+                double animationMs = 0.0, elementsMs = 0.0;
+                auto frame = [&](const char* capture = nullptr) {
                     for (auto& sim : sims) {
                         saDinosaurMotion& m = sim->GetMotion();
                         m.m_CycleTime = std::fmod(m.m_CycleTime + 1.0f / 30.0f, 1.2f);
                     }
+                    const double animationStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
                     for (auto& e : elements)
                         e->UpdateVisible(0.0f);
                     animation.Update();
+                    animationMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - animationStart;
                     engine.BeginScene();
                     engine.Clear();
                     engine.ClearZ(1.0f);
@@ -131,6 +172,7 @@ void Run(benchmark::State& state, bool dinosaurs)
                     ambient.Use();
                     landscape.Transform(context);
                     landscape.Draw(context);
+                    const double elementsStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
                     for (auto& e : elements) {
                         kmVector3 p;
                         e->GetPosition(p);
@@ -140,15 +182,24 @@ void Run(benchmark::State& state, bool dinosaurs)
                         e->Transform(context);
                         e->Draw(context);
                     }
+                    elementsMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - elementsStart;
                     shadows.Draw(context);
                     engine.EndScene();
+                    if (capture)
+                        WriteFrame(dinosaurs ? std::string(capture) : std::string(capture) + ".baseline.ppm");
                     engine.Present();
                     glFinish();
                 };
                 for (int i = 0; i < kWarmUp; ++i)
-                    frame();
+                    frame(i == kWarmUp - 1 ? std::getenv("TAVO_BENCH_FRAME") : nullptr);
+                const double cpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+                animationMs = elementsMs = 0.0;
                 for (auto _ : state)
                     frame();
+                const double frames = double(state.iterations() > 0 ? state.iterations() : 1);
+                state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
+                state.counters["animation_ms"] = animationMs / frames;
+                state.counters["elements_ms"] = elementsMs / frames;
                 for (const auto& e : elements)
                     if (auto* a = e->GetAnimator())
                         if (auto* level = a->GetLevel(e->GetCurrentLevel()))

@@ -150,6 +150,9 @@ public:
     UINT LevelWidth(UINT level) const { return m_Width >> level ? m_Width >> level : 1; }
     UINT LevelHeight(UINT level) const { return m_Height >> level ? m_Height >> level : 1; }
     void Upload(UINT level);
+    // Every texel of every level, as last uploaded, is opaque white: sampling
+    // it gives exactly the white a stage without a texture reads.
+    bool IsOpaqueWhite() const { return m_WhiteLevels == (m_Levels >= 32 ? ~0u : (1u << m_Levels) - 1u); }
 
     Device* m_pDevice;
     UINT m_Width, m_Height, m_Levels;
@@ -160,6 +163,7 @@ public:
     std::vector<std::vector<BYTE>> m_Shadow; // CPU copy of each level (none for render targets)
     std::vector<Surface*> m_Surfaces;
     std::vector<bool> m_Locked;
+    std::uint32_t m_WhiteLevels = 0; // bit l: level l is opaque white
     // sampling parameters last given to GL for this texture (D3D stage states)
     DWORD m_Applied[10] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
 };

@@ -22,9 +22,9 @@ namespace {
 // ---- the key ----
 // [0] pre-transformed, [1] fog kind (0 none, 1-3 table mode, 4-6 vertex mode
 // + 3), [2] specular add, [3..20] 9 bytes per stage: colour op, colour args
-// 0-2, alpha op, alpha args 0-2, flags (1 texture, 2 projected, 4 result to
-// TEMP); [21] vertex program flags, [22] the material colour the diffuse
-// vertex colour stands for when lit in the program.
+// 0-2, alpha op, alpha args 0-2, flags (1 texture sampled, 2 projected, 4
+// result to TEMP); [21] vertex program flags, [22] the material colour the
+// diffuse vertex colour stands for when lit in the program.
 constexpr int kStageBase = 3;
 constexpr int kVertexFlags = 21;
 constexpr int kColorMaterial = 22;
@@ -398,7 +398,13 @@ ProgramKey Device::MakeProgramKey(const VertexLayout& layout) const
         k[5] = BYTE(t[D3DTSS_ALPHAARG0] & 0x3F);
         k[6] = BYTE(t[D3DTSS_ALPHAARG1] & 0x3F);
         k[7] = BYTE(t[D3DTSS_ALPHAARG2] & 0x3F);
-        k[8] = BYTE((m_pTextures[s] ? 1 : 0) |
+        // A texture of opaque white reads as a stage without one: the
+        // program skips the fetch (the filter of equal texels is exact),
+        // unless a border colour can be sampled instead.
+        const Texture* texture = static_cast<const Texture*>(m_pTextures[s]);
+        const bool white = texture && texture->IsOpaqueWhite() && t[D3DTSS_ADDRESSU] != D3DTADDRESS_BORDER &&
+                           t[D3DTSS_ADDRESSV] != D3DTADDRESS_BORDER;
+        k[8] = BYTE((texture && !white ? 1 : 0) |
                     ((!layout.rhw && (t[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED)) ? 2 : 0) |
                     (t[D3DTSS_RESULTARG] == D3DTA_TEMP ? 4 : 0));
     }

@@ -282,6 +282,31 @@ void Texture::Upload(UINT level)
                     gl.type, m_Shadow[level].data());
     glBindTexture(GL_TEXTURE_2D, 0);
     m_pDevice->ForgetTextureBindings();
+    // Opaque white is every bit of every texel set, in the formats whose
+    // channels then all read 1 (alpha too, or none to read). The bytes that
+    // pad a row are not texels; the scan stops at the first other byte.
+    bool white = false;
+    switch (m_Format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4: {
+        const std::size_t pitch = RowPitch(LevelWidth(level), m_Format);
+        const std::size_t row = std::size_t(LevelWidth(level)) * FormatBytes(m_Format);
+        const BYTE* texels = m_Shadow[level].data();
+        white = level < 32;
+        for (UINT y = 0; white && y < LevelHeight(level); ++y)
+            white = std::all_of(texels + y * pitch, texels + y * pitch + row, [](BYTE b) { return b == 0xFF; });
+        break;
+    }
+    default: break;
+    }
+    if (level < 32)
+        m_WhiteLevels = white ? m_WhiteLevels | (1u << level) : m_WhiteLevels & ~(1u << level);
 }
 
 // ---------------------------------------------------------------- buffers

@@ -767,6 +767,65 @@ TEST_F(D3D8Test, Modulate2XOfTextureAndDiffuse)
     tex->Release();
 }
 
+// An opaque white texture is drawn without being sampled (it reads as the
+// white of a stage without a texture): what the player sees must not change,
+// neither while it is white nor once it is written over, nor where it is not
+// quite opaque or a border colour is sampled instead.
+TEST_F(D3D8Test, OpaqueWhiteTextureModulatesLikeItsTexels)
+{
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    auto fill = [&](DWORD texel) {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 2; ++y)
+            for (UINT x = 0; x < 2; ++x)
+                std::memcpy(static_cast<BYTE*>(lr.pBits) + std::size_t(y) * lr.Pitch + x * 4, &texel, 4);
+        ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+    };
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_BORDERCOLOR, 0xFF0000FF);
+    m_pDevice->SetTexture(0, tex);
+    m_pDevice->SetVertexShader(kRhwTexFvf);
+    struct Case {
+        DWORD texel;
+        DWORD address;
+        float uv; // added to the quad's texture coordinates
+        DWORD want; // of the diffuse colour 0x604080
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, D3DTADDRESS_WRAP, 0.0f, 0x604080},
+        {0xFF808080, D3DTADDRESS_WRAP, 0.0f, 0x302040},   // written over: sampled again
+        {0xFFFFFFFF, D3DTADDRESS_WRAP, 0.0f, 0x604080},   // and white again
+        {0x80FFFFFF, D3DTADDRESS_WRAP, 0.0f, 0x302040},   // half transparent over black
+        {0xFFFFFFFF, D3DTADDRESS_BORDER, 2.0f, 0x000080}, // the blue border, not the texels
+    };
+    for (const Case& c : cases) {
+        fill(c.texel);
+        m_pDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, c.address);
+        m_pDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, c.address);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        RhwTexVertex v[4];
+        TexQuad(v, 0, 0, 64, 64, 0xFF604080);
+        for (RhwTexVertex& vertex : v) {
+            vertex.u += c.uv;
+            vertex.v += c.uv;
+        }
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex)), D3D_OK);
+        EXPECT_TRUE(Near(Pixel(32, 32), c.want, 2)) << std::hex << "texel 0x" << c.texel << " address " << c.address;
+    }
+    m_pDevice->SetTexture(0, nullptr);
+    tex->Release();
+}
+
 TEST_F(D3D8Test, TextureFormatsConvertOnUpload)
 {
     struct Case {
