@@ -6,6 +6,7 @@
 #include "Port/d3d8/D3D8.h"
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
+#include "graph/kgMaterialCtrl.h"
 #include "graph/kgVertexCtrl.h"
 
 using namespace port;
@@ -41,6 +42,22 @@ bool Rigid(const kmMatrix& m)
                 return false;
     }
     return true;
+}
+
+// Two materials the device cannot tell apart: the same one, or two with the
+// same colours and power (every mesh file brings its own, often alike).
+bool SameMaterial(const kgMaterialID& a, const kgMaterialID& b)
+{
+    if (a.GetID() == b.GetID())
+        return true;
+    const kgMaterial* x = a.GetMaterial();
+    const kgMaterial* y = b.GetMaterial();
+    if (!x || !y)
+        return false;
+    D3DMATERIAL8 dx, dy;
+    kgMaterialID::ToDevice(*x, &dx);
+    kgMaterialID::ToDevice(*y, &dy);
+    return std::memcmp(&dx, &dy, sizeof dx) == 0;
 }
 
 } // namespace
@@ -79,7 +96,7 @@ bool kgDrawCallMerger::SameState(const kgEngineDrawCall& a, const kgEngineDrawCa
     for (int l = 0; l < kgEngineDrawCall::kLights; ++l)
         if (a.GetLight(l).GetID() != b.GetLight(l).GetID() || a.IsLightOn(l) != b.IsLightOn(l))
             return false;
-    return a.GetMaterial().GetID() == b.GetMaterial().GetID() && a.GetCamera().GetID() == b.GetCamera().GetID() &&
+    return SameMaterial(a.GetMaterial(), b.GetMaterial()) && a.GetCamera().GetID() == b.GetCamera().GetID() &&
            a.GetViewport().GetID() == b.GetViewport().GetID() && a.GetAmbient() == b.GetAmbient() &&
            a.IsAmbientOn() == b.IsAmbientOn();
 }

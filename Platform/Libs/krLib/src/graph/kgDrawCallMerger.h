@@ -2,8 +2,9 @@
 // wall sections records one call per mesh; replayed one by one, each costs
 // the device a draw of a few dozen triangles. Calls that follow each other in
 // a state set's replay and differ only in their world matrix and their
-// geometry (same textures, material, camera, viewport and lights, no texture
-// matrix, no skinning, one vertex format) are drawn as one: the vertices
+// geometry (same textures, camera, viewport and lights, materials of the
+// same colours, no texture matrix, no skinning, one vertex format) are drawn
+// as one: the vertices
 // each call's indices reach are placed in the world on the processor and
 // gathered with the indices, rebased, in memory, and the run is drawn from
 // there with the identity as world matrix. The triangles keep their order,

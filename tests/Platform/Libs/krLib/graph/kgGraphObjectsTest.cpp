@@ -421,8 +421,9 @@ TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRec
 
 // Calls that differ only in world matrix and geometry reach the device as
 // one draw, placed in the world on the processor: the picture is the one the
-// calls give replayed one by one. A change of material ends a run; calls
-// with normals join one only while their matrix neither scales nor shears.
+// calls give replayed one by one. A material of other colours ends a run (one
+// of the same colours does not); calls with normals join one only while their
+// matrix neither scales nor shears.
 TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
 {
     kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
@@ -456,13 +457,14 @@ TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
     quad(plain, 0x21);
     quad(lit, 0x31);
     kgMaterialID one(kgColor(255, 255, 255), kgColor(255, 255, 255));
+    kgMaterialID alike(kgColor(255, 255, 255), kgColor(255, 255, 255)); // another material, the same colours
     kgMaterialID other(kgColor(255, 0, 0), kgColor(255, 0, 0));
     struct Call {
         kgVertexIndexed* mesh;
         kgMaterialID* material;
         float x, y, scale, turn; // turn: radians about z
     } const recorded[] = {
-        {&plain, &one, -0.75f, 0.5f, 1.0f, 0.0f},  {&plain, &one, -0.25f, 0.5f, 1.0f, 0.0f},
+        {&plain, &one, -0.75f, 0.5f, 1.0f, 0.0f},  {&plain, &alike, -0.25f, 0.5f, 1.0f, 0.0f},
         {&plain, &one, 0.25f, 0.5f, 1.5f, 0.0f},   {&plain, &other, 0.75f, 0.5f, 1.0f, 0.0f},
         {&plain, &one, -0.75f, -0.5f, 1.0f, 0.0f}, {&lit, &one, -0.25f, -0.5f, 1.0f, 1.5707964f},
         {&lit, &one, 0.25f, -0.5f, 1.0f, 0.0f},    {&lit, &one, 0.75f, -0.5f, 2.0f, 0.0f},
