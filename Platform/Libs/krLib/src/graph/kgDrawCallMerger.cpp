@@ -27,6 +27,16 @@ std::uint32_t PrimitivesOf(const kgEngineDrawCall& call)
     return call.GetVIB().IsEmpty() ? call.GetGeometry(1) : call.GetGeometry(3);
 }
 
+// The most vertices the call adds to a run: a plain buffer's triangles are
+// its vertices; 16-bit indices reach at most 65,536 of an indexed buffer.
+std::uint32_t VertexBound(const kgEngineDrawCall& call)
+{
+    if (call.GetVIB().IsEmpty())
+        return PrimitivesOf(call) * 3;
+    const kgVB* vb = BufferOf(call);
+    return vb->m_VertexCount < 65536u ? vb->m_VertexCount : 65536u;
+}
+
 // The matrix turns without scaling or shearing: its normals stay unit
 // vectors, as the device's own transform of them leaves them.
 bool Rigid(const kmMatrix& m)
@@ -175,9 +185,8 @@ std::int32_t kgDrawCallMerger::RenderRun(kgEngineDrawCallCtrl& calls, const std:
         return 0;
     const kgVB* firstBuffer = BufferOf(*first);
     const std::uint32_t format = firstBuffer->m_Format;
-    // The run's vertices, bounded by its buffers' sizes, stay within what
-    // 16-bit indices reach.
-    std::uint32_t vertices = firstBuffer->m_VertexCount;
+    // The run's vertices stay within what 16-bit indices reach.
+    std::uint32_t vertices = VertexBound(*first);
     std::int32_t n = 1;
     for (; n < count; ++n) {
         const kgEngineDrawCall* call = calls.GetCall(std::uint32_t(list[n]));
@@ -185,9 +194,9 @@ std::int32_t kgDrawCallMerger::RenderRun(kgEngineDrawCallCtrl& calls, const std:
             break;
         const kgVB* buffer = BufferOf(*call);
         if (buffer->m_Format != format || !SameState(*first, *call) ||
-            vertices + buffer->m_VertexCount > kMaxRunVertices)
+            vertices + VertexBound(*call) > kMaxRunVertices)
             break;
-        vertices += buffer->m_VertexCount;
+        vertices += VertexBound(*call);
     }
     if (n < 2)
         return 0;
