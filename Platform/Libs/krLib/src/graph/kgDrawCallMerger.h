@@ -4,19 +4,19 @@
 // a state set's replay and differ only in their world matrix and their
 // geometry (same textures, camera, viewport and lights, materials of the
 // same colours, no texture matrix, no skinning, one vertex format) are drawn
-// as one: the vertices
-// each call's indices reach are placed in the world on the processor and
-// gathered with the indices, rebased, in memory, and the run is drawn from
-// there with the identity as world matrix. The triangles keep their order,
-// so the picture is the one the separate calls give, up to the rounding of
-// the world transform done on the processor instead of the device.
+// as one: the vertices each call reaches are placed in the world on the
+// processor and gathered in memory with the indices, rebased, and the run is
+// drawn from there with the identity as world matrix. The triangles keep
+// their order, so the picture is the one the separate calls give, up to the
+// rounding of the world transform done on the processor instead of the
+// device.
 //
 // Only untransformed triangle lists are merged (from plain or 16-bit indexed
-// buffers), each call at most kMaxIndices vertices or indices, a run at most 65,536 vertices; a
-// call with normals only when its world matrix neither scales nor shears
-// (its normals are then turned as the device would turn them). The memory
-// is kept from frame to frame: nothing is allocated per frame once it has
-// grown to the largest run.
+// buffers), each call at most kMaxIndices vertices or indices, a run at most
+// 65,536 vertices; a call with normals only when its world matrix neither
+// scales nor shears (its normals are then turned as the device would turn
+// them). The memory is kept from frame to frame: nothing is allocated per
+// frame once it has grown to the largest run.
 #pragma once
 #include <cstdint>
 #include <vector>
