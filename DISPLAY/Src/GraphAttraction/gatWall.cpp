@@ -149,7 +149,8 @@ void gatWall::PlanCells(gatWallCells& out) const
 
 void gatWall::Draw(gscGraphicContext&)
 {
-    gatWallCells cells;
+    // The plan is kept between frames: drawing allocates nothing.
+    gatWallCells& cells = m_Cells;
     PlanCells(cells);
     kmMatrix turns[4];
     for (int k = 0; k < 4; ++k)

@@ -74,4 +74,5 @@ private:
     gatWallMesh* m_pWallMesh = nullptr;
     gatWallMesh* m_pDoorMesh = nullptr;
     gatWallMesh* m_pDamagedMesh = nullptr;
+    gatWallCells m_Cells; // the last Draw's plan, its room kept
 };

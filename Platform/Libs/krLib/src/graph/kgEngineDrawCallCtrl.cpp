@@ -162,9 +162,29 @@ void kgEngineDrawCall::Render(const kgEngineDrawCall* previous, int stages)
     kgEngineDrawCallCtrl* ctrl = kgDrawCalls();
     if (!device || !ctrl)
         return;
+    ApplyState(previous, stages, nullptr);
+    if (m_VB.IsEmpty()) {
+        if (!m_VIB.IsEmpty())
+            m_VIB.DrawIndexedPrimitive(m_Geometry[0], m_Geometry[1], m_Geometry[2], m_Geometry[3]);
+        ctrl->AddTriangles(m_Geometry[3]);
+    } else {
+        m_VB.DrawPrimitive(m_Geometry[0], m_Geometry[1]);
+        ctrl->AddTriangles(m_Geometry[1]);
+    }
+}
+
+void kgEngineDrawCall::ApplyState(const kgEngineDrawCall* previous, int stages, const kmMatrix* world)
+{
+    IDirect3DDevice8* device = Device();
+    kgEngineDrawCallCtrl* ctrl = kgDrawCalls();
+    if (!device || !ctrl)
+        return;
 
     // World transform, or the skinning palette: every call.
-    if (m_WorldCount == 1) {
+    if (world) {
+        device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
+        device->SetTransform(D3DTS_WORLD, world);
+    } else if (m_WorldCount == 1) {
         device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
         device->SetTransform(D3DTS_WORLD, &ctrl->GetWorldMatrix(m_WorldIndex));
     } else {
@@ -209,15 +229,6 @@ void kgEngineDrawCall::Render(const kgEngineDrawCall* previous, int stages)
 
     if ((!previous || previous->m_Viewport.GetID() != m_Viewport.GetID()) && !m_Viewport.IsEmpty())
         m_Viewport.Apply();
-
-    if (m_VB.IsEmpty()) {
-        if (!m_VIB.IsEmpty())
-            m_VIB.DrawIndexedPrimitive(m_Geometry[0], m_Geometry[1], m_Geometry[2], m_Geometry[3]);
-        ctrl->AddTriangles(m_Geometry[3]);
-    } else {
-        m_VB.DrawPrimitive(m_Geometry[0], m_Geometry[1]);
-        ctrl->AddTriangles(m_Geometry[1]);
-    }
 }
 
 // ---- the recorder ----
@@ -271,6 +282,12 @@ void kgEngineDrawCallCtrl::Render(std::int32_t index, std::int32_t previous, int
     if (previous >= 0 && static_cast<std::uint32_t>(previous) < m_Calls.size())
         before = &m_Calls[static_cast<std::size_t>(previous)];
     m_Calls[static_cast<std::size_t>(index)].Render(before, stages);
+}
+
+std::int32_t kgEngineDrawCallCtrl::RenderMerged(const std::int32_t* list, std::int32_t count, std::int32_t previous,
+                                                int stages)
+{
+    return m_Merger.RenderRun(*this, list, count, previous, stages);
 }
 
 void kgEngineDrawCallCtrl::GrowWorld(std::uint32_t atLeast, bool indexReport)

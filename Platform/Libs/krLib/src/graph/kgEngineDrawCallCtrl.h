@@ -15,6 +15,7 @@
 #include "core/krMem.h"
 #include "core/krMemSTL.h"
 #include "graph/kgCameraCtrl.h"
+#include "graph/kgDrawCallMerger.h"
 #include "graph/kgLightCtrl.h"
 #include "graph/kgMaterialCtrl.h"
 #include "graph/kgTextureCtrl.h"
@@ -64,6 +65,9 @@ public:
     // Replays the call on the device, skipping what equals the previous call
     // (none: everything is sent). stages: texture stages the state set uses.
     void Render(const kgEngineDrawCall* previous, int stages);
+    // The state part of Render, without the draw; world: the world matrix
+    // to set instead of the call's own (none: the call's).
+    void ApplyState(const kgEngineDrawCall* previous, int stages, const kmMatrix* world);
 
     // Read access for the engine and the tests.
     std::uint32_t GetWorldIndex() const { return m_WorldIndex; }
@@ -79,6 +83,7 @@ public:
     const kgLightID& GetLight(int slot) const { return m_Light[slot & 3]; }
     bool IsLightOn(int slot) const { return m_LightOn[slot & 3] != 0; }
     const kgLightAmbient* GetAmbient() const { return m_pAmbient; }
+    bool IsAmbientOn() const { return m_AmbientOn != 0; }
 
 private:
     std::uint32_t m_WorldIndex = 0;
@@ -130,6 +135,9 @@ public:
     // count is the replayed state set's (SetReplayStages), 2 when not given.
     void Render(std::int32_t index, std::int32_t previous);
     void Render(std::int32_t index, std::int32_t previous, int stages);
+    // Replays the calls at the head of list as one draw where they can be
+    // merged (kgDrawCallMerger); answers how many were drawn, 0 for none.
+    std::int32_t RenderMerged(const std::int32_t* list, std::int32_t count, std::int32_t previous, int stages);
     void SetReplayStages(int stages) { m_ReplayStages = stages; }
 
     // Matrix stacks.
@@ -169,6 +177,7 @@ private:
     std::uint32_t m_TextureTop = 0;
     int m_ReplayStages = 2;
     std::int32_t m_TriangleCount = 0;
+    kgDrawCallMerger m_Merger;
     kgEngineDx8& m_Engine;
 };
 

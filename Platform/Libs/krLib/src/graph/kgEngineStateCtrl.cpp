@@ -429,6 +429,17 @@ void kgEngineState::Flush()
         return;
     if (IsOrderFree(table ? table->GetCensor() : nullptr))
         SortByTextureAndGeometry(*calls);
-    for (std::int32_t i = 0; i < m_DrawCount; ++i)
-        calls->Render(m_pDrawList[i], i == 0 ? -1 : m_pDrawList[i - 1], m_StagesInUse);
+    // Runs of calls that differ only in world matrix and geometry (after the
+    // sort, a crowd's meshes of one skin, a fence's wall sections) go to the
+    // device as one draw.
+    for (std::int32_t i = 0; i < m_DrawCount;) {
+        const std::int32_t previous = i == 0 ? -1 : m_pDrawList[i - 1];
+        const std::int32_t merged = calls->RenderMerged(m_pDrawList + i, m_DrawCount - i, previous, m_StagesInUse);
+        if (merged > 0) {
+            i += merged;
+            continue;
+        }
+        calls->Render(m_pDrawList[i], previous, m_StagesInUse);
+        ++i;
+    }
 }

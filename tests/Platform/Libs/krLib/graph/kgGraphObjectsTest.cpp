@@ -25,6 +25,7 @@
 #include "graph/kgMaterialCtrl.h"
 #include "graph/kgTextureCtrl.h"
 #include "graph/kgVertexCtrl.h"
+#include "math/kmMatrix.h"
 #include "kgEngineTestSupport.h"
 #include "overlay/koWin32Manager.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
@@ -416,6 +417,138 @@ TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRec
         c.set->ClearDrawList();
     }
     calls->Reset();
+}
+
+// Calls that differ only in world matrix and geometry reach the device as
+// one draw, placed in the world on the processor: the picture is the one the
+// calls give replayed one by one. A material of other colours ends a run (one
+// of the same colours does not); calls with normals join one only while their
+// matrix neither scales nor shears.
+TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
+{
+    kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
+    ASSERT_NE(calls, nullptr);
+    calls->Reset();
+    kgEngineState set;
+    ApplyLines(set, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
+                     "kgStateFog No", "kgStateAlphaBlend No", "kgStateAlphaTest No"});
+    D3DMATRIX id{};
+    id._11 = id._22 = id._33 = id._44 = 1.0f;
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+    // A quad of two triangles, 16 pixels wide, in a plain and a lit format
+    // (position, diffuse; position, normal, diffuse), one colour per corner.
+    auto quad = [](kgVertexIndexed& mesh, std::uint32_t format) {
+        ASSERT_TRUE(mesh.Create(4, 6, 0, format, kgINDEX16, kgPT_TRIANGLELIST));
+        const float xs[4] = {-0.125f, 0.125f, -0.125f, 0.125f}, ys[4] = {0.125f, 0.125f, -0.125f, -0.125f};
+        const DWORD colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            mesh.SetPosition(i, xs[i], ys[i], 0.5f);
+            if (format & 0x10)
+                mesh.SetNormal(i, 0.0f, 0.0f, -1.0f);
+            mesh.SetDiffuse(i, colors[i]);
+        }
+        const std::uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+        for (std::uint32_t i = 0; i < 6; ++i)
+            mesh.SetIndex(i, indices[i]);
+        mesh.Unlock();
+    };
+    kgVertexIndexed plain, lit;
+    quad(plain, 0x21);
+    quad(lit, 0x31);
+    kgMaterialID one(kgColor(255, 255, 255), kgColor(255, 255, 255));
+    kgMaterialID alike(kgColor(255, 255, 255), kgColor(255, 255, 255)); // another material, the same colours
+    kgMaterialID other(kgColor(255, 0, 0), kgColor(255, 0, 0));
+    struct Call {
+        kgVertexIndexed* mesh;
+        kgMaterialID* material;
+        float x, y, scale, turn; // turn: radians about z
+    } const recorded[] = {
+        {&plain, &one, -0.75f, 0.5f, 1.0f, 0.0f},  {&plain, &alike, -0.25f, 0.5f, 1.0f, 0.0f},
+        {&plain, &one, 0.25f, 0.5f, 1.5f, 0.0f},   {&plain, &other, 0.75f, 0.5f, 1.0f, 0.0f},
+        {&plain, &one, -0.75f, -0.5f, 1.0f, 0.0f}, {&lit, &one, -0.25f, -0.5f, 1.0f, 1.5707964f},
+        {&lit, &one, 0.25f, -0.5f, 1.0f, 0.0f},    {&lit, &one, 0.75f, -0.5f, 2.0f, 0.0f},
+    };
+    // Runs: 0-2, 3, 4 (the next has another format), 5-6, 7 (scaled
+    // normals), and the plain buffer's two calls.
+    const int kDeviceDraws = 6;
+    std::vector<std::int32_t> indices;
+    for (const Call& c : recorded) {
+        kmMatrix world;
+        world.SetRotationZ(c.turn);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                world.m[r][k] *= c.scale;
+        // A quarter pixel off the pixel grid: no edge on a pixel centre.
+        world._41 = c.x + 0.0078125f;
+        world._42 = c.y + 0.0078125f;
+        kgEngineDrawCall* call = calls->GetCurrent();
+        call->SetWorldMatrix(world);
+        call->SetMaterial(*c.material);
+        call->SetVIB(*c.mesh, 0, 4, 0, 2);
+        indices.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
+        calls->Next();
+    }
+    // Two more from a plain buffer: its six vertices are two triangles.
+    kgVertex strip;
+    ASSERT_TRUE(strip.Create(6, 0, 0x21, kgPT_TRIANGLELIST));
+    const float sx[6] = {-0.125f, 0.125f, -0.125f, -0.125f, 0.125f, 0.125f};
+    const float sy[6] = {0.125f, 0.125f, -0.125f, -0.125f, 0.125f, -0.125f};
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        strip.SetPosition(i, sx[i], sy[i], 0.5f);
+        strip.SetDiffuse(i, 0xFF00FFFFu);
+    }
+    strip.Unlock();
+    for (float x : {-0.5f, 0.5f}) {
+        kmMatrix world;
+        world._41 = x + 0.0078125f;
+        world._42 = 0.0078125f;
+        kgEngineDrawCall* call = calls->GetCurrent();
+        call->SetWorldMatrix(world);
+        call->SetVB(strip, 0, 2);
+        indices.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
+        calls->Next();
+    }
+    auto frame = [&] {
+        std::vector<DWORD> pixels(64 * 64, 0xDEADBEEF);
+        IDirect3DSurface8* back = nullptr;
+        m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+        D3DLOCKED_RECT lr;
+        if (back && back->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    std::memcpy(&pixels[std::size_t(y * 64 + x)], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+                    pixels[std::size_t(y * 64 + x)] &= 0xFFFFFF;
+                }
+            back->UnlockRect();
+        }
+        if (back)
+            back->Release();
+        return pixels;
+    };
+    int draws = 0;
+    d3d8::SetDrawObserver([](const d3d8::DrawRecord&, void* user) { ++*static_cast<int*>(user); }, &draws);
+    Clear(0xFF000000);
+    set.ClearDrawList();
+    for (std::int32_t i : indices)
+        set.AddDrawCall(i);
+    set.Flush();
+    d3d8::SetDrawObserver(nullptr, nullptr);
+    EXPECT_EQ(draws, kDeviceDraws);
+    const std::vector<DWORD> merged = frame();
+
+    Clear(0xFF000000);
+    set.Apply();
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        calls->Render(indices[i], i == 0 ? -1 : indices[i - 1], 2);
+    const std::vector<DWORD> single = frame();
+    EXPECT_EQ(merged, single);
+    // Every quad is drawn: its centre is not the clear colour.
+    for (const Call& c : recorded)
+        EXPECT_NE(single[std::size_t((int(32.0f - c.y * 32.0f)) * 64 + int(32.0f + c.x * 32.0f))], 0u);
+    // The next frame writes its merged calls from the buffers' start again.
+    calls->Reset();
+    set.ClearDrawList();
 }
 
 // ---------------------------------------------------------------- scenes

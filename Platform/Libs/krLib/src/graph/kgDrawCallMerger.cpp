@@ -1,0 +1,220 @@
+#include "graph/kgDrawCallMerger.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Port/d3d8/D3D8.h"
+#include "graph/kgEngineDrawCallCtrl.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgMaterialCtrl.h"
+#include "graph/kgVertexCtrl.h"
+
+using namespace port;
+
+namespace {
+
+// The call's buffer: its indexed one, else its plain one.
+const kgVB* BufferOf(const kgEngineDrawCall& call)
+{
+    if (!call.GetVIB().IsEmpty())
+        return dynamic_cast<const kgVIB*>(call.GetVIB().GetVB());
+    return call.GetVB().GetVB();
+}
+
+// Primitives the call draws (a plain buffer's count is its second word).
+std::uint32_t PrimitivesOf(const kgEngineDrawCall& call)
+{
+    return call.GetVIB().IsEmpty() ? call.GetGeometry(1) : call.GetGeometry(3);
+}
+
+// The most vertices the call adds to a run: a plain buffer's triangles are
+// its vertices; 16-bit indices reach at most 65,536 of an indexed buffer.
+std::uint32_t VertexBound(const kgEngineDrawCall& call)
+{
+    if (call.GetVIB().IsEmpty())
+        return PrimitivesOf(call) * 3;
+    const kgVB* vb = BufferOf(call);
+    return vb->m_VertexCount < 65536u ? vb->m_VertexCount : 65536u;
+}
+
+// The matrix turns without scaling or shearing: its normals stay unit
+// vectors, as the device's own transform of them leaves them.
+bool Rigid(const kmMatrix& m)
+{
+    const float r[3][3] = {{m._11, m._12, m._13}, {m._21, m._22, m._23}, {m._31, m._32, m._33}};
+    auto dot = [&](int a, int b) { return r[a][0] * r[b][0] + r[a][1] * r[b][1] + r[a][2] * r[b][2]; };
+    constexpr float kTolerance = 1.0e-4f;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(dot(a, a) - 1.0f) > kTolerance)
+            return false;
+        for (int b = a + 1; b < 3; ++b)
+            if (std::fabs(dot(a, b)) > kTolerance)
+                return false;
+    }
+    return true;
+}
+
+// Two materials the device cannot tell apart: the same one, or two with the
+// same colours and power (every mesh file brings its own, often alike).
+bool SameMaterial(const kgMaterialID& a, const kgMaterialID& b)
+{
+    if (a.GetID() == b.GetID())
+        return true;
+    const kgMaterial* x = a.GetMaterial();
+    const kgMaterial* y = b.GetMaterial();
+    if (!x || !y)
+        return false;
+    D3DMATERIAL8 dx, dy;
+    kgMaterialID::ToDevice(*x, &dx);
+    kgMaterialID::ToDevice(*y, &dy);
+    return std::memcmp(&dx, &dy, sizeof dx) == 0;
+}
+
+} // namespace
+
+bool kgDrawCallMerger::IsMergeable(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call)
+{
+    if (call.GetWorldCount() != 1 || call.GetVB().IsEmpty() == call.GetVIB().IsEmpty() ||
+        call.GetTextureMatrixIndex(0) != -1 || call.GetTextureMatrixIndex(1) != -1)
+        return false;
+    const std::uint32_t primitives = PrimitivesOf(call);
+    if (primitives == 0 || primitives * 3 > kMaxIndices)
+        return false;
+    const kgVB* vb = BufferOf(call);
+    if (!vb || !vb->m_pVB || vb->m_PrimitiveType != kgPT_TRIANGLELIST || vb->m_BlendCount != 0 || !(vb->m_Format & 1))
+        return false;
+    if (call.GetVIB().IsEmpty()) {
+        if (std::uint64_t(call.GetGeometry(0)) + primitives * 3 > vb->m_VertexCount)
+            return false;
+    } else {
+        const kgVIB* vib = static_cast<const kgVIB*>(vb);
+        if (!vib->m_pIB || vib->m_IndexFormat != kgINDEX16 ||
+            std::uint64_t(call.GetGeometry(2)) + primitives * 3 > vib->m_IndexCount)
+            return false;
+    }
+    // Normals are turned on the processor only by a rigid matrix.
+    if ((vb->m_Format & 0x10) && !Rigid(calls.GetWorldMatrix(call.GetWorldIndex())))
+        return false;
+    return true;
+}
+
+bool kgDrawCallMerger::SameState(const kgEngineDrawCall& a, const kgEngineDrawCall& b)
+{
+    for (int s = 0; s < kgEngineDrawCall::kStages; ++s)
+        if (a.GetTexture(s).GetID() != b.GetTexture(s).GetID())
+            return false;
+    for (int l = 0; l < kgEngineDrawCall::kLights; ++l)
+        if (a.GetLight(l).GetID() != b.GetLight(l).GetID() || a.IsLightOn(l) != b.IsLightOn(l))
+            return false;
+    return SameMaterial(a.GetMaterial(), b.GetMaterial()) && a.GetCamera().GetID() == b.GetCamera().GetID() &&
+           a.GetViewport().GetID() == b.GetViewport().GetID() && a.GetAmbient() == b.GetAmbient() &&
+           a.IsAmbientOn() == b.IsAmbientOn();
+}
+
+void kgDrawCallMerger::Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call)
+{
+    const kgVB* vb = BufferOf(call);
+    const kgVIB* vib = call.GetVIB().IsEmpty() ? nullptr : static_cast<const kgVIB*>(vb);
+    const std::uint32_t count = PrimitivesOf(call) * 3;
+    const std::uint32_t stride = vb->m_Stride;
+    BYTE* vertices = nullptr;
+    BYTE* indices = nullptr;
+    if (vb->m_pVB->Lock(0, 0, &vertices, D3DLOCK_READONLY) != D3D_OK || !vertices)
+        return;
+    if (vib && (vib->m_pIB->Lock(0, 0, &indices, D3DLOCK_READONLY) != D3D_OK || !indices)) {
+        vb->m_pVB->Unlock();
+        return;
+    }
+    // A plain buffer's triangles are its vertices in order.
+    const std::uint16_t* index = vib ? reinterpret_cast<const std::uint16_t*>(indices) + call.GetGeometry(2) : nullptr;
+    std::uint32_t low = vib ? 0xFFFFu : call.GetGeometry(0), high = vib ? 0 : low + count - 1;
+    for (std::uint32_t k = 0; index && k < count; ++k) {
+        low = index[k] < low ? index[k] : low;
+        high = index[k] > high ? index[k] : high;
+    }
+    // An index past the buffer: the device refuses such a call, so its
+    // triangles are left out.
+    if (high < vb->m_VertexCount) {
+        const std::uint32_t base = m_VertexCount, span = high - low + 1;
+        const std::size_t bytes = std::size_t(base + span) * stride;
+        if (m_Vertices.size() < bytes)
+            m_Vertices.resize(bytes);
+        if (m_Indices.size() < m_IndexCount + count)
+            m_Indices.resize(m_IndexCount + count);
+        const kmMatrix& w = calls.GetWorldMatrix(call.GetWorldIndex());
+        const bool normals = (vb->m_Format & 0x10) != 0;
+        const std::uint32_t normal = vb->m_OffsetNormal;
+        std::uint8_t* o = m_Vertices.data() + std::size_t(base) * stride;
+        const std::uint8_t* v = vertices + std::size_t(low) * stride;
+        std::memcpy(o, v, std::size_t(span) * stride);
+        for (std::uint32_t i = 0; i < span; ++i, o += stride, v += stride) {
+            float p[3];
+            std::memcpy(p, v, sizeof p);
+            const float q[3] = {p[0] * w._11 + p[1] * w._21 + p[2] * w._31 + w._41,
+                                p[0] * w._12 + p[1] * w._22 + p[2] * w._32 + w._42,
+                                p[0] * w._13 + p[1] * w._23 + p[2] * w._33 + w._43};
+            std::memcpy(o, q, sizeof q);
+            if (normals) {
+                float n[3];
+                std::memcpy(n, v + normal, sizeof n);
+                const float m[3] = {n[0] * w._11 + n[1] * w._21 + n[2] * w._31,
+                                    n[0] * w._12 + n[1] * w._22 + n[2] * w._32,
+                                    n[0] * w._13 + n[1] * w._23 + n[2] * w._33};
+                std::memcpy(o + normal, m, sizeof m);
+            }
+        }
+        std::uint16_t* out = m_Indices.data() + m_IndexCount;
+        for (std::uint32_t k = 0; k < count; ++k)
+            out[k] = std::uint16_t((index ? index[k] : low + k) - low + base);
+        m_VertexCount += span;
+        m_IndexCount += count;
+    }
+    if (vib)
+        vib->m_pIB->Unlock();
+    vb->m_pVB->Unlock();
+}
+
+std::int32_t kgDrawCallMerger::RenderRun(kgEngineDrawCallCtrl& calls, const std::int32_t* list, std::int32_t count,
+                                         std::int32_t previous, int stages)
+{
+    IDirect3DDevice8* device = calls.GetEngine().GetDevice();
+    if (count < 2 || !list || !device)
+        return 0;
+    kgEngineDrawCall* first = calls.GetCall(std::uint32_t(list[0]));
+    if (!first || !IsMergeable(calls, *first))
+        return 0;
+    const kgVB* firstBuffer = BufferOf(*first);
+    const std::uint32_t format = firstBuffer->m_Format;
+    // The run's vertices stay within what 16-bit indices reach.
+    std::uint32_t vertices = VertexBound(*first);
+    std::int32_t n = 1;
+    for (; n < count; ++n) {
+        const kgEngineDrawCall* call = calls.GetCall(std::uint32_t(list[n]));
+        if (!call || !IsMergeable(calls, *call))
+            break;
+        const kgVB* buffer = BufferOf(*call);
+        if (buffer->m_Format != format || !SameState(*first, *call) ||
+            vertices + VertexBound(*call) > kMaxRunVertices)
+            break;
+        vertices += VertexBound(*call);
+    }
+    if (n < 2)
+        return 0;
+    m_VertexCount = 0;
+    m_IndexCount = 0;
+    for (std::int32_t k = 0; k < n; ++k)
+        Gather(calls, *calls.GetCall(std::uint32_t(list[k])));
+    if (m_IndexCount == 0)
+        return n;
+    const kgEngineDrawCall* before = previous >= 0 ? calls.GetCall(std::uint32_t(previous)) : nullptr;
+    const kmMatrix identity;
+    first->ApplyState(before, stages, &identity);
+    device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    device->SetVertexShader(firstBuffer->m_FVF);
+    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, m_VertexCount, m_IndexCount / 3, m_Indices.data(),
+                                   D3DFMT_INDEX16, m_Vertices.data(), firstBuffer->m_Stride);
+    // The device has no stream or index buffer bound after a draw from memory.
+    kgVB::ForgetBound();
+    calls.AddTriangles(m_IndexCount / 3);
+    return n;
+}

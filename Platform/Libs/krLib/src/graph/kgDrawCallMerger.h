@@ -1,0 +1,58 @@
+// Merges runs of small draw calls at replay. A crowd of people or a fence of
+// wall sections records one call per mesh; replayed one by one, each costs
+// the device a draw of a few dozen triangles. Calls that follow each other in
+// a state set's replay and differ only in their world matrix and their
+// geometry (same textures, camera, viewport and lights, materials of the
+// same colours, no texture matrix, no skinning, one vertex format) are drawn
+// as one: the vertices each call reaches are placed in the world on the
+// processor and gathered in memory with the indices, rebased, and the run is
+// drawn from there with the identity as world matrix. The triangles keep
+// their order, so the picture is the one the separate calls give, up to the
+// rounding of the world transform done on the processor instead of the
+// device.
+//
+// Only untransformed triangle lists are merged (from plain or 16-bit indexed
+// buffers), each call at most kMaxIndices vertices or indices, a run at most
+// 65,536 vertices; a call with normals only when its world matrix neither
+// scales nor shears (its normals are then turned as the device would turn
+// them). The memory is kept from frame to frame: nothing is allocated per
+// frame once it has grown to the largest run.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/krMemSTL.h"
+
+class kgEngineDrawCall;
+class kgEngineDrawCallCtrl;
+
+class kgDrawCallMerger {
+public:
+    static constexpr std::uint32_t kMaxIndices = 1024;
+    static constexpr std::uint32_t kMaxRunVertices = 65536;
+
+    kgDrawCallMerger() = default;
+    kgDrawCallMerger(const kgDrawCallMerger&) = delete;
+    kgDrawCallMerger& operator=(const kgDrawCallMerger&) = delete;
+
+    // Draws the longest run of mergeable calls at the head of list (count
+    // entries, call indices) as one draw, after the state of its first call
+    // with previous (-1: none) before it. Answers the number of calls drawn,
+    // 0 when the head's run is shorter than two calls (nothing drawn then).
+    std::int32_t RenderRun(kgEngineDrawCallCtrl& calls, const std::int32_t* list, std::int32_t count,
+                           std::int32_t previous, int stages);
+
+    // Whether the call can be merged at all, and whether two such calls can
+    // be drawn as one.
+    static bool IsMergeable(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call);
+    static bool SameState(const kgEngineDrawCall& a, const kgEngineDrawCall& b);
+
+private:
+    // Appends the call's vertices, in the world, and its indices, rebased.
+    void Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call);
+
+    std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t, krMEM_SLOT_GRAPH>> m_Vertices;
+    std::vector<std::uint16_t, krMemSTLAllocator<std::uint16_t, krMEM_SLOT_GRAPH>> m_Indices;
+    std::uint32_t m_VertexCount = 0;
+    std::uint32_t m_IndexCount = 0;
+};
