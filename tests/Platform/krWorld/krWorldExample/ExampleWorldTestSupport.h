@@ -20,6 +20,7 @@
 #include "Platform/Libs/krLib/core/krStringTestReports.h"
 #include "Platform/Libs/krLib/graph/kgFrameTestSupport.h"
 #include "graph/kgCameraCtrl.h"
+#include "graph/kgMesh.h"
 #include "krResident/src/rsResident.h"
 #include "krResident/src/wdCameraCtrl.h"
 #include "krResident/src/wdNameCtrl.h"
@@ -111,6 +112,16 @@ protected:
             std::filesystem::create_directories(m_Scratch);
         }
         return m_Scratch;
+    }
+    // Triangles of every mesh of a bank entry: what the device must draw for
+    // it, whether the engine draws the meshes one by one or merged.
+    std::uint64_t Triangles(std::int32_t index) const
+    {
+        std::uint64_t n = 0;
+        for (const kgMesh* mesh : *m_pBank->GetMeshes(index))
+            for (std::uint32_t batch = 0; batch < mesh->GetBatchCount(); ++batch)
+                n += std::uint64_t(mesh->GetIndexCount(batch)) / 3;
+        return n;
     }
     std::string WriteFile(const char* name, const std::string& text)
     {

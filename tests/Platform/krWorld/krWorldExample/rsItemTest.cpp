@@ -93,7 +93,8 @@ TEST_F(rsItemTest, AnItemReadWithAThreeRecordModelDrawsThreeMeshesAndBoxesTheirE
         EXPECT_FLOAT_EQ(at.z, 30) << call;
     }
     End();
-    EXPECT_EQ(device->Count("DrawIndexedPrimitive"), 3u);
+    EXPECT_GT(Triangles(0), 0u);
+    EXPECT_EQ(device->m_Primitives, Triangles(0));
 
     // The debug box: the wire unit cube's corners land on the extent moved
     // with the item, turned and scaled as the item is.

@@ -91,7 +91,7 @@ TEST_F(wdStaticMeshBankTest, EachAddLoadsItsFileOnceAndBadFilesGiveReportedEmpty
 }
 
 // A file of three mesh records draws three meshes, each at the same world
-// matrix, and the device draws three indexed batches.
+// matrix, and the device draws all of their triangles.
 TEST_F(wdStaticMeshBankTest, ThreeRecordsDrawThreeMeshesAtTheWorldMatrix)
 {
     const std::int32_t index = m_pBank->AddMesh(krString(WriteFile("blocks.x", XModel(kThreeBlocks)).c_str()));
@@ -106,7 +106,8 @@ TEST_F(wdStaticMeshBankTest, ThreeRecordsDrawThreeMeshesAtTheWorldMatrix)
         for (int i = 0; i < 16; ++i)
             EXPECT_FLOAT_EQ((&WorldOf(call)._11)[i], (&world._11)[i]) << call << " " << i;
     End();
-    EXPECT_EQ(device->Count("DrawIndexedPrimitive"), 3u);
+    EXPECT_GT(Triangles(index), 0u);
+    EXPECT_EQ(device->m_Primitives, Triangles(index));
 }
 
 } // namespace

@@ -23,6 +23,8 @@ public:
     port::IDirect3DDevice8* Real() const { return m_pReal; }
 
     std::vector<Call> m_Calls;
+    // Primitives of every draw, however the engine grouped them into calls.
+    std::uint64_t m_Primitives = 0;
     std::size_t Count(const char* name) const
     {
         std::size_t n = 0;
@@ -261,23 +263,27 @@ public:
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override
     {
+        m_Primitives += primitiveCount;
         Log("DrawPrimitive", type);
         return m_pReal->DrawPrimitive(type, startVertex, primitiveCount);
     }
 
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) override
     {
+        m_Primitives += primitiveCount;
         Log("DrawIndexedPrimitive", type);
         return m_pReal->DrawIndexedPrimitive(type, minIndex, numVertices, startIndex, primitiveCount);
     }
 
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override
     {
+        m_Primitives += primitiveCount;
         return m_pReal->DrawPrimitiveUP(type, primitiveCount, vertices, stride);
     }
 
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount, const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride) override
     {
+        m_Primitives += primitiveCount;
         return m_pReal->DrawIndexedPrimitiveUP(type, minIndex, numVertices, primitiveCount, indices, indexFormat, vertices, stride);
     }
 
