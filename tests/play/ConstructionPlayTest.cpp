@@ -291,8 +291,8 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
     EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
 
     // The enclosure list lists it: a picture of an enclosure in its snapshot
-    // box (grass and fence, not a black square) and its four figures shown,
-    // each with the light label that says what it counts.
+    // box (grass and fence, not a black square) and its four figures shown
+    // in light digits, each with the light label that says what it counts.
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_PADDOCK_LIST_PANEL"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(Shown("FENCE_LIST_BACKGROUND_SLOT1"));
@@ -321,8 +321,10 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
     for (const auto& [figure, label] : figures) {
         SCOPED_TRACE(figure);
         EXPECT_TRUE(Shown(figure));
+        EXPECT_GT(LightInkOf(m_Driver, figure), 5) << "the figure's digits are not readable on their box";
         EXPECT_GT(LightInkOf(m_Driver, label), 10) << "the figure has no readable label";
     }
+    EXPECT_GT(LightInkOf(m_Driver, "FENCE_NAME_SLOT1"), 10) << "the enclosure's name is not readable";
     EXPECT_EQ(Text("FENCE_LIST_QUANTITY_SLOT1"), "0");
     EXPECT_EQ(Text("FENCE_LIST_QUANTITY_LABEL_SLOT1"), Localised("&FENCE_LIST_LABEL_DINOSAURS"));
 }

@@ -90,6 +90,10 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     ASSERT_TRUE(m_Driver.Step(3));
     Clock()->Pause();
 
+    // The mouse rests in a corner of the view: its cursor is animated, so
+    // its pixels change from frame to frame and are left out below.
+    const int mouseX = 60, mouseY = 120;
+    m_Driver.MoveMouse(mouseX, mouseY);
     // The view's camera settles first (it eases toward its goal).
     const gscGraphicContext& context = *scene->GetGraphicContext();
     for (int i = 0; i < 200; ++i) {
@@ -108,6 +112,36 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     element->m_bEnabled = true;
     ASSERT_TRUE(m_Driver.Step(2));
 
+    // The enclosure's floor reads as ground: grass in its middle (green,
+    // not a pale sheet) and trampled earth along the foot of its fence.
+    {
+        int grass = 0, middle = 0, earth = 0, edge = 0;
+        auto sample = [&](float wx, float wy, int& count, int& total) {
+            float sx = 0.0f, sy = 0.0f;
+            if (!ProjectToPicture(context, kmVector3(wx, wy, ground[2]), sx, sy) || sx < 160.0f || sx > 620.0f ||
+                sy < 60.0f || sy > 480.0f)
+                return;
+            const std::uint32_t p = before[std::size_t(sy) * std::size_t(width) + std::size_t(sx)];
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            ++total;
+            count += &count == &grass ? (g > r + 20 && g > b + 20 && r + g + b < 360) : (r >= g && r > b + 15);
+        };
+        for (int i = -30; i <= 30; i += 4)
+            for (int j = -30; j <= 30; j += 4)
+                if (std::abs(i) > 4 || std::abs(j) > 4) // not under the dinosaur
+                    sample(float(cx + i), float(cy + j), grass, middle);
+        for (int i = -36; i <= 36; i += 3) {
+            sample(float(cx + i), float(cy - 39), earth, edge);
+            sample(float(cx + i), float(cy + 39), earth, edge);
+            sample(float(cx - 39), float(cy + i), earth, edge);
+            sample(float(cx + 39), float(cy + i), earth, edge);
+        }
+        ASSERT_GT(middle, 100);
+        ASSERT_GT(edge, 20);
+        EXPECT_GT(grass, middle / 2) << "the enclosure's middle is not grass";
+        EXPECT_GT(earth, edge / 2) << "no worn track along the fence";
+    }
+
     // It is drawn where the simulation put it: the pixels that changed lie
     // around the projection of its position.
     const std::vector<std::uint32_t> after = m_Driver.ReadFrame(width, height);
@@ -116,11 +150,12 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     int changed = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (ColourDifference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
-                sx += x;
-                sy += y;
-                ++changed;
-            }
+            if (std::abs(x - mouseX) > 40 || std::abs(y - mouseY) > 40)
+                if (ColourDifference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
+                    sx += x;
+                    sy += y;
+                    ++changed;
+                }
     ASSERT_GT(changed, 50) << "the dinosaur does not show";
     ASSERT_NE(element->m_pWorldMatrix, nullptr);
     const kmVector3 at = element->m_pWorldMatrix->GetPosition();

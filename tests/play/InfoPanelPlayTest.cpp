@@ -29,6 +29,7 @@
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "support/ParkPlay.h"
+#include "support/TextOnScreen.h"
 
 namespace {
 
@@ -175,6 +176,9 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     EXPECT_EQ(Text("BUDGET_TOTAL_LEFT_COST_NUMBER"), std::to_string(r.m_Expenses));
     EXPECT_EQ(Text("BUDGET_TOTAL_RIGHT_COST_NUMBER"), std::to_string(r.m_Income));
     EXPECT_EQ(Text("BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE"), std::to_string(r.m_Income - r.m_Expenses));
+    // The figures read light on the panel.
+    for (const char* figure : {"BUDGET_DINOACHAT_QUANTITY_NUMBER", "BUDGET_TOTAL_LEFT_COST_NUMBER"})
+        EXPECT_GT(LightInkOf(m_Driver, figure), 5) << figure << " does not read on the budget panel";
     EXPECT_EQ(r.m_PurchaseTotal, 3000);
     EXPECT_EQ(r.m_BuildingIncome[2], 35);
 
@@ -189,6 +193,7 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     ASSERT_GT(profiles->GetCount(), 0);
     ASSERT_TRUE(m_Driver.Step(1));
     EXPECT_EQ(Text("VISITEURS_STATS_PROFIL1_QUANTITY"), std::to_string(profiles->m_VisitorCounts[0]));
+    EXPECT_GT(LightInkOf(m_Driver, "VISITEURS_STATS_PROFIL1_QUANTITY"), 3) << "the visitor count does not read";
     EXPECT_EQ(Shown("VISITEURS_STATS_PROFIL1_GAUGE"), profiles->m_VisitorCounts[0] != 0);
     // The row's icon is the profile's own: its design record's graphic and
     // its localised name as the hint.
@@ -236,6 +241,7 @@ TEST_F(InfoPanelPlayTest, TheMissionBriefingLightsAnObjectiveOnceItIsMet)
     EXPECT_FALSE(Text("MISSION_PANEL_TITLE").empty());
     EXPECT_TRUE(Shown("OBJECTIF1_PANEL") && Shown("OBJECTIF2_PANEL"));
     EXPECT_FALSE(Shown("OBJECTIF3_PANEL"));
+    EXPECT_GT(LightInkOf(m_Driver, "OBJECTIF1_PANEL_EXPLICATION"), 10) << "the objective's text does not read on its row";
     EXPECT_TRUE(Shown("OBJECTIF_PANEL_LIGHT1_OFF") && Shown("OBJECTIF_PANEL_LIGHT2_OFF"));
     EXPECT_FALSE(Shown("OBJECTIF_PANEL_LIGHT1_ON"));
     // Closed, the game runs.

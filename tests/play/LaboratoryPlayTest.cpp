@@ -35,7 +35,9 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "overlay_widget/koWidget.h"
+#include "support/FramePixels.h"
 #include "support/ParkPlay.h"
+#include "support/TextOnScreen.h"
 
 namespace {
 
@@ -293,6 +295,25 @@ TEST_F(LaboratoryPlayTest, AMessageOverTheLaboratoryHoldsItsClicksUntilItsOkIsPr
     // Breeding without parents: the laboratory says why in a message.
     Click("SELECT_LAB_BREED");
     ASSERT_TRUE(m_Driver.FindWidget("WARNING_PANEL")->IsVisible());
+    // The message box hides what lies behind it: the strip between its text
+    // and its button is its own colour alone, not the laboratory and the
+    // park seen through it.
+    {
+        const koWidget* box = m_Driver.FindWidget("WARNING_PANEL");
+        const koWidget* text = m_Driver.FindWidget("WARNING_TEXT_ZONE");
+        const koWidget* ok = m_Driver.FindWidget("WARNING_OUTCOME_ICON");
+        ASSERT_TRUE(text && ok);
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        const std::uint32_t fill = box->GetLook().m_BackColor & 0xFFFFFFu;
+        int seen = 0, through = 0;
+        for (int y = static_cast<int>(text->GetY() + text->GetHeight()) + 1; y < static_cast<int>(ok->GetY()) - 1; ++y)
+            for (int x = static_cast<int>(box->GetX()) + 3; x < static_cast<int>(box->GetX() + box->GetWidth()) - 3; ++x) {
+                ++seen;
+                through += ColourDifference(PixelAt(frame, x, y), fill) > 3;
+            }
+        EXPECT_GT(seen, 1000);
+        EXPECT_EQ(through, 0) << "what lies behind the message shows through its box";
+    }
     // While it is up, the laboratory's own buttons take no click.
     Click("CANCEL_LAB_MENU");
     EXPECT_NE(State(), pvwSTATE_NEUTRAL) << "the laboratory was left under its message";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -24,6 +25,7 @@
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwMessageLines.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "overlay_widget/koWidget.h"
@@ -285,6 +287,37 @@ TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheC
         b = {w->GetX(), w->GetY(), w->GetX() + w->GetWidth(), w->GetY() + w->GetHeight()};
         return true;
     };
+    // The message lines draw nothing over the view while they are empty:
+    // with the clock stopped and the camera settled (it eases toward its
+    // goal), the picture is the same with their panel taken away.
+    {
+        koWidget* lines = m_Driver.FindWidget("MESSAGE_PANEL");
+        ASSERT_TRUE(lines && lines->IsVisible());
+        ASSERT_EQ(ParkInterface()->GetMessageLines()->GetLineCount(), 4);
+        Clock()->Pause();
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        for (int i = 0; i < 200; ++i) {
+            const kmVector3 was = context.m_Camera.GetPosition();
+            ASSERT_TRUE(m_Driver.Step());
+            const kmVector3 now = context.m_Camera.GetPosition();
+            if (std::fabs(now.x - was.x) + std::fabs(now.y - was.y) + std::fabs(now.z - was.z) < 1e-4f)
+                break;
+        }
+        const std::vector<std::uint32_t> empty = m_Driver.ReadFrame(width, height);
+        lines->Show(false);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> gone = m_Driver.ReadFrame(width, height);
+        lines->Show(true);
+        Clock()->Resume();
+        ASSERT_TRUE(m_Driver.Step(2));
+        int covered = 0;
+        for (int y = int(lines->GetY()); y < int(lines->GetY() + lines->GetHeight()); ++y)
+            for (int x = int(lines->GetX()); x < int(lines->GetX() + lines->GetWidth()); ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                covered += ColourDifference(empty[i], gone[i]) > 12;
+            }
+        EXPECT_EQ(covered, 0) << "empty message lines cover the view";
+    }
     // The HUD's panels; the minimap's picture follows the camera, so only
     // the first four are compared pixel for pixel.
     static const char* const kHud[] = {"GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL"};

@@ -229,10 +229,19 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         ASSERT_TRUE(m_Driver.Step(2));
         const int area = static_cast<int>(panel->GetWidth()) * static_cast<int>(panel->GetHeight());
         EXPECT_GT(ChangedIn(with, without, *panel), area / 2) << "the dinosaur panel is not drawn where it stands";
+        // It stands clear of the gauges above it and the map below it, which
+        // would otherwise cover its frame and its last attribute rows.
+        for (const char* hud : {"GAUGE_PANEL", "MAP_PANEL"}) {
+            const koWidget* other = m_Driver.FindWidget(hud);
+            ASSERT_TRUE(other && other->IsVisible()) << hud;
+            EXPECT_TRUE(panel->GetY() >= other->GetY() + other->GetHeight() ||
+                        other->GetY() >= panel->GetY() + panel->GetHeight())
+                << "the dinosaur panel overlaps " << hud;
+        }
         // Its buttons, tabs, attribute names and values read light, whole.
         for (const char* text : {"DINO_INFO_DINO_SELECTION_ICON", "DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON",
                                  "ATTRIBUTES_PERCEPTION_LABEL", "ATTRIBUTES_INTELLIGENCE_LABEL",
-                                 "ATTRIBUTES_PERCEPTION_INDICS"})
+                                 "ATTRIBUTES_ORIGINALITY_LABEL", "ATTRIBUTES_PERCEPTION_INDICS"})
             EXPECT_GT(LightInkOf(m_Driver, text), 8) << text << " does not read on the dinosaur panel";
     }
     // Brought close with the zoom button (the billboard fades out with the

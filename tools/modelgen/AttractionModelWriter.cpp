@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../ToolFile.h"
+#include "AttractionGround.h"
 #include "EngineScope.h"
 #include "ModelShapes.h"
 #include "graph/kgImportMesh.h"
@@ -185,20 +186,7 @@ bool WriteFeatures(const std::filesystem::path& folder)
             ok = m.Write(folder / (std::string(name) + "_" + std::to_string(level) + ".mesh")) && ok;
         }
     ok = WriteImage(folder / "palette.tga", kColumns, 1, [](int x, int) { return kPalette[x]; }) && ok;
-    // Ground decals: pale dry grass for enclosures (a light mark over the
-    // ground, so that what stands on it keeps its contrast), sand for
-    // arenas, and an overlay of four quarters (each a different pattern of
-    // patches).
-    ok = WriteImage(folder / "ground_fence.tga", 8, 8,
-                    [](int x, int y) { return ((x * 3 + y * 5) % 7) < 2 ? 0xC0A0B868u : 0xC0B8C880u; }) &&
-         ok;
-    ok = WriteImage(folder / "ground_arena.tga", 8, 8,
-                    [](int x, int y) { return ((x + y * 3) % 5) == 0 ? 0xFFC8AC78u : 0xFFD8BC88u; }) &&
-         ok;
-    ok = WriteImage(folder / "overlay.tga", 8, 8, [](int x, int y) {
-             const int q = (x / 4) + 2 * (y / 4);
-             return ((x + y + q) % 4) == 0 ? 0xFFB0B0B0u : 0xFFFFFFFFu;
-         }) && ok;
+    ok = WriteAttractionGround(folder) && ok;
     // Cage bars, tiles, teleport pad, bait tile, waypoint disc.
     ok = WriteImage(folder / "cage.tga", 8, 8,
                     [](int x, int y) { return (x % 4 == 0 || y == 0 || y == 7) ? 0xFF404448u : 0xFFA0A4A8u; }) &&

@@ -8,8 +8,8 @@
 //   <root>/graphics/attractions/<wall>.mesh, <wall>_door.mesh,
 //       <wall>_damaged.mesh for fence_wood, fence_electric, fence_concrete,
 //       arena
-//   <root>/graphics/attractions/palette.tga, ground_fence.tga,
-//       ground_arena.tga, overlay.tga (the ground decals)
+//   <root>/graphics/attractions/palette.tga, and the ground decals
+//       ground_fence.tga, ground_arena.tga, overlay.tga (AttractionGround.h)
 //
 // Features: the lunch box, the judge's tower and its broken alternative, a
 // rock; the textures of cages, tiles, teleports, baits and waypoints; the

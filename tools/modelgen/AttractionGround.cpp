@@ -1,0 +1,156 @@
+#include "AttractionGround.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "../ToolFile.h"
+
+namespace modelgen {
+namespace {
+
+// An uncompressed 32-bit TGA, top-left origin, from a pixel function (ARGB).
+bool WriteImage(const std::filesystem::path& path, int w, int h, const std::function<std::uint32_t(int, int)>& pixel)
+{
+    std::vector<std::uint8_t> t(18, 0);
+    t[2] = 2;
+    t[12] = std::uint8_t(w);
+    t[13] = std::uint8_t(w >> 8);
+    t[14] = std::uint8_t(h);
+    t[15] = std::uint8_t(h >> 8);
+    t[16] = 32;
+    t[17] = 0x28;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = pixel(x, y);
+            for (int shift : {0, 8, 16, 24})
+                t.push_back(std::uint8_t(c >> shift));
+        }
+    return ToolWriteFile(path, t.data(), t.size());
+}
+
+// A fixed integer hash: the same noise on every machine.
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
+{
+    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+double Unit(std::uint32_t x, std::uint32_t y, std::uint32_t seed) { return double(Hash(x, y, seed) & 0xFFFFu) / 65535.0; }
+
+double SmoothStep(double e0, double e1, double x)
+{
+    double t = (x - e0) / (e1 - e0);
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// Value noise on a lattice that wraps at the period, so a tile made from it
+// repeats without a seam; x and y in lattice cells.
+double ValueNoise(double x, double y, int period, std::uint32_t seed)
+{
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int ix = int(fx), iy = int(fy);
+    const double tx = SmoothStep(0.0, 1.0, x - fx), ty = SmoothStep(0.0, 1.0, y - fy);
+    auto at = [&](int a, int b) {
+        a = ((a % period) + period) % period;
+        b = ((b % period) + period) % period;
+        return Unit(std::uint32_t(a), std::uint32_t(b), seed);
+    };
+    const double top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
+    const double bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+// Octaves of value noise over a square of the size in pixels, each twice as
+// fine and half as strong; about 0..1, repeating over the size.
+double Fractal(int px, int py, int size, int cells, int octaves, std::uint32_t seed)
+{
+    double sum = 0.0, weight = 0.0, amplitude = 1.0;
+    for (int o = 0; o < octaves; ++o, cells *= 2, amplitude *= 0.5) {
+        const double scale = double(cells) / double(size);
+        sum += amplitude * ValueNoise(px * scale, py * scale, cells, seed + std::uint32_t(o) * 101u);
+        weight += amplitude;
+    }
+    return sum / weight;
+}
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, double t) { return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+std::uint32_t Channel(double v, double dither)
+{
+    const int c = int(std::floor(v + 0.5 + dither));
+    return std::uint32_t(c < 0 ? 0 : (c > 255 ? 255 : c));
+}
+
+// ARGB with a hashed dither of under one step, so soft tones carry no bands.
+std::uint32_t Pack(Rgb c, double alpha, int x, int y)
+{
+    const double d = Unit(std::uint32_t(x), std::uint32_t(y), 977u) - 0.5;
+    return Channel(alpha, 0.0) << 24 | Channel(c.r, d) << 16 | Channel(c.g, d) << 8 | Channel(c.b, d);
+}
+
+constexpr int kGrass = 128;
+constexpr int kOverlay = 128;
+constexpr int kQuarter = kOverlay / 2;
+
+// Tended grass, a little lusher than the island's meadows so the enclosure
+// reads as its own ground. The tile repeats every 12 units, so it holds no
+// shape larger than a unit, which the eye would find again and again: fine
+// clumps, dry blades and grain give the surface at the camera's nearest,
+// and the overlay gives the whole enclosure its larger patches.
+std::uint32_t GrassTexel(int x, int y)
+{
+    const Rgb lush{58, 110, 40}, meadow{80, 128, 50}, dry{132, 136, 72}, earth{112, 90, 60};
+    const double tone = Fractal(x, y, kGrass, 16, 2, 11u);
+    const double clumps = Fractal(x, y, kGrass, 32, 2, 13u);
+    const double grain = Unit(std::uint32_t(x), std::uint32_t(y), 19u);
+    Rgb c = Mix(lush, meadow, tone);
+    if (Unit(std::uint32_t(x), std::uint32_t(y), 17u) > 0.9)
+        c = Mix(c, dry, 0.5);
+    const double shade = 0.82 + 0.26 * clumps + 0.1 * (grain - 0.5);
+    c = Rgb{c.r * shade, c.g * shade, c.b * shade};
+    // Specks of earth between the blades.
+    if (Unit(std::uint32_t(x), std::uint32_t(y), 23u) > 0.97)
+        c = Mix(c, earth, 0.6);
+    return Pack(c, 255.0, x, y);
+}
+
+// One texel of the overlay: trampled earth, shown where its alpha says. Each
+// quarter is stretched over a whole attraction, so its edge is the foot of
+// the walls: a worn track runs all along it, and bare patches, their places
+// different in each quarter, break up the grass inside.
+std::uint32_t OverlayTexel(int x, int y)
+{
+    const int qx = x / kQuarter, qy = y / kQuarter;
+    const int lx = x % kQuarter, ly = y % kQuarter;
+    const std::uint32_t seed = 31u + std::uint32_t(qx + 2 * qy) * 7u;
+    const double edge = std::fmin(std::fmin(lx + 0.5, kQuarter - lx - 0.5), std::fmin(ly + 0.5, kQuarter - ly - 0.5));
+    const double track = 1.0 - SmoothStep(1.0, 4.0, edge);
+    const double patches = SmoothStep(0.6, 0.74, Fractal(lx, ly, kQuarter, 4, 3, seed));
+    const double grain = Unit(std::uint32_t(x), std::uint32_t(y), 37u);
+    const double shown = std::fmax(track * 0.9, patches * 0.75) * (0.85 + 0.15 * grain);
+    const Rgb earth{122, 98, 66}, darkEarth{92, 74, 52};
+    const Rgb c = Mix(earth, darkEarth, Fractal(lx, ly, kQuarter, 8, 2, seed + 3u) * 0.8 + 0.2 * grain);
+    return Pack(c, shown * 255.0, x, y);
+}
+
+} // namespace
+
+bool WriteAttractionGround(const std::filesystem::path& folder)
+{
+    bool ok = WriteImage(folder / "ground_fence.tga", kGrass, kGrass, GrassTexel);
+    ok = WriteImage(folder / "ground_arena.tga", 8, 8,
+                    [](int x, int y) { return ((x + y * 3) % 5) == 0 ? 0xFFC8AC78u : 0xFFD8BC88u; }) &&
+         ok;
+    ok = WriteImage(folder / "overlay.tga", kOverlay, kOverlay, OverlayTexel) && ok;
+    return ok;
+}
+
+} // namespace modelgen
