@@ -645,14 +645,14 @@ void Entrance(const BuildingShape& s, Target& t)
         t.body.Box({-tower, y - tower, 0.0f}, {tower, y + tower, h + 80.0f}, STONE, STONE, 150.0f);
         t.body.Tint({190, 70, 50});
         t.body.Hip(-tower, tower, y - tower, y + tower, h + 80.0f, h + 180.0f, 12.0f, ROOF_RED);
+        // Palisades along the road on both sides of the tower (in the far
+        // mesh too: the gate's outline does not change with the detail).
+        t.body.Tint({200, 160, 120});
+        const float py = y < 0 ? y - 10.0f : y + 10.0f;
+        t.body.Box({-s.width * 0.5f, py - 12.0f, 0.0f}, {-tower, py + 12.0f, 170.0f}, PLANKS, PLANKS, 120.0f);
+        t.body.Box({tower, py - 12.0f, 0.0f}, {s.width * 0.5f, py + 12.0f, 170.0f}, PLANKS, PLANKS, 120.0f);
         t.body.Plain();
         if (t.detail) {
-            // Palisades along the road on both sides of the tower.
-            t.body.Tint({200, 160, 120});
-            const float py = y < 0 ? y - 10.0f : y + 10.0f;
-            t.body.Box({-s.width * 0.5f, py - 12.0f, 0.0f}, {-tower, py + 12.0f, 170.0f}, PLANKS, PLANKS, 120.0f);
-            t.body.Box({tower, py - 12.0f, 0.0f}, {s.width * 0.5f, py + 12.0f, 170.0f}, PLANKS, PLANKS, 120.0f);
-            t.body.Plain();
             // A ticket window on each tower, facing the road.
             const float wy = y < 0 ? y + tower : y - tower;
             if (y < 0)
@@ -666,7 +666,7 @@ void Entrance(const BuildingShape& s, Target& t)
     t.roof.Tint({170, 110, 60});
     const float r0 = side - tower, r1 = side + tower;
     const float half = 30.0f;
-    const int step = t.detail ? 2 : 4;
+    const int step = 2;
     for (int i = 0; i < 12; i += step) {
         // From angle i to i + step (steps of 15 degrees from the -y side).
         const float c0 = -Cos(i), s0 = Sin(i), c1 = -Cos(i + step), s1 = Sin(i + step);
@@ -687,11 +687,13 @@ void Entrance(const BuildingShape& s, Target& t)
                     {-half - 3.0f, 150.0f, z1}, SIGN);
         t.roof.Quad({half + 3.0f, -150.0f, z0}, {half + 3.0f, 150.0f, z0}, {half + 3.0f, 150.0f, z1},
                     {half + 3.0f, -150.0f, z1}, SIGN);
-        // A flag on the arch's top, turning with the wind.
-        t.sign.Plain();
-        t.sign.Box({-3.0f, -3.0f, -20.0f}, {3.0f, 3.0f, 120.0f}, METAL, METAL);
-        t.sign.Tint({60, 170, 80});
-        t.sign.Board(4.0f, 90.0f, 0.0f, 60.0f, 115.0f, 2.0f, STRIPES_GREEN, STRIPES_GREEN);
+        // A flag on the arch's top, on the roof's bone: the sign bone's
+        // turn, once in two seconds, would spin it round its pole.
+        const float top = RoofTop(s);
+        t.roof.Plain();
+        t.roof.Box({-3.0f, -3.0f, top - 60.0f}, {3.0f, 3.0f, top + 120.0f}, METAL, METAL);
+        t.roof.Tint({60, 170, 80});
+        t.roof.Board(4.0f, 90.0f, 0.0f, top + 60.0f, top + 115.0f, 2.0f, STRIPES_GREEN, STRIPES_GREEN);
     }
 }
 

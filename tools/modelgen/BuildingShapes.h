@@ -34,9 +34,9 @@ std::vector<std::uint8_t> BuildingAtlas();
 // The sign bone's height above the roof bone: on the ridge or the roof.
 float BuildingSignHeight(const BuildingShape& shape);
 
-// The near meshes (named "Body", "Roof", "Sign"; a statue has no roof
-// and no sign, a lunch door no sign: those come back without triangles) and the
-// far mesh ("Far").
+// The near meshes (named "Body", "Roof", "Sign") and the far mesh ("Far").
+// A statue has no roof and no sign; a lunch door and the entrance have no
+// turning sign: those meshes come back without triangles.
 void BuildBuildingMeshes(const BuildingShape& shape, const char* texture, kgImportMesh& body, kgImportMesh& roof,
                          kgImportMesh& sign);
 void BuildBuildingFar(const BuildingShape& shape, const char* texture, kgImportMesh& far);
