@@ -7,8 +7,11 @@ namespace {
 
 // ------------------------------------------------------------------ atlas
 
-constexpr int kTile = 32;  // texels of a tile
-constexpr int kAtlas = 128; // texels of the atlas
+constexpr int kTile = 32;   // texels of a tile
+constexpr int kColumns = 8; // tiles a row
+constexpr int kAtlas = 256; // texels of the atlas
+constexpr int kBaseTiles = 16;
+constexpr int kTintedTiles = 48;
 enum Tile {
     PLASTER,
     ROOF_RED,
@@ -141,6 +144,48 @@ std::uint32_t AtlasTexel(int tile, int x, int y)
     }
 }
 
+// The park draws its building models unlit by their vertex colours, so a
+// colour per kind (a barn's red planks, a sign's colour) is a tile of its
+// own: a base tile times a tint, taken in the order the shapes first ask
+// for it (the same order on every run), after the sixteen base tiles.
+struct Tinted {
+    int base;
+    Rgb tint;
+};
+std::vector<Tinted>& TintedTiles()
+{
+    static std::vector<Tinted> tiles;
+    return tiles;
+}
+int TileFor(int base, Rgb tint)
+{
+    if (tint.r == 255.0f && tint.g == 255.0f && tint.b == 255.0f)
+        return base;
+    std::vector<Tinted>& tiles = TintedTiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i].base == base && tiles[i].tint.r == tint.r && tiles[i].tint.g == tint.g &&
+            tiles[i].tint.b == tint.b)
+            return kBaseTiles + int(i);
+    if (tiles.size() >= std::size_t(kTintedTiles))
+        return base; // the atlas is full: the plain tile
+    tiles.push_back({base, tint});
+    return kBaseTiles + int(tiles.size()) - 1;
+}
+
+std::uint32_t TiledTexel(int tile, int x, int y)
+{
+    if (tile < kBaseTiles)
+        return AtlasTexel(tile, x, y);
+    const std::vector<Tinted>& tiles = TintedTiles();
+    if (std::size_t(tile - kBaseTiles) >= tiles.size())
+        return 0xFF808080u;
+    const Tinted& t = tiles[std::size_t(tile - kBaseTiles)];
+    const std::uint32_t c = AtlasTexel(t.base, x, y);
+    const Rgb plain{float((c >> 16) & 0xFF) * t.tint.r / 255.0f, float((c >> 8) & 0xFF) * t.tint.g / 255.0f,
+                    float(c & 0xFF) * t.tint.b / 255.0f};
+    return Argb(plain, 1.0f);
+}
+
 // ------------------------------------------------------------------ vectors
 
 struct P {
@@ -189,13 +234,14 @@ public:
         m_Mesh.m_Positions.emplace_back(q.x, q.y, q.z);
         m_Mesh.m_Normals.emplace_back(n.x, n.y, n.z);
         kgImportUV uv;
-        const int column = tile % 4, row = tile / 4;
+        tile = TileFor(tile, m_Tint);
+        const int column = tile % kColumns, row = tile / kColumns;
         uv.u = (float(column * kTile) + 1.0f + fu * float(kTile - 2)) / float(kAtlas);
         uv.v = (float(row * kTile) + 1.0f + fv * float(kTile - 2)) / float(kAtlas);
         m_Mesh.m_TexCoords.push_back(uv);
         const float lit = Dot(n, kSun);
         const float shade = 0.66f + 0.34f * (lit > 0.0f ? lit : 0.0f);
-        m_Mesh.m_Colors.push_back(Argb(m_Tint, shade));
+        m_Mesh.m_Colors.push_back(Argb({255, 255, 255}, shade));
         return index;
     }
 
@@ -429,7 +475,7 @@ float RoofTop(const BuildingShape& s)
     if (k == "farm" || k == "station")
         return 230.0f;
     if (k == "entrance")
-        return 170.0f;
+        return 230.0f;
     if (k == "lunch_door")
         return 70.0f;
     if (k == "view_point" || k == "stand")
@@ -638,13 +684,13 @@ void Entrance(const BuildingShape& s, Target& t)
     // the road between them with the park's sign, and palisades along both
     // sides of the road.
     const float h = s.height;
-    const float side = 210.0f;   // towers' centres from the middle
-    const float tower = 55.0f;   // half a tower's side
+    const float side = 220.0f;   // towers' centres from the middle
+    const float tower = 65.0f;   // half a tower's side
     t.body.Plain();
     for (float y : {-side, side}) {
-        t.body.Box({-tower, y - tower, 0.0f}, {tower, y + tower, h + 80.0f}, STONE, STONE, 150.0f);
+        t.body.Box({-tower, y - tower, 0.0f}, {tower, y + tower, h + 120.0f}, STONE, STONE, 150.0f);
         t.body.Tint({190, 70, 50});
-        t.body.Hip(-tower, tower, y - tower, y + tower, h + 80.0f, h + 180.0f, 12.0f, ROOF_RED);
+        t.body.Hip(-tower, tower, y - tower, y + tower, h + 120.0f, h + 260.0f, 15.0f, ROOF_RED);
         // Palisades along the road on both sides of the tower (in the far
         // mesh too: the gate's outline does not change with the detail).
         t.body.Tint({200, 160, 120});
@@ -665,12 +711,12 @@ void Entrance(const BuildingShape& s, Target& t)
     // the towers' tops (the roof bone stands at the body's height).
     t.roof.Tint({170, 110, 60});
     const float r0 = side - tower, r1 = side + tower;
-    const float half = 30.0f;
+    const float half = 40.0f;
     const int step = 2;
     for (int i = 0; i < 12; i += step) {
         // From angle i to i + step (steps of 15 degrees from the -y side).
         const float c0 = -Cos(i), s0 = Sin(i), c1 = -Cos(i + step), s1 = Sin(i + step);
-        const float scale = 0.45f; // a flattened arch
+        const float scale = 0.6f; // a flattened arch
         const P in0{0, r0 * c0, r0 * s0 * scale}, in1{0, r0 * c1, r0 * s1 * scale};
         const P out0{0, r1 * c0, r1 * s0 * scale}, out1{0, r1 * c1, r1 * s1 * scale};
         const P fx{-half, 0, 0}, bx{half, 0, 0};
@@ -682,7 +728,7 @@ void Entrance(const BuildingShape& s, Target& t)
     if (t.detail) {
         // The park's sign on the arch, facing both ways along the road.
         t.roof.Tint({255, 200, 70});
-        const float z0 = 40.0f, z1 = 130.0f;
+        const float z0 = 50.0f, z1 = 160.0f;
         t.roof.Quad({-half - 3.0f, 150.0f, z0}, {-half - 3.0f, -150.0f, z0}, {-half - 3.0f, -150.0f, z1},
                     {-half - 3.0f, 150.0f, z1}, SIGN);
         t.roof.Quad({half + 3.0f, -150.0f, z0}, {half + 3.0f, 150.0f, z0}, {half + 3.0f, 150.0f, z1},
@@ -894,13 +940,15 @@ std::vector<std::uint8_t> BuildingAtlas()
 {
     std::vector<std::uint8_t> t(18, 0);
     t[2] = 2;      // uncompressed true colour
-    t[12] = kAtlas; // width
-    t[14] = kAtlas; // height
+    t[12] = std::uint8_t(kAtlas & 0xFF); // width, low byte first
+    t[13] = std::uint8_t(kAtlas >> 8);
+    t[14] = std::uint8_t(kAtlas & 0xFF); // height
+    t[15] = std::uint8_t(kAtlas >> 8);
     t[16] = 32;
     t[17] = 0x28; // 8 alpha bits, top-left origin
     for (int y = 0; y < kAtlas; ++y)
         for (int x = 0; x < kAtlas; ++x) {
-            const std::uint32_t c = AtlasTexel((y / kTile) * 4 + x / kTile, x % kTile, y % kTile);
+            const std::uint32_t c = TiledTexel((y / kTile) * kColumns + x / kTile, x % kTile, y % kTile);
             for (int shift : {0, 8, 16, 24})
                 t.push_back(std::uint8_t(c >> shift));
         }

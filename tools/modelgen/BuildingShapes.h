@@ -1,8 +1,8 @@
 // The shapes of the park's buildings: walls, roofs, awnings, signs and
 // fittings built from flat and smooth-shaded pieces over one texture atlas
-// (4 x 4 tiles of 32 texels: plaster, roof tiles, planks, paint, stripes,
-// windows, stone ...), each tile with a little noise so that no wall is one
-// flat colour.
+// (tiles of 32 texels: plaster, roof tiles, planks, paint, stripes,
+// windows, stone ..., and tinted copies of them), each tile with a little
+// noise so that no wall is one flat colour.
 //
 // A building's near model is three meshes hung on the bones of its
 // skeleton, in the bones' own frames, in centimetres: the body (walls,
@@ -28,7 +28,9 @@ struct BuildingShape {
     float height;      // centimetres from the ground to the roof bone
 };
 
-// The atlas the meshes map, as a 128 x 128 32-bit targa.
+// The atlas the meshes map, as a 256 x 256 32-bit targa: the base tiles,
+// then the tinted tiles the meshes built so far asked for (so it is written
+// after every building model).
 std::vector<std::uint8_t> BuildingAtlas();
 
 // The sign bone's height above the roof bone: on the ridge or the roof.
