@@ -231,10 +231,10 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     EXPECT_NEAR(sx, px, 35.0f) << changed << " pixels changed";
     EXPECT_NEAR(sy, py, 35.0f) << changed << " pixels changed";
     {
-        // Its roof and walls carry the building palette's colours (the
-        // texture's own texels: the park draws its models unlit); a model
-        // drawn without its texture coordinates shows one blended colour.
-        const std::vector<int> near = NearPalette(colours, {0xFFA04030u, 0xFF8A6A40u});
+        // Its roof and walls carry the building atlas's colours (the red
+        // roof tiles, the cream plaster of the walls); a model drawn without
+        // its texture coordinates shows one blended colour.
+        const std::vector<int> near = NearPalette(colours, {0xFFA04030u, 0xFFD8D4B8u});
         EXPECT_GE(near[0], 20) << "the restaurant's roof does not show its texture's colour";
         EXPECT_GE(near[1], 20) << "the restaurant's walls do not show their texture's colour";
     }

@@ -16,6 +16,8 @@
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkMinimap.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
@@ -261,10 +263,30 @@ TEST_F(ParkDisplayPlayTest, TheEntranceRoadSeenFromTheParkCameraHasSharpKerbs)
     ASSERT_EQ(still.size(), later.size());
     // The view between the panels (the HUD's top bar, the tool column, the
     // minimap and the message box, and the cursor in the top left corner).
+    // The buildings standing in it are left out: the edge of a tower against
+    // the palisade behind it may step by a pixel while the camera settles,
+    // which says nothing of the ground.
+    int bx0 = width, by0 = height, bx1 = -1, by1 = -1;
+    for (trsBuilding* building : Park()->GetWorld()->GetBuildings()) {
+        const gscElement* element = gscElement::Of(building->GetSceneElement());
+        if (!element || !element->m_pWorldMatrix)
+            continue;
+        const kmVector3 at = element->m_pWorldMatrix->GetPosition();
+        for (int k = 0; k < 8; ++k) {
+            const kmVector3 corner(at.x + ((k & 1) ? 4.5f : -4.5f), at.y + ((k & 2) ? 4.5f : -4.5f),
+                                   at.z + ((k & 4) ? 7.5f : 0.0f));
+            float px = 0.0f, py = 0.0f;
+            if (!ProjectToPicture(context, corner, px, py))
+                continue;
+            bx0 = std::min(bx0, static_cast<int>(px)), bx1 = std::max(bx1, static_cast<int>(px) + 1);
+            by0 = std::min(by0, static_cast<int>(py)), by1 = std::max(by1, static_cast<int>(py) + 1);
+        }
+    }
     int moved = 0;
     for (int j = height / 6; j < height * 5 / 6; ++j)
         for (int i = width / 5; i < width * 9 / 10; ++i)
-            moved += ColourDifference(still[std::size_t(j) * width + i], later[std::size_t(j) * width + i]) > 30;
+            if (i < bx0 || i > bx1 || j < by0 || j > by1)
+                moved += ColourDifference(still[std::size_t(j) * width + i], later[std::size_t(j) * width + i]) > 30;
     EXPECT_EQ(moved, 0) << moved << " pixels of the ground changed with a still camera";
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../ToolFile.h"
+#include "BuildingShapes.h"
 #include "EngineScope.h"
 #include "ModelShapes.h"
 #include "RecordNames.h"
@@ -215,19 +216,14 @@ struct Building {
     float height;     // metres of the body
     int seats;        // seat rows x 4 for the stands and view points
     bool smoke;       // a kitchen chimney
-    int body, roof;   // palette columns
 };
 const Building kBuildings[] = {
-    {"park_office", 6, 4, 3.5f, 0, false, 0, 1},   {"restaurant", 6, 6, 3.0f, 0, true, 2, 1},
-    {"snack_bar", 3, 3, 2.5f, 0, true, 3, 1},      {"gift_shop", 4, 4, 2.8f, 0, false, 3, 2},
-    {"toilets", 3, 2, 2.4f, 0, false, 0, 2},       {"view_point", 3, 3, 1.2f, 1, false, 0, 1},
-    {"stand", 4, 2, 1.0f, 2, false, 2, 1},         {"security_post", 3, 3, 3.2f, 0, false, 0, 2},
-    {"farm", 8, 6, 3.5f, 0, false, 1, 2},          {"station", 8, 3, 3.0f, 0, false, 0, 1},
-    {"entrance", 6, 3, 4.0f, 0, false, 2, 1},      {"lunch_door", 2, 2, 2.5f, 0, false, 0, 2},
-    {"statue_dino", 2, 2, 1.5f, 0, false, 3, 3},
+    {"park_office", 6, 4, 3.5f, 0, false}, {"restaurant", 6, 6, 3.0f, 0, true}, {"snack_bar", 3, 3, 2.5f, 0, true},
+    {"gift_shop", 4, 4, 2.8f, 0, false},   {"toilets", 3, 2, 2.4f, 0, false},   {"view_point", 3, 3, 1.2f, 1, false},
+    {"stand", 4, 2, 1.0f, 2, false},       {"security_post", 3, 3, 3.2f, 0, false}, {"farm", 8, 6, 3.5f, 0, false},
+    {"station", 8, 3, 3.0f, 0, false},     {"entrance", 6, 3, 4.0f, 0, false},  {"lunch_door", 2, 2, 2.5f, 0, false},
+    {"statue_dino", 2, 2, 1.5f, 0, false},
 };
-// Building palette: walls, roofs, wood, paint.
-const std::uint32_t kBuildingPalette[4] = {0xFFE0D8C0u, 0xFFA04030u, 0xFF8A6A40u, 0xFF3A7AB0u};
 
 struct Bone {
     std::string name;
@@ -305,11 +301,19 @@ bool WriteOne(kgImportMesh& mesh, const std::filesystem::path& path)
     return WriteList(kgMODEL_KIND_MESH, list, path);
 }
 
+// The meshes that have triangles (a statue has no roof or sign).
+void PushFilled(kgImportMeshList& list, const kgImportMesh& mesh)
+{
+    if (!mesh.m_Indices.empty())
+        list.push_back(mesh);
+}
+
 bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
 {
     const float w = float(b.width) * 100.0f, d = float(b.depth) * 100.0f, h = b.height * 100.0f;
+    const BuildingShape shape{b.name, w, d, h};
     std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}}, {"Body", 0, {0, 0, 0}}, {"Roof", 1, {0, 0, h}},
-                               {"Sign", 2, {0, 0, 60.0f}}};
+                               {"Sign", 2, {0, 0, BuildingSignHeight(shape)}}};
     // Seats: rows of four across the width, stepping up towards +y.
     for (int row = 0; row < b.seats; ++row)
         for (int i = 0; i < 4; ++i)
@@ -321,34 +325,18 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
     ok = WriteEngineCache(skeleton, folder / (std::string(b.name) + ".skel")) && ok;
+    kgImportMesh body, roof, sign;
+    BuildBuildingMeshes(shape, "palette.tga", body, roof, sign);
     kgImportMeshList list;
-    kgImportMesh mesh;
-    StartMesh(mesh, "Body", "palette.tga");
-    Box(mesh, {-w * 0.45f, -d * 0.45f, 0.0f}, {w * 0.45f, d * 0.45f, h}, b.body);
-    if (b.seats > 0) // tiers for the seats
-        for (int row = 0; row < b.seats; ++row)
-            Box(mesh, {-w * 0.45f, (float(row) - 1.0f) * 60.0f, h}, {w * 0.45f, d * 0.45f, h + 40.0f * float(row) + 5.0f},
-                2);
-    if (b.smoke)
-        Box(mesh, {w * 0.25f, d * 0.25f, h}, {w * 0.35f, d * 0.35f, h + 100.0f}, 0);
-    list.push_back(mesh);
-    StartMesh(mesh, "Roof", "palette.tga");
-    if (b.seats == 0)
-        HangingBox(mesh, {0.0f, 0.0f, 40.0f}, w * 0.5f, d * 0.5f, 40.0f, 0, b.roof);
-    Box(mesh, {-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 60.0f}, 2); // the sign's post
-    list.push_back(mesh);
-    StartMesh(mesh, "Sign", "palette.tga");
-    Box(mesh, {-60.0f, -4.0f, 0.0f}, {60.0f, 4.0f, 50.0f}, 3);
-    list.push_back(mesh);
+    PushFilled(list, body);
+    PushFilled(list, roof);
+    PushFilled(list, sign);
     ok = WriteList(kgMODEL_KIND_SKIN, list, folder / (std::string(b.name) + ".skin")) && ok;
     kgAnimResource anim;
     BuildTurn(bones, "Sign", anim);
     ok = WriteEngineCache(anim, folder / (std::string(b.name) + ".anim")) && ok;
-    // Far mesh, in world units: the body and a roof slab.
     kgImportMesh far;
-    StartMesh(far, "Far", "palette.tga");
-    Box(far, {-w * 0.0045f, -d * 0.0045f, 0.0f}, {w * 0.0045f, d * 0.0045f, h * 0.01f}, b.body);
-    Box(far, {-w * 0.005f, -d * 0.005f, h * 0.01f}, {w * 0.005f, d * 0.005f, h * 0.01f + 0.4f}, b.roof);
+    BuildBuildingFar(shape, "palette.tga", far);
     ok = WriteOne(far, folder / (std::string(b.name) + "_far.mesh")) && ok;
     return ok;
 }
@@ -362,26 +350,15 @@ bool WriteConstruction(const std::filesystem::path& folder)
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
     ok = WriteEngineCache(skeleton, folder / "construction.skel") && ok;
+    kgImportMesh scaffold, crane, far;
+    BuildConstructionMeshes("palette.tga", scaffold, crane, far);
     kgImportMeshList list;
-    kgImportMesh mesh;
-    StartMesh(mesh, "Scaffold", "palette.tga");
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i & 1) ? 120.0f : -120.0f, y = (i & 2) ? 120.0f : -120.0f;
-        Box(mesh, {x - 5.0f, y - 5.0f, 0.0f}, {x + 5.0f, y + 5.0f, 200.0f}, 2);
-    }
-    Box(mesh, {-125.0f, -125.0f, 95.0f}, {125.0f, 125.0f, 105.0f}, 2);
-    Box(mesh, {-8.0f, -8.0f, 0.0f}, {8.0f, 8.0f, 400.0f}, 3); // the crane's mast
-    list.push_back(mesh);
-    StartMesh(mesh, "Crane", "palette.tga");
-    Box(mesh, {-60.0f, -6.0f, 0.0f}, {200.0f, 6.0f, 12.0f}, 3);
-    list.push_back(mesh);
+    list.push_back(scaffold);
+    list.push_back(crane);
     ok = WriteList(kgMODEL_KIND_SKIN, list, folder / "construction.skin") && ok;
     kgAnimResource anim;
     BuildTurn(bones, "Crane", anim);
     ok = WriteEngineCache(anim, folder / "construction.anim") && ok;
-    kgImportMesh far;
-    StartMesh(far, "Far", "palette.tga");
-    Box(far, {-1.25f, -1.25f, 0.0f}, {1.25f, 1.25f, 2.0f}, 2);
     ok = WriteOne(far, folder / "construction_far.mesh") && ok;
     return ok;
 }
@@ -476,8 +453,8 @@ bool WriteParkModels(const std::filesystem::path& dataRoot)
     for (const Building& b : kBuildings)
         ok = WriteBuilding(b, buildings / b.name) && ok;
     ok = WriteConstruction(buildings / "construction") && ok;
-    const std::vector<std::uint8_t> palette = Palette(kBuildingPalette);
-    ok = ToolWriteFile(buildings / "palette.tga", palette.data(), palette.size()) && ok;
+    const std::vector<std::uint8_t> atlas = BuildingAtlas();
+    ok = ToolWriteFile(buildings / "palette.tga", atlas.data(), atlas.size()) && ok;
     // The buildings' shadow in the ground texture: every model painted in one
     // translucent black.
     const std::uint32_t shadow[4] = {0x60000000u, 0x60000000u, 0x60000000u, 0x60000000u};

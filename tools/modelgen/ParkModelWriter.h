@@ -12,16 +12,17 @@
 //   <root>/graphics/actors/people/skins/<appearance>.tga
 //
 // Buildings are animated models: a skeleton authored in centimetres (the
-// animation's root track brings it to world units), rigid meshes named by
-// their bones (body, roof, a turning sign), seats ("DummyD<n>") for the
-// seats and view points, an effect point ("Part_Smoke") on the kitchens,
-// and a far mesh; one shared construction model (a scaffold with a turning
-// crane). Meshes map a shared palette texture.
+// animation's root track brings it to world units, a cell to a unit),
+// rigid meshes named by their bones (body, roof, a turning sign or vane),
+// seats ("DummyD<n>") for the seats and view points, an effect point
+// ("Part_Smoke") on the kitchens, and a far mesh; one shared construction
+// model (a scaffold with a turning crane). Their shapes come from
+// BuildingShapes.h; the meshes map its shared atlas (palette.tga).
 //
 //   <root>/graphics/buildings/<name>/<name>.skel, .skin, .anim, _far.mesh
 //   <root>/graphics/buildings/construction/construction.{skel,skin,anim},
 //       construction_far.mesh
-//   <root>/graphics/buildings/palette.tga
+//   <root>/graphics/buildings/palette.tga (the atlas, 256 x 256)
 //   <root>/graphics/textures/buildings/shadow.tga (their shadow in the
 //       ground texture: translucent black)
 //
