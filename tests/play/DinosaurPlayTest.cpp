@@ -2,6 +2,8 @@
 // enclosure and a dinosaur in it. The picture shows the dinosaur where the
 // simulation puts it, its pose changes from frame to frame while it walks,
 // and the animation posed is the one of the action the simulation plays.
+// A dinosaur's adornments (a Trike's horns and frill) are drawn on it, at
+// their attach bones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
 #include "ANIM/Src/AnimManager/anmAnimationLibrary.h"
 #include "ANIM/Src/AnimManager/anmAnimationManager.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
@@ -30,6 +33,8 @@
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "graph/kgAnim.h"
+#include "Port/win32/Win32Input.h"
+#include "overlay_widget/koWidget.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
 
@@ -37,6 +42,46 @@ namespace {
 
 class DinosaurPlayTest : public ParkPlayFixture {
 protected:
+    // The mouse rests in a corner of the view while a test compares frames:
+    // its cursor is animated, so its pixels change from frame to frame and
+    // are left out of the comparisons.
+    static constexpr int kMouseX = 60, kMouseY = 120;
+    static bool NearTheMouse(int x, int y) { return std::abs(x - kMouseX) <= 40 && std::abs(y - kMouseY) <= 40; }
+
+    // A dinosaur of the genotype, held still in the middle of a new
+    // enclosure under the view's centre (ground: the point picked there),
+    // with the clock paused, the mouse at rest and the view's camera settled
+    // (it eases toward its goal).
+    trsDinosaur* PlaceStill(const char* genotypeFile, std::int32_t& cx, std::int32_t& cy, float* ground)
+    {
+        if (!Park()->GetParkScene()->Pick(400, 300, ground))
+            return nullptr;
+        cx = static_cast<std::int32_t>(ground[0]);
+        cy = static_cast<std::int32_t>(ground[1]);
+        if (!Park()->GetWorld()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40))
+            return nullptr;
+        saGenotype genotype;
+        genotype.LoadFile(genotypeFile);
+        trsDinosaur* resident = Park()->GetWorld()->CreateDinosaur(genotype);
+        if (!resident || !resident->GetDinosaur())
+            return nullptr;
+        const float heading[2] = {1.0f, 0.0f};
+        resident->GetDinosaur()->SetCell(cx, cy, heading);
+        if (!m_Driver.Step(3))
+            return nullptr;
+        Clock()->Pause();
+        m_Driver.MoveMouse(kMouseX, kMouseY);
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        for (int i = 0; i < 200; ++i) {
+            const kmVector3 was = context.m_Camera.GetPosition();
+            if (!m_Driver.Step())
+                return nullptr;
+            const kmVector3 now = context.m_Camera.GetPosition();
+            if (std::fabs(now.x - was.x) + std::fabs(now.y - was.y) + std::fabs(now.z - was.z) < 1e-4f)
+                break;
+        }
+        return resident;
+    }
 
     // The pose of the legs relative to the root: changes when the dinosaur
     // moves its limbs, not when it is merely carried along.
@@ -69,40 +114,18 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     StartAndOpenFreeGame();
     ASSERT_TRUE(m_Driver.Step(10));
     gpkParkScene* scene = Park()->GetParkScene();
-    float ground[3];
-    ASSERT_TRUE(scene->Pick(400, 300, ground));
-    const std::int32_t cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
 
     // The enclosure with a Rex in the middle of it, held still.
-    ASSERT_NE(Park()->GetWorld()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40), nullptr);
-    saGenotype genotype;
-    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
-    trsDinosaur* resident = Park()->GetWorld()->CreateDinosaur(genotype);
+    std::int32_t cx = 0, cy = 0;
+    float ground[3];
+    trsDinosaur* resident = PlaceStill("DATA\\Design\\Scenario\\Genotype\\Rex.gen", cx, cy, ground);
     ASSERT_NE(resident, nullptr);
     saDinosaur* dinosaur = resident->GetDinosaur();
-    ASSERT_NE(dinosaur, nullptr);
     auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
     ASSERT_NE(animator, nullptr) << "the dinosaur got no animator";
     auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
     ASSERT_NE(element, nullptr);
-    const float heading[2] = {1.0f, 0.0f};
-    dinosaur->SetCell(cx, cy, heading);
-    ASSERT_TRUE(m_Driver.Step(3));
-    Clock()->Pause();
-
-    // The mouse rests in a corner of the view: its cursor is animated, so
-    // its pixels change from frame to frame and are left out below.
-    const int mouseX = 60, mouseY = 120;
-    m_Driver.MoveMouse(mouseX, mouseY);
-    // The view's camera settles first (it eases toward its goal).
     const gscGraphicContext& context = *scene->GetGraphicContext();
-    for (int i = 0; i < 200; ++i) {
-        const kmVector3 was = context.m_Camera.GetPosition();
-        ASSERT_TRUE(m_Driver.Step());
-        const kmVector3 now = context.m_Camera.GetPosition();
-        if (std::fabs(now.x - was.x) + std::fabs(now.y - was.y) + std::fabs(now.z - was.z) < 1e-4f)
-            break;
-    }
     // The same picture with its element switched off, then on.
     element->m_bEnabled = false;
     ASSERT_TRUE(m_Driver.Step(2));
@@ -150,12 +173,12 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     int changed = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (std::abs(x - mouseX) > 40 || std::abs(y - mouseY) > 40)
-                if (ColourDifference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
-                    sx += x;
-                    sy += y;
-                    ++changed;
-                }
+            if (!NearTheMouse(x, y) &&
+                ColourDifference(after[std::size_t(y) * width + x], before[std::size_t(y) * width + x]) > 60) {
+                sx += x;
+                sy += y;
+                ++changed;
+            }
     ASSERT_GT(changed, 50) << "the dinosaur does not show";
     ASSERT_NE(element->m_pWorldMatrix, nullptr);
     const kmVector3 at = element->m_pWorldMatrix->GetPosition();
@@ -259,4 +282,92 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     const anmAnimationLibrary* library = Park()->GetAnimationManager()->GetLibrary();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(animator->GetFamily(), library->GetFamily(dinosaur->GetPhenotype().m_BodyFamily));
+}
+
+TEST_F(DinosaurPlayTest, ATrikesHornsAndFrillAreDrawnOnItsHead)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    std::int32_t cx = 0, cy = 0;
+    float ground[3];
+    trsDinosaur* resident = PlaceStill("DATA\\Design\\Scenario\\Genotype\\Trike.gen", cx, cy, ground);
+    ASSERT_NE(resident, nullptr);
+    auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(animator->GetShownLevel(), 0) << "the adornments are drawn at the nearest level only";
+    aacDinosaurLOD* level = animator->GetLevel(0);
+    ASSERT_NE(level, nullptr);
+    // Brought close with the zoom button, held until the camera is near.
+    const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+    {
+        auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
+        ASSERT_NE(element, nullptr);
+        koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM");
+        ASSERT_NE(zoom, nullptr);
+        const int zx = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
+        const int zy = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(zx, zy);
+        port::win32::InjectMouseButton(window, 1, true, zx, zy);
+        for (int i = 0; i < 1500; ++i) {
+            ASSERT_TRUE(m_Driver.Step());
+            const kmVector3 eye = context.m_Camera.GetPosition();
+            const kmVector3 here = element->m_pWorldMatrix->GetPosition();
+            const float dx = eye.x - here.x, dy = eye.y - here.y, dz = eye.z - here.z;
+            if (dx * dx + dy * dy + dz * dz < 20.0f * 20.0f)
+                break;
+        }
+        port::win32::InjectMouseButton(window, 1, false, zx, zy);
+        m_Driver.MoveMouse(400, 120);
+        ASSERT_TRUE(m_Driver.Step(30));
+        ASSERT_EQ(animator->GetShownLevel(), 0);
+    }
+
+    // Its adornments and the projections of their attach bones.
+    const kgSkeletonResource* skeleton = animator->GetSkeleton();
+    const kgSkeletonPose* pose = animator->GetPose();
+    std::vector<std::int32_t> points;
+    std::vector<float> bonesX, bonesY;
+    for (std::int32_t point = 0; point < aacATTACH_POINT_COUNT; ++point) {
+        std::uint32_t bone = 0;
+        if (!level->GetAdornment(point) || !skeleton->FindBone(g_AttachPointNames[point], bone))
+            continue;
+        points.push_back(point);
+        float x = 0.0f, y = 0.0f;
+        ASSERT_TRUE(ProjectToPicture(context, pose->GetBone(bone).m_World.GetPosition(), x, y));
+        bonesX.push_back(x);
+        bonesY.push_back(y);
+    }
+    ASSERT_GE(points.size(), 3u) << "a Trike wears two horns and a frill on each cheek";
+
+    // The picture with the adornments, then without them (a level draws no
+    // adornment that has no bone).
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> with = m_Driver.ReadFrame(width, height);
+    for (std::int32_t point : points)
+        level->SetAdornmentBone(point, nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> without = m_Driver.ReadFrame(width, height);
+    for (std::int32_t point : points) {
+        std::uint32_t bone = 0;
+        skeleton->FindBone(g_AttachPointNames[point], bone);
+        level->SetAdornmentBone(point, &pose->GetBone(bone).m_World);
+    }
+    ASSERT_EQ(with.size(), without.size());
+    // They show near their bones: drawn on the dinosaur, not somewhere
+    // else in the world (a few lone pixels of the frame differ anyway).
+    int changed = 0, near = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (ColourDifference(with[std::size_t(y) * width + x], without[std::size_t(y) * width + x]) <= 30)
+                continue;
+            ++changed;
+            for (std::size_t i = 0; i < bonesX.size(); ++i)
+                if (std::hypot(float(x) - bonesX[i], float(y) - bonesY[i]) < 60.0f) {
+                    ++near;
+                    break;
+                }
+        }
+    EXPECT_GT(near, 200) << "the adornments do not show at their bones";
+    EXPECT_GT(near, changed * 9 / 10) << changed << " pixels changed, " << near << " of them near a bone";
 }

@@ -147,16 +147,13 @@ void aacAdornement::Transform(gscGraphicContext& context)
 
 void aacAdornement::Draw(gscGraphicContext& context)
 {
-    if (!m_pElement || !m_pBoneMatrix || !context.m_pMatrixStack)
+    if (!m_pElement || !m_pBoneMatrix)
         return;
-    // The element draws with the stack top; the bone and the local matrix
-    // place it.
-    kmMatrix world;
-    world.SetProduct(*m_pBoneMatrix, m_pElement->m_pLocalMatrix ? *m_pElement->m_pLocalMatrix : kmMatrix());
-    context.m_pMatrixStack->Push();
-    context.m_pMatrixStack->GetTop() = world;
+    // The transform pass left local x bone in the element's world matrix,
+    // which the element multiplies onto the stack top as it draws: the stack
+    // stays as the dinosaur's level has it (the pose's bones are already in
+    // the world), so the placement is applied once.
     m_pElement->DrawWithMaterials(context, m_Substitutes.empty() ? nullptr : &m_Substitutes);
-    context.m_pMatrixStack->Pop();
 }
 
 // ---------------------------------------------------------------- level

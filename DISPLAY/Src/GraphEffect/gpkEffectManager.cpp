@@ -165,7 +165,7 @@ gpkEffectContainer* gpkEffectManager::Find(const char* name) const
 {
     if (!name)
         return nullptr;
-    const auto it = m_Containers.find(krString(name));
+    const auto it = m_Containers.find(name); // no key string built: called every frame
     return it == m_Containers.end() ? nullptr : it->second;
 }
 

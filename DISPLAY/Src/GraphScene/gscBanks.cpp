@@ -19,12 +19,12 @@ constexpr std::size_t kBuckets = 193;
 krString Key(const char* name) { return krString(name ? name : ""); }
 } // namespace
 
-std::size_t gscNameHash::operator()(const krString& name) const
+std::size_t gscNameHash::operator()(const char* name) const
 {
     // FNV-1a over the lower-cased name: names that compare equal without
     // regard to case land in the same bucket.
     std::uint32_t h = 2166136261u;
-    for (const char* p = name.GetText(); *p; ++p) {
+    for (const char* p = name ? name : ""; *p; ++p) {
         char c = *p;
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');

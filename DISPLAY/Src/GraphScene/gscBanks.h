@@ -18,12 +18,18 @@
 class kgMesh;
 class kgSkeletonResource;
 
-// Case-insensitive hash and equality of file names.
+// Case-insensitive hash and equality of file names. Both also take a plain
+// text, so a map can be searched by name without building a key string.
 struct gscNameHash {
-    std::size_t operator()(const krString& name) const;
+    using is_transparent = void;
+    std::size_t operator()(const krString& name) const { return (*this)(name.GetText()); }
+    std::size_t operator()(const char* name) const;
 };
 struct gscNameEqual {
+    using is_transparent = void;
     bool operator()(const krString& a, const krString& b) const { return krString::EqualNoCase(a, b); }
+    bool operator()(const krString& a, const char* b) const { return krString::StrCmpI(a.GetText(), b) == 0; }
+    bool operator()(const char* a, const krString& b) const { return krString::StrCmpI(a, b.GetText()) == 0; }
 };
 template <class T>
 using gscNameMap = std::unordered_map<krString, T, gscNameHash, gscNameEqual,

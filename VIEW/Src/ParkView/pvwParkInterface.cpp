@@ -283,8 +283,10 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_pNavigationPanel = FindWidget("NAVIGATION_PANEL");
     m_pTimePanel = FindWidget("TIME_PANEL");
     m_pDialogBackground = FindWidget("DIALOG_BACKGROUND");
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         m_pCounters[i] = FindWidget(kCounterNames[i]);
+        m_pCounterShown[i] = nullptr; // a widget found afresh is given its text
+    }
     m_pExitIcon = FindWidget("OPTIONS_MENU_EXIT_ICON");
     if (m_pExitIcon)
         if (koWidgetCallbacks* callbacks = m_pExitIcon->CreateCallbacks())
@@ -502,12 +504,15 @@ void pvwParkInterface::UpdateCounters()
     spPark* park = ParkOf(m_Managers);
     if (!park)
         return;
-    char text[64];
+    char text[sizeof m_CounterTexts[0]];
     auto set = [this, &text](int index) {
-        if (!m_pCounters[index])
+        koWidget* counter = m_pCounters[index];
+        if (!counter || (counter == m_pCounterShown[index] && std::strcmp(text, m_CounterTexts[index]) == 0))
             return;
         const krStringW wide = NarrowToWide(krString(text));
-        m_pCounters[index]->SetText(&wide);
+        counter->SetText(&wide);
+        m_pCounterShown[index] = counter;
+        std::memcpy(m_CounterTexts[index], text, sizeof text);
     };
     std::snprintf(text, sizeof text, "%d", park->GetFinance().m_Balance);
     set(0);

@@ -59,6 +59,8 @@ TEST_F(gpkEffectManagerTest, InstancesArePooledByNameAndAFinishedOneIsReused)
     // Names are compared without regard to case: one container.
     EXPECT_EQ(effects.Spawn("SPARKS.INI", p, false), 3);
     EXPECT_EQ(effects.GetContainerCount(), 1u);
+    EXPECT_EQ(effects.Find("sparks.INI"), effects.Find(kEverywhere));
+    EXPECT_EQ(effects.Find("Sparks.in"), nullptr);
     effects.Stop(kEverywhere, 1);
     EXPECT_FALSE(effects.GetInstance(kEverywhere, 1)->m_bActive);
     EXPECT_EQ(effects.Spawn(kEverywhere, p, false), 1);
