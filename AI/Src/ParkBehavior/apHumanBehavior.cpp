@@ -61,8 +61,10 @@ float apHumanBehavior::SpeedOf(std::int32_t tenths, bool hasDesign)
 
 float apHumanBehavior::StayOf(const spBuilding* building)
 {
-    const float stay = building && building->GetRecord() ? building->GetRecord()->m_Value11 : 0.0f;
-    return stay > 0.0f ? stay : kDefaultStay;
+    if (!building || !building->GetRecord())
+        return kDefaultStay;
+    const float stay = building->GetRecord()->m_Value11;
+    return stay >= 0.0f ? stay : 0.0f;
 }
 
 void apHumanBehavior::RoundedCell(std::int32_t& x, std::int32_t& y) const

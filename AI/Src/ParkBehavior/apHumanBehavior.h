@@ -32,9 +32,11 @@ public:
     static constexpr float kWalkSpeed = 2.0f;
     // The walking speed of a design value in tenths of a cell per second.
     static float SpeedOf(std::int32_t tenths, bool hasDesign);
-    // Stay of a building whose design gives none (game seconds).
+    // Stay of a building without a design (game seconds).
     static constexpr float kDefaultStay = 20.0f;
-    // The stay duration of the building's design (kDefaultStay without one).
+    // The stay duration of the building's design, 0 included (the human
+    // comes out at its next update); kDefaultStay for a building without a
+    // design. A stay that is not a number or below 0 counts as 0.
     static float StayOf(const spBuilding* building);
     // Room reserved for a route.
     static constexpr std::size_t kRouteRoom = 50;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "APPLI/Src/GameData/pwdEmployeeRecord.h"
@@ -9,6 +12,7 @@
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
 
 namespace {
 
@@ -173,4 +177,85 @@ TEST_F(apEmployeeBehaviorTest, HumansWalkAtTheirDesignsSpeed)
                  {30, false, apHumanBehavior::kWalkSpeed}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(apHumanBehavior::SpeedOf(c.tenths, c.design), c.speed) << c.tenths;
+}
+
+// A keeper whose round from the farm to the lunch door and back takes
+// longer than a park hour falls behind the farm's hourly list, and works
+// it off at the door: every hour he was asked for is delivered before the
+// evening's list is done, none is dropped or started twice. The park hour
+// is the test's own clock, shorter than his round.
+TEST_F(apEmployeeBehaviorTest, AKeeperSlowerThanTheHoursDeliversEveryHourHeWasAskedFor)
+{
+    m_pOpenDoor->m_pLunchBox = m_pBox;
+    m_pFarm->AddLunchDoor(m_pBox, m_pOpenDoor);
+    m_pBox->m_pChosenRecord = stFindFoodRecord(4);
+    for (std::int32_t slot = 1; slot <= stLunchBox::kSlotCount; ++slot)
+        m_pBox->SetSlotFood(slot, 0);
+    m_pBox->ClearServed();
+
+    // A park hour of 20 game seconds; the round is some 110 road cells.
+    constexpr float kStep = 0.1f;
+    spParkClock clock(3600.0f / 20.0f, 9);
+    clock.Reset();
+    m_pFarm->m_pClock = &clock;
+    const float round = 110.0f / m_pBehavior->GetSpeed();
+    ASSERT_GT(round, 20.0f) << "the keeper is not slower than the test's hours";
+
+    int queued = 0, delivered = 0;
+    std::size_t lastQueue = 0;
+    const void* heldJob = nullptr;
+    float homeStay = 0.0f;
+    for (int i = 0; i < 20000 && !(clock.m_DayOver && m_pFarm->m_Queue.empty() && !m_pKeeper->m_pTaskObject); ++i) {
+        clock.Advance(kStep);
+        m_pFarm->Update(kStep);
+        queued += static_cast<int>(m_pFarm->m_Queue.size() > lastQueue ? m_pFarm->m_Queue.size() - lastQueue : 0);
+        m_pBehavior->Update(kStep);
+        lastQueue = m_pFarm->m_Queue.size();
+        delivered += heldJob && !m_pKeeper->m_pTaskObject;
+        heldJob = m_pKeeper->m_pTaskObject;
+        if (m_pBehavior->GetState() == apHUMAN_INSIDE && m_pBehavior->GetCurrentBuilding() == m_pFarm)
+            homeStay = std::max(homeStay, m_pBehavior->GetTimeInside());
+    }
+    EXPECT_TRUE(clock.m_DayOver);
+    EXPECT_EQ(queued, stLunchBox::kSlotCount);
+    EXPECT_EQ(delivered, stLunchBox::kSlotCount);
+    for (std::int32_t slot = 1; slot <= stLunchBox::kSlotCount; ++slot)
+        EXPECT_EQ(m_pBox->m_Slots[slot - 1].m_Served, 1) << "hour " << slot << " was not delivered";
+    EXPECT_TRUE(m_pFarm->m_Queue.empty());
+    // Between rounds he pauses at home for the farm's own stay.
+    EXPECT_GT(homeStay, 0.0f) << "the keeper never went home";
+    EXPECT_LE(homeStay, apHumanBehavior::StayOf(m_pFarm) + kStep);
+    m_pFarm->m_pClock = nullptr;
+}
+
+// A building's stay is its design's, 0 included: a human leaves such a
+// building at its next update. Only a building without a design takes the
+// common stay; a stay below 0 or not a number counts as 0.
+TEST_F(apEmployeeBehaviorTest, TheStayInABuildingIsItsDesigns)
+{
+    const pwdBuildingData* farm = m_pFarm->GetRecord();
+    ASSERT_NE(farm, nullptr);
+    EXPECT_FLOAT_EQ(apHumanBehavior::StayOf(m_pFarm), farm->m_Value11);
+    EXPECT_FLOAT_EQ(apHumanBehavior::StayOf(nullptr), apHumanBehavior::kDefaultStay);
+    const struct {
+        float value;
+        float stay;
+    } cases[] = {{8.0f, 8.0f}, {0.0f, 0.0f}, {-3.0f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases) {
+        pwdBuildingData record = *farm;
+        record.m_Value11 = c.value;
+        record.m_Category = 0;
+        spBuilding building(300, 300, 0, &record, nullptr, nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(apHumanBehavior::StayOf(&building), c.stay) << c.value;
+    }
+
+    // The keeper comes out of a building of stay 0 at the next update.
+    pwdBuildingData record = *farm;
+    record.m_Value11 = 0.0f;
+    spBuilding shed(300, 300, 0, &record, nullptr, nullptr, nullptr, 0);
+    shed.m_State = spBUILDING_NOMINAL;
+    m_pBehavior->EnterBuilding(&shed);
+    m_pBehavior->Update(0.1f);
+    EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_WALKING);
+    EXPECT_EQ(shed.m_Occupants.GetCount(), 0);
 }

@@ -1,13 +1,19 @@
 // The committed scenario data: every campaign's missions, the free game and
 // the market load into a park without a report, every objective is a known
-// keyword, and every text they name has an English and a French text.
+// keyword, every text they name has an English and a French text, and each
+// campaign's first mission gives the money its cheapest build costs.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
+#include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLaboratory.h"
 
 namespace {
 
@@ -105,6 +111,133 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
             if (key.empty())
                 continue;
             EXPECT_FALSE(koOverlayWidgetInternalCtrl::GetText(key.c_str()).IsEmpty()) << file << ": " << key;
+        }
+    }
+}
+
+// The cheapest build that wins each campaign's first mission, priced from
+// the design data, the mission's store and the laboratory's prices, against
+// the money the campaign and the mission give at each difficulty: the
+// buildings the objectives ask for, the road to them, the dinosaurs bought
+// (the store's cheapest line as often as asked, or its whole offer), a
+// wooden enclosure just large enough for them and their young, the
+// breedings, and the money an objective asks to keep.
+// The dinosaurs are made and fenced in the park, and the objectives on
+// dinosaurs must then be met.
+TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
+{
+    struct Build {
+        const char* buildings[3];
+        std::int32_t roadCells;
+        std::int32_t cheapestDinosaurs; // -1: every line of the store
+        bool breed;                     // the first two bought dinosaurs crossed once
+        bool enclosure;
+    };
+    const Build builds[] = {
+        {{"SnackBar", "SnackBar"}, 60, 0, false, false},
+        {{"ViewPoint"}, 40, 3, false, true},
+        {{}, 0, -1, true, true},
+    };
+    snoCampaignDataBase campaigns;
+    campaigns.Load(kScenario, (Scratch().string() + "/").c_str());
+    ASSERT_EQ(campaigns.GetCampaignCount(), 3);
+    for (int c = 0; c < campaigns.GetCampaignCount(); ++c) {
+        const snoCampaign& campaign = *campaigns.GetCampaign(c);
+        const Build& build = builds[c];
+        ASSERT_FALSE(campaign.GetMissionList().empty()) << c;
+        const char* mission = campaign.GetMissionList()[0].GetText();
+        std::int32_t previousMoney = 0;
+        for (int difficulty = 0; difficulty < 3; ++difficulty) {
+            const std::string where =
+                std::string(campaign.GetFolder().GetText()) + mission + " difficulty " + std::to_string(difficulty);
+            NewPark();
+            spFinance& finance = m_pSim->GetPark()->GetFinance();
+            finance.Init(campaign.GetBudget(), campaign.GetSellBackFactor());
+            snoMission loaded(&m_Park, difficulty);
+            loaded.Load(campaign.GetFolder().GetText(), mission, true);
+            const std::int32_t money = finance.m_Balance;
+
+            std::int32_t cost = 0;
+            for (const char* name : build.buildings)
+                if (name) {
+                    ASSERT_NE(Building(name), nullptr) << name;
+                    cost += Building(name)->m_Price;
+                }
+            cost += build.roadCells / 4 * m_pDesign->m_General.m_FurtherValues[0];
+            for (int slot = 0; slot < snoMission::kObjectiveSlots; ++slot)
+                if (loaded.GetObjective(slot).IsDefined() && loaded.GetObjective(slot).GetKeywordId() == 0)
+                    cost += loaded.GetObjective(slot).GetA(); // treasury: money kept
+
+            // The dinosaurs bought, made in the park as the store sells them.
+            spDinosaurStore* store = m_pSim->GetStore();
+            std::vector<saDinosaur*> dinosaurs;
+            auto buy = [&](std::int32_t line) {
+                cost += store->GetEntry(line)->m_Price;
+                dinosaurs.push_back(m_pSim->NewDinosaur(store->GetEntry(line)->m_Genotype, 0));
+            };
+            // A campaign's store sells each line once.
+            store->SetUnlimitedStock(false);
+            if (build.cheapestDinosaurs < 0) {
+                for (std::int32_t lines = store->GetEntryCount(); lines > 0; --lines) {
+                    buy(0);
+                    store->RemoveEntry(0);
+                }
+            } else if (build.cheapestDinosaurs > 0) {
+                ASSERT_GT(store->GetEntryCount(), 0) << where;
+                std::int32_t cheapest = 0;
+                for (std::int32_t i = 1; i < store->GetEntryCount(); ++i)
+                    if (store->GetEntry(i)->m_Price < store->GetEntry(cheapest)->m_Price)
+                        cheapest = i;
+                for (std::int32_t i = 0; i < build.cheapestDinosaurs; ++i)
+                    buy(cheapest);
+            }
+            if (build.breed) {
+                ASSERT_GE(dinosaurs.size(), 2u) << where;
+                spLaboratory* lab = m_pSim->GetLaboratory();
+                ASSERT_TRUE(lab->IsReproductionAvailable()) << where;
+                lab->SetParents(dinosaurs[0], dinosaurs[1]);
+                lab->CombineParents();
+                cost += lab->GetModificationCost();
+                dinosaurs.push_back(m_pSim->NewDinosaur(lab->GetResultGenotype(), 0));
+            }
+            // The smallest square wooden enclosure that holds them all.
+            if (build.enclosure) {
+                stFence* fence = nullptr;
+                for (std::int32_t side = 8; side <= 128 && !fence; side += 4) {
+                    stFence* tried = AddFence(300, 300, 300 + side, 300 + side, "FenceWood");
+                    float space = 0.0f;
+                    for (saDinosaur* d : dinosaurs)
+                        space += tried->SpaceOf(d);
+                    if (space <= tried->m_Capacity)
+                        fence = tried;
+                    else
+                        m_pSim->GetPark()->RemoveFence(tried);
+                }
+                ASSERT_NE(fence, nullptr) << where;
+                for (saDinosaur* d : dinosaurs) {
+                    ASSERT_TRUE(fence->CanAccept(d)) << where;
+                    fence->AddDinosaur(d);
+                }
+                cost += ComputePerimeterCost(fence->GetX1(), fence->GetY1(), fence->GetX2(), fence->GetY2(),
+                                             Wall("FenceWood"));
+            }
+            std::printf("%s: money %d, cheapest win %d, margin %d\n", where.c_str(), money, cost, money - cost);
+            EXPECT_GE(money, cost) << where << ": the cheapest win costs more than the mission gives";
+            if (difficulty > 0) {
+                EXPECT_LE(money, previousMoney) << where << ": a harder mission gives more money";
+            }
+            previousMoney = money;
+
+            // What the build bought and bred meets the objectives on dinosaurs
+            // (keywords dyingdinos, genotypedinos, hybriddinos, ornateddinos,
+            // buyalldinos, prettystrangedino).
+            for (int slot = 0; slot < snoMission::kObjectiveSlots; ++slot) {
+                snoObjective objective = loaded.GetObjective(slot);
+                const std::int32_t id = objective.GetKeywordId();
+                if (!objective.IsDefined() || !(id == 2 || id == 4 || id == 6 || id == 22 || id == 29 || id == 31))
+                    continue;
+                EXPECT_EQ(objective.Evaluate(), 1) << where << " objective " << slot + 1;
+            }
         }
     }
 }
