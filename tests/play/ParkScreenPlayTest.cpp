@@ -246,26 +246,7 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
     }
     // Brought close with the zoom button (the billboard fades out with the
     // distance), its need billboard shows the energy bar's fill.
-    {
-        koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM");
-        ASSERT_NE(zoom, nullptr);
-        const int zx = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
-        const int zy = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
-        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-        m_Driver.MoveMouse(zx, zy);
-        port::win32::InjectMouseButton(window, 1, true, zx, zy);
-        for (int i = 0; i < 1500; ++i) {
-            ASSERT_TRUE(m_Driver.Step());
-            const kmVector3 eye = context.m_Camera.GetPosition();
-            const kmVector3 here = element->m_pWorldMatrix->GetPosition();
-            const float dx = eye.x - here.x, dy = eye.y - here.y, dz = eye.z - here.z;
-            if (dx * dx + dy * dy + dz * dz < 18.0f * 18.0f)
-                break;
-        }
-        port::win32::InjectMouseButton(window, 1, false, zx, zy);
-        m_Driver.MoveMouse(400, 120);
-        ASSERT_TRUE(m_Driver.Step(30));
-    }
+    ASSERT_TRUE(ZoomInUntilNear(*element, 18.0f));
     // The need billboard over it shows its health and energy fills.
     at = element->m_pWorldMatrix->GetPosition();
     ASSERT_TRUE(ProjectToPicture(context, at, px, py));

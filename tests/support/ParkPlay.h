@@ -11,12 +11,15 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "overlay_widget/koWidget.h"
 #include "support/ProgramDriver.h"
 
 class pvwParkInterface;
@@ -130,6 +133,36 @@ protected:
             last = eye;
         }
         return false;
+    }
+
+    // Holds the navigation's zoom button down until the camera's eye is
+    // within the distance of the element's position, then lets it go, moves
+    // the mouse off the view's middle and lets the view settle for 30
+    // frames. False when a frame fails, the button is missing or the camera
+    // never comes that near.
+    bool ZoomInUntilNear(const gscElement& element, float distance)
+    {
+        koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM");
+        if (!zoom || !element.m_pWorldMatrix)
+            return false;
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        const int zx = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
+        const int zy = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(zx, zy);
+        port::win32::InjectMouseButton(window, 1, true, zx, zy);
+        bool near = false;
+        for (int i = 0; i < 1500 && !near; ++i) {
+            if (!m_Driver.Step())
+                return false;
+            const kmVector3 eye = context.m_Camera.GetPosition();
+            const kmVector3 here = element.m_pWorldMatrix->GetPosition();
+            const float dx = eye.x - here.x, dy = eye.y - here.y, dz = eye.z - here.z;
+            near = dx * dx + dy * dy + dz * dz < distance * distance;
+        }
+        port::win32::InjectMouseButton(window, 1, false, zx, zy);
+        m_Driver.MoveMouse(400, 120);
+        return m_Driver.Step(30) && near;
     }
 
     papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
