@@ -339,12 +339,23 @@ TEST_F(DinosaurPlayTest, ATrikesHornsAndFrillAreDrawnOnItsHead)
     ASSERT_EQ(with.size(), without.size());
     // They show near their bones: drawn on the dinosaur, not somewhere
     // else in the world (a few lone pixels of the frame differ anyway).
-    int changed = 0, near = 0;
+    // They are coloured, not flat white: horns in bone, the frill in the
+    // dinosaur's tint, shaded lighter or darker.
+    const std::uint32_t tint = level->GetTint();
+    auto channel = [](std::uint32_t c, int shift) { return float((c >> shift) & 0xFF); };
+    int changed = 0, near = 0, white = 0, tinted = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            if (ColourDifference(with[std::size_t(y) * width + x], without[std::size_t(y) * width + x]) <= 30)
+            const std::uint32_t pixel = with[std::size_t(y) * width + x];
+            if (ColourDifference(pixel, without[std::size_t(y) * width + x]) <= 30)
                 continue;
             ++changed;
+            if (channel(pixel, 16) >= 245.0f && channel(pixel, 8) >= 245.0f && channel(pixel, 0) >= 245.0f)
+                ++white;
+            const float shade = channel(pixel, 8) / std::max(1.0f, channel(tint, 8));
+            if (std::fabs(channel(pixel, 16) - shade * channel(tint, 16)) +
+                    std::fabs(channel(pixel, 0) - shade * channel(tint, 0)) < 20.0f)
+                ++tinted;
             for (std::size_t i = 0; i < bonesX.size(); ++i)
                 if (std::hypot(float(x) - bonesX[i], float(y) - bonesY[i]) < 60.0f) {
                     ++near;
@@ -353,4 +364,7 @@ TEST_F(DinosaurPlayTest, ATrikesHornsAndFrillAreDrawnOnItsHead)
         }
     EXPECT_GT(near, 200) << "the adornments do not show at their bones";
     EXPECT_GT(near, changed * 9 / 10) << changed << " pixels changed, " << near << " of them near a bone";
+    EXPECT_LT(white, changed / 20) << white << " of " << changed << " adornment pixels are white";
+    EXPECT_GT(tinted, changed / 5) << tinted << " of " << changed << " adornment pixels take the tint " << std::hex
+                                   << tint;
 }

@@ -881,32 +881,228 @@ void BuildClip(const std::string& clip, const Family& f, const Species& referenc
 
 // ------------------------------------------------------------------ adornments
 
+// An adornment's mesh frame, as the skin table's matrix turns it onto its
+// attach bone: +y stands out of the body (up on the back), +z runs toward
+// the tail and +x to the dinosaur's right. Sizes are in the adornment's own
+// units (the skin table scales them by the part's size).
+struct AdornmentOut {
+    kgImportMesh& mesh;
+    bool tinted;
+    std::uint32_t Add(V3 p, V3 n)
+    {
+        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
+        n = Norm(n);
+        mesh.m_Normals.emplace_back(n.x, n.y, n.z);
+        mesh.m_Colors.push_back(0xFFFFFFFFu);
+        // The texture's shade by the normal: lighter where it looks up.
+        kgImportUV uv;
+        uv.u = tinted ? 0.75f : 0.25f;
+        uv.v = 0.5f - 0.45f * n.y;
+        mesh.m_TexCoords.push_back(uv);
+        return std::uint32_t(mesh.m_Positions.size() - 1);
+    }
+    // Counter-clockwise seen from outside; stored the engine's way round.
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        for (std::uint32_t i : {a, c, b})
+            mesh.m_Indices.push_back(i);
+        mesh.m_FaceMaterials.push_back(0);
+    }
+};
+
+// A round shape along a path: rings of six or eight sides (half widths
+// across x and across the path's other side), closed by a point or a flat
+// cap at either end. The normals are the rings' radial directions, so the
+// shape is lit smooth.
+struct LatheRing {
+    V3 centre;
+    float across, deep;
+};
+
+void AddLathe(const std::vector<LatheRing>& rings, int sides, const V3* start, const V3* end, AdornmentOut& out)
+{
+    const float* cosines = sides == 8 ? kCos8 : kCos6;
+    const float* sines = sides == 8 ? kSin8 : kSin6;
+    const std::size_t count = rings.size();
+    std::vector<std::uint32_t> first(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const V3 before = i > 0 ? rings[i - 1].centre : (start ? *start : rings[i].centre);
+        const V3 after = i + 1 < count ? rings[i + 1].centre : (end ? *end : rings[i].centre);
+        const V3 d = Norm(after - before);
+        V3 u = Cross(d, V3{0, 0, 1});
+        if (Len(u) < 1e-3f)
+            u = V3{1, 0, 0};
+        u = Norm(u);
+        const V3 v = Norm(Cross(u, d));
+        first[i] = std::uint32_t(out.mesh.m_Positions.size());
+        for (int k = 0; k < sides; ++k) {
+            const float c = cosines[k], sn = sines[k];
+            const V3 p = rings[i].centre + u * (rings[i].across * c) + v * (rings[i].deep * sn);
+            out.Add(p, u * (c * rings[i].deep) + v * (sn * rings[i].across));
+        }
+    }
+    const std::uint32_t n = std::uint32_t(sides);
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const std::uint32_t a = first[i] + k, b = first[i] + (k + 1) % n;
+            const std::uint32_t c = first[i + 1] + k, d = first[i + 1] + (k + 1) % n;
+            out.Triangle(a, c, b);
+            out.Triangle(b, c, d);
+        }
+    if (start) {
+        const std::uint32_t tip = out.Add(*start, *start - rings.front().centre);
+        for (std::uint32_t k = 0; k < n; ++k)
+            out.Triangle(tip, first[0] + k, first[0] + (k + 1) % n);
+    } else {
+        // A cap on the body's side, hidden in the skin.
+        for (std::uint32_t k = 1; k + 1 < n; ++k)
+            out.Triangle(first[0], first[0] + k, first[0] + k + 1);
+    }
+    if (end) {
+        const std::uint32_t tip = out.Add(*end, *end - rings.back().centre);
+        for (std::uint32_t k = 0; k < n; ++k)
+            out.Triangle(tip, first[count - 1] + (k + 1) % n, first[count - 1] + k);
+    }
+}
+
+// A flat shape of some thickness: an outline in a plane (a plate, a fin, a
+// frill), bulging a little at its middle. Each face is a fan from its
+// middle; the rim's normals lean out of the outline so the edge is lit round.
+void AddSlab(V3 middle, const std::vector<V3>& outline, V3 normal, float thickness, AdornmentOut& out)
+{
+    normal = Norm(normal);
+    const std::uint32_t n = std::uint32_t(outline.size());
+    const std::uint32_t front = out.Add(middle + normal * (thickness * 1.5f), normal);
+    const std::uint32_t back = out.Add(middle - normal * (thickness * 1.5f), normal * -1.0f);
+    const std::uint32_t ring = std::uint32_t(out.mesh.m_Positions.size());
+    for (const V3& p : outline) {
+        const V3 outward = Norm(p - middle);
+        out.Add(p + normal * thickness, normal + outward * 0.6f);
+        out.Add(p - normal * thickness, normal * -1.0f + outward * 0.6f);
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t a = ring + 2 * k, b = ring + 2 * ((k + 1) % n);
+        out.Triangle(front, b, a);
+        out.Triangle(back, a + 1, b + 1);
+        out.Triangle(a, b, a + 1);
+        out.Triangle(b, b + 1, a + 1);
+    }
+}
+
+// Cosines and sines of a half turn in eight steps, written out so the bytes
+// do not depend on the maths library.
+const float kHalfCos[9] = {1.0f, 0.923880f, 0.707107f, 0.382683f, 0.0f, -0.382683f, -0.707107f, -0.923880f, -1.0f};
+const float kHalfSin[9] = {0.0f, 0.382683f, 0.707107f, 0.923880f, 1.0f, 0.923880f, 0.707107f, 0.382683f, 0.0f};
+
+// An outline in the y-z plane (along the body), rounded on top: a plate or
+// a fin of a half length, a height, and a tip leaning toward the tail.
+std::vector<V3> RoundedOutline(float half, float height, float lean)
+{
+    std::vector<V3> outline;
+    for (int i = 0; i < 9; ++i) {
+        const float s = kHalfSin[i];
+        outline.push_back(V3{0, height * s, half * kHalfCos[i] + lean * s * s});
+    }
+    // The base, a little sunk in the skin.
+    outline.push_back(V3{0, -0.02f, -half * 0.7f});
+    outline.push_back(V3{0, -0.02f, half * 0.7f});
+    return outline;
+}
+
 const char* const kAdornments[] = {"horn", "frill", "plate", "spike", "osteoderm", "club", "crest"};
 
 void BuildAdornment(int kind, kgImportMesh& mesh)
 {
     mesh.Clear();
     mesh.m_Name.Assign(kAdornments[kind]);
+    // The mesh bank whitens every mesh's ambient colour, and draws a mesh
+    // without vertex colours unlit, in white: an adornment's colour is in
+    // its texture (adornment.tga, beside it), and it carries white vertex
+    // colours so that it is drawn lit, where the tint's substitute material
+    // colours it. Horns, spikes, plates, studs and clubs take the texture's
+    // bone half, the colour of the body's own horns and plates; frills and
+    // crests its white half, which the dinosaur's tint colours (the red
+    // specular marks them as tinted). The park lights with its ambient light
+    // only, so the texture also carries the shading: light on top, darker
+    // on the sides and below.
+    const bool tinted = kind == 1 || kind == 6;
+    mesh.m_bHasNormals = mesh.m_bHasColors = mesh.m_bHasTexCoords = true;
     kgImportMaterial material;
-    material.m_Ambient = 0xFFD8D0B0u;
-    material.m_Diffuse = 0xFFD8D0B0u;
-    // Frills and crests take the dinosaur's tint (the red specular marks it).
-    material.m_Specular = (kind == 1 || kind == 6) ? 0xFFFF0000u : 0xFF000000u;
+    material.m_Ambient = 0xFFFFFFFFu;
+    material.m_Diffuse = 0xFF000000u;
+    material.m_Specular = tinted ? 0xFFFF0000u : 0xFF000000u;
+    material.m_TextureName.Assign("adornment.tga");
     material.m_MaterialName.Assign("Adornment");
     mesh.m_Materials.push_back(material);
-    // A pyramid of four sides on a square base, 0.1 across, of a height by
-    // kind, standing on z = 0 (the adornment's matrix turns it onto its bone).
-    const float height = 0.06f + 0.03f * float(kind);
-    const float half = kind == 1 || kind == 2 ? 0.08f : 0.04f;
-    const V3 pts[5] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}, {0, 0, height}};
-    for (const V3& p : pts)
-        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
-    const std::uint32_t faces[6][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {0, 2, 1}, {0, 3, 2}};
-    for (const auto& f : faces) {
-        for (std::uint32_t i : f)
-            mesh.m_Indices.push_back(i);
-        mesh.m_FaceMaterials.push_back(0);
+    AdornmentOut out{mesh, tinted};
+    switch (kind) {
+    case 0: { // horn: a cone curving forward to its point
+        const V3 tip{0, 0.2f, -0.09f};
+        AddLathe({{{0, -0.01f, 0}, 0.035f, 0.035f},
+                  {{0, 0.05f, -0.006f}, 0.027f, 0.027f},
+                  {{0, 0.1f, -0.024f}, 0.019f, 0.019f},
+                  {{0, 0.15f, -0.052f}, 0.011f, 0.011f}},
+                 6, nullptr, &tip, out);
+        break;
     }
+    case 1: { // frill: a shield fanning up and to the sides, leaning back
+        std::vector<V3> outline;
+        for (int i = 0; i < 9; ++i) {
+            const float s = kHalfSin[i];
+            outline.push_back(V3{0.13f * kHalfCos[i], 0.12f * s - 0.01f, 0.07f * s});
+        }
+        outline.push_back(V3{-0.06f, -0.02f, -0.01f});
+        outline.push_back(V3{0.06f, -0.02f, -0.01f});
+        AddSlab(V3{0, 0.05f, 0.035f}, outline, V3{0, 0.5f, -0.9f}, 0.008f, out);
+        break;
+    }
+    case 2: // plate: a flat rounded plate standing along the back
+        AddSlab(V3{0, 0.05f, 0.0f}, RoundedOutline(0.055f, 0.14f, 0.02f), V3{1, 0, 0}, 0.007f, out);
+        break;
+    case 3: { // spike: a thin cone leaning toward the tail
+        const V3 tip{0, 0.17f, 0.05f};
+        AddLathe({{{0, -0.01f, 0}, 0.02f, 0.02f}, {{0, 0.07f, 0.015f}, 0.012f, 0.012f}}, 6, nullptr, &tip, out);
+        break;
+    }
+    case 4: { // osteoderm: a low stud
+        const V3 top{0, 0.035f, 0};
+        AddLathe({{{0, -0.01f, 0}, 0.05f, 0.045f}, {{0, 0.02f, 0}, 0.036f, 0.032f}}, 6, nullptr, &top, out);
+        break;
+    }
+    case 5: { // club: a knob, broader than high
+        const V3 bottom{0, -0.05f, 0}, top{0, 0.06f, 0};
+        AddLathe({{{0, -0.03f, 0}, 0.06f, 0.05f}, {{0, 0.005f, 0}, 0.085f, 0.07f}, {{0, 0.04f, 0}, 0.06f, 0.05f}}, 8,
+                 &bottom, &top, out);
+        break;
+    }
+    default: // crest: a thin fin along the head
+        AddSlab(V3{0, 0.025f, 0.0f}, RoundedOutline(0.09f, 0.07f, 0.03f), V3{1, 0, 0}, 0.005f, out);
+        break;
+    }
+}
+
+// The adornments' texture: 4 x 8 texels, 24 bits, top row first. The left
+// half is bone (the skins' bone strip), the right half white; down the rows
+// both darken from a light top (faces looking up) to the shade of faces
+// looking down.
+std::vector<std::uint8_t> AdornmentTexture()
+{
+    std::vector<std::uint8_t> t(18, 0);
+    t[2] = 2;     // uncompressed true colour
+    t[12] = 4;    // width
+    t[14] = 8;    // height
+    t[16] = 24;   // bits
+    t[17] = 0x20; // top-left origin
+    const int bone[3] = {184, 214, 224}; // blue, green, red
+    for (int row = 0; row < 8; ++row) {
+        const int percent = 104 - 6 * row;
+        for (int column = 0; column < 4; ++column)
+            for (int c = 0; c < 3; ++c) {
+                const int v = (column < 2 ? bone[c] : 255) * percent / 100;
+                t.push_back(std::uint8_t(v > 255 ? 255 : v));
+            }
+    }
+    return t;
 }
 
 // ------------------------------------------------------------------ marker
@@ -1048,6 +1244,8 @@ bool WriteDinosaurs(const std::filesystem::path& dataRoot)
         BuildAdornment(k, mesh);
         ok = WriteMeshList(kgMODEL_KIND_MESH, mesh, elements / (std::string(kAdornments[k]) + ".mesh")) && ok;
     }
+    const std::vector<std::uint8_t> texture = AdornmentTexture();
+    ok = ToolWriteFile(elements / "adornment.tga", texture.data(), texture.size()) && ok;
     kgImportMesh marker;
     BuildMarker(marker);
     ok = WriteMeshList(kgMODEL_KIND_MESH, marker, dataRoot / "graphics" / "focus" / "dino_marker.mesh") && ok;

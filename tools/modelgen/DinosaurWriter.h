@@ -7,7 +7,8 @@
 //   <root>/graphics/actors/dinos/<Model>/<Model>.skel, <Model>_lod{1,2,3}.skin
 //       and .mesh
 //   <root>/graphics/actors/dinos/animations/<Family>/<Family>_<Clip>.anim
-//   <root>/graphics/actors/elements_sup/<adornment>.mesh
+//   <root>/graphics/actors/elements_sup/<adornment>.mesh, and adornment.tga
+//       (their texture: bone and white halves, shaded down the rows)
 //   <root>/graphics/focus/dino_marker.mesh (the selection marker's ring)
 //   <root>/graphics/focus/building_marker.mesh (a selected building's frame)
 #pragma once
