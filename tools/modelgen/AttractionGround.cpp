@@ -7,6 +7,7 @@
 
 #include "../ToolFile.h"
 #include "../ToolNoise.h"
+#include "TgaPixels.h"
 
 namespace modelgen {
 namespace {
@@ -14,20 +15,7 @@ namespace {
 // An uncompressed 32-bit TGA, top-left origin, from a pixel function (ARGB).
 bool WriteImage(const std::filesystem::path& path, int w, int h, const std::function<std::uint32_t(int, int)>& pixel)
 {
-    std::vector<std::uint8_t> t(18, 0);
-    t[2] = 2;
-    t[12] = std::uint8_t(w);
-    t[13] = std::uint8_t(w >> 8);
-    t[14] = std::uint8_t(h);
-    t[15] = std::uint8_t(h >> 8);
-    t[16] = 32;
-    t[17] = 0x28;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = pixel(x, y);
-            for (int shift : {0, 8, 16, 24})
-                t.push_back(std::uint8_t(c >> shift));
-        }
+    const std::vector<std::uint8_t> t = TgaFromPixels(w, h, pixel);
     return ToolWriteFile(path, t.data(), t.size());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../ToolFile.h"
+#include "TgaPixels.h"
 #include "AttractionGround.h"
 #include "EngineScope.h"
 #include "ModelShapes.h"
@@ -25,19 +26,7 @@ enum Colour { WOOD, DARK_WOOD, METAL, CONCRETE, ARENA, WHITE, WIRE, CHARRED };
 // An uncompressed 32-bit TGA, top-left origin, from a pixel function (ARGB).
 std::vector<std::uint8_t> Image(int w, int h, const std::function<std::uint32_t(int, int)>& pixel)
 {
-    std::vector<std::uint8_t> t(18, 0);
-    t[2] = 2;
-    t[12] = std::uint8_t(w);
-    t[14] = std::uint8_t(h);
-    t[16] = 32;
-    t[17] = 0x28;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = pixel(x, y);
-            for (int shift : {0, 8, 16, 24})
-                t.push_back(std::uint8_t(c >> shift));
-        }
-    return t;
+    return TgaFromPixels(w, h, pixel);
 }
 
 bool WriteImage(const std::filesystem::path& path, int w, int h, const std::function<std::uint32_t(int, int)>& pixel)

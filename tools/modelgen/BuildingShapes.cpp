@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "TgaPixels.h"
+
 namespace modelgen {
 namespace {
 
@@ -938,21 +940,9 @@ float BuildingSignHeight(const BuildingShape& shape) { return RoofTop(shape); }
 
 std::vector<std::uint8_t> BuildingAtlas()
 {
-    std::vector<std::uint8_t> t(18, 0);
-    t[2] = 2;      // uncompressed true colour
-    t[12] = std::uint8_t(kAtlas & 0xFF); // width, low byte first
-    t[13] = std::uint8_t(kAtlas >> 8);
-    t[14] = std::uint8_t(kAtlas & 0xFF); // height
-    t[15] = std::uint8_t(kAtlas >> 8);
-    t[16] = 32;
-    t[17] = 0x28; // 8 alpha bits, top-left origin
-    for (int y = 0; y < kAtlas; ++y)
-        for (int x = 0; x < kAtlas; ++x) {
-            const std::uint32_t c = TiledTexel((y / kTile) * kColumns + x / kTile, x % kTile, y % kTile);
-            for (int shift : {0, 8, 16, 24})
-                t.push_back(std::uint8_t(c >> shift));
-        }
-    return t;
+    return TgaFromPixels(kAtlas, kAtlas, [](int x, int y) {
+        return TiledTexel((y / kTile) * kColumns + x / kTile, x % kTile, y % kTile);
+    });
 }
 
 void BuildBuildingMeshes(const BuildingShape& shape, const char* texture, kgImportMesh& body, kgImportMesh& roof,

@@ -8,6 +8,7 @@
 #include "EngineScope.h"
 #include "ModelShapes.h"
 #include "RecordNames.h"
+#include "TgaPixels.h"
 #include "EffectSequenceWriter.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
@@ -192,20 +193,7 @@ const Skin kSkins[] = {
 // A 4 x 1 uncompressed 32-bit targa, top row first.
 std::vector<std::uint8_t> Palette(const std::uint32_t colours[4])
 {
-    std::vector<std::uint8_t> t(18, 0);
-    t[2] = 2;   // uncompressed true colour
-    t[12] = 4;  // width
-    t[14] = 1;  // height
-    t[16] = 32; // bits
-    t[17] = 0x28; // 8 alpha bits, top-left origin
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t c = colours[i];
-        t.push_back(std::uint8_t(c));       // blue
-        t.push_back(std::uint8_t(c >> 8));  // green
-        t.push_back(std::uint8_t(c >> 16)); // red
-        t.push_back(std::uint8_t(c >> 24)); // alpha
-    }
-    return t;
+    return TgaFromPixels(4, 1, [&](int x, int) { return colours[x]; });
 }
 
 // ------------------------------------------------------------------ buildings
@@ -475,24 +463,15 @@ bool WriteParkModels(const std::filesystem::path& dataRoot)
     // The not-connected icon over a building no road reaches: a red ring
     // with a bar across, 32 x 32.
     {
-        std::vector<std::uint8_t> icon(18, 0);
-        icon[2] = 2;
-        icon[12] = 32;
-        icon[14] = 32;
-        icon[16] = 32;
-        icon[17] = 0x28;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const int dx = 2 * x - 31, dy = 2 * y - 31, r2 = dx * dx + dy * dy;
-                const bool ring = r2 <= 30 * 30 && r2 >= 22 * 22;
-                const bool bar = dx + dy >= -4 && dx + dy <= 4 && r2 <= 24 * 24;
-                const bool inside = r2 < 22 * 22;
-                const std::uint8_t a = ring || bar ? 255 : (inside ? 160 : 0);
-                const std::uint8_t red = ring || bar ? 220 : 255, green = ring || bar ? 30 : 255, blue = green;
-                for (std::uint8_t b : {blue, green, red, a})
-                    icon.push_back(b);
-            }
-        }
+        const std::vector<std::uint8_t> icon = TgaFromPixels(32, 32, [](int x, int y) {
+            const int dx = 2 * x - 31, dy = 2 * y - 31, r2 = dx * dx + dy * dy;
+            const bool ring = r2 <= 30 * 30 && r2 >= 22 * 22;
+            const bool bar = dx + dy >= -4 && dx + dy <= 4 && r2 <= 24 * 24;
+            const bool inside = r2 < 22 * 22;
+            const std::uint32_t a = ring || bar ? 255 : (inside ? 160 : 0);
+            const std::uint32_t red = ring || bar ? 220 : 255, green = ring || bar ? 30 : 255, blue = green;
+            return a << 24 | red << 16 | green << 8 | blue;
+        });
         ok = ToolWriteFile(dataRoot / "graphics" / "textures" / "actors" / "billboard" / "indics_not_connected.tga",
                            icon.data(), icon.size()) &&
              ok;
