@@ -285,7 +285,7 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_pDialogBackground = FindWidget("DIALOG_BACKGROUND");
     for (int i = 0; i < 7; ++i) {
         m_pCounters[i] = FindWidget(kCounterNames[i]);
-        m_pCounterShown[i] = nullptr; // a widget found afresh is given its text
+        m_CounterTexts[i][0] = '\0'; // no value is empty: a widget found afresh is given its text
     }
     m_pExitIcon = FindWidget("OPTIONS_MENU_EXIT_ICON");
     if (m_pExitIcon)
@@ -507,11 +507,10 @@ void pvwParkInterface::UpdateCounters()
     char text[sizeof m_CounterTexts[0]];
     auto set = [this, &text](int index) {
         koWidget* counter = m_pCounters[index];
-        if (!counter || (counter == m_pCounterShown[index] && std::strcmp(text, m_CounterTexts[index]) == 0))
+        if (!counter || std::strcmp(text, m_CounterTexts[index]) == 0)
             return;
         const krStringW wide = NarrowToWide(krString(text));
         counter->SetText(&wide);
-        m_pCounterShown[index] = counter;
         std::memcpy(m_CounterTexts[index], text, sizeof text);
     };
     std::snprintf(text, sizeof text, "%d", park->GetFinance().m_Balance);

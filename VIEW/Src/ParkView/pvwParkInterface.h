@@ -226,11 +226,10 @@ private:
     bvwCursorManager* m_pCursors = nullptr;
     bvwMessagePanel* m_pCampaignEnd = nullptr;
     koWidget* m_pCounters[7] = {};
-    // What each counter was last given, and the widget it went to: a
-    // counter's text is set again only when its value changed, so a frame
-    // in which nothing changed builds no string.
+    // What each counter was last given: a counter's text is set again only
+    // when its value changed, so a frame in which nothing changed builds no
+    // string. Emptied whenever the widgets are found afresh.
     char m_CounterTexts[7][24] = {};
-    koWidget* m_pCounterShown[7] = {};
     koWidget* m_pExitIcon = nullptr;
     pvwMissionTools m_Tools;
     pvwModalPanel m_Outcome;
