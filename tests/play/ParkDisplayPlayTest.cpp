@@ -32,6 +32,7 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "overlay_widget/koWidget.h"
 #include "support/FramePixels.h"
+#include "support/TextOnScreen.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "graph/kgHeightmap.h"
 #include "support/ParkPlay.h"
@@ -391,6 +392,20 @@ TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheC
                     changed += ColourDifference(open[i], neutral[i]) > 30;
                 }
             EXPECT_GT(changed * 10, total * 8) << changed << " of " << total << " pixels of " << tool.panel;
+            // Its buttons' labels read: light ink on the coloured buttons,
+            // not the black a label without a colour of its own inherits.
+            std::vector<koWidget*> pending{m_Driver.FindWidget(tool.panel)};
+            while (!pending.empty()) {
+                koWidget* widget = pending.back();
+                pending.pop_back();
+                if (!widget->IsVisible())
+                    continue; // nor anything inside it: another tab's page
+                for (krTreeNode* node : widget->GetChildren())
+                    pending.push_back(static_cast<koWidget*>(node));
+                if (widget->GetKind() == koKIND_BUTTON && widget->GetText() && !widget->GetText()->IsEmpty())
+                    EXPECT_GT(LightInkOf(m_Driver, widget->GetName().GetText()), 8)
+                        << widget->GetName().GetText() << " label does not read";
+            }
         }
         // Every HUD panel is still shown, and drawn as it was.
         for (int k = 0; k < 5; ++k) {

@@ -51,16 +51,17 @@ inline std::uint32_t PixelAt(const ProgramDriver& driver, int x, int y) { return
 struct PixelBox {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
 };
-// A margin leaves out the rectangle's edges; darkOnly counts only the pixels
-// dark in the first frame (the tool labels' ink, not a light text behind).
+// A margin leaves out the rectangle's edges; lightOnly counts only the pixels
+// light in the first frame (the tool labels' white ink, not a darker
+// picture's edge behind).
 inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const koWidget& w,
-                     PixelBox* box = nullptr, int margin = 0, bool darkOnly = false)
+                     PixelBox* box = nullptr, int margin = 0, bool lightOnly = false)
 {
     int changed = 0;
     for (int y = static_cast<int>(w.GetY()) + margin; y < static_cast<int>(w.GetY() + w.GetHeight()) - margin; ++y)
         for (int x = static_cast<int>(w.GetX()) + margin; x < static_cast<int>(w.GetX() + w.GetWidth()) - margin; ++x)
             if (ColourDifference(PixelAt(a, x, y), PixelAt(b, x, y)) > 60 &&
-                (!darkOnly || ColourDifference(PixelAt(a, x, y), 0) < 250)) {
+                (!lightOnly || ColourDifference(PixelAt(a, x, y), 0xFFFFFFu) < 250)) {
                 ++changed;
                 if (box) {
                     box->x0 = std::min(box->x0, x);
