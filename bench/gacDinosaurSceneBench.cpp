@@ -2,7 +2,8 @@
 // against the same view without them, both in one run on the off-screen SDL
 // window (the software rasteriser where no GPU is present):
 //  - port: the landscape, then 100 dinosaurs of the eight shipped species in
-//    a 10 x 10 grid before the camera, walking: every frame each animator
+//    a 10 x 10 grid before the camera, in the skins the park gives them
+//    (pattern, health-state overlay, adornments), walking: every frame each animator
 //    poses its skeleton from the walk and the engine skins and draws the
 //    chosen detail level, and the blob shadows go out in one batch;
 //  - baseline: the landscape alone (the same frame without the dinosaurs).
@@ -15,6 +16,9 @@
 // animation manager's update) and in their elements' transform and draw
 // (skinning and recording the draws; the GL runs them at the end of the
 // scene): the part of the cost that is the game's own code.
+// "draws", "texture changes" and "material changes" count, over one frame
+// after the timed ones, the draw calls the device gets, and those whose
+// stage-0 or stage-1 texture, or material, differs from the draw before.
 // TAVO_BENCH_FRAME=<file.ppm> writes the port's frame after the warm-up (the
 // same frame on every run: the walk advances by a fixed step a frame) and the
 // baseline's beside it (<file.ppm>.baseline.ppm), to compare a change's
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +45,14 @@
 #include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
 #include "ANIM/Src/AnimManager/anmAnimationManager.h"
 #include "BenchBaseline.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurSkinTable.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkRenderStateSet.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/d3d8/D3D8.h"
 #include "Port/win32/Win32Window.h"
 #include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -73,6 +80,26 @@ double CpuMs(clockid_t clock)
     timespec t{};
     clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// What one frame asks of the device.
+struct DrawCounts {
+    double draws = 0.0, textureChanges = 0.0, materialChanges = 0.0;
+    port::UINT textures[2] = {0u, 0u};
+    port::D3DMATERIAL8 material{};
+};
+
+void CountDraw(const port::d3d8::DrawRecord& record, void* user)
+{
+    auto& c = *static_cast<DrawCounts*>(user);
+    if (c.draws > 0.0 && (record.textures[0] != c.textures[0] || record.textures[1] != c.textures[1]))
+        c.textureChanges += 1.0;
+    if (c.draws > 0.0 && std::memcmp(record.material, &c.material, sizeof c.material) != 0)
+        c.materialChanges += 1.0;
+    c.draws += 1.0;
+    c.textures[0] = record.textures[0];
+    c.textures[1] = record.textures[1];
+    c.material = *record.material;
 }
 
 // The colour buffer being drawn, as a binary PPM, top row first.
@@ -127,6 +154,10 @@ void Run(benchmark::State& state, bool dinosaurs)
                 gscBlobShadows shadows;
                 std::vector<std::unique_ptr<saDinosaur>> sims;
                 std::vector<std::unique_ptr<gscDinosaurElement>> elements;
+                // Their skins as the park gives them: pattern, health-state
+                // overlay and the adornments of their phenotype.
+                gacDinosaurSkinTable skinTable(gacSkinTableFiles{}, &meshes);
+                std::vector<std::unique_ptr<gacDinosaurSkin>> skins;
                 std::size_t triangles = 0;
                 if (dinosaurs) {
                     for (int i = 0; i < kSide * kSide; ++i) {
@@ -146,7 +177,10 @@ void Run(benchmark::State& state, bool dinosaurs)
                         m.m_State = saMOTION_RUNNING;
                         m.m_CycleTime = 0.1f * float(i % 7);
                         auto element = std::make_unique<gscDinosaurElement>(sim.get(), &shadows, nullptr);
-                        animation.CreateDinosaurAnimator(element.get(), nullptr);
+                        auto skin = std::make_unique<gacDinosaurSkin>();
+                        skinTable.Apply(*sim, *skin);
+                        animation.CreateDinosaurAnimator(element.get(), skin.get());
+                        skins.push_back(std::move(skin));
                         sims.push_back(std::move(sim));
                         elements.push_back(std::move(element));
                     }
@@ -198,6 +232,13 @@ void Run(benchmark::State& state, bool dinosaurs)
                     frame();
                 const double frames = double(state.iterations() > 0 ? state.iterations() : 1);
                 state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
+                DrawCounts counts;
+                port::d3d8::SetDrawObserver(&CountDraw, &counts);
+                frame();
+                port::d3d8::SetDrawObserver(nullptr, nullptr);
+                state.counters["draws"] = counts.draws;
+                state.counters["texture changes"] = counts.textureChanges;
+                state.counters["material changes"] = counts.materialChanges;
                 state.counters["animation_ms"] = animationMs / frames;
                 state.counters["elements_ms"] = elementsMs / frames;
                 for (const auto& e : elements)

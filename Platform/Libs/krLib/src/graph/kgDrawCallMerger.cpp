@@ -54,6 +54,41 @@ bool Rigid(const kmMatrix& m)
     return true;
 }
 
+// The matrix that turns a normal as the device turns it under world matrix m
+// (row vectors): the inverse transpose of m's upper 3 x 3, which the device
+// takes of the whole model-view (the view's part stays with the device: the
+// inverse transpose of a product is the product of the two). A rigid matrix
+// is its own; false for a matrix that flattens space (its normals have no
+// direction to keep).
+bool NormalMatrix(const kmMatrix& m, float out[3][3])
+{
+    const float a[3][3] = {{m._11, m._12, m._13}, {m._21, m._22, m._23}, {m._31, m._32, m._33}};
+    if (Rigid(m)) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                out[r][c] = a[r][c];
+        return true;
+    }
+    // Cofactors of a: the inverse transpose is cofactor / determinant.
+    float cof[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[r][c] = a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1];
+        }
+    const float det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
+    float scale = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            scale = std::fmax(scale, std::fabs(a[r][c]));
+    if (!std::isfinite(det) || std::fabs(det) <= 1.0e-6f * scale * scale * scale)
+        return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[r][c] = cof[r][c] / det;
+    return true;
+}
+
 // Two materials the device cannot tell apart: the same one, or two with the
 // same colours and power (every mesh file brings its own, often alike).
 bool SameMaterial(const kgMaterialID& a, const kgMaterialID& b)
@@ -92,8 +127,10 @@ bool kgDrawCallMerger::IsMergeable(kgEngineDrawCallCtrl& calls, const kgEngineDr
             std::uint64_t(call.GetGeometry(2)) + primitives * 3 > vib->m_IndexCount)
             return false;
     }
-    // Normals are turned on the processor only by a rigid matrix.
-    if ((vb->m_Format & 0x10) && !Rigid(calls.GetWorldMatrix(call.GetWorldIndex())))
+    // Normals are turned on the processor only by a matrix that keeps space
+    // three-dimensional.
+    float normalMatrix[3][3];
+    if ((vb->m_Format & 0x10) && !NormalMatrix(calls.GetWorldMatrix(call.GetWorldIndex()), normalMatrix))
         return false;
     return true;
 }
@@ -142,7 +179,8 @@ void kgDrawCallMerger::Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCal
         if (m_Indices.size() < m_IndexCount + count)
             m_Indices.resize(m_IndexCount + count);
         const kmMatrix& w = calls.GetWorldMatrix(call.GetWorldIndex());
-        const bool normals = (vb->m_Format & 0x10) != 0;
+        float nm[3][3] = {};
+        const bool normals = (vb->m_Format & 0x10) != 0 && NormalMatrix(w, nm);
         const std::uint32_t normal = vb->m_OffsetNormal;
         std::uint8_t* o = m_Vertices.data() + std::size_t(base) * stride;
         const std::uint8_t* v = vertices + std::size_t(low) * stride;
@@ -157,9 +195,9 @@ void kgDrawCallMerger::Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCal
             if (normals) {
                 float n[3];
                 std::memcpy(n, v + normal, sizeof n);
-                const float m[3] = {n[0] * w._11 + n[1] * w._21 + n[2] * w._31,
-                                    n[0] * w._12 + n[1] * w._22 + n[2] * w._32,
-                                    n[0] * w._13 + n[1] * w._23 + n[2] * w._33};
+                const float m[3] = {n[0] * nm[0][0] + n[1] * nm[1][0] + n[2] * nm[2][0],
+                                    n[0] * nm[0][1] + n[1] * nm[1][1] + n[2] * nm[2][1],
+                                    n[0] * nm[0][2] + n[1] * nm[1][2] + n[2] * nm[2][2]};
                 std::memcpy(o + normal, m, sizeof m);
             }
         }

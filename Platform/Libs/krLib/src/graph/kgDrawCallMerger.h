@@ -13,9 +13,11 @@
 //
 // Only untransformed triangle lists are merged (from plain or 16-bit indexed
 // buffers), each call at most kMaxIndices vertices or indices, a run at most
-// 65,536 vertices; a call with normals only when its world matrix neither
-// scales nor shears (its normals are then turned as the device would turn
-// them). The memory is kept from frame to frame: nothing is allocated per
+// 65,536 vertices; a call with normals only when its world matrix does not
+// flatten space. Normals are turned as the device turns them: by the world
+// matrix when it neither scales nor shears, else by its inverse transpose (a
+// scaled adornment's normals keep the length the device would give them,
+// and the device's normalising, when on, still applies). The memory is kept from frame to frame: nothing is allocated per
 // frame once it has grown to the largest run.
 #pragma once
 #include <cstdint>

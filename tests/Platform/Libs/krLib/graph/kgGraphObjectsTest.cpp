@@ -422,8 +422,8 @@ TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRec
 // Calls that differ only in world matrix and geometry reach the device as
 // one draw, placed in the world on the processor: the picture is the one the
 // calls give replayed one by one. A material of other colours ends a run (one
-// of the same colours does not); calls with normals join one only while their
-// matrix neither scales nor shears.
+// of the same colours does not); calls with normals join one whatever their
+// matrix scales (the lit case below shows their normals turned right).
 TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
 {
     kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
@@ -469,9 +469,9 @@ TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
         {&plain, &one, -0.75f, -0.5f, 1.0f, 0.0f}, {&lit, &one, -0.25f, -0.5f, 1.0f, 1.5707964f},
         {&lit, &one, 0.25f, -0.5f, 1.0f, 0.0f},    {&lit, &one, 0.75f, -0.5f, 2.0f, 0.0f},
     };
-    // Runs: 0-2, 3, 4 (the next has another format), 5-6, 7 (scaled
-    // normals), and the plain buffer's two calls.
-    const int kDeviceDraws = 6;
+    // Runs: 0-2, 3, 4 (the next has another format), 5-7, and the plain
+    // buffer's two calls.
+    const int kDeviceDraws = 5;
     std::vector<std::int32_t> indices;
     for (const Call& c : recorded) {
         kmMatrix world;
@@ -547,6 +547,91 @@ TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
     for (const Call& c : recorded)
         EXPECT_NE(single[std::size_t((int(32.0f - c.y * 32.0f)) * 64 + int(32.0f + c.x * 32.0f))], 0u);
     // The next frame writes its merged calls from the buffers' start again.
+    calls->Reset();
+    set.ClearDrawList();
+}
+
+// Lit calls merged under scaling matrices light as they do one by one: the
+// processor turns their normals by the inverse transpose of the world
+// matrix, as the device does. A matrix that flattens space keeps its call
+// out of the run.
+TEST_F(kgGraphObjectsTest, MergedLitCallsUnderScalingMatricesLightAsSeparateOnes)
+{
+    kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
+    ASSERT_NE(calls, nullptr);
+    calls->Reset();
+    kgEngineState set;
+    ApplyLines(set, {"kgStateLight Yes", "kgStateColorVertex No", "kgStateZBuffer No", "kgStateTexture No",
+                     "kgStateCullMode Both", "kgStateFog No", "kgStateAlphaBlend No", "kgStateAlphaTest No"});
+    D3DMATRIX id{};
+    id._11 = id._22 = id._33 = id._44 = 1.0f;
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+    // A quad whose normals lean towards +x, so that scaling x turns them.
+    kgVertexIndexed quad;
+    ASSERT_TRUE(quad.Create(4, 6, 0, 0x11, kgINDEX16, kgPT_TRIANGLELIST));
+    const float xs[4] = {-0.125f, 0.125f, -0.125f, 0.125f}, ys[4] = {0.25f, 0.25f, -0.25f, -0.25f};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        quad.SetPosition(i, xs[i], ys[i], 0.5f);
+        quad.SetNormal(i, 0.6f, 0.0f, -0.8f);
+    }
+    const std::uint32_t order[6] = {0, 1, 2, 2, 1, 3};
+    for (std::uint32_t i = 0; i < 6; ++i)
+        quad.SetIndex(i, order[i]);
+    quad.Unlock();
+    kgMaterialID material(kgColor(255, 255, 255), kgColor(160, 160, 160));
+    kgLightID light;
+    light.CreatePoint();
+    light.SetColors(kgColor(0, 0, 0), kgColor(255, 255, 255), kgColor(0, 0, 0));
+    light.SetPosition(kmVector3(-3.0f, 0.0f, -2.0f));
+    light.SetRange(100.0f, 100.0f);
+    struct Scaled {
+        float x, sx, sy, sz;
+    } const recorded[] = {{-0.5f, 1.0f, 1.0f, 1.0f}, {0.0f, 2.0f, 0.5f, 1.0f}, {0.5f, 1.0f, 1.0f, 0.0f}};
+    std::vector<std::int32_t> indices;
+    for (const Scaled& c : recorded) {
+        kmMatrix world;
+        world._11 = c.sx;
+        world._22 = c.sy;
+        world._33 = c.sz;
+        world._41 = c.x + 0.0078125f;
+        world._42 = 0.0078125f;
+        kgEngineDrawCall* call = calls->GetCurrent();
+        call->SetWorldMatrix(world);
+        call->SetMaterial(material);
+        call->SetLight(light, true);
+        call->SetVIB(quad, 0, 4, 0, 2);
+        indices.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
+        calls->Next();
+    }
+    auto frame = [&] {
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    int draws = 0;
+    d3d8::SetDrawObserver([](const d3d8::DrawRecord&, void* user) { ++*static_cast<int*>(user); }, &draws);
+    Clear(0xFF000000);
+    set.ClearDrawList();
+    for (std::int32_t i : indices)
+        set.AddDrawCall(i);
+    set.Flush();
+    d3d8::SetDrawObserver(nullptr, nullptr);
+    EXPECT_EQ(draws, 2); // the first two as one, the flattened one alone
+    const std::vector<DWORD> merged = frame();
+    Clear(0xFF000000);
+    set.Apply();
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        calls->Render(indices[i], i == 0 ? -1 : indices[i - 1], 2);
+    const std::vector<DWORD> single = frame();
+    for (std::size_t i = 0; i < single.size(); ++i)
+        ASSERT_TRUE(Near(merged[i], single[i], 2)) << "pixel " << i % 64 << ", " << i / 64;
+    // The scaled quad is lit, neither dark nor at full light.
+    const DWORD centre = single[32 * 64 + 32];
+    EXPECT_GT(centre & 0xFF, 0x10u);
+    EXPECT_LT(centre & 0xFF, 0xF0u);
     calls->Reset();
     set.ClearDrawList();
 }
