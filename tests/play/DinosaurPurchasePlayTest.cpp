@@ -136,6 +136,32 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
     EXPECT_EQ(Text("DINO_ACHAT_SAVE_PRICE_SLOT"), std::to_string(price));
+    // The chosen line stands out from the next one, and its name, with the
+    // mouse still on it, reads on it as the next line's does.
+    {
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        const int left = static_cast<int>(list->GetX()) + 2;
+        const int right = static_cast<int>(list->GetX() + list->GetWidth()) - 16;
+        const int height = list->GetLineHeight();
+        const auto rowTop = [&](int line) { return static_cast<int>(list->GetY()) + 2 + line * height; };
+        const auto lightInk = [&](int line) {
+            int n = 0;
+            for (int y = rowTop(line); y < rowTop(line) + height - 3; ++y)
+                for (int x = left; x < right; ++x) {
+                    const std::uint32_t p = PixelAt(frame, x, y);
+                    n += ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) > 180 && (p & 0xFF) > 180;
+                }
+            return n;
+        };
+        const int middle = height / 2;
+        EXPECT_GT(ColourDifference(PixelAt(frame, right - 4, rowTop(0) + middle),
+                                   PixelAt(frame, right - 4, rowTop(1) + middle)),
+                  60)
+            << "the chosen line is not marked";
+        const int nextInk = lightInk(1);
+        EXPECT_GT(nextInk, 20) << "the next line's name";
+        EXPECT_GT(lightInk(0), nextInk / 2) << "the chosen line's name is hidden";
+    }
     // The turning preview of the entry replaces the placeholder; its gauges
     // show.
     EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible());
