@@ -166,6 +166,26 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     // show.
     EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible());
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_ATTRIBUTES_BEAUTY_GAUGE")->IsVisible());
+    // The dinosaur fills the portrait's box: the pixels it covers (against
+    // the same frame without it) span most of the box's width and all lie
+    // inside the box.
+    {
+        koWidget* render = m_Driver.FindWidget("DINO_ACHAT_SAVE_RENDER_VIEW");
+        const koWidget* box = m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF");
+        const std::vector<std::uint32_t> with = FrameOf(m_Driver);
+        render->Show(false);
+        ASSERT_TRUE(m_Driver.Step(1));
+        const std::vector<std::uint32_t> without = FrameOf(m_Driver);
+        render->Show(true);
+        ASSERT_TRUE(m_Driver.Step(1));
+        PixelBox drawn;
+        EXPECT_GT(ChangedIn(with, without, *render, &drawn), 0);
+        EXPECT_GT(drawn.x1 - drawn.x0, box->GetWidth() * 0.6f) << "the dinosaur is small in its box";
+        EXPECT_GE(drawn.x0, box->GetX());
+        EXPECT_GE(drawn.y0, box->GetY());
+        EXPECT_LT(drawn.x1, box->GetX() + box->GetWidth());
+        EXPECT_LT(drawn.y1, box->GetY() + box->GetHeight());
+    }
     // Each gauge has its attribute's name beside it and its value, whole,
     // light on the dark panel.
     for (const char* text : {"DINO_ACHAT_ATTRIBUTES_PERCEPTION_LABEL", "DINO_ACHAT_ATTRIBUTES_INTELLIGENCE_LABEL",
