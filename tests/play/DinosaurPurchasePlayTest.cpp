@@ -136,10 +136,56 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
     EXPECT_EQ(Text("DINO_ACHAT_SAVE_PRICE_SLOT"), std::to_string(price));
+    // The chosen line stands out from the next one, and its name, with the
+    // mouse still on it, reads on it as the next line's does.
+    {
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        const int left = static_cast<int>(list->GetX()) + 2;
+        const int right = static_cast<int>(list->GetX() + list->GetWidth()) - 16;
+        const int height = list->GetLineHeight();
+        const auto rowTop = [&](int line) { return static_cast<int>(list->GetY()) + 2 + line * height; };
+        const auto lightInk = [&](int line) {
+            int n = 0;
+            for (int y = rowTop(line); y < rowTop(line) + height - 3; ++y)
+                for (int x = left; x < right; ++x) {
+                    const std::uint32_t p = PixelAt(frame, x, y);
+                    n += ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) > 180 && (p & 0xFF) > 180;
+                }
+            return n;
+        };
+        const int middle = height / 2;
+        EXPECT_GT(ColourDifference(PixelAt(frame, right - 4, rowTop(0) + middle),
+                                   PixelAt(frame, right - 4, rowTop(1) + middle)),
+                  60)
+            << "the chosen line is not marked";
+        const int nextInk = lightInk(1);
+        EXPECT_GT(nextInk, 20) << "the next line's name";
+        EXPECT_GT(lightInk(0), nextInk / 2) << "the chosen line's name is hidden";
+    }
     // The turning preview of the entry replaces the placeholder; its gauges
     // show.
     EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible());
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_ATTRIBUTES_BEAUTY_GAUGE")->IsVisible());
+    // The dinosaur fills the portrait's box: the pixels it covers (against
+    // the same frame without it) span most of the box's width and all lie
+    // inside the box.
+    {
+        koWidget* render = m_Driver.FindWidget("DINO_ACHAT_SAVE_RENDER_VIEW");
+        const koWidget* box = m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF");
+        const std::vector<std::uint32_t> with = FrameOf(m_Driver);
+        render->Show(false);
+        ASSERT_TRUE(m_Driver.Step(1));
+        const std::vector<std::uint32_t> without = FrameOf(m_Driver);
+        render->Show(true);
+        ASSERT_TRUE(m_Driver.Step(1));
+        PixelBox drawn;
+        EXPECT_GT(ChangedIn(with, without, *render, &drawn), 0);
+        EXPECT_GT(drawn.x1 - drawn.x0, box->GetWidth() * 0.6f) << "the dinosaur is small in its box";
+        EXPECT_GE(drawn.x0, box->GetX());
+        EXPECT_GE(drawn.y0, box->GetY());
+        EXPECT_LT(drawn.x1, box->GetX() + box->GetWidth());
+        EXPECT_LT(drawn.y1, box->GetY() + box->GetHeight());
+    }
     // Each gauge has its attribute's name beside it and its value, whole,
     // light on the dark panel.
     for (const char* text : {"DINO_ACHAT_ATTRIBUTES_PERCEPTION_LABEL", "DINO_ACHAT_ATTRIBUTES_INTELLIGENCE_LABEL",

@@ -109,15 +109,21 @@ void koWidgetListBox::ReadProperties(krINI& d, const char* sectionName)
     const char* s = section.GetText();
     std::uint32_t colour = 0;
     const auto channel = [&colour](int shift) { return static_cast<int>((colour >> shift) & 0xFFu); };
+    // Each colour key acts only when the section has it: ReadColor answers
+    // true for a missing key too, and would then switch the separators and
+    // both mouse highlights on in the colour of the last key read (a list
+    // given only a chosen-line colour drew the cell under the mouse over the
+    // chosen line's name in that colour).
+    const auto readColour = [&](const char* key) { return d.FindValue(s, key) && ReadColor(d, s, key, colour); };
     if (d.FindValue(s, "LB_VSCROLL_WIDTH"))
         m_ScrollWidth = d.GetInt(s, "LB_VSCROLL_WIDTH", 0);
-    if (ReadColor(d, s, "LB_SELECTED_SEPARATOR_COLOR", colour))
+    if (readColour("LB_SELECTED_SEPARATOR_COLOR"))
         SetSeparatorColor(channel(16), channel(8), channel(0), channel(24));
-    if (ReadColor(d, s, "LB_SELECTED_LINE_COLOR", colour))
+    if (readColour("LB_SELECTED_LINE_COLOR"))
         SetSelectedLineColor(channel(16), channel(8), channel(0), channel(24));
-    if (ReadColor(d, s, "LB_HIGHLIGHT_LINE_COLOR", colour))
+    if (readColour("LB_HIGHLIGHT_LINE_COLOR"))
         SetHighlightLineColor(channel(16), channel(8), channel(0), channel(24));
-    if (ReadColor(d, s, "LB_HIGHLIGHT_CELL_COLOR", colour))
+    if (readColour("LB_HIGHLIGHT_CELL_COLOR"))
         SetHighlightCellColor(channel(16), channel(8), channel(0), channel(24));
     if (d.FindValue(s, "LB_LINE_HEIGHT")) {
         const std::int32_t height = d.GetInt(s, "LB_LINE_HEIGHT", 0);

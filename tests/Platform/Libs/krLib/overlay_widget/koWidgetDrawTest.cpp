@@ -5,11 +5,15 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 
 #include "Platform/Libs/krLib/graph/kgFrameTestSupport.h"
+#include "core/krINI.h"
 #include "graph/kgEngineStateCtrl.h"
 #include "koWidgetTestSupport.h"
+#include "overlay_widget/koFontCtrl.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetProgressBar.h"
 #include "overlay_widget/koWidgetRender.h"
@@ -31,6 +35,7 @@ protected:
         m_pEngine = std::make_unique<kgFrameEngine>();
         m_pEngine->CreateCtrls();
         m_pEngine->SetWindowRect(0, 0, kWidth, kHeight);
+        if (getenv("DBG16")) m_pEngine->SetRequest3D(0, "HAL", "HW", 16);
         ASSERT_TRUE(m_pEngine->Begin3DInit() && m_pEngine->Begin3D()) << std::hex << m_pEngine->GetErrorKind();
         m_pEngine->GetStateCtrl()->LoadDefaultStates(krString("data/states"));
         m_pEngine->SetBackgroundColor(kgColor(kBackground));
@@ -160,6 +165,63 @@ TEST_F(WidgetDrawTest, ListBoxDrawsItsVisibleLinesAndSelection)
     EXPECT_TRUE(Near(Pixel(20, 15), 0x0000FF));
     EXPECT_TRUE(Near(Pixel(20, 55), 0xFFFF00));
     EXPECT_TRUE(Near(Pixel(20, 5), 0x000000)) << "line 0 lies above the window";
+}
+
+// A list described with a chosen-line colour only, as the game's are: the
+// name on the chosen line stays readable with the mouse resting on it (the
+// click that chose it leaves it there), with the text cache and without.
+TEST_F(WidgetDrawTest, ChosenLineUnderTheMouseKeepsItsName)
+{
+    koFontCtrl* fonts = koOverlayWidgetInternalCtrl::GetFontCtrl();
+    ASSERT_NE(fonts, nullptr);
+    const int font = fonts->GetFont("data/fonte/Font.fnt", 256);
+    ASSERT_GT(fonts->GetFontByIndex(font)->GetGlyphCount(), 0);
+    const auto path = Scratch() / "list.ini";
+    {
+        std::ofstream out(path);
+        out << "[L]\nTYPE=LIST\nPARENT=ROOT\nX=10\nY=10\nWIDTH=120\nHEIGHT=60\nVISIBLE=1\nENABLE=1\n"
+               "LB_LINE_HEIGHT=20\nLB_SELECTED_LINE_COLOR=0 0 255 255\n";
+    }
+    krINI description;
+    ASSERT_TRUE(description.Load(path.string().c_str(), true));
+    ASSERT_TRUE(Manager().CreateWidget(description, "L"));
+    auto* list = static_cast<koWidgetListBox*>(Manager().FindWidget("L"));
+    ASSERT_NE(list, nullptr);
+    const krStringW name(u"MMMMMMMM");
+    for (int i = 0; i < 2; ++i) {
+        koWidget* cell = list->AddLine(koKIND_WIDGET)->GetCell(0);
+        cell->SetFont(font);
+        cell->SetTextColor(255, 255, 255, 255);
+        cell->SetText(&name);
+    }
+    // Pixels inside a line's rows (its first and last rows are shared with
+    // the neighbours') of the fill's blue, and of the text: light in every
+    // channel, over the black or the blue.
+    const auto count = [this](int top, bool text) {
+        int n = 0;
+        for (int y = top + 1; y < top + 19; ++y)
+            for (int x = 11; x < 120; ++x) {
+                const std::uint32_t p = Pixel(x, y);
+                n += text ? ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) > 0x80
+                          : Near(p, 0x0000FF);
+            }
+        return n;
+    };
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        m_pEngine->GetFontCtrl()->SetCacheOn(chosen == 0);
+        const int chosenTop = 11 + 20 * chosen, otherTop = 11 + 20 * (1 - chosen);
+        MoveTo(100, chosenTop + 10);
+        Click();
+        Manager().Update();
+        ASSERT_EQ(list->GetSelection(), chosen);
+        DrawFrame();
+        EXPECT_GT(count(chosenTop, false), 1000) << "the chosen line is filled";
+        EXPECT_EQ(count(otherTop, false), 0) << "the other line is not";
+        const int otherText = count(otherTop, true);
+        EXPECT_GT(otherText, 40) << "the other line's name";
+        EXPECT_EQ(count(chosenTop, true), otherText) << "the chosen line's name, whole";
+    }
 }
 
 kgViewPort g_SeenViewport;

@@ -238,12 +238,16 @@ TEST_F(ListBoxTest, DescriptionKeysAndRefusedValues)
     // LB_LINE_SEPARATOR 0 puts the separator under the first line only.
     EXPECT_EQ(list->GetListFlags() & (koWidgetListBox::kFirstSeparator | koWidgetListBox::kAllSeparators),
               koWidgetListBox::kFirstSeparator);
+    // A colour key the section lacks changes nothing: no highlight follows
+    // the mouse, in the colour of the last key that was there.
+    EXPECT_EQ(list->GetListFlags() & (koWidgetListBox::kHighlightLine | koWidgetListBox::kHighlightCell), 0u);
 
     ASSERT_TRUE(Manager().CreateWidget(d, "BAD"));
     auto* bad = static_cast<koWidgetListBox*>(Find("BAD"));
     EXPECT_EQ(Warnings().size(), 2u);
     EXPECT_EQ(bad->GetLineHeight(), -1);
     EXPECT_EQ(bad->GetColumnCount(), 1);
+    EXPECT_EQ(bad->GetListFlags(), 0u) << "no colour key, no separator and no highlight";
     // Without a line height nothing is visible, clicks select nothing and
     // the frame runs.
     Fill(bad, 3);
