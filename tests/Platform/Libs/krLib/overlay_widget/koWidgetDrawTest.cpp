@@ -35,7 +35,6 @@ protected:
         m_pEngine = std::make_unique<kgFrameEngine>();
         m_pEngine->CreateCtrls();
         m_pEngine->SetWindowRect(0, 0, kWidth, kHeight);
-        if (getenv("DBG16")) m_pEngine->SetRequest3D(0, "HAL", "HW", 16);
         ASSERT_TRUE(m_pEngine->Begin3DInit() && m_pEngine->Begin3D()) << std::hex << m_pEngine->GetErrorKind();
         m_pEngine->GetStateCtrl()->LoadDefaultStates(krString("data/states"));
         m_pEngine->SetBackgroundColor(kgColor(kBackground));
