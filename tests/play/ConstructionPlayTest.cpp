@@ -60,7 +60,7 @@ protected:
     void MoveTo(float wx, float wy)
     {
         int x = -1, y = -1;
-        ASSERT_TRUE(PixelOf(wx, wy, x, y));
+        ASSERT_TRUE(PixelOnScreen(wx, wy, x, y, 0.45f));
         m_Driver.MoveMouse(x, y);
         ASSERT_TRUE(m_Driver.Step(2));
     }

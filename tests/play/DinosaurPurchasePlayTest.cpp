@@ -31,6 +31,7 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
@@ -83,8 +84,8 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     // An enclosure around the ground under the middle of the view.
     float ground[3];
     ASSERT_TRUE(scene->Pick(400, 300, ground));
-    const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35, y1 = static_cast<std::int32_t>(ground[1]) - 35;
-    const std::int32_t x2 = x1 + 70, y2 = y1 + 70;
+    const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 20, y1 = static_cast<std::int32_t>(ground[1]) - 20;
+    const std::int32_t x2 = x1 + 40, y2 = y1 + 40;
     trsFence* fence = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), x1, y1, x2, y2);
     ASSERT_NE(fence, nullptr);
     ASSERT_TRUE(m_Driver.Step(3));
@@ -106,7 +107,7 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
                     insideX = x;
                     insideY = y;
                 }
-                if (outsideX < 0 && d > 80.0f) {
+                if (outsideX < 0 && d > 45.0f) {
                     outsideX = x;
                     outsideY = y;
                 }
@@ -304,24 +305,19 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     EXPECT_LE(now[1], static_cast<float>(y2));
     ASSERT_TRUE(m_Driver.Step(2));
 
-    // Moved to a second enclosure: the transfer starts at the click, the
-    // state goes back to NEUTRAL, and the dinosaur ends in the new one.
-    float second[2] = {0.0f, 0.0f};
-    bool found = false;
-    for (int y = 100; y < 520 && !found; y += 20)
-        for (int x = 180; x < 700 && !found; x += 20) {
-            float p[3];
-            const float d = scene->Pick(x, y, p) ? std::hypot(p[0] - cx, p[1] - cy) : 0.0f;
-            if (d > 95.0f && d < 150.0f) {
-                second[0] = p[0];
-                second[1] = p[1];
-                found = true;
-            }
-        }
-    ASSERT_TRUE(found) << "no room in view for a second enclosure";
+    // Moved to a second enclosure, 70 units to the left of the first on the
+    // screen, out of the view: the transfer starts at the click, the state
+    // goes back to NEUTRAL, and the dinosaur ends in the new one.
+    float middle[3], left[3];
+    ASSERT_TRUE(scene->Pick(400, 300, middle));
+    ASSERT_TRUE(scene->Pick(240, 300, left));
+    const float leftward = std::hypot(left[0] - middle[0], left[1] - middle[1]);
+    ASSERT_GT(leftward, 0.0f);
+    const float second[2] = {cx + 70.0f * (left[0] - middle[0]) / leftward,
+                             cy + 70.0f * (left[1] - middle[1]) / leftward};
     const std::int32_t sx = static_cast<std::int32_t>(second[0]), sy = static_cast<std::int32_t>(second[1]);
-    trsFence* other = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), sx - 25, sy - 25,
-                                         sx + 25, sy + 25);
+    trsFence* other = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), sx - 20, sy - 20,
+                                         sx + 20, sy + 20);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(m_Driver.Step(3));
     pvwParkContext& context = Screen()->GetParkContext();
@@ -343,6 +339,9 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
     EXPECT_FALSE(enclosures.IsInTransfer(bought->GetDinosaur()));
+    // The view brought over the second one, as a click on the map does.
+    Screen()->GetRenderView()->GoTo(second[0], second[1]);
+    ASSERT_TRUE(StepUntilTheCameraRests());
     ASSERT_TRUE(findPoints(second[0], second[1])) << "the second enclosure is not in view";
     m_Driver.MoveMouse(insideX, insideY);
     ASSERT_TRUE(m_Driver.Step(1));

@@ -238,8 +238,20 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
         EXPECT_GE(near[0], 20) << "the restaurant's roof does not show its texture's colour";
         EXPECT_GE(near[1], 20) << "the restaurant's walls do not show their texture's colour";
     }
-    // The people show too, drawn where they stand.
-    ASSERT_TRUE(ProjectToPicture(context, employee->m_pWorldMatrix->GetPosition(), px, py));
+    // The people show too, drawn where they stand: the pixels they change
+    // gather around the middle of their places on the picture.
+    {
+        float mx = 0.0f, my = 0.0f;
+        for (gscElement* e : people) {
+            kmVector3 at = e->m_pWorldMatrix->GetPosition();
+            at.z += 0.9f; // the middle of a body
+            ASSERT_TRUE(ProjectToPicture(context, at, px, py));
+            mx += px / float(people.size());
+            my += py / float(people.size());
+        }
+        px = mx;
+        py = my;
+    }
     sx = px;
     sy = py;
     ASSERT_TRUE(ChangedCentre(people, sx, sy, changed));

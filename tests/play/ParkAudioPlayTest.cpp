@@ -22,6 +22,8 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "support/ParkPlay.h"
 
@@ -88,11 +90,14 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     EXPECT_GE(StepUntilStarted("dinoEat", 900, order(27)), 0) << "no chewing heard";
     EXPECT_GE(StepUntilStarted("dinoRoar", 900, order(25)), 0) << "no roar heard";
 
-    // A show beside it is announced: its first cue sounds.
+    // A show beside it, the view brought over it (as a click on the map
+    // does: a show is heard only near the listener, the camera), is
+    // announced: its first cue sounds.
     trsShow* show = world->CreateShow(0, cx + 50, cy - 30, cx + 110, cy + 30);
     ASSERT_NE(show, nullptr);
     ASSERT_NE(show->GetAttractionSound(), nullptr) << "the show got no sound object";
-    ASSERT_TRUE(m_Driver.Step(2));
+    ParkInterface()->GetRenderView()->GoTo(static_cast<float>(cx + 80), static_cast<float>(cy));
+    ASSERT_TRUE(StepUntilTheCameraRests());
     audio->TakeStarted();
     show->GetShow()->AnnounceImminent();
     EXPECT_GE(StepUntilStarted("crowd_murmur", 5), 0) << "the show's start was not heard";

@@ -10,6 +10,7 @@
 // The tour only looks; the play tests check what the pictures should show.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,18 +146,25 @@ protected:
         m_Driver.Step(2);
     }
 
-    // A wooden enclosure around the ground under the middle of the view,
-    // with the store's first two species in it; the first dinosaur.
+    // A wooden enclosure of 40 units beside the entrance road that runs
+    // through the middle of the view (to its left on the screen, so that it
+    // fits the view), with the store's first two species in it; the first
+    // dinosaur.
     trsDinosaur* FillAnEnclosure()
     {
         pwdWorldManager* world = Park()->GetWorld();
         spDinosaurStore* store = Park()->GetSimulation()->GetStore();
-        float ground[3];
-        if (!Park()->GetParkScene()->Pick(400, 300, ground) || store->GetEntryCount() < 2)
+        float ground[3], left[3];
+        if (!Park()->GetParkScene()->Pick(400, 300, ground) || !Park()->GetParkScene()->Pick(240, 300, left) ||
+            store->GetEntryCount() < 2)
             return nullptr;
-        const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35;
-        const std::int32_t y1 = static_cast<std::int32_t>(ground[1]) - 35;
-        trsFence* fence = world->CreateFence(0, x1, y1, x1 + 70, y1 + 70);
+        const float dx = left[0] - ground[0], dy = left[1] - ground[1];
+        const float d = std::hypot(dx, dy);
+        if (d <= 0.0f)
+            return nullptr;
+        const std::int32_t x1 = static_cast<std::int32_t>(ground[0] + 26.0f * dx / d) - 20;
+        const std::int32_t y1 = static_cast<std::int32_t>(ground[1] + 26.0f * dy / d) - 20;
+        trsFence* fence = world->CreateFence(0, x1, y1, x1 + 40, y1 + 40);
         if (!fence)
             return nullptr;
         trsDinosaur* first = nullptr;
@@ -165,7 +173,7 @@ protected:
             if (!dinosaur)
                 return nullptr;
             saDinosaur* simulated = dinosaur->GetDinosaur();
-            float position[2] = {static_cast<float>(x1 + 20 + 30 * i), static_cast<float>(y1 + 35)};
+            float position[2] = {static_cast<float>(x1 + 12 + 16 * i), static_cast<float>(y1 + 20)};
             float heading[2] = {1.0f, 0.0f};
             if (fence->GetFence()->FindPlacement(simulated, position, heading, true)) {
                 fence->GetFence()->AddDinosaur(simulated);

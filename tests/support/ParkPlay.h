@@ -114,11 +114,13 @@ protected:
     }
 
     // Frames stepped until the park camera has finished the glide to the
-    // park's entrance it makes when a game opens (about fifty frames; the
+    // park's entrance it makes when a game opens (about sixty frames; the
     // game clock's pause does not stop it): a test that compares pictures a
     // few frames apart starts after it, since while the camera eases in the
-    // ground's texels shift on the screen between frames. False when it
-    // never comes to rest.
+    // ground's texels shift on the screen between frames. It rests when the
+    // eye moves less than a hundred-thousandth of a unit in a frame: from
+    // the near opening view a thousandth still shifts a texel's edge by a
+    // pixel here and there. False when it never comes to rest.
     bool StepUntilTheCameraRests()
     {
         const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
@@ -128,7 +130,7 @@ protected:
                 return false;
             const kmVector3 eye = context.m_Camera.GetPosition();
             const kmVector3 moved(eye.x - last.x, eye.y - last.y, eye.z - last.z);
-            if (moved.Dot(moved) < 1.0e-6f)
+            if (moved.Dot(moved) < 1.0e-10f)
                 return true;
             last = eye;
         }

@@ -152,11 +152,22 @@ protected:
         ASSERT_TRUE(m_Driver.Step(60));
     }
 
+    // The uncovered view pixel over the world point, the camera first
+    // brought over it when it is not on the screen (as a player scrolls to
+    // a place before pointing at it); false when it is not found even then.
+    bool PixelOnScreen(float wx, float wy, int& px, int& py, float tolerance)
+    {
+        if (PixelOf(wx, wy, px, py, tolerance))
+            return true;
+        LookAt(wx, wy);
+        return PixelOf(wx, wy, px, py, tolerance);
+    }
+
     // Moves over the world point, lets the state follow, clicks it.
     void ClickAt(float wx, float wy, float tolerance = 0.45f)
     {
         int x = -1, y = -1;
-        ASSERT_TRUE(PixelOf(wx, wy, x, y, tolerance)) << "no view pixel over " << wx << "," << wy;
+        ASSERT_TRUE(PixelOnScreen(wx, wy, x, y, tolerance)) << "no view pixel over " << wx << "," << wy;
         m_Driver.MoveMouse(x, y);
         ASSERT_TRUE(m_Driver.Step(2));
         m_Driver.Click(x, y);
@@ -165,7 +176,7 @@ protected:
     void RightClickAt(float wx, float wy)
     {
         int x = -1, y = -1;
-        ASSERT_TRUE(PixelOf(wx, wy, x, y, 4.0f));
+        ASSERT_TRUE(PixelOnScreen(wx, wy, x, y, 4.0f));
         const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
         m_Driver.MoveMouse(x, y);
         ASSERT_TRUE(m_Driver.Step(1));

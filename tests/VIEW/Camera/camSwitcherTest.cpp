@@ -401,11 +401,20 @@ TEST_F(CameraTest, TheTuningFileGivesEveryValueAndWhatIsMissingReadsAsZero)
     still.Update(0.5f);
     EXPECT_FLOAT_EQ(still.GetLookAtSmoother().m_Goal[0], before);
     EXPECT_FLOAT_EQ(still.GetZoom(), 0.1f);
-    // The game's own file holds the tuning values the camera starts from.
+    // The game's own file gives every value (a key missing would read as 0
+    // and stop a part of the camera), and the far ends lie beyond the near.
     camSettings game;
     ASSERT_TRUE(game.Load(camSETTINGS_FILE));
-    const camSettings defaults;
-    EXPECT_EQ(std::memcmp(&game, &defaults, sizeof game), 0);
+    const float values[] = {game.m_MoveSpeedMin,     game.m_MoveSpeedMax,      game.m_ProgressSpeedMin,
+                            game.m_ProgressSpeedMax, game.m_RotationSpeedMin,  game.m_RotationSpeedMax,
+                            game.m_ElevationMin,     game.m_ElevationMax,      game.m_DistanceMin,
+                            game.m_DistanceMax,      game.m_TargetHardnessMin, game.m_TargetHardnessMax,
+                            game.m_PositionHardnessMin, game.m_PositionHardnessMax};
+    for (float v : values)
+        EXPECT_GT(v, 0.0f);
+    EXPECT_GT(game.m_ElevationMax, game.m_ElevationMin);
+    EXPECT_GT(game.m_DistanceMax, game.m_DistanceMin);
+    EXPECT_GT(game.m_MoveSpeedMax, game.m_MoveSpeedMin);
 }
 
 TEST_F(CameraTest, TheSavedRecordLoadsBackAndADamagedOneIsRefusedWithTheCameraKept)

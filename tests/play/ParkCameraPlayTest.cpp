@@ -1,0 +1,189 @@
+// The park camera as a player meets it in a free game: from the view a game
+// opens with, a dinosaur near the middle of the screen and the entrance gate
+// are drawn large enough to be read without zooming in, and the view zoomed
+// out as far as it goes still shows a large part of the island.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "Port/win32/Win32Input.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saPhenotype.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "VIEW/Src/Camera/camManager.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "support/FramePixels.h"
+#include "support/ParkPlay.h"
+
+namespace {
+
+class ParkCameraPlayTest : public ParkPlayFixture {
+protected:
+    gpkParkScene* Scene() const { return Park()->GetParkScene(); }
+    const gscGraphicContext& Context() const { return *Scene()->GetGraphicContext(); }
+
+    struct Box {
+        int x0, y0, x1, y1;
+        int Width() const { return x1 - x0 + 1; }
+        int Height() const { return y1 - y0 + 1; }
+    };
+
+    // The picture rectangle of a world cube of the half side around the
+    // point, clipped to the picture.
+    Box Around(const kmVector3& at, float half) const
+    {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int c = 0; c < 8; ++c) {
+            const kmVector3 corner(at.x + ((c & 1) ? half : -half), at.y + ((c & 2) ? half : -half),
+                                   at.z + ((c & 4) ? half : -half));
+            float x = 0.0f, y = 0.0f;
+            EXPECT_TRUE(ProjectToPicture(Context(), corner, x, y));
+            x0 = std::min(x0, x), y0 = std::min(y0, y);
+            x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        return {std::max(0, int(x0)), std::max(0, int(y0)), std::min(799, int(x1)), std::min(599, int(y1))};
+    }
+
+    // The extent of what the element draws (its shadow left out) within the
+    // search rectangle: the pixels that change when it is switched on. The
+    // rectangle keeps out a fence post far off whose pixel may flicker
+    // between two frames. Width -1 when nothing changed.
+    Box DrawnExtent(gscElement& element, const Box& search)
+    {
+        Scene()->GetGraphicContext()->m_bShadows = false;
+        element.m_bEnabled = false;
+        EXPECT_TRUE(m_Driver.Step(2));
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
+        element.m_bEnabled = true;
+        EXPECT_TRUE(m_Driver.Step(2));
+        const std::vector<std::uint32_t> drawn = m_Driver.ReadFrame(width, height);
+        Scene()->GetGraphicContext()->m_bShadows = true;
+        Box box{width, height, -2, -2};
+        if (drawn.size() != bare.size() || static_cast<int>(drawn.size()) != width * height)
+            return box;
+        for (int y = search.y0; y <= search.y1 && y < height; ++y)
+            for (int x = search.x0; x <= search.x1 && x < width; ++x)
+                if (ColourDifference(drawn[std::size_t(y) * width + x], bare[std::size_t(y) * width + x]) > 60) {
+                    box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                    box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+                }
+        return box;
+    }
+
+    // Holds a navigation button down until the camera's zoom reaches the
+    // value, then lets it go and steps until the view has settled.
+    bool HoldUntilZoom(const char* button, float zoom)
+    {
+        koWidget* w = m_Driver.FindWidget(button);
+        if (!w)
+            return false;
+        const int x = static_cast<int>(w->GetX() + w->GetWidth() / 2.0f);
+        const int y = static_cast<int>(w->GetY() + w->GetHeight() / 2.0f);
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        camManager& camera = ParkInterface()->GetCameraManager();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        bool reached = false;
+        for (int i = 0; i < 3000 && !reached; ++i) {
+            if (!m_Driver.Step())
+                return false;
+            reached = std::fabs(camera.GetRecord().m_Zoom - zoom) < 1e-4f;
+        }
+        port::win32::InjectMouseButton(window, 1, false, x, y);
+        m_Driver.MoveMouse(400, 120);
+        // The far view eases in softly; near enough when the eye moves
+        // less than a hundredth of a unit in a frame.
+        kmVector3 last = Context().m_Camera.GetPosition();
+        for (int i = 0; i < 1000 && reached; ++i) {
+            if (!m_Driver.Step())
+                return false;
+            const kmVector3 eye = Context().m_Camera.GetPosition();
+            const kmVector3 moved(eye.x - last.x, eye.y - last.y, eye.z - last.z);
+            if (moved.Dot(moved) < 1.0e-4f)
+                return true;
+            last = eye;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ParkCameraPlayTest, TheOpeningViewShowsADinosaurAndTheGateLargeAndTheFarthestMuchOfTheIsland)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    Clock()->Pause();
+
+    // The entrance gate the free game starts with, at the far end of its
+    // road: its towers and arch stand out across the road.
+    trsBuilding* gate = nullptr;
+    for (trsBuilding* b : Park()->GetWorld()->GetBuildings())
+        if (b->GetBuilding() && b->GetBuilding()->GetCategory() == 10)
+            gate = b;
+    ASSERT_NE(gate, nullptr) << "the free game has no entrance";
+    gscElement* gateElement = gscElement::Of(gate->GetSceneElement());
+    ASSERT_TRUE(gateElement && gateElement->m_pWorldMatrix);
+    const Box gateDrawn = DrawnExtent(*gateElement, Around(gateElement->m_pWorldMatrix->GetPosition(), 8.0f));
+    ASSERT_GT(gateDrawn.Width(), 0) << "the entrance is not drawn";
+    EXPECT_GE(gateDrawn.Width(), 40) << "the entrance is a speck at the end of its road (" << gateDrawn.Width()
+                                     << " x " << gateDrawn.Height() << " pixels)";
+
+    // A Trike held still under the middle of the view, standing across it,
+    // in an enclosure.
+    float ground[3];
+    ASSERT_TRUE(Scene()->Pick(400, 300, ground));
+    const std::int32_t cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
+    ASSERT_NE(Park()->GetWorld()->CreateFence(0, cx - 24, cy - 24, cx + 24, cy + 24), nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    trsDinosaur* trike = Park()->GetWorld()->CreateDinosaur(genotype);
+    ASSERT_TRUE(trike && trike->GetDinosaur());
+    const kmVector3 eye = Context().m_Camera.GetPosition();
+    const float away[2] = {float(cx) - eye.x, float(cy) - eye.y};
+    const float across = std::hypot(away[0], away[1]);
+    ASSERT_GT(across, 0.0f);
+    const float heading[2] = {-away[1] / across, away[0] / across};
+    trike->GetDinosaur()->SetCell(cx, cy, heading);
+    Clock()->Resume();
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    m_Driver.MoveMouse(60, 120);
+    ASSERT_TRUE(StepUntilTheCameraRests());
+
+    // Its length on the screen, looked for around the box of its design
+    // length where it stands: about a hundred pixels of the 800, a beast a
+    // player reads at a glance (from the old view it was a fifty-pixel
+    // sliver).
+    gscElement* element = gscElement::Of(trike->GetSceneElement());
+    ASSERT_TRUE(element && element->m_pWorldMatrix);
+    const float length = float(trike->GetDinosaur()->GetPhenotype().m_Length) * 0.01f;
+    ASSERT_GT(length, 5.0f);
+    const Box trikeDrawn = DrawnExtent(*element, Around(element->m_pWorldMatrix->GetPosition(), length));
+    ASSERT_GT(trikeDrawn.Width(), 0) << "the Trike is not drawn";
+    const std::string size = std::to_string(trikeDrawn.Width()) + " x " + std::to_string(trikeDrawn.Height()) +
+                             " pixels for " + std::to_string(length) + " units";
+    EXPECT_GE(trikeDrawn.Width(), 80) << "the Trike is small from the opening view: " << size;
+    EXPECT_LE(trikeDrawn.Width(), 130) << "the opening view is so near it shows little of the park: " << size;
+
+    // Zoomed out all the way: the ground seen across the middle of the view
+    // spans a good half of the island's 1024 units, and the top of the view
+    // reaches far beyond its middle.
+    ASSERT_TRUE(HoldUntilZoom("NAVIGATION_DEZOOM", 1.0f)) << "the zoom never reached its farthest";
+    float left[3], right[3], middle[3], top[3];
+    ASSERT_TRUE(Scene()->Pick(4, 300, left));
+    ASSERT_TRUE(Scene()->Pick(796, 300, right));
+    ASSERT_TRUE(Scene()->Pick(400, 300, middle));
+    ASSERT_TRUE(Scene()->Pick(400, 40, top));
+    EXPECT_GT(std::hypot(right[0] - left[0], right[1] - left[1]), 400.0f);
+    EXPECT_GT(std::hypot(top[0] - middle[0], top[1] - middle[1]), 200.0f);
+}
