@@ -402,9 +402,10 @@ TEST_F(ParkDisplayPlayTest, TheHudStaysDrawnInFrontOfTheViewWhileTheStoreAndTheC
                     continue; // nor anything inside it: another tab's page
                 for (krTreeNode* node : widget->GetChildren())
                     pending.push_back(static_cast<koWidget*>(node));
-                if (widget->GetKind() == koKIND_BUTTON && widget->GetText() && !widget->GetText()->IsEmpty())
+                if (widget->GetKind() == koKIND_BUTTON && widget->GetText() && !widget->GetText()->IsEmpty()) {
                     EXPECT_GT(LightInkOf(m_Driver, widget->GetName().GetText()), 8)
                         << widget->GetName().GetText() << " label does not read";
+                }
             }
         }
         // Every HUD panel is still shown, and drawn as it was.
