@@ -137,6 +137,51 @@ protected:
         vb.Unlock();
     }
 
+    // The 64 x 64 corner of the back buffer, row by row, as 0xRRGGBB.
+    std::vector<DWORD> Frame64()
+    {
+        std::vector<DWORD> pixels(64 * 64, 0xDEADBEEF);
+        IDirect3DSurface8* back = nullptr;
+        m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+        D3DLOCKED_RECT lr;
+        if (back && back->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    std::memcpy(&pixels[std::size_t(y * 64 + x)], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+                    pixels[std::size_t(y * 64 + x)] &= 0xFFFFFF;
+                }
+            back->UnlockRect();
+        }
+        if (back)
+            back->Release();
+        return pixels;
+    }
+
+    // The recorded calls drawn twice on a black frame: through the set's
+    // replay, which merges runs (its device draws counted), and one by one.
+    struct TwoWays {
+        int draws = 0;
+        std::vector<DWORD> merged, single;
+    };
+    TwoWays DrawMergedAndOneByOne(kgEngineState& set, kgEngineDrawCallCtrl* calls, const std::vector<std::int32_t>& indices)
+    {
+        TwoWays out;
+        d3d8::SetDrawObserver([](const d3d8::DrawRecord&, void* user) { ++*static_cast<int*>(user); }, &out.draws);
+        Clear(0xFF000000);
+        set.ClearDrawList();
+        for (std::int32_t i : indices)
+            set.AddDrawCall(i);
+        set.Flush();
+        d3d8::SetDrawObserver(nullptr, nullptr);
+        out.merged = Frame64();
+        Clear(0xFF000000);
+        set.Apply();
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            calls->Render(indices[i], i == 0 ? -1 : indices[i - 1], 2);
+        out.single = Frame64();
+        return out;
+    }
+
     kgScopedInterpreter m_Interpreter;
     std::unique_ptr<kgTestEngine> m_pEngine;
     IDirect3DDevice8* m_pDevice = nullptr;
@@ -509,40 +554,10 @@ TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
         indices.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
         calls->Next();
     }
-    auto frame = [&] {
-        std::vector<DWORD> pixels(64 * 64, 0xDEADBEEF);
-        IDirect3DSurface8* back = nullptr;
-        m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
-        D3DLOCKED_RECT lr;
-        if (back && back->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) {
-                    std::memcpy(&pixels[std::size_t(y * 64 + x)], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
-                    pixels[std::size_t(y * 64 + x)] &= 0xFFFFFF;
-                }
-            back->UnlockRect();
-        }
-        if (back)
-            back->Release();
-        return pixels;
-    };
-    int draws = 0;
-    d3d8::SetDrawObserver([](const d3d8::DrawRecord&, void* user) { ++*static_cast<int*>(user); }, &draws);
-    Clear(0xFF000000);
-    set.ClearDrawList();
-    for (std::int32_t i : indices)
-        set.AddDrawCall(i);
-    set.Flush();
-    d3d8::SetDrawObserver(nullptr, nullptr);
-    EXPECT_EQ(draws, kDeviceDraws);
-    const std::vector<DWORD> merged = frame();
-
-    Clear(0xFF000000);
-    set.Apply();
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        calls->Render(indices[i], i == 0 ? -1 : indices[i - 1], 2);
-    const std::vector<DWORD> single = frame();
-    EXPECT_EQ(merged, single);
+    const TwoWays drawn = DrawMergedAndOneByOne(set, calls, indices);
+    EXPECT_EQ(drawn.draws, kDeviceDraws);
+    const std::vector<DWORD>& single = drawn.single;
+    EXPECT_EQ(drawn.merged, single);
     // Every quad is drawn: its centre is not the clear colour.
     for (const Call& c : recorded)
         EXPECT_NE(single[std::size_t((int(32.0f - c.y * 32.0f)) * 64 + int(32.0f + c.x * 32.0f))], 0u);
@@ -604,28 +619,10 @@ TEST_F(kgGraphObjectsTest, MergedLitCallsUnderScalingMatricesLightAsSeparateOnes
         indices.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
         calls->Next();
     }
-    auto frame = [&] {
-        std::vector<DWORD> pixels;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                pixels.push_back(Pixel(x, y));
-        return pixels;
-    };
-    int draws = 0;
-    d3d8::SetDrawObserver([](const d3d8::DrawRecord&, void* user) { ++*static_cast<int*>(user); }, &draws);
-    Clear(0xFF000000);
-    set.ClearDrawList();
-    for (std::int32_t i : indices)
-        set.AddDrawCall(i);
-    set.Flush();
-    d3d8::SetDrawObserver(nullptr, nullptr);
-    EXPECT_EQ(draws, 2); // the first two as one, the flattened one alone
-    const std::vector<DWORD> merged = frame();
-    Clear(0xFF000000);
-    set.Apply();
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        calls->Render(indices[i], i == 0 ? -1 : indices[i - 1], 2);
-    const std::vector<DWORD> single = frame();
+    const TwoWays drawn = DrawMergedAndOneByOne(set, calls, indices);
+    EXPECT_EQ(drawn.draws, 2); // the first two as one, the flattened one alone
+    const std::vector<DWORD>& merged = drawn.merged;
+    const std::vector<DWORD>& single = drawn.single;
     for (std::size_t i = 0; i < single.size(); ++i)
         ASSERT_TRUE(Near(merged[i], single[i], 2)) << "pixel " << i % 64 << ", " << i / 64;
     // The scaled quad is lit, neither dark nor at full light.
