@@ -95,8 +95,13 @@ struct Recorded {
     std::map<BatchKey, std::vector<std::uint32_t>> skinnedBatches; // indices into the streamed buffer
     std::vector<BatchKey> order; // the batches in the order first drawn
     std::vector<std::pair<port::D3DMATRIX, port::D3DMATRIX>> cameras; // view, projection
-    std::map<port::UINT, std::pair<int, std::vector<std::uint32_t>>> textures; // width, pixels (BGRA)
-    std::map<port::UINT, int> heights;
+    // Per texture its mipmap levels as the port holds them: width, height,
+    // pixels (BGRA).
+    struct Level {
+        int width, height;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::map<port::UINT, std::vector<Level>> textures;
     // Minifying and magnifying filters, s and t wrap modes, as the port set
     // them for the texture's first draw.
     std::map<port::UINT, std::array<GLint, 4>> samplers;
@@ -124,22 +129,28 @@ inline void ReadTexture(Recorded& r, port::UINT name)
 {
     if (!name || r.textures.count(name))
         return;
-    GLint bound = 0, w = 0, h = 0;
+    GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, name);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     std::array<GLint, 4>& sampler = r.samplers[name];
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &sampler[0]);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &sampler[1]);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &sampler[2]);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &sampler[3]);
-    std::vector<std::uint32_t> pixels(std::size_t(std::max(w, 1)) * std::size_t(std::max(h, 1)), 0xFFFFFFFFu);
-    if (w > 0 && h > 0)
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<Recorded::Level>& levels = r.textures[name];
+    for (GLint level = 0; level < 16; ++level) {
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        if (w <= 0 || h <= 0)
+            break;
+        std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        levels.push_back({w, h, std::move(pixels)});
+    }
+    if (levels.empty())
+        levels.push_back({1, 1, {0xFFFFFFFFu}});
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
-    r.textures[name] = {std::max(w, 1), std::move(pixels)};
-    r.heights[name] = std::max(h, 1);
 }
 
 inline bool IsIdentity(const port::D3DMATRIX& m)
@@ -344,15 +355,20 @@ class FrameReplay {
 public:
     FrameReplay(const Recorded& r, int width, int height) : m_R(r)
     {
-        for (const auto& [name, texture] : r.textures) {
+        for (const auto& [name, levels] : r.textures) {
             GLuint t = 0;
             glGenTextures(1, &t);
             glBindTexture(GL_TEXTURE_2D, t);
-            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.first, r.heights.at(name), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                         texture.second.data());
-            // Filtered and wrapped as the port drew it (a mipmap chain
-            // generated from the top level when the filter uses one).
+            // The port's own mipmap levels; a chain generated from the top
+            // level when it had only that one.
+            if (levels.size() == 1)
+                glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+            else
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels.size() - 1));
+            for (std::size_t level = 0; level < levels.size(); ++level)
+                glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, levels[level].width, levels[level].height, 0,
+                             GL_BGRA, GL_UNSIGNED_BYTE, levels[level].pixels.data());
+            // Filtered and wrapped as the port drew it.
             const std::array<GLint, 4>& sampler = r.samplers.at(name);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampler[0]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampler[1]);
