@@ -17,6 +17,11 @@
 // skinning loop (matrix palette, up to four weights a vertex); one call per
 // combination of textures and render states, opaque before blended, the 2-D
 // overlay last.
+//
+// Not replayed: texture matrices (the draw record does not carry them),
+// the material's own ambient, emissive and specular colours (the ambient
+// follows the diffuse colour), and alpha functions other than
+// greater-or-equal.
 #pragma once
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
