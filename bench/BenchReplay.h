@@ -12,7 +12,7 @@
 // and indices instead: the replay skins them again every frame.
 //
 // Replaying (FrameReplay, in a context of its own): the static batches in
-// one static buffer, the skinned ranges' other attributes in a second one,
+// one static buffer, the skinned vertices' other attributes in a second one,
 // their positions in a buffer streamed every frame from a textbook CPU
 // skinning loop (matrix palette, up to four weights a vertex); one call per
 // combination of textures and render states, opaque before blended, the 2-D
