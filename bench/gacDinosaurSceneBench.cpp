@@ -1,12 +1,26 @@
 // The park view of isl01 at 800 x 600 with 100 animated dinosaurs on screen
-// against the same view without them, both in one run on the off-screen SDL
-// window (the software rasteriser where no GPU is present):
+// against plain OpenGL drawing the same frame, both in one run on the
+// off-screen SDL window (the software rasteriser where no GPU is present):
 //  - port: the landscape, then 100 dinosaurs of the eight shipped species in
 //    a 10 x 10 grid before the camera, in the skins the park gives them
 //    (pattern, health-state overlay, adornments), walking: every frame each animator
 //    poses its skeleton from the walk and the engine skins and draws the
 //    chosen detail level, and the blob shadows go out in one batch;
-//  - baseline: the landscape alone (the same frame without the dinosaurs).
+//  - baseline: the port's last warm-up frame recorded draw by draw (the
+//    recorder and replayer of BenchReplay.h: vertices in world space,
+//    textures read back, lights, fog, blending, culling), drawn by plain
+//    fixed-function GL in its own context in one call per combination of
+//    textures and render states. The dinosaurs' skinned meshes are skinned
+//    again every frame, from their bind-pose positions, weights and the
+//    recorded frame's bone palette, by a textbook CPU loop into a streamed
+//    buffer (positions only, as the engine skins them; the normals, colours
+//    and texture coordinates stay in a static buffer). What the baseline
+//    leaves out: posing the skeletons (the animation itself: the same
+//    palette is used every frame), choosing the detail levels, and placing
+//    the adornments on their bones (they are replayed where the frame drew
+//    them, like the landscape and the shadows);
+//  - landscape: the landscape alone (the same frame without the dinosaurs),
+//    to tell the dinosaurs' whole cost. It is not set against the port.
 // A frame is clear, draw, present and a wait for the GL to finish; frames are
 // warmed up before they are timed. The "fps" counter gives frames per second.
 // The "cpu_ms" counter is the CPU time of all the process's threads (the
@@ -18,21 +32,27 @@
 // scene): the part of the cost that is the game's own code.
 // "draws", "texture changes" and "material changes" count, over one frame
 // after the timed ones, the draw calls the device gets, and those whose
-// stage-0 or stage-1 texture, or material, differs from the draw before.
+// stage-0 or stage-1 texture, or material, differs from the draw before; the
+// baseline's "draws" are its own calls, "skinned draws" the recorded draws
+// it skins again.
 // TAVO_BENCH_FRAME=<file.ppm> writes the port's frame after the warm-up (the
-// same frame on every run: the walk advances by a fixed step a frame) and the
-// baseline's beside it (<file.ppm>.baseline.ppm), to compare a change's
-// pixels with the frame before it. Run from the repository root.
+// same frame on every run: the walk advances by a fixed step a frame), the
+// baseline's drawing of it (<file.ppm>.baseline.ppm) and the landscape alone
+// (<file.ppm>.landscape.ppm), to compare a change's pixels with the frame
+// before it. Run from the repository root.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +65,7 @@
 #include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
 #include "ANIM/Src/AnimManager/anmAnimationManager.h"
 #include "BenchBaseline.h"
+#include "BenchReplay.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurSkinTable.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
@@ -65,6 +86,7 @@
 #include "graph/kgEngineDx8.h"
 #include "graph/kgEngineStateCtrl.h"
 #include "graph/kgLightCtrl.h"
+#include "graph/kgMesh.h"
 
 namespace {
 
@@ -118,8 +140,98 @@ void WriteFrame(const std::string& path)
     std::fclose(file);
 }
 
-void Run(benchmark::State& state, bool dinosaurs)
+// The bind-pose positions of a skin mesh, which the engine keeps to itself:
+// the baseline skins them again.
+struct SkinMeshAccess : kgSkinMesh {
+    static const kgImportVector<kmVector3>& BindPositions(const kgSkinMesh& mesh)
+    {
+        return mesh.*(&SkinMeshAccess::m_SourcePositions);
+    }
+};
+
+// The skin meshes the recorded frame drew, to tell a dinosaur's vertices
+// from the others: a vertex drawn where one of them skinned a vertex is that
+// vertex (also in a run of small draws the engine merged into one).
+// The table is made at the first question, when the frame's draws run
+// (at the end of its scene, after every dinosaur has been skinned).
+struct SkinMatcher {
+    const std::vector<std::unique_ptr<gscDinosaurElement>>* elements = nullptr;
+    bool indexed = false;
+    std::map<std::array<float, 3>, std::pair<const tavobench::SkinSource*, std::uint32_t>> vertices;
+    std::vector<std::unique_ptr<tavobench::SkinSource>> sources;
+};
+
+std::unique_ptr<tavobench::SkinSource> MakeSkinSource(const kgSkinMesh& mesh)
 {
+    const auto& bind = SkinMeshAccess::BindPositions(mesh);
+    auto s = std::make_unique<tavobench::SkinSource>();
+    const std::uint32_t matrices = mesh.GetMatricesPerVertex();
+    // The engine poses a skin of more than four (or no) matrices a vertex
+    // by each vertex's first bone.
+    s->influences = matrices >= 2 && matrices <= 4 ? matrices : 1;
+    for (const auto& m : mesh.GetPalette())
+        s->palette.push_back(m);
+    for (std::uint32_t v = 0; v < std::uint32_t(bind.size()); ++v) {
+        s->positions.insert(s->positions.end(), {bind[v].x, bind[v].y, bind[v].z});
+        std::uint32_t packed = 0;
+        for (std::uint32_t k = 0; k < s->influences; ++k) {
+            const std::uint32_t entry = mesh.GetPaletteIndex(v, k);
+            if (entry >= s->palette.size())
+                return nullptr;
+            packed |= entry << (8 * k);
+        }
+        s->indices.push_back(packed);
+        for (std::uint32_t j = 0; j + 1 < s->influences; ++j)
+            s->weights.push_back(mesh.GetWeight(v, j));
+    }
+    return s;
+}
+
+// Fills the matcher's table of skinned positions from the meshes of the
+// dinosaurs' current detail levels.
+void IndexSkins(SkinMatcher& matcher)
+{
+    matcher.indexed = true;
+    std::vector<const kgSkinMesh*> meshes;
+    for (const auto& e : *matcher.elements)
+        if (auto* a = e->GetAnimator())
+            if (auto* level = a->GetLevel(e->GetCurrentLevel()))
+                meshes.push_back(&level->GetMesh());
+    for (const kgSkinMesh* mesh : meshes) {
+        const auto& skinned = mesh->GetSkinnedPositions();
+        if (mesh->GetPalette().empty() || SkinMeshAccess::BindPositions(*mesh).size() != skinned.size())
+            continue;
+        auto source = MakeSkinSource(*mesh);
+        if (!source)
+            continue;
+        for (std::uint32_t v = 0; v < std::uint32_t(skinned.size()); ++v)
+            matcher.vertices.emplace(std::array<float, 3>{skinned[v].x, skinned[v].y, skinned[v].z},
+                                     std::make_pair(source.get(), v));
+        matcher.sources.push_back(std::move(source));
+    }
+}
+
+bool MatchSkin(const port::d3d8::DrawRecord& d, std::uint32_t vertex, const tavobench::SkinSource** source,
+               std::uint32_t* sourceVertex, void* user)
+{
+    auto& matcher = *static_cast<SkinMatcher*>(user);
+    if (!matcher.indexed)
+        IndexSkins(matcher);
+    std::array<float, 3> p;
+    std::memcpy(p.data(), d.vertices + std::size_t(vertex) * d.stride, sizeof(float) * 3);
+    const auto found = matcher.vertices.find(p);
+    if (found == matcher.vertices.end())
+        return false;
+    *source = found->second.first;
+    *sourceVertex = found->second.second;
+    return true;
+}
+
+enum class Mode { Port, Baseline, Landscape };
+
+void Run(benchmark::State& state, Mode mode)
+{
+    const bool dinosaurs = mode != Mode::Landscape;
     tavobench::BenchEngine bench(state, kWidth, kHeight);
     if (!bench.IsReady())
         return;
@@ -220,27 +332,51 @@ void Run(benchmark::State& state, bool dinosaurs)
                     shadows.Draw(context);
                     engine.EndScene();
                     if (capture)
-                        WriteFrame(dinosaurs ? std::string(capture) : std::string(capture) + ".baseline.ppm");
+                        WriteFrame(mode == Mode::Port ? std::string(capture)
+                                                      : std::string(capture) + ".landscape.ppm");
                     engine.Present();
                     glFinish();
                 };
-                for (int i = 0; i < kWarmUp; ++i)
-                    frame(i == kWarmUp - 1 ? std::getenv("TAVO_BENCH_FRAME") : nullptr);
-                const double cpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-                animationMs = elementsMs = 0.0;
-                for (auto _ : state)
+                const char* framePath = std::getenv("TAVO_BENCH_FRAME");
+                if (mode == Mode::Baseline) {
+                    // The last warm-up frame, recorded with the meshes it
+                    // skinned, is the one the baseline draws.
+                    for (int i = 0; i + 1 < kWarmUp; ++i)
+                        frame();
+                    SkinMatcher matcher;
+                    matcher.elements = &elements;
+                    tavobench::Recorded recorded;
+                    recorded.clearColor = engine.GetBackgroundColor().GetARGB();
+                    recorded.resolve = &MatchSkin;
+                    recorded.resolveUser = &matcher;
+                    port::d3d8::SetDrawObserver(&tavobench::Observe, &recorded);
                     frame();
-                const double frames = double(state.iterations() > 0 ? state.iterations() : 1);
-                state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
-                DrawCounts counts;
-                port::d3d8::SetDrawObserver(&CountDraw, &counts);
-                frame();
-                port::d3d8::SetDrawObserver(nullptr, nullptr);
-                state.counters["draws"] = counts.draws;
-                state.counters["texture changes"] = counts.textureChanges;
-                state.counters["material changes"] = counts.materialChanges;
-                state.counters["animation_ms"] = animationMs / frames;
-                state.counters["elements_ms"] = elementsMs / frames;
+                    port::d3d8::SetDrawObserver(nullptr, nullptr);
+                    std::function<void()> capture;
+                    if (framePath)
+                        capture = [&] { WriteFrame(std::string(framePath) + ".baseline.ppm"); };
+                    tavobench::TimeReplay(state, recorded, kWidth, kHeight, capture);
+                } else {
+                    for (int i = 0; i < kWarmUp; ++i)
+                        frame(i == kWarmUp - 1 ? framePath : nullptr);
+                    const double cpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+                    animationMs = elementsMs = 0.0;
+                    for (auto _ : state)
+                        frame();
+                    const double frames = double(state.iterations() > 0 ? state.iterations() : 1);
+                    state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
+                    DrawCounts counts;
+                    port::d3d8::SetDrawObserver(&CountDraw, &counts);
+                    frame();
+                    port::d3d8::SetDrawObserver(nullptr, nullptr);
+                    state.counters["draws"] = counts.draws;
+                    state.counters["texture changes"] = counts.textureChanges;
+                    state.counters["material changes"] = counts.materialChanges;
+                    state.counters["animation_ms"] = animationMs / frames;
+                    state.counters["elements_ms"] = elementsMs / frames;
+                    state.counters["fps"] =
+                        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+                }
                 for (const auto& e : elements)
                     if (auto* a = e->GetAnimator())
                         if (auto* level = a->GetLevel(e->GetCurrentLevel()))
@@ -249,7 +385,6 @@ void Run(benchmark::State& state, bool dinosaurs)
                     if (e->GetAnimator())
                         animation.RemoveDinosaurAnimator(e->GetAnimator());
                 animation.Shutdown();
-                state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
                 state.counters["dinosaurs"] = double(elements.size());
                 state.counters["dinosaur triangles"] = double(triangles);
                 state.counters["terrain triangles"] = double(landscape.GetTerrain().GetVertexCount() / 3);
@@ -259,12 +394,18 @@ void Run(benchmark::State& state, bool dinosaurs)
     }
 }
 
-void BM_DinosaursPort(benchmark::State& state) { Run(state, true); }
-void BM_DinosaursBaseline(benchmark::State& state) { Run(state, false); }
+void BM_DinosaursPort(benchmark::State& state) { Run(state, Mode::Port); }
+void BM_DinosaursBaseline(benchmark::State& state) { Run(state, Mode::Baseline); }
+void BM_Landscape(benchmark::State& state) { Run(state, Mode::Landscape); }
 
 BENCHMARK(BM_DinosaursPort)->Name("ParkView100Dinosaurs/port")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_DinosaursBaseline)
     ->Name("ParkView100Dinosaurs/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_Landscape)
+    ->Name("ParkView100Dinosaurs/landscape")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

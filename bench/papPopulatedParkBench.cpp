@@ -11,7 +11,9 @@
 //    world space, the textures read back, the lights, fog, blending and
 //    culling the draw had), then drawn by plain fixed-function GL in its own
 //    context: one static buffer, one call per combination of textures and
-//    render states, opaque before blended, the 2-D overlay last.
+//    render states, opaque before blended, the 2-D overlay last (the
+//    recorder and replayer of BenchReplay.h). The dinosaurs and people are
+//    replayed as the frame posed them: the baseline does not skin them again.
 // The baseline draws what the port drew in that frame, so it does none of
 // the work of choosing it (animation, detail levels, the sectors in view),
 // and none of the park's simulation: the ratio is the program's cost of a
@@ -42,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +64,7 @@
 #include "APPLI/Src/TavoResident/trsVisitor.h"
 #include "BenchBaseline.h"
 #include "BenchEngine.h"
+#include "BenchReplay.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/d3d8/D3D8Internal.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -81,9 +85,8 @@
 
 namespace {
 
-using port::BYTE;
-using port::DWORD;
-using port::UINT;
+using tavobench::Observe;
+using tavobench::Recorded;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -209,185 +212,6 @@ bool BuildPark()
     return visitors.size() >= before + 600;
 }
 
-// ---------------------------------------------------------------- one frame
-// recorded
-
-// A vertex of the baseline: world position, normal, colour, two texture
-// coordinate pairs.
-struct Vertex {
-    float p[3];
-    float n[3];
-    std::uint8_t c[4];
-    float t0[2];
-    float t1[2];
-};
-
-// The render states a batch shares.
-struct BatchKey {
-    bool rhw, lit, fog, blend, alphaTest, zTest, zWrite;
-    DWORD src, dst, alphaRef, cull, zFunc;
-    UINT tex0, tex1;
-    DWORD op1; // stage 1's colour op when it has a texture
-    std::size_t camera; // index of the view and projection
-    auto Tie() const
-    {
-        return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, src, dst, alphaRef, cull, zFunc, tex0, tex1,
-                        op1, camera);
-    }
-    bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
-};
-
-struct Recorded {
-    std::map<BatchKey, std::vector<Vertex>> batches;
-    std::vector<BatchKey> order; // the batches in the order first drawn
-    std::vector<std::pair<port::D3DMATRIX, port::D3DMATRIX>> cameras; // view, projection
-    std::map<UINT, std::pair<int, std::vector<std::uint32_t>>> textures; // width, pixels (BGRA)
-    std::map<UINT, int> heights;
-    std::vector<port::D3DLIGHT8> lights;
-    DWORD ambient = 0, fogColor = 0;
-    float fogStart = 0.0f, fogEnd = 1.0f;
-    std::size_t draws = 0, triangles = 0;
-};
-
-float AsFloat(DWORD v)
-{
-    float f;
-    std::memcpy(&f, &v, sizeof f);
-    return f;
-}
-
-void ReadTexture(Recorded& r, UINT name)
-{
-    if (!name || r.textures.count(name))
-        return;
-    GLint bound = 0, w = 0, h = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    std::vector<std::uint32_t> pixels(std::size_t(std::max(w, 1)) * std::size_t(std::max(h, 1)), 0xFFFFFFFFu);
-    if (w > 0 && h > 0)
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
-    r.textures[name] = {std::max(w, 1), std::move(pixels)};
-    r.heights[name] = std::max(h, 1);
-}
-
-void Observe(const port::d3d8::DrawRecord& d, void* user)
-{
-    auto& r = *static_cast<Recorded*>(user);
-    const port::d3d8::VertexLayout l = port::d3d8::DescribeFvf(d.fvf);
-    const DWORD* rs = d.renderStates;
-    if (d.type != port::D3DPT_TRIANGLELIST && d.type != port::D3DPT_TRIANGLESTRIP && d.type != port::D3DPT_TRIANGLEFAN)
-        return;
-    ++r.draws;
-    BatchKey key{};
-    key.rhw = l.rhw;
-    key.lit = !l.rhw && rs[port::D3DRS_LIGHTING] && l.normal >= 0;
-    key.fog = !l.rhw && rs[port::D3DRS_FOGENABLE];
-    key.blend = rs[port::D3DRS_ALPHABLENDENABLE] != 0;
-    key.src = key.blend ? rs[port::D3DRS_SRCBLEND] : 0;
-    key.dst = key.blend ? rs[port::D3DRS_DESTBLEND] : 0;
-    key.alphaTest = rs[port::D3DRS_ALPHATESTENABLE] != 0;
-    key.alphaRef = key.alphaTest ? rs[port::D3DRS_ALPHAREF] : 0;
-    key.zTest = rs[port::D3DRS_ZENABLE] != 0;
-    key.zWrite = rs[port::D3DRS_ZWRITEENABLE] != 0;
-    key.cull = rs[port::D3DRS_CULLMODE];
-    key.zFunc = key.zTest ? rs[port::D3DRS_ZFUNC] : 0;
-    key.tex0 = d.textures[0];
-    key.tex1 = d.stage1ColorOp != port::D3DTOP_DISABLE ? d.textures[1] : 0;
-    key.op1 = key.tex1 ? d.stage1ColorOp : 0;
-    ReadTexture(r, key.tex0);
-    ReadTexture(r, key.tex1);
-    if (!l.rhw) {
-        std::size_t c = 0;
-        while (c < r.cameras.size() &&
-               (std::memcmp(&r.cameras[c].first, d.view, sizeof *d.view) != 0 ||
-                std::memcmp(&r.cameras[c].second, d.projection, sizeof *d.projection) != 0))
-            ++c;
-        if (c == r.cameras.size())
-            r.cameras.emplace_back(*d.view, *d.projection);
-        key.camera = c;
-    }
-    if (key.lit && r.lights.empty()) {
-        r.lights.assign(d.lights, d.lights + d.lightCount);
-        r.ambient = rs[port::D3DRS_AMBIENT];
-    }
-    if (key.fog) {
-        r.fogColor = rs[port::D3DRS_FOGCOLOR];
-        r.fogStart = AsFloat(rs[port::D3DRS_FOGSTART]);
-        r.fogEnd = AsFloat(rs[port::D3DRS_FOGEND]);
-    }
-    const bool colorVertex =
-        l.diffuse >= 0 && rs[port::D3DRS_COLORVERTEX] && rs[port::D3DRS_DIFFUSEMATERIALSOURCE] == port::D3DMCS_COLOR1;
-    const port::D3DMATRIX& w = *d.world;
-    auto vertex = [&](std::uint32_t i) {
-        const BYTE* src = d.vertices + std::size_t(i) * d.stride;
-        Vertex v{};
-        float p[4] = {0, 0, 0, 1};
-        std::memcpy(p, src, (l.rhw ? 4 : 3) * sizeof(float));
-        if (l.rhw) {
-            std::memcpy(v.p, p, sizeof v.p);
-        } else {
-            for (int c = 0; c < 3; ++c)
-                v.p[c] = p[0] * w.m[0][c] + p[1] * w.m[1][c] + p[2] * w.m[2][c] + w.m[3][c];
-        }
-        if (l.normal >= 0) {
-            float n[3];
-            std::memcpy(n, src + l.normal, sizeof n);
-            for (int c = 0; c < 3; ++c)
-                v.n[c] = n[0] * w.m[0][c] + n[1] * w.m[1][c] + n[2] * w.m[2][c];
-            const float len = std::sqrt(v.n[0] * v.n[0] + v.n[1] * v.n[1] + v.n[2] * v.n[2]);
-            for (float& c : v.n)
-                c = len > 0.0f ? c / len : 0.0f;
-        }
-        DWORD argb = 0xFFFFFFFFu;
-        if (key.lit && !colorVertex) {
-            const port::D3DCOLORVALUE& m = d.material->Diffuse;
-            auto byte = [](float f) { return DWORD(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-            argb = byte(m.a) << 24 | byte(m.r) << 16 | byte(m.g) << 8 | byte(m.b);
-        } else if (l.diffuse >= 0) {
-            std::memcpy(&argb, src + l.diffuse, sizeof argb);
-        }
-        v.c[0] = std::uint8_t(argb >> 16);
-        v.c[1] = std::uint8_t(argb >> 8);
-        v.c[2] = std::uint8_t(argb);
-        v.c[3] = std::uint8_t(argb >> 24);
-        if (l.texCount > 0)
-            std::memcpy(v.t0, src + l.texOffset[0], sizeof v.t0);
-        const DWORD set1 = d.stage1TexCoordIndex;
-        if (int(set1) < l.texCount)
-            std::memcpy(v.t1, src + l.texOffset[set1], sizeof v.t1);
-        return v;
-    };
-    auto index = [&](std::uint32_t k) -> std::uint32_t {
-        if (!d.indices)
-            return d.first + k;
-        return port::d3d8::ReadIndex(d.indices, d.indexSize, k);
-    };
-    const std::uint32_t n = d.indices ? d.indexCount : d.count;
-    if (!r.batches.count(key))
-        r.order.push_back(key);
-    std::vector<Vertex>& out = r.batches[key];
-    for (std::uint32_t k = 0; k + 2 < n;) {
-        std::uint32_t a, b, c;
-        if (d.type == port::D3DPT_TRIANGLELIST) {
-            a = k, b = k + 1, c = k + 2;
-            k += 3;
-        } else if (d.type == port::D3DPT_TRIANGLESTRIP) {
-            a = k, b = (k & 1) ? k + 2 : k + 1, c = (k & 1) ? k + 1 : k + 2;
-            k += 1;
-        } else {
-            a = 0, b = k + 1, c = k + 2;
-            k += 1;
-        }
-        out.push_back(vertex(index(a)));
-        out.push_back(vertex(index(b)));
-        out.push_back(vertex(index(c)));
-        ++r.triangles;
-    }
-}
-
 std::unique_ptr<Recorded> g_pRecorded;
 // The port's frame by scheduler task: milliseconds summed over the frames.
 std::vector<double> g_TaskMs;
@@ -488,242 +312,23 @@ void RecordFrame()
                 g_pRecorded->lights.size());
 }
 
-GLenum BlendFactor(DWORD f)
-{
-    switch (f) {
-    case port::D3DBLEND_ZERO: return GL_ZERO;
-    case port::D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case port::D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case port::D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case port::D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case port::D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case port::D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case port::D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case port::D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    default: return GL_ONE;
-    }
-}
-
-// The second texture stage's colour op as GL's texture environment on the
-// active unit: a detail texture added signed (the terrain's), or modulated
-// (once, twice).
-void SecondStage(DWORD op)
-{
-    if (op != port::D3DTOP_ADDSIGNED && op != port::D3DTOP_MODULATE2X) {
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        return;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, op == port::D3DTOP_ADDSIGNED ? GL_ADD_SIGNED : GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
-    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, op == port::D3DTOP_MODULATE2X ? 2.0f : 1.0f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
-}
-
 void BM_ParkBaseline(benchmark::State& state)
 {
-    if (!g_pRecorded || g_pRecorded->cameras.empty()) {
+    if (!g_pRecorded) {
         state.SkipWithError("no frame of the port was recorded");
         return;
     }
-    const Recorded& r = *g_pRecorded;
-    SDL_GLContext previous = SDL_GL_GetCurrentContext();
-    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    if (!tavobench::OpenBaselineContext(state, kWidth, kHeight, window, context))
-        return;
-
-    std::map<UINT, GLuint> names;
-    for (const auto& [name, texture] : r.textures) {
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.first, r.heights.at(name), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     texture.second.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        names[name] = t;
-    }
-    // Every batch in one static buffer: 3-D opaque ones first, then the
-    // blended ones, then the 2-D ones, each in the order the frame first
-    // drew them.
-    struct Range {
-        const BatchKey* key;
-        GLint first;
-        GLsizei count;
-    };
-    std::vector<Range> ranges;
-    std::vector<Vertex> all;
-    for (int pass = 0; pass < 3; ++pass)
-        for (const BatchKey& key : r.order)
-            if (pass == (key.rhw ? 2 : key.blend ? 1 : 0)) {
-                const auto& vertices = r.batches.at(key);
-                ranges.push_back({&r.batches.find(key)->first, GLint(all.size()), GLsizei(vertices.size())});
-                all.insert(all.end(), vertices.begin(), vertices.end());
-            }
-    GLuint vbo = 0;
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Vertex)), all.data(), GL_STATIC_DRAW);
-    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), at(offsetof(Vertex, p)));
-    glNormalPointer(GL_FLOAT, sizeof(Vertex), at(offsetof(Vertex, n)));
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, c)));
-    for (int unit = 0; unit < 2; ++unit) {
-        glClientActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), at(unit ? offsetof(Vertex, t1) : offsetof(Vertex, t0)));
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    }
-    glClientActiveTexture(GL_TEXTURE0);
-    glActiveTexture(GL_TEXTURE0);
-
-    // Direct3D's row-vector matrices read by GL as its column ones; the
-    // projection's depth [0, w] taken to GL's [-w, w].
-    port::D3DMATRIX fix{};
-    fix._11 = 1.0f;
-    fix._22 = 1.0f;
-    fix._33 = 2.0f;
-    fix._43 = -1.0f;
-    fix._44 = 1.0f;
-    const float rhwProjection[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 2.0f, 0, -1.0f, 1.0f,
-                                     -1.0f, 1.0f};
-    std::vector<std::array<float, 16>> projections;
-    for (const auto& camera : r.cameras) {
-        std::array<float, 16> p{};
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                for (int k = 0; k < 4; ++k)
-                    p[std::size_t(i * 4 + j)] += camera.second.m[i][k] * fix.m[k][j];
-        projections.push_back(p);
-    }
-    glViewport(0, 0, kWidth, kHeight);
-    // The lights are given in the first camera's view.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&r.cameras[0].first.m[0][0]);
-    for (std::size_t i = 0; i < r.lights.size() && i < 8; ++i) {
-        const port::D3DLIGHT8& light = r.lights[i];
-        const GLenum id = GLenum(GL_LIGHT0 + i);
-        const float pos[4] = {light.Type == port::D3DLIGHT_DIRECTIONAL ? -light.Direction.x : light.Position.x,
-                              light.Type == port::D3DLIGHT_DIRECTIONAL ? -light.Direction.y : light.Position.y,
-                              light.Type == port::D3DLIGHT_DIRECTIONAL ? -light.Direction.z : light.Position.z,
-                              light.Type == port::D3DLIGHT_DIRECTIONAL ? 0.0f : 1.0f};
-        glLightfv(id, GL_POSITION, pos);
-        glLightfv(id, GL_DIFFUSE, &light.Diffuse.r);
-        glLightfv(id, GL_AMBIENT, &light.Ambient.r);
-        glEnable(id);
-    }
-    const float ambient[4] = {float((r.ambient >> 16) & 0xFF) / 255.0f, float((r.ambient >> 8) & 0xFF) / 255.0f,
-                              float(r.ambient & 0xFF) / 255.0f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    const float fogColor[4] = {float((r.fogColor >> 16) & 0xFF) / 255.0f, float((r.fogColor >> 8) & 0xFF) / 255.0f,
-                               float(r.fogColor & 0xFF) / 255.0f, 1.0f};
-    glFogi(GL_FOG_MODE, GL_LINEAR);
-    glFogfv(GL_FOG_COLOR, fogColor);
-    glFogf(GL_FOG_START, r.fogStart);
-    glFogf(GL_FOG_END, r.fogEnd);
-    glHint(GL_FOG_HINT, GL_FASTEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-
-    auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
-    auto draw = [&] {
-        glDepthMask(GL_TRUE); // a clear writes only where the mask lets it
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        std::size_t camera = ~std::size_t(0);
-        for (const Range& range : ranges) {
-            const BatchKey& k = *range.key;
-            const std::size_t c = k.rhw ? r.cameras.size() : k.camera;
-            if (c != camera) {
-                // The 2-D overlay's depths (near 1) were written for the
-                // program's own order of clears and passes: it goes over the
-                // whole scene here, as it lies over it in the program's frame.
-                if (k.rhw) {
-                    glDepthMask(GL_TRUE);
-                    glClear(GL_DEPTH_BUFFER_BIT);
-                }
-                glMatrixMode(GL_PROJECTION);
-                glLoadMatrixf(k.rhw ? rhwProjection : projections[c].data());
-                glMatrixMode(GL_MODELVIEW);
-                if (k.rhw)
-                    glLoadIdentity();
-                else
-                    glLoadMatrixf(&r.cameras[c].first.m[0][0]);
-                camera = c;
-            }
-            toggle(GL_LIGHTING, k.lit);
-            toggle(GL_FOG, k.fog);
-            toggle(GL_BLEND, k.blend);
-            if (k.blend)
-                glBlendFunc(BlendFactor(k.src), BlendFactor(k.dst));
-            toggle(GL_ALPHA_TEST, k.alphaTest);
-            if (k.alphaTest)
-                glAlphaFunc(GL_GEQUAL, float(k.alphaRef & 0xFF) / 255.0f);
-            toggle(GL_DEPTH_TEST, k.zTest);
-            if (k.zTest)
-                glDepthFunc(GLenum(GL_NEVER + (k.zFunc > 0 ? k.zFunc - 1 : 3)));
-            glDepthMask(k.zWrite ? GL_TRUE : GL_FALSE);
-            toggle(GL_CULL_FACE, k.cull != port::D3DCULL_NONE);
-            // Direct3D names the winding it culls as GL sees it in a window
-            // with y up, the baseline's (the port, drawing rows top first,
-            // turns its own front face round): D3DCULL_CCW culls what GL
-            // calls counter-clockwise.
-            glFrontFace(k.cull == port::D3DCULL_CW ? GL_CCW : GL_CW);
-            for (int unit = 0; unit < 2; ++unit) {
-                const UINT t = unit ? k.tex1 : k.tex0;
-                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-                toggle(GL_TEXTURE_2D, t != 0);
-                if (t)
-                    glBindTexture(GL_TEXTURE_2D, names[t]);
-                if (unit == 1 && t)
-                    SecondStage(k.op1);
-            }
-            glActiveTexture(GL_TEXTURE0);
-            glDrawArrays(GL_TRIANGLES, range.first, range.count);
-        }
-    };
-    auto frame = [&] {
-        draw();
-        SDL_GL_SwapWindow(window);
-        glFinish();
-    };
-    for (int i = 0; i < 10; ++i)
-        frame();
-    if (const char* path = std::getenv("TAVO_BENCH_FRAME")) {
-        std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
-        glReadBuffer(GL_BACK);
-        draw();
-        glFinish();
-        std::vector<std::uint8_t> bgra(pixels.size() * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = std::uint32_t(bgra[4 * i + 2]) << 16 | std::uint32_t(bgra[4 * i + 1]) << 8 | bgra[4 * i];
-        WriteFrame((std::string(path) + ".baseline.ppm").c_str(), pixels, kWidth, kHeight, true);
-    }
-    const double cpuStart = ProcessCpuMs();
-    for (auto _ : state)
-        frame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cpu_ms"] =
-        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["draws"] = double(ranges.size());
-    state.counters["triangles"] = double(all.size() / 3);
-
-    glDeleteBuffers(1, &vbo);
-    for (const auto& [name, t] : names)
-        glDeleteTextures(1, &t);
-    SDL_GL_MakeCurrent(previousWindow, previous);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    std::function<void()> capture;
+    if (const char* path = std::getenv("TAVO_BENCH_FRAME"))
+        capture = [path] {
+            std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+            std::vector<std::uint8_t> bgra(pixels.size() * 4);
+            glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = std::uint32_t(bgra[4 * i + 2]) << 16 | std::uint32_t(bgra[4 * i + 1]) << 8 | bgra[4 * i];
+            WriteFrame((std::string(path) + ".baseline.ppm").c_str(), pixels, kWidth, kHeight, true);
+        };
+    tavobench::TimeReplay(state, *g_pRecorded, kWidth, kHeight, capture);
 }
 
 } // namespace
