@@ -83,23 +83,9 @@ protected:
     // value, then lets it go and steps until the view has settled.
     bool HoldUntilZoom(const char* button, float zoom)
     {
-        koWidget* w = m_Driver.FindWidget(button);
-        if (!w)
-            return false;
-        const int x = static_cast<int>(w->GetX() + w->GetWidth() / 2.0f);
-        const int y = static_cast<int>(w->GetY() + w->GetHeight() / 2.0f);
-        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
         camManager& camera = ParkInterface()->GetCameraManager();
-        m_Driver.MoveMouse(x, y);
-        port::win32::InjectMouseButton(window, 1, true, x, y);
-        bool reached = false;
-        for (int i = 0; i < 3000 && !reached; ++i) {
-            if (!m_Driver.Step())
-                return false;
-            reached = std::fabs(camera.GetRecord().m_Zoom - zoom) < 1e-4f;
-        }
-        port::win32::InjectMouseButton(window, 1, false, x, y);
-        m_Driver.MoveMouse(400, 120);
+        const bool reached =
+            HoldButtonUntil(button, 3000, [&] { return std::fabs(camera.GetRecord().m_Zoom - zoom) < 1e-4f; });
         // The far view eases in softly; near enough when the eye moves
         // less than a hundredth of a unit in a frame.
         kmVector3 last = Context().m_Camera.GetPosition();

@@ -137,34 +137,47 @@ protected:
         return false;
     }
 
-    // Holds the navigation's zoom button down until the camera's eye is
-    // within the distance of the element's position, then lets it go, moves
-    // the mouse off the view's middle and lets the view settle for 30
-    // frames. False when a frame fails, the button is missing or the camera
-    // never comes that near.
-    bool ZoomInUntilNear(const gscElement& element, float distance)
+    // Holds the widget's button down, a frame at a time, until reached()
+    // answers true or the frames run out, then lets it go and moves the mouse
+    // off the view's middle. False when the widget is missing, a frame fails
+    // or reached() never answered true.
+    template <class Reached> bool HoldButtonUntil(const char* name, int frames, Reached reached)
     {
-        koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM");
-        if (!zoom || !element.m_pWorldMatrix)
+        koWidget* button = m_Driver.FindWidget(name);
+        if (!button)
             return false;
-        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
-        const int zx = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
-        const int zy = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
+        const int x = static_cast<int>(button->GetX() + button->GetWidth() / 2.0f);
+        const int y = static_cast<int>(button->GetY() + button->GetHeight() / 2.0f);
         const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-        m_Driver.MoveMouse(zx, zy);
-        port::win32::InjectMouseButton(window, 1, true, zx, zy);
-        bool near = false;
-        for (int i = 0; i < 1500 && !near; ++i) {
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        bool done = false;
+        for (int i = 0; i < frames && !done; ++i) {
             if (!m_Driver.Step())
                 return false;
+            done = reached();
+        }
+        port::win32::InjectMouseButton(window, 1, false, x, y);
+        m_Driver.MoveMouse(400, 120);
+        return done;
+    }
+
+    // Holds the navigation's zoom button down until the camera's eye is
+    // within the distance of the element's position, then lets the view
+    // settle for 30 frames. False when a frame fails, the button is missing
+    // or the camera never comes that near.
+    bool ZoomInUntilNear(const gscElement& element, float distance)
+    {
+        if (!element.m_pWorldMatrix)
+            return false;
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        const bool near = HoldButtonUntil("NAVIGATION_ZOOM", 1500, [&] {
             const kmVector3 eye = context.m_Camera.GetPosition();
             const kmVector3 here = element.m_pWorldMatrix->GetPosition();
             const float dx = eye.x - here.x, dy = eye.y - here.y, dz = eye.z - here.z;
-            near = dx * dx + dy * dy + dz * dz < distance * distance;
-        }
-        port::win32::InjectMouseButton(window, 1, false, zx, zy);
-        m_Driver.MoveMouse(400, 120);
-        return m_Driver.Step(30) && near;
+            return dx * dx + dy * dy + dz * dz < distance * distance;
+        });
+        return near && m_Driver.Step(30);
     }
 
     papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }
