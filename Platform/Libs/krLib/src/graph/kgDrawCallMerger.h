@@ -17,8 +17,9 @@
 // flatten space. Normals are turned as the device turns them: by the world
 // matrix when it neither scales nor shears, else by its inverse transpose (a
 // scaled adornment's normals keep the length the device would give them,
-// and the device's normalising, when on, still applies). The memory is kept from frame to frame: nothing is allocated per
-// frame once it has grown to the largest run.
+// and the device's normalising, when on, still applies). The memory is kept
+// from frame to frame: nothing is allocated per frame once it has grown to
+// the largest run.
 #pragma once
 #include <cstdint>
 #include <vector>
