@@ -4,9 +4,12 @@
 // Recording (set Observe as the device's draw observer, a Recorded as its
 // user data): every triangle draw's vertices are taken to world space with
 // the draw's world matrix, its textures are read back (with the filters
-// and wrap modes the port gave them), the first lit draw's
-// lights and the fog are kept, and the triangles are grouped by the render
-// states and textures they share (BatchKey). A draw whose vertices a
+// and wrap modes the port gave them), a lit draw's lights, ambient and
+// material colours, and the fog are kept, and the triangles are grouped by
+// the render states, texture-stage operations, lights, material and
+// textures they share (BatchKey). The stage-0 operations and the texture
+// factor are read from the device given as Recorded::device (without one,
+// stage 0 modulates the texture by the diffuse colour). A draw whose vertices a
 // SkinResolver names, every one, as skinned meshes' vertices (one mesh's
 // draw, or a run of small ones the engine merged) is kept as those vertices
 // and indices instead: the replay skins them again every frame.
@@ -16,11 +19,13 @@
 // their positions in a buffer streamed every frame from a textbook CPU
 // skinning loop (matrix palette, up to four weights a vertex); one call per
 // combination of textures and render states, opaque before blended, the 2-D
-// overlay last.
+// overlay last. GL's fixed-function stage lights and fogs the vertices and
+// combines the two texture stages (the operations GL's texture combiner
+// has: select, modulate, add, add signed, subtract, blend by an alpha).
 //
 // Not replayed: texture matrices (the draw record does not carry them),
-// the material's own ambient, emissive and specular colours (the ambient
-// follows the diffuse colour), and alpha functions other than
+// the order of blended triangles of different batches, other stage
+// operations (taken as modulate), and alpha functions other than
 // greater-or-equal.
 #pragma once
 #include <SDL2/SDL.h>
@@ -57,15 +62,25 @@ struct Vertex {
 
 // The render states a batch shares.
 struct BatchKey {
-    bool rhw, lit, fog, blend, alphaTest, zTest, zWrite;
+    bool rhw, lit, fog, blend, alphaTest, zTest, zWrite, specular;
     port::DWORD src, dst, alphaRef, cull, zFunc;
     port::UINT tex0, tex1;
     port::DWORD op1; // stage 1's colour op when it has a texture
+    // Stages 0 and 1 (stage 1 when it has a texture): colour op, arg 1,
+    // arg 2, alpha op, arg 1, arg 2; the texture factor when an argument
+    // names it.
+    std::array<port::DWORD, 6> stage0, stage1;
+    port::DWORD factor;
+    // A lit batch's light set and material (indices into Recorded's), and
+    // the material colours its vertex colour stands for (GL's colour
+    // material mode, 0 for none).
+    std::size_t lights, material;
+    GLenum colorMaterial;
     std::size_t camera; // index of the view and projection
     auto Tie() const
     {
-        return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, src, dst, alphaRef, cull, zFunc, tex0, tex1,
-                        op1, camera);
+        return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, specular, src, dst, alphaRef, cull, zFunc,
+                        tex0, tex1, op1, stage0, stage1, factor, lights, material, colorMaterial, camera);
     }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
 };
@@ -116,12 +131,31 @@ struct Recorded {
     std::vector<SkinRun> skinRuns;
     std::vector<std::uint32_t> skinVertices;
     std::vector<Vertex> skinAttributes;
-    port::DWORD clearColor = 0xFF000000u, ambient = 0, fogColor = 0;
+    // The lights the lit draws had (the enabled ones) with the ambient
+    // render state, and their materials.
+    struct LightSet {
+        std::vector<port::D3DLIGHT8> lights;
+        port::DWORD ambient;
+    };
+    std::vector<LightSet> lightSets;
+    std::vector<port::D3DMATERIAL8> materials;
+    // Where the stage-0 states are read, or null.
+    port::IDirect3DDevice8* device = nullptr;
+    port::DWORD clearColor = 0xFF000000u, fogColor = 0;
     float fogStart = 0.0f, fogEnd = 1.0f;
     std::size_t draws = 0, triangles = 0, skinnedDraws = 0;
     SkinResolver resolve = nullptr;
     void* resolveUser = nullptr;
 };
+
+// Whether a stage's operations read the texture factor.
+inline bool ReadsFactor(const std::array<port::DWORD, 6>& stage)
+{
+    for (int i : {1, 2, 4, 5})
+        if ((stage[std::size_t(i)] & port::D3DTA_SELECTMASK) == port::D3DTA_TFACTOR)
+            return true;
+    return false;
+}
 
 inline float AsFloat(port::DWORD v)
 {
@@ -179,7 +213,8 @@ inline void Observe(const port::d3d8::DrawRecord& d, void* user)
     ++r.draws;
     BatchKey key{};
     key.rhw = l.rhw;
-    key.lit = !l.rhw && rs[port::D3DRS_LIGHTING] && l.normal >= 0;
+    // Lit without normals, a vertex gets the ambient and emissive light only.
+    key.lit = !l.rhw && rs[port::D3DRS_LIGHTING];
     key.fog = !l.rhw && rs[port::D3DRS_FOGENABLE];
     key.blend = rs[port::D3DRS_ALPHABLENDENABLE] != 0;
     key.src = key.blend ? rs[port::D3DRS_SRCBLEND] : 0;
@@ -205,17 +240,60 @@ inline void Observe(const port::d3d8::DrawRecord& d, void* user)
             r.cameras.emplace_back(*d.view, *d.projection);
         key.camera = c;
     }
-    if (key.lit && r.lights.empty()) {
-        r.lights.assign(d.lights, d.lights + d.lightCount);
-        r.ambient = rs[port::D3DRS_AMBIENT];
+    key.stage0 = {port::D3DTOP_MODULATE, port::D3DTA_TEXTURE, port::D3DTA_CURRENT,
+                  port::D3DTOP_SELECTARG1, port::D3DTA_TEXTURE, port::D3DTA_CURRENT};
+    key.stage1 = {key.op1, port::D3DTA_TEXTURE, port::D3DTA_CURRENT,
+                  port::D3DTOP_DISABLE, port::D3DTA_TEXTURE, port::D3DTA_CURRENT};
+    if (r.device) {
+        const port::D3DTEXTURESTAGESTATETYPE states[6] = {port::D3DTSS_COLOROP, port::D3DTSS_COLORARG1,
+                                                          port::D3DTSS_COLORARG2, port::D3DTSS_ALPHAOP,
+                                                          port::D3DTSS_ALPHAARG1, port::D3DTSS_ALPHAARG2};
+        for (int i = 0; i < 6; ++i) {
+            r.device->GetTextureStageState(0, states[i], &key.stage0[std::size_t(i)]);
+            if (key.tex1)
+                r.device->GetTextureStageState(1, states[i], &key.stage1[std::size_t(i)]);
+        }
+    }
+    if (!key.tex1)
+        key.stage1 = {};
+    if (ReadsFactor(key.stage0) || ReadsFactor(key.stage1))
+        key.factor = rs[port::D3DRS_TEXTUREFACTOR];
+    key.lights = key.material = ~std::size_t(0);
+    if (key.lit) {
+        key.specular = rs[port::D3DRS_SPECULARENABLE] != 0;
+        const port::DWORD ambient = rs[port::D3DRS_AMBIENT];
+        std::size_t s = 0;
+        while (s < r.lightSets.size() &&
+               (r.lightSets[s].ambient != ambient || r.lightSets[s].lights.size() != d.lightCount ||
+                std::memcmp(r.lightSets[s].lights.data(), d.lights, d.lightCount * sizeof *d.lights) != 0))
+            ++s;
+        if (s == r.lightSets.size())
+            r.lightSets.push_back({std::vector<port::D3DLIGHT8>(d.lights, d.lights + d.lightCount), ambient});
+        key.lights = s;
+        std::size_t m = 0;
+        while (m < r.materials.size() && std::memcmp(&r.materials[m], d.material, sizeof *d.material) != 0)
+            ++m;
+        if (m == r.materials.size())
+            r.materials.push_back(*d.material);
+        key.material = m;
+        // The vertex colour stands for the material colours the render
+        // states name (GL follows only one, or ambient and diffuse).
+        if (rs[port::D3DRS_COLORVERTEX] && l.diffuse >= 0) {
+            const bool dc = rs[port::D3DRS_DIFFUSEMATERIALSOURCE] == port::D3DMCS_COLOR1;
+            const bool ac = rs[port::D3DRS_AMBIENTMATERIALSOURCE] == port::D3DMCS_COLOR1;
+            const bool ec = rs[port::D3DRS_EMISSIVEMATERIALSOURCE] == port::D3DMCS_COLOR1;
+            key.colorMaterial = dc && ac ? GL_AMBIENT_AND_DIFFUSE
+                                : dc     ? GL_DIFFUSE
+                                : ac     ? GL_AMBIENT
+                                : ec     ? GL_EMISSION
+                                         : 0;
+        }
     }
     if (key.fog) {
         r.fogColor = rs[port::D3DRS_FOGCOLOR];
         r.fogStart = AsFloat(rs[port::D3DRS_FOGSTART]);
         r.fogEnd = AsFloat(rs[port::D3DRS_FOGEND]);
     }
-    const bool colorVertex =
-        l.diffuse >= 0 && rs[port::D3DRS_COLORVERTEX] && rs[port::D3DRS_DIFFUSEMATERIALSOURCE] == port::D3DMCS_COLOR1;
     const port::D3DMATRIX& w = *d.world;
     auto vertex = [&](std::uint32_t i) {
         const port::BYTE* src = d.vertices + std::size_t(i) * d.stride;
@@ -237,14 +315,11 @@ inline void Observe(const port::d3d8::DrawRecord& d, void* user)
             for (float& c : v.n)
                 c = len > 0.0f ? c / len : 0.0f;
         }
+        // A lit vertex's colour is used only where the colour material
+        // takes it.
         DWORD argb = 0xFFFFFFFFu;
-        if (key.lit && !colorVertex) {
-            const port::D3DCOLORVALUE& m = d.material->Diffuse;
-            auto byte = [](float f) { return DWORD(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-            argb = byte(m.a) << 24 | byte(m.r) << 16 | byte(m.g) << 8 | byte(m.b);
-        } else if (l.diffuse >= 0) {
+        if (l.diffuse >= 0)
             std::memcpy(&argb, src + l.diffuse, sizeof argb);
-        }
         v.c[0] = std::uint8_t(argb >> 16);
         v.c[1] = std::uint8_t(argb >> 8);
         v.c[2] = std::uint8_t(argb);
@@ -336,22 +411,65 @@ inline GLenum BlendFactor(port::DWORD f)
     }
 }
 
-// The second texture stage's colour op as GL's texture environment on the
-// active unit: a detail texture added signed (the terrain's), or modulated
-// (once, twice).
-inline void SecondStage(port::DWORD op)
+// A stage's argument as a source and operand of GL's combiner (the current
+// colour is the vertex colour at the first stage, the first stage's result
+// at the second).
+inline void CombineArgument(port::DWORD arg, bool alpha, bool first, GLenum& source, GLenum& operand)
 {
-    if (op != port::D3DTOP_ADDSIGNED && op != port::D3DTOP_MODULATE2X) {
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        return;
+    switch (arg & port::D3DTA_SELECTMASK) {
+    case port::D3DTA_TEXTURE: source = GL_TEXTURE; break;
+    case port::D3DTA_TFACTOR: source = GL_CONSTANT; break;
+    case port::D3DTA_CURRENT: source = first ? GL_PRIMARY_COLOR : GL_PREVIOUS; break;
+    default: source = GL_PRIMARY_COLOR; break;
     }
+    const bool complement = (arg & port::D3DTA_COMPLEMENT) != 0;
+    if (alpha || (arg & port::D3DTA_ALPHAREPLICATE))
+        operand = complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+    else
+        operand = complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
+}
+
+// A texture stage's colour and alpha operations as GL's combiner on the
+// active unit.
+inline void CombineStage(const std::array<port::DWORD, 6>& stage, port::DWORD factor, bool first)
+{
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, op == port::D3DTOP_ADDSIGNED ? GL_ADD_SIGNED : GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
-    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, op == port::D3DTOP_MODULATE2X ? 2.0f : 1.0f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
+    const float f[4] = {float((factor >> 16) & 0xFF) / 255.0f, float((factor >> 8) & 0xFF) / 255.0f,
+                        float(factor & 0xFF) / 255.0f, float(factor >> 24) / 255.0f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, f);
+    for (int alpha = 0; alpha < 2; ++alpha) {
+        const port::DWORD* s = &stage[std::size_t(alpha * 3)];
+        GLenum mode = GL_MODULATE;
+        float scale = 1.0f;
+        port::DWORD a0 = s[1], a1 = s[2], a2 = 0;
+        switch (s[0]) {
+        case port::D3DTOP_DISABLE: mode = GL_REPLACE, a0 = port::D3DTA_CURRENT; break;
+        case port::D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE, a2 = port::D3DTA_DIFFUSE; break;
+        case port::D3DTOP_BLENDTEXTUREALPHA: mode = GL_INTERPOLATE, a2 = port::D3DTA_TEXTURE; break;
+        case port::D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE, a2 = port::D3DTA_TFACTOR; break;
+        case port::D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE, a2 = port::D3DTA_CURRENT; break;
+        case port::D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
+        case port::D3DTOP_SELECTARG2: mode = GL_REPLACE, a0 = s[2]; break;
+        case port::D3DTOP_MODULATE2X: scale = 2.0f; break;
+        case port::D3DTOP_MODULATE4X: scale = 4.0f; break;
+        case port::D3DTOP_ADD: mode = GL_ADD; break;
+        case port::D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; break;
+        case port::D3DTOP_SUBTRACT: mode = GL_SUBTRACT; break;
+        default: break;
+        }
+        GLenum source0, operand0, source1, operand1, source2, operand2;
+        CombineArgument(a0, alpha != 0, first, source0, operand0);
+        CombineArgument(a1, alpha != 0, first, source1, operand1);
+        CombineArgument(a2, true, first, source2, operand2);
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, GLint(mode));
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE0_ALPHA : GL_SOURCE0_RGB, GLint(source0));
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, GLint(operand0));
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE1_ALPHA : GL_SOURCE1_RGB, GLint(source1));
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, GLint(operand1));
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE2_ALPHA : GL_SOURCE2_RGB, GLint(source2));
+        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB, GLint(operand2));
+        glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
+    }
 }
 
 // A recorded frame drawn by plain GL in the context current when it is made
@@ -431,11 +549,15 @@ public:
         glActiveTexture(GL_TEXTURE0);
 
         // Direct3D's row-vector matrices read by GL as its column ones; the
-        // projection's depth [0, w] taken to GL's [-w, w].
+        // projection's depth [0, w] taken to GL's [-w, w], and the picture
+        // moved half a pixel right and down: Direct3D's pixel centres lie on
+        // whole coordinates, GL's half-way between them.
         port::D3DMATRIX fix{};
         fix._11 = 1.0f;
         fix._22 = 1.0f;
         fix._33 = 2.0f;
+        fix._41 = 1.0f / float(width);
+        fix._42 = -1.0f / float(height);
         fix._43 = -1.0f;
         fix._44 = 1.0f;
         for (const auto& camera : r.cameras) {
@@ -446,30 +568,18 @@ public:
                         p[std::size_t(i * 4 + j)] += camera.second.m[i][k] * fix.m[k][j];
             m_Projections.push_back(p);
         }
-        m_RhwProjection = {2.0f / float(width), 0, 0, 0, 0, -2.0f / float(height), 0, 0, 0, 0, 2.0f, 0, -1.0f, 1.0f,
-                           -1.0f, 1.0f};
+        m_RhwProjection = {2.0f / float(width),        0, 0, 0, 0, -2.0f / float(height), 0, 0, 0, 0, 2.0f, 0,
+                           -1.0f + 1.0f / float(width), 1.0f - 1.0f / float(height), -1.0f, 1.0f};
         glViewport(0, 0, width, height);
-        // The lights are given in the first camera's view.
-        glMatrixMode(GL_MODELVIEW);
-        if (!r.cameras.empty())
-            glLoadMatrixf(&r.cameras[0].first.m[0][0]);
-        for (std::size_t i = 0; i < r.lights.size() && i < 8; ++i) {
-            const port::D3DLIGHT8& light = r.lights[i];
-            const GLenum id = GLenum(GL_LIGHT0 + i);
-            const bool directional = light.Type == port::D3DLIGHT_DIRECTIONAL;
-            const float pos[4] = {directional ? -light.Direction.x : light.Position.x,
-                                  directional ? -light.Direction.y : light.Position.y,
-                                  directional ? -light.Direction.z : light.Position.z, directional ? 0.0f : 1.0f};
-            glLightfv(id, GL_POSITION, pos);
-            glLightfv(id, GL_DIFFUSE, &light.Diffuse.r);
-            glLightfv(id, GL_AMBIENT, &light.Ambient.r);
-            glEnable(id);
-        }
-        const float ambient[4] = {float((r.ambient >> 16) & 0xFF) / 255.0f, float((r.ambient >> 8) & 0xFF) / 255.0f,
-                                  float(r.ambient & 0xFF) / 255.0f, 1.0f};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-        glEnable(GL_COLOR_MATERIAL);
+        // Specular light added after the textures, as Direct3D adds it.
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+        // A white texel for a first stage that reads only its factor.
+        glGenTextures(1, &m_White);
+        glBindTexture(GL_TEXTURE_2D, m_White);
+        const std::uint32_t white = 0xFFFFFFFFu;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         const float fogColor[4] = {float((r.fogColor >> 16) & 0xFF) / 255.0f, float((r.fogColor >> 8) & 0xFF) / 255.0f,
                                    float(r.fogColor & 0xFF) / 255.0f, 1.0f};
         glFogi(GL_FOG_MODE, GL_LINEAR);
@@ -484,6 +594,7 @@ public:
     {
         const GLuint buffers[] = {m_Static, m_SkinStatic, m_Stream, m_Indices};
         glDeleteBuffers(4, buffers);
+        glDeleteTextures(1, &m_White);
         for (const auto& [name, t] : m_Names)
             glDeleteTextures(1, &t);
     }
@@ -500,7 +611,8 @@ public:
         Skin();
         glDepthMask(GL_TRUE); // a clear writes only where the mask lets it
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        std::size_t camera = ~std::size_t(0);
+        std::size_t camera = ~std::size_t(0), lights = ~std::size_t(0), material = ~std::size_t(0);
+        bool specular = false;
         int source = -1; // the arrays' buffers: 0 static, 1 skinned
         auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
         for (const Range& range : m_Ranges) {
@@ -522,6 +634,22 @@ public:
                 else
                     glLoadMatrixf(&m_R.cameras[c].first.m[0][0]);
                 camera = c;
+                lights = ~std::size_t(0); // given in the camera's view
+            }
+            if (k.lit && k.lights != lights) {
+                Lights(m_R.lightSets[k.lights]);
+                lights = k.lights;
+            }
+            if (k.lit && (k.material != material || k.specular != specular)) {
+                Material(m_R.materials[k.material], k.specular);
+                material = k.material;
+                specular = k.specular;
+            }
+            if (k.lit && k.colorMaterial) {
+                glColorMaterial(GL_FRONT_AND_BACK, k.colorMaterial);
+                glEnable(GL_COLOR_MATERIAL);
+            } else {
+                glDisable(GL_COLOR_MATERIAL);
             }
             if (int(range.skinned) != source) {
                 BindArrays(range.skinned);
@@ -547,12 +675,13 @@ public:
             glFrontFace(k.cull == port::D3DCULL_CW ? GL_CCW : GL_CW);
             for (int unit = 0; unit < 2; ++unit) {
                 const port::UINT t = unit ? k.tex1 : k.tex0;
+                const bool white = unit == 0 && !t && ReadsFactor(k.stage0);
                 glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-                toggle(GL_TEXTURE_2D, t != 0);
-                if (t)
-                    glBindTexture(GL_TEXTURE_2D, m_Names[t]);
-                if (unit == 1 && t)
-                    SecondStage(k.op1);
+                toggle(GL_TEXTURE_2D, t != 0 || white);
+                if (t || white)
+                    glBindTexture(GL_TEXTURE_2D, t ? m_Names[t] : m_White);
+                if (t || white)
+                    CombineStage(unit ? k.stage1 : k.stage0, k.factor, unit == 0);
             }
             glActiveTexture(GL_TEXTURE0);
             if (range.skinned)
@@ -570,6 +699,57 @@ private:
         GLsizei count;
         bool skinned;
     };
+
+    // A light set as GL lights, the camera's view loaded: Direct3D's lights
+    // are in world space.
+    static void Lights(const Recorded::LightSet& set)
+    {
+        for (std::size_t i = 0; i < 8; ++i) {
+            const GLenum id = GLenum(GL_LIGHT0 + i);
+            if (i >= set.lights.size()) {
+                glDisable(id);
+                continue;
+            }
+            const port::D3DLIGHT8& l = set.lights[i];
+            glEnable(id);
+            glLightfv(id, GL_DIFFUSE, &l.Diffuse.r);
+            glLightfv(id, GL_AMBIENT, &l.Ambient.r);
+            glLightfv(id, GL_SPECULAR, &l.Specular.r);
+            const bool directional = l.Type == port::D3DLIGHT_DIRECTIONAL;
+            const float pos[4] = {directional ? -l.Direction.x : l.Position.x,
+                                  directional ? -l.Direction.y : l.Position.y,
+                                  directional ? -l.Direction.z : l.Position.z, directional ? 0.0f : 1.0f};
+            glLightfv(id, GL_POSITION, pos);
+            float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
+            if (!directional && l.Attenuation0 >= 0.0f && l.Attenuation1 >= 0.0f && l.Attenuation2 >= 0.0f &&
+                l.Attenuation0 + l.Attenuation1 + l.Attenuation2 > 0.0f)
+                a0 = l.Attenuation0, a1 = l.Attenuation1, a2 = l.Attenuation2;
+            glLightf(id, GL_CONSTANT_ATTENUATION, a0);
+            glLightf(id, GL_LINEAR_ATTENUATION, a1);
+            glLightf(id, GL_QUADRATIC_ATTENUATION, a2);
+            if (l.Type == port::D3DLIGHT_SPOT) {
+                glLightfv(id, GL_SPOT_DIRECTION, &l.Direction.x);
+                glLightf(id, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
+                glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
+            } else {
+                glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+            }
+        }
+        const float ambient[4] = {float((set.ambient >> 16) & 0xFF) / 255.0f, float((set.ambient >> 8) & 0xFF) / 255.0f,
+                                  float(set.ambient & 0xFF) / 255.0f, float(set.ambient >> 24) / 255.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    }
+
+    // A material's colours; no specular light unless the draw adds it.
+    static void Material(const port::D3DMATERIAL8& m, bool specular)
+    {
+        const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.Diffuse.r);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.Ambient.r);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.Emissive.r);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? &m.Specular.r : none);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
+    }
 
     // The textbook skinning loop: every streamed vertex, its skinned mesh's
     // bind-pose position through each palette matrix it names, weighted,
@@ -633,7 +813,7 @@ private:
     std::vector<Range> m_Ranges;
     std::vector<std::array<float, 16>> m_Projections;
     std::array<float, 16> m_RhwProjection{};
-    GLuint m_Static = 0, m_SkinStatic = 0, m_Stream = 0, m_Indices = 0;
+    GLuint m_Static = 0, m_SkinStatic = 0, m_Stream = 0, m_Indices = 0, m_White = 0;
     std::size_t m_Triangles = 0;
 };
 

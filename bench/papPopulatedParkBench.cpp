@@ -8,23 +8,28 @@
 //    park's default view. A frame is one main-loop iteration (the park's
 //    tasks, its draw, present) and a wait for the GL to finish;
 //  - baseline: one frame of the port recorded draw by draw (the vertices in
-//    world space, the textures read back, the lights, fog, blending and
-//    culling the draw had), then drawn by plain fixed-function GL in its own
-//    context: one static buffer, one call per combination of textures and
-//    render states, opaque before blended, the 2-D overlay last (the
-//    recorder and replayer of BenchReplay.h). The dinosaurs and people are
-//    replayed as the frame posed them: the baseline does not skin them again.
+//    world space, the textures read back with their filters, the lights,
+//    materials, texture-stage operations, fog, blending and culling the
+//    draw had), then drawn by plain fixed-function GL in its own context:
+//    one static buffer, one call per combination of textures and render
+//    states, opaque before blended, the 2-D overlay last (the recorder and
+//    replayer of BenchReplay.h). The dinosaurs and people are replayed as
+//    the frame posed them: the baseline does not skin them again.
 // The baseline draws what the port drew in that frame, so it does none of
 // the work of choosing it (animation, detail levels, the sectors in view),
 // and none of the park's simulation: the ratio is the program's cost of a
-// frame over the least the same pixels cost.
+// frame over the least the same pixels cost. That it draws the same picture
+// is checked: after its warm-up the baseline's frame is compared with the
+// port's recorded frame, and the share of pixels within 8 levels (every
+// channel) of it is printed beside the figure the baseline must reach.
 //
 // Each case also gives cpu_ms, the CPU time of all the process's threads (the
 // renderer's workers too) per frame, which a shared machine's load moves less
-// than the wall time. After the table the port's frame is broken down by
+// than the wall time, and the port main_ms, the CPU time of the main thread
+// alone per frame: what stays on the CPU when a GPU does the rasterising. After the table the port's frame is broken down by
 // scheduler task (mean milliseconds per frame). TAVO_BENCH_FRAME=<file.ppm>
-// writes the port's frame after the warm-up (the same frame on every run:
-// fixed clock and seed) and the baseline's frame beside it
+// writes the port's recorded frame (the same frame on every run: fixed clock
+// and seed) and the baseline's frame beside it
 // (<file.ppm>.baseline.ppm), to compare a change's pixels with the frame
 // before it. TAVO_BENCH_BATCHES=1 lists the baseline's batches (render
 // states, textures, camera, triangles).
@@ -49,6 +54,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -80,6 +86,7 @@
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "graph/kgEngineDx8.h"
 #include "graph/kgRasterManager.h"
 #include "support/ProgramDriver.h"
 
@@ -213,6 +220,11 @@ bool BuildPark()
 }
 
 std::unique_ptr<Recorded> g_pRecorded;
+// The port's recorded frame (0xRRGGBB, top row first) and the share of the
+// baseline's pixels within 8 levels of it.
+std::vector<std::uint32_t> g_PortFrame;
+constexpr double kSameShare = 0.99;
+constexpr int kSameLevels = 8;
 // The port's frame by scheduler task: milliseconds summed over the frames.
 std::vector<double> g_TaskMs;
 std::int64_t g_TaskFrames = 0;
@@ -223,12 +235,14 @@ std::int64_t g_TaskFrames = 0;
 // CPU time of the whole process (the main thread and the renderer's threads)
 // in milliseconds: on a shared machine it moves less with the other loads
 // than the wall time does.
-double ProcessCpuMs()
+double CpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 void WriteFrame(const char* path, const std::vector<std::uint32_t>& rgb, int width, int height, bool bottomUp)
 {
@@ -260,6 +274,7 @@ void BM_ParkPort(benchmark::State& state)
     g_TaskMs.assign(std::size_t(scheduler->GetTaskCount()), 0.0);
     g_TaskFrames = 0;
     const double cpuStart = ProcessCpuMs();
+    const double mainStart = ThreadCpuMs();
     for (auto _ : state) {
         if (!g_pDriver->Step()) {
             state.SkipWithError("the program ended");
@@ -276,8 +291,9 @@ void BM_ParkPort(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cpu_ms"] =
-        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / frames;
+    state.counters["main_ms"] = (ThreadCpuMs() - mainStart) / frames;
 }
 
 void PrintTaskBreakdown()
@@ -297,19 +313,29 @@ void PrintTaskBreakdown()
 void RecordFrame()
 {
     g_pRecorded = std::make_unique<Recorded>();
+    g_pRecorded->device = g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr;
     port::d3d8::SetDrawObserver(&Observe, g_pRecorded.get());
     g_pDriver->Step();
     port::d3d8::SetDrawObserver(nullptr, nullptr);
+    int width = 0, height = 0;
+    g_PortFrame = g_pDriver->ReadFrame(width, height);
+    if (width != kWidth || height != kHeight)
+        g_PortFrame.clear();
+    if (const char* path = std::getenv("TAVO_BENCH_FRAME"); path && !g_PortFrame.empty())
+        WriteFrame(path, g_PortFrame, width, height, false);
     if (std::getenv("TAVO_BENCH_BATCHES"))
         for (const auto& [k, v] : g_pRecorded->batches)
             std::printf("batch rhw %d lit %d fog %d blend %d %u %u atest %d z %d %d cull %u tex %u %u op %u "
                         "camera %zu: %zu tris\n",
                         k.rhw, k.lit, k.fog, k.blend, unsigned(k.src), unsigned(k.dst), k.alphaTest, k.zTest, k.zWrite,
                         unsigned(k.cull), k.tex0, k.tex1, unsigned(k.op1), k.camera, v.size() / 3);
+    std::size_t lights = 0;
+    for (const Recorded::LightSet& set : g_pRecorded->lightSets)
+        lights = std::max(lights, set.lights.size());
     std::printf("recorded frame: %zu triangle draws, %zu triangles, %zu batches, "
-                "%zu textures, %zu lights\n",
+                "%zu textures, %zu light sets of up to %zu lights, %zu materials\n",
                 g_pRecorded->draws, g_pRecorded->triangles, g_pRecorded->batches.size(), g_pRecorded->textures.size(),
-                g_pRecorded->lights.size());
+                g_pRecorded->lightSets.size(), lights, g_pRecorded->materials.size());
 }
 
 void BM_ParkBaseline(benchmark::State& state)
@@ -318,17 +344,46 @@ void BM_ParkBaseline(benchmark::State& state)
         state.SkipWithError("no frame of the port was recorded");
         return;
     }
-    std::function<void()> capture;
-    if (const char* path = std::getenv("TAVO_BENCH_FRAME"))
-        capture = [path] {
-            std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
-            std::vector<std::uint8_t> bgra(pixels.size() * 4);
-            glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-            for (std::size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = std::uint32_t(bgra[4 * i + 2]) << 16 | std::uint32_t(bgra[4 * i + 1]) << 8 | bgra[4 * i];
+    // The baseline's frame against the port's: the share of pixels whose
+    // every channel is within kSameLevels of the port's.
+    double same = -1.0;
+    const auto capture = [&same] {
+        std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+        std::vector<std::uint8_t> bgra(pixels.size() * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = std::uint32_t(bgra[4 * i + 2]) << 16 | std::uint32_t(bgra[4 * i + 1]) << 8 | bgra[4 * i];
+        if (const char* path = std::getenv("TAVO_BENCH_FRAME"))
             WriteFrame((std::string(path) + ".baseline.ppm").c_str(), pixels, kWidth, kHeight, true);
-        };
+        if (g_PortFrame.size() != pixels.size())
+            return;
+        std::size_t close = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t a = g_PortFrame[std::size_t(y) * kWidth + std::size_t(x)];
+                const std::uint32_t b = pixels[std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)];
+                int most = 0;
+                for (int shift : {0, 8, 16})
+                    most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                close += most <= kSameLevels;
+            }
+        same = double(close) / double(pixels.size());
+    };
     tavobench::TimeReplay(state, *g_pRecorded, kWidth, kHeight, capture);
+    if (same >= 0.0)
+        state.counters["same_px"] = same;
+    // Once: google-benchmark calls a case several times.
+    static bool s_bPrinted = false;
+    if (std::exchange(s_bPrinted, true))
+        return;
+    if (same < 0.0) {
+        std::printf("baseline picture: not compared (no port frame)\n");
+    } else {
+        std::printf("baseline picture: %.2f %% of pixels within %d levels of the port's frame (%s %.0f %%)\n",
+                    100.0 * same, kSameLevels, same >= kSameShare ? "the same picture: at least" : "DIFFERS: under",
+                    100.0 * kSameShare);
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -354,11 +409,6 @@ int main(int argc, char** argv)
         if (!g_bParkReady)
             std::fprintf(stderr, "papPopulatedParkBench: run it from the repository "
                                  "root; the park was not built\n");
-        if (g_bParkReady && std::getenv("TAVO_BENCH_FRAME")) {
-            int width = 0, height = 0;
-            const std::vector<std::uint32_t> frame = driver.ReadFrame(width, height);
-            WriteFrame(std::getenv("TAVO_BENCH_FRAME"), frame, width, height, false);
-        }
         if (g_bParkReady)
             RecordFrame();
         benchmark::RegisterBenchmark("PopulatedPark/baseline", BM_ParkBaseline)
