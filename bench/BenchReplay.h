@@ -208,7 +208,10 @@ inline void Observe(const port::d3d8::DrawRecord& d, void* user)
     auto& r = *static_cast<Recorded*>(user);
     const port::d3d8::VertexLayout l = port::d3d8::DescribeFvf(d.fvf);
     const DWORD* rs = d.renderStates;
-    if (d.type != port::D3DPT_TRIANGLELIST && d.type != port::D3DPT_TRIANGLESTRIP && d.type != port::D3DPT_TRIANGLEFAN)
+    // A draw into a texture is not replayed: its result is in the texture
+    // as read back.
+    if (!d.toBackBuffer ||
+        (d.type != port::D3DPT_TRIANGLELIST && d.type != port::D3DPT_TRIANGLESTRIP && d.type != port::D3DPT_TRIANGLEFAN))
         return;
     ++r.draws;
     BatchKey key{};

@@ -1,7 +1,9 @@
 // The memory manager's pooled blocks against malloc/free in the same run:
 // sizes 16, 64 and 256 bytes, one allocation and release at a time (pair)
 // and batches of 64 allocated then released, on one thread and on two. Each
-// size has a slot of its own whose pool block fits it. Every case is warmed
+// size has a slot of its own whose pool block fits it; the same sizes also go
+// through the Default slot, which has no pool (every block from the C heap,
+// the manager keeping its header and books). Every case is warmed
 // up before it is timed (the pools' chunks exist, the C heap's caches are
 // filled); the table at the end gives each ratio to malloc/free.
 #include <benchmark/benchmark.h>
@@ -18,9 +20,14 @@ constexpr int kBatch = 64;
 
 struct SizeCase {
     std::size_t bytes;
-    int slot; // a slot of the bench's own, configured for the size
+    int slot; // a slot of the bench's own configured for the size, or Default
 };
-constexpr SizeCase kSizes[] = {{16, 1}, {64, 2}, {256, 3}};
+constexpr SizeCase kSizes[] = {{16, 1},
+                                {64, 2},
+                                {256, 3},
+                                {16, krMEM_SLOT_DEFAULT},
+                                {64, krMEM_SLOT_DEFAULT},
+                                {256, krMEM_SLOT_DEFAULT}};
 
 void* MemAlloc(std::size_t bytes, int slot) { return g_pMem->Alloc(bytes, 1, slot, krMEM_RAW, __FILE__, __LINE__); }
 void MemFree(void* p) { g_pMem->Free(p, krMEM_RAW, __FILE__, __LINE__); }
@@ -71,9 +78,11 @@ void BatchMalloc(benchmark::State& state, SizeCase size)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-void Register(const std::string& name, void (*port)(benchmark::State&, SizeCase),
+void Register(std::string name, void (*port)(benchmark::State&, SizeCase),
               void (*baseline)(benchmark::State&, SizeCase), SizeCase size, int threads)
 {
+    if (size.slot == krMEM_SLOT_DEFAULT)
+        name = "Default/" + name;
     const std::string suffix = std::string("/").append(std::to_string(size.bytes));
     for (int which = 0; which < 2; ++which) {
         auto* b = benchmark::RegisterBenchmark((name + suffix + (which ? "/baseline" : "/port")).c_str(),
@@ -90,7 +99,8 @@ int main(int argc, char** argv)
     if (!g_pMem)
         return 1;
     for (const SizeCase& size : kSizes)
-        g_pMem->SetAllocator(size.slot, "Bench", 256, 256, static_cast<std::uint32_t>(size.bytes));
+        if (size.slot != krMEM_SLOT_DEFAULT)
+            g_pMem->SetAllocator(size.slot, "Bench", 256, 256, static_cast<std::uint32_t>(size.bytes));
     for (int threads : {1, 2})
         for (const SizeCase& size : kSizes) {
             Register("Pair", &PairMem, &PairMalloc, size, threads);
