@@ -809,7 +809,9 @@ inline void* krMem::Forget(krMemBlock* block, void* address)
 
 // The common case first: the thread's heap has a pool block and a header at
 // hand. That path takes no lock shared with other threads and calls nothing
-// (no stack frame); anything else goes on in the heap's slow path.
+// (no stack frame). A C-heap block (a slot without a pool, or a request
+// larger than its block) is taken under the same entry when a header is at
+// hand; anything else goes on in the heap's slow path.
 void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
 {
     // A heap of this manager means the manager is valid (its destructor
@@ -826,9 +828,16 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
                         : AllocFull(size, count, slot, kind, file, line);
     void* address = krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
                                                   file, line);
+    if (!address) [[unlikely]] {
+        // A slot without a pool (the Default slot) or a request larger
+        // than its block: a C-heap block under the same entry, as long as
+        // a header is at hand.
+        address = krMemHeapOps::TryAlloc<true>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
+                                               file, line);
+        heap->m_Lock.LeaveSolo();
+        return address ? address : krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
+    }
     heap->m_Lock.LeaveSolo();
-    if (!address) [[unlikely]]
-        return krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
     return address;
 }
 
@@ -864,8 +873,9 @@ void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, 
     return address;
 }
 
-// The same split as Alloc: a pool block the thread itself allocated goes
-// back to its heap's cache; anything else goes on in the slow path.
+// The same split as Alloc: a block the thread itself allocated goes back to
+// its heap (a pool block to its cache, a C-heap block to the C heap);
+// anything else goes on in the slow path.
 void krMem::Free(void* address, int kind, const char* file, int line)
 {
     krMemThreadHeap* heap = t_pHeap;
@@ -874,16 +884,17 @@ void krMem::Free(void* address, int kind, const char* file, int line)
         return krMemHeapOps::FreeOther(this, address, kind, file, line);
     // One walk of the bucket finds the header and unlinks it.
     krMemBlock* block = heap->m_Table.Take(address);
-    if (!block || block->m_Storage != krMEM_POOL_BLOCK) [[unlikely]] {
-        if (block)
-            heap->m_Table.Insert(block);
+    if (!block) [[unlikely]] {
         heap->m_Lock.LeaveSolo();
         return krMemHeapOps::FreeOther(this, address, kind, file, line);
     }
     const int slot = block->GetSlot();
-    krMemHeapOps::Release(heap, block, address);
+    // A C-heap block comes back as its address, freed out of the entry.
+    void* cheap = krMemHeapOps::Release(heap, block, address);
     const bool overfull = krMemHeapOps::Overfull(heap, slot);
     heap->m_Lock.LeaveSolo();
+    if (cheap)
+        std::free(cheap);
     if (overfull) [[unlikely]]
         krMemHeapOps::Trim(this, heap, slot);
 }
