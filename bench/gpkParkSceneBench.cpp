@@ -16,13 +16,17 @@
 // The baseline does none of the work of choosing what to draw (the
 // tessellation for the view, the sectors in view). A frame is clear, draw,
 // present and a wait for the GL to finish; frames are warmed up before they
-// are timed. The "fps" counter gives frames per second, "triangles" the
-// triangles drawn. TAVO_BENCH_FRAME=<file.ppm> writes the baseline's frame.
+// are timed. The "fps" counter gives frames per second, "cpu_ms" the CPU
+// time of all the process's threads per frame, "triangles" the triangles
+// drawn. TAVO_BENCH_FRAME=<file.ppm> writes the baseline's frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -96,9 +100,17 @@ void BM_IslandPort(benchmark::State& state)
     };
     for (int i = 0; i < kWarmUp; ++i)
         frame();
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    const double cpuStart = cpuMs();
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        (cpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     g_pRecorded = std::make_unique<tavobench::Recorded>();
     g_pRecorded->device = engine.GetDevice();
     port::d3d8::SetDrawObserver(&tavobench::Observe, g_pRecorded.get());
