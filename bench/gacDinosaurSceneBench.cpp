@@ -347,6 +347,7 @@ void Run(benchmark::State& state, Mode mode)
                     matcher.elements = &elements;
                     tavobench::Recorded recorded;
                     recorded.clearColor = engine.GetBackgroundColor().GetARGB();
+                    recorded.device = engine.GetDevice();
                     recorded.resolve = &MatchSkin;
                     recorded.resolveUser = &matcher;
                     port::d3d8::SetDrawObserver(&tavobench::Observe, &recorded);
