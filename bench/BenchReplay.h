@@ -7,10 +7,10 @@
 // and wrap modes the port gave them), a lit draw's lights, ambient and
 // material colours, and the fog are kept, and the triangles are grouped by
 // the render states, texture-stage operations, lights, material and
-// textures they share (BatchKey). The stage-0 operations and the texture
-// factor are read from the device given as Recorded::device (without one,
-// stage 0 modulates the texture by the diffuse colour). A draw whose vertices a
-// SkinResolver names, every one, as skinned meshes' vertices (one mesh's
+// textures they share (BatchKey). The two stages' operations are read from
+// the device given as Recorded::device (without one, stage 0 modulates its
+// texture by the diffuse colour and stage 1 applies its colour op to its
+// texture and stage 0's result). A draw whose vertices a SkinResolver names, every one, as skinned meshes' vertices (one mesh's
 // draw, or a run of small ones the engine merged) is kept as those vertices
 // and indices instead: the replay skins them again every frame.
 //
@@ -23,10 +23,13 @@
 // combines the two texture stages (the operations GL's texture combiner
 // has: select, modulate, add, add signed, subtract, blend by an alpha).
 //
-// Not replayed: texture matrices (the draw record does not carry them),
-// the order of blended triangles of different batches, other stage
-// operations (taken as modulate), and alpha functions other than
-// greater-or-equal.
+// Pictures are placed on Direct3D's pixel centres, as the port places them.
+//
+// Not replayed: draws into textures (their results are in the textures as
+// read back), texture matrices (the draw record does not carry them), the
+// order of blended triangles of different batches, stage operations GL's
+// combiner lacks (taken as modulate), the lights' range (GL lights without
+// one), and alpha functions other than greater-or-equal.
 #pragma once
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
