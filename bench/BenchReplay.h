@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -822,6 +823,55 @@ private:
     GLuint m_Static = 0, m_SkinStatic = 0, m_Stream = 0, m_Indices = 0, m_White = 0;
     std::size_t m_Triangles = 0;
 };
+
+// The device's back buffer as 0xRRGGBB words, top row first; empty when it
+// cannot be read or is not width x height.
+inline std::vector<std::uint32_t> ReadBackBuffer(port::IDirect3DDevice8* device, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    port::IDirect3DSurface8* back = nullptr;
+    if (!device || device->GetBackBuffer(0, port::D3DBACKBUFFER_TYPE_MONO, &back) != port::D3D_OK || !back)
+        return pixels;
+    port::D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    port::D3DLOCKED_RECT locked{};
+    if (int(desc.Width) == width && int(desc.Height) == height && desc.Format != port::D3DFMT_R5G6B5 &&
+        desc.Format != port::D3DFMT_X1R5G5B5 && desc.Format != port::D3DFMT_A1R5G5B5 &&
+        back->LockRect(&locked, nullptr, port::D3DLOCK_READONLY) == port::D3D_OK) {
+        pixels.resize(std::size_t(width) * std::size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                                     std::ptrdiff_t(y) * locked.Pitch);
+            for (int x = 0; x < width; ++x)
+                pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] & 0xFFFFFFu;
+        }
+        back->UnlockRect();
+    }
+    back->Release();
+    return pixels;
+}
+
+// The share of the current GL read buffer's pixels (rows bottom first)
+// whose every channel is within `levels` of the port's frame (0xRRGGBB,
+// top row first); -1 when the port's frame is not width x height.
+inline double SameShare(const std::vector<std::uint32_t>& port, int width, int height, int levels)
+{
+    if (port.size() != std::size_t(width) * std::size_t(height))
+        return -1.0;
+    std::vector<std::uint8_t> bgra(port.size() * 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    std::size_t close = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t a = port[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            const std::uint8_t* b = &bgra[4 * (std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x))];
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int((a >> (8 * c)) & 0xFF) - int(b[c])));
+            close += most <= levels;
+        }
+    return double(close) / double(port.size());
+}
 
 // Times the recorded frame drawn by FrameReplay in a hidden window and
 // context of its own; the context current before is current again after.

@@ -18,7 +18,9 @@
 // present and a wait for the GL to finish; frames are warmed up before they
 // are timed. The "fps" counter gives frames per second, "cpu_ms" the CPU
 // time of all the process's threads per frame, "triangles" the triangles
-// drawn. TAVO_BENCH_FRAME=<file.ppm> writes the baseline's frame.
+// drawn, and the baseline's "same_px" the share of its pixels within 8
+// levels (every channel) of the port's recorded frame.
+// TAVO_BENCH_FRAME=<file.ppm> writes the baseline's frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -54,6 +56,8 @@ constexpr float kStep = 0.04f;
 constexpr int kSettle = 150;
 
 std::unique_ptr<tavobench::Recorded> g_pRecorded;
+// The port's recorded frame, 0xRRGGBB, top row first.
+std::vector<std::uint32_t> g_PortFrame;
 
 void BM_IslandPort(benchmark::State& state)
 {
@@ -85,6 +89,9 @@ void BM_IslandPort(benchmark::State& state)
                     rig.m_Eye[1], rig.m_Eye[2], rig.m_LookAt[0], rig.m_LookAt[1], rig.m_LookAt[2]);
     }
     context.m_Camera.Use();
+    // The ground texture composed once, as the park scene has it composed
+    // when the island is loaded.
+    landscape.RedrawGround();
     landscape.UpdateFrame(0.0f, context);
     auto frame = [&] {
         engine.BeginScene();
@@ -116,6 +123,7 @@ void BM_IslandPort(benchmark::State& state)
     port::d3d8::SetDrawObserver(&tavobench::Observe, g_pRecorded.get());
     frame();
     port::d3d8::SetDrawObserver(nullptr, nullptr);
+    g_PortFrame = tavobench::ReadBackBuffer(engine.GetDevice(), kWidth, kHeight);
     if (std::getenv("TAVO_BENCH_BATCHES"))
         for (const auto& [k, v] : g_pRecorded->batches)
             std::printf("batch lit %d fog %d tex %u %u stage0 %u %u %u stage1 %u %u %u: %zu tris\n", k.lit, k.fog,
@@ -136,9 +144,11 @@ void BM_IslandBaseline(benchmark::State& state)
         state.SkipWithError("no SDL video");
         return;
     }
-    std::function<void()> capture;
-    if (const char* path = std::getenv("TAVO_BENCH_FRAME"))
-        capture = [path] {
+    const char* path = std::getenv("TAVO_BENCH_FRAME");
+    double same = -1.0;
+    const auto capture = [path, &same] {
+        same = tavobench::SameShare(g_PortFrame, kWidth, kHeight, 8);
+        if (path) {
             std::vector<std::uint8_t> rgb(std::size_t(kWidth) * kHeight * 3);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
@@ -148,8 +158,11 @@ void BM_IslandBaseline(benchmark::State& state)
                     std::fwrite(&rgb[std::size_t(y) * kWidth * 3], 1, std::size_t(kWidth) * 3, file);
                 std::fclose(file);
             }
-        };
+        }
+    };
     tavobench::TimeReplay(state, *g_pRecorded, kWidth, kHeight, capture);
+    if (same >= 0.0)
+        state.counters["same_px"] = same;
 }
 
 BENCHMARK(BM_IslandPort)->Name("Isl01ParkView/port")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
