@@ -878,7 +878,8 @@ inline double SameShare(const std::vector<std::uint32_t>& port, int width, int h
 // A frame is draw, swap and a wait for the GL to finish, after ten frames of
 // warm-up. capture, when given, is called once after the warm-up with a
 // frame drawn in the back buffer, to read it back. Counters: fps, cpu_ms
-// (the CPU time of all the process's threads per frame), draws (the
+// (the CPU time of all the process's threads per frame), main_ms (the
+// drawing thread's alone), draws (the
 // baseline's calls), triangles, and for a frame with skinned meshes the
 // draws skinned again and their vertices.
 inline void TimeReplay(benchmark::State& state, const Recorded& r, int width, int height,
@@ -909,17 +910,19 @@ inline void TimeReplay(benchmark::State& state, const Recorded& r, int width, in
             glFinish();
             capture();
         }
-        auto cpuMs = [] {
+        auto cpuMs = [](clockid_t clock) {
             timespec t{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            clock_gettime(clock, &t);
             return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
         };
-        const double cpuStart = cpuMs();
+        const double cpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         for (auto _ : state)
             frame();
         const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["cpu_ms"] = (cpuMs() - cpuStart) / frames;
+        state.counters["cpu_ms"] = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames;
+        state.counters["main_ms"] = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames;
         state.counters["draws"] = double(replay.GetDrawCount());
         state.counters["triangles"] = double(replay.GetTriangleCount());
         if (r.skinnedDraws > 0) {
