@@ -3,7 +3,8 @@
 // entrance, a gift shop and a restaurant chosen on the construction panel
 // and placed on it, an enclosure dragged corner to corner with a lunch box
 // set into its wall, a road to the lunch door, two herbivores bought in the
-// store and placed in the enclosure, hay ordered on the lunch box's panel.
+// store and placed in the enclosure, grass (the plainest food the lunch box
+// panel offers) ordered on the lunch box's panel.
 // The park runs at the game's fastest step. With no farm to fill the lunch
 // box the dinosaurs starve on the first day, and the player must be told so
 // in the message lines, first that they are starving, then that they
@@ -65,7 +66,7 @@ protected:
     // The park of the report, built with the park screen's tools: the road
     // on from the entrance, a gift shop and a restaurant on it, an enclosure
     // with a lunch box whose door a short road joins to the first, two
-    // herbivores bought in the store, hay ordered for every hour of the day.
+    // herbivores bought in the store, grass ordered for every hour of the day.
     void BuildPark()
     {
         const std::int32_t ex = m_EX, ey = m_EY;
@@ -127,18 +128,18 @@ protected:
             ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
         }
 
-        // Hay chosen for the lunch box and ordered for every hour.
+        // Grass chosen for the lunch box and ordered for every hour.
         const float boxX = 0.5f * static_cast<float>(m_pBox->m_X1 + m_pBox->m_X2 + 1);
         const float boxY = 0.5f * static_cast<float>(m_pBox->m_Y1 + m_pBox->m_Y2 + 1);
         ClickWorld(boxX + 0.5f, boxY, 1.0f);
         ASSERT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED);
         ASSERT_TRUE(Shown("FOOD_DISTRIBUTION_PANEL"));
-        ClickButton("FOOD_DISTRIBUTION_TYPE_HAY");
+        ClickButton("FOOD_DISTRIBUTION_TYPE_GRASS");
         for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
             if (m_pBox->m_Slots[hour - 1].m_Off == 1)
                 ClickButton(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
         ASSERT_NE(m_pBox->m_pChosenRecord, nullptr);
-        EXPECT_EQ(m_pBox->m_pChosenRecord->m_Key, 4) << "hay was not chosen";
+        EXPECT_EQ(m_pBox->m_pChosenRecord->m_Key, 0) << "grass was not chosen";
         for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
             EXPECT_NE(m_pBox->m_Slots[hour - 1].m_Off, 1) << "hour " << hour << " not ordered";
         RightClickAt(static_cast<float>(ex + 40), static_cast<float>(ey - 44));
@@ -234,11 +235,11 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     // both dinosaurs eat there, side by side, and now and then, when one is
     // spoiling for a fight, they come to blows, which they heal from.
     // Three park days at the fastest step. Each evening the day's report
-    // holds the hay the farmer brought, and from the second day on the
+    // holds the grass the farmer brought, and from the second day on the
     // money moved by what the report gives as the day's result.
     const spParkClock& clock = park->GetScheduleManager().GetClock();
     spFinance& finance = park->GetFinance();
-    const std::int32_t hayPrice = m_pBox->m_pChosenRecord->m_Price;
+    const std::int32_t foodPrice = m_pBox->m_pChosenRecord->m_Price;
     const std::string starved = Localised("&WARNING_DINOSAUR_STARVED_TO_DEATH");
     const std::string killed = Localised("&WARNING_DINOSAUR_KILLED");
     ASSERT_FALSE(killed.empty());
@@ -280,7 +281,7 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
             const spFinanceReport& report = finance.ComputeReport();
             // A refill of a box still full pays too, and shows no change.
             EXPECT_GE(report.m_FoodCount, deliveries) << "day " << day;
-            EXPECT_EQ(report.m_FoodTotal, report.m_FoodCount * hayPrice) << "day " << day;
+            EXPECT_EQ(report.m_FoodTotal, report.m_FoodCount * foodPrice) << "day " << day;
             EXPECT_GE(deliveries, 3) << "the farmer hardly filled the lunch box on day " << day;
             if (day != firstDay) {
                 EXPECT_EQ(finance.m_Balance - newDay - balanceAtDayStart, report.m_Result) << "day " << day;

@@ -174,6 +174,18 @@ bool WriteFeatures(const std::filesystem::path& folder)
             m.Box(-r, -r, 0.15f, r, r, h, kind == 0 ? WIRE : ARENA);
             ok = m.Write(folder / (std::string(name) + "_" + std::to_string(level) + ".mesh")) && ok;
         }
+    {
+        // The keeper's food crate, carried to the lunch box: a slatted
+        // wooden box with the meat heaped in it.
+        Model m("food_crate", "palette.tga");
+        m.Box(-0.35f, -0.25f, 0.0f, 0.35f, 0.25f, 0.05f, DARK_WOOD);
+        m.Box(-0.35f, -0.25f, 0.05f, 0.35f, -0.2f, 0.3f, WOOD);
+        m.Box(-0.35f, 0.2f, 0.05f, 0.35f, 0.25f, 0.3f, WOOD);
+        m.Box(-0.35f, -0.2f, 0.05f, -0.3f, 0.2f, 0.3f, WOOD);
+        m.Box(0.3f, -0.2f, 0.05f, 0.35f, 0.2f, 0.3f, WOOD);
+        m.Box(-0.3f, -0.2f, 0.05f, 0.3f, 0.2f, 0.5f, ARENA);
+        ok = m.Write(folder / "food_crate.mesh") && ok;
+    }
     ok = WriteImage(folder / "palette.tga", kColumns, 1, [](int x, int) { return kPalette[x]; }) && ok;
     ok = WriteAttractionGround(folder) && ok;
     // Cage bars, tiles, teleport pad, bait tile, waypoint disc.

@@ -506,7 +506,7 @@ apVisitorBehavior* apBehaviorManager::AddVisitor(saVisitor* visitor)
     spPark* park = m_pSimulation ? m_pSimulation->GetPark() : nullptr;
     if (!visitor || !park)
         return nullptr;
-    auto* b = krNEW(krMEM_SLOT_DEFAULT, apVisitorBehavior, visitor, &park->m_Buildings, park->GetEntrance(), m_pRoadPath,
+    auto* b = krNEW(krMEM_SLOT_DEFAULT, apVisitorBehavior, visitor, &park->m_ServiceBuildings, park->GetEntrance(), m_pRoadPath,
                     &park->GetScheduleManager().GetClock());
     m_Visitors.push_back(b);
     return b;

@@ -180,9 +180,10 @@ TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
 
 // Which building a visitor that is not leaving heads for: only one whose
 // attraction radius reaches it, measured from the building's own cell (a
-// radius of 0 reaches that cell alone), and the entrance is weighed like
-// any other building. Every building scores the same here, so a reached one
-// is chosen whenever the visitor does not draw "no target".
+// radius of 0 reaches that cell alone), and only among the park's service
+// buildings: the entrance is none, and is never chosen so. Every building
+// scores the same here, so a reached one is chosen whenever the visitor
+// does not draw "no target".
 TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
 {
     m_Weights = apVisitorWeights{};
@@ -214,7 +215,9 @@ TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
         {"far beyond", 30, 0, 40, 0, false, 0},
         {"radius 0, elsewhere", 0, 0, 1, 0, false, 0},
         {"radius 0, on its cell", 0, 0, 0, 0, false, 1},
-        {"the entrance within reach", 0, 60, 3, -1, true, 2},
+        // Visitors choose among the service buildings: the entrance is none,
+        // within reach or not.
+        {"the entrance within reach", 0, 60, 3, -1, true, 0},
         {"the entrance out of reach", 0, 0, 3, -1, true, 0},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "SIMU/Src/SimuActor/saAnimal.h"
 #include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
+#include "core/krNumber.h"
 #include "krResident/src/wdNameCtrl.h"
 #include "krResident/src/wdPrototype.h"
 #include "krResident/src/wdPrototypeInit.h"
@@ -530,6 +533,45 @@ TEST_F(pwdWorldManagerTest, TemplateShowsAreRotatedAsTheirCoordinatesSay)
     EXPECT_EQ(m_pWorld->GetAnimals().size(), 1u);
     // A template index without template makes nothing.
     EXPECT_EQ(m_pWorld->CreateShowFromTemplate(400, 520, 0, 5), nullptr);
+}
+
+// Every shipped arena is built with the judge of its own kind (its show
+// type), keeps every feature its file places (none refused by that judge),
+// and an arena whose judge waits for a bait to be taken holds one.
+TEST_F(pwdWorldManagerTest, EveryShippedArenaHasTheJudgeOfItsShowType)
+{
+    krStringList names;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("data/design/scenario/show"))
+        if (entry.path().extension() == ".shw") {
+            files.push_back(entry.path().string());
+            names.Add(entry.path().stem().string().c_str());
+        }
+    ASSERT_FALSE(files.empty());
+    pwdShowDataBase* shows = m_pWorld->GetShowDataBase();
+    shows->LoadTemplates(names);
+    ASSERT_EQ(shows->GetCount(), static_cast<int>(files.size()));
+    for (int i = 0; i < shows->GetCount(); ++i) {
+        SCOPED_TRACE(files[static_cast<std::size_t>(i)]);
+        krStringList lines;
+        ASSERT_TRUE(pwdReadShowLines(files[static_cast<std::size_t>(i)].c_str(), lines));
+        ASSERT_GT(lines.size(), 10);
+        const int placements = static_cast<int>(krTextToInt(lines[10].GetBuffer()));
+        const std::int32_t type = shows->GetTemplate(i)->m_Value1;
+        EXPECT_GE(type, 1);
+        EXPECT_LE(type, 6);
+        trsShow* show = m_pWorld->CreateShowFromTemplate(400, 520, 0, i);
+        ASSERT_NE(show, nullptr);
+        stShow* simulated = show->GetShow();
+        EXPECT_EQ(simulated->GetJudgeKind(), type) << "the judge is not of the show's type";
+        EXPECT_EQ(static_cast<int>(simulated->m_Elements.size()), placements) << "a feature was refused";
+        for (const stElement* element : simulated->m_Elements)
+            EXPECT_TRUE(element->Accepts(type)) << element->m_pFeature->m_Name.GetBuffer();
+        simulated->Validate();
+        EXPECT_NE(simulated->m_Problem, stPROBLEM_NO_BAIT) << "no bait for the judge to wait for";
+        m_pWorld->DeleteAttraction(show);
+        g_pResidentCtrl->FlushDestroyed();
+    }
 }
 
 // Saves the world, empties it and reads it back into the same park.
