@@ -1,6 +1,6 @@
 // The park screen holds together as a player meets it, read from the frames
 // (French texts, the settings' own): the tool buttons show their labels
-// whole, Escape twice in a tool leaves the tool and asks before leaving the
+// whole, Escape closes the open panel but leaves neither a tool nor the
 // park, the laboratory opened with no dinosaur is drawn and can be left, a
 // new enclosure takes the localised base name, and a clicked dinosaur leaves
 // the panels on screen beside its own panel while its need billboard shows
@@ -24,6 +24,7 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "krResident/src/wdSelectCtrl.h"
@@ -97,22 +98,27 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
     // ----- the tool labels, in French
     ExpectLabelsWhole(m_Driver, vwmInterfaceController::GetCurrentInterface());
 
-    // ----- Escape twice in a tool: the tool is left, then the menu button's
-    // question comes up and the park stays
+    // ----- Escape: a tool stays open; in the park the open panel closes;
+    // with nothing to close, nothing happens: no question, the park stays
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
     m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN) << "Escape left the tool";
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
     ASSERT_TRUE(m_Driver.Step(2));
-    EXPECT_EQ(State(), pvwSTATE_NEUTRAL) << "Escape does not leave the tool";
-    m_Driver.PressKey(port::DIK_ESCAPE);
-    ASSERT_TRUE(m_Driver.Step(3));
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << "the park was left without the question";
-    ASSERT_TRUE(Shown("REQUEST_PANEL"));
-    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_CANCEL_ICON"));
-    ASSERT_TRUE(m_Driver.Step(3));
-    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    EXPECT_FALSE(Shown("REQUEST_PANEL"));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUDGET_PANEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_NE(ParkInterface()->GetInfoPanelController().GetShownPanel(), ivwPANEL_NONE);
+    for (int i = 0; i < 2; ++i) {
+        m_Driver.PressKey(port::DIK_ESCAPE);
+        ASSERT_TRUE(m_Driver.Step(3));
+        EXPECT_EQ(ParkInterface()->GetInfoPanelController().GetShownPanel(), ivwPANEL_NONE);
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << "Escape left the park";
+        EXPECT_FALSE(Shown("REQUEST_PANEL")) << "Escape asks to leave the park";
+    }
 
     // ----- the laboratory with no dinosaur: drawn, and left by its button
     ASSERT_TRUE(Park()->GetWorld()->GetDinosaurs().empty());

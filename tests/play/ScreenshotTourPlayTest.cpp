@@ -26,6 +26,7 @@
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "Port/dinput/DInput.h"
+#include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -133,12 +134,24 @@ protected:
         m_Driver.Step(2);
         return pressed;
     }
-    // Back to the park's neutral state the way a player does: Escape, then,
-    // when the screen still holds, the interface's own reset (noted).
+    // A right click in the 3-D view, as a player cancels.
+    void RightClick(int x, int y)
+    {
+        port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 3, true, x, y);
+        m_Driver.Step();
+        port::win32::InjectMouseButton(window, 3, false, x, y);
+        m_Driver.Step();
+    }
+    // Back to the park's neutral state the way a player does: right clicks
+    // in the view (a tool that is placing something stops placing at the
+    // first), then, when the screen still holds, the interface's own reset
+    // (noted).
     void BackToNeutral(const char* from)
     {
         for (int i = 0; i < 2 && State() != pvwSTATE_NEUTRAL; ++i)
-            m_Driver.PressKey(port::DIK_ESCAPE);
+            RightClick(400, 200);
         if (State() != pvwSTATE_NEUTRAL) {
             std::printf("tour: %s did not go back to the park (state %d)\n", from, State());
             Screen()->ResetToNeutral();
@@ -261,7 +274,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     ASSERT_TRUE(m_Driver.Step(20));
     Shot("park");
 
-    // ----- the construction tools, each left with Escape
+    // ----- the construction tools, each left with a right click
     struct Tool {
         const char* open;
         const char* sub;

@@ -133,16 +133,6 @@ void pvwStateNeutral::Exit()
         CloseInfoPanel();
 }
 
-void pvwStateNeutral::OnKey(std::uint32_t key)
-{
-    if ((key & 0xFFu) == pvwKEY_ESCAPE && !pvwFirstSelected() && !IsInfoPanelOpen() && m_pContext &&
-        m_pContext->m_pOnIdleEscape) {
-        m_pContext->m_pOnIdleEscape(m_pContext->m_pIdleEscapeData);
-        return;
-    }
-    pvwParkState::OnKey(key);
-}
-
 // ---------------------------------------------------------------------------
 // DINOSAUR_SELECTED
 
