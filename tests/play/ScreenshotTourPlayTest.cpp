@@ -1,6 +1,7 @@
 // The screenshot tour: one run of the program through what a player meets:
-// the menu pages, a free game, the construction tools, the store, a selected
-// dinosaur with its panel, each information panel, the laboratory without
+// the menu pages, a free game, the construction tools, a shop's marker while
+// it is placed, the store, a selected dinosaur with its panel, a selected
+// lunch box with its mark, each information panel, the laboratory without
 // and with dinosaurs, saving and loading, and a campaign's briefing.
 //
 // Under CTest it is a walk that must not crash, leak or lose its way. When
@@ -17,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
@@ -201,8 +204,12 @@ protected:
     // Clicks where the dinosaur is drawn, as a player selects it.
     void ClickOn(trsDinosaur* dinosaur)
     {
+        ClickOnElement(dinosaur ? gscElement::Of(dinosaur->GetSceneElement()) : nullptr);
+    }
+    // Clicks just above the element's place on the picture.
+    void ClickOnElement(gscElement* element)
+    {
         const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
-        gscElement* element = dinosaur ? gscElement::Of(dinosaur->GetSceneElement()) : nullptr;
         float x = 400.0f, y = 300.0f;
         if (context && element && element->m_pWorldMatrix) {
             kmVector3 at = element->m_pWorldMatrix->GetPosition();
@@ -274,6 +281,13 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     ASSERT_TRUE(m_Driver.Step(20));
     Shot("park");
 
+    // ----- the tooltip of a button at the right edge of the screen
+    if (koWidget* options = m_Driver.FindWidget("OPEN_OPTIONS")) {
+        m_Driver.MoveMouse(static_cast<int>(options->GetX() + options->GetWidth() / 2.0f),
+                           static_cast<int>(options->GetY() + options->GetHeight() / 2.0f));
+        Shot("tooltip-right-edge");
+    }
+
     // ----- the construction tools, each left with a right click
     struct Tool {
         const char* open;
@@ -297,6 +311,14 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             Press("WARNING_OUTCOME_ICON");
         BackToNeutral(tool.name);
     }
+
+    // ----- a shop being placed: its marker follows the cursor
+    Press("OPEN_BUILDING");
+    Press("CONSTRUCTION_SOUVENIRS_BUTTON");
+    Press("BUILD_GIFTSHOP_BUTTON");
+    m_Driver.MoveMouse(330, 330);
+    Shot("construction-building-marker");
+    BackToNeutral("construction-building-marker");
 
     // ----- the store with its first entry chosen
     Press("OPEN_PURCHASE");
@@ -327,6 +349,23 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         Shot((std::string("dinosaur-panel-") + button).c_str());
     }
     BackToNeutral("dinosaur-selected");
+
+    // ----- a lunch box of the enclosure clicked: it is selected and marked
+    if (trsFence* fence = Park()->GetWorld()->GetFences().empty() ? nullptr : Park()->GetWorld()->GetFences().back()) {
+        pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+        std::int32_t box = -1;
+        for (int i = 0; i < design->m_Features.size(); ++i)
+            if (design->m_Features[i].IsKind("LunchBox"))
+                box = i;
+        trsFeaturePlacement placement{0, 0, box, 0, 14, 2};
+        if (box >= 0 && Park()->GetWorld()->AddFeature(fence, placement, true)) {
+            auto* graphics = dynamic_cast<gatAttraction*>(fence->GetSceneElement());
+            if (graphics && !graphics->GetFeatures().empty())
+                ClickOnElement(graphics->GetFeatures().back());
+            Shot("feature-selected");
+            BackToNeutral("feature-selected");
+        }
+    }
 
     // ----- each information panel, opened and closed by its button
     struct Panel {
