@@ -153,8 +153,8 @@ protected:
     // (noted).
     void BackToNeutral(const char* from)
     {
-        for (int i = 0; i < 2 && State() != pvwSTATE_NEUTRAL; ++i)
-            RightClick(400, 200);
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClick(200, 300);
         if (State() != pvwSTATE_NEUTRAL) {
             std::printf("tour: %s did not go back to the park (state %d)\n", from, State());
             Screen()->ResetToNeutral();
