@@ -4,7 +4,8 @@
 // park's rate; an enclosure paid by its perimeter with a lunch box and its
 // lunch door, up to sixteen lunch boxes; a predefined show, chosen from a
 // list that names each one, paid at its price and handed to the kit, up to
-// ten shows; a kit arena walled and furnished with a judge and a cage; and
+// ten shows; a kit arena walled and furnished with a judge and a cage, the
+// judge then selected and marked; and
 // placements the park refuses (on water, across a wall) with their warnings.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
@@ -400,6 +403,15 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     EXPECT_EQ(show->GetShow()->GetX1(), low.x + wall);
     EXPECT_EQ(show->GetShow()->GetY1(), low.y + wall);
     EXPECT_GT(show->GetShow()->m_Elements.size(), 0u) << "the template's features";
+    // A stand beside it is drawn as a building of the show: its graphics
+    // keep the show's.
+    trsBuilding* stand = World()->CreateBoundBuilding(IndexOf(Design()->m_Buildings, "Stand"),
+                                                      show->GetShow()->GetX2() + 6, show->GetShow()->GetY1(), 0, show);
+    ASSERT_NE(stand, nullptr);
+    auto* standGraphics = dynamic_cast<gpkAttractionBuilding*>(stand->GetSceneElement());
+    ASSERT_NE(standGraphics, nullptr) << "a plain building serves the show";
+    EXPECT_EQ(standGraphics->GetAttraction(), dynamic_cast<gatAttraction*>(show->GetSceneElement()));
+    EXPECT_NE(standGraphics->GetAttraction(), nullptr);
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
     EXPECT_EQ(pvwFirstSelected(), show);
@@ -561,4 +573,25 @@ TEST_F(ConstructionPlayTest, AKitShowIsWalledAtItsPerimetersPriceAndFurnishedWit
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_WAYPOINT_FEATURE_GROUP"));
     EXPECT_FALSE(Shown("CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"));
+
+    // Back in the park, a click on the judge selects it: its element is
+    // marked while it is selected, and no longer once the selection ends.
+    RightClickAt(midX, midY);
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    const auto& elements = simulated->m_Elements;
+    const auto judge = std::find(elements.begin(), elements.end(), simulated->m_pJudge);
+    ASSERT_NE(judge, elements.end());
+    const std::size_t judgeIndex = static_cast<std::size_t>(judge - elements.begin());
+    auto* graphics = dynamic_cast<gatAttraction*>(show->GetSceneElement());
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_LT(judgeIndex, graphics->GetFeatures().size());
+    gscElement* judgeElement = graphics->GetFeatures()[judgeIndex];
+    ASSERT_NE(judgeElement, nullptr);
+    EXPECT_FALSE(judgeElement->m_bMark);
+    ClickAt(midX, static_cast<float>(simulated->GetY1() + 2), 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_FEATURE_SELECTED);
+    EXPECT_TRUE(judgeElement->m_bMark) << "the selected feature is not marked";
+    RightClickAt(midX, midY);
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    EXPECT_FALSE(judgeElement->m_bMark) << "the mark stays after the selection";
 }

@@ -31,6 +31,7 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krMem.h"
+#include "overlay_widget/koWidget.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -90,9 +91,13 @@ TEST_F(ParkPlayTest, TheFreeGameOpensRunsAndGoesBackToTheMenuWithoutLeaking)
     const float terrain = gpkTerrainHeight(scene->GetHeightmap(), ground[0], ground[1]);
     EXPECT_NEAR(ground[2], terrain, 1.5f);
 
-    // Escape asks the menu button's question; yes leaves the park for the
-    // main menu.
+    // Escape never leaves the park nor asks to; the menu button asks, and
+    // yes leaves the park for the main menu.
     m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(2));
+    koWidget* request = m_Driver.FindWidget("REQUEST_PANEL");
+    EXPECT_FALSE(request && request->IsVisible()) << "Escape asks to leave the park";
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();

@@ -1,12 +1,14 @@
 // The park screen holds together as a player meets it, read from the frames
 // (French texts, the settings' own): the tool buttons show their labels
-// whole, Escape twice in a tool leaves the tool and asks before leaving the
-// park, the laboratory opened with no dinosaur is drawn and can be left, a
-// new enclosure takes the localised base name, and a clicked dinosaur leaves
+// whole, the tooltips by the right edge hold their whole hint, Escape
+// closes the open panel but leaves neither a tool nor the park, the
+// laboratory opened with no dinosaur is drawn and can be left, a new
+// enclosure takes the localised base name, and a clicked dinosaur leaves
 // the panels on screen beside its own panel while its need billboard shows
 // the energy bar's colour. One program run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,9 +26,12 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "krResident/src/wdSelectCtrl.h"
+#include "graph/kgFontDx8.h"
+#include "overlay_widget/koFontCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBoxLine.h"
@@ -97,22 +102,66 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
     // ----- the tool labels, in French
     ExpectLabelsWhole(m_Driver, vwmInterfaceController::GetCurrentInterface());
 
-    // ----- Escape twice in a tool: the tool is left, then the menu button's
-    // question comes up and the park stays
+    // ----- tooltips of the buttons at the right edge: the box stays on the
+    // screen and holds the whole hint, its ink as wide as the text measures
+    for (const char* button : {"OPEN_DINO_LIST_PANEL", "OPEN_BUDGET_PANEL", "OPEN_OPTIONS"}) {
+        SCOPED_TRACE(button);
+        koWidget* widget = m_Driver.FindWidget(button);
+        ASSERT_TRUE(widget && widget->IsVisible() && widget->GetHint() && !widget->GetHint()->IsEmpty());
+        const int mx = static_cast<int>(widget->GetX() + widget->GetWidth() / 2.0f);
+        const int my = static_cast<int>(widget->GetY() + widget->GetHeight() / 2.0f);
+        m_Driver.MoveMouse(mx, my);
+        ASSERT_TRUE(m_Driver.Step(2));
+        std::int32_t textWidth = 0, textHeight = 0;
+        kgFontDx8* font = koOverlayWidgetInternalCtrl::GetFontCtrl()->GetFontByIndex(0);
+        ASSERT_NE(font, nullptr);
+        font->GetTextExtent(widget->GetHint()->GetText(), 0, 0, -1, textWidth, textHeight);
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        // The outline is opaque blue, the hint cyan.
+        int boxLeft = 800, boxRight = -1, inkLeft = 800, inkRight = -1;
+        for (int y = my - 60; y < my + 60; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const std::uint32_t p = PixelAt(frame, x, y) & 0xFFFFFFu;
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (p == 0x0000FFu) {
+                    boxLeft = std::min(boxLeft, x);
+                    boxRight = std::max(boxRight, x);
+                } else if (r < 90 && g > 170 && b > 170) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        ASSERT_GE(boxRight, 0) << "no tooltip";
+        EXPECT_LE(boxRight, 799);
+        EXPECT_GT(inkLeft, boxLeft) << "the hint starts outside its box";
+        EXPECT_LT(inkRight, boxRight + 1) << "the hint ends outside its box";
+        EXPECT_GE(inkRight - inkLeft + 1, textWidth - 4) << "the hint is cut: " << inkLeft << ".." << inkRight
+                                                          << " of " << textWidth << " pixels";
+    }
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // ----- Escape: a tool stays open; in the park the open panel closes;
+    // with nothing to close, nothing happens: no question, the park stays
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
     m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN) << "Escape left the tool";
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
     ASSERT_TRUE(m_Driver.Step(2));
-    EXPECT_EQ(State(), pvwSTATE_NEUTRAL) << "Escape does not leave the tool";
-    m_Driver.PressKey(port::DIK_ESCAPE);
-    ASSERT_TRUE(m_Driver.Step(3));
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << "the park was left without the question";
-    ASSERT_TRUE(Shown("REQUEST_PANEL"));
-    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_CANCEL_ICON"));
-    ASSERT_TRUE(m_Driver.Step(3));
-    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    EXPECT_FALSE(Shown("REQUEST_PANEL"));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUDGET_PANEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_NE(ParkInterface()->GetInfoPanelController().GetShownPanel(), ivwPANEL_NONE);
+    for (int i = 0; i < 2; ++i) {
+        m_Driver.PressKey(port::DIK_ESCAPE);
+        ASSERT_TRUE(m_Driver.Step(3));
+        EXPECT_EQ(ParkInterface()->GetInfoPanelController().GetShownPanel(), ivwPANEL_NONE);
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << "Escape left the park";
+        EXPECT_FALSE(Shown("REQUEST_PANEL")) << "Escape asks to leave the park";
+    }
 
     // ----- the laboratory with no dinosaur: drawn, and left by its button
     ASSERT_TRUE(Park()->GetWorld()->GetDinosaurs().empty());

@@ -1,6 +1,7 @@
 // The screenshot tour: one run of the program through what a player meets:
-// the menu pages, a free game, the construction tools, the store, a selected
-// dinosaur with its panel, each information panel, the laboratory without
+// the menu pages, a free game, the construction tools, a shop's marker while
+// it is placed, the store, a selected dinosaur with its panel, a selected
+// lunch box with its mark, each information panel, the laboratory without
 // and with dinosaurs, saving and loading, and a campaign's briefing.
 //
 // Under CTest it is a walk that must not crash, leak or lose its way. When
@@ -17,15 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "Port/dinput/DInput.h"
+#include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -133,12 +137,24 @@ protected:
         m_Driver.Step(2);
         return pressed;
     }
-    // Back to the park's neutral state the way a player does: Escape, then,
-    // when the screen still holds, the interface's own reset (noted).
+    // A right click in the 3-D view, as a player cancels.
+    void RightClick(int x, int y)
+    {
+        port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 3, true, x, y);
+        m_Driver.Step();
+        port::win32::InjectMouseButton(window, 3, false, x, y);
+        m_Driver.Step();
+    }
+    // Back to the park's neutral state the way a player does: right clicks
+    // in the view (a tool that is placing something stops placing at the
+    // first), then, when the screen still holds, the interface's own reset
+    // (noted).
     void BackToNeutral(const char* from)
     {
-        for (int i = 0; i < 2 && State() != pvwSTATE_NEUTRAL; ++i)
-            m_Driver.PressKey(port::DIK_ESCAPE);
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClick(200, 300);
         if (State() != pvwSTATE_NEUTRAL) {
             std::printf("tour: %s did not go back to the park (state %d)\n", from, State());
             Screen()->ResetToNeutral();
@@ -188,8 +204,12 @@ protected:
     // Clicks where the dinosaur is drawn, as a player selects it.
     void ClickOn(trsDinosaur* dinosaur)
     {
+        ClickOnElement(dinosaur ? gscElement::Of(dinosaur->GetSceneElement()) : nullptr);
+    }
+    // Clicks just above the element's place on the picture.
+    void ClickOnElement(gscElement* element)
+    {
         const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
-        gscElement* element = dinosaur ? gscElement::Of(dinosaur->GetSceneElement()) : nullptr;
         float x = 400.0f, y = 300.0f;
         if (context && element && element->m_pWorldMatrix) {
             kmVector3 at = element->m_pWorldMatrix->GetPosition();
@@ -261,7 +281,14 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     ASSERT_TRUE(m_Driver.Step(20));
     Shot("park");
 
-    // ----- the construction tools, each left with Escape
+    // ----- the tooltip of a button at the right edge of the screen
+    if (koWidget* options = m_Driver.FindWidget("OPEN_OPTIONS")) {
+        m_Driver.MoveMouse(static_cast<int>(options->GetX() + options->GetWidth() / 2.0f),
+                           static_cast<int>(options->GetY() + options->GetHeight() / 2.0f));
+        Shot("tooltip-right-edge");
+    }
+
+    // ----- the construction tools, each left with a right click
     struct Tool {
         const char* open;
         const char* sub;
@@ -284,6 +311,14 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             Press("WARNING_OUTCOME_ICON");
         BackToNeutral(tool.name);
     }
+
+    // ----- a shop being placed: its marker follows the cursor
+    Press("OPEN_BUILDING");
+    Press("CONSTRUCTION_SOUVENIRS_BUTTON");
+    Press("BUILD_GIFTSHOP_BUTTON");
+    m_Driver.MoveMouse(330, 330);
+    Shot("construction-building-marker");
+    BackToNeutral("construction-building-marker");
 
     // ----- the store with its first entry chosen
     Press("OPEN_PURCHASE");
@@ -314,6 +349,23 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         Shot((std::string("dinosaur-panel-") + button).c_str());
     }
     BackToNeutral("dinosaur-selected");
+
+    // ----- a lunch box of the enclosure clicked: it is selected and marked
+    if (trsFence* fence = Park()->GetWorld()->GetFences().empty() ? nullptr : Park()->GetWorld()->GetFences().back()) {
+        pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+        std::int32_t box = -1;
+        for (int i = 0; i < design->m_Features.size(); ++i)
+            if (design->m_Features[i].IsKind("LunchBox"))
+                box = i;
+        trsFeaturePlacement placement{0, 0, box, 0, 14, 2};
+        if (box >= 0 && Park()->GetWorld()->AddFeature(fence, placement, true)) {
+            auto* graphics = dynamic_cast<gatAttraction*>(fence->GetSceneElement());
+            if (graphics && !graphics->GetFeatures().empty())
+                ClickOnElement(graphics->GetFeatures().back());
+            Shot("feature-selected");
+            BackToNeutral("feature-selected");
+        }
+    }
 
     // ----- each information panel, opened and closed by its button
     struct Panel {

@@ -184,7 +184,15 @@ TEST_F(SellingPlayTest, AnEnclosureSellsItsLunchBoxAtOnceAndItsDinosaurAndItself
     const std::int32_t box = IndexOf(Design()->m_Features, "LunchBox");
     std::int32_t sales = Finance().m_SalesTotal;
     const std::size_t features = simulated->m_Elements.size();
-    ClickAt(boxX + 0.5f, boxY, 1.0f);
+    // On the box's corner cell farthest from the dinosaur, which may stand
+    // in front of it.
+    const float cornerX = std::abs(at[0] - float(lunchBox->m_X1)) > std::abs(at[0] - float(lunchBox->m_X2))
+                              ? float(lunchBox->m_X1) + 0.5f
+                              : float(lunchBox->m_X2) + 0.5f;
+    const float cornerY = std::abs(at[1] - float(lunchBox->m_Y1)) > std::abs(at[1] - float(lunchBox->m_Y2))
+                              ? float(lunchBox->m_Y1) + 0.5f
+                              : float(lunchBox->m_Y2) + 0.5f;
+    ClickAt(cornerX, cornerY, 1.0f);
     EXPECT_FALSE(Shown("REQUEST_PANEL")) << "a lunch box sells without a question";
     ASSERT_TRUE(m_Driver.Step(3));
     EXPECT_EQ(Finance().m_SalesTotal, sales + Amount(Design()->m_Features[box].m_Data.m_Price));

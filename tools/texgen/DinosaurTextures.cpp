@@ -9,6 +9,9 @@
 //   billboard/indics_besoins_*.tga 32 x 32, 32 bits: the four need icons, a
 //                                 coloured disc with a white mark
 //   elements_sup/bonus/empty.tga  8 x 8, 24 bits: white
+//   elements_sup/bonus/bonus_speed.tga 32 x 32, 24 bits: the look of a
+//                                 dinosaur under a speed bonus: gold with
+//                                 light diagonal streaks
 //   shadow.tga                    64 x 64, 32 bits: black, a round blob in
 //                                 the top-left quarter and a long one in the
 //                                 right half, in the alpha
@@ -180,6 +183,13 @@ bool WriteDinosaurTextures(const char* actorsFolder)
         for (int i = 0; i < 8 * 8; ++i)
             Put(p, {255, 255, 255});
         ok = Write(root + "elements_sup/bonus/empty.tga", 8, 8, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, (x + y) % 8 < 2 ? Rgb{255, 250, 220} : Rgb{240, 180, 40});
+        ok = Write(root + "elements_sup/bonus/bonus_speed.tga", 32, 32, 24, p) && ok;
     }
     ok = Shadow(root + "shadow.tga") && ok;
     return ok;

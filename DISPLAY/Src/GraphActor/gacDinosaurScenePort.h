@@ -14,6 +14,7 @@
 
 class gpkParkScene;
 class gscBlobShadows;
+class gpkBuilding;
 class gpkBuildingShadowLayer;
 class gscFocusMarker;
 class gacActor;
@@ -102,6 +103,8 @@ public:
 private:
     void InitResidents();
     void ShutdownResidents();
+    // Lists a new building's graphics and puts it into the landscape.
+    gscElement* ListBuilding(gpkBuilding* element);
     gpkParkEffects* m_pEffects = nullptr;
     gscElementList m_Visitors;
     gscElementList m_Employees;

@@ -7,6 +7,7 @@
 #include "APPLI/Src/GameData/pwdEmployeeRecord.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuildingShadowLayer.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
@@ -35,6 +36,14 @@ void MarkGroundDirty(void* scene)
 {
     if (scene)
         static_cast<gpkParkScene*>(scene)->SetGroundDirty();
+}
+
+gpkGroundDirtyHook GroundDirtyOf(gpkParkScene* scene)
+{
+    gpkGroundDirtyHook dirty;
+    dirty.m_pCall = &MarkGroundDirty;
+    dirty.m_pContext = scene;
+    return dirty;
 }
 
 } // namespace
@@ -140,12 +149,24 @@ gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, s
 {
     if (!record || !building)
         return nullptr;
-    gpkGroundDirtyHook dirty;
-    dirty.m_pCall = &MarkGroundDirty;
-    dirty.m_pContext = m_pScene;
-    gpkBuilding* element = krNEW(krMEM_SLOT_GRAPH, gpkBuilding, gpkDesignOf(*record), building,
-                                 m_pScene ? m_pScene->GetTerrainPlacer() : nullptr,
-                                 m_pEffects ? &m_pEffects->GetManager() : nullptr, dirty);
+    return ListBuilding(krNEW(krMEM_SLOT_GRAPH, gpkBuilding, gpkDesignOf(*record), building,
+                              m_pScene ? m_pScene->GetTerrainPlacer() : nullptr,
+                              m_pEffects ? &m_pEffects->GetManager() : nullptr, GroundDirtyOf(m_pScene)));
+}
+
+gscElement* gacDinosaurScenePort::AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
+                                                      trsSceneElement* attraction)
+{
+    if (!record || !building)
+        return nullptr;
+    return ListBuilding(krNEW(krMEM_SLOT_GRAPH, gpkAttractionBuilding, gpkDesignOf(*record), building,
+                              m_pScene ? m_pScene->GetTerrainPlacer() : nullptr,
+                              m_pEffects ? &m_pEffects->GetManager() : nullptr, GroundDirtyOf(m_pScene),
+                              dynamic_cast<gatAttraction*>(attraction)));
+}
+
+gscElement* gacDinosaurScenePort::ListBuilding(gpkBuilding* element)
+{
     element->SetActorLookup(&gacDinosaurScenePort::FindActor, this);
     m_Buildings.push_back(element);
     if (m_pScene)
@@ -162,14 +183,6 @@ gscElement* gacDinosaurScenePort::AddBuilding(const pwdBuildingRecord* record, s
         }
     }
     return element;
-}
-
-gscElement* gacDinosaurScenePort::AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
-                                                      trsSceneElement*)
-{
-    // The seats and view points of an attraction are buildings like the
-    // others (the attraction graphics are not built yet).
-    return AddBuilding(record, building);
 }
 
 void gacDinosaurScenePort::RemoveBuilding(trsSceneElement* part)

@@ -35,6 +35,7 @@
 #include "graph/kgTextureCtrl.h"
 
 class gacActor;
+class gatAttraction;
 class gpkAnimatedBuilding;
 class gpkEffectManager;
 class gpkTerrainPlacer;
@@ -81,9 +82,9 @@ struct gpkGroundDirtyHook {
     }
 };
 
-// The icon over a building that no road reaches. Decorations need no road,
-// and a lunch door stands in its enclosure's wall where no road can lead
-// (the farmers reach it across the ground): neither ever shows it.
+// The icon over a building that no road reaches. Decorations need no road
+// and never show it; every other building does, lunch doors too: the
+// farmer who fills a lunch box comes to its door by road.
 class gpkNotConnectedIcon {
 public:
     static constexpr const char* kTexture = "DATA\\graphics\\TEXTURES\\actors\\billboard\\indics_not_connected.tga";
@@ -93,7 +94,7 @@ public:
     bool IsShown() const { return !m_bHidden && NeedsRoad(m_Category); }
     static bool NeedsRoad(std::int32_t category)
     {
-        return category != pwdBUILDING_DECORATION && category != pwdBUILDING_LUNCHDOOR;
+        return category != pwdBUILDING_DECORATION;
     }
 
 private:
@@ -166,8 +167,22 @@ private:
     gpkNotConnectedIcon m_Icon;
 };
 
-// A landscape object: two levels of one mesh each (200 and 400 units),
-// scaled uniformly, turned about z, at its position.
+// A building that serves a show or an enclosure (its seats, its view
+// points): a building like the others that keeps the graphics of the
+// attraction it belongs to.
+class gpkAttractionBuilding : public gpkBuilding {
+public:
+    gpkAttractionBuilding(const gpkBuildingDesign& design, spBuilding* building, const gpkTerrainPlacer* placer,
+                          gpkEffectManager* effects, gpkGroundDirtyHook groundDirty, gatAttraction* attraction)
+        : gpkBuilding(design, building, placer, effects, groundDirty), m_pAttraction(attraction)
+    {
+    }
+    gatAttraction* GetAttraction() const { return m_pAttraction; }
+
+private:
+    gatAttraction* m_pAttraction;
+};
+
 // The marker drawn over the selected building while a park runs (null
 // otherwise); a building that goes is forgotten by it.
 extern gscFocusMarker* g_pBuildingMarker;

@@ -107,9 +107,4 @@ struct pvwParkContext {
     bvwMessagePanel* m_pWarningPanel = nullptr;
     bvwRequestPanel* m_pRequestPanel = nullptr;
     bvwCursorManager* m_pCursors = nullptr;
-    // Escape with nothing to clear (no selection, no open panel, in
-    // NEUTRAL): leaves the park for the menu, as the menu button's question
-    // would.
-    void (*m_pOnIdleEscape)(void* data) = nullptr;
-    void* m_pIdleEscapeData = nullptr;
 };

@@ -83,10 +83,6 @@ void OnCameraAction(std::uintptr_t key)
 
 void OnPauseAction(std::uintptr_t user) { reinterpret_cast<pvwParkInterface*>(user)->OnPauseKey(); }
 
-// Escape with nothing left to clear asks the menu button's question: the
-// park is never left without the player's yes.
-void OnIdleEscape(void* data) { static_cast<pvwParkInterface*>(data)->AskBackToMenu(); }
-
 void OnReturnValidated(void* data)
 {
     pvwParkInterface* park = static_cast<pvwParkInterface*>(data);
@@ -257,8 +253,6 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_Context.m_pWarningPanel = m_pWarningPanel;
     m_Context.m_pRequestPanel = m_pRequestPanel;
     m_Context.m_pCursors = m_pCursors;
-    m_Context.m_pOnIdleEscape = &OnIdleEscape;
-    m_Context.m_pIdleEscapeData = this;
     m_Lab = pvwLabContext{};
     m_Lab.m_bEggSaleAllowed = m_Tools.m_bEggSale ? 1 : 0;
     // The laboratory screens rebuild a mutated dinosaur's animator.

@@ -22,15 +22,14 @@
 
 namespace {
 
-// The key map binds "Escape" to the first state that registered it; the key
-// is meant for the state the player is in, so it goes to the current one
-// (a construction tool is left, NEUTRAL clears or asks), and to none while
-// that state has already exited in this frame.
-void OnEscapeAction(std::uintptr_t /*userValue*/)
+// Every park state registers "Escape", and the key map binds the key to the
+// first action of that name: NEUTRAL's, created first. Whichever state is
+// current, Escape thus clears the selection and closes the open information
+// panel; a construction tool stays open (the right button or its own button
+// leaves it), and the park is never left by this key.
+void OnEscapeAction(std::uintptr_t userValue)
 {
-    pvwParkStateManager* manager = pvwParkStateManager::GetRunning();
-    pvwParkState* state = manager ? manager->GetCurrentParkState() : nullptr;
-    if (state && state->IsActive())
+    if (pvwParkState* state = reinterpret_cast<pvwParkState*>(userValue))
         state->OnKey(pvwKEY_ESCAPE);
 }
 

@@ -10,7 +10,6 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
-#include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -180,28 +179,14 @@ bool pvwStateFenceConstruction::LunchBoxSide(std::int32_t cellX, std::int32_t ce
 void pvwStateFenceConstruction::LunchDoorPlace(std::int32_t cellX, std::int32_t cellY, const pwdFeatureRecord& box,
                                                std::int32_t& rotation, Cell& door) const
 {
+    // The point outside the border lies beyond the west and north walls but
+    // inside the east and south ones: there the door stands past the box,
+    // whose depth (east) or width (south) carries it out through the wall.
     LunchBoxSide(cellX, cellY, rotation, door);
-    const stFence* fence = m_pFence ? m_pFence->GetFence() : nullptr;
-    const pwdBuildingRecord* design = BuildingDesign(DesignOf(m_pContext), LunchDoorDesign());
-    if (!fence || !design) {
-        if (rotation == 0)
-            door.x += box.m_Data.m_Depth;
-        else if (rotation == 1)
-            door.y += box.m_Data.m_Width;
-        return;
-    }
-    // The point outside the border stands kDoorDistance cells beyond the
-    // west and north walls but three cells inside the east and south ones,
-    // and the box's size added to it still leaves the door on the wall (the
-    // place was refused as busy). On those sides the door's far edge stands
-    // kDoorDistance cells beyond the wall, as its near edge does on the
-    // others; along the wall it keeps the box's place.
-    std::int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    spBuilding::GetFootprint(0, 0, rotation, design->m_Data.m_Width, design->m_Data.m_Depth, minX, minY, maxX, maxY);
     if (rotation == 0)
-        door.x = fence->GetX2() + kDoorDistance - maxX;
+        door.x += box.m_Data.m_Depth;
     else if (rotation == 1)
-        door.y = fence->GetY2() + kDoorDistance - maxY;
+        door.y += box.m_Data.m_Width;
 }
 
 bool pvwStateFenceConstruction::CanSelectFeature(std::int32_t index)

@@ -41,9 +41,8 @@ public:
     // is left as given).
     bool LunchBoxSide(std::int32_t cellX, std::int32_t cellY, std::int32_t& rotation, pvwConstruction::Cell& door) const;
     // The lunch door's cell (world) and rotation for a lunch box of the
-    // design at the cell (relative): outside the wall the box stands in,
-    // as far from that wall on the east and south sides as on the west and
-    // north ones.
+    // design at the cell (relative): outside the wall the box stands in;
+    // on the east and south walls past the box's depth or width.
     void LunchDoorPlace(std::int32_t cellX, std::int32_t cellY, const pwdFeatureRecord& box, std::int32_t& rotation,
                         pvwConstruction::Cell& door) const;
 

@@ -6,6 +6,7 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsStaticResident.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -131,16 +132,6 @@ void pvwStateNeutral::Exit()
         !(m_NextID == pvwSTATE_DINOSAUR_SELECTED &&
           m_pContext->m_pInfoPanels->GetShownPanel() == pvwPANEL_DINOSAUR_LIST))
         CloseInfoPanel();
-}
-
-void pvwStateNeutral::OnKey(std::uint32_t key)
-{
-    if ((key & 0xFFu) == pvwKEY_ESCAPE && !pvwFirstSelected() && !IsInfoPanelOpen() && m_pContext &&
-        m_pContext->m_pOnIdleEscape) {
-        m_pContext->m_pOnIdleEscape(m_pContext->m_pIdleEscapeData);
-        return;
-    }
-    pvwParkState::OnKey(key);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,9 +310,15 @@ void pvwStateFeatureSelected::Enter()
     m_pFeatureElement = nullptr;
     if (attraction && index >= 0 && index < static_cast<std::int32_t>(attraction->m_Placements.size())) {
         m_Feature = index;
-        // The display draws no feature elements of its own yet: the camera
-        // goes to the middle of the feature's cells (in world cells; the
-        // placement's cell is relative to the attraction).
+        // The attraction's graphics keep one element per feature, in the
+        // order of the simulated features; a slot may hold none.
+        if (auto* graphics = dynamic_cast<gatAttraction*>(attraction->GetSceneElement())) {
+            const gscElementList& features = graphics->GetFeatures();
+            if (static_cast<std::size_t>(index) < features.size())
+                m_pFeatureElement = features[static_cast<std::size_t>(index)];
+        }
+        // The camera goes to the middle of the feature's cells (in world
+        // cells; the placement's cell is relative to the attraction).
         const stAttraction* simulated = attraction->GetAttraction();
         if (m_pContext->m_pObserver && simulated && static_cast<std::size_t>(index) < simulated->m_Elements.size()) {
             float centre[2];

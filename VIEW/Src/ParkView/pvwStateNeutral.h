@@ -20,11 +20,6 @@ public:
     void Exit() override;
     void Update(float time) override;
 
-    // Escape with nothing selected and no panel open leaves the park for
-    // the menu (through the context); otherwise the base's keys. A right
-    // click never leaves the park.
-    void OnKey(std::uint32_t key) override;
-
     // A line of the dinosaur list clicked (left button): that dinosaur is
     // selected and its panel opens.
     static void OnPickDinosaur(koWidget* widget, int button, koWidgetInput* input);

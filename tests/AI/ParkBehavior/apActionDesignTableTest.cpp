@@ -2,11 +2,16 @@
 // dinosaur must have something to do (the ground actions score above 0 in a
 // fence), every action must run for a while before it times out, a lunch
 // box must offer a feeding action that eats and is seen across an enclosure,
-// and a dinosaur charges another only with the attack of its own diet.
+// a dinosaur charges another only with the attack of its own diet, and some
+// feature gives a timed effect that shows the special look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "AI/Src/ParkBehavior/apActionDesign.h"
 #include "AI/Src/ParkBehavior/apActionDesignTable.h"
@@ -14,6 +19,7 @@
 #include "AI/Src/ShowBehavior/asActionSource.h"
 #include "APPLI/GameData/pwdDesignTestSupport.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "apPlannerFakes.h"
 
@@ -176,4 +182,36 @@ TEST_F(apShippedActionDesigns, ADinosaurChargesAnotherOnlyWithTheAttackOfItsDiet
             EXPECT_EQ(current, nullptr) << current->m_pSlot->m_pDesign->m_pName;
         }
     }
+}
+
+// A dinosaur wears its special look while a timed effect runs, drawn with
+// the texture the outcome's name gives: at least one feature of the data
+// gives such an effect, and its texture is there to load.
+TEST_F(apShippedActionDesigns, AFeatureGivesATimedEffectWhoseNameIsTheSpecialLooksTexture)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    apActionDesignTable table;
+    const std::int32_t timed[] = {saATTR_JUMP,  saATTR_PERCEPTION, saATTR_INTELLIGENCE, saATTR_ATTACK, saATTR_ARMOR,
+                                  saATTR_COURAGE, saATTR_VISIBILITY, saATTR_SPEED, saATTR_INVINCIBILITY};
+    std::vector<std::string> looks;
+    for (const pwdFeatureRecord& feature : base.m_Features) {
+        const asActionSource source = table.Get(feature.m_ActionSet);
+        for (std::int32_t i = 0; i < source.m_Count; ++i) {
+            const apActionDesign& d = source.m_pDesigns[i];
+            for (std::int32_t k = 0; k < d.m_OutcomeCount && k < apActionDesign::kMaxOutcomes; ++k) {
+                const apActionOutcome& o = d.m_Outcomes[k];
+                for (std::int32_t e = 0; e < o.m_EffectCount && e < apActionOutcome::kMaxEffects; ++e) {
+                    const apActionEffect& effect = o.m_Effects[e];
+                    if (effect.m_Duration > 0.0f && std::find(std::begin(timed), std::end(timed),
+                                                              effect.m_Attribute) != std::end(timed)) {
+                        SCOPED_TRACE(d.m_pName);
+                        ASSERT_NE(o.m_pName, nullptr);
+                        EXPECT_TRUE(std::filesystem::is_regular_file(o.m_pName)) << "no texture " << o.m_pName;
+                        looks.emplace_back(o.m_pName);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(looks.empty()) << "no feature gives a timed effect: the special look is never seen";
 }

@@ -142,7 +142,7 @@ TEST_F(gpkBuildingTest, ALandscapeObjectStandsScaledAndTurnedAtItsPlace)
     EXPECT_EQ(palm.GetChildren().size(), 2u);
 }
 
-TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButNeverOnADecorationOrALunchDoor)
+TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButNeverOnADecoration)
 {
     spBuilding simulated(10, 20, 0, &m_Record, nullptr, nullptr, nullptr, 0);
     auto building = Make(simulated);
@@ -152,20 +152,19 @@ TEST_F(gpkBuildingTest, TheNotConnectedIconShowsUntilARoadReachesTheBuildingButN
     simulated.m_RoadConnected = 1;
     building->Update(0.0f);
     EXPECT_FALSE(building->GetIcon().IsShown());
-    // Buildings no road can reach: a statue, and a lunch door in its
-    // enclosure's wall.
+    // A statue needs no road; a lunch door does (its farmer comes by road),
+    // and so does the farm that feeds it.
     simulated.m_RoadConnected = 0;
-    for (std::int32_t category : {pwdBUILDING_DECORATION, pwdBUILDING_LUNCHDOOR}) {
-        m_Design.m_Category = category;
+    const struct {
+        std::int32_t category;
+        bool shown;
+    } cases[] = {{pwdBUILDING_DECORATION, false}, {pwdBUILDING_LUNCHDOOR, true}, {pwdBUILDING_FARM, true}};
+    for (const auto& c : cases) {
+        m_Design.m_Category = c.category;
         auto unreachable = Make(simulated);
         unreachable->Update(0.0f);
-        EXPECT_FALSE(unreachable->GetIcon().IsShown()) << "category " << category;
+        EXPECT_EQ(unreachable->GetIcon().IsShown(), c.shown) << "category " << c.category;
     }
-    // A farm feeds the lunch doors but is reached by the road tool's roads.
-    m_Design.m_Category = pwdBUILDING_FARM;
-    auto farm = Make(simulated);
-    farm->Update(0.0f);
-    EXPECT_TRUE(farm->GetIcon().IsShown());
 }
 
 TEST_F(gpkBuildingTest, TheSelectedBuildingTakesTheBuildingMarkerOutsideTheGroundPassAndIsForgottenWhenItGoes)

@@ -15,22 +15,19 @@
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStateNeutral.h"
+#include "krResident/src/wdKeyMapper.h"
 #include "overlay_widget/koWidgetCallbacks.h"
 
 namespace {
-
-int g_IdleEscapes = 0;
-void CountIdleEscape(void*) { ++g_IdleEscapes; }
 
 class ParkStatesTest : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        g_IdleEscapes = 0;
+        m_Keys.LoadText(krString("Escape              KeyUp       ESCAPE\n"));
         m_Context.m_pHighlight = &m_Highlight;
         m_Context.m_pInfoPanels = &m_Panels;
-        m_Context.m_pOnIdleEscape = &CountIdleEscape;
         m_States.AddStates(&m_Context, &m_Lab);
         ASSERT_TRUE(m_States.SetState(pvwSTATE_NEUTRAL));
     }
@@ -61,6 +58,7 @@ protected:
         m_Highlight.GetHits(kind).push_back(hit);
     }
 
+    wdKeyMapper m_Keys; // before the states, which register "Escape" with it
     pvwSelectionHighlight m_Highlight{nullptr, nullptr};
     ivwInfoPanelController m_Panels;
     pvwParkContext m_Context;
@@ -157,14 +155,30 @@ TEST_F(ParkStatesTest, RightClickAndEscapeCancelTheSelectionOrCloseThePanelInNeu
         cancel(neutral);
         EXPECT_TRUE(neutral->IsActive());
         EXPECT_EQ(m_Panels.GetShownPanel(), ivwPANEL_NONE);
-        EXPECT_EQ(g_IdleEscapes, 0);
     }
-    // With nothing to clear, Escape in NEUTRAL asks to leave the park; a
-    // right click does not.
-    m_States.GetCurrentParkState()->OnMouseDown(1, nullptr);
-    EXPECT_EQ(g_IdleEscapes, 0);
-    m_States.GetCurrentParkState()->OnKey(1);
-    EXPECT_EQ(g_IdleEscapes, 1);
+}
+
+TEST_F(ParkStatesTest, TheEscapeBindingReachesNeutralWhicheverStateIsCurrentAndLeavesNoTool)
+{
+    m_Keys.ResolveBindings();
+    ASSERT_EQ(m_Keys.GetBindingCount(), 1);
+    const wdKeyBinding& escape = m_Keys.GetBinding(0);
+    ASSERT_NE(escape.m_pCallback, nullptr);
+    for (std::int32_t id : {pvwSTATE_CONSTRUCTION_MAIN, pvwSTATE_BUILDING_CONSTRUCTION, pvwSTATE_ROAD_CONSTRUCTION,
+                            pvwSTATE_NEUTRAL}) {
+        pvwParkState* state = Enter(id);
+        ASSERT_NE(state, nullptr);
+        m_Panels.ShowPanel(pvwPANEL_BUDGET);
+        escape.m_pCallback(escape.m_UserValue);
+        m_States.Update(0.02f);
+        EXPECT_EQ(Current(), id) << "Escape left state " << id;
+        EXPECT_TRUE(state->IsActive()) << id;
+        EXPECT_EQ(m_Panels.GetShownPanel(), ivwPANEL_NONE) << id;
+        // With nothing left to clear it changes nothing either.
+        escape.m_pCallback(escape.m_UserValue);
+        m_States.Update(0.02f);
+        EXPECT_EQ(Current(), id);
+    }
 }
 
 TEST_F(ParkStatesTest, TheRotationKeysTurnByQuarterTurnsFromOne)
