@@ -330,7 +330,7 @@ bool WriteParkHud(const std::filesystem::path& folder)
     Picture time = MakePanel(160, 28);
     Separator(time, 69, 5, 23);
     ok = Write(folder / "park_panel_time.tga", time) && ok;
-    ok = Write(folder / "park_panel_right.tga", MakePanel(60, 420)) && ok;
+    ok = Write(folder / "park_panel_right.tga", MakePanel(72, 420)) && ok;
     Picture navigation = MakePanel(156, 126);
     Compass(navigation, 78, 62, 16);
     ok = Write(folder / "park_panel_navigation.tga", navigation) && ok;
