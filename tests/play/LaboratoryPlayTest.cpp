@@ -171,7 +171,26 @@ TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatc
     Click("VALIDATE_BREED");
     EXPECT_EQ(Finance().m_Balance, balance - breedCost);
     EXPECT_EQ(Finance().m_LaboratoryCount, 1);
-    EXPECT_TRUE(m_Driver.FindWidget("BREED_EGG")->IsVisible());
+    koWidget* egg = m_Driver.FindWidget("BREED_EGG");
+    EXPECT_TRUE(egg->IsVisible());
+    // The egg covers no text of the screen (the budget's figure stood under
+    // it once).
+    {
+        std::vector<const koWidget*> open{m_Driver.FindWidget("LAB_BREED_CENTER")};
+        while (!open.empty()) {
+            const koWidget* w = open.back();
+            open.pop_back();
+            if (!w->IsVisible())
+                continue;
+            for (krTreeNode* node : w->GetChildren())
+                open.push_back(static_cast<const koWidget*>(node));
+            if (w == egg || !w->GetText() || w->GetText()->IsEmpty())
+                continue;
+            const bool apart = w->GetX() >= egg->GetX() + egg->GetWidth() || egg->GetX() >= w->GetX() + w->GetWidth() ||
+                               w->GetY() >= egg->GetY() + egg->GetHeight() || egg->GetY() >= w->GetY() + w->GetHeight();
+            EXPECT_TRUE(apart) << "the egg lies over " << w->GetName().GetText();
+        }
+    }
     const std::string offspring = Alleles(Lab().GetResultGenotype());
 
     // ----- the egg to the fridge, then from the fridge into the enclosure

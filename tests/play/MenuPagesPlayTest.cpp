@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/dinput/DInput.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
@@ -85,9 +86,37 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
     ASSERT_TRUE(m_Driver.ClickWidget("CINEMATICS_CANCEL_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
 
-    // ----- the credits video ending by itself returns to the main menu
+    // ----- the credits video shows the island under its sky with the
+    // credits' light text over it, not a test card (whose bars average to
+    // grey), and ending by itself returns to the main menu
     ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
     ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
+    {
+        // The menu's draw clears the presented video frame for the next
+        // one: the frame is read from a step without it.
+        ASSERT_TRUE(m_Driver.Step(25));
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        scheduler->SetTaskEnabled("MenuInterfaceDraw", false);
+        const bool stepped = m_Driver.Step(1);
+        scheduler->SetTaskEnabled("MenuInterfaceDraw", true);
+        ASSERT_TRUE(stepped && m_Driver.GetMenu()->IsVideoPlaying());
+        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        long red = 0, blue = 0, count = 0;
+        int text = 0;
+        for (int y = 60; y < 540; ++y)
+            for (int x = 80; x < 720; ++x) {
+                const std::uint32_t p = PixelAt(frame, x, y);
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                if (y < 156) {
+                    red += r;
+                    blue += b;
+                    ++count;
+                }
+                text += r > 190 && g > 190 && b > 190;
+            }
+        EXPECT_GT(blue - red, 15 * count) << "no sky over the top of the credits";
+        EXPECT_GT(text, 100) << "no credits text";
+    }
     ASSERT_TRUE(RunVideoToItsEnd());
     ASSERT_TRUE(m_Driver.Step(3)) << "the program ended with the credits";
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);

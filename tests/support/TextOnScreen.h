@@ -149,6 +149,8 @@ inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
     }
     std::sort(heights.begin(), heights.end());
     const int glyphHeight = heights[heights.size() / 2];
+    // Capitals of at least 8 pixels: a label a player reads without effort.
+    EXPECT_GE(glyphHeight + 1, 8) << "the tool labels' letters are too small to read";
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         koWidget* button = buttons[i];
         button->SetText(&labels[i]);
@@ -165,4 +167,45 @@ inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
         EXPECT_NEAR(drawn.y1 - drawn.y0, glyphHeight, 2) << name << " label drawn at another size";
     }
     ASSERT_TRUE(driver.Step(2));
+}
+
+// The smallest line, in pixels, a text of the interfaces is drawn at: the
+// font's own size, capitals of 8 to 9 pixels.
+constexpr std::int32_t kReadableLine = 14;
+
+// Every text shown on the screen (in a visible widget whose parents are all
+// visible): drawn at a line of at least kReadableLine pixels, one line of it
+// no higher than its widget, and, for a label or a button, no wider than its
+// widget. A list's own text and an edit field's (which scrolls) are left to
+// their rows.
+inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& where)
+{
+    ASSERT_NE(screen, nullptr) << where;
+    ASSERT_NE(screen->GetRoot(), nullptr) << where;
+    int texts = 0;
+    std::vector<const koWidget*> open{screen->GetRoot()};
+    while (!open.empty()) {
+        const koWidget* widget = open.back();
+        open.pop_back();
+        if (!widget->IsVisible())
+            continue;
+        for (krTreeNode* node : widget->GetChildren())
+            open.push_back(static_cast<const koWidget*>(node));
+        const krStringW* text = widget->GetText();
+        kgFontDx8* font = widget->GetLook().GetFontObject();
+        if (!text || text->IsEmpty() || !font || (widget->GetLook().m_TextColor >> 24) == 0)
+            continue;
+        ++texts;
+        const std::string name = std::string(widget->GetName().GetText()) + " on " + where;
+        const std::int32_t line = font->GetLineHeight(widget->GetLook().GetTextSize());
+        EXPECT_GE(line, kReadableLine) << name << ": text too small to read";
+        EXPECT_LE(line, static_cast<std::int32_t>(widget->GetHeight()) + 1) << name << ": text higher than its widget";
+        const std::int32_t kind = widget->GetKind();
+        if (kind != koKIND_WIDGET && kind != koKIND_BUTTON)
+            continue;
+        std::int32_t width = 0, height = 0;
+        font->GetTextExtent(text->GetText(), widget->GetLook().GetTextSize(), 0, -1, width, height);
+        EXPECT_LE(width, static_cast<std::int32_t>(widget->GetWidth())) << name << ": text wider than its widget";
+    }
+    EXPECT_GT(texts, 0) << where << " shows no text";
 }

@@ -3,8 +3,11 @@
 //   fontgen [output.fnt] [font.ttf] [pixel-size]
 //
 // defaults: data/fonte/Font.fnt (run from the repository root),
-// /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (Debian's fonts-dejavu-core,
-// freely licensed) and 12 pixels to the em.
+// /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf (Debian's
+// fonts-dejavu-core, freely licensed) and 11 pixels to the em: a 14-pixel
+// line, the size the interfaces draw their labels at, is then the font's own
+// size, drawn 1:1 (capitals 9 pixels high, small letters 7), and the
+// condensed face keeps the labels narrow enough for the park's buttons.
 //
 // The font file holds, little-endian: version 1, the glyph picture's width
 // and height, the native size, the line height, the cell width and height,
@@ -48,8 +51,8 @@ namespace {
 constexpr int kVersion = 1;
 constexpr int kCell = 16;         // cell width and height, pixels
 constexpr int kSlotsPerRow = 16;  // glyph slots per picture row
-constexpr int kNativeSize = 16;   // the text size drawn 1:1: one line
-constexpr int kLineHeight = 16;
+constexpr int kNativeSize = 14;   // the text size drawn 1:1: one line
+constexpr int kLineHeight = 14;
 
 // The characters of the font: printable ASCII, Latin-1 and the few others a
 // French text needs (oe ligatures, typographic quotes, ellipsis, euro).
@@ -93,13 +96,13 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: fontgen [output.fnt [font.ttf [pixel-size]]]\n  rasterises a TrueType font into the engine's font file (default data/fonte/Font.fnt from DejaVu Sans at 12 pixels)\n",
+                                           "usage: fontgen [output.fnt [font.ttf [pixel-size]]]\n  rasterises a TrueType font into the engine's font file (default data/fonte/Font.fnt from DejaVu Sans Condensed at 11 pixels)\n",
                                            3);
         end >= 0)
         return end;
     const std::string output = argc > 1 ? argv[1] : "data/fonte/Font.fnt";
-    const std::string ttf = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    const int pixelSize = argc > 3 ? std::atoi(argv[3]) : 12;
+    const std::string ttf = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
+    const int pixelSize = argc > 3 ? std::atoi(argv[3]) : 11;
 #if !FONTGEN_HAS_FREETYPE
     std::fprintf(stderr, "fontgen: built without FreeType (libfreetype-dev); cannot rasterise %s\n", ttf.c_str());
     (void)output;

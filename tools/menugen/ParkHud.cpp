@@ -330,7 +330,7 @@ bool WriteParkHud(const std::filesystem::path& folder)
     Picture time = MakePanel(160, 28);
     Separator(time, 69, 5, 23);
     ok = Write(folder / "park_panel_time.tga", time) && ok;
-    ok = Write(folder / "park_panel_right.tga", MakePanel(60, 420)) && ok;
+    ok = Write(folder / "park_panel_right.tga", MakePanel(72, 420)) && ok;
     Picture navigation = MakePanel(156, 126);
     Compass(navigation, 78, 62, 16);
     ok = Write(folder / "park_panel_navigation.tga", navigation) && ok;
@@ -380,6 +380,38 @@ bool WriteParkHud(const std::filesystem::path& folder)
                 lab.Fill(x0 + 3, y0 + 6 + 2 * k, x0 + 9, y0 + 7 + 2 * k, kGlyph, 255);
         }
         ok = Write(folder / "park_lab.tga", lab) && ok;
+    }
+
+    // The laboratory's new egg, 44 x 56: an egg shape, rounder at the
+    // bottom, lit from the upper left, with brown speckles and a darker rim;
+    // transparent around it.
+    {
+        Picture egg(44, 56, 4);
+        Random random(75);
+        const double cx = 21.5, cy = 31.0;
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 44; ++x) {
+                const double dy = (y + 0.5 - cy) / (y + 0.5 < cy ? 29.0 : 24.0);
+                const double dx = (x + 0.5 - cx) / (20.5 * (y + 0.5 < cy ? 0.82 + 0.18 * (y + 0.5) / cy : 1.0));
+                const double d = dx * dx + dy * dy;
+                if (d > 1.0)
+                    continue;
+                const double hx = (x - 14.0) / 30.0, hy = (y - 16.0) / 40.0;
+                double light = 1.12 - 0.9 * (hx * hx + hy * hy);
+                light = light < 0.6 ? 0.6 : light;
+                Rgb colour{int(235 * light > 255 ? 255 : 235 * light), int(222 * light > 255 ? 255 : 222 * light),
+                           int(185 * light > 255 ? 255 : 185 * light)};
+                if (d > 0.86)
+                    colour = Rgb{150, 125, 85};
+                egg.Set(x, y, colour, 255);
+            }
+        for (int k = 0; k < 14; ++k) {
+            const int x = 10 + int(random.Unit() * 24), y = 14 + int(random.Unit() * 34);
+            const double dy = (y + 0.5 - cy) / 26.0, dx = (x + 0.5 - cx) / 19.0;
+            if (dx * dx + dy * dy < 0.7)
+                egg.Fill(x, y, x + 2, y + 2, Rgb{140, 100, 60}, 255);
+        }
+        ok = Write(folder / "park_egg.tga", egg) && ok;
     }
 
     // The information panels' rating bars, empty profile and lights.

@@ -1,5 +1,6 @@
 #include "HelperMeshWriter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,11 +71,46 @@ bool WriteHelperMeshes(const std::filesystem::path& dataRoot)
     const std::filesystem::path focus = dataRoot / "graphics" / "focus";
     bool ok = true;
     kgImportMesh mesh;
-    // Marker: a diamond, unit across, from the ground up to 0.5.
-    BuildShape("HelperSphere",
-               {{0.5f, 0, 0.25f}, {0, 0.5f, 0.25f}, {-0.5f, 0, 0.25f}, {0, -0.5f, 0.25f}, {0, 0, 0.5f}, {0, 0, 0}},
-               {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 1, 0, 5, 2, 1, 5, 3, 2, 5, 0, 3, 5}, mesh);
-    ok = WriteMesh(mesh, focus / "helper_sphere.mesh") && ok;
+    // Marker: a dome a unit across and half a unit high, with smooth
+    // normals, so that the lit, pulsing marker reads as a bead on the
+    // ground, and an area of them as a row of beads.
+    {
+        constexpr int kAround = 12, kRings = 4;
+        std::vector<P3> points;
+        std::vector<P3> normals;
+        std::vector<std::uint32_t> triangles;
+        for (int r = 0; r < kRings; ++r) {
+            const double lift = 0.5 * 3.14159265358979 * r / kRings;
+            for (int a = 0; a < kAround; ++a) {
+                const double turn = 2.0 * 3.14159265358979 * a / kAround;
+                const P3 n{static_cast<float>(std::cos(lift) * std::cos(turn)),
+                           static_cast<float>(std::cos(lift) * std::sin(turn)), static_cast<float>(std::sin(lift))};
+                normals.push_back(n);
+                points.push_back({0.5f * n.x, 0.5f * n.y, 0.5f * n.z});
+            }
+        }
+        const std::uint32_t top = static_cast<std::uint32_t>(points.size());
+        points.push_back({0, 0, 0.5f});
+        normals.push_back({0, 0, 1});
+        for (int r = 0; r < kRings; ++r)
+            for (int a = 0; a < kAround; ++a) {
+                const std::uint32_t i = static_cast<std::uint32_t>(r * kAround + a);
+                const std::uint32_t j = static_cast<std::uint32_t>(r * kAround + (a + 1) % kAround);
+                if (r + 1 < kRings) {
+                    const std::uint32_t k = i + kAround, l = j + kAround;
+                    for (std::uint32_t v : {i, j, l, i, l, k})
+                        triangles.push_back(v);
+                } else {
+                    for (std::uint32_t v : {i, j, top})
+                        triangles.push_back(v);
+                }
+            }
+        BuildShape("HelperSphere", points, triangles, mesh);
+        mesh.m_bHasNormals = true;
+        for (const P3& n : normals)
+            mesh.m_Normals.emplace_back(n.x, n.y, n.z);
+        ok = WriteMesh(mesh, focus / "helper_sphere.mesh") && ok;
+    }
     // Road tile: a flat slab a unit across, just above the ground.
     {
         std::vector<P3> points;

@@ -52,7 +52,9 @@ int HashByte(int x, int y, int seed)
     return int((h ^ (h >> 16)) & 0xFF);
 }
 
-// kind 0 plain, 1 striped, 2 spotted. The models map the skin so that x
+// kind 0 plain (one colour in rows of scutes: plates outlined in the mark
+// colour, each row set half a plate over), 1 striped, 2 spotted. The models
+// map the skin so that x
 // runs from the belly (0) over the flank to the back (57) and y along the
 // body; the belly is lighter and the back darker. The last four columns are
 // bone, for horns, plates, spikes and claws.
@@ -67,7 +69,9 @@ bool Skin(const std::string& path, int kind, Rgb base, Rgb mark, int seed)
                 continue;
             }
             bool marked = false;
-            if (kind == 1)
+            if (kind == 0)
+                marked = x > 12 && (y % 8 == 0 || (x + (y / 8) % 2 * 5) % 10 == 0);
+            else if (kind == 1)
                 marked = ((y + x / 4) / 8) % 2 == 0 && x > 12;
             else if (kind == 2) {
                 const int cx = (x / 16) * 16 + 8, cy = (y / 16) * 16 + 8;
@@ -162,8 +166,8 @@ bool WriteDinosaurTextures(const char* actorsFolder)
         Rgb base, mark;
     };
     const SkinRecipe skins[] = {
-        {"plainolive", 0, {120, 140, 70}, {120, 140, 70}},  {"plaingrey", 0, {130, 130, 125}, {130, 130, 125}},
-        {"plainbrown", 0, {140, 105, 70}, {140, 105, 70}},  {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
+        {"plainolive", 0, {120, 140, 70}, {80, 95, 45}},    {"plaingrey", 0, {125, 118, 100}, {75, 70, 58}},
+        {"plainbrown", 0, {140, 105, 70}, {90, 65, 40}},  {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
         {"stripedred", 1, {170, 90, 60}, {90, 40, 30}},     {"stripedblue", 1, {90, 110, 150}, {40, 50, 90}},
         {"spottedsand", 2, {200, 180, 130}, {120, 90, 50}}, {"spottedgreen", 2, {110, 150, 90}, {60, 90, 40}},
         {"spottedpurple", 2, {140, 100, 150}, {80, 50, 90}},

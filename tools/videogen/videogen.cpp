@@ -1,17 +1,25 @@
-// Generates the game's videos under data/video/: short, small 640 x 480
-// MPEG-1 clips of moving colour bars with a bouncing marker, a title set in
-// the game's own font, and a tone. The output is byte-identical from run to run (a test
+// Generates the game's videos under data/video/: short 640 x 480 MPEG-1
+// clips of the game's own island, flown over: its height map and ground
+// texture (made by terraingen and texgen) drawn by a height-field ray caster
+// under a sky, with the titles, or the scrolling credits, set in the game's
+// own font, and a tone. The output is byte-identical from run to run (a test
 // regenerates the clips and compares).
 //
 //   videogen [output folder] [font file]
 //
-// defaults: data/video and data/fonte/Font.fnt (run from the repository root).
+// defaults: data/video and data/fonte/Font.fnt (run from the repository root);
+// the island is read from data/design/landscape/isl01/isl01_height.raw and
+// data/graphics/textures/landscape/isl01_ground.tga.
 //
-// Clips: "intro.mpg" (the intro), "generic.mpg" (the credits) and
-// "campaign1.mpg" to "campaign3.mpg" (the endings of the three campaigns).
+// Clips: "intro.mpg" (the intro: a flight towards the island with its name),
+// "generic.mpg" (the credits scrolling over a slow flight) and
+// "campaign1.mpg" to "campaign3.mpg" (the endings of the three campaigns:
+// flights around the island under their closing lines).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -24,34 +32,131 @@
 
 namespace {
 
-// The clips are drawn on a 160 x 120 layout and written four times as large:
-// the menu copies a video unscaled into the middle of the 800 x 600 back
-// buffer, where 640 x 480 fills most of the screen.
-constexpr int kScale = 4;
-constexpr int kWidth = 160 * kScale;
-constexpr int kHeight = 120 * kScale;
+// The island is drawn at 320 x 240 and written twice as large: the menu
+// copies a video unscaled into the middle of the 800 x 600 back buffer,
+// where 640 x 480 fills most of the screen.
+constexpr int kScale = 2;
+constexpr int kWidth = 320 * kScale;
+constexpr int kHeight = 240 * kScale;
 constexpr int kFps = 25;
-// Video bits per second: the bars and the title band are flat colour, so
-// the larger picture costs little more than the small one did.
-constexpr int kBitRate = 160000;
+// Video bits per second: enough for the island's slow flights, small files.
+constexpr int kBitRate = 64000;
+
+// A flight: the camera circles the island's centre at a distance, turning
+// by a rate a second, at a height, looking towards the centre turned by a
+// heading offset.
+struct Flight {
+    double startAngle; // degrees, 0 towards the picture's right edge
+    double turnRate;   // degrees a second
+    double distance;   // world units from the centre
+    double height;     // world units above the sea bed
+    double look;       // degrees from the centre direction
+};
 
 struct Clip {
     const char* name;
     int seconds;
     double tone; // Hz
-    std::uint32_t marker;
-    const char* lines[2]; // title lines, centred; null when unused
+    Flight flight;
+    const char* lines[2];         // title lines, centred; null when unused
+    const char* const* credits;   // scrolling lines, or null
 };
+
+const char* const kCredits[] = {"Tavo Island",
+                                "",
+                                "A dinosaur park on an island of its own",
+                                "",
+                                "Game design and programming",
+                                "the Tavo Island team",
+                                "",
+                                "Island, models, textures,",
+                                "sounds, music and videos",
+                                "made by the game's own generators",
+                                "",
+                                "Font: DejaVu Sans Condensed",
+                                "",
+                                "Thank you for playing!",
+                                nullptr};
 
 const Clip kClips[] = {
-    {"intro.mpg", 3, 440.0, 0xFFFFFF, {"Tavo Island", nullptr}},
-    {"generic.mpg", 2, 660.0, 0xFFD040, {"Tavo Island", "Credits"}},
-    {"campaign1.mpg", 2, 550.0, 0x40E0FF, {"Campaign", "complete!"}},
-    {"campaign2.mpg", 2, 495.0, 0x80FF60, {"Herds and", "shows!"}},
-    {"campaign3.mpg", 2, 587.0, 0xFF8040, {"The island", "is yours!"}},
+    {"intro.mpg", 4, 440.0, {200.0, 9.0, 430.0, 150.0, 0.0}, {"Tavo Island", nullptr}, nullptr},
+    {"generic.mpg", 7, 330.0, {90.0, 4.0, 330.0, 170.0, 10.0}, {nullptr, nullptr}, kCredits},
+    {"campaign1.mpg", 3, 550.0, {20.0, 12.0, 380.0, 130.0, 0.0}, {"Campaign", "complete!"}, nullptr},
+    {"campaign2.mpg", 3, 495.0, {140.0, -12.0, 360.0, 120.0, 0.0}, {"Herds and", "shows!"}, nullptr},
+    {"campaign3.mpg", 3, 587.0, {260.0, 12.0, 420.0, 160.0, 0.0}, {"The island", "is yours!"}, nullptr},
 };
 
-const std::uint32_t kBars[] = {0xC0C0C0, 0xC0C000, 0x00C0C0, 0x00C000, 0xC000C0, 0xC00000, 0x0000C0, 0x101010};
+// The island: heights (512 x 512 bytes, a sample every 2 world units) and
+// the ground texture (1024 x 1024, a texel a unit), both with the picture's
+// top row first; coordinates here run right (u) and down (v) in world units.
+class Island {
+public:
+    bool Load(const std::string& heights, const std::string& ground)
+    {
+        std::ifstream h(heights, std::ios::binary), g(ground, std::ios::binary);
+        m_Heights.assign(std::istreambuf_iterator<char>(h), {});
+        const std::vector<std::uint8_t> tga{std::istreambuf_iterator<char>(g), {}};
+        if (m_Heights.size() != std::size_t(kSamples) * kSamples || tga.size() < 18)
+            return false;
+        const int w = tga[12] | tga[13] << 8, hgt = tga[14] | tga[15] << 8, bits = tga[16];
+        const bool topFirst = (tga[17] & 0x20) != 0;
+        const std::size_t start = 18u + tga[0];
+        if (tga[2] != 2 || w != kTexels || hgt != kTexels || (bits != 24 && bits != 32) ||
+            tga.size() < start + std::size_t(w) * hgt * (bits / 8))
+            return false;
+        m_Ground.resize(std::size_t(kTexels) * kTexels);
+        for (int y = 0; y < kTexels; ++y)
+            for (int x = 0; x < kTexels; ++x) {
+                const std::size_t at = start + (std::size_t(topFirst ? y : kTexels - 1 - y) * kTexels + x) * (bits / 8);
+                m_Ground[std::size_t(y) * kTexels + x] = std::uint32_t(tga[at + 2]) << 16 | std::uint32_t(tga[at + 1]) << 8 | tga[at];
+            }
+        return true;
+    }
+
+    // The ground height at (u, v), bilinear; the sea bed outside.
+    double Height(double u, double v) const
+    {
+        const double su = u / 2.0, sv = v / 2.0;
+        const int x0 = int(std::floor(su)), y0 = int(std::floor(sv));
+        const double fx = su - x0, fy = sv - y0;
+        auto at = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= kSamples || y >= kSamples ? 4.0 : double(std::uint8_t(m_Heights[std::size_t(y) * kSamples + x]));
+        };
+        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    }
+
+    // The colour seen at (u, v): the ground texture lit from the upper left,
+    // or the sea, darker where it is deeper.
+    std::uint32_t Colour(double u, double v) const
+    {
+        const double h = Height(u, v);
+        if (h < kWater) {
+            const double deep = (kWater - h) / 12.0;
+            const double k = 1.0 - 0.45 * (deep > 1.0 ? 1.0 : deep);
+            return Rgb(40 * k + 10, 110 * k + 20, 170 * k + 30);
+        }
+        const int x = int(u), y = int(v);
+        const std::uint32_t c =
+            x < 0 || y < 0 || x >= kTexels || y >= kTexels ? 0x808080u : m_Ground[std::size_t(y) * kTexels + x];
+        double light = 1.0 + (Height(u - 2.0, v - 2.0) - Height(u + 2.0, v + 2.0)) * 0.06;
+        light = light < 0.55 ? 0.55 : (light > 1.35 ? 1.35 : light);
+        return Rgb(((c >> 16) & 0xFF) * light, ((c >> 8) & 0xFF) * light, (c & 0xFF) * light);
+    }
+
+    static std::uint32_t Rgb(double r, double g, double b)
+    {
+        auto c = [](double x) { return std::uint32_t(x < 0 ? 0 : (x > 255 ? 255 : std::lround(x))); };
+        return c(r) << 16 | c(g) << 8 | c(b);
+    }
+
+    static constexpr int kSamples = 512;
+    static constexpr int kTexels = 1024;
+    static constexpr double kWater = 16.0;
+
+private:
+    std::vector<char> m_Heights;
+    std::vector<std::uint32_t> m_Ground;
+};
 
 // The engine's bitmap font file (written by fontgen), little-endian: version,
 // picture width and height, native size, line height, cell width and height,
@@ -211,39 +316,99 @@ private:
     std::vector<std::uint16_t> m_Picture;
 };
 
-void Paint(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font)
+// Mixes two colours, t of the second.
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t)
 {
-    // Coordinates of the 160 x 120 layout, each covering kScale x kScale
-    // output pixels.
-    auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t colour) {
-        for (int y = y0 * kScale; y < y1 * kScale; ++y)
-            for (int x = x0 * kScale; x < x1 * kScale; ++x)
-                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
-                    pixels[std::size_t(y * kWidth + x)] = colour;
-    };
-    const int layoutWidth = kWidth / kScale, layoutHeight = kHeight / kScale;
-    const int bar = layoutWidth / 8;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            pixels[std::size_t(y * kWidth + x)] = kBars[((x + frame * 2 * kScale) / (bar * kScale)) % 8];
-    // A square bouncing along the bottom third.
-    const int size = 16;
-    const int span = layoutWidth - size;
-    int at = (frame * 4) % (2 * span);
-    if (at > span)
-        at = 2 * span - at;
-    fill(at, layoutHeight * 2 / 3, at + size, layoutHeight * 2 / 3 + size, clip.marker);
-    // The title on a dark band across the upper half.
-    const int lines = clip.lines[1] ? 2 : 1;
-    const int line = font.LineHeight();
-    const int top = layoutHeight / 3 - lines * line / 2;
-    fill(0, top - 4, layoutWidth, top + lines * line + 4, 0x182028);
-    for (int i = 0; i < lines; ++i)
-        font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i]) * kScale) / 2, (top + i * line) * kScale,
-                  clip.lines[i], kScale);
+    return Island::Rgb(((a >> 16) & 0xFF) * (1 - t) + ((b >> 16) & 0xFF) * t,
+                       ((a >> 8) & 0xFF) * (1 - t) + ((b >> 8) & 0xFF) * t, (a & 0xFF) * (1 - t) + (b & 0xFF) * t);
 }
 
-bool Write(const std::string& folder, const Clip& clip, const Font& font)
+// One frame of the flight over the island: for each column a ray marches
+// away from the camera over the height field and paints the ground it
+// rises above, nearest first; the sky fills what stays above, and the
+// distance fades into the haze of the horizon.
+void PaintIsland(std::vector<std::uint32_t>& pixels, double seconds, const Flight& flight, const Island& island)
+{
+    constexpr int w = kWidth / kScale, h = kHeight / kScale;
+    const double pi = 3.14159265358979323846;
+    const double angle = (flight.startAngle + flight.turnRate * seconds) * pi / 180.0;
+    const double camU = 512.0 + flight.distance * std::cos(angle), camV = 512.0 + flight.distance * std::sin(angle);
+    const double heading = angle + pi + flight.look * pi / 180.0;
+    const double camH = flight.height;
+    const double horizon = h * 0.30, focal = w * 0.9;
+    const std::uint32_t haze = 0xB8D0E0u;
+    std::vector<std::uint32_t> small(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const double t = double(y) / h;
+        for (int x = 0; x < w; ++x)
+            small[std::size_t(y) * w + x] = Mix(0x3C78C8u, haze, t < 0.30 ? t / 0.30 : 1.0);
+    }
+    for (int x = 0; x < w; ++x) {
+        const double across = (x - w / 2.0) / focal;
+        const double du = std::cos(heading) - across * std::sin(heading);
+        const double dv = std::sin(heading) + across * std::cos(heading);
+        int lowest = h; // the rows below are painted
+        for (double z = 4.0; z < 1100.0 && lowest > 0; z += 1.0 + z / 120.0) {
+            const double u = camU + du * z, v = camV + dv * z;
+            double ground = island.Height(u, v);
+            if (ground < Island::kWater)
+                ground = Island::kWater;
+            int top = int(std::floor((camH - ground) / z * focal + horizon));
+            if (top < 0)
+                top = 0;
+            if (top >= lowest)
+                continue;
+            const double fog = z / 1100.0;
+            const std::uint32_t colour = Mix(island.Colour(u, v), haze, fog * fog);
+            for (int y = top; y < lowest; ++y)
+                small[std::size_t(y) * w + x] = colour;
+            lowest = top;
+        }
+    }
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels[std::size_t(y) * kWidth + x] = small[std::size_t(y / kScale) * w + x / kScale];
+}
+
+// Darkens a band of rows, so that text over the island reads.
+void Shade(std::vector<std::uint32_t>& pixels, int y0, int y1, double keep)
+{
+    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels[std::size_t(y) * kWidth + x] = Mix(pixels[std::size_t(y) * kWidth + x], 0, 1.0 - keep);
+}
+
+void Paint(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font, const Island& island)
+{
+    const double seconds = double(frame) / kFps;
+    PaintIsland(pixels, seconds, clip.flight, island);
+    const int line = font.LineHeight();
+    if (clip.credits) {
+        // The credits rise from the middle of the picture at 60 pixels a second,
+        // over the island darkened to a third.
+        constexpr int kTextScale = 2;
+        Shade(pixels, 0, kHeight, 0.35);
+        const int rise = int(std::lround(seconds * 60.0));
+        for (int i = 0; clip.credits[i]; ++i) {
+            const int y = kHeight * 2 / 5 + i * line * kTextScale * 5 / 4 - rise;
+            if (y < -line * kTextScale || y >= kHeight)
+                continue;
+            const char* text = clip.credits[i];
+            font.Draw(pixels, (kWidth - font.TextWidth(text) * kTextScale) / 2, y, text, kTextScale);
+        }
+        return;
+    }
+    // The title on a darkened band across the upper part.
+    constexpr int kTextScale = 4;
+    const int lines = clip.lines[1] ? 2 : 1;
+    const int top = kHeight / 5;
+    Shade(pixels, top - 8, top + lines * line * kTextScale + 8, 0.45);
+    for (int i = 0; i < lines; ++i)
+        font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i]) * kTextScale) / 2, top + i * line * kTextScale,
+                  clip.lines[i], kTextScale);
+}
+
+bool Write(const std::string& folder, const Clip& clip, const Font& font, const Island& island)
 {
     // Written beside the target and renamed over it once whole.
     const std::string path = folder + "/" + clip.name;
@@ -255,7 +420,7 @@ bool Write(const std::string& folder, const Clip& clip, const Font& font)
     const double pi = 3.14159265358979323846;
     std::int64_t sample = 0;
     for (int frame = 0; ok && frame < clip.seconds * kFps; ++frame) {
-        Paint(pixels, frame, clip, font);
+        Paint(pixels, frame, clip, font, island);
         ok = writer.AddFrame(pixels.data());
         for (auto& s : tone) {
             s = std::int16_t(std::lround(6000.0 * std::sin(2.0 * pi * clip.tone * double(sample) /
@@ -280,7 +445,7 @@ bool Write(const std::string& folder, const Clip& clip, const Font& font)
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: videogen [folder [font.fnt]]\n  writes the videos (default data/video, titles in data/fonte/Font.fnt)\n",
+                                           "usage: videogen [folder [font.fnt]]\n  writes the videos (default data/video, titles in data/fonte/Font.fnt) of the island isl01\n",
                                            2);
         end >= 0)
         return end;
@@ -291,10 +456,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "videogen: cannot read the font %s\n", fontPath.c_str());
         return 1;
     }
+    Island island;
+    if (!island.Load("data/design/landscape/isl01/isl01_height.raw", "data/graphics/textures/landscape/isl01_ground.tga")) {
+        std::fprintf(stderr, "videogen: cannot read the island isl01 (its height map and ground texture)\n");
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     for (const Clip& clip : kClips) {
-        if (!Write(folder, clip, font)) {
+        if (!Write(folder, clip, font, island)) {
             std::fprintf(stderr, "videogen: cannot write %s/%s\n", folder.c_str(), clip.name);
             return 1;
         }

@@ -1,5 +1,6 @@
 // Missions: reading the mission document, setting a real park up for it and
 // the periodic check with its outcomes.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,23 @@ TEST_F(snoMissionTest, ReloadStoreReplacesTheOfferAndUnlimitsTheStock)
     ASSERT_EQ(m_pSim->GetStore()->GetEntryCount(), 1); // the path outside the folder is refused
     EXPECT_EQ(snotest::Narrow(m_pSim->GetStore()->GetEntry(0)->m_DisplayName), "A");
     EXPECT_TRUE(m_pSim->GetStore()->IsUnlimitedStock());
+}
+
+TEST_F(snoMissionTest, TheGamesStoreNamesReachABoughtDinosaurWhole)
+{
+    // A bought dinosaur takes its store name cut to ten characters, then a
+    // number: every name the game's own missions sell fits whole.
+    int entries = 0;
+    snoMission mission(&m_Park, 0);
+    for (const auto& file : std::filesystem::recursive_directory_iterator("data/design/scenario")) {
+        if (file.path().extension() != ".ini")
+            continue;
+        mission.ReloadStore((file.path().parent_path().string() + "/").c_str(), file.path().stem().string().c_str());
+        for (int i = 0; i < m_pSim->GetStore()->GetEntryCount(); ++i, ++entries)
+            EXPECT_LE(m_pSim->GetStore()->GetEntry(i)->m_DisplayName.GetLength(), 10)
+                << file.path() << ": " << snotest::Narrow(m_pSim->GetStore()->GetEntry(i)->m_DisplayName);
+    }
+    EXPECT_GE(entries, 8);
 }
 
 } // namespace

@@ -97,9 +97,9 @@ TEST_F(kgFontFileTest, TheEnginesFontLoadsAndMeasures)
     kgFontDx8 font("Tahoma", 256, 1, 3);
     ASSERT_TRUE(font.LoadFile("Data/Fonte/Font.fnt")); // the name the library start-up uses
     EXPECT_GE(font.GetGlyphCount(), 95 + 96);
-    EXPECT_EQ(font.GetNativeSize(), 16);
-    EXPECT_EQ(font.GetLineHeight(0), 16);
-    EXPECT_EQ(font.GetLineHeight(32), 32);
+    EXPECT_EQ(font.GetNativeSize(), 14);
+    EXPECT_EQ(font.GetLineHeight(0), 14);
+    EXPECT_EQ(font.GetLineHeight(28), 28);
     EXPECT_EQ(font.GetCellsPerTexture(), 256u);
     const kgFontGlyph* a = font.FindGlyph('A');
     const kgFontGlyph* b = font.FindGlyph('B');
@@ -117,7 +117,7 @@ TEST_F(kgFontFileTest, TheEnginesFontLoadsAndMeasures)
     } cases[] = {
         {u"AB\nA", 0, -1, wa + wb, 32},
         {u"A\r\nB", 0, -1, std::max(wa, wb), 48}, // CR then LF: two lines
-        {u"AB", 32, -1, 2 * (wa + wb), 16},       // the height does not scale
+        {u"AB", 28, -1, 2 * (wa + wb), 16},       // the height does not scale
         {u"ABAB", 0, 2, wa + wb, 16},
         {u"\tA", 0, -1, wa, 16},
     };
@@ -277,7 +277,7 @@ TEST_F(kgFontDrawTest, TheTextCacheKeepsOneLinePerFontColourSizeAndText)
     other.DrawTextW(2, 2, 0.5f, white, u"h", 0); // another font never shares a line
     EXPECT_EQ(cache.GetUsedLineCount(), 4);
     // Wider than a line (1024 texels): drawn glyph by glyph, never cached.
-    std::u16string wide(100, u'W');
+    std::u16string wide(120, u'W');
     std::int32_t w = 0, h = 0;
     Font().MeasureText(wide.c_str(), 0, -1, &w, &h);
     ASSERT_GT(w, 1024);

@@ -41,7 +41,7 @@ TEST(videogen, RegeneratesTheCommittedClipsByteForByte)
         const fs::path committed = fs::path("data/video") / entry.path().filename();
         const std::string made = ReadBytes(entry.path());
         EXPECT_EQ(made, ReadBytes(committed)) << committed;
-        EXPECT_LT(made.size(), 100u * 1024u) << committed << " is no longer small";
+        EXPECT_LT(made.size(), 256u * 1024u) << committed << " is no longer small";
         ++files;
     }
     EXPECT_EQ(files, 5);
