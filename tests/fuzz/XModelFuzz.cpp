@@ -3,7 +3,8 @@
 // hold together, the skeleton must keep its tree order and every animation
 // track one matrix per key time, in rising order.
 // Seeds: data/graphics/models/park/x/fencepost.x, the test creature
-// data/graphics/models/test/creature.x and a cut-short copy of it.
+// data/graphics/models/test/creature.x and a cut-short copy of it, and a
+// model whose material list refers to a material written before the frames.
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 

@@ -88,7 +88,9 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
         };
     };
     EXPECT_GE(StepUntilStarted("dinoEat", 900, order(27)), 0) << "no chewing heard";
-    EXPECT_GE(StepUntilStarted("dinoRoar", 900, order(25)), 0) << "no roar heard";
+    // A Rex is large: it roars in its family's second, deeper voice.
+    ASSERT_TRUE(dinosaur->HasSecondVoice());
+    EXPECT_GE(StepUntilStarted("dinoRoarLow", 900, order(25)), 0) << "no roar heard";
 
     // A show beside it, the view brought over it (as a click on the map
     // does: a show is heard only near the listener, the camera), is

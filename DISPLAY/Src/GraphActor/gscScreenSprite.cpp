@@ -38,6 +38,15 @@ void gscScreenAnchor::Update()
     m_Matrix._43 += m_Offset.z;
 }
 
+namespace {
+// The sprites' slice spans this share of the view's depth range (from one
+// to two of it from the front: the world's projected depth lies beyond it
+// everywhere but within a hundredth of a unit of the near plane), and a
+// bar's back lies this share of the slice behind its fill.
+constexpr float kSliceDepth = 0.004f;
+constexpr float kBackDepth = 0.001f;
+} // namespace
+
 void gscScreenSprite::Project(const gscGraphicContext& context, float out[3]) const
 {
     const float hw = float(context.m_Viewport.GetWidth() / 2);
@@ -67,21 +76,24 @@ bool gscScreenSprite::GetScreenPosition(const gscGraphicContext& context, gscScr
         return false;
     out.m_X = p[0] + m_OffsetX;
     out.m_Y = p[1] + m_OffsetY;
-    // Sprites lie at the front of the view's own depth range: over the
-    // world, as they always were, but behind every panel drawn over the view
-    // (the 2-D sets test depth, and a panel's depth lies nearer than the
-    // view's range).
+    // Sprites lie in a thin slice at the front of the view's own depth range:
+    // over the world, behind every panel drawn over the view (the 2-D sets
+    // test depth, and a panel's depth lies nearer than the view's range).
+    // Within the slice they keep the order of their distance from the camera,
+    // so of two overlapping icons the nearer covers the farther whatever
+    // order they are drawn in; a bar's back lies just behind its own fill.
     float nearest = 0.0f, farthest = 1.0f;
     if (const kgViewPort* viewport = context.m_Viewport.GetViewPort()) {
         nearest = viewport->m_MinZ;
         farthest = viewport->m_MaxZ;
     }
-    const float step = (farthest - nearest) * 0.001f;
-    out.m_Depth = nearest + step;
-    out.m_BackDepth = nearest + 2.0f * step;
     const kmVector3 a = m_Anchor.GetPosition();
     const kmVector3 c = context.m_Camera.GetPosition();
     const float d = std::sqrt((a.x - c.x) * (a.x - c.x) + (a.y - c.y) * (a.y - c.y) + (a.z - c.z) * (a.z - c.z));
+    const float step = (farthest - nearest) * kSliceDepth;
+    const float scale = m_FadeEnd > 0.0f ? m_FadeEnd : 1.0f;
+    out.m_Depth = nearest + step * (1.0f + d / (d + scale));
+    out.m_BackDepth = out.m_Depth + step * kBackDepth;
     const float range = m_FadeEnd - m_FadeStart;
     float t = d - m_FadeStart;
     t = t < 0.0f ? 0.0f : (t > range ? range : t);

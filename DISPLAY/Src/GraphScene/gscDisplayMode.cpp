@@ -72,9 +72,10 @@ void gscSetTextureDepth(std::int32_t bits) { g_TextureDepth = bits; }
 
 std::int32_t gscChooseAutoTextureQuality(std::uint32_t videoMemory, std::int32_t& depth)
 {
-    // Unmeasured is not "no memory": shrinking every texture to a quarter
-    // for it would be a plainly wrong choice.
-    if (videoMemory == 0 || videoMemory >= 0x1C00000u)
+    // The engine measures the memory the device's GL reports (a software
+    // renderer's is the machine's); one that reports none reads 0 and gets
+    // the smallest textures.
+    if (videoMemory >= 0x1C00000u)
         return 0;
     depth = 16;
     if (videoMemory >= 0xE00000u)

@@ -217,5 +217,15 @@ using DrawObserver = void (*)(const DrawRecord& record, void* user);
 // thread that draws, with the device's GL context current.
 void SetDrawObserver(DrawObserver observer, void* user);
 
+// The video memory the device's GL reported when the device was made, in
+// bytes: the free video memory (GL_NVX_gpu_memory_info, GL_ATI_meminfo),
+// else the renderer's video memory (GLX_MESA_query_renderer, on a GLX
+// context), else, for a software renderer (Mesa's llvmpipe and softpipe, on
+// EGL where no renderer query exists), the machine's memory, which is where
+// such a renderer keeps its textures and what Mesa's GLX query reports for
+// it. 0 when the GL tells nothing (an EGL context of a hardware driver
+// without either extension), or for no device.
+std::uint64_t GetVideoMemory(IDirect3DDevice8* device);
+
 } // namespace d3d8
 } // namespace port

@@ -237,6 +237,7 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
     m_bMapRange = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
     m_bSync = epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_sync");
     m_bClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    m_VideoMemory = QueryGLVideoMemory();
     // A context's first viewport is the size of the window's buffers. The
     // window's size may differ (an off-screen surface keeps the size it was
     // made with).
@@ -609,8 +610,15 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
 
 UINT Device::GetAvailableTextureMem()
 {
-    const std::uint64_t total = 256ull << 20;
-    return m_TextureBytes >= total ? 0 : UINT(total - m_TextureBytes);
+    // What the GL reported at the start, less what this device's textures
+    // and buffers hold since; 0 when the GL reported nothing.
+    const std::uint64_t left = m_VideoMemory > m_TextureBytes ? m_VideoMemory - m_TextureBytes : 0;
+    return left > 0xFFFFFFFFull ? 0xFFFFFFFFu : UINT(left);
+}
+
+std::uint64_t GetVideoMemory(IDirect3DDevice8* device)
+{
+    return device ? static_cast<Device*>(device)->m_VideoMemory : 0;
 }
 
 HRESULT Device::GetDirect3D(IDirect3D8** d3d)

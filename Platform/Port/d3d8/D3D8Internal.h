@@ -26,6 +26,10 @@ struct GlFormat {
 // Bytes per texel, 0 for formats the port does not store.
 UINT FormatBytes(D3DFORMAT format);
 // GL upload description of a colour format; false when the port has none.
+// The video memory the current GL context reports, bytes; 0 when it tells
+// nothing (D3D8VideoMemory.cpp, apart for the window system's headers).
+std::uint64_t QueryGLVideoMemory();
+
 bool GlFormatOf(D3DFORMAT format, GlFormat* out);
 bool IsTextureFormat(D3DFORMAT format);
 bool IsRenderTargetFormat(D3DFORMAT format);
@@ -340,6 +344,9 @@ public:
     // Resources of the DEFAULT pool alive (Reset refuses while any is).
     int m_DefaultResources = 0;
     std::uint64_t m_TextureBytes = 0;
+    // The video memory the GL reported when the device was made, bytes (0:
+    // it reports none; see GetVideoMemory in D3D8.h).
+    std::uint64_t m_VideoMemory = 0;
 
 private:
     void SetDefaultStates();

@@ -195,6 +195,16 @@ public:
     std::uint16_t GetPathItemClass() const override { return static_cast<std::uint16_t>(m_ItemClass); }
     std::int32_t GetPathIntelligence() const override { return GetAttribute(saATTR_INTELLIGENCE); }
 
+    // What the park audio reads of the dinosaur's size and voice: an
+    // integer size value (the size class counted from 1: 1 small to 4 huge),
+    // the size factor of its species (one factor serves every species: the
+    // park keeps no species records; with it a dinosaur of the second size
+    // class sounds at its family's own distances), and the second-voice flag:
+    // large and huge dinosaurs speak in the family's second, deeper voice.
+    static constexpr float kSpeciesSizeFactor = 0.5f;
+    std::int32_t GetSizeValue() const { return SizeClass() + 1; }
+    float GetSpeciesSizeFactor() const { return kSpeciesSizeFactor; }
+    bool HasSecondVoice() const { return SizeClass() >= 2; }
     saDinosaurMotion& GetMotion() { return m_Motion; }
     const saPhenotype& GetPhenotype() const { return m_Phenotype; }
 
@@ -257,6 +267,12 @@ private:
     // Takes the small index for the dinosaur's id once.
     void AcquireSlot();
 
+    // The phenotype's size class, within 0..3.
+    std::int32_t SizeClass() const
+    {
+        const std::int32_t c = m_Phenotype.m_SizeCategory;
+        return c < 0 ? 0 : (c > 3 ? 3 : c);
+    }
     bool m_LoadFailed = false;
     bool m_bHoldsSlot = false;
     std::uint32_t m_SlotID = 0;

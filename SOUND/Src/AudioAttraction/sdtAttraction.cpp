@@ -66,12 +66,21 @@ void sdtElementSound::Update()
 {
     sdtElementState state;
     if (m_pElement) {
-        // The simulation raises no element cues yet: only the loop and the
-        // animal calls sound.
+        ReadCues(*m_pElement, state.m_Cues);
         state.m_X = static_cast<float>(m_pElement->CentreX());
         state.m_Y = static_cast<float>((m_pElement->m_Y1 + m_pElement->m_Y2) / 2);
     }
     Step(state);
+}
+
+void sdtElementSound::ReadCues(const stElement& element, std::uint8_t cues[3])
+{
+    // The element's one-tick events: struck (the event sound), its state
+    // changed (struck and broken: "blast"), and put to use (a cage opening,
+    // a tile reached: the cue sound).
+    cues[0] = element.m_HitEvent;
+    cues[1] = element.m_StateChangedEvent;
+    cues[2] = element.m_ActionEvent;
 }
 
 void sdtElementSound::Step(const sdtElementState& state)

@@ -64,6 +64,9 @@ public:
     ksSoundHandle Play(const krString& name, float x, float y, bool doubled);
     void Stop();
 
+    // The element's three one-tick cue bytes, in order: struck, state
+    // changed, put to use.
+    static void ReadCues(const stElement& element, std::uint8_t cues[3]);
     // The lunch box's animal sound: "cot", "meeh", "bee", "grouik", "meuh"
     // for kinds 5 to 9, "flies" otherwise; kinds of 5 and more append
     // "Scared" when the amount is below the fear threshold.

@@ -30,16 +30,13 @@ sdpDinosaurState sdpDinosaurSoundEmitter::ReadState(const saDinosaur& dinosaur)
     state.m_Time = dinosaur.m_Motion.m_CycleTime;
     state.m_X = dinosaur.GetPathCellX();
     state.m_Y = dinosaur.GetPathCellY();
-    state.m_bSecondVoice = false; // no dinosaur of the simulation has a second voice yet
+    state.m_bSecondVoice = dinosaur.HasSecondVoice();
     return state;
 }
 
 float sdpDinosaurSoundEmitter::SizeScaleOf(const saDinosaur& dinosaur)
 {
-    // The phenotype's size factor; a dinosaur without one sounds at the
-    // family's own distances.
-    const float factor = dinosaur.m_Phenotype.m_SizeActionFactor;
-    return factor > 0.0f ? factor : 1.0f;
+    return static_cast<float>(dinosaur.GetSizeValue()) * dinosaur.GetSpeciesSizeFactor();
 }
 
 std::int32_t sdpDinosaurSoundEmitter::FamilyOf(const saDinosaur& dinosaur)

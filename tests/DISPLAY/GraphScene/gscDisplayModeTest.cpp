@@ -4,10 +4,13 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "APPLI/Src/GameData/ErrorList.h"
 #include "DISPLAY/GraphScene/gscDeviceTestSupport.h"
 #include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "graph/kgEngineDx8.h"
 #include "graph/kgImageClass.h"
 #include "graph/kgTextureCtrl.h"
 #include "overlay_widget/koGraphicCtrl.h"
@@ -32,7 +35,7 @@ TEST_F(gscDisplayTest, AutomaticQualityFollowsTheVideoMemory)
         std::uint32_t memory;
         std::int32_t quality, depth;
     } cases[] = {{32u << 20, 0, 32}, {20u << 20, 0, 16}, {10u << 20, 1, 16}, {4u << 20, 2, 16},
-                 {0u, 0, 32}}; // not measured: full size
+                 {0u, 2, 16}}; // a GL that reports no memory: the smallest
     for (const Case& c : cases) {
         std::int32_t depth = 32;
         EXPECT_EQ(gscChooseAutoTextureQuality(c.memory, depth), c.quality) << c.memory;
@@ -106,8 +109,16 @@ TEST_F(gscDisplayTest, TheTextureSettingsShrinkAndDeepenTheTexturesTheEngineLoad
         {16, 1, true, 128, 32, kgCOLOR_A4R4G4B4},
         {16, 2, true, 64, 16, kgCOLOR_A4R4G4B4},
         {16, 2, false, 256, 64, kgCOLOR_A8R8G8B8}, // the interface's loads: as requested
-        {32, 3, true, 256, 64, kgCOLOR_A8R8G8B8}, // automatic, the video memory unmeasured
+        // Automatic: the off-screen device's software renderer reports the
+        // machine's memory, far above 28 MiB.
+        {32, 3, true, 256, 64, kgCOLOR_A8R8G8B8},
     };
+    kgVideoMemory memory;
+    device.Engine().GetVideoMemory(&memory, false);
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const std::uint64_t machine = std::uint64_t(pages) * std::uint64_t(pageSize);
+    EXPECT_EQ(memory.m_LocalFree, machine > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(machine));
+    EXPECT_GT(memory.m_TextureFree, 0u);
     for (const Case& c : cases) {
         gscSetTextureDepth(c.depth);
         gscSetTextureQuality(c.quality);

@@ -10,6 +10,7 @@
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "Platform/Libs/krLib/sound/SoundTestSupport.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
@@ -223,6 +224,23 @@ TEST_F(sdtAttractionTest, ElementSounds)
     state.m_Cues[0] = state.m_Cues[1] = 1; // first and second cue: "blast"
     element.Step(state);
     EXPECT_EQ(Started(), Names{"blast"});
+
+    // The simulated element's one-tick events are its cues: struck, struck
+    // and broken, put to use; none raised, nothing plays.
+    record.m_LoopSound.Assign("");
+    stElement prop(0, 300, 300, 0, nullptr, nullptr, nullptr, 0);
+    sdtElementSound sound(record, "Tile", &prop, m_pAudio->GetContext());
+    const struct {
+        std::uint8_t hit, changed, action;
+        Names heard;
+    } events[] = {{0, 0, 0, {}}, {1, 0, 0, {"cot"}}, {1, 1, 0, {"blast"}}, {0, 1, 0, {}}, {0, 0, 1, {"cage_open"}}};
+    for (const auto& e : events) {
+        prop.m_HitEvent = e.hit;
+        prop.m_StateChangedEvent = e.changed;
+        prop.m_ActionEvent = e.action;
+        sound.Update();
+        EXPECT_EQ(Started(), e.heard) << int(e.hit) << int(e.changed) << int(e.action);
+    }
 }
 
 } // namespace

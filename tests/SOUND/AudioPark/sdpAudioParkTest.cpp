@@ -17,6 +17,8 @@
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Platform/Libs/krLib/sound/SoundTestSupport.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SOUND/Src/AudioPark/sdpAudioLandscape.h"
 #include "SOUND/Src/AudioPark/sdpSoundEmitters.h"
@@ -308,6 +310,26 @@ TEST_F(sdpAudioParkTest, DinosaurEventsFollowTheAnimationTimeWithinTheTolerance)
     // Pitch: rand() = 0 raises by 1 percent, 150 gives g = 0.015.
     EXPECT_EQ(sdpDinosaurSoundEmitter::RaisedFrequency(22050, 10, 0), 22270u);
     EXPECT_EQ(sdpDinosaurSoundEmitter::RaisedFrequency(22050, 100, 150), 22050u + 22050u * 2u / 100u);
+}
+
+// A dinosaur is heard at a range that grows with its size (the size value,
+// its size class counted from 1, times the species' size factor), and the
+// large ones speak in the family's second voice.
+TEST_F(sdpAudioParkTest, ADinosaursSizeScalesItsDistancesAndChoosesItsVoice)
+{
+    const struct {
+        std::int32_t sizeClass;
+        float scale;
+        bool secondVoice;
+    } cases[] = {{0, 0.5f, false}, {1, 1.0f, false}, {2, 1.5f, true}, {3, 2.0f, true}, {7, 2.0f, true}};
+    for (const auto& c : cases) {
+        saPhenotype phenotype;
+        phenotype.m_SizeCategory = c.sizeClass;
+        phenotype.m_SizeActionFactor = 0.25f; // a jump's length, not a size
+        saDinosaur dinosaur(phenotype, saGenotype(), nullptr, saVisitorAppeal(4.0f));
+        EXPECT_FLOAT_EQ(sdpDinosaurSoundEmitter::SizeScaleOf(dinosaur), c.scale) << c.sizeClass;
+        EXPECT_EQ(sdpDinosaurSoundEmitter::ReadState(dinosaur).m_bSecondVoice, c.secondVoice) << c.sizeClass;
+    }
 }
 
 TEST_F(sdpAudioParkTest, LandscapeActivatesDiscsAroundTheListener)

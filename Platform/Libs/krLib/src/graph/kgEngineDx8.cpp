@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Port/d3d8/D3D8.h"
 #include "Port/win32/Win32MessageBox.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
@@ -531,9 +532,15 @@ void kgEngineDx8::GetVideoMemory(kgVideoMemory* out, bool query)
         *out = m_VideoMemory;
         return;
     }
-    // There is no DirectDraw to ask: every amount stays 0, as the engine has
-    // it when DirectDraw is missing.
+    // No DirectDraw here: the device's GL tells the video memory, once the
+    // device is made (before it, every amount is 0, as without DirectDraw).
+    // The memory outside the video card is not told apart and stays 0.
     *out = kgVideoMemory();
+    if (!m_pDevice)
+        return;
+    const std::uint64_t local = port::d3d8::GetVideoMemory(m_pDevice);
+    out->m_LocalFree = local > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(local);
+    out->m_TextureFree = m_pDevice->GetAvailableTextureMem();
 }
 
 // ---------------------------------------------------------------------------

@@ -392,7 +392,7 @@ protected:
     std::int32_t m_MouseY = 0;
     std::int32_t m_WheelStep = 0;
 
-    // Video memory (no DirectDraw here: the amounts stay 0).
+    // Video memory, measured when the device is made (the GL tells it).
     kgVideoMemory m_VideoMemory;
 
     kgRequest3D m_Request;

@@ -430,6 +430,7 @@ HRESULT kgEngineDx8::OpenDevice()
              m_CurrentAdapter, int(m_BackBufferDesc.Width), int(m_BackBufferDesc.Height),
              int(pp.FullScreen_RefreshRateInHz), int(m_BackBufferDesc.Format), int(pp.AutoDepthStencilFormat));
     BuildTextureFormatList();
+    GetVideoMemory(&m_VideoMemory, true);
     m_b3DRunning = true;
     return D3D_OK;
 }

@@ -108,12 +108,18 @@ public:
     void AddDrawCall(std::int32_t index);
     // Applies the set and replays its recorded draw calls; the list is kept.
     // The calls of a set whose order cannot change the picture (opaque,
-    // depth-tested and depth-writing) are replayed sorted by texture and
-    // buffer, which spares the device rebinding them.
+    // depth-tested with a less or greater comparison, depth-writing, and
+    // drawing 3-D geometry only) are replayed sorted by texture and buffer,
+    // which spares the device rebinding them.
     void Flush();
     // True when the set, with the censor's states over its own, draws
-    // without blending and with depth test and depth writes on.
+    // without blending, with depth test and depth writes on and a depth
+    // comparison that keeps the nearer surface (less or greater, strict or
+    // not).
     bool IsOrderFree(const kgEngineState* censor) const;
+    // True when a call of the draw list draws screen-space (pre-transformed)
+    // vertices, which stand at the depth their caller gives them.
+    bool DrawsOnScreen(kgEngineDrawCallCtrl& calls) const;
     // Sorts the draw list by the calls' textures, material and buffers,
     // recording order among equals.
     void SortByTextureAndGeometry(kgEngineDrawCallCtrl& calls);

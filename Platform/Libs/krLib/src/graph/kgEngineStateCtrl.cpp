@@ -14,6 +14,7 @@
 #include "graph/kgEngineDrawCallCtrl.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgObjectTable.h"
+#include "graph/kgVertexCtrl.h"
 
 namespace {
 
@@ -380,9 +381,27 @@ std::int32_t Effective(const kgEngineState& set, const kgEngineState* censor, st
 
 bool kgEngineState::IsOrderFree(const kgEngineState* censor) const
 {
+    // Only a comparison that keeps the nearer of two surfaces hides the
+    // order; Always, Equal and NotEqual let a later call cover an earlier one
+    // wherever they meet.
+    const std::int32_t compare = Effective(*this, censor, &kgEngineState::m_ZFunc);
     return Effective(*this, censor, &kgEngineState::m_AlphaBlend) == kgSTATE_NO &&
            Effective(*this, censor, &kgEngineState::m_ZBuffer) == kgSTATE_YES &&
-           Effective(*this, censor, &kgEngineState::m_ZWrite) == kgSTATE_YES;
+           Effective(*this, censor, &kgEngineState::m_ZWrite) == kgSTATE_YES &&
+           compare >= kgSTATE_CMP_LESS && compare <= kgSTATE_CMP_GREATEREQUAL;
+}
+
+bool kgEngineState::DrawsOnScreen(kgEngineDrawCallCtrl& calls) const
+{
+    for (std::int32_t i = 0; i < m_DrawCount; ++i) {
+        const kgEngineDrawCall* call = calls.GetCall(static_cast<std::uint32_t>(m_pDrawList[i]));
+        if (!call)
+            continue;
+        const kgVB* vb = call->GetVIB().IsEmpty() ? call->GetVB().GetVB() : call->GetVIB().GetVB();
+        if (vb && (vb->m_FVF & port::D3DFVF_POSITION_MASK) == port::D3DFVF_XYZRHW)
+            return true;
+    }
+    return false;
 }
 
 void kgEngineState::SortByTextureAndGeometry(kgEngineDrawCallCtrl& calls)
@@ -427,7 +446,12 @@ void kgEngineState::Flush()
     kgEngineDrawCallCtrl* calls = Engine() ? Engine()->GetDrawCallCtrl() : nullptr;
     if (!calls)
         return;
-    if (IsOrderFree(table ? table->GetCensor() : nullptr))
+    // Screen-space calls stand at the depth their caller gives them, and
+    // siblings share one: at equal depth the later call covers the earlier
+    // (a widget's hovered child, the second of two overlapping pictures), so
+    // their order is the picture. 3-D geometry meets at one depth only where
+    // surfaces coincide.
+    if (IsOrderFree(table ? table->GetCensor() : nullptr) && !DrawsOnScreen(*calls))
         SortByTextureAndGeometry(*calls);
     // Runs of calls that differ only in world matrix and geometry (after the
     // sort, a crowd's meshes of one skin, a fence's wall sections) go to the

@@ -1,5 +1,6 @@
 // The .x text readers of the mesh resource: every Mesh block of the file
 // becomes one import mesh, placed by the frames around it.
+#include <cstring>
 #include <utility>
 
 #include "core/krErrorRegistry.h"
@@ -86,6 +87,24 @@ void ReadMeshes(const krString& text, kgImportMeshList& list, bool skinned, cons
     }
 }
 
+// A file whose header ("xof 0303bin 0032") names the binary form or a
+// compressed one ("tzip", "bzip") holds no text to walk: it is refused and
+// reported, instead of loading as a model without meshes.
+bool IsTextForm(const krString& text, const char* path)
+{
+    const char* t = text.GetText();
+    if (!t || text.GetLength() < 12 || std::strncmp(t, "xof ", 4) != 0)
+        return true;
+    if (std::strncmp(t + 8, "bin ", 4) != 0 && std::strncmp(t + 8, "tzip", 4) != 0 &&
+        std::strncmp(t + 8, "bzip", 4) != 0)
+        return true;
+    krString form;
+    form.AssignRange(text, 8, 12);
+    krREPORT(ParseErrorKind(), "%s: a .x file in the \"%s\" form, only the text form (\"txt \") is read", path,
+             form.GetText());
+    return false;
+}
+
 } // namespace kgXFileImport
 
 bool kgVMeshXMdl::LoadXMesh(const char* sourcePath)
@@ -97,6 +116,8 @@ bool kgVMeshXMdl::LoadXMesh(const char* sourcePath)
         krREPORT(krERR_WARNING, "fichier %s non lu", sourcePath ? sourcePath : "");
         return false;
     }
+    if (!kgXFileImport::IsTextForm(text, sourcePath ? sourcePath : ""))
+        return false;
     kgXFileImport::ReadMeshes(text, *m_pList, false, sourcePath);
     return true;
 }
@@ -110,6 +131,8 @@ bool kgVMeshXMdl::LoadXSkin(const char* sourcePath)
         krREPORT(krErrKind(0x80000120u), "file not found : %s", sourcePath ? sourcePath : "");
         return false;
     }
+    if (!kgXFileImport::IsTextForm(text, sourcePath ? sourcePath : ""))
+        return false;
     kgXFileImport::ReadMeshes(text, *m_pList, true, sourcePath);
     return true;
 }

@@ -304,6 +304,20 @@ void ReadBlockMaterial(const krString& text, int& position, kgImportMaterial& ma
     }
 }
 
+// Steps over the rest of a block whose opening brace was read, nested blocks
+// included, to just after its closing brace (or to the end of the text).
+void SkipBlock(const krString& text, int& position)
+{
+    int depth = 1;
+    while (depth > 0 && FindBracket(text, position)) {
+        const char c = At(text, position++);
+        if (c == '{')
+            ++depth;
+        else if (c == '}')
+            --depth;
+    }
+}
+
 // Reads the list's face ids (one per face of the file) and its materials.
 void ReadBlockMeshMaterialList(const krString& text, int& position, kgImportMesh& mesh,
                                kgImportVector<std::uint16_t>& fileFaceIds)
@@ -327,11 +341,29 @@ void ReadBlockMeshMaterialList(const krString& text, int& position, kgImportMesh
             continue;
         }
         ReadBlockHeader(text, position, type, name);
-        ++position;
-        if (type.IsEqualNoCase("Material"))
+        const int open = position++;
+        if (type.IsEqualNoCase("Material")) {
             ReadBlockMaterial(text, position, mesh.m_Materials[std::size_t(a)], a);
-        else
+            continue;
+        }
+        // Any other block, and a reference to a material written elsewhere
+        // ("{ Wood }", as exporters write shared materials), is skipped up to
+        // its own closing brace: that brace must not end the list (and the
+        // list's own brace the mesh).
+        SkipBlock(text, position);
+        if (type.IsEmpty()) {
+            // The reference's name, between its braces.
+            int first = open + 1, last = position - 1;
+            while (first < last && IsBlank(At(text, first)))
+                ++first;
+            while (last > first && IsBlank(At(text, last - 1)))
+                --last;
+            krString reference;
+            reference.AssignRange(text, first, last > first ? last : first);
+            krREPORT(krERR_WARNING, "%s", reference.GetText());
+        } else {
             krREPORT(krERR_WARNING, "%s", type.GetText());
+        }
     }
 }
 

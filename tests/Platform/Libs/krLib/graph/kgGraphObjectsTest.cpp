@@ -442,14 +442,19 @@ TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRec
     ApplyLines(blended, {"kgStateAlphaBlend Yes", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes"});
     kgEngineState noDepthWrite;
     ApplyLines(noDepthWrite, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite No"});
+    // A comparison that passes whatever the depth lets the later call cover.
+    kgEngineState always;
+    ApplyLines(always, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes",
+                        "kgStateZBufferFunc Always"});
+    kgEngineState less;
+    ApplyLines(less, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes",
+                      "kgStateZBufferFunc Less"});
     struct Case {
         kgEngineState* set;
         const kgEngineState* censor;
         bool sorted;
-    } cases[] = {{&opaque, nullptr, true},
-                 {&opaque, &censor, false},
-                 {&blended, nullptr, false},
-                 {&noDepthWrite, nullptr, false}};
+    } cases[] = {{&opaque, nullptr, true},         {&opaque, &censor, false}, {&blended, nullptr, false},
+                 {&noDepthWrite, nullptr, false}, {&always, nullptr, false}, {&less, nullptr, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.set->IsOrderFree(c.censor), c.sorted);
         c.set->ClearDrawList();
@@ -461,6 +466,70 @@ TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRec
         EXPECT_EQ(order, c.sorted ? grouped : asRecorded);
         c.set->ClearDrawList();
     }
+    calls->Reset();
+}
+
+// Two opaque screen-space pictures at one depth (a panel's siblings): the
+// one recorded later covers the other, whatever their buffers' order; the
+// same set's 3-D calls are still grouped by buffer.
+TEST_F(kgGraphObjectsTest, OverlappingOpaqueScreenCallsAtOneDepthKeepTheirOrder)
+{
+    kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
+    ASSERT_NE(calls, nullptr);
+    calls->Reset();
+    kgEngineState set;
+    ApplyLines(set, {"kgStateLight No", "kgStateTexture No", "kgStateCullMode Both", "kgStateFog No",
+                     "kgStateAlphaBlend No", "kgStateAlphaTest No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes",
+                     "kgStateZBufferFunc LessEqual"});
+    ASSERT_TRUE(set.IsOrderFree(m_pStates->GetCensor()));
+    kgVertex green, red;
+    RhwQuad(green, 8, 8, 40, 40, 0xFF00FF00);
+    RhwQuad(red, 24, 24, 56, 56, 0xFFFF0000);
+    // Recorded higher buffer id first: grouping by buffer would swap them.
+    kgVertex* earlier = green.GetID() > red.GetID() ? &green : &red;
+    kgVertex* later = earlier == &green ? &red : &green;
+    std::vector<std::int32_t> recorded;
+    for (kgVertex* vb : {earlier, later}) {
+        calls->GetCurrent()->SetVB(*vb, 0, 2);
+        recorded.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
+        calls->Next();
+    }
+    Clear(0xFF000000);
+    set.ClearDrawList();
+    for (std::int32_t i : recorded)
+        set.AddDrawCall(i);
+    set.Flush();
+    EXPECT_EQ(Pixel(32, 32), later == &green ? 0x00FF00u : 0xFF0000u);
+    EXPECT_EQ(Pixel(12, 12), 0x00FF00u);
+    EXPECT_EQ(Pixel(52, 52), 0xFF0000u);
+    EXPECT_EQ(std::vector<std::int32_t>(set.GetDrawList(), set.GetDrawList() + set.GetDrawCount()), recorded);
+
+    // The same recording in 3-D buffers is replayed grouped by buffer.
+    kgVertex near3d, far3d;
+    ASSERT_TRUE(near3d.Create(3, 0, 0x21, kgPT_TRIANGLELIST));
+    ASSERT_TRUE(far3d.Create(3, 0, 0x21, kgPT_TRIANGLELIST));
+    for (kgVertex* vb : {&near3d, &far3d}) {
+        const float z = vb == &near3d ? 0.25f : 0.75f;
+        vb->SetPosition(0, -0.5f, -0.5f, z);
+        vb->SetPosition(1, 0.5f, -0.5f, z);
+        vb->SetPosition(2, 0.0f, 0.5f, z);
+        vb->Unlock();
+    }
+    kgVertex* first3d = near3d.GetID() > far3d.GetID() ? &near3d : &far3d;
+    kgVertex* second3d = first3d == &near3d ? &far3d : &near3d;
+    recorded.clear();
+    for (kgVertex* vb : {first3d, second3d}) {
+        calls->GetCurrent()->SetVB(*vb, 0, 1);
+        recorded.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
+        calls->Next();
+    }
+    set.ClearDrawList();
+    for (std::int32_t i : recorded)
+        set.AddDrawCall(i);
+    set.Flush();
+    EXPECT_EQ(std::vector<std::int32_t>(set.GetDrawList(), set.GetDrawList() + set.GetDrawCount()),
+              (std::vector<std::int32_t>{recorded[1], recorded[0]}));
+    set.ClearDrawList();
     calls->Reset();
 }
 

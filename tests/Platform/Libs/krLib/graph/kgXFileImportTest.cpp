@@ -292,3 +292,72 @@ TEST_F(kgXFileImportTest, CommittedModelsLoadWriteCachesAndReloadIdentically)
 }
 
 } // namespace
+
+// Exporters write a shared material once at the top of the file and refer to
+// it inside each mesh's material list ("{ Wood }"). The reference is skipped:
+// the blocks after the list (skin header, weights) still belong to the mesh,
+// and a later frame keeps the transform of the frame around it.
+TEST_F(kgXFileImportTest, MaterialReferencesInAListAreSkippedWithTheirBraces)
+{
+    const char* const kShared = R"(xof 0303txt 0032
+Material Wood { 0.5;0.25;0.0;1.0;; 4.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+Frame Outer {
+ FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 100.0,0.0,0.0,1.0;; }
+ Frame First {
+  Mesh Skin {
+   3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;
+   1; 3;0,1,2;;
+   MeshMaterialList { 1; 1; 0;; { Wood } }
+   XSkinMeshHeader { 1; 1; 1; }
+   SkinWeights { "Bone1"; 1; 0; 1.0; 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }
+  }
+ }
+ Frame Second {
+  Mesh Late { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }
+ }
+}
+)";
+    const fs::path path = Write("shared.x", kShared);
+    {
+        krTestReportCapture capture({krERR_WARNING, kParse});
+        kgImportMeshList list;
+        ASSERT_TRUE(Read(list, path, kgMODEL_KIND_SKIN));
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].m_SkinBones.size(), 1u);
+        EXPECT_EQ(list[0].m_MaxSkinWeightsPerVertex, 1u);
+        EXPECT_EQ(list[0].m_Materials.size(), 1u);
+        EXPECT_EQ(capture.Count(kParse), 0u);
+        EXPECT_TRUE(Contains(capture, "Wood"));
+    }
+    {
+        krTestReportCapture capture({krERR_WARNING, kParse});
+        kgImportMeshList list;
+        ASSERT_TRUE(Read(list, path, kgMODEL_KIND_MESH));
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_STREQ(list[1].m_Name.GetText(), "Late");
+        // (1, 0, 0) moved by Outer (x + 100), then scaled by 0.01.
+        EXPECT_NEAR(list[1].m_Positions[1].x, 1.01f, 1e-5f);
+    }
+}
+
+// The binary and the compressed forms are refused with a report, not read
+// as a model without meshes; a text file without a header is still read.
+TEST_F(kgXFileImportTest, BinaryAndCompressedFilesAreRefusedAndReported)
+{
+    const std::string mesh = "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
+    const struct {
+        std::string header;
+        bool read;
+    } cases[] = {{"xof 0303bin 0032", false}, {"xof 0303tzip0032", false}, {"xof 0303bzip0032", false},
+                 {"xof 0303txt 0032", true},  {"", true}};
+    for (const auto& c : cases) {
+        const fs::path path = Write("form.x", c.header + "\n" + mesh);
+        for (std::uint32_t kind : {kgMODEL_KIND_MESH, kgMODEL_KIND_SKIN}) {
+            krTestReportCapture capture({krERR_WARNING, kParse});
+            kgImportMeshList list;
+            EXPECT_EQ(Read(list, path, kind), c.read) << c.header;
+            EXPECT_EQ(list.size(), c.read ? 1u : 0u) << c.header;
+            EXPECT_EQ(Contains(capture, "only the text form"), !c.read) << c.header;
+        }
+    }
+}
