@@ -134,8 +134,9 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     };
     port::fs::FileInfo info;
     if (!port::fs::Stat(path.GetText(), &info)) {
+        // Not there (or no folder to hold it): a first start.
         const int error = errno;
-        if (error == ENOENT)
+        if (error == ENOENT || error == ENOTDIR)
             makeFirst();
         else
             unreadable(error);
