@@ -5,7 +5,9 @@
 // program once in a process of its own.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/Scenario/snoCampaignManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/dinput/DInput.h"
 #include "Port/dshow/DShow.h"
@@ -32,6 +35,8 @@
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krMem.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -311,4 +316,76 @@ TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
     ASSERT_EQ(progress.size(), 4u);
     EXPECT_EQ(progress[0], 2);
     EXPECT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << "the campaign's ending video plays";
+}
+
+// The words of the message box on screen, its wrapped lines joined again.
+static std::string MessageBoxText(ProgramDriver& driver)
+{
+    auto* zone = static_cast<koWidgetListBox*>(driver.FindWidget("WARNING_TEXT_ZONE"));
+    std::string text;
+    for (int i = 0; zone && i < zone->GetLineCount(); ++i)
+        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
+            if (cell->GetText())
+                text += std::string(taUtf8(*cell->GetText())) + " ";
+    return text;
+}
+
+// A campaign's end whose progress cannot be written (a full disk): the
+// campaign page tells the player, in the game's language (French), before
+// the game goes on; the file keeps what it held, and the next campaign is
+// open for the rest of the run.
+TEST_F(ParkPlayTest, AProgressThatCannotBeWrittenAtACampaignsEndIsToldOnTheCampaignPage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenFirstCampaign());
+    const std::string before = m_Driver.ReadFile("save/tavo.dat");
+    ASSERT_EQ(before.size(), 4u);
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            errno = ENOSPC;
+            return step == port::fs::WriteStep::Flush;
+        },
+        nullptr);
+    m_Driver.GetController()->GetParkRequests().m_bCampaignEnd = 1;
+    StepUntilMenu();
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), before);
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
+
+    // The ending video is clicked away: the message waits on the page.
+    if (m_Driver.GetMenu()->IsVideoPlaying()) {
+        m_Driver.Click(400, 300);
+        m_Driver.Step(2);
+    }
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("le disque est plein"), std::string::npos) << text;
+    EXPECT_NE(text.find("progression"), std::string::npos) << text;
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    m_Driver.Step(2);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+// A named save is written but the copy of its restart point beside it is
+// not (a folder stands where it goes, whoever runs the game): the park's
+// message box says so, in the game's language, and the game goes on.
+TEST_F(ParkPlayTest, ARestartPointThatCannotBeCopiedIsToldInThePark)
+{
+    StartAndOpenFreeGame();
+    ASSERT_FALSE(m_Driver.ReadFile("save/auto/auto.sav").empty());
+    std::filesystem::create_directories(m_Driver.Root() / "save" / "auto" / "slot003.sav");
+    EXPECT_FALSE(SaveAs("slot003.sav", "Copy").empty());
+    bvwMessagePanel* warning = ParkInterface()->GetWarningPanel();
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->IsShown());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/auto/slot003.sav"), std::string::npos) << text;
+    EXPECT_NE(text.find("point de reprise"), std::string::npos) << text;
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_FALSE(warning->IsShown());
+    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
 }

@@ -5,10 +5,16 @@
 // one by one).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
+#include "Port/fs/PortPath.h"
+#include "Port/win32/Win32MessageBox.h"
 #include "Port/d3d8/D3D8.h"
 #include "Port/dinput/DInput.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
@@ -294,7 +300,8 @@ TEST_F(ProgramPlayTest, ARefusedSaveIsExplainedInAMessageBoxOverTheMenu)
                 for (char c : std::string(WideToNarrow(*cell->GetText()).GetText()) + " ")
                     if (c != ' ' || (!text.empty() && text.back() != ' '))
                         text += c;
-    EXPECT_NE(text.find("newer version of the game"), std::string::npos) << text;
+    // In the game's language (the settings say French).
+    EXPECT_NE(text.find("version plus r"), std::string::npos) << text;
     EXPECT_NE(text.find("slot001.sav"), std::string::npos) << text;
 
     // On screen: the box's area differs from the menu as it was.
@@ -306,10 +313,131 @@ TEST_F(ProgramPlayTest, ARefusedSaveIsExplainedInAMessageBoxOverTheMenu)
             changed += shown[std::size_t(y * width + x)] != before[std::size_t(y * width + x)];
     EXPECT_GT(changed, std::size_t(panel->GetWidth() * panel->GetHeight() / 2));
 
+    // While it is up the page's buttons wait: a click on Options where the
+    // box covers it, and one on Quit beside the box, leave the main menu as
+    // it is.
+    koWidget* options = m_Driver.FindWidget("OPTIONS_BUTTON");
+    koWidget* quit = m_Driver.FindWidget("QUIT_BUTTON");
+    ASSERT_TRUE(options && quit);
+    m_Driver.Click(int(options->GetX() + 4), int(options->GetY() + 4));
+    m_Driver.Click(int(quit->GetX() + quit->GetWidth() / 2), int(quit->GetY() + quit->GetHeight() / 2));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_TRUE(panel->IsVisible());
+
     ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
     m_Driver.Step(2);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    // Answered, the page works again.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+    m_Driver.Step(2);
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_OPTIONS);
+}
+
+// The settings cannot be written at the exit (a full disk): the player is
+// told in a box, in the game's language, before the program ends, and the
+// file keeps what it held. A temporary that a killed write left in the
+// settings' folder is gone after the start; a player's own hidden file of a
+// similar shape stays.
+TEST_F(ProgramPlayTest, SettingsThatCannotBeWrittenAtTheExitAreToldInABox)
+{
+    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::string stale = std::string("data/config/.tavo.ini") + port::fs::kTemporaryMarker + "aB3dE9";
+    m_Driver.WriteFile(stale.c_str(), "half");
+    m_Driver.WriteFile("data/config/.tavo.ini.aB3dE9", "mine");
+    StartToMenu();
+    EXPECT_TRUE(m_Driver.ReadFile(stale.c_str()).empty());
+    EXPECT_EQ(m_Driver.ReadFile("data/config/.tavo.ini.aB3dE9"), "mine");
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+    m_Driver.Step(2);
+    koWidget* bar = m_Driver.FindWidget("OPTIONS_GAME_SPEED_HSCROLL");
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 12; ++i)
+        m_Driver.Click(static_cast<int>(bar->GetX() + 30.0f), static_cast<int>(bar->GetY() + bar->GetHeight() / 2));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_OK_BUTTON"));
+    m_Driver.Step(2);
+
+    static std::vector<std::string> s_Boxes;
+    s_Boxes.clear();
+    port::win32::SetMessageBoxHook(
+        [](port::LPCSTR text, port::LPCSTR, port::UINT, void*) {
+            s_Boxes.emplace_back(text ? text : "");
+            return port::IDOK;
+        },
+        nullptr);
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            errno = ENOSPC;
+            return step == port::fs::WriteStep::Write;
+        },
+        nullptr);
+    ASSERT_TRUE(m_Driver.ClickWidget("QUIT_BUTTON"));
+    const int code = RunToEnd();
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    port::win32::SetMessageBoxHook(nullptr, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_Driver.ReadFile("data/config/tavo.ini"), ini);
+    ASSERT_EQ(s_Boxes.size(), 1u);
+    EXPECT_NE(s_Boxes[0].find("data/config/tavo.ini"), std::string::npos) << s_Boxes[0];
+    EXPECT_NE(s_Boxes[0].find("le disque est plein"), std::string::npos) << s_Boxes[0];
+    EXPECT_NE(s_Boxes[0].find("réglages"), std::string::npos) << s_Boxes[0];
+}
+
+// A progress file that is there but cannot be read (a link that loops, as
+// any user meets it): the menu says so over its first page, and the file is
+// still the same link after the run.
+TEST_F(ProgramPlayTest, AnUnreadableProgressFileIsToldAndKept)
+{
+    std::filesystem::create_directories(m_Driver.Root() / "save");
+    std::filesystem::create_symlink("tavo.dat", m_Driver.Root() / "save" / "tavo.dat");
+    StartToMenu();
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    auto* zone = static_cast<koWidgetListBox*>(m_Driver.FindWidget("WARNING_TEXT_ZONE"));
+    ASSERT_NE(zone, nullptr);
+    std::string text;
+    for (int i = 0; i < zone->GetLineCount(); ++i)
+        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
+            if (cell->GetText())
+                text += taUtf8(*cell->GetText()) + " ";
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("progression"), std::string::npos) << text;
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.ClickWidget("QUIT_BUTTON"));
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_Driver.Root() / "save" / "tavo.dat"));
+}
+
+// The files a park cannot be played without: the island's own file, the
+// park's rules and the buildings' list. Each missing one stops the start
+// with a fatal error naming it, rather than a park on a bare checkerboard.
+void ExpectFatalErrorsNaming(ProgramDriver& driver, std::initializer_list<const char*> files)
+{
+    for (const char* file : files)
+        driver.RemoveFile(file);
+    ::testing::internal::CaptureStderr();
+    const bool started = driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    for (const char* file : files)
+        EXPECT_NE(errors.find(std::string("[Fatal Error] The game cannot be played without the file ") + file),
+                  std::string::npos)
+            << file << "\n" << errors;
+    EXPECT_EQ(errors.find("9223372036854775807"), std::string::npos) << errors;
+}
+
+TEST_F(ProgramPlayTest, AMissingIslandFileStopsWithAFatalErrorNamingIt)
+{
+    ExpectFatalErrorsNaming(m_Driver, {"data/design/landscape/isl01/isl01.lnd"});
+}
+
+TEST_F(ProgramPlayTest, MissingParkRulesAndBuildingListStopWithFatalErrorsNamingThem)
+{
+    ExpectFatalErrorsNaming(m_Driver,
+                            {"data/design/generalparams/GeneralParams.bgd", "data/design/buildings/buildinglist.ini"});
 }
 
 // Without the island list no free game could start: the start stops with a

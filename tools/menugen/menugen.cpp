@@ -249,6 +249,47 @@ const Text kTexts[] = {
      u"Gérez toute l'île : laboratoire, spectacles et visiteurs heureux."},
     {"&CAMPAIGN_3_END", u"Tavo Island is the finest park in the world.", u"Tavo Island est le plus beau parc du monde."},
     {"&CAMPAIGN_3_VIDEO", u"Tavo Island", u"Tavo Island"},
+    // The application's messages about the player's files; "%1" and "%2"
+    // stand for a file's name and the cause.
+    {"&MESSAGE_DISK_FULL", u"the disk is full", u"le disque est plein"},
+    {"&MESSAGE_READ_ONLY", u"the folder is read-only", u"le dossier est en lecture seule"},
+    {"&MESSAGE_NO_FOLDER", u"its folder is missing", u"son dossier est absent"},
+    {"&MESSAGE_FOLDER_IN_THE_WAY", u"a folder of that name is in the way", u"un dossier du même nom est à sa place"},
+    {"&MESSAGE_DISK_ERROR", u"the disk could not be read or written", u"le disque n'a pas pu être lu ou écrit"},
+    {"&MESSAGE_SYSTEM_ERROR", u"the system refused it (%1)", u"le système l'a refusé (%1)"},
+    {"&MESSAGE_KEPT_UNREAD", u"the file could not be read when the game started and is kept as it is",
+     u"le fichier n'a pas pu être lu au lancement du jeu et il est conservé tel quel"},
+    {"&MESSAGE_SAVE_NOT_WRITTEN", u"The game could not be saved to %1: %2. The previous save is unchanged.",
+     u"La partie n'a pas pu être sauvegardée dans %1 : %2. La sauvegarde précédente est intacte."},
+    {"&MESSAGE_PARK_NOT_WRITTEN", u"The park could not be written to %1. The previous save is unchanged.",
+     u"Le parc n'a pas pu être écrit dans %1. La sauvegarde précédente est intacte."},
+    {"&MESSAGE_COPY_NOT_WRITTEN",
+     u"The game was saved, but its restart point could not be written to %1: %2. A failed mission would start "
+     u"again from an older point.",
+     u"La partie est sauvegardée, mais son point de reprise n'a pas pu être écrit dans %1 : %2. Une mission "
+     u"échouée reprendrait à un point plus ancien."},
+    {"&MESSAGE_SAVE_NOT_READ", u"The save %1 could not be read: %2.",
+     u"La sauvegarde %1 n'a pas pu être lue : %2."},
+    {"&MESSAGE_SAVE_NOT_FILE", u"%1 is not a regular file and cannot be a save.",
+     u"%1 n'est pas un fichier ordinaire et ne peut pas être une sauvegarde."},
+    {"&MESSAGE_SAVE_TOO_LARGE", u"%1 is too large to be a save of this game.",
+     u"%1 est trop grand pour être une sauvegarde de ce jeu."},
+    {"&MESSAGE_SAVE_NEWER", u"The save %1 was made by a newer version of the game and cannot be loaded.",
+     u"La sauvegarde %1 a été faite par une version plus récente du jeu et ne peut pas être chargée."},
+    {"&MESSAGE_SAVE_DAMAGED", u"The save %1 is damaged and was not loaded.",
+     u"La sauvegarde %1 est endommagée et n'a pas été chargée."},
+    {"&MESSAGE_SETTINGS_NOT_WRITTEN",
+     u"Your settings could not be written to %1: %2. The file keeps the settings it had.",
+     u"Vos réglages n'ont pas pu être écrits dans %1 : %2. Le fichier garde les réglages qu'il avait."},
+    {"&MESSAGE_PROGRESS_NOT_WRITTEN",
+     u"Your campaign progress could not be written to %1: %2. The new campaign stays open until you quit.",
+     u"Votre progression n'a pas pu être écrite dans %1 : %2. La nouvelle campagne reste ouverte jusqu'à "
+     u"ce que vous quittiez."},
+    {"&MESSAGE_PROGRESS_NOT_READ",
+     u"Your campaign progress %1 is there but cannot be read. It is kept as it is; only the first campaign is "
+     u"open.",
+     u"Votre progression %1 existe mais ne peut pas être lue. Elle est conservée telle quelle ; seule la "
+     u"première campagne est ouverte."},
     // The islands' names (the key is the first field of each island file).
     {"&ISLAND_ISL01", u"Tavo Island", u"Île de Tavo"},
 };

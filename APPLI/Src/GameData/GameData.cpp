@@ -1,6 +1,8 @@
 #include "APPLI/Src/GameData/GameData.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "Port/fs/PortPath.h"
@@ -163,7 +165,9 @@ bool gdtGameSettings::Write(const krString& folder) const
     // Written whole through a temporary file: a failure leaves the previous
     // settings as they were.
     if (!SaveTxtFile(text, target)) {
-        krREPORT(krERR_WARNING, "could not write the settings file %s", target.GetText());
+        const int error = errno;
+        krREPORT(krERR_WARNING, "could not write the settings file %s: %s", target.GetText(), std::strerror(error));
+        errno = error;
         return false;
     }
     return true;

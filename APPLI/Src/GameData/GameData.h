@@ -30,7 +30,8 @@ public:
     void Read(const krString& folder);
     // Writes every setting but DebugInfo to folder + "tavo.ini": the text
     // goes to a temporary file first, which replaces the old file only when
-    // it was written whole. False (reported) when the file was not replaced.
+    // it was written whole. False (reported, errno kept) when the file was
+    // not replaced.
     bool Write(const krString& folder) const;
     // The text Write stores, line feeds as in memory.
     void BuildText(krString& text) const;

@@ -111,25 +111,65 @@ void snoCampaignDataBase::Load(const char* scenarioFolder, const char* progressF
 void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
 {
     m_Progress = 1;
+    m_bProgressUnreadable = false;
     const krString path = Concat(progressFolder, kProgressFileName);
-    // Opened for appending so that a first start creates the file.
     MakeFolder(progressFolder);
-    krFile file;
-    if (!file.Open(path.GetText(), "a+b"))
-        return;
-    const long size = file.GetSize();
-    if (size == 0) {
+    // A first start makes the file with the first campaign open.
+    auto makeFirst = [&] {
         std::uint8_t bytes[4];
         StoreInt32(bytes, m_Progress);
-        if (file.Write(bytes, 1, sizeof bytes) != sizeof bytes)
-            krREPORT(krERR_WARNING, "could not write the campaign progress file %s", path.GetText());
+        if (!port::fs::WriteWhole(path.GetText(), bytes, sizeof bytes)) {
+            const int error = errno;
+            krREPORT(krERR_WARNING, "could not write the campaign progress file %s: %s", path.GetText(),
+                     std::strerror(error));
+        }
+    };
+    // A file that is there but cannot be read holds the player's progress
+    // all the same: it is opened for reading only, and never written over
+    // (SaveProgress refuses) while this run could not read it.
+    auto unreadable = [&](int error) {
+        m_bProgressUnreadable = true;
+        krREPORT(krERR_WARNING, "campaign progress file %s cannot be read (%s): it is kept as it is", path.GetText(),
+                 std::strerror(error));
+    };
+    port::fs::FileInfo info;
+    if (!port::fs::Stat(path.GetText(), &info)) {
+        // Not there (or no folder to hold it): a first start.
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            makeFirst();
+        else
+            unreadable(error);
+        return;
+    }
+    // A FIFO would hold the start until something wrote into it; a folder
+    // or a device is no progress file.
+    if (!port::fs::IsRegularFile(path.GetText())) {
+        unreadable(info.isDirectory ? EISDIR : EINVAL);
+        return;
+    }
+    krFile file;
+    errno = 0;
+    if (!file.Open(path.GetText(), "rb")) {
+        unreadable(errno ? errno : EACCES);
+        return;
+    }
+    const long size = file.GetSize();
+    if (size == 0) {
         file.Close();
+        makeFirst();
         return;
     }
     std::uint8_t bytes[4] = {};
     const bool read = size == static_cast<long>(sizeof bytes) && file.Seek(0, SEEK_SET) == 0 &&
                       file.Read(bytes, 1, sizeof bytes) == sizeof bytes;
     file.Close();
+    // A file of the right size whose bytes do not come is a read error, not
+    // damage.
+    if (!read && (size < 0 || size == static_cast<long>(sizeof bytes))) {
+        unreadable(EIO);
+        return;
+    }
     if (!read) {
         krREPORT(krERR_WARNING, "campaign progress file %s is damaged (%ld bytes): progress 1 taken", path.GetText(),
                  size);
@@ -228,8 +268,14 @@ bool snoCampaignDataBase::SaveProgress(const char* progressFolder) const
 
 bool snoCampaignDataBase::SaveProgress(const krString& progressFolder) const
 {
-    MakeFolder(progressFolder);
     const krString target = Concat(progressFolder, kProgressFileName);
+    if (m_bProgressUnreadable) {
+        krREPORT(krERR_WARNING, "the campaign progress file %s could not be read at start: it is not written over",
+                 target.GetText());
+        errno = EACCES;
+        return false;
+    }
+    MakeFolder(progressFolder);
     std::uint8_t bytes[4];
     StoreInt32(bytes, m_Progress);
     // Written whole through a temporary file flushed before it is renamed

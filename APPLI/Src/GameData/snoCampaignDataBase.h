@@ -30,12 +30,15 @@ public:
     // campaign count, then one campaign name per line) and every campaign of
     // the list from scenarioFolder + name + "/" + name + ".ini". Folders end
     // with "/". A missing or malformed list gives no campaign; a damaged
-    // progress file gives progress 1; both are reported.
+    // progress file gives progress 1; both are reported. A progress file that
+    // is there but cannot be read (no permission, not a regular file, a
+    // read error) gives progress 1 too, and is then never written over.
     void Load(const krString& scenarioFolder, const krString& progressFolder);
     void Load(const char* scenarioFolder, const char* progressFolder);
     // Writes the progress to progressFolder + "tavo.dat" through a temporary
     // file that replaces the old one only when written whole. False
-    // (reported) when the file was not replaced.
+    // (reported) when the file was not replaced, and always when the file
+    // could not be read at the last Load (the player's progress is in it).
     bool SaveProgress(const krString& progressFolder) const;
     bool SaveProgress(const char* progressFolder) const;
 
@@ -43,6 +46,8 @@ public:
     // i is below it.
     std::int32_t GetProgress() const { return m_Progress; }
     void SetProgress(std::int32_t progress) { m_Progress = progress; }
+    // Whether the last Load found a progress file it could not read.
+    bool IsProgressUnreadable() const { return m_bProgressUnreadable; }
     bool IsCampaignOpen(int index) const { return index >= 0 && index < GetCampaignCount() && index < m_Progress; }
 
     int GetCampaignCount() const { return static_cast<int>(m_Campaigns.size()); }
@@ -67,6 +72,7 @@ public:
 private:
     void LoadProgress(const krString& progressFolder);
 
+    bool m_bProgressUnreadable = false;
     krString m_ScenarioFolder;
     krStringList m_CampaignListLines;
     std::vector<snoCampaign*, krMemSTLAllocator<snoCampaign*>> m_Campaigns;

@@ -1,15 +1,21 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "APPLI/Src/GameData/ErrorList.h"
 #include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/GameData/snoCampaign.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taCheatCommands.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/crt/PortRand.h"
 #include "Port/fs/PortPath.h"
@@ -65,27 +71,59 @@ krString Path(const char* folder, const char* name)
     return path;
 }
 
+// Whether a file the game cannot be played without is there; a fatal error
+// naming it when it is not.
+bool RequiredFilePresent(const krString& file, ErrorList& errors)
+{
+    if (port::fs::IsRegularFile(file.GetText()))
+        return true;
+    krString text;
+    text.Sprintf("The game cannot be played without the file %s, which is missing.", file.GetText());
+    errors.Add(ErrorListEntry("DATA", text.GetText(), false));
+    return false;
+}
+
 // The files without which the game cannot be played (the menu's and the
 // park screen's descriptions and texts in the player's language, the island
 // list of the free game). A missing one would leave a menu without buttons or
 // texts, or a free game that cannot start: each is named in a fatal error.
 bool RequiredFilesPresent(const krString& language, ErrorList& errors)
 {
-    krString files[5];
+    krString files[7];
     files[0].Assign("data/overlay/MenuInterface.ini");
     files[1].Assign("data/overlay/ParkInterface.ini");
     files[2].Sprintf("data/overlay/Menu%s.loc", language.GetText());
     files[3].Sprintf("data/overlay/Park%s.loc", language.GetText());
     files[4].Assign("data/design/landscape/islandlist.ini");
+    // The park's rules (prices, wages, the day's hours) and the buildings'
+    // list, without which not even the entrance can stand.
+    files[5].Assign("data/design/generalparams/GeneralParams.bgd");
+    files[6].Assign("data/design/buildings/buildinglist.ini");
     bool present = true;
-    for (const krString& file : files) {
-        if (port::fs::IsRegularFile(file.GetText()))
-            continue;
-        present = false;
-        krString text;
-        text.Sprintf("The game cannot be played without the file %s, which is missing.", file.GetText());
-        errors.Add(ErrorListEntry("DATA", text.GetText(), false));
-    }
+    for (const krString& file : files)
+        present = RequiredFilePresent(file, errors) && present;
+    return present;
+}
+
+// The island file of every island the player can start a park on (the free
+// game's list and the campaigns): without it the park would open on a bare
+// checkerboard with no island.
+bool IslandFilesPresent(gdtGameData& gameData, const snoCampaignDataBase& campaigns, ErrorList& errors)
+{
+    std::vector<std::string> paths;
+    const gdtIslandDataBase& islands = gameData.GetIslands();
+    for (int i = 0; i < islands.GetCount(); ++i)
+        if (const gdtIsland* island = islands.GetIsland(i))
+            paths.push_back(port::fs::Resolve(papIslandFile::PathOf(island->m_Name).GetText()));
+    for (int i = 0; i < campaigns.GetCampaignCount(); ++i)
+        if (const snoCampaign* campaign = campaigns.GetCampaign(i))
+            if (!campaign->GetIsland().IsEmpty())
+                paths.push_back(port::fs::Resolve(papIslandFile::PathOf(campaign->GetIsland()).GetText()));
+    bool present = true;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (std::find(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(i), paths[i]) ==
+            paths.begin() + static_cast<std::ptrdiff_t>(i))
+            present = RequiredFilePresent(krString(paths[i].c_str()), errors) && present;
     return present;
 }
 
@@ -207,11 +245,21 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
 
     // A save, the settings or the progress interrupted by a kill leaves its
     // hidden temporary file; nothing is writing yet, so any there is stale.
-    port::fs::RemoveWriteTemporaries(taDataPaths::kSaveFolder);
-    port::fs::RemoveWriteTemporaries(taDataPaths::kAutoSaveFolder);
+    for (const char* folder : {taDataPaths::kConfigFolder, taDataPaths::kSaveFolder, taDataPaths::kAutoSaveFolder})
+        port::fs::RemoveWriteTemporaries(folder);
 
     m_pGameData->LoadIslands(true);
     m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
+    // A progress file that is there but cannot be read is kept as it is;
+    // the player learns why only the first campaign is open.
+    if (!IslandFilesPresent(*m_pGameData, *m_pCampaignDataBase, *m_pErrorList))
+        return false;
+    if (m_pCampaignDataBase->IsProgressUnreadable()) {
+        krString path(taDataPaths::kSaveFolder);
+        path.AppendText(snoCampaignDataBase::kProgressFileName);
+        m_pInterfaceController->GetMenuInterface()->ShowMessage(
+            taMessageText(m_pSettings->m_Language, "&MESSAGE_PROGRESS_NOT_READ", NarrowToWide(path)));
+    }
 
     if (g_pInstruction)
         taCheatCommands::Register(*g_pInstruction);
@@ -514,18 +562,34 @@ void taMainApplication::OnExit()
     DeleteAll();
 
     if (m_pSettings) {
-        krString text;
-        m_pSettings->BuildText(text);
-        const bool changed = text.GetLength() != m_ReadSettings.GetLength() ||
-                             std::memcmp(text.GetText(), m_ReadSettings.GetText(), std::size_t(text.GetLength())) != 0;
-        if (m_bStartDone && (changed || m_bSettingsMissing))
-            m_pSettings->Write(krString(taDataPaths::kConfigFolder));
+        WriteSettings();
         krDELETE(m_pSettings);
         m_pSettings = nullptr;
     }
     ShowFatalErrors();
     krDELETE(m_pErrorList);
     m_pErrorList = nullptr;
+}
+
+void taMainApplication::WriteSettings()
+{
+    krString text;
+    m_pSettings->BuildText(text);
+    const bool changed = text.GetLength() != m_ReadSettings.GetLength() ||
+                         std::memcmp(text.GetText(), m_ReadSettings.GetText(), std::size_t(text.GetLength())) != 0;
+    if (!m_bStartDone || (!changed && !m_bSettingsMissing))
+        return;
+    if (m_pSettings->Write(krString(taDataPaths::kConfigFolder)))
+        return;
+    // The game is ending: the player reads it in a box of its own before the
+    // program goes (headless, on standard error).
+    const int error = errno;
+    const krString& language = m_pSettings->m_Language;
+    krString path(taDataPaths::kConfigFolder);
+    path.AppendText("tavo.ini");
+    const krStringW message = taMessageText(language, "&MESSAGE_SETTINGS_NOT_WRITTEN", NarrowToWide(path),
+                                            taFileErrorText(language, error));
+    port::MessageBoxA(nullptr, taUtf8(message).c_str(), "Tavo Island", port::MB_OK | port::MB_ICONWARNING);
 }
 
 void taMainApplication::OnDeviceRestored()

@@ -112,6 +112,9 @@ public:
     // (when it does not, nothing is read and the main loop starts a new park
     // from it). A damaged save is refused with a report and the running park
     // goes on as it was. LoadGame reads the named save into a new park.
+    // SaveGame answers false, with the player's words for it kept for
+    // ShowSaveProblem, also when a named save was written but the copy of
+    // the automatic save beside it (its restart point) was not.
     bool SaveGame(bool automatic);
     bool ReloadInPark(bool automatic, bool& samePark);
     bool LoadGame();
@@ -181,6 +184,10 @@ private:
     // when they are refused, the snapshot taken before brings the park back.
     bool LoadIntoPark(krMemoryStream& save, std::int32_t version, const krString& path);
     void StopLoop(int exitCode);
+    // At the exit: writes the settings when the start went through and they
+    // changed (or there was no file); a failed write is shown in a box, in
+    // the player's language, before the program ends.
+    void WriteSettings();
     // Shows why the last save or load failed in a message box of the
     // screen in front (the park's warning panel, else the menu's).
     void ShowSaveProblem();

@@ -1,6 +1,7 @@
 // The application's park mode: making and destroying the park application
 // with its interface, starting a free game or a campaign, and the park's
 // requests to the main loop (back to the menu, campaign end, loads).
+#include <cerrno>
 #include <cstdio>
 
 #include "APPLI/Src/GameData/ErrorList.h"
@@ -10,6 +11,7 @@
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/Scenario/snoCampaignManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
@@ -166,9 +168,21 @@ void taMainApplication::HandleParkRequests()
             return;
         }
         const std::int32_t campaign = m_pGameData->GetProgress().m_CampaignIndex;
+        // The next campaign opens for this run whatever the disk says; a
+        // progress that could not be written is told on the campaign page.
+        krStringW problem;
         if (campaign >= 0 && campaign + 1 >= m_pCampaignDataBase->GetProgress()) {
             m_pCampaignDataBase->SetProgress(campaign + 2);
-            m_pCampaignDataBase->SaveProgress(taDataPaths::kSaveFolder);
+            if (!m_pCampaignDataBase->SaveProgress(taDataPaths::kSaveFolder)) {
+                const int error = errno;
+                const krString& language = m_pSettings->m_Language;
+                krString path(taDataPaths::kSaveFolder);
+                path.AppendText(snoCampaignDataBase::kProgressFileName);
+                problem = taMessageText(language, "&MESSAGE_PROGRESS_NOT_WRITTEN", NarrowToWide(path),
+                                        m_pCampaignDataBase->IsProgressUnreadable()
+                                            ? taMessageText(language, "&MESSAGE_KEPT_UNREAD")
+                                            : taFileErrorText(language, error));
+            }
         }
         if (!OpenMenu(taPAGE_CAMPAIGN_SELECT)) {
             m_pErrorList->Add(ErrorListEntry("MENU", "The menu cannot be built.", false));
@@ -182,6 +196,8 @@ void taMainApplication::HandleParkRequests()
             video.Append(record->GetEndingVideo());
             m_pInterfaceController->GetMenuInterface()->PlayVideo(video.GetText());
         }
+        if (!problem.IsEmpty())
+            m_pInterfaceController->GetMenuInterface()->ShowMessage(problem);
         return;
     }
     if (m_bLoadRequested || m_bReloadAutoSaveRequested) {

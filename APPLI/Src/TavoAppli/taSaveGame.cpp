@@ -14,6 +14,7 @@
 #include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
 #include "APPLI/Src/ParkWorld/pwdStreamIO.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/fs/PortPath.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
@@ -47,62 +48,39 @@ krString CompanionPath(const krString& saveName)
     return path;
 }
 
-// What the player reads when a save could not be written: the cause the
-// file system gave, in the player's terms.
-krStringW WriteFailureText(const krString& path, int error)
+krStringW Wide(const krString& text)
 {
-    const char* cause = nullptr;
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        cause = "the disk is full";
-        break;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        cause = "the save folder is read-only";
-        break;
-    default:
-        cause = std::strerror(error);
-        break;
-    }
-    krString text;
-    text.Sprintf("The game could not be saved to %s: %s. The previous save is unchanged.", path.GetText(), cause);
     return NarrowToWide(text);
 }
 
 // Reads a save whole; false with the player's words for why not. Only a
 // regular file is opened (a FIFO would hold the game forever).
-bool ReadSaveFile(krMemoryStream& save, const krString& path, std::size_t maxBytes, krStringW& problem)
+bool ReadSaveFile(krMemoryStream& save, const krString& path, std::size_t maxBytes, const krString& language,
+                  krStringW& problem)
 {
-    krString text;
     port::fs::FileInfo info;
     if (!port::fs::Stat(path.GetText(), &info)) {
         const int error = errno;
-        text.Sprintf("The save %s could not be read: %s.", path.GetText(), std::strerror(error));
+        problem = taMessageText(language, "&MESSAGE_SAVE_NOT_READ", Wide(path), taFileErrorText(language, error));
     } else if (!port::fs::IsRegularFile(path.GetText())) {
-        text.Sprintf("%s is not a regular file and cannot be a save.", path.GetText());
+        problem = taMessageText(language, "&MESSAGE_SAVE_NOT_FILE", Wide(path));
     } else if (info.size > static_cast<std::int64_t>(maxBytes)) {
-        text.Sprintf("%s is too large to be a save of this game.", path.GetText());
+        problem = taMessageText(language, "&MESSAGE_SAVE_TOO_LARGE", Wide(path));
     } else if (!save.ReadFile(path, maxBytes)) {
-        text.Sprintf("The save %s could not be read.", path.GetText());
+        const int error = errno ? errno : EIO;
+        problem = taMessageText(language, "&MESSAGE_SAVE_NOT_READ", Wide(path), taFileErrorText(language, error));
     } else {
         return true;
     }
-    krREPORT(krERR_WARNING, "%s", text.GetText());
-    problem = NarrowToWide(text);
+    krREPORT(krERR_WARNING, "%s", WideToNarrow(problem).GetText());
     return false;
 }
 
 // The player's words for a save whose header or sections were refused.
-krStringW RefusedSaveText(const krString& path, pwdSaveHeaderResult result)
+krStringW RefusedSaveText(const krString& path, pwdSaveHeaderResult result, const krString& language)
 {
-    krString text;
-    if (result == pwdSAVE_HEADER_NEWER)
-        text.Sprintf("The save %s was made by a newer version of the game and cannot be loaded.", path.GetText());
-    else
-        text.Sprintf("The save %s is damaged and was not loaded.", path.GetText());
-    return NarrowToWide(text);
+    return taMessageText(language, result == pwdSAVE_HEADER_NEWER ? "&MESSAGE_SAVE_NEWER" : "&MESSAGE_SAVE_DAMAGED",
+                         Wide(path));
 }
 
 void MakeSaveFolders()
@@ -221,24 +199,36 @@ bool taMainApplication::SaveGame(bool automatic)
     const gdtPlayerProgress& progress = m_pGameData->GetProgress();
     if (!automatic && progress.m_SaveName.IsEmpty())
         return false;
+    const krString& language = m_pSettings->m_Language;
     const krString path = SavePath(automatic, progress.m_SaveName);
     krMemoryStream save;
     if (!WriteSaveHeader(save) || !m_pParkApplication->Save(save, false)) {
         krREPORT(krERR_WARNING, "the park could not be written to %s", path.GetText());
-        krString text;
-        text.Sprintf("The park could not be written to %s. The previous save is unchanged.", path.GetText());
-        m_SaveProblem = NarrowToWide(text);
+        m_SaveProblem = taMessageText(language, "&MESSAGE_PARK_NOT_WRITTEN", Wide(path));
         return false;
     }
     MakeSaveFolders();
     if (!save.WriteFile(path)) {
         const int error = errno;
-        m_SaveProblem = WriteFailureText(path, error);
+        m_SaveProblem =
+            taMessageText(language, "&MESSAGE_SAVE_NOT_WRITTEN", Wide(path), taFileErrorText(language, error));
         krREPORT(krERR_WARNING, "could not write %s: %s", path.GetText(), std::strerror(error));
         return false;
     }
-    if (!automatic)
-        krFileFunc::CopyFile(CompanionPath(progress.m_SaveName), krString(taDataPaths::kAutoSave));
+    // The named save's restart point: the automatic save a failed mission
+    // goes back to, kept beside it. The save itself is written; a copy that
+    // failed is told all the same, as a failed mission would go back to an
+    // older point.
+    if (!automatic) {
+        const krString companion = CompanionPath(progress.m_SaveName);
+        const bool copied = krFileFunc::CopyFile(companion, krString(taDataPaths::kAutoSave));
+        const int error = errno;
+        if (!copied && port::fs::Exists(taDataPaths::kAutoSave)) {
+            m_SaveProblem = taMessageText(language, "&MESSAGE_COPY_NOT_WRITTEN", Wide(companion),
+                                          taFileErrorText(language, error));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -277,7 +267,7 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     gdtPlayerProgress& progress = m_pGameData->GetProgress();
     const krString path = SavePath(automatic, progress.m_SaveName);
     krMemoryStream save;
-    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_SaveProblem))
+    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_pSettings->m_Language, m_SaveProblem))
         return false;
     const ProgressFields before(progress);
     std::int32_t version = 0;
@@ -286,7 +276,8 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     if (!ReadSaveHeader(save, version, displayName, *m_pGameData, &header) ||
         !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
         krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
-        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header);
+        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header,
+                                       m_pSettings->m_Language);
         before.Restore(progress);
         return false;
     }
@@ -296,7 +287,7 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     const bool loaded = LoadIntoPark(save, version, path);
     if (!loaded) {
         before.Restore(progress);
-        m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED);
+        m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, m_pSettings->m_Language);
     }
     else if (!automatic)
         krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
@@ -315,12 +306,13 @@ bool taMainApplication::LoadGame()
     krStringW displayName;
     const ProgressFields before(progress);
     pwdSaveHeaderResult header = pwdSAVE_HEADER_DAMAGED;
-    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_SaveProblem)) {
+    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_pSettings->m_Language, m_SaveProblem)) {
         m_bSaveRefused = true;
     } else if (!ReadSaveHeader(save, version, displayName, *m_pGameData, &header) ||
                !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
         krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
-        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header);
+        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header,
+                                       m_pSettings->m_Language);
         before.Restore(progress);
         m_bSaveRefused = true;
     } else {
@@ -342,7 +334,7 @@ bool taMainApplication::LoadGame()
                 result = true;
             } else {
                 krREPORT(krERR_WARNING, "the save %s is damaged and was not loaded", path.GetText());
-                m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED);
+                m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, m_pSettings->m_Language);
                 m_bSaveRefused = true;
             }
         }

@@ -124,6 +124,18 @@ bool RenameNoReplace(const char* from, const char* to)
     return rename(from, to) == 0;
 }
 
+// mkstemp's pattern of a temporary file beside the target: hidden, named
+// after the target and marked as this program's own.
+std::string TemporaryPattern(std::string_view directory, std::string_view name)
+{
+    std::string temporary(directory);
+    Append(&temporary, ".");
+    temporary.append(name);
+    temporary.append(kTemporaryMarker);
+    temporary.append("XXXXXX");
+    return temporary;
+}
+
 bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExists)
 {
     int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
@@ -155,10 +167,7 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
 
     std::string_view dstDir, dstName;
     SplitPath(dst, &dstDir, &dstName);
-    std::string temp(dstDir);
-    Append(&temp, ".");
-    temp.append(dstName);
-    temp.append(".XXXXXX");
+    std::string temp = TemporaryPattern(dstDir, dstName);
     int out = mkstemp(temp.data());
     if (out < 0) {
         int err = errno;
@@ -455,8 +464,14 @@ void* s_pWriteFaultUser = nullptr;
 
 bool Faulted(WriteStep step)
 {
-    if (s_WriteFaultHook && s_WriteFaultHook(step, s_pWriteFaultUser)) {
-        errno = EIO;
+    if (!s_WriteFaultHook)
+        return false;
+    errno = 0;
+    if (s_WriteFaultHook(step, s_pWriteFaultUser)) {
+        // The cause the hook gave (a full disk, a read-only folder), else
+        // an input/output error.
+        if (errno == 0)
+            errno = EIO;
         return true;
     }
     return false;
@@ -478,10 +493,7 @@ bool WriteWhole(std::string_view path, const void* data, std::size_t size)
     }
     std::string_view directory, name;
     SplitPath(target, &directory, &name);
-    std::string temporary(directory);
-    Append(&temporary, ".");
-    temporary.append(name);
-    temporary.append(".XXXXXX");
+    std::string temporary = TemporaryPattern(directory, name);
     if (Faulted(WriteStep::CreateTemporary))
         return false;
     const int out = mkstemp(temporary.data());
@@ -492,13 +504,14 @@ bool WriteWhole(std::string_view path, const void* data, std::size_t size)
     ok = ok && !Faulted(WriteStep::Flush) && fsync(out) == 0;
     int err = errno;
     const bool closeFaulted = ok && Faulted(WriteStep::Close);
+    const int faultError = errno;
     if (close(out) != 0 && ok) {
         ok = false;
         err = errno;
     }
     if (closeFaulted) {
         ok = false;
-        err = EIO;
+        err = faultError;
     }
     if (ok && (Faulted(WriteStep::Rename) || rename(temporary.c_str(), target.c_str()) != 0)) {
         ok = false;
@@ -513,10 +526,13 @@ bool WriteWhole(std::string_view path, const void* data, std::size_t size)
 
 int RemoveWriteTemporaries(std::string_view directory)
 {
-    // WriteWhole's temporary: '.', the target's name, '.', mkstemp's six
-    // letters or digits.
+    // A temporary of this program: '.', the target's name, the marker, then
+    // mkstemp's six letters or digits. A player's own hidden file of a
+    // similar shape (".notes.txt.backup") is no temporary of ours.
     auto isTemporary = [](std::string_view name) {
-        if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.')
+        const std::string_view marker(kTemporaryMarker);
+        if (name.size() < 2 + marker.size() + 6 || name[0] != '.' ||
+            name.substr(name.size() - 6 - marker.size(), marker.size()) != marker)
             return false;
         for (std::size_t i = name.size() - 6; i < name.size(); ++i)
             if (!std::isalnum(static_cast<unsigned char>(name[i])))

@@ -85,16 +85,21 @@ bool Copy(std::string_view from, std::string_view to, bool failIfExists);
 // failed; the target is then as it was and no temporary is left behind.
 bool WriteWhole(std::string_view path, const void* data, std::size_t size);
 
-// Removes from the directory the temporary files of WriteWhole that a
-// process killed between writing and renaming one left behind
-// (".<name>.XXXXXX", regular files only); the number removed. Run at start,
-// before anything writes there.
+// What names a temporary file of WriteWhole and Copy, between the target's
+// name and mkstemp's six characters: ".<name>.tavo-temp-XXXXXX".
+constexpr const char* kTemporaryMarker = ".tavo-temp-";
+
+// Removes from the directory the temporary files of WriteWhole and Copy that
+// a process killed between writing and renaming one left behind (regular
+// files named as above; a player's own hidden files stay); the number
+// removed. Run at start, before anything writes there.
 int RemoveWriteTemporaries(std::string_view directory);
 
 // The steps of WriteWhole, in order, as a fault hook sees them.
 enum class WriteStep { CreateTemporary, Write, Flush, Close, Rename };
 // A hook that makes a step of WriteWhole fail as if the disk had refused it
-// (or the process had died there): answering true fails the step. Tests
+// (or the process had died there): answering true fails the step, with the
+// errno the hook set (ENOSPC for a full disk...) or EIO when it set none. Tests
 // install one to check that an interrupted write leaves the old file; null
 // removes it.
 using WriteFaultHook = bool (*)(WriteStep step, void* user);

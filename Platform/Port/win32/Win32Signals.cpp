@@ -34,8 +34,16 @@ void InstallQuitSignals()
     action.sa_handler = &QuitSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : kQuitSignals)
+    for (int sig : kQuitSignals) {
+        // A signal ignored by whoever started the program stays ignored:
+        // nohup ignores SIGHUP, and a shell starting a job in the
+        // background ignores SIGINT, so that the terminal's going or its
+        // Ctrl+C leaves the program running.
+        struct sigaction current {};
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         sigaction(sig, &action, nullptr);
+    }
 }
 
 void EnableQuitSignals(bool enabled) { s_Enabled = enabled ? 1 : 0; }

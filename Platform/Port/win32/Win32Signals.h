@@ -11,8 +11,9 @@
 
 namespace port::win32 {
 
-// Installs the handlers (the first thing the program does). SDL leaves
-// handlers it did not install in place.
+// Installs the handlers (the first thing the program does), except for a
+// signal ignored when the program started (nohup, a background job), which
+// stays ignored. SDL leaves handlers it did not install in place.
 void InstallQuitSignals();
 // Whether a signal is kept for the normal exit (true) or ends the process.
 void EnableQuitSignals(bool enabled);

@@ -71,7 +71,8 @@ bool mvwMenuInterface::Init(const mvwMenuSetup& setup)
     const bool loaded = setup.m_pDescriptionFile && Load(setup.m_pDescriptionFile);
     if (!m_pMessagePanel && FindWidget("WARNING_PANEL"))
         m_pMessagePanel =
-            new bvwMessagePanel(nullptr, "WARNING_PANEL", "WARNING_TEXT_ZONE", "WARNING_OUTCOME_ICON", nullptr);
+            new bvwMessagePanel(this, "WARNING_PANEL", "WARNING_TEXT_ZONE", "WARNING_OUTCOME_ICON", nullptr);
+    m_pDialogBackground = FindWidget("DIALOG_BACKGROUND");
 
     // The pages find their widgets through the running menu.
     s_pRunning = this;
@@ -120,6 +121,18 @@ void mvwMenuInterface::ShowMessage(const krStringW& text)
         m_pMessagePanel->Show(m_Message, nullptr, nullptr);
     else
         krREPORT(krERR_WARNING, "%s", WideToNarrow(text).GetText());
+}
+
+void mvwMenuInterface::OnPanelOpen()
+{
+    if (m_pDialogBackground)
+        m_pDialogBackground->ShowAndEnable(true);
+}
+
+void mvwMenuInterface::OnPanelClose()
+{
+    if (m_pDialogBackground)
+        m_pDialogBackground->ShowAndEnable(false);
 }
 
 void mvwMenuInterface::Update() { mvwInterfaceInputStep(*this); }
@@ -205,6 +218,7 @@ void mvwMenuInterface::Close()
     DropVideo();
     delete m_pMessagePanel;
     m_pMessagePanel = nullptr;
+    m_pDialogBackground = nullptr;
     delete m_pCursor;
     m_pCursor = nullptr;
     m_Context.m_pCursor = nullptr;

@@ -7,11 +7,11 @@
 #pragma once
 #include <cstdint>
 
+#include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "overlay_widget/koWidgetManager.h"
 
 class kgEngineDx8;
 class bvwCursorManager;
-class bvwMessagePanel;
 class gdtGameData;
 class gdtGameSettings;
 class kgImageClass;
@@ -67,7 +67,7 @@ struct mvwMenuContext {
 // actions.
 void mvwInterfaceInputStep(koWidgetManager& manager);
 
-class mvwMenuInterface : public koWidgetManager {
+class mvwMenuInterface : public koWidgetManager, public bvwPanelOwner {
 public:
     // The engine (null: none) is the one the menu draws its frames with.
     mvwMenuInterface(vwmMenuRequests* requests, sdmAudioMenu* audio, kgEngineDx8* engine);
@@ -107,6 +107,11 @@ public:
     // description the text is only reported.
     void ShowMessage(const krStringW& text);
     bvwMessagePanel* GetMessagePanel() const { return m_pMessagePanel; }
+    // The message box's opening and closing: while it is up the dimming
+    // behind it takes every click that misses it, so the page waits until
+    // the message is answered.
+    void OnPanelOpen() override;
+    void OnPanelClose() override;
 
     mvwMenuContext& GetContext() { return m_Context; }
     mvwMenuStateManager* GetStateManager() const { return m_pStateManager; }
@@ -126,6 +131,7 @@ private:
     kgImageClass* m_pBackground = nullptr;
     bvwCursorManager* m_pCursor = nullptr;
     bvwMessagePanel* m_pMessagePanel = nullptr;
+    koWidget* m_pDialogBackground = nullptr;
     krStringW m_Message;
 
     static mvwMenuInterface* s_pRunning;

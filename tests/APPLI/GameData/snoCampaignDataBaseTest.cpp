@@ -1,6 +1,7 @@
 // The campaign list, the campaign records and the progress file: the game's
 // own campaigns, progress saved and read back, and damaged files falling back
 // to defaults with a message.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -197,6 +198,39 @@ TEST_F(snoCampaignDataBaseTest, FailedSaveKeepsTheOldProgress)
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"tavo.dat"}) << static_cast<int>(step);
     }
+}
+
+// A progress file that is there but cannot be read (whoever runs the game:
+// a link that loops, a FIFO, a folder) is reported and left as it is: the
+// campaign's end does not write progress 2 over a player's 3.
+TEST_F(snoCampaignDataBaseTest, UnreadableProgressIsReportedAndNeverWrittenOver)
+{
+    WriteScenario("campaignlist.ini", "3\na\nb\nc\n");
+    const std::filesystem::path file = Scratch() / "save" / "tavo.dat";
+    std::filesystem::create_directories(file.parent_path());
+    const struct {
+        const char* m_Name;
+        void (*m_Make)(const std::filesystem::path&);
+    } cases[] = {
+        {"looping link", [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); }},
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        c.m_Make(file);
+        const auto type = std::filesystem::symlink_status(file).type();
+        s_Warnings.clear();
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(database.GetProgress(), 1) << c.m_Name;
+        EXPECT_TRUE(database.IsProgressUnreadable()) << c.m_Name;
+        EXPECT_TRUE(Warned("cannot be read")) << c.m_Name;
+        database.SetProgress(2);
+        EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str())) << c.m_Name;
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type) << c.m_Name;
+    }
+    std::filesystem::remove_all(file);
 }
 
 TEST_F(snoCampaignDataBaseTest, DamagedProgressFilesGiveProgressOne)

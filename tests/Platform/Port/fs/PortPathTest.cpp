@@ -232,27 +232,47 @@ TEST(PortPath, WholeWriteReplacesTheFileOrLeavesItAsItWas)
     EXPECT_FALSE(port::fs::WriteWhole(dir.Path("missing/folder/x.sav"), "x", 1));
 }
 
-// A save killed between writing and renaming leaves ".<name>.XXXXXX": those
-// are removed at start, and nothing else (the saves, other hidden files,
-// names that only look alike, folders, FIFOs).
+// A write killed between writing and renaming leaves its temporary: those
+// the program names as its own are removed at start, and nothing else (the
+// saves, a player's hidden files of the same shape, folders, FIFOs).
 TEST(PortPath, StaleWriteTemporariesAreRemovedAndNothingElse)
 {
     FsTestDir dir;
     dir.MakeFile("save/slot001.sav", "save");
-    dir.MakeFile("save/.slot001.sav.aB3dE9", "half");
-    dir.MakeFile("save/.tavo.dat.Zz0000", "half");
+    // The name WriteWhole gives its temporary, seen just before the rename.
+    static std::string s_Temporary;
+    static std::string s_Folder;
+    s_Folder = dir.Path("save");
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            if (step == port::fs::WriteStep::Rename)
+                for (const auto& entry : std::filesystem::directory_iterator(s_Folder))
+                    if (entry.path().filename().string().rfind(".slot001.sav", 0) == 0)
+                        s_Temporary = entry.path().filename().string();
+            return false;
+        },
+        nullptr);
+    const bool written = port::fs::WriteWhole(dir.Path("save/slot001.sav"), "save", 4);
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    ASSERT_TRUE(written);
+    ASSERT_FALSE(s_Temporary.empty());
+    dir.MakeFile("save/" + s_Temporary, "half");
+    const std::string marker = port::fs::kTemporaryMarker;
+    dir.MakeFile("save/.tavo.dat" + marker + "Zz0000", "half");
     dir.MakeFile("save/.hidden", "keep");
-    dir.MakeFile("save/.slot002.sav.toolong", "keep");
-    dir.MakeFile("save/.slot003.sav.ab-def", "keep");
-    std::filesystem::create_directories(dir.Path("save/.folder.sav.abcdef"));
-    ASSERT_EQ(mkfifo(dir.Path("save/.fifo.sav.abcdef").c_str(), 0644), 0);
+    dir.MakeFile("save/.notes.txt.aB3dE9", "keep"); // a player's own, shaped like mkstemp's
+    dir.MakeFile("save/.slot002.sav" + marker + "toolong", "keep");
+    dir.MakeFile("save/.slot003.sav" + marker + "ab-def", "keep");
+    std::filesystem::create_directories(dir.Path("save/.folder.sav" + marker + "abcdef"));
+    ASSERT_EQ(mkfifo(dir.Path("save/.fifo.sav" + marker + "abcdef").c_str(), 0644), 0);
 
     EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("save")), 2);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("save")))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".fifo.sav.abcdef", ".folder.sav.abcdef", ".hidden",
-                                              ".slot002.sav.toolong", ".slot003.sav.ab-def", "slot001.sav"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".fifo.sav" + marker + "abcdef", ".folder.sav" + marker + "abcdef",
+                                              ".hidden", ".notes.txt.aB3dE9", ".slot002.sav" + marker + "toolong",
+                                              ".slot003.sav" + marker + "ab-def", "slot001.sav"}));
     EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("missing")), 0);
 }

@@ -1,5 +1,7 @@
 #include "core/krFile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "Port/fs/PortFile.h"
@@ -195,6 +197,12 @@ long krFile::GetSizeLocked()
     const long size = std::ftell(m_pFile);
     std::fseek(m_pFile, position < 0 ? 0 : position, SEEK_SET);
     return size < 0 ? 0 : size;
+}
+
+bool krFile::IsRegularFile() const
+{
+    struct stat st {};
+    return m_pFile && fstat(fileno(m_pFile), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 long krFile::GetSize()

@@ -47,6 +47,9 @@ public:
     // disk shows here, not at Write) or no file was open.
     bool Close();
     bool IsOpen() const { return m_pFile != nullptr; }
+    // Whether the open file is a regular file: a folder opens for reading
+    // too, and its "size" is no number of bytes to read.
+    bool IsRegularFile() const;
 
     std::size_t Write(const void* buffer, std::size_t size, std::size_t count) override;
     std::size_t Read(void* buffer, std::size_t size, std::size_t count) override;

@@ -10,6 +10,9 @@ krWholeFileResult krLoadWholeFile(const char* name, std::size_t maxBytes, krWhol
     krFile file;
     if (!name || !file.Open(name, "rb"))
         return krWHOLE_FILE_MISSING;
+    // A folder (a path whose file name is empty) is no file to read.
+    if (!file.IsRegularFile())
+        return krWHOLE_FILE_MISSING;
     const long length = file.GetSize();
     if (length < 0)
         return krWHOLE_FILE_MISSING;

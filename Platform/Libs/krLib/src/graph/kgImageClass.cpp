@@ -212,6 +212,66 @@ bool TgaRunsFit(const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+// What is wrong with a TGA's header fields that the decoder takes on trust,
+// null when nothing is: an image type it has no decoder for, no pixels, a
+// colour map whose entries are of no size it reads (it would read past a
+// map it made for them), a colour-mapped picture whose indices are not bytes
+// or whose map does not fit the 256 entries of its palette, a pixel depth
+// the image type does not have.
+const char* TgaHeaderProblem(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 18)
+        return nullptr; // refused as cut short
+    const unsigned mapType = data[1], type = data[2], entryBits = data[7], depth = data[16];
+    const unsigned mapFirst = Word(data + 3), mapLength = Word(data + 5);
+    const bool colourMapped = type == 1 || type == 9;
+    const bool trueColour = type == 2 || type == 10;
+    const bool grey = type == 3 || type == 11;
+    if (!colourMapped && !trueColour && !grey)
+        return "an image type without pixels or of no known kind";
+    if (Word(data + 12) == 0 || Word(data + 14) == 0)
+        return "no pixels";
+    const bool entriesRead = entryBits == 15 || entryBits == 16 || entryBits == 24 || entryBits == 32;
+    if (mapLength != 0 && !entriesRead)
+        return "colour-map entries of a size the decoder does not read";
+    if (colourMapped && (mapType != 1 || mapLength == 0 || depth != 8 || mapFirst + mapLength > 256))
+        return "a colour map that does not fit its byte indices";
+    if (trueColour && depth != 15 && depth != 16 && depth != 24 && depth != 32)
+        return "a true-colour pixel depth of no known size";
+    if (grey && depth != 8)
+        return "a grey pixel depth other than 8 bits";
+    return nullptr;
+}
+
+// The same for a BMP with an information header of 40 bytes or more: one
+// plane, a depth BMP has, a compression that goes with the depth (run-length
+// for 8 and 4 bits, masks for 16 and 32), a palette no larger than the
+// depth can index (the decoder copies that many entries into a palette made
+// for the depth), a positive width and some rows.
+const char* BmpHeaderProblem(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 54 || data[0] != 'B' || data[1] != 'M' || Dword(data + 14) < 40)
+        return nullptr;
+    const std::int32_t width = std::int32_t(Dword(data + 18));
+    const std::int32_t height = std::int32_t(Dword(data + 22));
+    const unsigned planes = Word(data + 26), bits = Word(data + 28);
+    const std::uint32_t compression = Dword(data + 30), coloursUsed = Dword(data + 46);
+    if (width <= 0 || height == 0)
+        return "no pixels";
+    if (planes != 1)
+        return "a plane count other than 1";
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return "a pixel depth BMP does not have";
+    const bool compressionFits = compression == 0 || (compression == 1 && bits == 8) ||
+                                 (compression == 2 && bits == 4) ||
+                                 (compression == 3 && (bits == 16 || bits == 32));
+    if (!compressionFits)
+        return "a compression that does not go with its pixel depth";
+    if (coloursUsed > (bits <= 8 ? (1u << bits) : 256u))
+        return "more palette entries than its pixels can index";
+    return nullptr;
+}
+
 } // namespace
 
 bool kgImageClass::Load(const char* fileName)
@@ -248,6 +308,16 @@ bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, co
     }
     if (fif == FIF_TARGA && size >= 18 && data[1] > 1) {
         krREPORT(krERR_WARNING, "Image %s: colour-map type %u is not a TGA's", fileName, unsigned(data[1]));
+        return false;
+    }
+    // Header fields the system's decoder takes on trust are checked here
+    // first: it is the one part of loading a picture the sanitizers cannot
+    // watch.
+    const char* problem = fif == FIF_TARGA ? TgaHeaderProblem(data, size)
+                          : fif == FIF_BMP ? BmpHeaderProblem(data, size)
+                                           : nullptr;
+    if (problem) {
+        krREPORT(krERR_WARNING, "Image %s: %s", fileName, problem);
         return false;
     }
     if (fif == FIF_TARGA && !TgaRunsFit(data, size)) {

@@ -17,6 +17,7 @@ TEST_F(krWholeFileTest, LoadsWithinTheBoundAndRefusesBeyondIt)
 {
     WriteBytes("five.bin", std::string("ab\0cd", 5));
     WriteBytes("empty.bin", "");
+    WriteBytes("lib/inside.bin", "x");
     const struct {
         const char* name;
         std::size_t bound;
@@ -28,6 +29,8 @@ TEST_F(krWholeFileTest, LoadsWithinTheBoundAndRefusesBeyondIt)
         {"five.bin", 4, krWHOLE_FILE_TOO_LARGE, 0, 1}, // one byte over
         {"empty.bin", 0, krWHOLE_FILE_LOADED, 0, 0},
         {"absent.bin", 100, krWHOLE_FILE_MISSING, 0, 0},
+        {"lib", 100, krWHOLE_FILE_MISSING, 0, 0}, // a folder: missing, not a huge file refused
+        {"lib/", 100, krWHOLE_FILE_MISSING, 0, 0},
         {nullptr, 100, krWHOLE_FILE_MISSING, 0, 0},
     };
     for (const auto& c : cases) {

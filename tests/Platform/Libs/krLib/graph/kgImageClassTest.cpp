@@ -290,6 +290,111 @@ TEST(kgImageClass, HostileHeadersAreRefusedWithAWarning)
     }
 }
 
+// A 2 x 2 BMP: depth, compression, palette entries (all there) and planes,
+// with every pixel row there too.
+std::vector<std::uint8_t> Bmp(std::uint16_t bits, std::uint32_t compression, std::uint32_t colours,
+                              std::uint16_t planes = 1)
+{
+    auto put = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    const std::uint32_t offset = 54 + 4 * colours;
+    const std::uint32_t rowBytes = (2 * bits + 31) / 32 * 4;
+    std::vector<std::uint8_t> b(offset + 2 * rowBytes, 0x11);
+    b[0] = 'B';
+    b[1] = 'M';
+    put(b, 2, std::uint32_t(b.size()), 4);
+    put(b, 6, 0, 4);
+    put(b, 10, offset, 4);
+    put(b, 14, 40, 4);
+    put(b, 18, 2, 4);
+    put(b, 22, 2, 4);
+    put(b, 26, planes, 2);
+    put(b, 28, bits, 2);
+    put(b, 30, compression, 4);
+    put(b, 34, 0, 4);
+    put(b, 38, 2835, 4);
+    put(b, 42, 2835, 4);
+    put(b, 46, colours, 4);
+    put(b, 50, 0, 4);
+    return b;
+}
+
+// TGA and BMP header fields the system's decoder would take on trust are
+// refused before it sees them; the valgrind finding first: a run-length
+// true-colour TGA declaring a colour map of 0-bit entries.
+TEST(kgImageClass, TgaHeadersTheDecoderWouldTrustAreRefused)
+{
+    // A 2 x 2 picture whose pixels are all there, raw or as one run.
+    auto picture = [](std::uint8_t type, std::uint8_t bits) {
+        std::vector<std::uint8_t> tga = TgaHeader(type, 2, 2, bits);
+        const std::size_t pixelBytes = (bits + 7u) / 8;
+        if (type >= 9)
+            tga.push_back(0x83);
+        tga.resize(tga.size() + pixelBytes * (type >= 9 ? 1 : 4), 9);
+        return tga;
+    };
+    // A colour map of length entries of entryBits, starting at first.
+    auto withMap = [](std::vector<std::uint8_t> tga, std::uint8_t mapType, std::uint16_t first,
+                      std::uint16_t length, std::uint8_t entryBits) {
+        tga[1] = mapType;
+        tga[3] = std::uint8_t(first);
+        tga[4] = std::uint8_t(first >> 8);
+        tga[5] = std::uint8_t(length);
+        tga[6] = std::uint8_t(length >> 8);
+        tga[7] = entryBits;
+        tga.insert(tga.begin() + 18, std::size_t(length) * ((entryBits + 7u) / 8), 0x40);
+        return tga;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"run-length true colour, map of 0-bit entries", withMap(picture(10, 24), 1, 0, 4, 0)},
+        {"true colour, map of 8-bit entries", withMap(picture(2, 24), 0, 0, 3, 8)},
+        {"colour-mapped without a map", picture(1, 8)},
+        {"colour-mapped, map past 256 entries", withMap(picture(1, 8), 1, 200, 100, 24)},
+        {"colour-mapped, 16-bit indices", withMap(picture(1, 16), 1, 0, 2, 24)},
+        {"true colour of 12 bits", picture(2, 12)},
+        {"grey of 16 bits", picture(3, 16)},
+        {"image type 0 (no picture)", picture(0, 24)},
+        {"image type 32 (Huffman)", picture(32, 24)},
+        {"no rows", TgaHeader(2, 4, 0, 24)},
+        {"BMP of 8 bits with 1000 palette entries", Bmp(8, 0, 1000)},
+        {"BMP of 7 bits", Bmp(7, 0, 0)},
+        {"BMP of 24 bits, run-length of 8", Bmp(24, 1, 0)},
+        {"BMP compressed as JPEG", Bmp(24, 4, 0)},
+        {"BMP of 0 planes", Bmp(24, 0, 0, 0)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        krTestReportCapture reports({krERR_WARNING});
+        kgImageClass image;
+        EXPECT_FALSE(image.LoadFromMemory(c.bytes.data(), c.bytes.size(), c.bytes[0] == 'B' ? "a.bmp" : "a.tga"));
+        EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+    }
+    // The sound shapes beside them still load.
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } loaded[] = {
+        {"colour-mapped with a full palette", withMap(picture(1, 8), 1, 0, 256, 24)},
+        {"run-length colour-mapped, 16-bit entries", withMap(picture(9, 8), 1, 0, 4, 16)},
+        {"true colour carrying a map it does not use", withMap(picture(2, 24), 1, 0, 2, 32)},
+        {"run-length grey", picture(11, 8)},
+        {"16-bit true colour", picture(2, 16)},
+        {"BMP of 8 bits with a full palette", Bmp(8, 0, 256)},
+        {"BMP of 24 bits", Bmp(24, 0, 0)},
+    };
+    for (const auto& c : loaded) {
+        SCOPED_TRACE(c.what);
+        kgImageClass image;
+        EXPECT_TRUE(image.LoadFromMemory(c.bytes.data(), c.bytes.size(), c.bytes[0] == 'B' ? "a.bmp" : "a.tga"));
+        EXPECT_EQ(image.GetWidth(), 2u);
+    }
+}
+
 TEST(kgImageClass, ExactSizedFilesStillLoad)
 {
     // run-length: one packet of 4 pixels then a raw packet of 2
