@@ -43,8 +43,8 @@ endfunction()
 # Precompiled headers: most of a source file's compile time is parsing the
 # standard library and the engine's most included headers, again for every
 # file. They are parsed once into a precompiled header instead, one for each
-# set of compile flags: tavo_pch_std (the standard library) for the port and
-# the tools, tavo_pch_engine (and the engine's core headers) for the libraries
+# set of compile flags: tavo_pch_std (the standard library) for the tools
+# (the port precompiles the same for itself), tavo_pch_engine (and the engine's core headers) for the libraries
 # above the port and the program, tavo_pch_test (and gtest and gmock) for the
 # test executables. A target reuses the one of its set; every source then
 # sees these headers as if included first (a file still includes what it
@@ -72,11 +72,20 @@ function(tavo_pch_owner name headers)
     foreach(t ${ARGN})
         target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${t},INTERFACE_INCLUDE_DIRECTORIES>)
     endforeach()
+    tavo_pch_own(${name} ${headers})
+endfunction()
+
+# tavo_pch_own(<target> <headers-var>): the target precompiles the set for
+# itself (the port: its backends' flags define macros the shared one lacks).
+function(tavo_pch_own target headers)
+    if(NOT TAVO_PCH)
+        return()
+    endif()
     set(list)
     foreach(h ${${headers}})
         list(APPEND list "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
     endforeach()
-    target_precompile_headers(${name} PRIVATE ${list})
+    target_precompile_headers(${target} PRIVATE ${list})
 endfunction()
 
 # tavo_pch(<target> <owner>): the target's C++ sources use the owner's
@@ -223,7 +232,7 @@ function(tavo_unit_library target)
         add_library(${target} STATIC ${srcs})
         tavo_target_defaults(${target})
         if(L_UNIT STREQUAL "port")
-            tavo_pch(${target} tavo_pch_std)
+            tavo_pch_own(${target} TAVO_PCH_STD)
         else()
             tavo_pch(${target} tavo_pch_engine)
         endif()
