@@ -40,61 +40,6 @@ function(tavo_target_defaults target)
         $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wno-unused-parameter>)
 endfunction()
 
-# Precompiled headers: most of a source file's compile time is parsing the
-# standard library and the engine's most included headers, again for every
-# file. They are parsed once into a precompiled header instead, one for each
-# set of compile flags: tavo_pch_std (the standard library) for the tools
-# (the port precompiles the same for itself), tavo_pch_engine (and the engine's core headers) for the libraries
-# above the port and the program, tavo_pch_test (and gtest and gmock) for the
-# test executables. A target reuses the one of its set; every source then
-# sees these headers as if included first (a file still includes what it
-# uses). TAVO_PCH=OFF compiles without them.
-option(TAVO_PCH "Precompile the headers most sources parse" ON)
-set(TAVO_PCH_STD <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
-    <map> <memory> <mutex> <string> <unordered_map> <utility> <vector>)
-set(TAVO_PCH_ENGINE ${TAVO_PCH_STD} "core/krErrorRegistry.h" "core/krMem.h" "core/krMemSTL.h" "core/krString.h")
-set(TAVO_PCH_TEST ${TAVO_PCH_ENGINE} <filesystem> <fstream> <gtest/gtest.h> <gmock/gmock.h>)
-
-# tavo_pch_owner(<name> <headers-var> [<target>...]): an object library that
-# only builds the precompiled header of the named set, with the compile flags
-# of the targets that reuse it and the include folders of the given targets
-# (taken, not linked: the libraries themselves reuse the header).
-function(tavo_pch_owner name headers)
-    if(NOT TAVO_PCH)
-        return()
-    endif()
-    set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
-    if(NOT EXISTS ${source})
-        file(WRITE ${source} "// Compiled only for the precompiled header of the ${name} set.\n")
-    endif()
-    add_library(${name} OBJECT ${source})
-    tavo_target_defaults(${name})
-    foreach(t ${ARGN})
-        target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${t},INTERFACE_INCLUDE_DIRECTORIES>)
-    endforeach()
-    tavo_pch_own(${name} ${headers})
-endfunction()
-
-# tavo_pch_own(<target> <headers-var>): the target precompiles the set for
-# itself (the port: its backends' flags define macros the shared one lacks).
-function(tavo_pch_own target headers)
-    if(NOT TAVO_PCH)
-        return()
-    endif()
-    set(list)
-    foreach(h ${${headers}})
-        list(APPEND list "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
-    endforeach()
-    target_precompile_headers(${target} PRIVATE ${list})
-endfunction()
-
-# tavo_pch(<target> <owner>): the target's C++ sources use the owner's
-# precompiled header.
-function(tavo_pch target owner)
-    if(TAVO_PCH AND TARGET ${owner})
-        set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
-    endif()
-endfunction()
 
 # Under the sanitizers the test executables' own code is compiled without
 # optimisation and with line tables only: the test files are most of the
@@ -118,9 +63,6 @@ set(TAVO_TEST_COMPILE_OPTIONS ${TAVO_TEST_FLAGS})
 option(TAVO_TEST_UNITY "Compile the test files in batches" ON)
 function(tavo_test_compile target)
     target_compile_options(${target} PRIVATE ${TAVO_TEST_COMPILE_OPTIONS})
-    if(NOT target STREQUAL "tavo_pch_test" AND NOT "NO_PCH" IN_LIST ARGN)
-        tavo_pch(${target} tavo_pch_test)
-    endif()
     if(TAVO_TEST_UNITY)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
         # A fixture in a file's anonymous namespace is, seen from the batch,
@@ -129,23 +71,18 @@ function(tavo_test_compile target)
     endif()
 endfunction()
 
-# tavo_test(<name> DIRS <dir>... LIBS <lib>... [SPLIT] [NO_PCH]): one test
-# executable of a layer, registered in CTest: as one entry, or with SPLIT as
-# one entry per folder of DIRS so that CTest runs them side by side. NO_PCH:
-# without the tests' precompiled header (which includes the engine's).
+# tavo_test(<name> DIRS <dir>... LIBS <lib>... [SPLIT]): one test executable of
+# a layer, registered in CTest: as one entry, or with SPLIT as one entry per
+# folder of DIRS so that CTest runs them side by side.
 function(tavo_test name)
-    cmake_parse_arguments(T "SPLIT;NO_PCH" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SPLIT" "" "DIRS;LIBS" ${ARGN})
     tavo_sources(srcs ${T_DIRS})
     if(NOT srcs)
         return()
     endif()
     add_executable(${name} ${srcs})
     tavo_target_defaults(${name})
-    if(T_NO_PCH)
-        tavo_test_compile(${name} NO_PCH)
-    else()
-        tavo_test_compile(${name})
-    endif()
+    tavo_test_compile(${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Starting a sanitized process costs about a second, so each case in a
@@ -231,11 +168,6 @@ function(tavo_unit_library target)
     if(srcs)
         add_library(${target} STATIC ${srcs})
         tavo_target_defaults(${target})
-        if(L_UNIT STREQUAL "port")
-            tavo_pch_own(${target} TAVO_PCH_STD)
-        else()
-            tavo_pch(${target} tavo_pch_engine)
-        endif()
         target_include_directories(${target} PUBLIC ${L_INCLUDE_DIRS})
         target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
     else()
@@ -281,8 +213,7 @@ endfunction()
 
 # tavo_link_by_includes(<target> <file>...): links the target against the
 # library of the highest unit the files include (and so everything below
-# it); nothing when they include none of ours. For the developer tools; the
-# tool reuses the precompiled header of what it links.
+# it); nothing when they include none of ours. For the developer tools.
 function(tavo_link_by_includes target)
     set(top "")
     set(toprank 0)
@@ -302,8 +233,5 @@ function(tavo_link_by_includes target)
             message(FATAL_ERROR "${target} includes from ${top}, which has no library")
         endif()
         target_link_libraries(${target} PRIVATE ${lib})
-        tavo_pch(${target} tavo_pch_engine)
-    else()
-        tavo_pch(${target} tavo_pch_std)
     endif()
 endfunction()
