@@ -10,9 +10,8 @@ if(TAVO_SANITIZE)
     add_link_options(${TAVO_SAN_FLAGS})
 endif()
 
-# The linker: lld when it is installed (tools/install-deps installs it); it
-# links the large sanitized executables in a fraction of the default linker's
-# time.
+# The linker: lld when it is installed (tools/install-deps installs it), a
+# faster linker of the large sanitized executables than the default one.
 option(TAVO_LLD "Link with lld when it is installed" ON)
 if(TAVO_LLD)
     include(CheckLinkerFlag)
@@ -39,7 +38,6 @@ function(tavo_target_defaults target)
         $<$<COMPILE_LANGUAGE:CXX>:${TAVO_WARNINGS}>
         $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wno-unused-parameter>)
 endfunction()
-
 
 # Under the sanitizers the test executables' own code is compiled without
 # optimisation and with line tables only: the test files are most of the
