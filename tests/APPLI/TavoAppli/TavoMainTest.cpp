@@ -242,8 +242,9 @@ TEST_F(TavoMainTest, APlayersRunPrintsNoDeveloperOutput)
         const bool shown = verbose[0] == '1';
         EXPECT_EQ(output.find("MEMORY REPORT") != std::string::npos, shown) << output;
         EXPECT_EQ(output.find("MEMORY : OK") != std::string::npos, shown) << output;
-        if (!shown)
+        if (!shown) {
             EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
+        }
     }
 }
 
