@@ -10,6 +10,17 @@ if(TAVO_SANITIZE)
     add_link_options(${TAVO_SAN_FLAGS})
 endif()
 
+# The linker: lld when it is installed (tools/install-deps installs it), a
+# faster linker of the large sanitized executables than the default one.
+option(TAVO_LLD "Link with lld when it is installed" ON)
+if(TAVO_LLD)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld TAVO_HAVE_LLD)
+    if(TAVO_HAVE_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 # tavo_sources(<out-var> <dir>...): every .cpp/.c below the given folders.
 function(tavo_sources out)
     set(files)

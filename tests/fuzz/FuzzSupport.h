@@ -54,17 +54,25 @@ private:
     std::size_t m_Pos = 0;
 };
 
-// The folder of this process's scratch files, made on first use.
+// The folder of this process's scratch files, made on first use and removed
+// with everything in it when the process exits normally.
 inline const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("tavo_fuzz_" + std::to_string(::getpid()));
-        std::error_code ec;
-        std::filesystem::create_directories(p, ec);
-        return p;
-    }();
-    return folder;
+    struct Folder {
+        std::filesystem::path path;
+        Folder() : path(std::filesystem::temp_directory_path() / ("tavo_fuzz_" + std::to_string(::getpid())))
+        {
+            std::error_code ec;
+            std::filesystem::create_directories(path, ec);
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // The input written to a scratch file of the given relative name; the file is

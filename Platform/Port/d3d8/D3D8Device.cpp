@@ -222,14 +222,14 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     m_Context = SDL_GL_CreateContext(m_pWindow);
     if (!m_Context) {
-        OutputDebugStringA("Direct3D port: no OpenGL context on the window\n");
+        win32::OutputFailure("Direct3D port: no OpenGL context on the window\n");
         *result = D3DERR_NOTAVAILABLE;
         return false;
     }
     MakeCurrent();
     if (epoxy_gl_version() < 21 ||
         (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
-        OutputDebugStringA("Direct3D port: OpenGL 2.1 with framebuffer objects is needed\n");
+        win32::OutputFailure("Direct3D port: OpenGL 2.1 with framebuffer objects is needed\n");
         *result = D3DERR_NOTAVAILABLE;
         return false;
     }

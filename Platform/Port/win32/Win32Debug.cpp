@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -21,7 +22,38 @@ void win32::SetDebugOutputSink(DebugSink sink, void* user)
     g_SinkUser = user;
 }
 
+bool win32::DebugOutputShown()
+{
+    // Decided once: the environment does not change under a running program.
+    static const bool shown = [] {
+        const char* verbose = std::getenv("TAVO_VERBOSE");
+        if (verbose && *verbose)
+            return std::strcmp(verbose, "0") != 0;
+#ifdef NDEBUG
+        return IsDebuggerPresent() != FALSE;
+#else
+        return true;
+#endif
+    }();
+    return shown;
+}
+
 void OutputDebugStringA(LPCSTR text)
+{
+    if (!text)
+        return;
+    std::lock_guard<std::mutex> lock(g_SinkLock);
+    if (g_Sink) {
+        g_Sink(text, g_SinkUser);
+        return;
+    }
+    if (!win32::DebugOutputShown())
+        return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+void win32::OutputFailure(const char* text)
 {
     if (!text)
         return;

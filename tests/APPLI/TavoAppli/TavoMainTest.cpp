@@ -222,4 +222,30 @@ TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
     }
 }
 
+// A run as a player has it prints the program's own line and nothing of the
+// engine's developer output (its memory report at exit, its warnings); the
+// same run with the output asked for (a debug build's default, as this test
+// build's) shows the report.
+TEST_F(TavoMainTest, APlayersRunPrintsNoDeveloperOutput)
+{
+    for (const char* verbose : {"0", "1"}) {
+        SCOPED_TRACE(std::string("TAVO_VERBOSE=") + verbose);
+        Child child = Spawn(
+            Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", "2"}, {"TAVO_VERBOSE", verbose}}),
+            m_Folder);
+        ASSERT_GT(child.pid, 0);
+        std::string output;
+        const int status = Wait(child, &output);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        EXPECT_NE(output.find("Tavo Island: running"), std::string::npos) << output;
+        const bool shown = verbose[0] == '1';
+        EXPECT_EQ(output.find("MEMORY REPORT") != std::string::npos, shown) << output;
+        EXPECT_EQ(output.find("MEMORY : OK") != std::string::npos, shown) << output;
+        if (!shown) {
+            EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
+        }
+    }
+}
+
 } // namespace

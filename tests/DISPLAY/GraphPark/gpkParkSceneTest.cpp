@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "APPLI/Src/GameData/ErrorList.h"
@@ -165,9 +166,13 @@ TEST_F(gpkParkSceneTest, BanksLiveWithTheSceneAndHoldTheParkStatesAndMaterials)
     const kgTextureID b = g_pTextureBank->GetTexture("DATA/graphics/TEXTURES/landscape/DETAIL.tga");
     EXPECT_EQ(a.GetID(), b.GetID());
     EXPECT_EQ(g_pTextureBank->GetCount(), 1u);
-    kgMesh* mesh = g_pMeshBank->GetMesh("data/graphics/models/park/rock.flx", "data/graphics/models/park/");
-    EXPECT_NE(mesh, nullptr);
-    EXPECT_EQ(g_pMeshBank->GetMesh("data/graphics/models/park/ROCK.flx", "elsewhere/"), mesh);
+    // The model is loaded from a scratch copy: loading writes its cache
+    // beside it.
+    std::filesystem::copy_file("data/graphics/models/park/rock.flx", Scratch() / "rock.flx");
+    kgMesh* mesh = g_pMeshBank->GetMesh((Scratch() / "rock.flx").c_str(), "data/graphics/models/park/");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->GetBuffer().IsEmpty());
+    EXPECT_EQ(g_pMeshBank->GetMesh((Scratch() / "ROCK.flx").c_str(), "elsewhere/"), mesh);
     EXPECT_EQ(g_pMeshBank->GetMeshCount(), 1u);
 
     m_pScene->Shutdown();

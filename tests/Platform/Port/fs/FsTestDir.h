@@ -12,8 +12,8 @@ class FsTestDir {
 public:
     FsTestDir()
     {
-        char name[] = "/tmp/tavo_fs_XXXXXX";
-        const char* made = mkdtemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "tavo_fs_XXXXXX").string();
+        const char* made = mkdtemp(name.data());
         EXPECT_NE(made, nullptr);
         m_Root = made ? made : "";
     }

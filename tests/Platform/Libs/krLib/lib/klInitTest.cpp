@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,6 +23,14 @@
 namespace {
 
 std::string g_Failures;
+std::string g_Scratch; // the scenario's temporary folder, removed by Finish
+
+// A temporary folder for the scenario (the child process), named after it.
+const char* MakeScratch(const char* name)
+{
+    g_Scratch = (std::filesystem::temp_directory_path() / (std::string(name) + "XXXXXX")).string();
+    return mkdtemp(g_Scratch.data());
+}
 
 #define CHECK(cond)                                                                   \
     do {                                                                              \
@@ -31,6 +40,11 @@ std::string g_Failures;
 
 [[noreturn]] void Finish()
 {
+    // The scenario ends by _Exit, past every destructor: its folder goes here.
+    if (!g_Scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(g_Scratch, ec);
+    }
     std::fputs(g_Failures.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(g_Failures.empty() ? 0 : 1);
@@ -103,8 +117,8 @@ void StartFileScenario()
 
 void HelpScenario()
 {
-    char dir[] = "/tmp/klInitHelpXXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
+    const char* dir = MakeScratch("klInitHelp");
+    if (!dir || chdir(dir) != 0) {
         g_Failures = "no temporary directory";
         Finish();
     }
@@ -129,8 +143,8 @@ void HelpScenario()
 // failed start reports the engine's error number.
 void BeginScenario()
 {
-    char dir[] = "/tmp/klInitBeginXXXXXX";
-    if (!mkdtemp(dir)) {
+    const char* dir = MakeScratch("klInitBegin");
+    if (!dir) {
         g_Failures = "no temporary directory";
         Finish();
     }
