@@ -115,7 +115,7 @@ TEST_F(CampaignMissionPlayTest, ACampaignWorldFileBringsItsEntranceAndKeepsTheMi
     const std::int32_t gateX = SimPark()->GetEntrance()->m_MinX, gateY = SimPark()->GetEntrance()->m_MinY;
 
     // Back to the menu, and the first campaign from its pages.
-    m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();

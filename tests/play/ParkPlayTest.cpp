@@ -181,7 +181,7 @@ TEST_F(ParkPlayTest, ANamedSaveLoadsBackToTheSameBytes)
     EXPECT_EQ(SaveAs("slot002.sav", "First park"), saved);
 
     // From the menu's saved games, the same save opens a new park.
-    m_Driver.PressKey(port::DIK_ESCAPE);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();
@@ -325,8 +325,12 @@ static std::string MessageBoxText(ProgramDriver& driver)
     std::string text;
     for (int i = 0; zone && i < zone->GetLineCount(); ++i)
         if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
-            if (cell->GetText())
-                text += std::string(taUtf8(*cell->GetText())) + " ";
+            if (cell->GetText()) {
+                // A wrapped line may keep the space it was broken at.
+                if (!text.empty() && text.back() != ' ')
+                    text += ' ';
+                text += taUtf8(*cell->GetText());
+            }
     return text;
 }
 

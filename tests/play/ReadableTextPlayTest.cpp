@@ -33,8 +33,10 @@ protected:
     }
     void BackToNeutral()
     {
+        // A right click in the view leaves a tool, as a player does;
+        // Escape keeps the tool.
         for (int i = 0; i < 3 && ParkInterface()->GetStateManager()->GetCurrentID() != pvwSTATE_NEUTRAL; ++i) {
-            m_Driver.PressKey(port::DIK_ESCAPE);
+            m_Driver.RightClick(200, 300);
             m_Driver.Step(2);
         }
         ASSERT_EQ(ParkInterface()->GetStateManager()->GetCurrentID(), pvwSTATE_NEUTRAL);
@@ -89,6 +91,8 @@ void ReadableTextPlayTest::Walk(const char* language)
         if (std::string(tool.open) == "OPEN_PURCHASE")
             m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0);
         Check(tool.sub ? tool.sub : tool.open);
+        if (std::string(tool.open) == "OPEN_PURCHASE")
+            Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
         BackToNeutral();
     }
     for (const char* panel : {"OPEN_DINO_LIST_PANEL", "OPEN_SHOW_LIST_PANEL", "OPEN_PADDOCK_LIST_PANEL",

@@ -137,16 +137,6 @@ protected:
         m_Driver.Step(2);
         return pressed;
     }
-    // A right click in the 3-D view, as a player cancels.
-    void RightClick(int x, int y)
-    {
-        port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-        m_Driver.MoveMouse(x, y);
-        port::win32::InjectMouseButton(window, 3, true, x, y);
-        m_Driver.Step();
-        port::win32::InjectMouseButton(window, 3, false, x, y);
-        m_Driver.Step();
-    }
     // Back to the park's neutral state the way a player does: right clicks
     // in the view (a tool that is placing something stops placing at the
     // first), then, when the screen still holds, the interface's own reset
@@ -154,7 +144,7 @@ protected:
     void BackToNeutral(const char* from)
     {
         for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
-            RightClick(200, 300);
+            m_Driver.RightClick(200, 300);
         if (State() != pvwSTATE_NEUTRAL) {
             std::printf("tour: %s did not go back to the park (state %d)\n", from, State());
             Screen()->ResetToNeutral();

@@ -237,13 +237,25 @@ void ProgramDriver::MoveMouse(int x, int y)
     Step();
 }
 
+namespace {
+void ClickButton(ProgramDriver& driver, int button, int x, int y)
+{
+    driver.MoveMouse(x, y);
+    port::win32::InjectMouseButton(MainWindow(driver), button, true, x, y);
+    driver.Step();
+    port::win32::InjectMouseButton(MainWindow(driver), button, false, x, y);
+    driver.Step();
+}
+} // namespace
+
 void ProgramDriver::Click(int x, int y)
 {
-    MoveMouse(x, y);
-    port::win32::InjectMouseButton(MainWindow(*this), 1, true, x, y);
-    Step();
-    port::win32::InjectMouseButton(MainWindow(*this), 1, false, x, y);
-    Step();
+    ClickButton(*this, 1, x, y);
+}
+
+void ProgramDriver::RightClick(int x, int y)
+{
+    ClickButton(*this, 3, x, y);
 }
 
 bool ProgramDriver::ClickWidget(const char* name)

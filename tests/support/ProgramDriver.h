@@ -65,6 +65,8 @@ public:
     void MoveMouse(int x, int y);
     // Left button down and up at the point, with a frame between them.
     void Click(int x, int y);
+    // The same with the right button, as a player cancels a tool.
+    void RightClick(int x, int y);
     // Clicks the middle of a widget of the current interface; false when no
     // visible widget has the name.
     bool ClickWidget(const char* name);

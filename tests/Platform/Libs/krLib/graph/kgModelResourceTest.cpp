@@ -54,16 +54,19 @@ protected:
         EngineTest::SetUp();
         m_Source = Scratch() / "scene.flx";
         m_Cache = Scratch() / "scene.mesh";
+        m_Base = std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+                 std::chrono::hours(24 * 30);
         fs::copy_file("data/graphics/models/test/fullscene.flx", m_Source);
         SetDate(m_Source, 1000);
     }
 
     // Last-write times a whole number of seconds apart, so that the cache
-    // dates (kept to the second) tell them apart.
-    static void SetDate(const fs::path& path, int seconds)
+    // dates (kept to the second) tell them apart. They count from one base
+    // taken once, so that the same number gives the same date however long
+    // the test has run.
+    void SetDate(const fs::path& path, int seconds)
     {
-        const auto base = std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::now());
-        fs::last_write_time(path, base - std::chrono::hours(24 * 30) + std::chrono::seconds(seconds));
+        fs::last_write_time(path, m_Base + std::chrono::seconds(seconds));
     }
 
     bool LoadMeshes(kgImportMeshList& list, std::int32_t mode, const fs::path& source,
@@ -75,6 +78,7 @@ protected:
     }
 
     fs::path m_Source, m_Cache;
+    fs::file_time_type m_Base;
 };
 
 TEST_F(kgModelResourceTest, CacheIsWrittenDatedAndReused)
