@@ -38,6 +38,7 @@
 #include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetListBoxLine.h"
 #include "support/ParkPlay.h"
+#include "support/TextOnScreen.h"
 
 namespace {
 
@@ -316,22 +317,6 @@ TEST_F(ParkPlayTest, ACampaignIsPlayedThroughToItsEndingVideo)
     ASSERT_EQ(progress.size(), 4u);
     EXPECT_EQ(progress[0], 2);
     EXPECT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << "the campaign's ending video plays";
-}
-
-// The words of the message box on screen, its wrapped lines joined again.
-static std::string MessageBoxText(ProgramDriver& driver)
-{
-    auto* zone = static_cast<koWidgetListBox*>(driver.FindWidget("WARNING_TEXT_ZONE"));
-    std::string text;
-    for (int i = 0; zone && i < zone->GetLineCount(); ++i)
-        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
-            if (cell->GetText()) {
-                // A wrapped line may keep the space it was broken at.
-                if (!text.empty() && text.back() != ' ')
-                    text += ' ';
-                text += taUtf8(*cell->GetText());
-            }
-    return text;
 }
 
 // A campaign's end whose progress cannot be written (a full disk): the

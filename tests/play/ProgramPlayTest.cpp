@@ -25,6 +25,7 @@
 #include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetListBoxLine.h"
 #include "support/ProgramDriver.h"
+#include "support/TextOnScreen.h"
 
 namespace {
 
@@ -290,16 +291,8 @@ TEST_F(ProgramPlayTest, ARefusedSaveIsExplainedInAMessageBoxOverTheMenu)
     koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsVisible());
-    auto* zone = static_cast<koWidgetListBox*>(m_Driver.FindWidget("WARNING_TEXT_ZONE"));
-    ASSERT_NE(zone, nullptr);
-    // The wrapped lines joined again, one blank between words.
-    std::string text;
-    for (int i = 0; i < zone->GetLineCount(); ++i)
-        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
-            if (cell->GetText())
-                for (char c : std::string(WideToNarrow(*cell->GetText()).GetText()) + " ")
-                    if (c != ' ' || (!text.empty() && text.back() != ' '))
-                        text += c;
+    ASSERT_NE(m_Driver.FindWidget("WARNING_TEXT_ZONE"), nullptr);
+    const std::string text = MessageBoxText(m_Driver);
     // In the game's language (the settings say French).
     EXPECT_NE(text.find("version plus r"), std::string::npos) << text;
     EXPECT_NE(text.find("slot001.sav"), std::string::npos) << text;
@@ -396,13 +389,8 @@ TEST_F(ProgramPlayTest, AnUnreadableProgressFileIsToldAndKept)
     koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsVisible());
-    auto* zone = static_cast<koWidgetListBox*>(m_Driver.FindWidget("WARNING_TEXT_ZONE"));
-    ASSERT_NE(zone, nullptr);
-    std::string text;
-    for (int i = 0; i < zone->GetLineCount(); ++i)
-        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
-            if (cell->GetText())
-                text += taUtf8(*cell->GetText()) + " ";
+    ASSERT_NE(m_Driver.FindWidget("WARNING_TEXT_ZONE"), nullptr);
+    const std::string text = MessageBoxText(m_Driver);
     EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
     EXPECT_NE(text.find("progression"), std::string::npos) << text;
     ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));

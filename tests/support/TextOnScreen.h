@@ -13,7 +13,10 @@
 #include "graph/kgFontCtrl.h"
 #include "graph/kgFontDx8.h"
 #include "core/krTree.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetListBoxLine.h"
 #include "overlay_widget/koWidgetManager.h"
 #include "support/FramePixels.h"
 #include "support/ProgramDriver.h"
@@ -26,6 +29,21 @@ inline void UseLanguage(ProgramDriver& driver, const char* language)
     ASSERT_NE(at, std::string::npos);
     settings.replace(at, settings.find('\n', at) - at, std::string("Language=") + language);
     driver.WriteFile("data/config/tavo.ini", settings);
+}
+
+// The words of the message box ("WARNING_PANEL") of the current interface,
+// its wrapped lines joined again with one blank between words.
+inline std::string MessageBoxText(ProgramDriver& driver)
+{
+    auto* zone = static_cast<koWidgetListBox*>(driver.FindWidget("WARNING_TEXT_ZONE"));
+    std::string text;
+    for (int i = 0; zone && i < zone->GetLineCount(); ++i)
+        if (koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr)
+            if (cell->GetText())
+                for (char c : taUtf8(*cell->GetText()) + " ")
+                    if (c != ' ' || (!text.empty() && text.back() != ' '))
+                        text += c;
+    return text;
 }
 
 inline std::vector<std::uint32_t> FrameOf(const ProgramDriver& driver)
