@@ -38,7 +38,9 @@ bool win32::DebugOutputShown()
     return shown;
 }
 
-void OutputDebugStringA(LPCSTR text)
+namespace {
+// To the sink when one is set, else to standard error when shown.
+void Output(const char* text, bool shown)
 {
     if (!text)
         return;
@@ -47,23 +49,21 @@ void OutputDebugStringA(LPCSTR text)
         g_Sink(text, g_SinkUser);
         return;
     }
-    if (!win32::DebugOutputShown())
+    if (!shown)
         return;
     std::fputs(text, stderr);
     std::fflush(stderr);
 }
+} // namespace
+
+void OutputDebugStringA(LPCSTR text)
+{
+    Output(text, win32::DebugOutputShown());
+}
 
 void win32::OutputFailure(const char* text)
 {
-    if (!text)
-        return;
-    std::lock_guard<std::mutex> lock(g_SinkLock);
-    if (g_Sink) {
-        g_Sink(text, g_SinkUser);
-        return;
-    }
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    Output(text, true);
 }
 
 BOOL IsDebuggerPresent()
