@@ -114,16 +114,9 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     m_bProgressUnreadable = false;
     const krString path = Concat(progressFolder, kProgressFileName);
     MakeFolder(progressFolder);
-    // A first start makes the file with the first campaign open.
-    auto makeFirst = [&] {
-        std::uint8_t bytes[4];
-        StoreInt32(bytes, m_Progress);
-        if (!port::fs::WriteWhole(path.GetText(), bytes, sizeof bytes)) {
-            const int error = errno;
-            krREPORT(krERR_WARNING, "could not write the campaign progress file %s: %s", path.GetText(),
-                     std::strerror(error));
-        }
-    };
+    // A first start makes the file with the first campaign open (a failure
+    // is reported by the save; the run goes on with that campaign).
+    auto makeFirst = [&] { SaveProgress(progressFolder); };
     // A file that is there but cannot be read holds the player's progress
     // all the same: it is opened for reading only, and never written over
     // (SaveProgress refuses) while this run could not read it.
