@@ -15,6 +15,7 @@
 #include "AI/Src/ShowBehavior/asSimuAttraction.h"
 #include "AI/Src/ShowBehavior/asSimuElement.h"
 #include "APPLI/Src/GameData/pwdActionSet.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -81,7 +82,13 @@ void apBehaviorManager::Init(const pwdDesignDataBase* design, const apVisitorWei
     if (!m_pActions)
         m_pActions = krNEW(krMEM_SLOT_DEFAULT, apActionDesignTable);
     m_pDesign = design;
-    m_Weights = weights ? *weights : apVisitorWeights{};
+    // The weights given, else those of the design's general parameters.
+    if (weights)
+        m_Weights = *weights;
+    else if (design)
+        m_Weights = design->m_General.m_VisitorChoice;
+    else
+        m_Weights = apVisitorWeights{};
     g_pVisitorWeights = &m_Weights;
 }
 

@@ -62,7 +62,8 @@ public:
     // Creates the road path finder over the park's road network, converts
     // the design's action sets for the attraction behaviours and publishes
     // the event queue and the visitor choice weights. The design may be null
-    // (no actions); the weights default to apVisitorWeights' defaults.
+    // (no actions). Without weights given, the design's general parameters
+    // give them (their defaults without a design).
     void Init(const pwdDesignDataBase* design, const apVisitorWeights* weights = nullptr);
     // Removes every behaviour (the world manager normally did already) and
     // withdraws what Init published.

@@ -178,7 +178,7 @@ bool apVisitorBehavior::PassesShowTiming(const spBuilding* building)
     if (length == -1 || m_Speed <= 0.0f)
         return false;
     const float t = static_cast<float>(length) / m_Speed;
-    return m_pClock->ScaleTime(kShowHorizon) > t && t >= a - 0.5f * m_pClock->ScaleTime(Weights().m_ShowWindow) &&
+    return m_pClock->ScaleTime(kShowHorizon) > t && t >= a - 0.5f * m_pClock->ScaleTime(Weights().m_ShowCallWindow) &&
            t <= a;
 }
 
@@ -195,17 +195,17 @@ float apVisitorBehavior::Score(const spBuilding* building)
     const float m = static_cast<float>(99 - m_pVisitor->m_Needs[saVISITOR_FUN]);
     const float n1 = static_cast<float>(99 - m_pVisitor->m_Needs[saVISITOR_REST]);
     const float n2 = static_cast<float>(99 - m_pVisitor->m_Needs[saVISITOR_FOOD]);
-    const std::int32_t range = static_cast<std::int32_t>(w.m_W[6] - w.m_W[5]);
+    const std::int32_t range = static_cast<std::int32_t>(w.m_Weights[6] - w.m_Weights[5]);
     // The weights should keep the random span at 1 or more; a smaller one
     // draws nothing rather than dividing by zero.
     const float random = range >= 1 ? static_cast<float>(port::rand() % range) : 0.0f;
     std::int32_t dx = 0, dy = 0;
     OffsetTo(building, dx, dy);
     const float price = building->GetRecord() ? static_cast<float>(building->GetRecord()->m_AdmissionPrice) : 0.0f;
-    return m * m * Interest(appeal, m_pVisitor->m_ProfileIndex) / Divider(appeal) * w.m_W[0] +
-           n1 * n1 * static_cast<float>(appeal.m_RestValue) * w.m_W[1] +
-           n2 * n2 * static_cast<float>(appeal.m_FoodValue) * w.m_W[2] + w.m_W[5] + random -
-           static_cast<float>(std::abs(dx) + std::abs(dy)) * w.m_W[4] - price * w.m_W[3];
+    return m * m * Interest(appeal, m_pVisitor->m_ProfileIndex) / Divider(appeal) * w.m_Weights[0] +
+           n1 * n1 * static_cast<float>(appeal.m_RestValue) * w.m_Weights[1] +
+           n2 * n2 * static_cast<float>(appeal.m_FoodValue) * w.m_Weights[2] + w.m_Weights[5] + random -
+           static_cast<float>(std::abs(dx) + std::abs(dy)) * w.m_Weights[4] - price * w.m_Weights[3];
 }
 
 void apVisitorBehavior::ChooseTarget()

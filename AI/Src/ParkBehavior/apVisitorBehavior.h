@@ -8,7 +8,7 @@
 
 class saVisitor;
 class spParkClock;
-struct apVisitorWeights;
+#include "AI/Src/ParkBehavior/apVisitorWeights.h"
 
 class apVisitorBehavior : public apHumanBehavior {
 public:

@@ -1,14 +1,12 @@
 // The weights of a visitor's choice of the next building, and the show-call
-// window that tells how early a visitor may arrive at a show.
+// window that tells how early a visitor may set out for a show: the record
+// of the design's general parameters.
 #pragma once
 #include <cstdint>
 
-struct apVisitorWeights {
-    // Mood, need 1, need 2, price, distance, random base, random top.
-    float m_W[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1000.0f};
-    // Park seconds before a show's start during which visitors come.
-    float m_ShowWindow = 3600.0f;
-};
+#include "APPLI/Src/GameData/pwdGeneralParams.h"
+
+using apVisitorWeights = pwdVisitorChoice;
 
 // The weights of the running park, published by the behaviour manager's
 // Init (null before and after).

@@ -14,9 +14,25 @@ struct pwdShowTiming {
     float m_InterestFading = 0.0f; // fading rate of an attraction's interest
 };
 
+// How visitors weigh the buildings they might visit next, and how early
+// they set out for a show. A file written before these fields existed ends
+// before them; the defaults then stand.
+struct pwdVisitorChoice {
+    // Mood, need 1, need 2, price, distance, random base, random top.
+    float m_Weights[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1000.0f};
+    // Park seconds before a show's start within which visitors set out.
+    float m_ShowCallWindow = 3600.0f;
+
+    // Whether the values can be used: all finite, a random span (top - base)
+    // of at least 1 and a window not below 0.
+    bool IsUsable() const;
+};
+
 struct pwdGeneralParams {
     // Reads the fields in file order; a short read keeps the rest as it was.
-    // True when every field came.
+    // True when every field came. The visitor choice block is optional at
+    // the end; a block that cannot be used is reported and the defaults
+    // are kept.
     bool Read(krBinaryReader& reader);
 
     pwdShowTiming m_ShowTiming; // general values 1 to 4
@@ -29,4 +45,5 @@ struct pwdGeneralParams {
     std::int32_t m_Value9 = 0;
     float m_Table[16] = {}; // 4 x 4, row by row: the general-parameter block
     std::int32_t m_FurtherValues[4] = {};
+    pwdVisitorChoice m_VisitorChoice;
 };

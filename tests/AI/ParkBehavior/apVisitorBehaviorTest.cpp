@@ -151,13 +151,13 @@ TEST_F(apVisitorBehaviorTest, AVisitorFollowsItsRouteToTheDoorAtItsDesignSpeed)
 
 TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
 {
-    m_Weights.m_W[0] = 2.0f;
-    m_Weights.m_W[1] = 3.0f;
-    m_Weights.m_W[2] = 4.0f;
-    m_Weights.m_W[3] = 5.0f;
-    m_Weights.m_W[4] = 6.0f;
-    m_Weights.m_W[5] = 10.0f;
-    m_Weights.m_W[6] = 11.0f; // a random span of 1: no random part
+    m_Weights.m_Weights[0] = 2.0f;
+    m_Weights.m_Weights[1] = 3.0f;
+    m_Weights.m_Weights[2] = 4.0f;
+    m_Weights.m_Weights[3] = 5.0f;
+    m_Weights.m_Weights[4] = 6.0f;
+    m_Weights.m_Weights[5] = 10.0f;
+    m_Weights.m_Weights[6] = 11.0f; // a random span of 1: no random part
     m_Manager->Init(m_pDesign.get(), &m_Weights);
     saVisitor& v = Sim();
     v.m_Needs[saVISITOR_FUN] = 59;
@@ -178,6 +178,35 @@ TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
     EXPECT_FLOAT_EQ(m_pVisitor->Score(m_pShop), expected);
 }
 
+// The park's behaviour manager takes the visitor choice weights and the
+// show-call window from the design's general parameters; the shipped data
+// holds the values the game has always used.
+TEST_F(apVisitorBehaviorTest, TheChoiceWeightsComeFromTheDesignsGeneralParameters)
+{
+    const pwdVisitorChoice shipped = m_pDesign->m_General.m_VisitorChoice;
+    const float today[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1000.0f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(shipped.m_Weights[i], today[i]) << i;
+    EXPECT_EQ(shipped.m_ShowCallWindow, 3600.0f);
+
+    pwdVisitorChoice& design = m_pDesign->m_General.m_VisitorChoice;
+    const float weights[7] = {2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 10.0f, 11.0f};
+    std::copy(weights, weights + 7, design.m_Weights);
+    design.m_ShowCallWindow = 1234.0f;
+    m_Manager->Init(m_pDesign.get());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(m_Manager->GetWeights().m_Weights[i], weights[i]) << i;
+    EXPECT_EQ(m_Manager->GetWeights().m_ShowCallWindow, 1234.0f);
+    // The visitors score with them: a random span of 1 leaves the base, 10.
+    saVisitor& v = Sim();
+    v.m_Needs[saVISITOR_FUN] = v.m_Needs[saVISITOR_REST] = v.m_Needs[saVISITOR_FOOD] = 99;
+    const float distance =
+        static_cast<float>(std::abs(m_pShop->m_MinX - v.m_CellX) + std::abs(m_pShop->m_MinY - v.m_CellY));
+    const float price = static_cast<float>(m_pShop->GetRecord()->m_AdmissionPrice);
+    EXPECT_FLOAT_EQ(m_pVisitor->Score(m_pShop), 10.0f - distance * 6.0f - price * 5.0f);
+    design = shipped;
+}
+
 // Which building a visitor that is not leaving heads for: only one whose
 // attraction radius reaches it, measured from the building's own cell (a
 // radius of 0 reaches that cell alone), and only among the park's service
@@ -187,10 +216,10 @@ TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
 TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
 {
     m_Weights = apVisitorWeights{};
-    for (float& w : m_Weights.m_W)
+    for (float& w : m_Weights.m_Weights)
         w = 0.0f;
-    m_Weights.m_W[5] = 100.0f;
-    m_Weights.m_W[6] = 101.0f;
+    m_Weights.m_Weights[5] = 100.0f;
+    m_Weights.m_Weights[6] = 101.0f;
     m_Manager->Init(m_pDesign.get(), &m_Weights);
     std::deque<pwdBuildingData> records;
     const auto setRadius = [&](spBuilding* b, std::int32_t radius) {

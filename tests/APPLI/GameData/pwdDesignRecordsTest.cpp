@@ -2,6 +2,9 @@
 // names, nested lists and what a short or damaged file leaves.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "APPLI/Src/GameData/pwdActionRecord.h"
 #include "APPLI/Src/GameData/pwdAnimalRecord.h"
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
@@ -340,6 +343,52 @@ TEST_F(RecordTest, GeneralParametersReadInFileOrder)
     EXPECT_EQ(general.m_Value9, 9);
     EXPECT_FLOAT_EQ(general.m_Table[15], 15.0f);
     EXPECT_EQ(general.m_FurtherValues[3], 4);
+}
+
+// The visitor choice block at the end of the general parameters: a file
+// that ends before it keeps the defaults without a word; weights that would
+// leave no random span, or are not numbers, are reported and the defaults
+// kept; a block cut short is reported.
+TEST_F(RecordTest, GeneralParametersEndWithTheVisitorChoiceBlock)
+{
+    pwdBytes head;
+    head.F32(120).F32(1800).F32(10).F32(0.02f).Str("Tavo").Names("crowd", 4).I32(6).I32(5).F32(60).I32(8).I32(9);
+    for (int i = 0; i < 16; ++i)
+        head.F32(static_cast<float>(i));
+    head.Seq(1, 4);
+    const pwdVisitorChoice defaults;
+    struct Case {
+        const char* what;
+        std::vector<float> block; // empty: the file ends before it
+        std::size_t cut;          // bytes of the block left out
+        bool read, reported, taken;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"an older file", {}, 0, true, false, false},
+        {"a usable block", {2, 3, 4, 5, 6, 10, 11, 900}, 0, true, false, true},
+        {"a random span below 1", {2, 3, 4, 5, 6, 10, 10.5f, 900}, 0, true, true, false},
+        {"a weight that is no number", {nan, 3, 4, 5, 6, 10, 20, 900}, 0, true, true, false},
+        {"a negative window", {2, 3, 4, 5, 6, 10, 20, -1}, 0, true, true, false},
+        {"a block cut short", {2, 3, 4, 5, 6, 10, 11, 900}, 6, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pwdBytes b = head;
+        for (float f : c.block)
+            b.F32(f);
+        const std::string bytes = b.Cut(b.Size() - c.cut);
+        DebugCapture capture;
+        pwdGeneralParams general;
+        krBinaryReader reader(bytes.data(), bytes.size(), "general.bgd");
+        EXPECT_EQ(general.Read(reader), c.read);
+        EXPECT_EQ(general.m_FurtherValues[3], 4);
+        EXPECT_EQ(capture.Text().find("general.bgd") != std::string::npos, c.reported) << capture.Text();
+        const pwdVisitorChoice& got = general.m_VisitorChoice;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(got.m_Weights[i], c.taken ? c.block[static_cast<std::size_t>(i)] : defaults.m_Weights[i]) << i;
+        EXPECT_EQ(got.m_ShowCallWindow, c.taken ? c.block[7] : defaults.m_ShowCallWindow);
+    }
 }
 
 TEST_F(RecordTest, StringsEndAtTheirFirstZeroAndShortStringsKeepTheOldText)
