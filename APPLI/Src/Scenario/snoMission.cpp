@@ -188,16 +188,16 @@ void snoMission::SetUpPark(krINI& ini)
         }
         const std::int32_t weight = krTextToInt(words[1].GetText());
         const std::int32_t maximum = krTextToInt(words[2].GetText());
-        // A profile already in play (from an earlier mission) takes the new
-        // weights instead of a second entry, which would split its visitors.
-        spVisitorProfileTable* table = simu->GetProfiles();
-        const int existing = table ? table->Find(record) : -1;
-        if (existing >= 0) {
-            table->m_BaseWeights[existing] = weight;
-            table->m_Maximums[existing] = maximum;
-        } else {
-            simu->AddVisitorProfile(record, weight, maximum);
+        // Every profile named is added, a second one of a kind too. The park
+        // keeps its visitors' averages for a fixed number of profiles: past
+        // that the profile is reported and left out, and those in play stay.
+        const spVisitorProfileTable* table = simu->GetProfiles();
+        if (table && table->GetCount() >= spAVERAGE_PROFILES) {
+            krREPORT(krERR_WARNING, "Mission: no room for visitor profile \"%s\", the park has %d already",
+                     words[0].GetText(), table->GetCount());
+            continue;
         }
+        simu->AddVisitorProfile(record, weight, maximum);
     }
 
     // Designs: nothing available but what the lists name.
@@ -227,14 +227,10 @@ void snoMission::SetUpPark(krINI& ini)
 
     ReadStoreLines(ini);
 
-    // The laboratory's levels come before the eggs, so that the fridge has
-    // its mission size when they are stored and none is lost by a resize.
+    // The eggs go into the fridge as it is; the laboratory's levels then
+    // size it for the mission, and an egg in a slot past the new size is
+    // lost (the fridge reports each one).
     spLaboratory* laboratory = simu->GetLaboratory();
-    if (laboratory)
-        laboratory->Configure(ini.GetInt("LABORATORY", "Reproduction", 0), ini.GetInt("LABORATORY", "Modification", 0),
-                              ini.GetInt("LABORATORY", "Cloning", 0), ini.GetInt("LABORATORY", "Mutation", 0),
-                              ini.GetInt("LABORATORY", "Fridge", 0));
-
     for (int i = 0; i < kListKeys && laboratory; ++i) {
         KeyName(key, "Eggs", i);
         ini.Get("FRIDGE", key.GetText(), "");
@@ -254,6 +250,10 @@ void snoMission::SetUpPark(krINI& ini)
                 krREPORT(krERR_WARNING, "Mission: the fridge is full, egg \"%s\" is not stored", words[0].GetText());
         }
     }
+    if (laboratory)
+        laboratory->Configure(ini.GetInt("LABORATORY", "Reproduction", 0), ini.GetInt("LABORATORY", "Modification", 0),
+                              ini.GetInt("LABORATORY", "Cloning", 0), ini.GetInt("LABORATORY", "Mutation", 0),
+                              ini.GetInt("LABORATORY", "Fridge", 0));
 }
 
 void snoMission::ReadStoreLines(krINI& ini)

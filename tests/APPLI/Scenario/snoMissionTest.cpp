@@ -1,15 +1,22 @@
 // Missions: reading the mission document, setting a real park up for it and
-// the periodic check with its outcomes.
+// the periodic check with its outcomes; and the visitor profiles of the
+// committed missions.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spFridge.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
 
 namespace {
 
@@ -147,8 +154,8 @@ TEST_F(snoMissionTest, LoadWithSetUpConfiguresThePark)
     EXPECT_STREQ(store.GetEntry(1)->m_DescriptionKey.GetText(), "&Rex_description");
     EXPECT_EQ(snotest::Narrow(store.GetEntry(2)->m_DisplayName), "Spiky");
 
-    // Fridge level 1 gives four slots; the laboratory is set before the
-    // eggs go in, so the four that fit are kept and the fifth is reported.
+    // The five eggs go into the new park's fridge of eight slots; fridge
+    // level 1 then cuts it to four, and the fifth egg is lost with a report.
     spLaboratory& lab = *m_pSim->GetLaboratory();
     EXPECT_EQ(lab.GetLevel(0), 1);
     EXPECT_EQ(lab.GetLevel(1), 2);
@@ -172,14 +179,92 @@ TEST_F(snoMissionTest, TheDifficultyPicksItsOwnKeys)
     ASSERT_EQ(m_pSim->GetProfiles()->GetCount(), 1);
     EXPECT_EQ(m_pSim->GetProfiles()->m_Records[0], Design().m_VisitorTypes[2].GetKey());
 
-    // Hard has its budget but no factor: the factor's default. A second
-    // mission adds its budget to what is left, and a profile already in play
-    // takes its new weights instead of a second entry.
+    // Hard has its budget but no factor: the factor's default, and no
+    // profiles of its own. A second mission adds its budget to what is left.
     snoMission hard(&m_Park, 2);
     hard.Load(folder.c_str(), "full", true);
     EXPECT_EQ(Finance().m_Balance, 400);
     EXPECT_FLOAT_EQ(Finance().m_SellBackFactor, 1.0f);
     EXPECT_EQ(m_pSim->GetProfiles()->GetCount(), 1);
+}
+
+// Every profile a mission names is added to those in play, a second one of
+// a kind and one an earlier mission named too. The park keeps averages for
+// six profiles: a profile past them is reported and left out, and the six
+// in play keep their weights.
+TEST_F(snoMissionTest, EveryProfileNamedIsAddedUntilTheParkHasSix)
+{
+    const std::string first = WriteMission("first", "[PROFILES]\nVisProfiles = parent 20 50 parent 5 10 surfer 15 30\n");
+    const std::string second =
+        WriteMission("second", "[PROFILES]\nVisProfiles = parent 7 70 enfant 20 50 riche 10 10 retraite 1 1\n");
+    snoMission mission(&m_Park, 0);
+    mission.Load(first.c_str(), "first", true);
+    EXPECT_TRUE(Warnings().empty());
+    const spVisitorProfileTable& table = *m_pSim->GetProfiles();
+    ASSERT_EQ(table.GetCount(), 3);
+    EXPECT_EQ(table.m_Records[0], Design().m_VisitorTypes[2].GetKey());
+    EXPECT_EQ(table.m_Records[1], Design().m_VisitorTypes[2].GetKey());
+    EXPECT_EQ(table.m_BaseWeights[1], 5);
+    EXPECT_EQ(table.m_Maximums[1], 10);
+
+    mission.Clear();
+    mission.Load(second.c_str(), "second", true);
+    ASSERT_EQ(table.GetCount(), spAVERAGE_PROFILES);
+    const std::int32_t weights[] = {20, 5, 15, 7, 20, 10};
+    const std::int32_t maximums[] = {50, 10, 30, 70, 50, 10};
+    for (int i = 0; i < spAVERAGE_PROFILES; ++i) {
+        EXPECT_EQ(table.m_BaseWeights[static_cast<std::size_t>(i)], weights[i]) << i;
+        EXPECT_EQ(table.m_Maximums[static_cast<std::size_t>(i)], maximums[i]) << i;
+    }
+    EXPECT_EQ(Warnings().size(), 1u);
+    EXPECT_TRUE(Warned("retraite"));
+}
+
+// The mission's eggs go into the fridge as it was before the mission; the
+// laboratory's fridge level then sizes it, and an egg in a slot at or past
+// the new size is lost. The mission stores five eggs and asks for four slots.
+TEST_F(snoMissionTest, TheEggsGoIntoTheFridgeBeforeTheLaboratorySizesIt)
+{
+    struct Case {
+        const char* what;
+        std::int32_t slotsBefore;
+        const char* kept;  // the player's egg in slot 0, or none
+        const char* slots[4]; // the names after the set-up (null: free)
+        const char* lost[3];
+    };
+    const Case cases[] = {
+        {"a new park's fridge of eight", 8, nullptr, {"First", "Second", "Third", "Fourth"}, {"Fifth"}},
+        {"a fridge of two from an earlier mission", 2, nullptr, {"First", "Second"}, {"Third", "Fourth", "Fifth"}},
+        {"a player's egg already in", 8, "Mine", {"Mine", "First", "Second", "Third"}, {"Fourth", "Fifth"}},
+    };
+    const std::string folder = WriteMission("full", kFullMission);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spFridge& fridge = m_pSim->GetLaboratory()->GetFridge();
+        fridge.Resize(0);
+        fridge.Resize(c.slotsBefore);
+        if (c.kept)
+            fridge.StoreEgg(saGenotype(), c.kept);
+        Warnings().clear();
+        snoMission mission(&m_Park, 0);
+        mission.Load(folder.c_str(), "full", true);
+        ASSERT_EQ(fridge.GetSlotCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(fridge.GetSlot(i)->m_Free, c.slots[i] ? 0 : 1);
+            if (c.slots[i]) {
+                EXPECT_STREQ(fridge.GetSlot(i)->m_Name.GetText(), c.slots[i]);
+            }
+        }
+        std::size_t lost = 0;
+        for (const char* name : c.lost) {
+            if (!name)
+                continue;
+            EXPECT_TRUE(Warned(name)) << name;
+            ++lost;
+        }
+        EXPECT_EQ(Warnings().size(), lost);
+    }
 }
 
 TEST_F(snoMissionTest, WithoutSetUpOnlyBriefingObjectivesAndInterfaceAreRead)
@@ -357,6 +442,111 @@ TEST_F(snoMissionTest, TheGamesStoreNamesReachABoughtDinosaurWhole)
                 << file.path() << ": " << snotest::Narrow(m_pSim->GetStore()->GetEntry(i)->m_DisplayName);
     }
     EXPECT_GE(entries, 8);
+}
+
+// The visitor profiles the committed missions put in play: each campaign
+// names a profile once and stays within the six the park keeps averages
+// for, and for every profile of every mission and difficulty the park's
+// rating (its visitors' average fun) brings the visitors: the better rated,
+// the more arrive, from the first visitor on.
+constexpr const char* kCommittedScenario = "data/design/scenario/";
+
+class snoProfileDataTest : public ScenarioTest {
+protected:
+    void NewPark()
+    {
+        m_pWorld.reset();
+        Start();
+        m_Park.m_pSimu = m_pSim.get();
+        m_pWorld = std::make_unique<pwdWorldManager>(m_pSim.get(), nullptr, nullptr, nullptr, nullptr);
+        m_pWorld->Init(g_DesignPaths);
+        m_Park.m_pWorld = m_pWorld.get();
+    }
+    void LoadMission(const std::string& folder, const std::string& name, int difficulty)
+    {
+        Warnings().clear();
+        snoMission mission(&m_Park, difficulty);
+        mission.Load(folder.c_str(), name.c_str(), true);
+        EXPECT_TRUE(Warnings().empty()) << folder << name << ": " << Warnings().front();
+    }
+    // The park after the missions: an entrance on a road and a restaurant
+    // (room for 61 visitors), and no visitor.
+    void OpenThePark()
+    {
+        AddRoad(470, 496, 560, 496);
+        AddRoad(470, 503, 560, 503);
+        AddBuilding(500, 503, 0, "Entrance");
+        AddBuilding(480, 507, 0, "Restaurant");
+        ASSERT_TRUE(Park().GetEntrance()->m_RoadConnected);
+    }
+    // Arrivals of the profile queued over the attempts, with one visitor of
+    // the profile in the park rated at the fun given (none for a fun < 0).
+    int Arrivals(std::int32_t profile, std::int32_t fun, int attempts)
+    {
+        while (!Park().m_Visitors.empty())
+            m_pSim->RemoveVisitor(Park().m_Visitors.back());
+        if (fun >= 0)
+            AddVisitor(profile)->m_Needs[saVISITOR_FUN] = fun;
+        port::srand(11);
+        int arrivals = 0;
+        for (int i = 0; i < attempts; ++i) {
+            Park().m_Arrivals.clear();
+            Park().GenerateArrivals(5.01f);
+            for (std::int32_t p : Park().m_Arrivals)
+                arrivals += p == profile;
+        }
+        Park().m_Arrivals.clear();
+        return arrivals;
+    }
+    // Every profile in play: an empty park gets its first visitor, and
+    // arrivals rise with the rating from a disappointed 20 through the 39
+    // new visitors bring to a delighted 95.
+    void CheckArrivalsRiseWithTheRating(const std::string& where)
+    {
+        const spVisitorProfileTable& table = *m_pSim->GetProfiles();
+        for (int profile = 0; profile < table.GetCount(); ++profile) {
+            SCOPED_TRACE(where + " profile " + std::to_string(profile));
+            EXPECT_GT(Arrivals(profile, -1, 1000), 0) << "no first visitor";
+            int last = -1;
+            for (std::int32_t fun : {20, 39, 70, 95}) {
+                const int arrivals = Arrivals(profile, fun, 3000);
+                EXPECT_GT(arrivals, last) << "rated " << fun;
+                last = arrivals;
+            }
+        }
+    }
+};
+
+TEST_F(snoProfileDataTest, EachCampaignNamesAProfileOnceAndArrivalsFollowTheRating)
+{
+    snoCampaignDataBase campaigns;
+    campaigns.Load(kCommittedScenario, (Scratch().string() + "/").c_str());
+    ASSERT_GT(campaigns.GetCampaignCount(), 0);
+    for (int c = 0; c < campaigns.GetCampaignCount(); ++c) {
+        const snoCampaign& campaign = *campaigns.GetCampaign(c);
+        NewPark();
+        for (const krString& name : campaign.GetMissionList()) {
+            LoadMission(campaign.GetFolder().GetText(), name.GetText(), 0);
+            const spVisitorProfileTable& table = *m_pSim->GetProfiles();
+            const std::set<const pwdVisitorData*> kinds(table.m_Records.begin(), table.m_Records.end());
+            EXPECT_EQ(kinds.size(), static_cast<std::size_t>(table.GetCount()))
+                << campaign.GetFolder().GetText() << name.GetText() << " names a profile in play again";
+            EXPECT_LE(table.GetCount(), spAVERAGE_PROFILES);
+        }
+        OpenThePark();
+        CheckArrivalsRiseWithTheRating(campaign.GetFolder().GetText());
+    }
+}
+
+TEST_F(snoProfileDataTest, TheFreeGamesArrivalsFollowTheRatingAtEveryDifficulty)
+{
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        NewPark();
+        LoadMission(kCommittedScenario, "FreeGame", difficulty);
+        ASSERT_GT(m_pSim->GetProfiles()->GetCount(), 0);
+        OpenThePark();
+        CheckArrivalsRiseWithTheRating("free game, difficulty " + std::to_string(difficulty));
+    }
 }
 
 } // namespace
