@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
 
 #include "tests/AI/ParkBehavior/apBehaviorTestSupport.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
@@ -177,6 +180,43 @@ TEST_F(apEmployeeBehaviorTest, HumansWalkAtTheirDesignsSpeed)
                  {30, false, apHumanBehavior::kWalkSpeed}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(apHumanBehavior::SpeedOf(c.tenths, c.design), c.speed) << c.tenths;
+}
+
+// The shipped walkers keep the paces a player expects: children run ahead
+// of their parents, seniors are the slowest visitors, and the visitors walk
+// at several paces; of the staff, guards (who answer alarms) are quicker
+// than keepers, and keepers than technicians. Every pace is a walk, not a
+// crawl or a sprint.
+TEST_F(apEmployeeBehaviorTest, TheShippedWalkersPaceByProfileAndTrade)
+{
+    std::map<std::string, float> pace;
+    std::set<float> visitorPaces;
+    float slowestVisitor = 1.0e9f;
+    for (int t = 0; t < m_pDesign->m_VisitorTypes.size(); ++t)
+        for (int a = 0; a < m_pDesign->m_VisitorTypes[t].m_Appearances.size(); ++a) {
+            const pwdVisitorRecord& r = m_pDesign->m_VisitorTypes[t].m_Appearances[a];
+            const float speed = apHumanBehavior::SpeedOf(r.m_Data.m_Values1To4[0], true);
+            pace[r.m_Name.GetText()] = speed;
+            visitorPaces.insert(speed);
+            slowestVisitor = std::min(slowestVisitor, speed);
+        }
+    for (int e = 0; e < m_pDesign->m_Employees.size(); ++e) {
+        const pwdEmployeeRecord& r = m_pDesign->m_Employees[e];
+        pace[r.m_Name.GetText()] = apHumanBehavior::SpeedOf(r.m_Data.m_Values[0], true);
+    }
+    for (const char* name : {"FamilyFather", "ChildBoy", "ChildGirl", "SeniorMan", "Keeper", "Guard", "Technician"})
+        ASSERT_TRUE(pace.count(name)) << name;
+    for (const auto& [name, speed] : pace) {
+        EXPECT_GE(speed, 1.0f) << name;
+        EXPECT_LE(speed, 3.0f) << name;
+    }
+    EXPECT_GT(pace["ChildBoy"], pace["FamilyFather"]);
+    EXPECT_GT(pace["ChildGirl"], pace["FamilyFather"]);
+    EXPECT_LT(pace["SeniorMan"], pace["FamilyFather"]);
+    EXPECT_EQ(pace["SeniorMan"], slowestVisitor);
+    EXPECT_GE(visitorPaces.size(), 5u);
+    EXPECT_GT(pace["Guard"], pace["Keeper"]);
+    EXPECT_GT(pace["Keeper"], pace["Technician"]);
 }
 
 // A keeper whose round from the farm to the lunch door and back takes
