@@ -2,22 +2,28 @@
 // with clicks on the park screen's tools: the road dragged on from the
 // entrance, a gift shop and a restaurant chosen on the construction panel
 // and placed on it, an enclosure dragged corner to corner with a lunch box
-// set into its wall, a road to the lunch door, two herbivores bought in the
-// store and placed in the enclosure, grass (the plainest food the lunch box
-// panel offers) ordered on the lunch box's panel.
+// set into its west wall, a road to the lunch door, two dinosaurs bought in
+// the store and placed in the enclosure, a food chosen on the lunch box's
+// panel and ordered full for every hour of the day.
 // The park runs at the game's fastest step. With no farm to fill the lunch
 // box the dinosaurs starve on the first day, and the player must be told so
 // in the message lines, first that they are starving, then that they
-// starved to death; with a farm placed with the road tool and a farmer hired
+// starved to death. With a farm placed with the road tool and a farmer hired
 // on its panel the lunch box is filled through its door, the dinosaurs eat
 // there and live through three days, each evening's report accounts for the
-// money, and by the third evening the money pays for a first show.
+// money, and by the third evening the money pays for a first show. That
+// holds for every food the panel offers: each plant food with two large
+// herbivores, each meat food with two carnivores, one case of the table
+// each (the program starts once per process, so every case is a test of
+// its own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,6 +40,7 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
@@ -51,6 +58,31 @@ namespace {
 
 constexpr unsigned kSeed = 20261215u;
 
+// A food of the lunch box's panel and the two dinosaurs of the store it is
+// meant for, named by their genotype files.
+struct FoodCase {
+    const char* name;
+    const char* button; // its button on the lunch box's panel
+    std::int32_t key;   // the food-source design's key
+    const char* dinosaurs[2];
+};
+constexpr const char* kHerbivores[2] = {"Trike.gen", "Stego.gen"};
+// Two of a kind: a Rex with a Raptor kills it within the first hours, and
+// two Rexes leave no money for the farm.
+constexpr const char* kCarnivores[2] = {"Raptor.gen", "Raptor.gen"};
+constexpr FoodCase kFoods[] = {
+    {"grass", "FOOD_DISTRIBUTION_TYPE_GRASS", 0, {kHerbivores[0], kHerbivores[1]}},
+    {"ferns", "FOOD_DISTRIBUTION_TYPE_FERNS", 1, {kHerbivores[0], kHerbivores[1]}},
+    {"fruit", "FOOD_DISTRIBUTION_TYPE_FRUIT", 2, {kHerbivores[0], kHerbivores[1]}},
+    {"grain", "FOOD_DISTRIBUTION_TYPE_GRAIN", 3, {kHerbivores[0], kHerbivores[1]}},
+    {"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {kHerbivores[0], kHerbivores[1]}},
+    {"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {kCarnivores[0], kCarnivores[1]}},
+    {"fish", "FOOD_DISTRIBUTION_TYPE_FISH", 6, {kCarnivores[0], kCarnivores[1]}},
+    {"goat", "FOOD_DISTRIBUTION_TYPE_GOAT", 7, {kCarnivores[0], kCarnivores[1]}},
+    {"pig", "FOOD_DISTRIBUTION_TYPE_PIG", 8, {kCarnivores[0], kCarnivores[1]}},
+    {"carcass", "FOOD_DISTRIBUTION_TYPE_CARCASS", 9, {kCarnivores[0], kCarnivores[1]}},
+};
+
 class FirstDaysPlayTest : public ParkViewClickFixture {
 protected:
     void SetUp() override
@@ -63,11 +95,25 @@ protected:
         EntranceRoadEnd(m_EX, m_EY);
     }
 
+    // The store's line that sells the genotype file, -1 when none does.
+    std::int32_t StoreLine(const char* genotype) const
+    {
+        const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        for (std::int32_t i = 0; i < store->GetEntryCount(); ++i) {
+            const std::string path = store->GetEntry(i)->m_GenotypePath.GetText();
+            if (path.size() >= std::strlen(genotype) &&
+                path.compare(path.size() - std::strlen(genotype), std::string::npos, genotype) == 0)
+                return i;
+        }
+        return -1;
+    }
+
     // The park of the report, built with the park screen's tools: the road
     // on from the entrance, a gift shop and a restaurant on it, an enclosure
-    // with a lunch box whose door a short road joins to the first, two
-    // herbivores bought in the store, grass ordered for every hour of the day.
-    void BuildPark()
+    // with a lunch box whose door a short road joins to the first, the two
+    // dinosaurs of the food bought in the store, the food ordered for every
+    // hour of the day.
+    void BuildPark(const FoodCase& food = kFoods[0])
     {
         const std::int32_t ex = m_EX, ey = m_EY;
         DragRoad({{ex, ey}, {ex + 120, ey}});
@@ -107,8 +153,10 @@ protected:
         DragRoad({{m_pDoor->m_Access1X / 4 * 4, ey}, {m_pDoor->m_Access1X / 4 * 4, m_pDoor->m_Access1Y / 4 * 4}});
         EXPECT_TRUE(m_pDoor->m_RoadConnected) << "the lunch door is off the road";
 
-        // Two herbivores bought in the store and placed in the enclosure.
-        for (int line : {0, 1}) {
+        // The two dinosaurs bought in the store and placed in the enclosure.
+        for (const char* genotype : food.dinosaurs) {
+            const std::int32_t line = StoreLine(genotype);
+            ASSERT_GE(line, 0) << "the store sells no " << genotype;
             const std::size_t before = World()->GetDinosaurs().size();
             ClickButton("OPEN_PURCHASE");
             ASSERT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
@@ -118,8 +166,10 @@ protected:
             ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
             ClickWorld(0.5f * static_cast<float>(fence->GetX1() + fence->GetX2()),
                        0.5f * static_cast<float>(fence->GetY1() + fence->GetY2()), 1.5f);
-            ASSERT_EQ(World()->GetDinosaurs().size(), before + 1) << "store line " << line << " was not placed";
+            ASSERT_EQ(World()->GetDinosaurs().size(), before + 1) << genotype << " was not placed";
             m_Dinos.push_back(World()->GetDinosaurs().back()->GetDinosaur());
+            EXPECT_EQ(m_Dinos.back()->GetPhenotype().m_Diet, food.key > 4 ? 1 : 0)
+                << genotype << " does not eat " << food.name;
             // Its arrival runs on the park's clock.
             for (int i = 0; i < 100 && State() != pvwSTATE_NEUTRAL; ++i) {
                 TickPark();
@@ -128,18 +178,18 @@ protected:
             ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
         }
 
-        // Grass chosen for the lunch box and ordered for every hour.
+        // The food chosen for the lunch box and ordered for every hour.
         const float boxX = 0.5f * static_cast<float>(m_pBox->m_X1 + m_pBox->m_X2 + 1);
         const float boxY = 0.5f * static_cast<float>(m_pBox->m_Y1 + m_pBox->m_Y2 + 1);
         ClickWorld(boxX + 0.5f, boxY, 1.0f);
         ASSERT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED);
         ASSERT_TRUE(Shown("FOOD_DISTRIBUTION_PANEL"));
-        ClickButton("FOOD_DISTRIBUTION_TYPE_GRASS");
+        ClickButton(food.button);
         for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
             if (m_pBox->m_Slots[hour - 1].m_Off == 1)
                 ClickButton(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
         ASSERT_NE(m_pBox->m_pChosenRecord, nullptr);
-        EXPECT_EQ(m_pBox->m_pChosenRecord->m_Key, 0) << "grass was not chosen";
+        EXPECT_EQ(m_pBox->m_pChosenRecord->m_Key, food.key) << food.name << " was not chosen";
         for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
             EXPECT_NE(m_pBox->m_Slots[hour - 1].m_Off, 1) << "hour " << hour << " not ordered";
         RightClickAt(static_cast<float>(ex + 40), static_cast<float>(ey - 44));
@@ -190,6 +240,8 @@ protected:
         return all;
     }
 
+    void LiveThreeDaysOn(const FoodCase& food);
+
     std::int32_t m_EX = 0, m_EY = 0;
     trsFence* m_pFence = nullptr;
     spLunchDoor* m_pDoor = nullptr;
@@ -223,9 +275,12 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     EXPECT_TRUE(warnedDeath) << "the player was not told a dinosaur starved to death";
 }
 
-TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayReportsAddUp)
+// The park with the food and a farm with its farmer, run three days.
+void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
 {
-    BuildPark();
+    BuildPark(food);
+    if (HasFatalFailure())
+        return;
     spPark* park = SimPark();
     spFarm* farm = BuildFarm();
     ASSERT_NE(farm, nullptr);
@@ -234,8 +289,11 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     // The lunch box stays where the enclosure tool set it, in the west wall:
     // both dinosaurs eat there, side by side, and now and then, when one is
     // spoiling for a fight, they come to blows, which they heal from.
+    // Each evening's figures are printed for the record: the meals so far
+    // (the ticks in which a dinosaur's reserve rose), the day's lowest
+    // reserve of each as a percent of its weight, the deaths and the money.
     // Three park days at the fastest step. Each evening the day's report
-    // holds the grass the farmer brought, and from the second day on the
+    // holds the food the farmer brought, and from the second day on the
     // money moved by what the report gives as the day's result.
     const spParkClock& clock = park->GetScheduleManager().GetClock();
     spFinance& finance = park->GetFinance();
@@ -244,9 +302,11 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     const std::string killed = Localised("&WARNING_DINOSAUR_KILLED");
     ASSERT_FALSE(killed.empty());
     std::vector<int> meals(m_Dinos.size(), 0);
-    std::vector<float> lastReserve;
-    for (saDinosaur* d : m_Dinos)
+    std::vector<float> lastReserve, lowest;
+    for (saDinosaur* d : m_Dinos) {
         lastReserve.push_back(d->m_FoodReserve);
+        lowest.push_back(100.0f);
+    }
     float lastFood = m_pBox->m_Food.m_Quantity;
     const std::int32_t firstDay = clock.m_Day;
     std::int32_t day = firstDay;
@@ -257,7 +317,7 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     for (int tick = 0; tick < mostTicks && clock.m_Day < firstDay + 3; ++tick) {
         TickPark();
         ASSERT_EQ(World()->GetDinosaurs().size(), m_Dinos.size())
-            << "a dinosaur died on day " << clock.m_Day << " at " << clock.m_Time << " s; starved "
+            << food.name << ": a dinosaur died on day " << clock.m_Day << " at " << clock.m_Time << " s; starved "
             << park->m_StarvedCount << " killed " << park->m_KilledCount << " deliveries " << deliveries << " meals "
             << meals[0] << "," << meals[1] << " balance " << finance.m_Balance;
         ASSERT_FALSE(Shown("WARNING_PANEL")) << "a warning stopped the park on day " << clock.m_Day << ": "
@@ -267,6 +327,9 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
         for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
             meals[i] += m_Dinos[i]->m_FoodReserve > lastReserve[i];
             lastReserve[i] = m_Dinos[i]->m_FoodReserve;
+            const float weight = m_Dinos[i]->GetPhenotype().m_WeightReal;
+            if (weight > 0.0f)
+                lowest[i] = std::min(lowest[i], 100.0f * m_Dinos[i]->m_FoodReserve / weight);
         }
         const std::string lines = MessageLines();
         warnedDeath = warnedDeath || lines.find(starved) != std::string::npos;
@@ -287,6 +350,12 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
                 EXPECT_EQ(finance.m_Balance - newDay - balanceAtDayStart, report.m_Result) << "day " << day;
             }
             EXPECT_GT(finance.m_Balance, 0) << "day " << day;
+            std::printf("first days, %s: evening %d: meals %d/%d, lowest reserve %.0f%%/%.0f%%, deaths %d, money %d, "
+                        "deliveries %d\n",
+                        food.name, day - firstDay + 1, meals[0], meals[1], static_cast<double>(lowest[0]),
+                        static_cast<double>(lowest[1]), park->m_StarvedCount + park->m_KilledCount,
+                        finance.m_Balance - newDay, deliveries);
+            lowest.assign(lowest.size(), 100.0f);
             balanceAtDayStart = finance.m_Balance - newDay;
             deliveries = 0;
             day = clock.m_Day;
@@ -294,7 +363,7 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
     }
     EXPECT_EQ(clock.m_Day, firstDay + 3) << "the three days did not pass";
     for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
-        EXPECT_GE(meals[i], 9) << "dinosaur " << i << " hardly ate at the lunch box";
+        EXPECT_GE(meals[i], 9) << food.name << ": dinosaur " << i << " hardly ate at the lunch box";
         EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0) << "dinosaur " << i;
     }
     EXPECT_FALSE(warnedDeath);
@@ -310,3 +379,14 @@ TEST_F(FirstDaysPlayTest, WithAFarmTheDinosaursEatAtTheLunchBoxAndLiveAndTheDayR
         cheapest = std::min(cheapest, pvwStatePredefinedShow::PriceOf(*shows->GetTemplate(i)));
     EXPECT_GE(finance.m_Balance, cheapest) << "no show can be afforded after three days";
 }
+
+TEST_F(FirstDaysPlayTest, GrassKeepsTwoLargeHerbivoresAlive) { LiveThreeDaysOn(kFoods[0]); }
+TEST_F(FirstDaysPlayTest, FernsKeepTwoLargeHerbivoresAlive) { LiveThreeDaysOn(kFoods[1]); }
+TEST_F(FirstDaysPlayTest, FruitKeepsTwoLargeHerbivoresAlive) { LiveThreeDaysOn(kFoods[2]); }
+TEST_F(FirstDaysPlayTest, GrainKeepsTwoLargeHerbivoresAlive) { LiveThreeDaysOn(kFoods[3]); }
+TEST_F(FirstDaysPlayTest, HayKeepsTwoLargeHerbivoresAlive) { LiveThreeDaysOn(kFoods[4]); }
+TEST_F(FirstDaysPlayTest, MeatKeepsTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[5]); }
+TEST_F(FirstDaysPlayTest, FishKeepsTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[6]); }
+TEST_F(FirstDaysPlayTest, GoatsKeepTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[7]); }
+TEST_F(FirstDaysPlayTest, PigsKeepTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[8]); }
+TEST_F(FirstDaysPlayTest, CarcassesKeepTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[9]); }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
@@ -121,7 +123,11 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
 // buildings the objectives ask for, the road to them, the dinosaurs bought
 // (the store's cheapest line as often as asked, or its whole offer), a
 // wooden enclosure just large enough for them and their young, the
-// breedings, and the money an objective asks to keep.
+// breedings, and the money an objective asks to keep. Where the mission
+// sells dinosaurs, they must be fed, so the build also has a lunch box in
+// the enclosure's wall, its door, a farm with a farmer, the road to them and
+// a day of the cheapest plant food the mission offers, ordered at every
+// hour.
 // The dinosaurs are made and fenced in the park, and the objectives on
 // dinosaurs must then be met.
 TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
@@ -132,12 +138,15 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
         std::int32_t cheapestDinosaurs; // -1: every line of the store
         bool breed;                     // the first two bought dinosaurs crossed once
         bool enclosure;
+        bool feed; // a lunch box, its door, a farm and a farmer, a day of food
     };
     const Build builds[] = {
-        {{"SnackBar", "SnackBar"}, 60, 0, false, false},
-        {{"ViewPoint"}, 40, 3, false, true},
-        {{}, 0, -1, true, true},
+        {{"SnackBar", "SnackBar"}, 60, 0, false, false, false},
+        {{"ViewPoint"}, 40, 3, false, true, true},
+        {{}, 0, -1, true, true, true},
     };
+    // The road from the park's road to the farm and to the lunch door.
+    constexpr std::int32_t kFeedingRoadCells = 24;
     snoCampaignDataBase campaigns;
     campaigns.Load(kScenario, (Scratch().string() + "/").c_str());
     ASSERT_EQ(campaigns.GetCampaignCount(), 3);
@@ -163,7 +172,39 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
                     ASSERT_NE(Building(name), nullptr) << name;
                     cost += Building(name)->m_Price;
                 }
-            cost += build.roadCells / 4 * m_pDesign->m_General.m_FurtherValues[0];
+            std::int32_t roadCells = build.roadCells;
+            if (build.feed) {
+                // What the mission makes available for it.
+                const pwdDesignDataBase* offered = m_pWorld->GetDesignDataBase();
+                for (const char* name : {"Farm", "LunchDoor"}) {
+                    bool available = false;
+                    for (int i = 0; i < offered->m_Buildings.size(); ++i)
+                        available = available || (offered->m_Buildings[i].m_Name.IsEqualNoCase(name) &&
+                                                   offered->m_Buildings[i].m_Available);
+                    EXPECT_TRUE(available) << where << ": no " << name;
+                    ASSERT_NE(Building(name), nullptr) << name;
+                    cost += Building(name)->m_Price;
+                }
+                bool box = false;
+                for (int i = 0; i < offered->m_Features.size(); ++i)
+                    box = box || (offered->m_Features[i].m_Name.IsEqualNoCase("LunchBox") &&
+                                  offered->m_Features[i].m_Available);
+                EXPECT_TRUE(box) << where << ": no lunch box";
+                ASSERT_NE(Feature("LunchBox"), nullptr);
+                cost += Feature("LunchBox")->m_Data.m_Price;
+                ASSERT_NE(Employee("Keeper"), nullptr);
+                cost += Employee("Keeper")->m_Salary;
+                std::int32_t food = -1;
+                for (int i = 0; i < offered->m_FoodSources.size(); ++i) {
+                    const pwdFoodSourceRecord& f = offered->m_FoodSources[i];
+                    if (f.m_Available && f.m_Data.m_Key <= 4 && (food < 0 || static_cast<std::int32_t>(f.m_Data.m_Price) < food))
+                        food = static_cast<std::int32_t>(f.m_Data.m_Price);
+                }
+                ASSERT_GE(food, 0) << where << ": no plant food";
+                cost += stLunchBox::kSlotCount * food;
+                roadCells += kFeedingRoadCells;
+            }
+            cost += roadCells / 4 * m_pDesign->m_General.m_FurtherValues[0];
             for (int slot = 0; slot < snoMission::kObjectiveSlots; ++slot)
                 if (loaded.GetObjective(slot).IsDefined() && loaded.GetObjective(slot).GetKeywordId() == 0)
                     cost += loaded.GetObjective(slot).GetA(); // treasury: money kept
