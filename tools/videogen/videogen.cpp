@@ -803,6 +803,10 @@ int main(int argc, char** argv)
         return 1;
     }
     // The program draws off-screen and plays no sound, whatever the desktop.
+    // The software renderer keeps to 128-bit vectors: it then also leaves
+    // out AVX and fused multiply-adds, whose roundings differ, so that its
+    // pixels do not depend on what the machine's processor has.
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
