@@ -141,7 +141,7 @@ const Clip kClips[] = {
     {"intro.mpg", 4, 440.0, {592, 496, 200, 255, 420, 80, 260, 30, 0}, {"Tavo Island", nullptr}, nullptr},
     {"generic.mpg", 7, 330.0, {596, 486, 120, 165, 120, 110, 70, 60, 0}, {nullptr, nullptr}, kCredits},
     {"campaign1.mpg", 3, 550.0, {570, 478, 30, 70, 70, 55, 30, 22, 2}, {"Campaign", "complete!"}, nullptr},
-    {"campaign2.mpg", 3, 495.0, {630, 478, 300, 250, 75, 60, 32, 26, 2}, {"Herds and", "shows!"}, nullptr},
+    {"campaign2.mpg", 3, 495.0, {588, 478, 290, 245, 55, 42, 18, 13, 2}, {"Herds and", "shows!"}, nullptr},
     {"campaign3.mpg", 3, 587.0, {595, 560, 60, 115, 100, 60, 45, 24, 3}, {"The island", "is yours!"}, nullptr},
 };
 
