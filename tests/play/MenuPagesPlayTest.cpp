@@ -1,7 +1,8 @@
 // The menu pages as a player meets them, read from the frames: the free
 // game's island line shows the island's name, chosen or not, and the chosen
 // island's picture, the options' bars show their
-// thumb, the cinematics page plays an unlocked campaign's clip, the credits
+// thumb, the cinematics page plays an unlocked campaign's clip (a flight over
+// the park, not a test card), the credits
 // video ending by itself leads back to the menu, and the park screen's tool
 // buttons show their labels whole. One program run (English texts).
 #include <gtest/gtest.h>
@@ -42,7 +43,47 @@ protected:
                 return false;
         return m_Driver.GetMenu() && !m_Driver.GetMenu()->IsVideoPlaying();
     }
+    // The frame of a step that shows the playing video: the menu's draw
+    // clears the presented video frame for the next one, so the step runs
+    // without it. Empty when the step fails or the video ended.
+    std::vector<std::uint32_t> VideoFrame()
+    {
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        scheduler->SetTaskEnabled("MenuInterfaceDraw", false);
+        const bool stepped = m_Driver.Step(1);
+        scheduler->SetTaskEnabled("MenuInterfaceDraw", true);
+        if (!stepped || !m_Driver.GetMenu()->IsVideoPlaying())
+            return {};
+        return FrameOf(m_Driver);
+    }
 };
+
+// The video's picture (640 x 480, centred on the 800 x 600 frame) below its
+// title band: the mean of each channel, and the share of pixels (per
+// thousand) whose colour moved by more than 24 levels from another frame.
+struct VideoLook {
+    long red = 0, green = 0, blue = 0;
+    long moved = 0;
+};
+VideoLook LookAt(const std::vector<std::uint32_t>& frame, const std::vector<std::uint32_t>& earlier)
+{
+    VideoLook look;
+    long count = 0;
+    for (int y = 240; y < 540; ++y)
+        for (int x = 80; x < 720; ++x) {
+            const std::uint32_t p = PixelAt(frame, x, y);
+            look.red += (p >> 16) & 0xFF;
+            look.green += (p >> 8) & 0xFF;
+            look.blue += p & 0xFF;
+            look.moved += ColourDifference(p, PixelAt(earlier, x, y)) > 24;
+            ++count;
+        }
+    look.red /= count;
+    look.green /= count;
+    look.blue /= count;
+    look.moved = look.moved * 1000 / count;
+    return look;
+}
 
 } // namespace
 
@@ -79,6 +120,21 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
     ASSERT_TRUE(m_Driver.FindWidget("CINEMATICS_START_BUTTON")->IsEnabled());
     ASSERT_TRUE(m_Driver.ClickWidget("CINEMATICS_START_BUTTON"));
     ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying()) << "the clip does not play";
+    {
+        // A flight over the park: grass (and sand) below the title, and a
+        // picture that moves as a whole from one second to the next (a test
+        // card's bars average grey and only its small square moves).
+        ASSERT_TRUE(m_Driver.Step(10));
+        const std::vector<std::uint32_t> first = VideoFrame();
+        ASSERT_FALSE(first.empty());
+        ASSERT_TRUE(m_Driver.Step(24));
+        const std::vector<std::uint32_t> later = VideoFrame();
+        ASSERT_FALSE(later.empty());
+        const VideoLook look = LookAt(later, first);
+        EXPECT_GT(look.green, look.red) << "no grass in the clip";
+        EXPECT_GT(look.green, look.blue + 30) << "no grass in the clip";
+        EXPECT_GT(look.moved, 300) << "the clip's picture stands still";
+    }
     ASSERT_TRUE(RunVideoToItsEnd());
     ASSERT_TRUE(m_Driver.Step(3));
     EXPECT_TRUE(m_Driver.IsRunning());
@@ -92,15 +148,9 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
     ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
     ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
     {
-        // The menu's draw clears the presented video frame for the next
-        // one: the frame is read from a step without it.
         ASSERT_TRUE(m_Driver.Step(25));
-        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
-        scheduler->SetTaskEnabled("MenuInterfaceDraw", false);
-        const bool stepped = m_Driver.Step(1);
-        scheduler->SetTaskEnabled("MenuInterfaceDraw", true);
-        ASSERT_TRUE(stepped && m_Driver.GetMenu()->IsVideoPlaying());
-        const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
+        const std::vector<std::uint32_t> frame = VideoFrame();
+        ASSERT_FALSE(frame.empty());
         long red = 0, blue = 0, count = 0;
         int text = 0;
         for (int y = 60; y < 540; ++y)

@@ -1,56 +1,113 @@
 // Generates the game's videos under data/video/: short 640 x 480 MPEG-1
-// clips of the game's own island, flown over: its height map and ground
-// texture (made by terraingen and texgen) drawn by a height-field ray caster
-// under a sky, with the titles, or the scrolling credits, set in the game's
-// own font, and a tone. The output is byte-identical from run to run (a test
+// clips of the game's own park, filmed by the game itself. The program runs
+// in-process on the off-screen video driver, in a scratch copy of "data", on
+// a clock of its own that moves 40 ms a frame and from a fixed random seed
+// (what makes the pictures the same from run to run); it opens the free
+// game on the first island, as the menu's start does, and builds a small
+// park along its entrance road: a fence with four dinosaurs and a view
+// point, a second fence with two large dinosaurs, a show arena with a judge
+// and two cages, four shops and a keeper; it then lets the park run so that
+// visitors come in. Each clip is a camera flight over the island and the
+// park drawn by the park's own renderer (the interface and the cursor
+// hidden), scaled from 800 x 600 to 640 x 480, with its titles, or the
+// scrolling credits, set in the game's own font over it, and a tone. The
+// output is byte-identical from run to run on one machine (a test
 // regenerates the clips and compares).
 //
-//   videogen [output folder] [font file]
+//   videogen [--intro] [output folder] [font file]
 //
-// defaults: data/video and data/fonte/Font.fnt (run from the repository root);
-// the island is read from data/design/landscape/isl01/isl01_height.raw and
-// data/graphics/textures/landscape/isl01_ground.tga.
+// --intro writes the intro alone: the first clip, which no other is filmed
+// before, so it comes out the same as in a whole run (the regeneration
+// test compares it; filming every clip takes over a minute).
+// defaults: data/video and data/fonte/Font.fnt (run from the repository
+// root, whose "data" the program runs on). When the environment variable
+// TAVO_VIDEOGEN_STILLS names a folder, every clip's first, middle and last
+// frames are also written there as PNG pictures, to be looked at.
 //
-// Clips: "intro.mpg" (the intro: a flight towards the island with its name),
-// "generic.mpg" (the credits scrolling over a slow flight) and
-// "campaign1.mpg" to "campaign3.mpg" (the endings of the three campaigns:
-// flights around the island under their closing lines).
+// Clips: "intro.mpg" (the intro: a flight down from above the island to the
+// park, with the island's name), "generic.mpg" (the credits scrolling over
+// a slow flight around the park) and "campaign1.mpg" to "campaign3.mpg"
+// (the endings of the three campaigns: flights around the park from
+// different sides under their closing lines).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "APPLI/Src/GameData/GameData.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taProgram.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "Port/crt/PortRand.h"
+#include "Port/d3d8/D3D8.h"
 #include "Port/dshow/ClipWriter.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwCursorManager.h"
+#include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkObserver.h"
+#include "VIEW/Src/Camera/camSwitcher.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "core/krClock.h"
+#include "graph/kgColorTypeDx8.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgEngineFrame.h"
+#include "graph/kgFontDx8.h"
+#include "graph/kgImageClass.h"
+#include "graph/kgParticleSystem.h"
+#include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetManager.h"
 
 #include "../ToolArgs.h"
 
 namespace {
 
-// The island is drawn at 320 x 240 and written twice as large: the menu
-// copies a video unscaled into the middle of the 800 x 600 back buffer,
+// The clips' size: the park drawn at 800 x 600 scaled by four fifths. The
+// menu copies a video unscaled into the middle of the 800 x 600 back buffer,
 // where 640 x 480 fills most of the screen.
-constexpr int kScale = 2;
-constexpr int kWidth = 320 * kScale;
-constexpr int kHeight = 240 * kScale;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
 constexpr int kFps = 25;
-// Video bits per second: enough for the island's slow flights, small files.
-constexpr int kBitRate = 64000;
+// Video bits per second: enough for slow flights, small files.
+constexpr int kBitRate = 96000;
 
-// A flight: the camera circles the island's centre at a distance, turning
-// by a rate a second, at a height, looking towards the centre turned by a
-// heading offset.
+// A flight: the camera circles a point of the park, from a start to an end
+// angle (degrees, 0 towards +x), distance and height above the ground at
+// the point, eased in and out; it looks at the point, raised by lookUp.
 struct Flight {
-    double startAngle; // degrees, 0 towards the picture's right edge
-    double turnRate;   // degrees a second
-    double distance;   // world units from the centre
-    double height;     // world units above the sea bed
-    double look;       // degrees from the centre direction
+    double centreX, centreY;
+    double angle0, angle1;
+    double distance0, distance1;
+    double height0, height1;
+    double lookUp;
 };
 
 struct Clip {
@@ -58,8 +115,8 @@ struct Clip {
     int seconds;
     double tone; // Hz
     Flight flight;
-    const char* lines[2];         // title lines, centred; null when unused
-    const char* const* credits;   // scrolling lines, or null
+    const char* lines[2];       // title lines, centred; null when unused
+    const char* const* credits; // scrolling lines, or null
 };
 
 const char* const kCredits[] = {"Tavo Island",
@@ -78,84 +135,14 @@ const char* const kCredits[] = {"Tavo Island",
                                 "Thank you for playing!",
                                 nullptr};
 
+// The park stands east of the free game's entrance, around (596, 490). The
+// intro comes first (see --intro).
 const Clip kClips[] = {
-    {"intro.mpg", 4, 440.0, {200.0, 9.0, 430.0, 150.0, 0.0}, {"Tavo Island", nullptr}, nullptr},
-    {"generic.mpg", 7, 330.0, {90.0, 4.0, 330.0, 170.0, 10.0}, {nullptr, nullptr}, kCredits},
-    {"campaign1.mpg", 3, 550.0, {20.0, 12.0, 380.0, 130.0, 0.0}, {"Campaign", "complete!"}, nullptr},
-    {"campaign2.mpg", 3, 495.0, {140.0, -12.0, 360.0, 120.0, 0.0}, {"Herds and", "shows!"}, nullptr},
-    {"campaign3.mpg", 3, 587.0, {260.0, 12.0, 420.0, 160.0, 0.0}, {"The island", "is yours!"}, nullptr},
-};
-
-// The island: heights (512 x 512 bytes, a sample every 2 world units) and
-// the ground texture (1024 x 1024, a texel a unit), both with the picture's
-// top row first; coordinates here run right (u) and down (v) in world units.
-class Island {
-public:
-    bool Load(const std::string& heights, const std::string& ground)
-    {
-        std::ifstream h(heights, std::ios::binary), g(ground, std::ios::binary);
-        m_Heights.assign(std::istreambuf_iterator<char>(h), {});
-        const std::vector<std::uint8_t> tga{std::istreambuf_iterator<char>(g), {}};
-        if (m_Heights.size() != std::size_t(kSamples) * kSamples || tga.size() < 18)
-            return false;
-        const int w = tga[12] | tga[13] << 8, hgt = tga[14] | tga[15] << 8, bits = tga[16];
-        const bool topFirst = (tga[17] & 0x20) != 0;
-        const std::size_t start = 18u + tga[0];
-        if (tga[2] != 2 || w != kTexels || hgt != kTexels || (bits != 24 && bits != 32) ||
-            tga.size() < start + std::size_t(w) * hgt * (bits / 8))
-            return false;
-        m_Ground.resize(std::size_t(kTexels) * kTexels);
-        for (int y = 0; y < kTexels; ++y)
-            for (int x = 0; x < kTexels; ++x) {
-                const std::size_t at = start + (std::size_t(topFirst ? y : kTexels - 1 - y) * kTexels + x) * (bits / 8);
-                m_Ground[std::size_t(y) * kTexels + x] = std::uint32_t(tga[at + 2]) << 16 | std::uint32_t(tga[at + 1]) << 8 | tga[at];
-            }
-        return true;
-    }
-
-    // The ground height at (u, v), bilinear; the sea bed outside.
-    double Height(double u, double v) const
-    {
-        const double su = u / 2.0, sv = v / 2.0;
-        const int x0 = int(std::floor(su)), y0 = int(std::floor(sv));
-        const double fx = su - x0, fy = sv - y0;
-        auto at = [&](int x, int y) {
-            return x < 0 || y < 0 || x >= kSamples || y >= kSamples ? 4.0 : double(std::uint8_t(m_Heights[std::size_t(y) * kSamples + x]));
-        };
-        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
-    }
-
-    // The colour seen at (u, v): the ground texture lit from the upper left,
-    // or the sea, darker where it is deeper.
-    std::uint32_t Colour(double u, double v) const
-    {
-        const double h = Height(u, v);
-        if (h < kWater) {
-            const double deep = (kWater - h) / 12.0;
-            const double k = 1.0 - 0.45 * (deep > 1.0 ? 1.0 : deep);
-            return Rgb(40 * k + 10, 110 * k + 20, 170 * k + 30);
-        }
-        const int x = int(u), y = int(v);
-        const std::uint32_t c =
-            x < 0 || y < 0 || x >= kTexels || y >= kTexels ? 0x808080u : m_Ground[std::size_t(y) * kTexels + x];
-        double light = 1.0 + (Height(u - 2.0, v - 2.0) - Height(u + 2.0, v + 2.0)) * 0.06;
-        light = light < 0.55 ? 0.55 : (light > 1.35 ? 1.35 : light);
-        return Rgb(((c >> 16) & 0xFF) * light, ((c >> 8) & 0xFF) * light, (c & 0xFF) * light);
-    }
-
-    static std::uint32_t Rgb(double r, double g, double b)
-    {
-        auto c = [](double x) { return std::uint32_t(x < 0 ? 0 : (x > 255 ? 255 : std::lround(x))); };
-        return c(r) << 16 | c(g) << 8 | c(b);
-    }
-
-    static constexpr int kSamples = 512;
-    static constexpr int kTexels = 1024;
-    static constexpr double kWater = 16.0;
-
-private:
-    std::vector<char> m_Heights;
-    std::vector<std::uint32_t> m_Ground;
+    {"intro.mpg", 4, 440.0, {592, 496, 200, 255, 420, 80, 260, 30, 0}, {"Tavo Island", nullptr}, nullptr},
+    {"generic.mpg", 7, 330.0, {596, 486, 120, 165, 120, 110, 70, 60, 0}, {nullptr, nullptr}, kCredits},
+    {"campaign1.mpg", 3, 550.0, {570, 478, 30, 70, 70, 55, 30, 22, 2}, {"Campaign", "complete!"}, nullptr},
+    {"campaign2.mpg", 3, 495.0, {588, 478, 290, 245, 55, 42, 18, 13, 2}, {"Herds and", "shows!"}, nullptr},
+    {"campaign3.mpg", 3, 587.0, {595, 560, 60, 115, 100, 60, 45, 24, 3}, {"The island", "is yours!"}, nullptr},
 };
 
 // The engine's bitmap font file (written by fontgen), little-endian: version,
@@ -319,58 +306,12 @@ private:
 // Mixes two colours, t of the second.
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t)
 {
-    return Island::Rgb(((a >> 16) & 0xFF) * (1 - t) + ((b >> 16) & 0xFF) * t,
-                       ((a >> 8) & 0xFF) * (1 - t) + ((b >> 8) & 0xFF) * t, (a & 0xFF) * (1 - t) + (b & 0xFF) * t);
+    auto c = [](double x) { return std::uint32_t(x < 0 ? 0 : (x > 255 ? 255 : std::lround(x))); };
+    return c(((a >> 16) & 0xFF) * (1 - t) + ((b >> 16) & 0xFF) * t) << 16 |
+           c(((a >> 8) & 0xFF) * (1 - t) + ((b >> 8) & 0xFF) * t) << 8 | c((a & 0xFF) * (1 - t) + (b & 0xFF) * t);
 }
 
-// One frame of the flight over the island: for each column a ray marches
-// away from the camera over the height field and paints the ground it
-// rises above, nearest first; the sky fills what stays above, and the
-// distance fades into the haze of the horizon.
-void PaintIsland(std::vector<std::uint32_t>& pixels, double seconds, const Flight& flight, const Island& island)
-{
-    constexpr int w = kWidth / kScale, h = kHeight / kScale;
-    const double pi = 3.14159265358979323846;
-    const double angle = (flight.startAngle + flight.turnRate * seconds) * pi / 180.0;
-    const double camU = 512.0 + flight.distance * std::cos(angle), camV = 512.0 + flight.distance * std::sin(angle);
-    const double heading = angle + pi + flight.look * pi / 180.0;
-    const double camH = flight.height;
-    const double horizon = h * 0.30, focal = w * 0.9;
-    const std::uint32_t haze = 0xB8D0E0u;
-    std::vector<std::uint32_t> small(std::size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const double t = double(y) / h;
-        for (int x = 0; x < w; ++x)
-            small[std::size_t(y) * w + x] = Mix(0x3C78C8u, haze, t < 0.30 ? t / 0.30 : 1.0);
-    }
-    for (int x = 0; x < w; ++x) {
-        const double across = (x - w / 2.0) / focal;
-        const double du = std::cos(heading) - across * std::sin(heading);
-        const double dv = std::sin(heading) + across * std::cos(heading);
-        int lowest = h; // the rows below are painted
-        for (double z = 4.0; z < 1100.0 && lowest > 0; z += 1.0 + z / 120.0) {
-            const double u = camU + du * z, v = camV + dv * z;
-            double ground = island.Height(u, v);
-            if (ground < Island::kWater)
-                ground = Island::kWater;
-            int top = int(std::floor((camH - ground) / z * focal + horizon));
-            if (top < 0)
-                top = 0;
-            if (top >= lowest)
-                continue;
-            const double fog = z / 1100.0;
-            const std::uint32_t colour = Mix(island.Colour(u, v), haze, fog * fog);
-            for (int y = top; y < lowest; ++y)
-                small[std::size_t(y) * w + x] = colour;
-            lowest = top;
-        }
-    }
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            pixels[std::size_t(y) * kWidth + x] = small[std::size_t(y / kScale) * w + x / kScale];
-}
-
-// Darkens a band of rows, so that text over the island reads.
+// Darkens a band of rows, so that text over the park reads.
 void Shade(std::vector<std::uint32_t>& pixels, int y0, int y1, double keep)
 {
     for (int y = y0 < 0 ? 0 : y0; y < y1 && y < kHeight; ++y)
@@ -378,14 +319,14 @@ void Shade(std::vector<std::uint32_t>& pixels, int y0, int y1, double keep)
             pixels[std::size_t(y) * kWidth + x] = Mix(pixels[std::size_t(y) * kWidth + x], 0, 1.0 - keep);
 }
 
-void Paint(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font, const Island& island)
+// The titles or the credits over a frame of the park.
+void PaintText(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font)
 {
     const double seconds = double(frame) / kFps;
-    PaintIsland(pixels, seconds, clip.flight, island);
     const int line = font.LineHeight();
     if (clip.credits) {
-        // The credits rise from the middle of the picture at 60 pixels a second,
-        // over the island darkened to a third.
+        // The credits rise from the middle of the picture at 60 pixels a
+        // second, over the park darkened to a third.
         constexpr int kTextScale = 2;
         Shade(pixels, 0, kHeight, 0.35);
         const int rise = int(std::lround(seconds * 60.0));
@@ -401,26 +342,422 @@ void Paint(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, cons
     // The title on a darkened band across the upper part.
     constexpr int kTextScale = 4;
     const int lines = clip.lines[1] ? 2 : 1;
-    const int top = kHeight / 5;
+    const int top = kHeight / 8;
     Shade(pixels, top - 8, top + lines * line * kTextScale + 8, 0.45);
     for (int i = 0; i < lines; ++i)
         font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i]) * kTextScale) / 2, top + i * line * kTextScale,
                   clip.lines[i], kTextScale);
 }
 
-bool Write(const std::string& folder, const Clip& clip, const Font& font, const Island& island)
+// Scales a picture by four fifths: each output pixel is the mean of the
+// 1.25 x 1.25 source pixels it covers, in whole-number weights (quarters of
+// a source pixel), so the result is exact.
+void ScaleFourFifths(const std::vector<std::uint32_t>& in, int width, int height, std::vector<std::uint32_t>& out)
+{
+    const int outWidth = width * 4 / 5, outHeight = height * 4 / 5;
+    out.assign(std::size_t(outWidth) * std::size_t(outHeight), 0);
+    // The source pixels an output pixel covers and their weights (sum 5):
+    // output i spans quarters [5i, 5i + 5), source j spans [4j, 4j + 4).
+    auto span = [](int i, int (&at)[3], int (&weight)[3]) {
+        int n = 0;
+        for (int q = 5 * i; q < 5 * i + 5;) {
+            const int j = q / 4, end = std::min(5 * i + 5, 4 * j + 4);
+            at[n] = j;
+            weight[n] = end - q;
+            ++n;
+            q = end;
+        }
+        for (; n < 3; ++n)
+            at[n] = weight[n] = 0;
+    };
+    for (int y = 0; y < outHeight; ++y) {
+        int ys[3], wy[3];
+        span(y, ys, wy);
+        for (int x = 0; x < outWidth; ++x) {
+            int xs[3], wx[3];
+            span(x, xs, wx);
+            unsigned sum[3] = {0, 0, 0};
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    const unsigned w = unsigned(wy[a] * wx[b]);
+                    if (w == 0)
+                        continue;
+                    const std::uint32_t p = in[std::size_t(ys[a]) * std::size_t(width) + std::size_t(xs[b])];
+                    sum[0] += w * ((p >> 16) & 0xFF);
+                    sum[1] += w * ((p >> 8) & 0xFF);
+                    sum[2] += w * (p & 0xFF);
+                }
+            out[std::size_t(y) * std::size_t(outWidth) + std::size_t(x)] =
+                (sum[0] + 12) / 25 << 16 | (sum[1] + 12) / 25 << 8 | (sum[2] + 12) / 25;
+        }
+    }
+}
+
+void WriteStill(const std::filesystem::path& folder, const Clip& clip, int frame, const std::vector<std::uint32_t>& pixels)
+{
+    kgImageClass image;
+    if (!image.Create(kWidth, kHeight, kgCOLOR_R8G8B8))
+        return;
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = image.GetRow(std::uint32_t(y));
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t rgb = pixels[std::size_t(y) * kWidth + std::size_t(x)];
+            row[3 * x + 0] = std::uint8_t(rgb);
+            row[3 * x + 1] = std::uint8_t(rgb >> 8);
+            row[3 * x + 2] = std::uint8_t(rgb >> 16);
+        }
+    }
+    const std::string name = std::string(clip.name) + "-" + std::to_string(frame) + ".png";
+    image.Save((folder / name).string().c_str());
+}
+
+// The program, its park and the camera the clips are filmed with.
+class ParkFilm {
+public:
+    ParkFilm() = default;
+    ParkFilm(const ParkFilm&) = delete;
+    ParkFilm& operator=(const ParkFilm&) = delete;
+    // The program's normal end; the time sources back to the real clocks,
+    // the scratch folder removed.
+    ~ParkFilm()
+    {
+        if (m_bStarted)
+            m_Program.Finish();
+        koWidgetManager::SetTickSource(nullptr);
+        kgParticleSystem::SetTimeSource(nullptr);
+        kgFontDx8::SetTimeSource(nullptr);
+        kgEngineSetFrameTimeSource(nullptr);
+        lpScheduler::SetSharedRealClock(nullptr);
+        s_pClock = nullptr;
+        std::error_code ec;
+        if (!m_Start.empty())
+            std::filesystem::current_path(m_Start, ec);
+        if (!m_Scratch.empty())
+            std::filesystem::remove_all(m_Scratch, ec);
+    }
+
+    // False (with the reason on standard error) when the program does not
+    // start, the free game does not open or the park cannot be built.
+    bool Open()
+    {
+        // The program runs in a scratch copy of the data folder with a save
+        // folder of its own: the repository gets nothing but the clips.
+        namespace fs = std::filesystem;
+        m_Start = fs::current_path();
+        m_Scratch = fs::temp_directory_path() / ("tavo_videogen_run_" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(m_Scratch, ec);
+        fs::create_directories(m_Scratch / "save", ec);
+        fs::copy(m_Start / "data", m_Scratch / "data", fs::copy_options::recursive, ec);
+        if (ec)
+            return Fail("cannot copy the data folder");
+        fs::current_path(m_Scratch);
+        // No sound: a generator plays nothing.
+        if (!SilenceSound("data/config/tavo.ini"))
+            return Fail("cannot read data/config/tavo.ini");
+        // Every clock the program reads moves only a frame at a time.
+        s_pClock = &m_Clock;
+        lpScheduler::SetSharedRealClock(&m_Clock);
+        kgEngineSetFrameTimeSource(&Now);
+        kgFontDx8::SetTimeSource(&Now);
+        kgParticleSystem::SetTimeSource(&Now);
+        koWidgetManager::SetTickSource(&Ticks);
+        if (!m_Program.Start(""))
+            return Fail("the program does not start");
+        m_bStarted = true;
+        port::srand(kSeed);
+        // The free game on the first island, as the menu's start asks it.
+        taMainApplication* application = m_Program.GetApplication();
+        gdtPlayerProgress& progress = application->GetGameData()->GetProgress();
+        progress.m_Mode = gdtMODE_FREE_GAME;
+        progress.m_IslandIndex = 0;
+        vwmMenuRequests& requests = application->GetInterfaceController()->GetMenuRequests();
+        requests.m_StartKind = 0;
+        requests.m_bStart = 1;
+        application->BeginRun();
+        for (int i = 0; i < 50 && application->GetInterfaceController()->GetMode() != vwmMODE_PARK; ++i)
+            if (!Step())
+                return Fail("the program ended while the park opened");
+        if (application->GetInterfaceController()->GetMode() != vwmMODE_PARK || !Park())
+            return Fail("the free game does not open");
+        if (!Build())
+            return false;
+        // Visitors come in and the dinosaurs settle: the park's own tasks
+        // at their largest step, without drawing.
+        for (int tick = 0; tick < int(120.0 / lpMAX_FRAME_STEP); ++tick)
+            TickPark();
+        // Only the park is drawn: every widget but the 3-D view and those
+        // holding it is hidden, and the cursor too.
+        pvwParkInterface* screen = m_Program.GetApplication()->GetInterfaceController()->GetParkInterface();
+        m_pView = screen->GetRenderView();
+        if (!m_pView || !m_pView->GetWidget())
+            return Fail("the park has no 3-D view");
+        for (koWidget* keep = m_pView->GetWidget(); keep->GetParentWidget(); keep = keep->GetParentWidget())
+            for (krTreeNode* node : keep->GetParentWidget()->GetChildren())
+                if (node != keep)
+                    static_cast<koWidget*>(node)->ShowAndEnable(false);
+        m_pView->GetWidget()->ShowAndEnable(true);
+        if (bvwCursorManager* cursors = screen->GetCursorManager())
+            cursors->SetVisible(false);
+        // The frames are drawn after the camera is placed.
+        lpScheduler* scheduler = m_Program.GetApplication()->GetScheduler();
+        for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
+            const lpSchedulerTask* task = scheduler->GetTask(i);
+            if (task->m_Name.IsEqualNoCase("ParkScene"))
+                m_pSceneTask = task;
+            else if (task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
+                m_pDrawTask = task;
+        }
+        if (!m_pSceneTask || !m_pDrawTask)
+            return Fail("the park's draw tasks are missing");
+        scheduler->SetTaskEnabled("ParkScene", false);
+        scheduler->SetTaskEnabled("ParkInterfaceDraw", false);
+        return true;
+    }
+
+    // One frame: the park's tasks a frame on, the camera placed at t (0..1)
+    // of the flight, the park drawn; out gets the picture at 640 x 480.
+    bool Frame(const Flight& flight, double t, std::vector<std::uint32_t>& out)
+    {
+        if (!Step())
+            return Fail("the program ended while filming");
+        PlaceCamera(flight, t);
+        lpGameClock* clock = m_Program.GetApplication()->GetScheduler()->GetGameClock();
+        const float realStep = float(kFrameMs) / 1000.0f;
+        const float gameStep = clock && !clock->IsPaused() ? realStep * clock->GetFactor() : 0.0f;
+        m_pSceneTask->m_pFunction(gameStep, realStep, m_pSceneTask->m_pParam);
+        m_pDrawTask->m_pFunction(gameStep, realStep, m_pDrawTask->m_pParam);
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> frame = ReadFrame(width, height);
+        if (width * 4 / 5 != kWidth || height * 4 / 5 != kHeight || frame.size() != std::size_t(width) * height)
+            return Fail("the park's frame cannot be read back at 800 x 600");
+        ScaleFourFifths(frame, width, height, out);
+        return true;
+    }
+
+private:
+    // The program's clock in milliseconds, moved on only by Step. The
+    // timers start well after zero, as the real clocks they stand for do.
+    class FrameClock : public krClock {
+    public:
+        std::int64_t GetTime() override { return m_Time; }
+        void Advance(std::int64_t ms) { m_Time += ms; }
+
+    private:
+        std::int64_t m_Time = 1000000;
+    };
+    static constexpr std::int64_t kFrameMs = 40;
+    static constexpr unsigned int kSeed = 20261214u;
+    static inline FrameClock* s_pClock = nullptr;
+    static std::int64_t Now() { return s_pClock ? s_pClock->GetTime() : 0; }
+    static std::uint32_t Ticks() { return static_cast<std::uint32_t>(Now()); }
+
+    static bool Fail(const char* what)
+    {
+        std::fprintf(stderr, "videogen: %s\n", what);
+        return false;
+    }
+
+    static bool SilenceSound(const char* path)
+    {
+        std::string settings;
+        if (std::FILE* f = std::fopen(path, "rb")) {
+            char chunk[4096];
+            for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+                settings.append(chunk, got);
+            std::fclose(f);
+        } else {
+            return false;
+        }
+        const std::size_t sound = settings.find("UseSound=1");
+        if (sound == std::string::npos)
+            return true;
+        settings.replace(sound, 10, "UseSound=0");
+        std::FILE* f = std::fopen(path, "wb");
+        const bool written = f && std::fwrite(settings.data(), 1, settings.size(), f) == settings.size();
+        return (f ? std::fclose(f) == 0 : false) && written;
+    }
+
+    // One main-loop iteration, kFrameMs of the program's clock after the last.
+    bool Step()
+    {
+        m_Clock.Advance(kFrameMs);
+        return m_Program.GetApplication()->RunFrame();
+    }
+
+    // The back buffer of the last frame as 0xRRGGBB words, top row first;
+    // empty when it cannot be read.
+    static std::vector<std::uint32_t> ReadFrame(int& width, int& height)
+    {
+        width = height = 0;
+        std::vector<std::uint32_t> pixels;
+        if (!g_pEngineDx8 || !g_pEngineDx8->GetDevice())
+            return pixels;
+        port::IDirect3DSurface8* back = nullptr;
+        if (g_pEngineDx8->GetDevice()->GetBackBuffer(0, port::D3DBACKBUFFER_TYPE_MONO, &back) != port::D3D_OK || !back)
+            return pixels;
+        port::D3DSURFACE_DESC desc{};
+        back->GetDesc(&desc);
+        port::D3DLOCKED_RECT locked{};
+        if ((desc.Format == port::D3DFMT_X8R8G8B8 || desc.Format == port::D3DFMT_A8R8G8B8) &&
+            back->LockRect(&locked, nullptr, port::D3DLOCK_READONLY) == port::D3D_OK) {
+            width = static_cast<int>(desc.Width);
+            height = static_cast<int>(desc.Height);
+            pixels.resize(std::size_t(width) * std::size_t(height));
+            for (int y = 0; y < height; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                                         std::ptrdiff_t(y) * locked.Pitch);
+                for (int x = 0; x < width; ++x)
+                    pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] & 0xFFFFFFu;
+            }
+            back->UnlockRect();
+        }
+        back->Release();
+        return pixels;
+    }
+
+    papParkApplication* Park() const { return m_Program.GetApplication()->GetParkApplication(); }
+
+    template <class Table> std::int32_t IndexOf(const Table& table, const char* name)
+    {
+        for (int i = 0; i < int(table.size()); ++i)
+            if (table[i].m_Name.IsEqualNoCase(name))
+                return i;
+        std::fprintf(stderr, "videogen: no design %s\n", name);
+        m_bMissing = true;
+        return 0;
+    }
+
+    static saGenotype Genotype(const char* name)
+    {
+        saGenotype g;
+        g.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + name + ".gen").c_str());
+        return g;
+    }
+
+    bool AddDinosaurs(trsFence* fence, std::initializer_list<const char*> species)
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        for (const char* name : species) {
+            trsDinosaur* dino = world->CreateDinosaur(Genotype(name));
+            if (!dino)
+                return Fail("a dinosaur cannot be made");
+            saDinosaur* d = dino->GetDinosaur();
+            fence->GetFence()->AddDinosaur(d);
+            float position[2], heading[2];
+            if (!fence->GetFence()->FindPlacement(d, position, heading, false))
+                return Fail("a dinosaur finds no place in its fence");
+            fence->GetFence()->EnterDinosaur(d, position, heading);
+        }
+        Park()->GetBehaviorManager()->JoinAttractionDinosaurs(fence->GetFence(), fence->GetBehavior());
+        return true;
+    }
+
+    // The park, built along the free game's entrance road as the
+    // construction tools would.
+    bool Build()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        pwdDesignDataBase* design = world->GetDesignDataBase();
+        spPark* park = Park()->GetSimulation()->GetPark();
+        park->GetRoadNetwork().AddRoad(532, 512, 652, 512, true);
+        park->GetRoadNetwork().AddRoad(536, 522, 652, 522, true);
+        trsFence* fence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
+        if (!fence || !AddDinosaurs(fence, {"Trike", "Stego", "Mimus", "Anky"}))
+            return Fail("the first fence cannot be built");
+        if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 509, 2, fence))
+            return Fail("the view point cannot be built");
+        trsFence* big = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 560, 530, 630, 590);
+        if (!big || !AddDinosaurs(big, {"Brachio", "Rex"}))
+            return Fail("the second fence cannot be built");
+        trsShow* show = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 509);
+        if (!show)
+            return Fail("the show arena cannot be built");
+        trsFeaturePlacement judge{0, 0, IndexOf(design->m_Features, "Judge"), 5, 5, 0};
+        trsFeaturePlacement cage0{0, 0, IndexOf(design->m_Features, "Cage"), 10, 10, 0};
+        trsFeaturePlacement cage1{0, 0, IndexOf(design->m_Features, "Cage"), 25, 10, 0};
+        if (!world->AddFeature(show, judge, true) || !world->AddFeature(show, cage0, true) ||
+            !world->AddFeature(show, cage1, true))
+            return Fail("the show's judge and cages cannot be placed");
+        if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 510, 2, show))
+            return Fail("the stand cannot be built");
+        const char* const shops[] = {"Restaurant", "GiftShop", "SnackBar", "Toilets"};
+        for (int i = 0; i < 4; ++i)
+            if (!world->CreateBuilding(IndexOf(design->m_Buildings, shops[i]), 540 + 28 * i, 516, 0))
+                return Fail("a shop cannot be built");
+        if (!world->CreateEmployee(IndexOf(design->m_Employees, "Keeper")))
+            return Fail("the keeper cannot be hired");
+        return !m_bMissing;
+    }
+
+    // One tick of the park's tasks, all but the two that draw.
+    void TickPark()
+    {
+        lpScheduler* scheduler = m_Program.GetApplication()->GetScheduler();
+        for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
+            const lpSchedulerTask* task = scheduler->GetTask(i);
+            if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
+                task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
+                continue;
+            task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
+        }
+    }
+
+    // The eye and the point it looks at, written into the park view's camera
+    // over what the park's camera controller chose this frame.
+    void PlaceCamera(const Flight& f, double t)
+    {
+        const double pi = 3.14159265358979323846;
+        const double s = t * t * (3.0 - 2.0 * t); // eased in and out
+        const double angle = (f.angle0 + (f.angle1 - f.angle0) * s) * pi / 180.0;
+        const double distance = f.distance0 + (f.distance1 - f.distance0) * s;
+        const double height = f.height0 + (f.height1 - f.height0) * s;
+        const spParkHeightmap* map = Park()->GetSimulation()->GetPark()->GetHeightmap();
+        const float scale = map ? map->GetInvSampleSize() : 1.0f;
+        const float ground = camGroundHeight(map, scale, float(f.centreX), float(f.centreY));
+        const float eyeX = float(f.centreX + distance * std::cos(angle));
+        const float eyeY = float(f.centreY + distance * std::sin(angle));
+        const float eyeZ = float(ground + height);
+        gscGraphicContext* context = m_pView->GetGraphicContext();
+        context->m_Camera.SetPosition(kmVector3(eyeX, eyeY, eyeZ));
+        context->m_Camera.SetTarget(kmVector3(float(f.centreX), float(f.centreY), float(ground + f.lookUp)));
+        const float below = camGroundHeight(map, scale, eyeX, eyeY);
+        context->m_Camera.SetProjection(pvwParkObserver::kFieldOfView, pvwParkObserver::kAspect,
+                                        m_pView->GetObserver()->NearFor(eyeZ - below), pvwParkObserver::kFar);
+        context->m_bViewChanged = true;
+    }
+
+    FrameClock m_Clock;
+    taProgram m_Program;
+    bool m_bStarted = false;
+    std::filesystem::path m_Start;
+    std::filesystem::path m_Scratch;
+    pvwPark3DRenderView* m_pView = nullptr;
+    const lpSchedulerTask* m_pSceneTask = nullptr;
+    const lpSchedulerTask* m_pDrawTask = nullptr;
+    bool m_bMissing = false;
+};
+
+bool Write(const std::filesystem::path& folder, const Clip& clip, const Font& font, ParkFilm& film,
+           const std::filesystem::path& stills)
 {
     // Written beside the target and renamed over it once whole.
-    const std::string path = folder + "/" + clip.name;
-    const std::string temp = path + ".tmp";
+    const std::filesystem::path path = folder / clip.name;
+    const std::filesystem::path temp = folder / (std::string(clip.name) + ".tmp");
     port::dshow::ClipWriter writer;
-    bool ok = writer.Open(temp.c_str(), kWidth, kHeight, kFps, true, kBitRate);
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth * kHeight));
+    bool ok = writer.Open(temp.string().c_str(), kWidth, kHeight, kFps, true, kBitRate);
+    std::vector<std::uint32_t> pixels;
     std::vector<std::int16_t> tone(std::size_t(port::dshow::ClipWriter::kSoundRate / kFps));
     const double pi = 3.14159265358979323846;
     std::int64_t sample = 0;
-    for (int frame = 0; ok && frame < clip.seconds * kFps; ++frame) {
-        Paint(pixels, frame, clip, font, island);
+    const int frames = clip.seconds * kFps;
+    for (int frame = 0; ok && frame < frames; ++frame) {
+        ok = film.Frame(clip.flight, double(frame) / double(frames - 1), pixels);
+        if (!ok)
+            break;
+        PaintText(pixels, frame, clip, font);
+        if (!stills.empty() && (frame == 0 || frame == frames / 2 || frame == frames - 1))
+            WriteStill(stills, clip, frame, pixels);
         ok = writer.AddFrame(pixels.data());
         for (auto& s : tone) {
             s = std::int16_t(std::lround(6000.0 * std::sin(2.0 * pi * clip.tone * double(sample) /
@@ -445,30 +782,50 @@ bool Write(const std::string& folder, const Clip& clip, const Font& font, const 
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: videogen [folder [font.fnt]]\n  writes the videos (default data/video, titles in data/fonte/Font.fnt) of the island isl01\n",
-                                           2);
+                                           "usage: videogen [--intro] [folder [font.fnt]]\n  films the park the game "
+                                           "draws on its first island into the videos (default data/video, titles "
+                                           "in data/fonte/Font.fnt); run from the repository root\n"
+                                           "  --intro: the intro alone\n",
+                                           2, {"--intro"});
         end >= 0)
         return end;
-    const std::string folder = argc > 1 ? argv[1] : "data/video";
-    const std::string fontPath = argc > 2 ? argv[2] : "data/fonte/Font.fnt";
+    const bool introOnly = argc > 1 && std::strcmp(argv[1], "--intro") == 0;
+    const int first = introOnly ? 2 : 1;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute(argc > first ? argv[first] : "data/video");
+    const fs::path fontPath = fs::absolute(argc > first + 1 ? argv[first + 1] : "data/fonte/Font.fnt");
+    fs::path stills;
+    if (const char* value = std::getenv("TAVO_VIDEOGEN_STILLS"); value && *value)
+        stills = fs::absolute(value);
     Font font;
-    if (!font.Load(fontPath)) {
-        std::fprintf(stderr, "videogen: cannot read the font %s\n", fontPath.c_str());
+    if (!font.Load(fontPath.string())) {
+        std::fprintf(stderr, "videogen: cannot read the font %s\n", fontPath.string().c_str());
         return 1;
     }
-    Island island;
-    if (!island.Load("data/design/landscape/isl01/isl01_height.raw", "data/graphics/textures/landscape/isl01_ground.tga")) {
-        std::fprintf(stderr, "videogen: cannot read the island isl01 (its height map and ground texture)\n");
-        return 1;
-    }
+    // The program draws off-screen and plays no sound, whatever the desktop.
+    // The software renderer keeps to 128-bit vectors: it then also leaves
+    // out AVX and fused multiply-adds, whose roundings differ, so that its
+    // pixels do not depend on what the machine's processor has.
+    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("TAVO_HEADLESS", "1", 1);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    fs::create_directories(folder, ec);
+    if (!stills.empty())
+        fs::create_directories(stills, ec);
+    ParkFilm film;
+    if (!film.Open())
+        return 1;
     for (const Clip& clip : kClips) {
-        if (!Write(folder, clip, font, island)) {
-            std::fprintf(stderr, "videogen: cannot write %s/%s\n", folder.c_str(), clip.name);
+        if (!Write(folder, clip, font, film, stills)) {
+            std::fprintf(stderr, "videogen: cannot write %s\n", (folder / clip.name).string().c_str());
             return 1;
         }
-        std::printf("%s/%s\n", folder.c_str(), clip.name);
+        std::printf("%s\n", (folder / clip.name).string().c_str());
+        if (introOnly)
+            break;
     }
     return 0;
 }

@@ -1,5 +1,7 @@
-// The committed videos: videogen writes them again byte for byte, and each
-// one opens with a picture the engine's renderers can take and a sound track.
+// The committed videos: videogen writes the intro again byte for byte (the
+// park filmed through the program on the off-screen driver; the intro alone,
+// since filming every clip takes over a minute), and each one opens with a
+// picture the engine's renderers can take and a sound track.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -28,24 +30,25 @@ const char* const kClips[] = {"intro.mpg", "generic.mpg", "campaign1.mpg", "camp
 
 } // namespace
 
-TEST(videogen, RegeneratesTheCommittedClipsByteForByte)
+TEST(videogen, RegeneratesTheCommittedIntroByteForByte)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
     const fs::path out = fs::temp_directory_path() / ("tavo_videogen_" + std::to_string(::getpid()));
     fs::remove_all(out);
-    const std::string command = std::string("\"") + tools + "/videogen\" \"" + out.string() + "\" > /dev/null";
+    const std::string command =
+        std::string("\"") + tools + "/videogen\" --intro \"" + out.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(out)) {
         const fs::path committed = fs::path("data/video") / entry.path().filename();
-        const std::string made = ReadBytes(entry.path());
-        EXPECT_EQ(made, ReadBytes(committed)) << committed;
-        EXPECT_LT(made.size(), 256u * 1024u) << committed << " is no longer small";
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(committed)) << committed;
         ++files;
     }
-    EXPECT_EQ(files, 5);
+    EXPECT_EQ(files, 1);
     fs::remove_all(out);
+    for (const char* name : kClips)
+        EXPECT_LT(fs::file_size(fs::path("data/video") / name), 256u * 1024u) << name << " is no longer small";
 }
 
 TEST(videogen, EveryCommittedClipHasAPictureAndASound)
