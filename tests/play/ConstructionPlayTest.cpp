@@ -1,6 +1,7 @@
 // Building a park from an empty free game with the park screen's own tools,
 // through clicks and keys: a road led on from the entrance and paid by its
-// length, a gift shop on it that visitors walk to and that sells back at the
+// length, a gift shop on it (its footprint following the cursor while it is
+// placed, green or red) that visitors walk to and that sells back at the
 // park's rate; an enclosure paid by its perimeter with a lunch box and its
 // lunch door, up to sixteen lunch boxes; a predefined show, chosen from a
 // list that names each one, paid at its price and handed to the kit, up to
@@ -25,6 +26,7 @@
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
@@ -50,6 +52,7 @@
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "VIEW/Src/ParkView/pvwStateFenceConstruction.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "support/FramePixels.h"
 #include "support/ParkPlay.h"
 #include "support/ParkViewClicks.h"
 #include "support/TextOnScreen.h"
@@ -67,7 +70,33 @@ protected:
         m_Driver.MoveMouse(x, y);
         ASSERT_TRUE(m_Driver.Step(2));
     }
+    // Pixels of the last frame in the colour within 24 pixels of where the
+    // footprint's middle, a unit over the ground at (wx + 2, wy + 2),
+    // shows (the placement marker of a 4 x 4 building placed at (wx, wy)).
+    int PixelsNear(float wx, float wy, std::uint32_t colour)
+    {
+        const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+        const gpkHelperInterface* helper = Park()->GetParkScene()->GetHelper();
+        float x = 0.0f, y = 0.0f;
+        const kmVector3 middle(wx + 2.0f, wy + 2.0f, helper->GroundHeight(wx + 2.0f, wy + 2.0f) + 1.0f);
+        if (!context || !ProjectToPicture(*context, middle, x, y))
+            return -1;
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+        int count = 0;
+        for (int py = int(y) - 24; py <= int(y) + 24; ++py)
+            for (int px = int(x) - 24; px <= int(x) + 24; ++px)
+                if (px >= 0 && py >= 0 && px < width && py < height &&
+                    ColourDifference(frame[std::size_t(py) * std::size_t(width) + std::size_t(px)], colour) < 45)
+                    ++count;
+        return count;
+    }
 };
+
+// The placement marker's looks: the fills of the valid and invalid
+// pictures.
+constexpr std::uint32_t kValidLook = 0x28BE3Cu;
+constexpr std::uint32_t kInvalidLook = 0xC82828u;
 
 } // namespace
 
@@ -120,6 +149,18 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.Step(2));
     m_Driver.PressKey(kDikPeriod);
     ASSERT_TRUE(m_Driver.Step(1));
+    // While it is placed, the shop's footprint follows the cursor: green
+    // beside the road (the first move leaves the shop's button), red on the
+    // road, and gone from where the cursor was.
+    const float spot[2] = {static_cast<float>(ex + 8), static_cast<float>(ey + 4)};
+    const float onRoad[2] = {static_cast<float>(ex + 24), static_cast<float>(ey - 2)};
+    MoveTo(spot[0] + 1.0f, spot[1]);
+    MoveTo(spot[0], spot[1]);
+    EXPECT_GT(PixelsNear(spot[0], spot[1], kValidLook), 100) << "no marker at the cursor";
+    EXPECT_EQ(PixelsNear(onRoad[0], onRoad[1], kInvalidLook), 0);
+    MoveTo(onRoad[0], onRoad[1]);
+    EXPECT_GT(PixelsNear(onRoad[0], onRoad[1], kInvalidLook), 100) << "no refused look on the road";
+    EXPECT_EQ(PixelsNear(spot[0], spot[1], kValidLook), 0) << "the marker stayed behind";
     const std::int32_t shopDesign = IndexOf(Design()->m_Buildings, "GiftShop");
     ASSERT_GE(shopDesign, 0);
     const std::int32_t price = Design()->m_Buildings[shopDesign].m_Data.m_Price;

@@ -306,6 +306,8 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     Press("OPEN_BUILDING");
     Press("CONSTRUCTION_SOUVENIRS_BUTTON");
     Press("BUILD_GIFTSHOP_BUTTON");
+    // (The first move leaves the button; the view hears the next.)
+    m_Driver.MoveMouse(320, 320);
     m_Driver.MoveMouse(330, 330);
     Shot("construction-building-marker");
     BackToNeutral("construction-building-marker");

@@ -2,11 +2,14 @@
 // information panel shows the new name in the dinosaur list; a farm's staff
 // panel hires a farmer, who joins the farm and the park and is paid from the
 // park's money; a lunch box's panel shows its delivery times and switches
-// them on and off.
+// them on and off; at the lowest texture quality a dinosaur's portrait is
+// whole in its smaller texture.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
@@ -27,9 +30,13 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "graph/kgEngineDx8.h"
+#include "graph/kgPrimitiveBatcher.h"
+#include "graph/kgTextureLoadHook.h"
 #include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetButton.h"
+#include "support/FramePixels.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -87,7 +94,95 @@ protected:
     }
 };
 
+// The same park at the lowest texture quality (with 16-bit textures, as
+// the shipped settings have them).
+class LowTextureQualityPlayTest : public SelectedStatesPlayTest {
+protected:
+    void SetUp() override
+    {
+        std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
+        const std::size_t at = settings.find("TextureQuality=");
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, settings.find('\n', at) - at, "TextureQuality=LOW");
+        m_Driver.WriteFile("data/config/tavo.ini", settings);
+        SelectedStatesPlayTest::SetUp();
+    }
+};
+
 } // namespace
+
+TEST_F(LowTextureQualityPlayTest, ADinosaursPortraitIsWholeInItsSmallerTexture)
+{
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    trsDinosaur* dinosaur = Park()->GetWorld()->CreateDinosaur(genotype);
+    ASSERT_NE(dinosaur, nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    // The same portrait drawn first in a full-size texture (the reduction
+    // off), for comparison, while the dinosaur is not yet selected (and
+    // wears no bars).
+    auto* animator = dynamic_cast<aacDinosaurAnimator*>(dinosaur->GetAnimator());
+    ASSERT_NE(animator, nullptr);
+    g_bTextureReduction = false;
+    kgRenderTextureID full;
+    full.Create(64, 64, kgCOLOR_A8R8G8B8, 2);
+    g_bTextureReduction = true;
+    std::uint32_t w = 0, h = 0;
+    full.GetTextureSize(w, h);
+    ASSERT_EQ(w, 64u);
+    animator->RenderPortrait(full, 64, 64);
+    Select(dinosaur, pvwSTATE_DINOSAUR_SELECTED);
+    ASSERT_TRUE(Shown("DINO_INFO_DINO_PIC_ZONE"));
+    // The panel's portrait: 64 x 64 asked for, a quarter of that given.
+    const kgRenderTextureID* portraits = ParkInterface()->GetParkContext().m_pPortraits;
+    ASSERT_NE(portraits, nullptr);
+    const kgRenderTextureID& portrait = portraits[5];
+    portrait.GetTextureSize(w, h);
+    EXPECT_EQ(w, 16u);
+    EXPECT_EQ(h, 16u);
+
+    // Shown side by side over 64 x 64 pixels each, the two pictures hold
+    // the dinosaur in the same place: the small one is the whole picture,
+    // not a corner of it drawn too large.
+    kgEngineDx8* engine = g_pEngineDx8;
+    ASSERT_NE(engine, nullptr);
+    engine->BeginScene();
+    engine->Clear();
+    engine->ClearZ(1.0f);
+    const float a0[2] = {0.0f, 0.0f}, a1[2] = {64.0f, 64.0f};
+    const float b0[2] = {100.0f, 0.0f}, b1[2] = {164.0f, 64.0f};
+    engine->GetPrimitiveBatcher()->DrawImage2D(a0, a1, 0.5f, full, 0, nullptr);
+    engine->GetPrimitiveBatcher()->DrawImage2D(b0, b1, 0.5f, portrait, 0, nullptr);
+    engine->FlushStateSets();
+    engine->EndScene();
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+    ASSERT_GE(width, 200);
+    const std::uint32_t background = frame[std::size_t(100) * std::size_t(width) + 80];
+    // The middle of what differs from the background in a 64 x 64 square.
+    auto middle = [&](int left, int& mx, int& my) {
+        int count = 0, sumX = 0, sumY = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (ColourDifference(frame[std::size_t(y) * std::size_t(width) + std::size_t(left + x)], background) >
+                    60) {
+                    ++count;
+                    sumX += x;
+                    sumY += y;
+                }
+        mx = count ? sumX / count : -100;
+        my = count ? sumY / count : -100;
+        return count;
+    };
+    int fx = 0, fy = 0, sx = 0, sy = 0;
+    const int fullCount = middle(0, fx, fy);
+    const int smallCount = middle(100, sx, sy);
+    ASSERT_GT(fullCount, 200) << "no head in the full-size portrait";
+    EXPECT_GT(smallCount, fullCount / 2);
+    EXPECT_LT(smallCount, fullCount * 2);
+    EXPECT_NEAR(sx, fx, 6);
+    EXPECT_NEAR(sy, fy, 6);
+}
 
 TEST_F(SelectedStatesPlayTest, ARenamedDinosaurShowsItsNewNameInTheDinosaurList)
 {

@@ -120,12 +120,18 @@ bool WriteHelperMeshes(const std::filesystem::path& dataRoot)
         ok = WriteMesh(mesh, focus / "helper_road.mesh") && ok;
     }
     // Building footprint: ten across (the helper draws it at a tenth of the
-    // footprint), one high.
+    // footprint), one high, wearing the valid look's texture: seen from
+    // above its top shows the whole picture (a frame round a fill); the
+    // helper swaps the texture for the invalid look.
     {
         std::vector<P3> points;
         std::vector<std::uint32_t> triangles;
         Box({-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 1.0f}, points, triangles);
         BuildShape("HelperBuilding", points, triangles, mesh);
+        mesh.m_Materials[0].m_TextureName.Assign("pose_valid.tga");
+        mesh.m_bHasTexCoords = true;
+        for (const P3& p : points)
+            mesh.m_TexCoords.push_back({p.x / 10.0f + 0.5f, 0.5f - p.y / 10.0f});
         ok = WriteMesh(mesh, focus / "helper_building.mesh") && ok;
     }
     // Sell arrow: a shaft above a head pointing down at the ground.

@@ -304,6 +304,17 @@ void aacDinosaurLOD::RenderPortrait(kgRenderTextureID& texture, std::int32_t wid
 {
     if (!g_pEngineDx8 || m_HeadBone < 0 || !m_pPose || std::uint32_t(m_HeadBone) >= m_pPose->GetBoneCount())
         return;
+    // The picture fills the texture as it was made: its size may be below
+    // the one asked for (powers of two, a reduced texture quality), and the
+    // widget showing it stretches it to its own size.
+    if (!texture.IsEmpty()) {
+        std::uint32_t w = 0, h = 0;
+        texture.GetTextureSize(w, h);
+        if (w && h) {
+            width = std::int32_t(w);
+            height = std::int32_t(h);
+        }
+    }
     gscViewDesc desc;
     desc.m_Fov = 25.0f * 0.017453292f;
     desc.m_Aspect = 1.0f;

@@ -113,6 +113,8 @@ public:
 
     void AddAdornment(kgMesh* mesh, std::int32_t point, const kmMatrix& local);
     void SetAdornmentBone(std::int32_t point, const kmMatrix* boneMatrix);
+    // Draws the head into the render texture, filling it at the size the
+    // texture got (width and height serve only a texture without one).
     void RenderPortrait(kgRenderTextureID& texture, std::int32_t width, std::int32_t height);
 
     std::uint32_t GetTint() const { return m_Tint; }

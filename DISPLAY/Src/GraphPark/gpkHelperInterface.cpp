@@ -381,10 +381,13 @@ void gpkHelperInterface::DrawMesh(eMarker marker, const kmMatrix& world)
             m_pSellArrowMesh->Draw(world);
         break;
     case kBuilding:
-        // The building shape shows validity by its material: the mesh's own
-        // texture stays.
-        if (m_pBuildingMesh)
-            m_pBuildingMesh->Draw(world, &m_MaterialOverrides);
+        // The building shape shows validity by its texture, with its own
+        // material and state: the pulsing highlight materials lend their
+        // colour to lit, blended marks only.
+        if (m_pBuildingMesh) {
+            m_pBuildingMesh->SetTexture(0, 0, m_valid ? m_ValidTexture : m_InvalidTexture);
+            m_pBuildingMesh->Draw(world);
+        }
         break;
     case kRoad:
         if (m_pRoadMesh)

@@ -68,6 +68,10 @@ public:
     std::int32_t GetMode() const { return m_mode; }
     const float* GetPosition() const { return m_position; }
     gscMeshBank* GetMeshBank() const { return m_pMeshBank; }
+    // The view the helper picks in and reads the cursor of: the park scene
+    // hands it the context it draws with whenever that changes.
+    void SetGraphicContext(gscGraphicContext* context) { m_pContext = context; }
+    gscGraphicContext* GetGraphicContext() const { return m_pContext; }
 
     // Draws the preview of the current mode (the park scene calls it while
     // the mode is not 0).

@@ -19,17 +19,29 @@ gpkLandscapeTextureManager::gpkLandscapeTextureManager(const char* groundImage, 
         m_GroundImage.SetImage(groundImage, 0, 1);
     if (detailImage && *detailImage)
         m_Detail.SetImage(detailImage, 0, 0);
-    std::uint32_t width = 0, height = 0;
-    m_GroundImage.GetTextureSize(width, height);
-    m_Width = static_cast<float>(width);
-    m_Height = static_cast<float>(height);
-    if (width && height && m_Target.Create(width, height, kColorA8R8G8B8, kDepthType) >= 0 && g_pEngineDx8) {
-        const kgViewportID saved = g_pEngineDx8->GetCurrentViewport();
-        kgViewportID viewport;
-        viewport.CreateAndSet(0.0f, 0.0f, m_Width, m_Height, 0.0f, 1.0f);
-        m_Target.BeginRender(&viewport);
-        m_Target.EndRender();
-        saved.Use();
+    // The target is asked at the ground picture's own size: a reduced
+    // texture quality shrinks it as it shrank the ground texture. The
+    // layers and the redraws use the size it got.
+    std::uint32_t width = 0, height = 0, imageWidth = 0, imageHeight = 0;
+    if (!m_GroundImage.IsEmpty()) {
+        m_GroundImage.GetTextureSize(width, height);
+        m_GroundImage.GetImageSize(imageWidth, imageHeight);
+    }
+    if (width && height && m_Target.Create(imageWidth, imageHeight, kColorA8R8G8B8, kDepthType) >= 0) {
+        m_Target.GetTextureSize(width, height);
+        m_Width = static_cast<float>(width);
+        m_Height = static_cast<float>(height);
+        if (g_pEngineDx8) {
+            const kgViewportID saved = g_pEngineDx8->GetCurrentViewport();
+            kgViewportID viewport;
+            viewport.CreateAndSet(0.0f, 0.0f, m_Width, m_Height, 0.0f, 1.0f);
+            m_Target.BeginRender(&viewport);
+            m_Target.EndRender();
+            saved.Use();
+        }
+    } else {
+        m_Width = static_cast<float>(width);
+        m_Height = static_cast<float>(height);
     }
     m_pRoads = krNEW(kSlot, gpkRoadLayer, simulation, m_Width, m_Height);
     m_pBuildings = krNEW(kSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings, kgColor(0xFFFFFFFFu),

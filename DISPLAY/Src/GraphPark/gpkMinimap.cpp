@@ -65,20 +65,27 @@ gpkMinimap::gpkMinimap(spSimuManager* simulation, const gpkBuildingFootprintList
                        const char* waterTexture, kgHeightmap*)
     : m_pSimulation(simulation)
 {
-    const float size = static_cast<float>(kSize);
-    m_Viewport.CreateAndSet(0.0f, 0.0f, size, size, 0.0f, 1.0f);
     if (g_pTextureBank) {
         if (groundImage && *groundImage)
             m_Background = g_pTextureBank->GetTexture(groundImage);
         if (waterTexture && *waterTexture)
             m_Water = g_pTextureBank->GetTexture(waterTexture);
     }
-    m_pRoads = krNEW(kSlot, gpkRoadLayer, simulation, size, size);
-    m_pBuildings = krNEW(kSlot, gpkBuildingLayer, simulation, size, size, buildings,
+    // The map is drawn at the size the texture got: a reduced texture
+    // quality makes it smaller, and the whole island still fits in it.
+    std::uint32_t width = kSize, height = kSize;
+    const bool created = m_Texture.Create(kSize, kSize, kColorA8R8G8B8, kDepthType) >= 0;
+    if (created)
+        m_Texture.GetTextureSize(width, height);
+    m_Width = static_cast<float>(width);
+    m_Height = static_cast<float>(height);
+    m_Viewport.CreateAndSet(0.0f, 0.0f, m_Width, m_Height, 0.0f, 1.0f);
+    m_pRoads = krNEW(kSlot, gpkRoadLayer, simulation, m_Width, m_Height);
+    m_pBuildings = krNEW(kSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings,
                          kgColor(gpkMINIMAP_BUILDING_COLOR), true);
-    m_pFences = krNEW(kSlot, gpkFenceLayer, simulation, size, size);
-    m_pShows = krNEW(kSlot, gpkShowLayer, simulation, size, size);
-    if (m_Texture.Create(kSize, kSize, kColorA8R8G8B8, kDepthType) >= 0) {
+    m_pFences = krNEW(kSlot, gpkFenceLayer, simulation, m_Width, m_Height);
+    m_pShows = krNEW(kSlot, gpkShowLayer, simulation, m_Width, m_Height);
+    if (created) {
         m_Texture.BeginRender(&m_Viewport);
         m_Texture.EndRender();
     }
@@ -115,8 +122,7 @@ void gpkMinimap::Refresh()
     m_SavedViewport = g_pEngineDx8->GetCurrentViewport();
     m_Texture.BeginRender(&m_Viewport);
     m_Viewport.Use();
-    const float size = static_cast<float>(kSize);
-    gpkDrawGroundBackground(m_Background, size, size);
+    gpkDrawGroundBackground(m_Background, m_Width, m_Height);
     for (gpkGroundLayer* layer : {static_cast<gpkGroundLayer*>(m_pRoads), static_cast<gpkGroundLayer*>(m_pFences),
                                   static_cast<gpkGroundLayer*>(m_pShows), static_cast<gpkGroundLayer*>(m_pBuildings)})
         if (layer)

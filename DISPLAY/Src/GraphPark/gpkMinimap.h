@@ -1,4 +1,4 @@
-// The minimap: a 256 x 256 top view of the island (its ground image with
+// The minimap: a 256 x 256 top view (smaller at a reduced texture quality) of the island (its ground image with
 // the roads, fences, shows and buildings drawn over it) rendered into a
 // texture, and a screen quad that shows the part of it around the camera's
 // target, turned with the camera's heading and zoomed. The park scene
@@ -73,6 +73,10 @@ public:
     const kgRenderTextureID& GetTexture() const { return m_Texture; }
     gpkMinimapQuad& GetQuad() { return *m_pQuad; }
     int GetRefreshCount() const { return m_RefreshCount; }
+    // The size the map is drawn at: the texture's (kSize, or less when the
+    // texture quality shrank it).
+    float GetWidth() const { return m_Width; }
+    float GetHeight() const { return m_Height; }
     spSimuManager* GetSimulation() const { return m_pSimulation; }
 
     // Set by the park interface while a zoom button is held.
@@ -93,4 +97,6 @@ private:
     gpkMinimapQuad* m_pQuad = nullptr;
     gpkMinimapPick* m_pPick = nullptr;
     int m_RefreshCount = 0;
+    float m_Width = static_cast<float>(kSize);
+    float m_Height = static_cast<float>(kSize);
 };

@@ -164,6 +164,9 @@ void gpkParkScene::SetGraphicContext(gscGraphicContext* context)
     m_pContext = context ? context : m_pOwnContext;
     if (m_pContext)
         m_pContext->m_bViewChanged = true;
+    // The helper picks the ground under the cursor of the view drawn.
+    if (m_pHelper)
+        m_pHelper->SetGraphicContext(m_pContext);
 }
 
 void gpkParkScene::SetDefaultCamera()

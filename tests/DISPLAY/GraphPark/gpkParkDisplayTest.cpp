@@ -18,8 +18,11 @@
 #include "DISPLAY/Src/GraphPark/gpkSky.h"
 #include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
+#include "DISPLAY/Src/GraphScene/gscDisplayMode.h"
 #include "SIMU/SimuPark/spParkTestSupport.h"
 #include "graph/kgEngineFrame.h"
+#include "graph/kgPrimitiveBatcher.h"
+#include "graph/kgTextureLoadHook.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ protected:
     void TearDown() override
     {
         m_pScene.reset();
+        kgSetTextureLoadHook(nullptr, 0);
+        gscSetTextureDepth(32);
         m_Device.Stop();
         sptest::ParkTest::TearDown();
     }
@@ -329,6 +334,63 @@ TEST_F(gpkParkDisplayTest, TheMinimapShowsTheIslandAndTheParksLayoutInTheirColou
     };
     EXPECT_LT(distance(road, gpkROAD_COLOR & 0xFFFFFF) + 60, distance(before, gpkROAD_COLOR & 0xFFFFFF))
         << std::hex << road << " " << before;
+}
+
+TEST_F(gpkParkDisplayTest, AtQuarterTextureQualityTheMinimapAndTheGroundAreWholeInTheirSmallerTextures)
+{
+    // The lowest quality with 16-bit textures: every render texture is
+    // shrunk and keeps a colour type it can be drawn in.
+    gscSetTextureDepth(16);
+    gscSetTextureQuality(2);
+    ASSERT_TRUE(Load());
+    gpkMinimap* minimap = m_pScene->GetMinimap();
+    gpkLandscapeTextureManager* ground = m_pScene->GetLandscape()->GetTextureManager();
+    ASSERT_NE(ground, nullptr);
+    std::uint32_t w = 0, h = 0;
+    minimap->GetTexture().GetTextureSize(w, h);
+    EXPECT_EQ(w, 64u);
+    EXPECT_EQ(h, 64u);
+    EXPECT_EQ(minimap->GetWidth(), 64.0f);
+    EXPECT_EQ(minimap->GetTexture().GetColorType(), kgCOLOR_A8R8G8B8);
+    // The ground target is shrunk as its ground picture (1024 to 256).
+    std::uint32_t pictureW = 0, pictureH = 0;
+    ground->GetGroundImage().GetTextureSize(pictureW, pictureH);
+    ground->GetGroundTarget().GetTextureSize(w, h);
+    EXPECT_EQ(pictureW, 256u);
+    EXPECT_EQ(w, pictureW);
+    EXPECT_EQ(h, pictureH);
+    EXPECT_EQ(ground->GetWidth(), float(w));
+    m_pScene->Update(0.0f);
+    ASSERT_EQ(minimap->GetRefreshCount(), 1);
+    ASSERT_EQ(ground->GetRedrawCount(), 1);
+
+    // Each picture, shown over 256 x 256 pixels, holds the whole island:
+    // sea in its four corners, land in its middle (a corner of the island
+    // drawn too large would show sea in the middle).
+    auto whole = [&](const char* what) {
+        for (const auto& corner : {std::pair{12, 12}, std::pair{243, 12}, std::pair{12, 243}, std::pair{243, 243}}) {
+            const std::uint32_t sea = m_Device.Pixel(corner.first, corner.second);
+            EXPECT_GT(Blue(sea), Red(sea) + 40) << what << " " << corner.first << "," << corner.second << " "
+                                                << std::hex << sea;
+        }
+        const std::uint32_t land = m_Device.Pixel(128, 128);
+        EXPECT_GT(Red(land), Blue(land) + 20) << what << " middle " << std::hex << land;
+    };
+    minimap->SetViewRect(0.0f, 0.0f, 256.0f, 256.0f);
+    minimap->GetQuad().m_Zoom = 0.5f;
+    Look(kmVector3(512.0f, 112.0f, 400.0f), kmVector3(512.0f, 512.0f, 0.0f));
+    Frame();
+    whole("minimap");
+
+    kgEngineDx8* engine = &m_Device.Engine();
+    engine->BeginScene();
+    engine->Clear();
+    engine->ClearZ(1.0f);
+    const float p0[2] = {0.0f, 0.0f}, p1[2] = {256.0f, 256.0f};
+    engine->GetPrimitiveBatcher()->DrawImage2D(p0, p1, 0.5f, ground->GetGroundTarget(), 0, nullptr);
+    engine->FlushStateSets();
+    engine->EndScene();
+    whole("ground");
 }
 
 } // namespace

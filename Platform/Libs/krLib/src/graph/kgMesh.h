@@ -72,6 +72,14 @@ public:
     {
         return stage == 0 ? m_Textures0[batch] : m_Textures1[batch];
     }
+    // Replaces a batch's texture of stage 0 or 1 (a marker showing a state
+    // by its texture); nothing for a batch the mesh does not have.
+    void SetTexture(std::uint32_t stage, std::uint32_t batch, const kgTextureID& texture)
+    {
+        kgImportVector<kgTextureID>& textures = stage == 0 ? m_Textures0 : m_Textures1;
+        if (stage < 2 && batch < textures.size())
+            textures[batch] = texture;
+    }
     std::int32_t GetFirstIndex(std::uint32_t batch) const { return m_FirstIndex[batch]; }
     std::int32_t GetIndexCount(std::uint32_t batch) const { return m_IndexCount[batch]; }
     std::int32_t GetLowestVertex(std::uint32_t batch) const { return m_LowestVertex[batch]; }

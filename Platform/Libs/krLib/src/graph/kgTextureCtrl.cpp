@@ -360,11 +360,40 @@ std::int32_t kgRenderTextureDx8::Create(std::uint32_t width, std::uint32_t heigh
         colorType = device->GetDisplayMode(&mode) == D3D_OK ? kgColorTypeDx8::FromD3DFormat(mode.Format)
                                                              : kgCOLOR_X8R8G8B8;
     }
-    ChooseFormatAndSize(nullptr, colorType, width, height);
+    // Render textures go through the texture-load hook like every other
+    // texture: a reduced texture quality shrinks them, and their users draw
+    // at the size they got.
+    std::int32_t chosen = colorType;
+    kgApplyTextureLoadHook(m_Name.GetText(), chosen, width, height);
+    ChooseFormatAndSize(nullptr, chosen, width, height);
+    std::int32_t result = CreateTarget(width, height, chosen, depthType, false);
+    // A colour type the hook chose that the device cannot draw into (a
+    // 16-bit one with four bits of alpha) falls back to the one asked for,
+    // at the reduced size, rather than to a texture nothing can be drawn in.
+    if (result < 0 && chosen != colorType) {
+        ReleaseDeviceObjects();
+        std::int32_t asked = colorType;
+        std::uint32_t w = width, h = height;
+        ChooseFormatAndSize(nullptr, asked, w, h);
+        result = CreateTarget(w, h, asked, depthType, false);
+    }
+    if (result < 0) {
+        ReleaseDeviceObjects();
+        result = CreateTarget(width, height, chosen, depthType, true);
+    }
+    return result;
+}
+
+std::int32_t kgRenderTextureDx8::CreateTarget(std::uint32_t width, std::uint32_t height, std::int32_t colorType,
+                                              std::int32_t depthType, bool plainFallBack)
+{
+    IDirect3DDevice8* device = Device();
+    if (!device)
+        return std::int32_t(D3DERR_INVALIDCALL);
     const D3DFORMAT format = D3DFORMAT(kgColorTypeDx8::ToD3DFormat(colorType));
     HRESULT hr = D3DXCreateTexture(device, width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT,
                                    &m_pTexture);
-    if (hr != D3D_OK)
+    if (hr != D3D_OK && plainFallBack)
         hr = D3DXCreateTexture(device, width, height, 1, 0, format, D3DPOOL_DEFAULT, &m_pTexture);
     if (hr != D3D_OK) {
         m_pTexture = nullptr;
@@ -406,8 +435,12 @@ void kgRenderTextureDx8::ReleaseDeviceObjects()
 
 void kgRenderTextureDx8::RestoreDeviceObjects()
 {
-    if (!m_pTexture)
-        Create(m_TextureWidth, m_TextureHeight, m_ColorType, m_DepthType);
+    // Back at the size and colour type it had: the hook shrank it once,
+    // when it was made, and must not shrink it again.
+    if (!m_pTexture && CreateTarget(m_TextureWidth, m_TextureHeight, m_ColorType, m_DepthType, false) < 0) {
+        ReleaseDeviceObjects();
+        CreateTarget(m_TextureWidth, m_TextureHeight, m_ColorType, m_DepthType, true);
+    }
 }
 
 void kgRenderTextureDx8::BeginRender(const kgViewportID* viewport)

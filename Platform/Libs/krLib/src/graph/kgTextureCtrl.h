@@ -101,6 +101,14 @@ public:
                                 std::int32_t depthType);
     virtual void ReleaseDeviceObjects();
 
+protected:
+    // The device objects at that size and colour type (no hook): a render
+    // target, or with plainFallBack, when the device refuses one, a plain
+    // texture of the default pool.
+    std::int32_t CreateTarget(std::uint32_t width, std::uint32_t height, std::int32_t colorType,
+                              std::int32_t depthType, bool plainFallBack);
+
+public:
     port::IDirect3DSurface8* m_pSurface = nullptr;
     port::ID3DXRenderToSurface* m_pRenderToSurface = nullptr;
     kgColor m_ClearColor{0u};

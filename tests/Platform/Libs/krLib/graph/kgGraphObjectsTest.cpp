@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Port/win32/PortWindow.h"
@@ -24,6 +25,7 @@
 #include "graph/kgLightCtrl.h"
 #include "graph/kgMaterialCtrl.h"
 #include "graph/kgTextureCtrl.h"
+#include "graph/kgTextureLoadHook.h"
 #include "graph/kgVertexCtrl.h"
 #include "math/kmMatrix.h"
 #include "kgEngineTestSupport.h"
@@ -1214,6 +1216,86 @@ TEST_F(kgGraphObjectsTest, RenderTextureIsDrawnIntoReadBackAndSurvivesADeviceRes
     plain.CreateDynamic(4, 4, kgCOLOR_A8R8G8B8, 1);
     plain.GetTexture()->BeginRender(nullptr);
     EXPECT_EQ(capture.Reports().at(0).text, "Invalid call for a texture, choose a render texture !");
+}
+
+// A hook as a reduced texture quality installs: half size and, for 16-bit
+// textures, four bits of alpha (a colour type no render target takes).
+struct HalvingHook {
+    static inline int s_Calls = 0;
+    static inline std::string s_Name;
+    static bool Hook(const char* name, int requested, int* chosen, std::int32_t* width, std::int32_t* height,
+                     std::intptr_t)
+    {
+        ++s_Calls;
+        s_Name = name ? name : "";
+        if (requested == kgCOLOR_A8R8G8B8)
+            *chosen = kgCOLOR_A4R4G4B4;
+        *width /= 2;
+        *height /= 2;
+        return false;
+    }
+};
+
+TEST_F(kgGraphObjectsTest, RenderTexturesAreShrunkByTheLoadHookOnceAndKeepAColourTheyCanBeDrawnIn)
+{
+    HalvingHook::s_Calls = 0;
+    kgSetTextureLoadHook(&HalvingHook::Hook, 0);
+    struct Unhook {
+        ~Unhook() { kgSetTextureLoadHook(nullptr, 0); }
+    } unhook;
+    kgRenderTextureID rt;
+    ASSERT_GE(rt.Create(64, 64, kgCOLOR_A8R8G8B8, 2), 0);
+    EXPECT_EQ(HalvingHook::s_Calls, 1);
+    EXPECT_EQ(HalvingHook::s_Name, "***Render***");
+    std::uint32_t w = 0, h = 0;
+    rt.GetTextureSize(w, h);
+    EXPECT_EQ(w, 32u);
+    EXPECT_EQ(h, 32u);
+    rt.GetImageSize(w, h);
+    EXPECT_EQ(w, 64u) << "the size asked for";
+    EXPECT_EQ(rt.GetColorType(), kgCOLOR_A8R8G8B8) << "a target's colour type";
+
+    // Drawn into at the size it got (a quad over its top-left quarter) and
+    // stretched over the whole window: the quarter is a quarter.
+    kgEngineState flat, sel;
+    auto drawInto = [&] {
+        rt.SetClearColor(kgColor(0xFF00FF00u));
+        rt.BeginRender();
+        ApplyLines(flat, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
+                          "kgStateFog No", "kgStateAlphaBlend No", "kgStateAlphaTest No"});
+        kgVertex quad;
+        RhwQuad(quad, 0, 0, 16, 16, 0xFFFF0000u);
+        quad.DrawPrimitive(0, 2);
+        rt.EndRender();
+    };
+    auto shown = [&](int x, int y) {
+        ApplyLines(sel, {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
+                         "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
+                         "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1",
+                         "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Disable",
+                         "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
+        Clear(0xFF000000);
+        rt.Apply(0);
+        kgVertex quad;
+        RhwQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
+        quad.DrawPrimitive(0, 2);
+        kgTextureID::ApplyNone(0);
+        return Pixel(x, y);
+    };
+    drawInto();
+    EXPECT_EQ(shown(24, 24), 0xFF0000u);
+    EXPECT_EQ(shown(40, 40), 0x00FF00u);
+
+    // A device reset brings it back at the size it got, not halved again.
+    m_pEngine->InvalidateDeviceObjects();
+    D3DPRESENT_PARAMETERS pp = m_pEngine->GetPresentParams();
+    ASSERT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+    m_pEngine->RestoreDeviceObjects();
+    rt.GetTextureSize(w, h);
+    EXPECT_EQ(w, 32u);
+    EXPECT_EQ(HalvingHook::s_Calls, 1);
+    drawInto();
+    EXPECT_EQ(shown(24, 24), 0xFF0000u);
 }
 
 } // namespace
