@@ -961,8 +961,7 @@ void Device::ApplyRenderState(DWORD state)
     case D3DRS_ZWRITEENABLE:
         glDepthMask(v ? GL_TRUE : GL_FALSE);
         break;
-    case D3DRS_ALPHATESTENABLE:
-        SetEnabled(GL_ALPHA_TEST, v != 0);
+    case D3DRS_ALPHATESTENABLE: // sent by the draws, which know whether a fragment can fail it
         break;
     case D3DRS_ALPHAREF:
     case D3DRS_ALPHAFUNC:

@@ -542,6 +542,54 @@ void Device::BindVertices(const VertexLayout& l, const BYTE* base, UINT stride, 
     m_ClientArrays = want;
 }
 
+// Direct3D's alpha test as GL's, except where the draw cannot fail it: with
+// a comparison that passes every alpha above the reference and a program
+// whose alpha stays above it (an alpha-less texture modulated by an opaque
+// diffuse colour, as most textured models are drawn), the test is left off.
+// The picture is the same; the test discards no fragment, and without it
+// the renderer can test depth before it shades.
+void Device::ApplyAlphaTest(const VertexLayout& layout, const BYTE* vertices, UINT stride, UINT first, UINT count)
+{
+    bool on = m_RS[D3DRS_ALPHATESTENABLE] != 0;
+    if (on) {
+        const DWORD func = m_RS[D3DRS_ALPHAFUNC], ref = m_RS[D3DRS_ALPHAREF] & 0xFF;
+        // The least alpha that passes, with a level to spare for the
+        // interpolation's rounding.
+        float least = 2.0f;
+        if (func == D3DCMP_ALWAYS)
+            least = 0.0f;
+        else if (func == D3DCMP_GREATER)
+            least = float(ref + 2) / 255.0f;
+        else if (func == D3DCMP_GREATEREQUAL)
+            least = float(ref + 1) / 255.0f;
+        if (least <= LeastAlpha(m_DrawKey, 1.0f)) {
+            // The diffuse alpha: the material's for lit vertices, unless
+            // the vertex colour stands for the diffuse material; else the
+            // vertices' own (opaque without a colour).
+            float diffuse = 1.0f;
+            const bool lit = m_RS[D3DRS_LIGHTING] != 0 && !layout.rhw;
+            const bool vertexDiffuse = m_RS[D3DRS_COLORVERTEX] && m_RS[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+            if (lit && !(vertexDiffuse && layout.diffuse >= 0)) {
+                diffuse = m_Material.Diffuse.a < 0.0f ? 0.0f : m_Material.Diffuse.a;
+            } else if (layout.diffuse >= 0) {
+                BYTE low = 0xFF;
+                const BYTE* alpha = vertices + std::size_t(first) * stride + std::size_t(layout.diffuse) + 3;
+                for (UINT v = 0; v < count && low >= ref; ++v, alpha += stride)
+                    low = *alpha < low ? *alpha : low;
+                diffuse = float(low) / 255.0f;
+            }
+            on = least > LeastAlpha(m_DrawKey, diffuse);
+        }
+    }
+    if (int(on) != m_AlphaTestSent) {
+        if (on)
+            glEnable(GL_ALPHA_TEST);
+        else
+            glDisable(GL_ALPHA_TEST);
+        m_AlphaTestSent = int(on);
+    }
+}
+
 void Device::FinishDraw(const VertexLayout& layout)
 {
     if (layout.rhw)
@@ -673,6 +721,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
         BindVertices(l, nullptr, m_StreamStride, b.m_Name);
         Report(type, b.m_Shadow.data(), m_StreamStride, startVertex, count, nullptr, 0, 0, false);
     }
+    ApplyAlphaTest(l, b.m_Shadow.data(), m_StreamStride, startVertex, count);
     glDrawArrays(PrimitiveMode(type), GLint(startVertex), GLsizei(count));
     FinishDraw(l);
     return D3D_OK;
@@ -742,6 +791,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
         BindVertices(l, reinterpret_cast<const BYTE*>(baseOffset), m_StreamStride, vb.m_Name);
         Report(type, vb.m_Shadow.data() + baseOffset, m_StreamStride, 0, 0, indices, isize, count, false);
     }
+    ApplyAlphaTest(l, vb.m_Shadow.data(), m_StreamStride, m_BaseVertex + lowest, highest - lowest + 1);
     // No range hint to GL: a caller's range is often loose, and with every
     // array in a buffer GL does not look at the indices either.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.m_Name);
@@ -770,6 +820,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     }
     BindVertices(l, base, stride, 0);
     Report(type, base, stride, 0, count, nullptr, 0, 0, base != vertices);
+    ApplyAlphaTest(l, base, stride, 0, count);
     glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
     FinishDraw(l);
     return D3D_OK;
@@ -804,6 +855,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     }
     BindVertices(l, base, stride, 0);
     Report(type, base, stride, 0, 0, ip, isize, count, base != vertices);
+    ApplyAlphaTest(l, base, stride, minIndex, numVertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, ip);
     FinishDraw(l);

@@ -361,6 +361,13 @@ private:
     void BindVertices(const VertexLayout& layout, const BYTE* base, UINT stride, GLuint buffer);
     void SetPointSprites(bool on);
     void FinishDraw(const VertexLayout& layout);
+    // Sends GL's alpha test for the draw of vertices [first, first + count)
+    // at vertices (memory, stride apart): on as the state asks, off where
+    // no fragment of the draw can fail it.
+    void ApplyAlphaTest(const VertexLayout& layout, const BYTE* vertices, UINT stride, UINT first, UINT count);
+    // The least alpha the program of key can give a fragment (0 to 1) when
+    // its diffuse alpha is at least diffuse; 0 where it cannot tell.
+    float LeastAlpha(const ProgramKey& key, float diffuse) const;
     const BYTE* BlendVertices(const VertexLayout& layout, const BYTE* base, UINT first, UINT count, UINT stride);
     Program* GetProgram(const VertexLayout& layout);
     ProgramKey MakeProgramKey(const VertexLayout& layout) const;
@@ -471,6 +478,7 @@ public:
         m_SentUniforms.clear();
         m_SentUpperLeft = -1;
         m_bArraysSent = false;
+        m_AlphaTestSent = -1;
     }
     // A GL buffer goes: arrays set up from it are gone with it.
     void ForgetArrays() { m_bArraysSent = false; }
@@ -480,6 +488,8 @@ public:
 
 private:
     unsigned m_ClientArrays = 0; // vertex arrays switched on: position, normal, colours, texture sets
+    ProgramKey m_DrawKey;         // the key of the program the draw being prepared uses
+    int m_AlphaTestSent = -1;     // GL's alpha test as last sent, -1 unknown
     // What the draws last sent to GL, so that a draw sends only what changed.
     struct SentState {
         bool valid = false; // matrices and lights

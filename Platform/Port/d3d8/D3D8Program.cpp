@@ -465,9 +465,80 @@ void Device::LightRanges(float ranges[kMaxLights]) const
     }
 }
 
+namespace {
+
+// The alpha channel of a texture of this format reads 1 everywhere.
+bool HasNoAlpha(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_L8: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// Follows the alpha through the stages of the program as FragmentText
+// writes them, with a lower bound for each value (every value lies in
+// [0, 1]): the diffuse alpha's bound, a texture's 1 when its format has no
+// alpha (and no border colour can be sampled instead) or the program skips
+// its fetch, the texture factor's. What the bound cannot follow (specular,
+// temp, complements, other operations) counts as 0.
+float Device::LeastAlpha(const ProgramKey& key, float diffuse) const
+{
+    float current = diffuse;
+    for (int s = 0; s < kStages; ++s) {
+        const BYTE* k = &key.bytes[kStageBase + 9 * s];
+        if (k[0] == D3DTOP_DISABLE)
+            break;
+        float tex = 1.0f;
+        if (k[8] & 1) {
+            const auto* texture = static_cast<const Texture*>(m_pTextures[s]);
+            const bool border = m_TSS[s][D3DTSS_ADDRESSU] == D3DTADDRESS_BORDER ||
+                                m_TSS[s][D3DTSS_ADDRESSV] == D3DTADDRESS_BORDER;
+            tex = texture && HasNoAlpha(texture->m_Format) && !border && !(k[8] & 2) ? 1.0f : 0.0f;
+        }
+        const auto arg = [&](BYTE a) {
+            if (a & D3DTA_COMPLEMENT)
+                return 0.0f;
+            switch (a & D3DTA_SELECTMASK) {
+            case D3DTA_DIFFUSE: return diffuse;
+            case D3DTA_TEXTURE: return tex;
+            case D3DTA_TFACTOR: return float(m_RS[D3DRS_TEXTUREFACTOR] >> 24) / 255.0f;
+            case D3DTA_CURRENT: return current;
+            default: return 0.0f; // specular, temp
+            }
+        };
+        float r = current;
+        if (k[0] == D3DTOP_DOTPRODUCT3) {
+            r = 0.0f;
+        } else if (k[4] != D3DTOP_DISABLE) {
+            const float a1 = arg(k[6]), a2 = arg(k[7]);
+            switch (k[4]) {
+            case D3DTOP_SELECTARG1: r = a1; break;
+            case D3DTOP_SELECTARG2: r = a2; break;
+            case D3DTOP_MODULATE: r = a1 * a2; break;
+            case D3DTOP_MODULATE2X: r = 2.0f * a1 * a2; break;
+            case D3DTOP_MODULATE4X: r = 4.0f * a1 * a2; break;
+            case D3DTOP_ADD: r = a1 + a2; break;
+            default: r = 0.0f; break;
+            }
+        }
+        if (!(k[8] & 4))
+            current = r < 0.0f ? 0.0f : r > 1.0f ? 1.0f : r;
+    }
+    return current;
+}
+
 Program* Device::GetProgram(const VertexLayout& layout)
 {
     const ProgramKey key = MakeProgramKey(layout);
+    m_DrawKey = key;
     auto found = m_Programs.find(key);
     if (found == m_Programs.end()) {
         const bool vertexProgram = layout.rhw || (key.bytes[kVertexFlags] & kVertexProgram);

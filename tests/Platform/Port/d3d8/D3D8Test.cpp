@@ -714,6 +714,59 @@ TEST_F(D3D8Test, AlphaTestAndBlending)
     EXPECT_TRUE(Near(Pixel(40, 40), 0x606060, 1));
 }
 
+// The alpha test keeps its meaning where the device can leave it out (an
+// alpha-less texture modulated by opaque vertices cannot fail it): a single
+// transparent vertex, a texture with alpha or a translucent texture factor
+// still makes fragments fail.
+TEST_F(D3D8Test, AlphaTestRejectsWhatFailsItWithAlphaLessTextures)
+{
+    struct Case {
+        const char* name;
+        D3DFORMAT format;
+        UINT bytes;
+        std::uint32_t texel;
+        DWORD corner;  // vertex 3's colour (the others are opaque white)
+        DWORD factor;  // stage 1's alpha: 0 current, else the texture factor modulated in
+        DWORD near0;   // the colour expected by vertex 0
+        DWORD near3;   // ... and by vertex 3
+    };
+    const Case cases[] = {
+        {"opaque vertices", D3DFMT_R8G8B8, 3, 0x806040, 0xFFFFFFFF, 0, 0x806040, 0x806040},
+        {"one transparent vertex", D3DFMT_R8G8B8, 3, 0x806040, 0x00FFFFFF, 0, 0x806040, 0x000000},
+        {"one transparent vertex, X8", D3DFMT_X8R8G8B8, 4, 0x00806040, 0x00FFFFFF, 0, 0x806040, 0x000000},
+        {"texture with alpha", D3DFMT_A8R8G8B8, 4, 0x40806040, 0xFFFFFFFF, 0, 0x000000, 0x000000},
+        {"translucent factor", D3DFMT_R8G8B8, 3, 0x806040, 0xFFFFFFFF, 0x40FFFFFF, 0x000000, 0x000000},
+    };
+    m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    m_pDevice->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_pDevice->SetVertexShader(kRhwTexFvf);
+    for (const Case& c : cases) {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        IDirect3DTexture8* tex = MakeTexture(c.format, 2, 2, std::vector<std::uint32_t>(4, c.texel), c.bytes);
+        ASSERT_NE(tex, nullptr);
+        m_pDevice->SetTexture(0, tex);
+        m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, c.factor ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE);
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+        m_pDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        m_pDevice->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        m_pDevice->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+        RhwTexVertex v[4];
+        TexQuad(v, 0, 0, 64, 64, 0xFFFFFFFF);
+        v[3].diffuse = c.corner;
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex)), D3D_OK);
+        EXPECT_TRUE(Near(Pixel(4, 4), c.near0, 2)) << c.name;
+        EXPECT_TRUE(Near(Pixel(60, 60), c.near3, 2)) << c.name;
+        m_pDevice->SetTexture(0, nullptr);
+        tex->Release();
+    }
+    m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+}
+
 TEST_F(D3D8Test, DepthAndStencilTests)
 {
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
