@@ -23,6 +23,8 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "VIEW/Src/Camera/camManager.h"
+#include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
@@ -143,13 +145,30 @@ protected:
     {
         pvwPark3DRenderView* view = Screen()->GetRenderView();
         view->GoTo(wx, wy);
-        ASSERT_TRUE(m_Driver.Step(60));
+        SettleCamera(view);
         float centre[3], left[3];
         gpkParkScene* scene = Park()->GetParkScene();
         ASSERT_TRUE(scene->Pick(400, 300, centre));
         ASSERT_TRUE(scene->Pick(240, 300, left));
         view->GoTo(wx + (centre[0] - left[0]), wy + (centre[1] - left[1]));
-        ASSERT_TRUE(m_Driver.Step(60));
+        SettleCamera(view);
+    }
+    // Frames until the camera's eye comes to rest where it was sent (it
+    // glides there), at most 60: every frame is drawn, and most of a play
+    // test's time goes to drawing.
+    void SettleCamera(pvwPark3DRenderView* view)
+    {
+        const camManager& camera = view->GetObserver()->GetCameraManager();
+        float last[3];
+        camera.GetEyePosition(last);
+        for (int frames = 0, still = 0; frames < 60 && still < 2; ++frames) {
+            ASSERT_TRUE(m_Driver.Step(1));
+            float eye[3];
+            camera.GetEyePosition(eye);
+            const float moved = std::fabs(eye[0] - last[0]) + std::fabs(eye[1] - last[1]) + std::fabs(eye[2] - last[2]);
+            still = moved < 1.0e-3f ? still + 1 : 0;
+            std::copy(eye, eye + 3, last);
+        }
     }
 
     // The uncovered view pixel over the world point, the camera first

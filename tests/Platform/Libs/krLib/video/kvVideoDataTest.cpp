@@ -42,7 +42,11 @@ TEST(videogen, RegeneratesTheCommittedIntroByteForByte)
     int files = 0;
     for (const auto& entry : fs::directory_iterator(out)) {
         const fs::path committed = fs::path("data/video") / entry.path().filename();
-        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(committed)) << committed;
+        // Compared whole, but never printed: a clip is a few hundred
+        // kilobytes of binary.
+        const std::string made = ReadBytes(entry.path()), kept = ReadBytes(committed);
+        EXPECT_TRUE(made == kept) << committed << " (" << kept.size() << " bytes) differs from videogen's "
+                                  << made.size() << " bytes: run videogen and commit the clips";
         ++files;
     }
     EXPECT_EQ(files, 1);
