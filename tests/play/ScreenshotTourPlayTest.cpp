@@ -342,10 +342,10 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         // A perimeter tool: its first corner clicked and the rectangle
         // dragged, with its cost.
         if (State() == pvwSTATE_FENCE_CONSTRUCTION || State() == pvwSTATE_CONSTRUCTION_KIT) {
-            m_Driver.Click(300, 300);
-            m_Driver.MoveMouse(360, 340);
+            m_Driver.Click(30, 140);
+            m_Driver.MoveMouse(200, 300);
             m_Driver.Step(2);
-            m_Driver.MoveMouse(420, 380);
+            m_Driver.MoveMouse(350, 440);
             Shot((std::string(tool.name) + "-drag").c_str());
         }
         if (Shown("WARNING_PANEL"))
