@@ -532,4 +532,20 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         port::win32::InjectMouseButton(window, 1, false, x, y);
         Shot("zoom-released");
     }
+    // ... the navigation's zoom-out button, and the minimap's zoom buttons,
+    // each held at its lower right corner.
+    for (const char* name : {"NAVIGATION_DEZOOM", "MAP_PANEL_ZOOMIN_BUTTON", "MAP_PANEL_ZOOMOUT_BUTTON"}) {
+        koWidget* zoom = m_Driver.FindWidget(name);
+        if (!zoom)
+            continue;
+        const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth()) - 2;
+        const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight()) - 2;
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        ASSERT_TRUE(m_Driver.Step(10));
+        Keep((std::string("held-") + name).c_str());
+        port::win32::InjectMouseButton(window, 1, false, x, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
 }
