@@ -4,6 +4,7 @@
 // section changes its look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "DISPLAY/Src/GraphAttraction/gatFence.h"
+#include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
 #include "DISPLAY/Src/GraphAttraction/gatShow.h"
 #include "DISPLAY/Src/GraphAttraction/gatWall.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
@@ -228,6 +230,89 @@ TEST_F(ParkAttractionPlayTest, WallsAndFeaturesShowWhereTheSimulationPlacedThem)
     world->RemoveFeature(fence, std::int32_t(fence->GetFence()->m_Elements.size()) - 1);
     EXPECT_EQ(fenceGraphics->GetFeatures().size(), fence->GetFence()->m_Elements.size());
     EXPECT_FALSE(scene->HoldsFeature(fenceGraphics, lunchGraphics));
+    Clock()->Resume();
+    ASSERT_TRUE(m_Driver.Step(2));
+}
+
+// A judge stands as a referee's tower (taller than wide, not a box), each
+// show type's judge with a look of its own; the lock over it shows only
+// while its show is not asked to start.
+TEST_F(ParkAttractionPlayTest, AJudgeIsATowerOfItsShowTypeLockedUntilItsShowIsAskedToStart)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    pwdWorldManager* world = Park()->GetWorld();
+    pwdDesignDataBase* design = world->GetDesignDataBase();
+    float ground[3];
+    ASSERT_TRUE(Scene()->Pick(400, 300, ground));
+    const std::int32_t cx = std::int32_t(ground[0]) & ~3, cy = std::int32_t(ground[1]) & ~3;
+    // Two arenas side by side, a team game's judge in the first and a
+    // fight's judge in the second, each in the middle of its arena.
+    const char* judges[2] = {"Judge", "FightJudge"};
+    gatAttractionMeshFeature* graphics[2] = {nullptr, nullptr};
+    stShow* shows[2] = {nullptr, nullptr};
+    for (int k = 0; k < 2; ++k) {
+        trsShow* show = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), cx - 60 + 80 * k, cy - 16,
+                                          cx - 28 + 80 * k, cy + 16);
+        ASSERT_NE(show, nullptr) << judges[k];
+        trsFeaturePlacement place{0, 0, IndexOf(design->m_Features, judges[k]), 15, 15, 0};
+        ASSERT_NE(world->AddFeature(show, place, true), nullptr) << judges[k];
+        ASSERT_TRUE(m_Driver.Step(2));
+        auto* showGraphics = dynamic_cast<gatShow*>(show->GetSceneElement());
+        ASSERT_NE(showGraphics, nullptr);
+        graphics[k] = dynamic_cast<gatAttractionMeshFeature*>(showGraphics->GetFeatures().back());
+        ASSERT_NE(graphics[k], nullptr) << judges[k];
+        shows[k] = show->GetShow();
+        shows[k]->RequestStart(1); // no lock while the silhouettes are measured
+    }
+    Clock()->Pause();
+
+    // Each judge seen from 40 units south: the pixels it covers.
+    std::vector<std::uint32_t> seen[2];
+    std::vector<bool> covered[2];
+    kmVector3 at[2];
+    for (int k = 0; k < 2; ++k) {
+        graphics[k]->GetPosition(at[k]);
+        Look(kmVector3(at[k].x, at[k].y - 40.0f, at[k].z + 8.0f), kmVector3(at[k].x, at[k].y, at[k].z + 5.0f));
+        seen[k] = DrawAndRead();
+        graphics[k]->m_bVisible = false;
+        const std::vector<std::uint32_t> without = DrawAndRead();
+        graphics[k]->m_bVisible = true;
+        covered[k].assign(seen[k].size(), false);
+        int left = 800, right = -1, top = 600, bottom = -1, count = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (ColourDifference(seen[k][std::size_t(y) * 800 + x], without[std::size_t(y) * 800 + x]) > 40) {
+                    covered[k][std::size_t(y) * 800 + x] = true;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    ++count;
+                }
+        SCOPED_TRACE(judges[k]);
+        ASSERT_GT(count, 200) << "the judge does not show";
+        const int width = right - left + 1, height = bottom - top + 1;
+        EXPECT_GT(height, 2 * width) << "not a tower: " << width << " x " << height << " pixels";
+        // Legs and a booth, not a solid block: much of its box is see-through.
+        EXPECT_LT(count, width * height * 3 / 4) << "a solid block";
+    }
+    // Seen the same way, the two show types' judges differ in colour where
+    // both cover the picture (their roofs and signs).
+    int differing = 0;
+    for (std::size_t i = 0; i < seen[0].size(); ++i)
+        if (covered[0][i] && covered[1][i] && ColourDifference(seen[0][i], seen[1][i]) > 60)
+            ++differing;
+    EXPECT_GT(differing, 40) << "the two judges look alike";
+
+    // The lock: over the first judge while its show is not asked to start,
+    // gone once it is.
+    Look(kmVector3(at[0].x, at[0].y - 40.0f, at[0].z + 8.0f), kmVector3(at[0].x, at[0].y, at[0].z + 5.0f));
+    const std::vector<std::uint32_t> started = DrawAndRead();
+    shows[0]->RequestStart(0);
+    const std::vector<std::uint32_t> waiting = DrawAndRead();
+    const kmVector3 lock = Projected(kmVector3(at[0].x, at[0].y, at[0].z + 12.0f));
+    EXPECT_GT(Changed(started, waiting, lock.x, lock.y - 24.0f, 20), 30) << "no lock over the waiting show's judge";
+    shows[0]->RequestStart(1);
+    EXPECT_EQ(Changed(started, DrawAndRead(), lock.x, lock.y - 24.0f, 20), 0) << "the lock stays";
     Clock()->Resume();
     ASSERT_TRUE(m_Driver.Step(2));
 }

@@ -311,3 +311,46 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
     EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
     ExpectHud("after the dinosaur was let go");
 }
+
+// The camera's zoom buttons, the navigation's and the minimap's, keep their
+// sign while they are held down: a light + or - stands out of the pressed
+// face instead of a plain square.
+TEST_F(ParkScreenPlayTest, AHeldZoomButtonKeepsItsSign)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    for (const char* name :
+         {"NAVIGATION_ZOOM", "NAVIGATION_DEZOOM", "MAP_PANEL_ZOOMIN_BUTTON", "MAP_PANEL_ZOOMOUT_BUTTON"}) {
+        SCOPED_TRACE(name);
+        koWidget* button = m_Driver.FindWidget(name);
+        ASSERT_TRUE(button && button->IsVisible());
+        const int x0 = static_cast<int>(button->GetX()), y0 = static_cast<int>(button->GetY());
+        const int x1 = x0 + static_cast<int>(button->GetWidth()), y1 = y0 + static_cast<int>(button->GetHeight());
+        // Held at its lower right corner, so that the cursor, drawn from its
+        // tip down and to the right, leaves the face uncovered.
+        m_Driver.MoveMouse(x1 - 2, y1 - 2);
+        port::win32::InjectMouseButton(window, 1, true, x1 - 2, y1 - 2);
+        ASSERT_TRUE(m_Driver.Step(5));
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> frame = m_Driver.ReadFrame(width, height);
+        port::win32::InjectMouseButton(window, 1, false, x1 - 2, y1 - 2);
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+        auto light = [&](int x, int y) {
+            const std::uint32_t c = frame[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+            return 0.30f * float((c >> 16) & 0xFF) + 0.59f * float((c >> 8) & 0xFF) + 0.11f * float(c & 0xFF);
+        };
+        // The face: the darkest of a column near the button's left edge; the
+        // sign: pixels of the middle much lighter than it.
+        float face = 255.0f;
+        for (int y = y0 + 2; y < y1 - 2; ++y)
+            face = std::min(face, light(x0 + 3, y));
+        int sign = 0;
+        for (int y = y0 + 3; y < y1 - 4; ++y)
+            for (int x = x0 + 3; x < x1 - 4; ++x)
+                sign += light(x, y) > face + 100.0f;
+        EXPECT_GE(sign, 6) << "no sign on the held button (face lightness " << face << ")";
+    }
+}

@@ -40,6 +40,10 @@
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgImageClass.h"
 #include "overlay_widget/koWidget.h"
@@ -210,6 +214,44 @@ protected:
         m_Driver.Step(2);
     }
 
+    // A show arena of the template with a judge (the team game, else the
+    // first) built on free ground near the middle of the view, the camera
+    // brought over it.
+    bool ArenaInView()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        pwdShowDataBase* shows = world->GetShowDataBase();
+        pwdDesignDataBase* design = world->GetDesignDataBase();
+        float ground[3];
+        if (!shows || shows->GetCount() == 0 || !Park()->GetParkScene()->Pick(400, 300, ground))
+            return false;
+        const std::int32_t index = shows->GetCount() > 4 ? 4 : 0;
+        const pwdShowTemplate* show = shows->GetTemplate(index);
+        std::int32_t arena = -1;
+        for (int i = 0; i < design->m_Walls.size(); ++i)
+            if (design->m_Walls[i].m_Name.IsEqualNoCase("ShowArena"))
+                arena = i;
+        if (!show || arena < 0)
+            return false;
+        const std::int32_t wall = pvwConstruction::WallSize(*design, arena);
+        spPark* park = Park()->GetSimulation()->GetPark();
+        for (std::int32_t dy = -80; dy <= 80; dy += 8)
+            for (std::int32_t dx = -80; dx <= 80; dx += 8) {
+                const float g[2] = {static_cast<float>((static_cast<std::int32_t>(ground[0]) + dx) / wall * wall),
+                                    static_cast<float>((static_cast<std::int32_t>(ground[1]) + dy) / wall * wall)};
+                pvwConstruction::Cell low, high;
+                pvwConstruction::ShowCorners(g, show->m_Width, show->m_Height, wall, 0, low, high);
+                if (park->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) != 0)
+                    continue;
+                if (!world->CreateShowFromTemplate(low.x + wall, low.y + wall, 0, index))
+                    return false;
+                Screen()->GetRenderView()->GoTo(g[0] + 0.5f * static_cast<float>(show->m_Width),
+                                                g[1] + 0.5f * static_cast<float>(show->m_Height));
+                return m_Driver.Step(60);
+            }
+        return false;
+    }
+
     std::filesystem::path m_Folder;
     int m_Count = 0;
 };
@@ -297,6 +339,15 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             Press(tool.sub);
         m_Driver.MoveMouse(300, 300);
         Shot(tool.name);
+        // A perimeter tool: its first corner clicked and the rectangle
+        // dragged, with its cost.
+        if (State() == pvwSTATE_FENCE_CONSTRUCTION || State() == pvwSTATE_CONSTRUCTION_KIT) {
+            m_Driver.Click(30, 140);
+            m_Driver.MoveMouse(200, 300);
+            m_Driver.Step(2);
+            m_Driver.MoveMouse(350, 440);
+            Shot((std::string(tool.name) + "-drag").c_str());
+        }
         if (Shown("WARNING_PANEL"))
             Press("WARNING_OUTCOME_ICON");
         BackToNeutral(tool.name);
@@ -356,8 +407,30 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
                 ClickOnElement(graphics->GetFeatures().back());
             Shot("feature-selected");
             BackToNeutral("feature-selected");
+            // The enclosure clicked: its panel, the lunch box's price shown
+            // while its button is pointed at.
+            if (const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext()) {
+                kmVector3 at(static_cast<float>(fence->GetFence()->GetX1() + 6),
+                             static_cast<float>(fence->GetFence()->GetY1() + 6), 0.0f);
+                if (gscElement* element = gscElement::Of(fence->GetSceneElement()); element && element->m_pWorldMatrix)
+                    at.z = element->m_pWorldMatrix->GetPosition().z;
+                float x = 400.0f, y = 300.0f;
+                ProjectToPicture(*context, at, x, y);
+                m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
+                m_Driver.Step(2);
+            }
+            if (koWidget* lunch = m_Driver.FindWidget("FENCE_LUNCHBOX_BUTTON"); lunch && lunch->IsVisible())
+                m_Driver.MoveMouse(static_cast<int>(lunch->GetX() + lunch->GetWidth() / 2.0f),
+                                   static_cast<int>(lunch->GetY() + lunch->GetHeight() / 2.0f));
+            Shot("construction-fence-panel");
+            BackToNeutral("construction-fence-panel");
         }
     }
+
+    // ----- a show arena from a template, seen from nearby: its props and,
+    // while the show is not asked to start, its judge's lock
+    if (ArenaInView())
+        Shot("show-arena");
 
     // ----- each information panel, opened and closed by its button
     struct Panel {
@@ -445,4 +518,36 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     Shot("campaign-briefing");
     Press("MISSION_PANEL_OUTCOME_OK");
     Shot("campaign-park");
+
+    // ----- the navigation's zoom button held down: early, and after the
+    // camera has come as near as it goes
+    if (koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM")) {
+        const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
+        const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        ASSERT_TRUE(m_Driver.Step(10));
+        Keep("zoom-held");
+        ASSERT_TRUE(m_Driver.Step(400));
+        Keep("zoom-held-nearest");
+        port::win32::InjectMouseButton(window, 1, false, x, y);
+        Shot("zoom-released");
+    }
+    // ... the navigation's zoom-out button, and the minimap's zoom buttons,
+    // each held at its lower right corner.
+    for (const char* name : {"NAVIGATION_DEZOOM", "MAP_PANEL_ZOOMIN_BUTTON", "MAP_PANEL_ZOOMOUT_BUTTON"}) {
+        koWidget* zoom = m_Driver.FindWidget(name);
+        if (!zoom)
+            continue;
+        const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth()) - 2;
+        const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight()) - 2;
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        ASSERT_TRUE(m_Driver.Step(10));
+        Keep((std::string("held-") + name).c_str());
+        port::win32::InjectMouseButton(window, 1, false, x, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
 }

@@ -342,9 +342,13 @@ bool WriteParkHud(const std::filesystem::path& folder)
 
     // The eight navigation buttons, in the order of their camera keys: go
     // up, down, left, right, turn left, turn right, zoom in, zoom out. Cells
-    // of 44 x 36 (the buttons' size); button k starts at row 108 k.
+    // of 44 x 36 (the buttons' size); button k starts at row 108 k. The
+    // picture is 128 x 1024, a power of two each way, clear past the cells:
+    // the engine scales a picture of another size down to the powers of two
+    // below it, which blurred the buttons and lost the zoom-out's pressed
+    // cells at the bottom (a held zoom-out showed a blank square).
     const int w = 44, h = 36;
-    Picture arrows(2 * w, 8 * 3 * h, 4);
+    Picture arrows(128, 1024, 4);
     for (int k = 0; k < 8; ++k) {
         const int y0 = k * 3 * h;
         ButtonCells(arrows, y0, w, h);

@@ -11,14 +11,14 @@
 //   <root>/graphics/attractions/palette.tga, and the ground decals
 //       ground_fence.tga, ground_arena.tga, overlay.tga (AttractionGround.h)
 //
-// Features: the lunch box, the judge's tower and its broken alternative, a
-// rock; the textures of cages, tiles, teleports, baits and waypoints; the
+// Features: the lunch box, a judge's tower for each show type (its roof
+// colour and sign say the type) and their broken alternative, a rock; the textures of cages, tiles, teleports, baits and waypoints; the
 // food piles of plant and meat food at the three food levels; the live
 // bait animals.
 //
-//   <root>/graphics/attractions/lunchbox.mesh, judge_tower.mesh,
-//       judge_tower_broken.mesh, rock_big.mesh, cage.tga, tile.tga,
-//       teleport.tga, bait.tga, waypoint.tga
+//   <root>/graphics/attractions/lunchbox.mesh, judge_<race|obstacle|fight|
+//       destruction|team|capture>.mesh, judge_broken.mesh, rock_big.mesh,
+//       cage.tga, tile.tga, teleport.tga, bait.tga, waypoint.tga
 //   <root>/graphics/attractions/food_plant_<0..2>.mesh, food_meat_<0..2>.mesh
 //   <root>/graphics/actors/animals/goat.mesh, pig.mesh, palette.tga
 //
