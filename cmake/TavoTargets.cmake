@@ -39,6 +39,25 @@ function(tavo_target_defaults target)
         $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wno-unused-parameter>)
 endfunction()
 
+# The libraries are compiled in batches too, TAVO_UNITY_BATCH files
+# a translation unit: a unit parses the same engine and standard headers as
+# its neighbours, and under the sanitizers the inline functions of those
+# headers are instrumented and optimised again in every unit that uses them.
+# A file's own helpers (an anonymous namespace, a static function, a macro)
+# therefore need a name no other file of its library uses, and a macro of
+# its own is #undef'd at the file's end; a file that cannot follow that sets
+# SKIP_UNITY_BUILD_INCLUSION. TAVO_UNITY=OFF compiles every file on its own.
+option(TAVO_UNITY "Compile the libraries in batches" ON)
+set(TAVO_UNITY_BATCH 8 CACHE STRING "Files a batch of a library")
+function(tavo_unity target)
+    if(TAVO_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH})
+        # As for the tests: GCC takes a file of the batch for an included
+        # one and warns of every class of its own in a template's closure.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
+
 # Under the sanitizers the test executables' own code is compiled without
 # optimisation and with line tables only: the test files are most of the
 # build's compile time (gtest's macros expand to much code), and "-O0 -g1"
@@ -166,6 +185,7 @@ function(tavo_unit_library target)
     if(srcs)
         add_library(${target} STATIC ${srcs})
         tavo_target_defaults(${target})
+        tavo_unity(${target})
         target_include_directories(${target} PUBLIC ${L_INCLUDE_DIRS})
         target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
     else()

@@ -79,7 +79,7 @@ void SetEnabled(GLenum cap, bool on)
 // ---------------------------------------------------------------- lifetime
 
 Device::Device(IDirect3D8* d3d, D3DDEVTYPE type, HWND window, DWORD behaviour)
-    : m_pD3D(d3d), m_Type(type), m_hWindow(window), m_pWindow(window->m_pSdlWindow), m_Behaviour(behaviour)
+    : m_pD3D(d3d), m_Type(type), m_pWindow(window->m_pSdlWindow)
 {
     m_pD3D->AddRef();
     for (D3DMATRIX& m : m_World)

@@ -409,9 +409,7 @@ private:
     bool m_bUnbinding = false;
     IDirect3D8* m_pD3D;
     D3DDEVTYPE m_Type;
-    HWND m_hWindow;
     SDL_Window* m_pWindow = nullptr;
-    DWORD m_Behaviour;
     void* m_Context = nullptr;
     D3DPRESENT_PARAMETERS m_Params{};
     bool m_bHadFocus = false;

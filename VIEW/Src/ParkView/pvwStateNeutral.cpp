@@ -21,6 +21,7 @@
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "core/krErrorRegistry.h"
 #include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
@@ -29,10 +30,7 @@
 
 namespace {
 
-spPark* ParkOf(const pvwParkContext* context)
-{
-    return context && context->m_pSimulation ? context->m_pSimulation->GetPark() : nullptr;
-}
+using pvwConstruction::ParkOf;
 
 bool Holds(const stDinosaurList& list, const saDinosaur* dinosaur)
 {

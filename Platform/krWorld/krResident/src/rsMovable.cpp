@@ -8,7 +8,7 @@
 
 namespace {
 
-rs3DTree* Resolve3D(const rsResidentID& handle) { return dynamic_cast<rs3DTree*>(handle.Get()); }
+rs3DTree* ResolveMovable3D(const rsResidentID& handle) { return dynamic_cast<rs3DTree*>(handle.Get()); }
 
 // The engine's built-in material that debug shapes are drawn with.
 constexpr int kDebugMaterial = 3;
@@ -27,7 +27,7 @@ bool rsMovable::Unregister()
     m_pLink->Detach(self);
     // The children keep their local values, now relative to the root.
     for (const rsResidentID& child : m_Children)
-        if (rs3DTree* tree = Resolve3D(child))
+        if (rs3DTree* tree = ResolveMovable3D(child))
             tree->SetParent(rsResidentID());
     return rs3DTree::Unregister();
 }
@@ -66,9 +66,9 @@ bool rsMovable::ReadTxt(const krString& text, int& position)
     rsResidentID newParent;
     m_pLink->GetParent(newParent);
     if (!(newParent == oldParent))
-        if (rs3DTree* tree = Resolve3D(oldParent))
+        if (rs3DTree* tree = ResolveMovable3D(oldParent))
             tree->RemoveChild(self);
-    if (rs3DTree* tree = Resolve3D(newParent))
+    if (rs3DTree* tree = ResolveMovable3D(newParent))
         tree->AddChild(self);
     return read;
 }

@@ -16,16 +16,8 @@ bool s_bSkinWarning = true;
 bool s_bSkinMeshWarning = true;
 bool s_bAnimWarning = true;
 
-void ReportCantLoad(const krString& path) { krREPORT(krERR_WARNING, "Can't load file %s", path.GetText()); }
-
-krString Join(const krString& folder, const char* subfolder, const krString& name)
-{
-    krString path;
-    path.AssignString(folder);
-    path.AppendText(subfolder);
-    path.Append(name);
-    return path;
-}
+using rsActorShared::Join;
+using rsActorShared::ReportCantLoad;
 
 } // namespace
 

@@ -14,7 +14,7 @@
 namespace {
 
 // The engine's built-in material that debug shapes draw with.
-constexpr int kDebugMaterial = 3;
+constexpr int kActorDebugMaterial = 3;
 
 std::int32_t BoneOf(const kgSkeletonResource& skeleton, const krString& name)
 {
@@ -183,7 +183,7 @@ void DrawDebugBox(const kmMatrix& world)
     if (!g_pEngineDx8 || !g_pEngineDx8->GetPrimitiveBatcher())
         return;
     g_pEngineDx8->SetWorldMatrix(world);
-    g_pEngineDx8->GetDefaultMaterial(kDebugMaterial).Use();
+    g_pEngineDx8->GetDefaultMaterial(kActorDebugMaterial).Use();
     g_pEngineDx8->GetPrimitiveBatcher()->DrawWireBox();
 }
 
@@ -274,6 +274,17 @@ kmVector3 FromAttachMatrix(const kmMatrix& m, AttachRow row)
         break;
     }
     return kmVector3(m._31, m._32, m._33);
+}
+
+void ReportCantLoad(const krString& path) { krREPORT(krERR_WARNING, "Can't load file %s", path.GetText()); }
+
+krString Join(const krString& folder, const char* subfolder, const krString& name)
+{
+    krString path;
+    path.AssignString(folder);
+    path.AppendText(subfolder);
+    path.Append(name);
+    return path;
 }
 
 } // namespace rsActorShared

@@ -117,4 +117,9 @@ void WriteFlagText(krString& text, bool flag, const krString& value);
 bool ReadFlag(const krString& text, int& position, bool& flag);
 bool ReadQuotedText(const krString& text, int& position, krString& value);
 
+// The warning of a model or animation file that cannot be loaded, and a
+// file's path: folder, subfolder text and name joined as they stand.
+void ReportCantLoad(const krString& path);
+krString Join(const krString& folder, const char* subfolder, const krString& name);
+
 } // namespace rsActorShared

@@ -12,7 +12,7 @@
 namespace {
 
 // The engine's built-in material that debug shapes draw with.
-constexpr int kDebugMaterial = 3;
+constexpr int kItemDebugMaterial = 3;
 
 } // namespace
 
@@ -109,6 +109,6 @@ void rsItem::DrawDebugShape()
         return;
     kmMatrix box;
     g_pEngineDx8->SetWorldMatrix(GetBoxMatrix(box));
-    g_pEngineDx8->GetDefaultMaterial(kDebugMaterial).Use();
+    g_pEngineDx8->GetDefaultMaterial(kItemDebugMaterial).Use();
     g_pEngineDx8->GetPrimitiveBatcher()->DrawWireBox();
 }

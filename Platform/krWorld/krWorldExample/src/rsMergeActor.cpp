@@ -10,8 +10,8 @@
 namespace {
 
 // Once-per-process warnings of imports made before any skeleton import.
-bool s_bSkinWarning = true;
-bool s_bAnimWarning = true;
+bool s_bMergeSkinWarning = true;
+bool s_bMergeAnimWarning = true;
 
 struct PartBones {
     std::int32_t part;
@@ -38,16 +38,8 @@ const PartBones kParts[] = {
     {16, 100, kTail, int(sizeof kTail / sizeof kTail[0])},
 };
 
-void ReportCantLoad(const krString& path) { krREPORT(krERR_WARNING, "Can't load file %s", path.GetText()); }
-
-krString Join(const krString& folder, const char* subfolder, const krString& name)
-{
-    krString path;
-    path.AssignString(folder);
-    path.AppendText(subfolder);
-    path.Append(name);
-    return path;
-}
+using rsActorShared::Join;
+using rsActorShared::ReportCantLoad;
 
 kgMorphEntryList MorphEntries(const rsMergeBoneList& bones)
 {
@@ -91,8 +83,8 @@ rsResident* rsMergeActor::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAU
 
 void rsMergeActor::ResetWarnings()
 {
-    s_bSkinWarning = true;
-    s_bAnimWarning = true;
+    s_bMergeSkinWarning = true;
+    s_bMergeAnimWarning = true;
 }
 
 bool rsMergeActor::DoInstruction(const krStringList& words)
@@ -162,8 +154,8 @@ void rsMergeActor::LoadSkeletons()
 void rsMergeActor::ImportSkin(const krString& name)
 {
     if (!m_bSkeleton) {
-        if (s_bSkinWarning) {
-            s_bSkinWarning = false;
+        if (s_bMergeSkinWarning) {
+            s_bMergeSkinWarning = false;
             krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger la skin %s", name.GetText());
         }
         return;
@@ -225,8 +217,8 @@ void rsMergeActor::MergeSkinMesh(kgImportMesh& record)
 void rsMergeActor::ImportAnim(const krString& name)
 {
     if (!m_bSkeleton) {
-        if (s_bAnimWarning) {
-            s_bAnimWarning = false;
+        if (s_bMergeAnimWarning) {
+            s_bMergeAnimWarning = false;
             krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger une Anim %s", name.GetText());
         }
         return;

@@ -15,7 +15,7 @@ namespace {
 const char* const kINCLUDE_SECTION = "#INCLUDE";
 const char* const kDEFAULT_SECTION = "#DEFAULT";
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsIniPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 } // namespace
 
@@ -211,7 +211,7 @@ void krINI::GetFullPath(krString& out, const krString& fileName)
     krString found;
     krFileFunc::FindDataFile(found, fileName);
     const char* text = found.GetText();
-    const bool rooted = IsSeparator(text[0]) || (text[0] && text[1] == ':');
+    const bool rooted = IsIniPathSeparator(text[0]) || (text[0] && text[1] == ':');
     krString joined;
     if (!rooted) {
         krFileFunc::GetCurrentDir(joined);
@@ -227,10 +227,10 @@ void krINI::GetFullPath(krString& out, const krString& fileName)
     const char* p = joined.GetText();
     const int n = joined.GetLength();
     for (int i = 0; i < n;) {
-        while (i < n && IsSeparator(p[i]))
+        while (i < n && IsIniPathSeparator(p[i]))
             ++i;
         const int start = i;
-        while (i < n && !IsSeparator(p[i]))
+        while (i < n && !IsIniPathSeparator(p[i]))
             ++i;
         const int length = i - start;
         if (length == 0 || (length == 1 && p[start] == '.'))

@@ -27,8 +27,6 @@ public:
     std::int32_t GetIndex() const { return m_Index; }
 
 private:
-    bool m_bRunning = false;
-    bool m_bStopRequested = false;
     std::int32_t m_Index = -1;
     keLoopObject** m_ppObjects = nullptr;
     int m_Count = 0;

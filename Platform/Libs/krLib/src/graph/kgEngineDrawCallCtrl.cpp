@@ -6,7 +6,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgEngineDrawCallCtrl, &kgDrawCalls>(); }
+kgEngineDx8* DrawCallEngine() { return kgTableEngine<kgEngineDrawCallCtrl, &kgDrawCalls>(); }
 
 } // namespace
 
@@ -16,7 +16,7 @@ namespace {
 
 const char* const kStackTooSmall = "La pile des matrices du kgEngineDrawCallCtrl est de taille insuffisante";
 
-IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
+IDirect3DDevice8* Device() { return DrawCallEngine() ? DrawCallEngine()->GetDevice() : nullptr; }
 
 } // namespace
 
@@ -84,8 +84,8 @@ void kgEngineDrawCall::SetTexture(std::uint32_t stage, const kgTextureID& textur
 void kgEngineDrawCall::SetViewport(const kgViewportID& viewport)
 {
     m_Viewport = viewport;
-    if (Engine())
-        Engine()->SetCurrentViewport(viewport);
+    if (DrawCallEngine())
+        DrawCallEngine()->SetCurrentViewport(viewport);
 }
 
 void kgEngineDrawCall::SetLight(const kgLightID& light, bool on)
@@ -136,7 +136,7 @@ void kgEngineDrawCall::Reset()
         word = 0;
     m_Material = kgMaterialID();
     m_Camera = kgCameraID();
-    m_Viewport = Engine() ? Engine()->GetCurrentViewport() : kgViewportID();
+    m_Viewport = DrawCallEngine() ? DrawCallEngine()->GetCurrentViewport() : kgViewportID();
     for (int i = 0; i < kStages; ++i) {
         m_Texture[i] = kgTextureID();
         m_TextureMatrix[i] = -1;

@@ -18,7 +18,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgEngineStateCtrl, &kgStateTable>(); }
+kgEngineDx8* StateEngine() { return kgTableEngine<kgEngineStateCtrl, &kgStateTable>(); }
 
 } // namespace
 
@@ -365,7 +365,7 @@ void kgEngineStateCtrl::FlushOthers()
 void kgEngineState::Apply()
 {
     kgEngineStateCtrl* table = kgStateTable();
-    Apply(Engine() ? Engine()->GetDevice() : nullptr, table ? table->GetCensor() : nullptr);
+    Apply(StateEngine() ? StateEngine()->GetDevice() : nullptr, table ? table->GetCensor() : nullptr);
 }
 
 namespace {
@@ -439,11 +439,11 @@ void kgEngineState::Flush()
     }
     Apply();
     // a stage the set does not use never keeps the texture of an earlier call
-    port::IDirect3DDevice8* device = Engine() ? Engine()->GetDevice() : nullptr;
+    port::IDirect3DDevice8* device = StateEngine() ? StateEngine()->GetDevice() : nullptr;
     for (int stage = m_StagesInUse; stage < 2 && device; ++stage)
         device->SetTexture(port::DWORD(stage), nullptr);
     // Each call after the first sends only what differs from the one before.
-    kgEngineDrawCallCtrl* calls = Engine() ? Engine()->GetDrawCallCtrl() : nullptr;
+    kgEngineDrawCallCtrl* calls = StateEngine() ? StateEngine()->GetDrawCallCtrl() : nullptr;
     if (!calls)
         return;
     // Screen-space calls stand at the depth their caller gives them, and

@@ -19,7 +19,7 @@ namespace {
 
 // The engine the font table was given when it was made (the fonts register
 // there); null without one.
-kgEngineDx8* Engine() { return kgTableEngine<kgFontCtrl, &kgFontTable>(); }
+kgEngineDx8* FontEngine() { return kgTableEngine<kgFontCtrl, &kgFontTable>(); }
 
 } // namespace
 
@@ -53,8 +53,8 @@ std::int64_t kgFontDx8::Now()
 {
     if (s_pTimeSource)
         return s_pTimeSource();
-    if (Engine() && Engine()->GetClock())
-        return Engine()->GetClock()->GetTime();
+    if (FontEngine() && FontEngine()->GetClock())
+        return FontEngine()->GetClock()->GetTime();
     return 0;
 }
 
@@ -241,7 +241,7 @@ void kgFontDx8::CreateTexture(kgFontTexture* record)
         return;
     record->m_Width = m_TextureWidth;
     record->m_Height = m_TextureHeight;
-    const std::uint32_t maxWidth = Engine() ? Engine()->GetMaxTextureWidth() : 0;
+    const std::uint32_t maxWidth = FontEngine() ? FontEngine()->GetMaxTextureWidth() : 0;
     if (maxWidth != 0 && maxWidth < record->m_Width) {
         krREPORT(kgERR_FONT_INIT, "kgFontDx8::CreateTexture() ERROR, Texture size too big");
         record->m_Width = maxWidth;
@@ -411,7 +411,7 @@ void kgFontDx8::DrawTextW(float x, float y, float z, kgColor colour, const char1
     if (!text)
         return;
     kgFontCtrl* table = kgFontTable();
-    kgPrimitiveBatcher* batcher = Engine() ? Engine()->GetPrimitiveBatcher() : nullptr;
+    kgPrimitiveBatcher* batcher = FontEngine() ? FontEngine()->GetPrimitiveBatcher() : nullptr;
     if (table && batcher && table->IsCacheOn()) {
         if (kgTextCacheLine* line = table->GetCacheLine(this, colour, text, size)) {
             line->m_LastUse = Now();
@@ -456,7 +456,7 @@ kgFontGlyph* kgFontDx8::StepGlyph(std::uint16_t code, float& x, float& y, float 
 template <class C>
 void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text, std::int32_t size)
 {
-    kgEngineDx8* engine = Engine();
+    kgEngineDx8* engine = FontEngine();
     kgPrimitiveBatcher* batcher = engine ? engine->GetPrimitiveBatcher() : nullptr;
     kgEngineStateCtrl* states = engine ? engine->GetStateCtrl() : nullptr;
     if (!text || !batcher || !states)

@@ -10,7 +10,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgLightCtrl, &kgLightTable>(); }
+kgEngineDx8* LightEngine() { return kgTableEngine<kgLightCtrl, &kgLightTable>(); }
 
 } // namespace
 
@@ -26,7 +26,7 @@ constexpr std::int32_t kBadText = krErrKind(0x80000030u);
 
 void Invalid(const char* kind) { krREPORT(krERR_FAILED, "Invalid Call for kgLight (only for %s)", kind); }
 
-port::IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
+port::IDirect3DDevice8* LightDevice() { return LightEngine() ? LightEngine()->GetDevice() : nullptr; }
 
 template <class T>
 bool Put(krStream& s, const T& v)
@@ -144,7 +144,7 @@ bool kgLight::ReadTxt(const krString& text, int& position)
 
 void kgLight::Enable(std::uint32_t index)
 {
-    port::IDirect3DDevice8* device = Device();
+    port::IDirect3DDevice8* device = LightDevice();
     if (m_ID == -1 || !device)
         return;
     SetDeviceLight(index);
@@ -153,7 +153,7 @@ void kgLight::Enable(std::uint32_t index)
 
 void kgLight::Disable(std::uint32_t index)
 {
-    port::IDirect3DDevice8* device = Device();
+    port::IDirect3DDevice8* device = LightDevice();
     if (m_ID == -1 || !device)
         return;
     device->LightEnable(index, port::FALSE);
@@ -318,7 +318,7 @@ void kgLightPoint::SetAttenuation(float a0, float a1, float a2)
 
 void kgLightPoint::SetDeviceLight(std::uint32_t index)
 {
-    port::IDirect3DDevice8* device = Device();
+    port::IDirect3DDevice8* device = LightDevice();
     if (!device)
         return;
     port::D3DLIGHT8 light;
@@ -380,13 +380,13 @@ void kgLightAmbient::Use() const
 
 void kgLightAmbient::Apply() const
 {
-    if (port::IDirect3DDevice8* device = Device())
+    if (port::IDirect3DDevice8* device = LightDevice())
         device->SetRenderState(port::D3DRS_AMBIENT, m_Color.m_Color);
 }
 
 void kgLightAmbient::ApplyNone()
 {
-    if (port::IDirect3DDevice8* device = Device())
+    if (port::IDirect3DDevice8* device = LightDevice())
         device->SetRenderState(port::D3DRS_AMBIENT, 0);
 }
 

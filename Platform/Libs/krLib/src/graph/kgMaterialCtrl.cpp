@@ -6,7 +6,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgMaterialCtrl, &kgMaterialTable>(); }
+kgEngineDx8* MaterialEngine() { return kgTableEngine<kgMaterialCtrl, &kgMaterialTable>(); }
 
 } // namespace
 
@@ -86,7 +86,7 @@ void kgMaterialID::ToDevice(const kgMaterial& material, port::D3DMATERIAL8* out)
 void kgMaterialID::Apply() const
 {
     const kgMaterial* m = GetMaterial();
-    port::IDirect3DDevice8* device = Engine() ? Engine()->GetDevice() : nullptr;
+    port::IDirect3DDevice8* device = MaterialEngine() ? MaterialEngine()->GetDevice() : nullptr;
     if (!m || m->m_ID == -1 || !device)
         return;
     port::D3DMATERIAL8 record;

@@ -16,7 +16,7 @@ namespace {
 
 // The engine the vertex-buffer table was given when it was made (the meshes' buffers
 // live there); null without one.
-kgEngineDx8* Engine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
+kgEngineDx8* MeshEngine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
 
 } // namespace
 
@@ -219,7 +219,7 @@ void kgMesh::SetupMaterial(std::uint32_t batch, const kgImportMaterial& material
 void kgMesh::RenderBatches(const kgImportVector<kgMaterialID>* materials,
                            const kgImportVector<kgRenderStateID>* states)
 {
-    kgEngineDx8* engine = Engine();
+    kgEngineDx8* engine = MeshEngine();
     const std::size_t batches = m_FirstIndex.size();
     for (std::size_t b = 0; engine && b < batches; ++b) {
         if (m_IndexCount[b] == 0)
@@ -247,7 +247,7 @@ void kgMesh::Draw(const kmMatrix& world, const kgImportVector<kgMaterialID>* mat
 {
     if (m_Buffer.IsEmpty())
         return;
-    if (kgEngineDx8* engine = Engine())
+    if (kgEngineDx8* engine = MeshEngine())
         engine->SetWorldMatrix(world);
     RenderBatches(materials, states);
 }
@@ -304,11 +304,11 @@ void kgSkinMesh::Clear()
 
 bool kgSkinMesh::DeviceBlends(std::uint32_t matricesPerVertex, std::uint32_t paletteSize)
 {
-    if (!Engine() || !Engine()->IsSoftwareVertexProcessing())
+    if (!MeshEngine() || !MeshEngine()->IsSoftwareVertexProcessing())
         return false;
     if (matricesPerVertex < 1 || matricesPerVertex > 4)
         return false;
-    const port::D3DCAPS8& caps = Engine()->GetCaps();
+    const port::D3DCAPS8& caps = MeshEngine()->GetCaps();
     return caps.MaxVertexBlendMatrices >= matricesPerVertex &&
            std::uint64_t(caps.MaxVertexBlendMatrixIndex) + 1 >= std::uint64_t(paletteSize);
 }
@@ -517,7 +517,7 @@ void kgSkinMesh::Draw(const kgSkeletonPose& pose)
 {
     if (m_Buffer.IsEmpty())
         return;
-    kgEngineDx8* engine = Engine();
+    kgEngineDx8* engine = MeshEngine();
     if (m_bDeviceBlend) {
         const std::uint32_t poseBones = pose.GetBoneCount();
         for (std::size_t i = 0; i < m_Offsets.size(); ++i) {

@@ -35,15 +35,15 @@ LoadState& Loading()
     return s_State;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSettingsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The value without the blanks around it.
 std::string_view Trimmed(const char* text)
 {
     std::string_view v(text ? text : "");
-    while (!v.empty() && IsBlank(v.front()))
+    while (!v.empty() && IsSettingsBlank(v.front()))
         v.remove_prefix(1);
-    while (!v.empty() && IsBlank(v.back()))
+    while (!v.empty() && IsSettingsBlank(v.back()))
         v.remove_suffix(1);
     return v;
 }

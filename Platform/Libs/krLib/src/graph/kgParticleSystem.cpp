@@ -14,13 +14,13 @@ namespace {
 
 // The engine the vertex-buffer table was given when it was made (the
 // systems' buffers live there); null without one.
-kgEngineDx8* Engine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
+kgEngineDx8* ParticleEngine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
 
 constexpr std::uint32_t kFormat = 0x10121;     // x y z, diffuse, u v
 constexpr std::uint32_t kUsageDynamic = 0x208; // dynamic, write-only
 constexpr std::uint32_t kVerticesPerParticle = 6;
 
-kgParticleTimeSource s_pTimeSource = nullptr;
+kgParticleTimeSource s_pParticleTimeSource = nullptr;
 
 // One draw of the process's generator in [0, 1].
 float Draw01() { return float(port::rand()) / 32767.0f; }
@@ -43,9 +43,9 @@ void kgParticleSystem::Release()
     m_pSettings = nullptr;
 }
 
-void kgParticleSystem::SetTimeSource(kgParticleTimeSource source) { s_pTimeSource = source; }
+void kgParticleSystem::SetTimeSource(kgParticleTimeSource source) { s_pParticleTimeSource = source; }
 
-std::int64_t kgParticleSystem::Now() { return s_pTimeSource ? s_pTimeSource() : m_Clock.GetTime(); }
+std::int64_t kgParticleSystem::Now() { return s_pParticleTimeSource ? s_pParticleTimeSource() : m_Clock.GetTime(); }
 
 int kgParticleSystem::GetParticleCount() const
 {
@@ -362,7 +362,7 @@ void kgParticleSystem::Draw(const kmMatrix& view)
         m_VertexBuffer.Unlock();
     }
 
-    kgEngineDx8* engine = Engine();
+    kgEngineDx8* engine = ParticleEngine();
     if (engine)
         engine->SetWorldMatrix(kmMatrix()); // the identity
     if (m_QuadCount > 0) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgTextureCtrl, &kgTextureTable>(); }
+kgEngineDx8* TextureEngine() { return kgTableEngine<kgTextureCtrl, &kgTextureTable>(); }
 
 } // namespace
 
@@ -25,7 +25,7 @@ using namespace port;
 
 namespace {
 
-IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
+IDirect3DDevice8* TextureDevice() { return TextureEngine() ? TextureEngine()->GetDevice() : nullptr; }
 
 std::uint32_t FloorPowerOfTwo(std::uint32_t v)
 {
@@ -115,9 +115,9 @@ void kgTextureDx8::ChooseFormatAndSize(const char*, std::int32_t& colorType, std
         width = 1;
     if (height == 0)
         height = 1;
-    if (Engine()) {
-        const std::uint32_t maxW = Engine()->GetMaxTextureWidth();
-        const std::uint32_t maxH = Engine()->GetMaxTextureHeight();
+    if (TextureEngine()) {
+        const std::uint32_t maxW = TextureEngine()->GetMaxTextureWidth();
+        const std::uint32_t maxH = TextureEngine()->GetMaxTextureHeight();
         if (maxW && width > maxW)
             width = maxW;
         if (maxH && height > maxH)
@@ -125,8 +125,8 @@ void kgTextureDx8::ChooseFormatAndSize(const char*, std::int32_t& colorType, std
     }
     width = FloorPowerOfTwo(width);
     height = FloorPowerOfTwo(height);
-    if (Engine() && !Engine()->IsTextureFormatSupported(colorType))
-        colorType = Engine()->ChooseTextureFormat(colorType);
+    if (TextureEngine() && !TextureEngine()->IsTextureFormatSupported(colorType))
+        colorType = TextureEngine()->ChooseTextureFormat(colorType);
 }
 
 void kgTextureDx8::ReadLevel0()
@@ -171,7 +171,7 @@ void kgTextureDx8::CreateFromFile(const char* name, std::uint32_t mipLevels)
         krREPORT(krERR_FAILED, "Unable to convert %s to colour type %d", name, type);
     if ((width != image.GetWidth() || height != image.GetHeight()) && !image.ChangeSize(image, width, height))
         krREPORT(krERR_FAILED, "Unable to resize %s to %ux%u", name, width, height);
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = TextureDevice();
     if (device && device->CreateTexture(width, height, mipLevels, 0, D3DFORMAT(kgColorTypeDx8::ToD3DFormat(type)),
                                         D3DPOOL_MANAGED, &m_pTexture) != D3D_OK) {
         m_pTexture = nullptr;
@@ -192,7 +192,7 @@ std::int32_t kgTextureDx8::CreateEmpty(std::uint32_t width, std::uint32_t height
     m_ImageHeight = height;
     kgApplyTextureLoadHook(m_Name.GetText(), colorType, width, height);
     ChooseFormatAndSize(nullptr, colorType, width, height);
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = TextureDevice();
     if (device && device->CreateTexture(width, height, mipLevels, 0,
                                         D3DFORMAT(kgColorTypeDx8::ToD3DFormat(colorType)), D3DPOOL_MANAGED,
                                         &m_pTexture) != D3D_OK) {
@@ -315,7 +315,7 @@ void kgTextureDx8::Unlock()
 
 void kgTextureDx8::Apply(std::uint32_t stage) const
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = TextureDevice();
     if (device && m_ID != -1)
         device->SetTexture(stage, m_pTexture);
 }
@@ -352,7 +352,7 @@ std::int32_t kgRenderTextureDx8::Create(std::uint32_t width, std::uint32_t heigh
     m_Name.Assign("***Render***");
     m_ImageWidth = width;
     m_ImageHeight = height;
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = TextureDevice();
     if (!device)
         return std::int32_t(D3DERR_INVALIDCALL);
     if (colorType == kgCOLOR_NONE) {
@@ -445,7 +445,7 @@ void kgRenderTextureDx8::RestoreDeviceObjects()
 
 void kgRenderTextureDx8::BeginRender(const kgViewportID* viewport)
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = TextureDevice();
     if (!device || !m_pRenderToSurface || !m_pSurface || m_bRendering)
         return;
     D3DVIEWPORT8 vp;
@@ -458,13 +458,13 @@ void kgRenderTextureDx8::BeginRender(const kgViewportID* viewport)
         return;
     m_bRendering = true;
     // The frame's recording starts afresh, as at the engine's scene start.
-    if (kgEngineStateCtrl* states = Engine()->GetStateCtrl())
+    if (kgEngineStateCtrl* states = TextureEngine()->GetStateCtrl())
         states->ClearDrawLists();
-    if (kgEngineDrawCallCtrl* calls = Engine()->GetDrawCallCtrl())
+    if (kgEngineDrawCallCtrl* calls = TextureEngine()->GetDrawCallCtrl())
         calls->Reset();
-    if (kgPrimitiveBatcher* batcher = Engine()->GetPrimitiveBatcher())
+    if (kgPrimitiveBatcher* batcher = TextureEngine()->GetPrimitiveBatcher())
         batcher->ResetFrame();
-    if (kgVertexCtrl* buffers = Engine()->GetVertexCtrl())
+    if (kgVertexCtrl* buffers = TextureEngine()->GetVertexCtrl())
         buffers->ResetDiscard();
     DWORD flags = D3DCLEAR_TARGET;
     if (m_DepthType != 0)
@@ -478,7 +478,7 @@ void kgRenderTextureDx8::EndRender()
 {
     if (!m_bRendering)
         return;
-    if (kgEngineDx8* engine = Engine())
+    if (kgEngineDx8* engine = TextureEngine())
         engine->FlushStateSets();
     m_bRendering = false;
     if (m_pRenderToSurface)
@@ -530,7 +530,7 @@ void kgTextureCtrl::RestoreDeviceObjects()
 
 void kgTextureCtrl::UnsetStage(std::uint32_t stage)
 {
-    if (IDirect3DDevice8* device = Device())
+    if (IDirect3DDevice8* device = TextureDevice())
         device->SetTexture(stage, nullptr);
 }
 

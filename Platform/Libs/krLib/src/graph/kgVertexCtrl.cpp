@@ -10,7 +10,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
+kgEngineDx8* VertexEngine() { return kgTableEngine<kgVertexCtrl, &kgVertexTable>(); }
 
 } // namespace
 
@@ -18,7 +18,7 @@ using namespace port;
 
 namespace {
 
-IDirect3DDevice8* Device() { return Engine() ? Engine()->GetDevice() : nullptr; }
+IDirect3DDevice8* VertexDevice() { return VertexEngine() ? VertexEngine()->GetDevice() : nullptr; }
 
 constexpr std::uint32_t kUsageMask = 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200;
 
@@ -138,7 +138,7 @@ std::uint32_t kgVB::NextLockFlags()
 
 bool kgVB::CreateDeviceBuffer()
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = VertexDevice();
     if (!device || m_VertexCount == 0)
         return false;
     std::uint32_t usage = m_Usage & kUsageMask;
@@ -201,10 +201,10 @@ void kgVB::Unlock()
 
 void kgVB::Apply()
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = VertexDevice();
     if (!device || !m_pVB)
         return;
-    device->SetRenderState(D3DRS_SOFTWAREVERTEXPROCESSING, Engine()->IsSoftwareVertexProcessing() ? 1 : 0);
+    device->SetRenderState(D3DRS_SOFTWAREVERTEXPROCESSING, VertexEngine()->IsSoftwareVertexProcessing() ? 1 : 0);
     static const DWORD kBlend[] = {D3DVBF_0WEIGHTS, D3DVBF_1WEIGHTS, D3DVBF_2WEIGHTS, D3DVBF_3WEIGHTS};
     if (m_BlendCount == 0) {
         device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
@@ -224,7 +224,7 @@ void kgVB::Apply()
 
 void kgVB::DrawPrimitive(std::uint32_t startVertex, std::uint32_t primitiveCount)
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = VertexDevice();
     if (!device || !m_pVB)
         return;
     Apply();
@@ -464,7 +464,7 @@ bool kgVIB::Create(std::uint32_t vertexCount, std::uint32_t indexCount, std::uin
     }
     m_IndexCount = indexCount;
     m_IndexFormat = indexFormat;
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = VertexDevice();
     if (!device || indexCount == 0 ||
         device->CreateIndexBuffer(indexCount * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_pIB) !=
             D3D_OK) {
@@ -508,7 +508,7 @@ void kgVIB::Unlock()
 void kgVIB::DrawIndexed(std::uint32_t minIndex, std::uint32_t vertexCount, std::uint32_t startIndex,
                         std::uint32_t primitiveCount)
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = VertexDevice();
     if (!device || !m_pVB || !m_pIB)
         return;
     Apply();

@@ -5,7 +5,7 @@
 
 namespace {
 
-kgEngineDx8* Engine() { return kgTableEngine<kgViewPortCtrl, &kgViewPortTable>(); }
+kgEngineDx8* ViewPortEngine() { return kgTableEngine<kgViewPortCtrl, &kgViewPortTable>(); }
 
 } // namespace
 
@@ -54,16 +54,16 @@ std::int32_t kgViewportID::GetHeight() const
 
 void kgViewportID::Use() const
 {
-    if (!Engine())
+    if (!ViewPortEngine())
         return;
-    if (kgEngineDrawCallCtrl* calls = Engine()->GetDrawCallCtrl())
+    if (kgEngineDrawCallCtrl* calls = ViewPortEngine()->GetDrawCallCtrl())
         calls->GetCurrent()->SetViewport(*this);
-    Engine()->SetCurrentViewport(*this);
+    ViewPortEngine()->SetCurrentViewport(*this);
 }
 
 void kgViewportID::Apply() const
 {
     const kgViewPort* v = GetViewPort();
-    if (v && Engine())
-        Engine()->SetViewportOnDevice(*v);
+    if (v && ViewPortEngine())
+        ViewPortEngine()->SetViewportOnDevice(*v);
 }

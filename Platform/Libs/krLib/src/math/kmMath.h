@@ -15,5 +15,6 @@ constexpr float kmPI = 3.14159265f;
 inline const kmVector3 kmVECTOR_ZERO(0.0f, 0.0f, 0.0f);
 
 // The smallest power of two not below n; 0 gives 1. Values above 2^31 have no
-// 32-bit answer and give 0.
+// 32-bit answer and give 0. Defined once, in core/krString.cpp (the strings
+// size their buffers with it).
 std::uint32_t krNextPowerOfTwo(std::uint32_t n);

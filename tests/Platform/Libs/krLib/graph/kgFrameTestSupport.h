@@ -29,7 +29,9 @@ public:
 };
 
 // The engine's back buffer pixel (x, y) as 0x00RRGGBB; 0xFFFFFFFF when it
-// cannot be read.
+// cannot be read. Only that pixel is locked, for reading: tests count
+// thousands of pixels a frame, and a lock of the whole buffer reads it all
+// back (and a writable one writes it all again).
 inline std::uint32_t kgBackBufferPixel(kgEngineDx8& engine, int x, int y)
 {
     port::IDirect3DSurface8* surface = nullptr;
@@ -39,10 +41,10 @@ inline std::uint32_t kgBackBufferPixel(kgEngineDx8& engine, int x, int y)
     surface->GetDesc(&desc);
     std::uint32_t value = 0xFFFFFFFFu;
     port::D3DLOCKED_RECT locked{};
-    if (port::SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
-        const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + std::size_t(y) * locked.Pitch;
+    const port::RECT one{x, y, x + 1, y + 1};
+    if (port::SUCCEEDED(surface->LockRect(&locked, &one, port::D3DLOCK_READONLY))) {
         if (desc.Format == port::D3DFMT_X8R8G8B8 || desc.Format == port::D3DFMT_A8R8G8B8)
-            value = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+            value = *static_cast<const std::uint32_t*>(locked.pBits) & 0xFFFFFFu;
         surface->UnlockRect();
     }
     surface->Release();
