@@ -387,7 +387,7 @@ std::int32_t kgRenderTextureDx8::Create(std::uint32_t width, std::uint32_t heigh
 std::int32_t kgRenderTextureDx8::CreateTarget(std::uint32_t width, std::uint32_t height, std::int32_t colorType,
                                               std::int32_t depthType, bool plainFallBack)
 {
-    IDirect3DDevice8* device = Device();
+    IDirect3DDevice8* device = TextureDevice();
     if (!device)
         return std::int32_t(D3DERR_INVALIDCALL);
     const D3DFORMAT format = D3DFORMAT(kgColorTypeDx8::ToD3DFormat(colorType));
