@@ -20,6 +20,7 @@
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "overlay_widget/koWidget.h"
+#include "support/ParkTick.h"
 #include "support/ProgramDriver.h"
 
 class pvwParkInterface;
@@ -94,17 +95,7 @@ protected:
     // One tick of the park's tasks, all but the two that draw, at the
     // largest step the game clock gives (its fastest): the program's frame
     // without drawing and without the real clock.
-    void TickPark()
-    {
-        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
-        for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
-            const lpSchedulerTask* task = scheduler->GetTask(i);
-            if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
-                task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
-                continue;
-            task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
-        }
-    }
+    void TickPark() { TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler()); }
     // Ticks the park for the game seconds.
     void RunPark(double seconds)
     {

@@ -60,6 +60,8 @@
 #include "Port/crt/PortRand.h"
 #include "Port/d3d8/D3D8.h"
 #include "Port/dshow/ClipWriter.h"
+#include "tests/support/BackBuffer.h"
+#include "tests/support/ParkTick.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
@@ -585,35 +587,10 @@ private:
         return m_Program.GetApplication()->RunFrame();
     }
 
-    // The back buffer of the last frame as 0xRRGGBB words, top row first;
-    // empty when it cannot be read.
+    // The back buffer of the last frame.
     static std::vector<std::uint32_t> ReadFrame(int& width, int& height)
     {
-        width = height = 0;
-        std::vector<std::uint32_t> pixels;
-        if (!g_pEngineDx8 || !g_pEngineDx8->GetDevice())
-            return pixels;
-        port::IDirect3DSurface8* back = nullptr;
-        if (g_pEngineDx8->GetDevice()->GetBackBuffer(0, port::D3DBACKBUFFER_TYPE_MONO, &back) != port::D3D_OK || !back)
-            return pixels;
-        port::D3DSURFACE_DESC desc{};
-        back->GetDesc(&desc);
-        port::D3DLOCKED_RECT locked{};
-        if ((desc.Format == port::D3DFMT_X8R8G8B8 || desc.Format == port::D3DFMT_A8R8G8B8) &&
-            back->LockRect(&locked, nullptr, port::D3DLOCK_READONLY) == port::D3D_OK) {
-            width = static_cast<int>(desc.Width);
-            height = static_cast<int>(desc.Height);
-            pixels.resize(std::size_t(width) * std::size_t(height));
-            for (int y = 0; y < height; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                                         std::ptrdiff_t(y) * locked.Pitch);
-                for (int x = 0; x < width; ++x)
-                    pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] & 0xFFFFFFu;
-            }
-            back->UnlockRect();
-        }
-        back->Release();
-        return pixels;
+        return ReadBackBuffer(g_pEngineDx8 ? g_pEngineDx8->GetDevice() : nullptr, width, height);
     }
 
     papParkApplication* Park() const { return m_Program.GetApplication()->GetParkApplication(); }
@@ -691,17 +668,7 @@ private:
     }
 
     // One tick of the park's tasks, all but the two that draw.
-    void TickPark()
-    {
-        lpScheduler* scheduler = m_Program.GetApplication()->GetScheduler();
-        for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
-            const lpSchedulerTask* task = scheduler->GetTask(i);
-            if (!task->m_bEnabled || task->m_Name.IsEqualNoCase("ParkScene") ||
-                task->m_Name.IsEqualNoCase("ParkInterfaceDraw"))
-                continue;
-            task->m_pFunction(lpMAX_FRAME_STEP, lpMAX_FRAME_STEP, task->m_pParam);
-        }
-    }
+    void TickPark() { TickParkWithoutDrawing(*m_Program.GetApplication()->GetScheduler()); }
 
     // The eye and the point it looks at, written into the park view's camera
     // over what the park's camera controller chose this frame.

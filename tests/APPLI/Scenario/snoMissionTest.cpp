@@ -453,15 +453,6 @@ constexpr const char* kCommittedScenario = "data/design/scenario/";
 
 class snoProfileDataTest : public ScenarioTest {
 protected:
-    void NewPark()
-    {
-        m_pWorld.reset();
-        Start();
-        m_Park.m_pSimu = m_pSim.get();
-        m_pWorld = std::make_unique<pwdWorldManager>(m_pSim.get(), nullptr, nullptr, nullptr, nullptr);
-        m_pWorld->Init(g_DesignPaths);
-        m_Park.m_pWorld = m_pWorld.get();
-    }
     void LoadMission(const std::string& folder, const std::string& name, int difficulty)
     {
         Warnings().clear();

@@ -27,16 +27,6 @@ constexpr const char* kTextFiles[] = {"data/overlay/ParkEng.loc", "data/overlay/
 
 class snoScenarioDataTest : public ScenarioTest {
 protected:
-    // A new park, as at the start of a campaign or a free game.
-    void NewPark()
-    {
-        m_pWorld.reset();
-        Start();
-        m_Park.m_pSimu = m_pSim.get();
-        m_pWorld = std::make_unique<pwdWorldManager>(m_pSim.get(), nullptr, nullptr, nullptr, nullptr);
-        m_pWorld->Init(g_DesignPaths);
-        m_Park.m_pWorld = m_pWorld.get();
-    }
     // Loads the mission with set-up into the park and collects the keys it
     // shows.
     void LoadMission(const char* folder, const char* name, int difficulty, bool objectives)

@@ -161,6 +161,16 @@ protected:
         m_pPrototype.reset();
         sptest::ParkTest::TearDown();
     }
+    // A new park, as at the start of a campaign or a free game.
+    void NewPark()
+    {
+        m_pWorld.reset();
+        Start();
+        m_Park.m_pSimu = m_pSim.get();
+        m_pWorld = std::make_unique<pwdWorldManager>(m_pSim.get(), nullptr, nullptr, nullptr, nullptr);
+        m_pWorld->Init(g_DesignPaths);
+        m_Park.m_pWorld = m_pWorld.get();
+    }
     void AddText(const char* key, const char16_t* text)
     {
         koOverlayWidgetInternalCtrl::GetTextCtrl()->AddText(key, krStringW(text));

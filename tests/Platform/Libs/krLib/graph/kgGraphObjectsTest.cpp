@@ -126,6 +126,37 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The render texture cleared to one colour with a quad of another over
+    // its top-left size x size pixels, in flat unlit states.
+    void DrawIntoRenderTexture(kgRenderTextureID& rt, kgEngineState& flat, DWORD clear, float size, DWORD quadColor)
+    {
+        rt.SetClearColor(kgColor(clear));
+        rt.BeginRender();
+        ApplyLines(flat, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
+                          "kgStateFog No", "kgStateAlphaBlend No", "kgStateAlphaTest No"});
+        kgVertex quad;
+        RhwQuad(quad, 0, 0, size, size, quadColor);
+        quad.DrawPrimitive(0, 2);
+        rt.EndRender();
+    }
+    // The back buffer's pixel once the render texture is drawn, point
+    // sampled, over its top-left 64 x 64 pixels.
+    DWORD RenderTexturePixel(kgRenderTextureID& rt, kgEngineState& sampled, int x, int y)
+    {
+        ApplyLines(sampled, {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
+                             "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
+                             "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1",
+                             "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Disable",
+                             "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
+        Clear(0xFF000000);
+        rt.Apply(0);
+        kgVertex quad;
+        RhwQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
+        quad.DrawPrimitive(0, 2);
+        kgTextureID::ApplyNone(0);
+        return Pixel(x, y);
+    }
+
     // A pre-transformed quad over pixels [x0, x1) x [y0, y1) (format 0x10120).
     void RhwQuad(kgVertex& vb, float x0, float y0, float x1, float y1, DWORD color, float z = 0.5f)
     {
@@ -1165,31 +1196,9 @@ TEST_F(kgGraphObjectsTest, RenderTextureIsDrawnIntoReadBackAndSurvivesADeviceRes
     rt.Create(64, 64, kgCOLOR_A8R8G8B8, 2);
     ASSERT_NE(rt.GetTexture()->m_pTexture, nullptr);
     const std::int32_t id = rt.GetID();
-    kgEngineState flat, sel;
-    auto drawInto = [&](DWORD clear, DWORD quadColor) {
-        rt.SetClearColor(kgColor(clear));
-        rt.BeginRender();
-        ApplyLines(flat, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
-                          "kgStateFog No", "kgStateAlphaBlend No", "kgStateAlphaTest No"});
-        kgVertex quad;
-        RhwQuad(quad, 0, 0, 32, 32, quadColor);
-        quad.DrawPrimitive(0, 2);
-        rt.EndRender();
-    };
-    auto readBack = [&](int x, int y) {
-        ApplyLines(sel, {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
-                         "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
-                         "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1",
-                         "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Disable",
-                         "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
-        Clear(0xFF000000);
-        rt.Apply(0);
-        kgVertex quad;
-        RhwQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
-        quad.DrawPrimitive(0, 2);
-        kgTextureID::ApplyNone(0);
-        return Pixel(x, y);
-    };
+    kgEngineState flat, sampled;
+    auto drawInto = [&](DWORD clear, DWORD quadColor) { DrawIntoRenderTexture(rt, flat, clear, 32, quadColor); };
+    auto readBack = [&](int x, int y) { return RenderTexturePixel(rt, sampled, x, y); };
     drawInto(0xFF00FF00, 0xFFFF0000);
     EXPECT_EQ(readBack(8, 8), 0xFF0000u);
     EXPECT_EQ(readBack(48, 48), 0x00FF00u);
@@ -1257,31 +1266,9 @@ TEST_F(kgGraphObjectsTest, RenderTexturesAreShrunkByTheLoadHookOnceAndKeepAColou
 
     // Drawn into at the size it got (a quad over its top-left quarter) and
     // stretched over the whole window: the quarter is a quarter.
-    kgEngineState flat, sel;
-    auto drawInto = [&] {
-        rt.SetClearColor(kgColor(0xFF00FF00u));
-        rt.BeginRender();
-        ApplyLines(flat, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
-                          "kgStateFog No", "kgStateAlphaBlend No", "kgStateAlphaTest No"});
-        kgVertex quad;
-        RhwQuad(quad, 0, 0, 16, 16, 0xFFFF0000u);
-        quad.DrawPrimitive(0, 2);
-        rt.EndRender();
-    };
-    auto shown = [&](int x, int y) {
-        ApplyLines(sel, {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
-                         "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
-                         "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1",
-                         "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Disable",
-                         "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
-        Clear(0xFF000000);
-        rt.Apply(0);
-        kgVertex quad;
-        RhwQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
-        quad.DrawPrimitive(0, 2);
-        kgTextureID::ApplyNone(0);
-        return Pixel(x, y);
-    };
+    kgEngineState flat, sampled;
+    auto drawInto = [&] { DrawIntoRenderTexture(rt, flat, 0xFF00FF00u, 16, 0xFFFF0000u); };
+    auto shown = [&](int x, int y) { return RenderTexturePixel(rt, sampled, x, y); };
     drawInto();
     EXPECT_EQ(shown(24, 24), 0xFF0000u);
     EXPECT_EQ(shown(40, 40), 0x00FF00u);
