@@ -1,11 +1,10 @@
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 
-#include "APPLI/Src/GameData/GameData.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "APPLI/Src/GameData/GameData.h"
 #include "Port/fs/PortPath.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFile.h"
