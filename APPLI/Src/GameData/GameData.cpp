@@ -27,14 +27,14 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high)
     return value < low ? low : (value > high ? high : value);
 }
 
-krString Concat(const krString& a, const char* b)
+} // namespace
+
+krString gdtConcat(const krString& a, const char* b)
 {
     krString result(a);
     result.AppendText(b);
     return result;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // gdtGameSettings
@@ -96,7 +96,7 @@ void gdtGameSettings::Read(const krString& folder)
 {
     krINI ini;
     // A missing file leaves the document empty: every key takes its default.
-    ini.Load(Concat(folder, "tavo.ini"));
+    ini.Load(gdtConcat(folder, "tavo.ini"));
 
     m_bDebugInfo = ini.GetBool("TAVO", "DebugInfo", false);
     m_bUseIntroVideo = ini.GetBool("TAVO", "UseIntroVideo", true);
@@ -161,7 +161,7 @@ bool gdtGameSettings::Write(const krString& folder) const
 {
     krString text;
     BuildText(text);
-    const krString target = Concat(folder, "tavo.ini");
+    const krString target = gdtConcat(folder, "tavo.ini");
     // Written whole through a temporary file: a failure leaves the previous
     // settings as they were.
     if (!SaveTxtFile(text, target)) {
@@ -198,7 +198,7 @@ const gdtIsland* gdtIslandDataBase::GetIsland(int index) const
 void gdtIslandDataBase::Load(const krString& folder, bool lookNamesUp)
 {
     Clear();
-    const krString listName = Concat(folder, "IslandList.ini");
+    const krString listName = gdtConcat(folder, "IslandList.ini");
     krString text;
     if (!LoadTxtFile(text, listName))
         return;
@@ -302,5 +302,5 @@ gdtGameData::~gdtGameData() = default;
 
 void gdtGameData::LoadIslands(bool lookNamesUp)
 {
-    m_Islands.Load(Concat(m_DataFolder, "design/landscape/"), lookNamesUp);
+    m_Islands.Load(gdtConcat(m_DataFolder, "design/landscape/"), lookNamesUp);
 }

@@ -12,6 +12,9 @@
 
 class krStream;
 
+// A new text: a followed by b (a folder and a file name in it).
+krString gdtConcat(const krString& a, const char* b);
+
 // Texture and LOD quality settings.
 enum gdtQuality : std::int32_t {
     gdtQUALITY_HIGH = 0,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "APPLI/Src/GameData/GameData.h"
 #include "Port/fs/PortPath.h"
 #include "core/krErrorRegistry.h"
 #include "core/krFile.h"
@@ -11,13 +12,6 @@
 #include "core/krMem.h"
 
 namespace {
-
-krString Concat(const krString& a, const char* b)
-{
-    krString result(a);
-    result.AppendText(b);
-    return result;
-}
 
 // The leading decimal integer of a line (blanks and a sign before it
 // allowed), false when the line does not start with one. Values beyond the
@@ -112,7 +106,7 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
 {
     m_Progress = 1;
     m_bProgressUnreadable = false;
-    const krString path = Concat(progressFolder, kProgressFileName);
+    const krString path = gdtConcat(progressFolder, kProgressFileName);
     MakeFolder(progressFolder);
     // A first start makes the file with the first campaign open (a failure
     // is reported by the save; the run goes on with that campaign).
@@ -189,7 +183,7 @@ void snoCampaignDataBase::Load(const krString& scenarioFolder, const krString& p
     if (!m_ScenarioFolder.IsAllocated())
         m_ScenarioFolder.Assign("");
 
-    const krString listName = Concat(scenarioFolder, kCampaignListName);
+    const krString listName = gdtConcat(scenarioFolder, kCampaignListName);
     krString text;
     if (!LoadTxtFile(text, listName)) {
         krREPORT(krERR_WARNING, "campaign list %s could not be read: no campaign", listName.GetText());
@@ -261,7 +255,7 @@ bool snoCampaignDataBase::SaveProgress(const char* progressFolder) const
 
 bool snoCampaignDataBase::SaveProgress(const krString& progressFolder) const
 {
-    const krString target = Concat(progressFolder, kProgressFileName);
+    const krString target = gdtConcat(progressFolder, kProgressFileName);
     if (m_bProgressUnreadable) {
         krREPORT(krERR_WARNING, "the campaign progress file %s could not be read at start: it is not written over",
                  target.GetText());

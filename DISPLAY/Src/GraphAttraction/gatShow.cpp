@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::int32_t kBandStateKey = 1;
-constexpr std::uint32_t kWriteOnly = 0x8u;
+constexpr std::uint32_t kShowWriteOnly = 0x8u;
 constexpr std::uint32_t kBandFormat = 0x50201u; // position, two uv sets
 
 const char* const kTeamTextures[4] = {"DATA\\graphics\\TEXTURES\\actors\\billboard\\indics_team_red.tga",
@@ -42,7 +42,7 @@ gatTeamBorder::gatTeamBorder(const gatFeatureDesign& design, stCage* cage, const
     : m_pShadows(shadows), m_Design(design), m_pPlacer(placer), m_pCage(cage)
 {
     // A new buffer comes locked whole.
-    if (m_Band.Create(10, kWriteOnly, kBandFormat, kgPT_TRIANGLESTRIP)) {
+    if (m_Band.Create(10, kShowWriteOnly, kBandFormat, kgPT_TRIANGLESTRIP)) {
         gatBandVertex v[10];
         ComputeBand(v);
         for (std::uint32_t i = 0; i < 10; ++i) {

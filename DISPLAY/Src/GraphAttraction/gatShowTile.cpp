@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t kTileStateKey = 9;
 constexpr std::int32_t kWaypointStateKey = 6;
-constexpr std::uint32_t kWriteOnly = 0x8u;
+constexpr std::uint32_t kShowTileWriteOnly = 0x8u;
 constexpr std::uint32_t kDynamic = 0x200u;
 constexpr std::uint32_t kTileFormat = 0x10101u;  // position, one uv set
 constexpr std::uint32_t kArrowFormat = 0x10121u; // position, diffuse, one uv set
@@ -57,7 +57,7 @@ gatShowTileFeature::gatShowTileFeature(const gatFeatureDesign& design, stElement
     }
     m_TileState = StateOf(kTileStateKey);
     // A new buffer comes locked whole.
-    if (m_TileBuffer.Create(4, kWriteOnly, kTileFormat, kgPT_TRIANGLESTRIP)) {
+    if (m_TileBuffer.Create(4, kShowTileWriteOnly, kTileFormat, kgPT_TRIANGLESTRIP)) {
         float corners[4][5];
         ComputeTile(corners);
         for (std::uint32_t i = 0; i < 4; ++i) {
@@ -197,7 +197,7 @@ gatWaypointFeature::gatWaypointFeature(const gatFeatureDesign& design, stWaypoin
                                        const gpkTerrainPlacer* placer, gpkEffectManager* effects)
     : gatShowTileFeature(design, waypoint, nullptr, placer, effects), m_pWaypoint(waypoint)
 {
-    if (m_ArrowBuffer.Create(6, kDynamic | kWriteOnly, kArrowFormat, kgPT_TRIANGLELIST))
+    if (m_ArrowBuffer.Create(6, kDynamic | kShowTileWriteOnly, kArrowFormat, kgPT_TRIANGLELIST))
         m_ArrowBuffer.Unlock(); // written each frame
     if (g_pTextureBank)
         m_ArrowTexture = g_pTextureBank->GetTexture("data\\graphics\\textures\\buildings\\arrow.tga");

@@ -5,9 +5,9 @@
 #include "graph/kgViewPortCtrl.h"
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
-constexpr std::int32_t kColorA8R8G8B8 = 10;
-constexpr std::int32_t kDepthType = 2;
+constexpr int kManagerSlot = krMEM_SLOT_GRAPH;
+constexpr std::int32_t kManagerA8R8G8B8 = 10;
+constexpr std::int32_t kManagerDepthType = 2;
 } // namespace
 
 gpkLandscapeTextureManager::gpkLandscapeTextureManager(const char* groundImage, const char* detailImage,
@@ -27,7 +27,7 @@ gpkLandscapeTextureManager::gpkLandscapeTextureManager(const char* groundImage, 
         m_GroundImage.GetTextureSize(width, height);
         m_GroundImage.GetImageSize(imageWidth, imageHeight);
     }
-    if (width && height && m_Target.Create(imageWidth, imageHeight, kColorA8R8G8B8, kDepthType) >= 0) {
+    if (width && height && m_Target.Create(imageWidth, imageHeight, kManagerA8R8G8B8, kManagerDepthType) >= 0) {
         m_Target.GetTextureSize(width, height);
         m_Width = static_cast<float>(width);
         m_Height = static_cast<float>(height);
@@ -43,10 +43,10 @@ gpkLandscapeTextureManager::gpkLandscapeTextureManager(const char* groundImage, 
         m_Width = static_cast<float>(width);
         m_Height = static_cast<float>(height);
     }
-    m_pRoads = krNEW(kSlot, gpkRoadLayer, simulation, m_Width, m_Height);
-    m_pBuildings = krNEW(kSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings, kgColor(0xFFFFFFFFu),
+    m_pRoads = krNEW(kManagerSlot, gpkRoadLayer, simulation, m_Width, m_Height);
+    m_pBuildings = krNEW(kManagerSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings, kgColor(0xFFFFFFFFu),
                          false);
-    m_pZones = krNEW(kSlot, gpkZoneLayer, simulation, m_Width, m_Height);
+    m_pZones = krNEW(kManagerSlot, gpkZoneLayer, simulation, m_Width, m_Height);
 }
 
 gpkLandscapeTextureManager::~gpkLandscapeTextureManager()

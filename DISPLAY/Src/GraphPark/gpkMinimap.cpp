@@ -9,9 +9,9 @@
 #include "graph/kgPrimitiveBatcher.h"
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
-constexpr std::int32_t kColorA8R8G8B8 = 10;
-constexpr std::int32_t kDepthType = 2;
+constexpr int kMinimapSlot = krMEM_SLOT_GRAPH;
+constexpr std::int32_t kMinimapA8R8G8B8 = 10;
+constexpr std::int32_t kMinimapDepthType = 2;
 constexpr float kPi = 3.14159265358979f;
 } // namespace
 
@@ -74,25 +74,25 @@ gpkMinimap::gpkMinimap(spSimuManager* simulation, const gpkBuildingFootprintList
     // The map is drawn at the size the texture got: a reduced texture
     // quality makes it smaller, and the whole island still fits in it.
     std::uint32_t width = kSize, height = kSize;
-    const bool created = m_Texture.Create(kSize, kSize, kColorA8R8G8B8, kDepthType) >= 0;
+    const bool created = m_Texture.Create(kSize, kSize, kMinimapA8R8G8B8, kMinimapDepthType) >= 0;
     if (created)
         m_Texture.GetTextureSize(width, height);
     m_Width = static_cast<float>(width);
     m_Height = static_cast<float>(height);
     m_Viewport.CreateAndSet(0.0f, 0.0f, m_Width, m_Height, 0.0f, 1.0f);
-    m_pRoads = krNEW(kSlot, gpkRoadLayer, simulation, m_Width, m_Height);
-    m_pBuildings = krNEW(kSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings,
+    m_pRoads = krNEW(kMinimapSlot, gpkRoadLayer, simulation, m_Width, m_Height);
+    m_pBuildings = krNEW(kMinimapSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings,
                          kgColor(gpkMINIMAP_BUILDING_COLOR), true);
-    m_pFences = krNEW(kSlot, gpkFenceLayer, simulation, m_Width, m_Height);
-    m_pShows = krNEW(kSlot, gpkShowLayer, simulation, m_Width, m_Height);
+    m_pFences = krNEW(kMinimapSlot, gpkFenceLayer, simulation, m_Width, m_Height);
+    m_pShows = krNEW(kMinimapSlot, gpkShowLayer, simulation, m_Width, m_Height);
     if (created) {
         m_Texture.BeginRender(&m_Viewport);
         m_Texture.EndRender();
     }
-    m_pQuad = krNEW(kSlot, gpkMinimapQuad, m_Texture, m_Water);
+    m_pQuad = krNEW(kMinimapSlot, gpkMinimapQuad, m_Texture, m_Water);
     if (m_pQuad)
         m_pQuad->m_Zoom = kStartZoom;
-    m_pPick = krNEW(kSlot, gpkMinimapPick, *m_pQuad);
+    m_pPick = krNEW(kMinimapSlot, gpkMinimapPick, *m_pQuad);
 }
 
 gpkMinimap::~gpkMinimap()

@@ -23,7 +23,7 @@
 #include "graph/kgEngineFrame.h"
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
+constexpr int kSceneSlot = krMEM_SLOT_GRAPH;
 // The render-state keys in the order the park's frame renders them.
 constexpr std::int32_t kFlushOrder[] = {3, 10, 4, 5, 6, 11, 0, 9};
 
@@ -51,13 +51,13 @@ bool gpkParkScene::Init(const gpkGraphicsFiles&)
 {
     m_pPark = m_pSimulation ? m_pSimulation->GetPark() : nullptr;
     if (!m_pMeshBank) {
-        m_pMeshBank = krNEW(kSlot, gscMeshBank);
+        m_pMeshBank = krNEW(kSceneSlot, gscMeshBank);
         g_pMeshBank = m_pMeshBank;
     }
     if (!m_pRenderStates)
-        m_pRenderStates = krNEW(kSlot, gpkRenderStateSet);
+        m_pRenderStates = krNEW(kSceneSlot, gpkRenderStateSet);
     if (!m_pHighlights)
-        m_pHighlights = krNEW(kSlot, gpkHighlightMaterials);
+        m_pHighlights = krNEW(kSceneSlot, gpkHighlightMaterials);
     if (!m_bTextureBankStarted) {
         gscStartTextureBank();
         m_bTextureBankStarted = true;
@@ -65,7 +65,7 @@ bool gpkParkScene::Init(const gpkGraphicsFiles&)
     if (!m_pOwnContext) {
         gscViewDesc view;
         view.m_pEngine = g_pEngineDx8;
-        m_pOwnContext = krNEW(kSlot, gscGraphicContext, view);
+        m_pOwnContext = krNEW(kSceneSlot, gscGraphicContext, view);
     }
     if (!m_pContext)
         m_pContext = m_pOwnContext;
@@ -87,8 +87,8 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
     kgHeightmap* heightmap = GetHeightmap();
     if (!heightmap)
         return false;
-    m_pTerrainPlacer = krNEW(kSlot, gpkTerrainPlacer, heightmap);
-    m_pLandscape = krNEW(kSlot, gpkLandscape, desc, heightmap, m_pSimulation, &m_BuildingFootprints);
+    m_pTerrainPlacer = krNEW(kSceneSlot, gpkTerrainPlacer, heightmap);
+    m_pLandscape = krNEW(kSceneSlot, gpkLandscape, desc, heightmap, m_pSimulation, &m_BuildingFootprints);
     if (!m_pLandscape)
         return false;
     krString design;
@@ -103,9 +103,9 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
                 m_pLandscape->PlaceObjects(&objects[i], placements);
     }
     // Sky, minimap and placement helper.
-    m_pHelper = krNEW(kSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);
-    m_pSky = krNEW(kSlot, gpkSky, SkyFolder(desc.m_Sky).GetText());
-    m_pMinimap = krNEW(kSlot, gpkMinimap, m_pSimulation, &m_BuildingFootprints, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
+    m_pHelper = krNEW(kSceneSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);
+    m_pSky = krNEW(kSceneSlot, gpkSky, SkyFolder(desc.m_Sky).GetText());
+    m_pMinimap = krNEW(kSceneSlot, gpkMinimap, m_pSimulation, &m_BuildingFootprints, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
                        gpkLandscapeTexturePath(desc.m_WaterA).GetText(), heightmap);
     m_bGroundDirty = true;
     SetDefaultCamera();
@@ -398,7 +398,7 @@ gscElement* gpkParkScene::AddShow(const pwdWallRecord* record, stShow* show)
 {
     if (!show)
         return nullptr;
-    gatShow* element = krNEW(kSlot, gatShow, gatWallDesignOf(record), show, m_pTerrainPlacer,
+    gatShow* element = krNEW(kSceneSlot, gatShow, gatWallDesignOf(record), show, m_pTerrainPlacer,
                              g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr, m_pMeshBank);
     if (!element)
         return nullptr;
@@ -412,7 +412,7 @@ gscElement* gpkParkScene::AddFence(const pwdWallRecord* record, stFence* fence, 
 {
     if (!fence)
         return nullptr;
-    gatFence* element = krNEW(kSlot, gatFence, gatWallDesignOf(record), fence, lunchBoxShow, m_pTerrainPlacer,
+    gatFence* element = krNEW(kSceneSlot, gatFence, gatWallDesignOf(record), fence, lunchBoxShow, m_pTerrainPlacer,
                               m_pMeshBank, g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr);
     if (!element)
         return nullptr;

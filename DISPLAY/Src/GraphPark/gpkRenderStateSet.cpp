@@ -19,14 +19,14 @@ const char* const g_gpkRenderStateFiles[gpkRENDER_STATE_COUNT] = {
 };
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
+constexpr int kRenderStateSlot = krMEM_SLOT_GRAPH;
 constexpr std::int32_t kEnvmapKey = 2;
 } // namespace
 
 gpkRenderStateSet::gpkRenderStateSet()
 {
     if (!g_pRSIDBank)
-        g_pRSIDBank = krNEW(kSlot, gscRSIDBank);
+        g_pRSIDBank = krNEW(kRenderStateSlot, gscRSIDBank);
     if (!g_pRSIDBank)
         return;
     for (int key = 0; key < gpkRENDER_STATE_COUNT; ++key)
@@ -63,7 +63,7 @@ void gpkRenderStateSet::Update(float dt)
 gpkHighlightMaterials::gpkHighlightMaterials()
 {
     if (!g_pMaterialBank)
-        g_pMaterialBank = krNEW(kSlot, gscMaterialBank);
+        g_pMaterialBank = krNEW(kRenderStateSlot, gscMaterialBank);
     const kgColor black(0u);
     m_Material1.CreateAmbientDiffuse(black, black);
     m_Material3.CreateAmbientDiffuse(black, black);

@@ -12,7 +12,7 @@
 #include "graph/kgObjectTable.h"
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
+constexpr int kTerrainSlot = krMEM_SLOT_GRAPH;
 constexpr int kPatchCells = 16;
 constexpr int kFloatsPerVertex = 7;
 // Position and two sets of two texture coordinates.
@@ -75,14 +75,14 @@ bool gpkTerrainMesh::Build(const gpkTerrainDesc& desc)
     m_PatchRadius = std::sqrt(m_PatchX * m_PatchX + m_PatchY * m_PatchY);
 
     m_NodeCount = budget;
-    m_pNodes = budget > 0 ? krNEW_ARRAY(kSlot, gpkTriNode, static_cast<std::size_t>(budget)) : nullptr;
+    m_pNodes = budget > 0 ? krNEW_ARRAY(kTerrainSlot, gpkTriNode, static_cast<std::size_t>(budget)) : nullptr;
     if (m_pNodes)
         std::memset(m_pNodes, 0, sizeof(gpkTriNode) * static_cast<std::size_t>(budget));
     else
         m_NodeCount = 0;
     m_VertexCapacity = 3u * static_cast<std::uint32_t>(m_NodeCount);
     if (m_VertexCapacity) {
-        m_pVertices = krNEW_ARRAY(kSlot, float, std::size_t(m_VertexCapacity) * kFloatsPerVertex);
+        m_pVertices = krNEW_ARRAY(kTerrainSlot, float, std::size_t(m_VertexCapacity) * kFloatsPerVertex);
         if (!m_pVertices)
             m_VertexCapacity = 0;
         else if (!m_Buffer.Create(m_VertexCapacity, 0, kVertexFormat, kgPT_TRIANGLELIST))
@@ -91,7 +91,7 @@ bool gpkTerrainMesh::Build(const gpkTerrainDesc& desc)
             m_Buffer.Unlock(); // a new buffer comes locked for filling
     }
     const std::size_t patches = std::size_t(m_PatchesPerRow) * std::size_t(m_PatchesPerColumn);
-    m_pPatches = krNEW_ARRAY(kSlot, gpkTerrainPatch, patches);
+    m_pPatches = krNEW_ARRAY(kTerrainSlot, gpkTerrainPatch, patches);
     if (!m_pPatches)
         return false;
     for (int row = 0; row < m_PatchesPerColumn; ++row) {

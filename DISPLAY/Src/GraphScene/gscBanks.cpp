@@ -13,7 +13,7 @@ gscRSIDBank* g_pRSIDBank = nullptr;
 gscMaterialBank* g_pMaterialBank = nullptr;
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
+constexpr int kBanksSlot = krMEM_SLOT_GRAPH;
 constexpr std::size_t kBuckets = 193;
 
 krString Key(const char* name) { return krString(name ? name : ""); }
@@ -78,10 +78,10 @@ gscMeshList* gscMeshBank::GetMeshList(const char* fileName, const char* textureF
     const krString key = Key(fileName);
     auto it = m_MeshLists.find(key);
     if (it == m_MeshLists.end()) {
-        gscMeshList* list = krNEW(kSlot, gscMeshList);
+        gscMeshList* list = krNEW(kBanksSlot, gscMeshList);
         kgImportMeshList meshes;
         const bool loaded = fileName && LoadSkinFile(meshes, fileName, 0);
-        gscBoneList* boneList = skeleton ? krNEW(kSlot, gscBoneList) : nullptr;
+        gscBoneList* boneList = skeleton ? krNEW(kBanksSlot, gscBoneList) : nullptr;
         if (list && loaded) {
             for (const kgImportMesh& source : meshes) {
                 kgMesh* mesh = krNEW(krMEM_SLOT_GRAPH_MESHES, kgMesh);
@@ -133,7 +133,7 @@ kgTextureID gscTextureBank::GetTexture(const char* fileName)
 void gscStartTextureBank()
 {
     if (!g_pTextureBank)
-        g_pTextureBank = krNEW(kSlot, gscTextureBank);
+        g_pTextureBank = krNEW(kBanksSlot, gscTextureBank);
 }
 
 void gscStopTextureBank()
@@ -158,7 +158,7 @@ void gscRSIDBank::Load(std::int32_t key, const char* fileName)
     auto it = m_States.find(key);
     if (it != m_States.end() && it->second)
         return;
-    kgRenderStateID* state = krNEW(kSlot, kgRenderStateID);
+    kgRenderStateID* state = krNEW(kBanksSlot, kgRenderStateID);
     if (state && fileName)
         state->LoadFile(fileName);
     m_States[key] = state;

@@ -4,7 +4,7 @@
 #include "core/krMem.h"
 
 namespace {
-constexpr int kSlot = krMEM_SLOT_GRAPH;
+constexpr int kElementSlot = krMEM_SLOT_GRAPH;
 float s_LODFactor = 1.0f;
 } // namespace
 
@@ -72,10 +72,10 @@ void gscElement::ShowTeam(std::int32_t, std::int32_t) {}
 void gscElement::SetLocalMatrix(const kmMatrix* matrix)
 {
     FreeMatrices();
-    m_pLocalMatrix = krNEW(kSlot, kmMatrix);
+    m_pLocalMatrix = krNEW(kElementSlot, kmMatrix);
     if (m_pLocalMatrix && matrix)
         *m_pLocalMatrix = *matrix;
-    m_pWorldMatrix = krNEW(kSlot, kmMatrix);
+    m_pWorldMatrix = krNEW(kElementSlot, kmMatrix);
     m_bHasLocalMatrix = m_pLocalMatrix != nullptr;
     m_bHasWorldMatrix = m_pWorldMatrix != nullptr;
 }
@@ -83,7 +83,7 @@ void gscElement::SetLocalMatrix(const kmMatrix* matrix)
 void gscElement::SetWorldMatrix(const kmMatrix* matrix)
 {
     FreeMatrices();
-    m_pWorldMatrix = krNEW(kSlot, kmMatrix);
+    m_pWorldMatrix = krNEW(kElementSlot, kmMatrix);
     if (m_pWorldMatrix && matrix)
         *m_pWorldMatrix = *matrix;
     m_bHasLocalMatrix = false;

@@ -9,6 +9,7 @@
 
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krStream.h"
+#include "core/krString.h"
 
 class saStreamReader {
 public:
@@ -147,3 +148,14 @@ public:
         }
     }
 };
+
+// An 8-bit text as int32 count = length + 1, then the text and its 0 (one 0
+// byte for a string without buffer). False when the stream took less.
+inline bool saWriteText(krStream& stream, const krString& text)
+{
+    saStreamWriter out(stream);
+    const std::int32_t n = text.GetLength() + 1;
+    out.Write(n);
+    const auto bytes = static_cast<std::size_t>(n);
+    return !out.IsFailed() && stream.Write(text.GetText(), 1, bytes) == bytes;
+}

@@ -34,7 +34,7 @@ bool Contains(const stList<T>& list, const U* value)
 
 // Removes the first entry equal to the value; false when there is none.
 template <class T, class U>
-bool RemoveFirst(stList<T>& list, const U* value)
+bool RemoveFromShow(stList<T>& list, const U* value)
 {
     const auto it = std::find(list.begin(), list.end(), value);
     if (it == list.end())
@@ -201,16 +201,16 @@ void stShow::RemoveElement(std::int32_t index)
     // name does not match its class cannot leave a stale entry behind.
     if (stCage* cage = FindIn(m_Cages, element)) {
         if (cage->m_pOccupant)
-            RemoveFirst(m_Contestants, cage->m_pOccupant);
-        RemoveFirst(m_Cages, cage);
+            RemoveFromShow(m_Contestants, cage->m_pOccupant);
+        RemoveFromShow(m_Cages, cage);
     } else if (stTile* tile = FindIn(m_Tiles, element)) {
-        RemoveFirst(m_Tiles, tile);
+        RemoveFromShow(m_Tiles, tile);
     } else if (stBait* bait = FindIn(m_Baits, element)) {
-        RemoveFirst(m_Baits, bait);
+        RemoveFromShow(m_Baits, bait);
     } else if (stTeleport* teleport = FindIn(m_Teleports, element)) {
         for (stTeleport* other : m_Teleports)
             other->Unlink(teleport);
-        RemoveFirst(m_Teleports, teleport);
+        RemoveFromShow(m_Teleports, teleport);
     } else if (m_pJudge && static_cast<stElement*>(m_pJudge) == element) {
         m_pJudge = nullptr;
     } else {
@@ -285,7 +285,7 @@ void stShow::AssignDinosaur(saDinosaur* dinosaur, stCage* cage)
         krREPORT(krERR_WARNING, "Show %d: a dinosaur can only be assigned to a cage of the show", m_Id);
         return;
     }
-    if (RemoveFirst(m_Contestants, dinosaur)) {
+    if (RemoveFromShow(m_Contestants, dinosaur)) {
         EmptyCagesOf(dinosaur);
         Validate();
     }
@@ -298,7 +298,7 @@ void stShow::UnassignDinosaur(saDinosaur* dinosaur)
 {
     if (!dinosaur)
         return;
-    RemoveFirst(m_Contestants, dinosaur);
+    RemoveFromShow(m_Contestants, dinosaur);
     EmptyCagesOf(dinosaur);
     Validate();
 }
@@ -342,9 +342,9 @@ void stShow::RemoveParticipant(saDinosaur* dinosaur)
         m_ReadyFlags.erase(m_ReadyFlags.begin() + static_cast<std::ptrdiff_t>(position));
     m_Participants.erase(it);
     dinosaur->EndEffect();
-    RemoveFirst(m_Eliminated, dinosaur);
+    RemoveFromShow(m_Eliminated, dinosaur);
     // Nor may a pending elimination keep the dinosaur that has gone.
-    RemoveFirst(m_PendingEliminations, dinosaur);
+    RemoveFromShow(m_PendingEliminations, dinosaur);
 }
 
 void stShow::EliminateParticipant(saDinosaur* dinosaur)

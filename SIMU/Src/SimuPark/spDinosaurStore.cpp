@@ -8,15 +8,6 @@
 
 namespace {
 
-bool WriteText(krStream& stream, const krString& text)
-{
-    saStreamWriter out(stream);
-    const std::int32_t n = text.GetLength() + 1;
-    out.Write(n);
-    const auto bytes = static_cast<std::size_t>(n);
-    return !out.IsFailed() && stream.Write(text.GetText(), 1, bytes) == bytes;
-}
-
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
@@ -140,7 +131,7 @@ bool spDinosaurStore::Save(krStream& stream, bool worldFile) const
         if (!e->m_DisplayName.Write(stream))
             return false;
         out.Write(e->m_Price);
-        if (out.IsFailed() || !WriteText(stream, e->m_GenotypePath) || !WriteText(stream, e->m_DescriptionKey))
+        if (out.IsFailed() || !saWriteText(stream, e->m_GenotypePath) || !saWriteText(stream, e->m_DescriptionKey))
             return false;
     }
     return true;

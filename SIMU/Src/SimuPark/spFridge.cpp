@@ -4,21 +4,6 @@
 #include "core/krErrorRegistry.h"
 #include "core/krStream.h"
 
-namespace {
-
-// An 8-bit text as int32 count = length + 1, then the text and its 0 (one 0
-// byte for a string without buffer).
-bool WriteText(krStream& stream, const krString& text)
-{
-    saStreamWriter out(stream);
-    const std::int32_t n = text.GetLength() + 1;
-    out.Write(n);
-    const auto bytes = static_cast<std::size_t>(n);
-    return !out.IsFailed() && stream.Write(text.GetText(), 1, bytes) == bytes;
-}
-
-} // namespace
-
 spFridge::spFridge(std::int32_t slots)
 {
     Resize(slots);
@@ -96,7 +81,7 @@ bool spFridge::Save(krStream& stream) const
         if (s.m_Free)
             continue;
         s.m_Genotype.Save(stream);
-        ok = WriteText(stream, s.m_Name) && ok;
+        ok = saWriteText(stream, s.m_Name) && ok;
     }
     return ok && !out.IsFailed();
 }

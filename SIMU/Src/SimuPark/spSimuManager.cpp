@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kSlot = krMEM_SLOT_DEFAULT;
+constexpr int kSimuManagerSlot = krMEM_SLOT_DEFAULT;
 
 // The periodic work's accumulators: module-wide, kept across reloads and
 // started afresh with each new simulation.
@@ -70,19 +70,19 @@ void spSimuManager::Init(const spSimuPaths& paths, const pwdShowTiming* showTimi
         saIDProvider::Create();
     if (!g_pDinoIDConverter)
         saDinoIDConverter::Create(kDinosaurSlots);
-    m_pTranslator = krNEW(kSlot, saSimuGenotypeTranslator, paths.m_DictionaryFile.GetText(),
+    m_pTranslator = krNEW(kSimuManagerSlot, saSimuGenotypeTranslator, paths.m_DictionaryFile.GetText(),
                           paths.m_ActionsFile.GetText(), paths.m_ConstantsFile.GetText(),
                           paths.m_ProportionFile.GetText());
-    m_pProfiles = krNEW(kSlot, spVisitorProfileTable);
-    m_pPark = krNEW(kSlot, spPark, m_pProfiles, showTiming, timeScale, generalParameters);
+    m_pProfiles = krNEW(kSimuManagerSlot, spVisitorProfileTable);
+    m_pPark = krNEW(kSimuManagerSlot, spPark, m_pProfiles, showTiming, timeScale, generalParameters);
     // The park's general-parameter block serves the phenotype computation.
     if (m_pTranslator)
         m_pTranslator->SetGeneralParameterBlock(generalParameters);
-    m_pLaboratory = krNEW(kSlot, spLaboratory, paths);
+    m_pLaboratory = krNEW(kSimuManagerSlot, spLaboratory, paths);
     if (m_pLaboratory)
         m_pLaboratory->Configure(kLaboratoryLevel, kLaboratoryLevel, kLaboratoryLevel, kLaboratoryLevel,
                                  kLaboratoryLevel);
-    m_pStore = krNEW(kSlot, spDinosaurStore, paths.m_GenotypeFolder.GetText());
+    m_pStore = krNEW(kSimuManagerSlot, spDinosaurStore, paths.m_GenotypeFolder.GetText());
     m_bInitialised = true;
 }
 
@@ -158,7 +158,7 @@ saDinosaur* spSimuManager::NewDinosaur(const saGenotype& genotype, std::int32_t 
     saVisitorAppeal appeal(4.0f);
     m_pTranslator->ComputeAppeal(genotype, phenotype, appeal);
     saDinosaur* dinosaur =
-        krNEW(kSlot, saDinosaur, phenotype, genotype, static_cast<std::int16_t>(spOCC_DINOSAUR),
+        krNEW(kSimuManagerSlot, saDinosaur, phenotype, genotype, static_cast<std::int16_t>(spOCC_DINOSAUR),
               m_pPark->GetOccupationGrid(), m_pPark->GetSectorGrid(), m_pPark->GetHeightmap(), appeal, m_pProfiles, id);
     if (!dinosaur)
         return nullptr;
@@ -176,7 +176,7 @@ saDinosaur* spSimuManager::CreateStandaloneDinosaur(const saGenotype& genotype)
     m_pTranslator->ComputePhenotype(genotype, phenotype);
     saVisitorAppeal appeal(4.0f);
     m_pTranslator->ComputeAppeal(genotype, phenotype, appeal);
-    saDinosaur* dinosaur = krNEW(kSlot, saDinosaur, phenotype, genotype, m_pProfiles, appeal);
+    saDinosaur* dinosaur = krNEW(kSimuManagerSlot, saDinosaur, phenotype, genotype, m_pProfiles, appeal);
     if (dinosaur)
         ComputeInterests(dinosaur);
     return dinosaur;

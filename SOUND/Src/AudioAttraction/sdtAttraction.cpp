@@ -19,14 +19,14 @@ namespace {
 constexpr float kRepeatChance = 4915.05f;
 // 2.5 percent: the chance of a bait animal's or a lunch box's call.
 constexpr std::int32_t kCallChance = 819;
+} // namespace
 
-krString Text(const char* text)
+krString sdtText(const char* text)
 {
     krString s;
     s.Assign(text);
     return s;
 }
-} // namespace
 
 // ---------------------------------------------------------------- element
 
@@ -87,7 +87,7 @@ void sdtElementSound::Step(const sdtElementState& state)
 {
     const float x = state.m_X, y = state.m_Y;
     const krString* oneShot = nullptr;
-    krString blast = Text("blast");
+    krString blast = sdtText("blast");
     if (state.m_Cues[2])
         oneShot = &m_Record.m_CueSound;
     else if (state.m_Cues[0])

@@ -18,6 +18,9 @@ class stFence;
 class stShow;
 class stWall;
 
+// A new text holding a copy of the C text (a sound's name).
+krString sdtText(const char* text);
+
 // Crowd distances for crowd sizes 0, 1, 2 (fewer than 5, fewer than 20,
 // more visitors).
 struct sdtCrowdDistances {

@@ -43,13 +43,6 @@ void Centre(const spBuilding& building, float& x, float& y)
     y = static_cast<float>(building.m_MinY + building.m_MaxY) * 0.5f;
 }
 
-krString Text(const char* text)
-{
-    krString s;
-    s.Assign(text);
-    return s;
-}
-
 template <class T>
 bool Erase(std::vector<T*>& list, T* item)
 {
@@ -461,7 +454,7 @@ void sdpAudioPark::StartSiteAmbience(spBuilding* building)
     site.m_pBuilding = building;
     site.m_BuildingId = building->m_Id;
     site.m_bRegistered = spBuilding::Find(building->m_Id) == building;
-    site.m_Handle = m_Context.Place(Text("ambSite"), x, y, kSiteMinDistance, kSiteRange);
+    site.m_Handle = m_Context.Place(sdtText("ambSite"), x, y, kSiteMinDistance, kSiteRange);
     m_Sites.push_back(site);
 }
 
@@ -484,7 +477,7 @@ void sdpAudioPark::UpdateSiteAmbience()
         } else if (!valid && near && m_Context.CanPlay("ambSite")) {
             float x = 0.0f, y = 0.0f;
             Centre(*site.m_pBuilding, x, y);
-            site.m_Handle = m_Context.Place(Text("ambSite"), x, y, site.m_MinDistance, site.m_Range);
+            site.m_Handle = m_Context.Place(sdtText("ambSite"), x, y, site.m_MinDistance, site.m_Range);
         }
         ++i;
     }
@@ -513,7 +506,7 @@ void sdpAudioPark::PlayDoorSounds(const std::vector<spBuilding*>& buildings)
             continue;
         float x = 0.0f, y = 0.0f;
         Centre(*building, x, y);
-        m_Context.Place(Text(name), x, y, kSiteMinDistance, kDoorRange);
+        m_Context.Place(sdtText(name), x, y, kSiteMinDistance, kDoorRange);
     }
 }
 
@@ -549,7 +542,7 @@ void sdpAudioPark::PlayDestruction(const sdpBuildingSound& record, spBuilding* b
         return;
     float x = 0.0f, y = 0.0f;
     Centre(*building, x, y);
-    m_Context.Place(Text("destruction"), x, y, record.m_MinDistance, record.m_MaxDistance);
+    m_Context.Place(sdtText("destruction"), x, y, record.m_MinDistance, record.m_MaxDistance);
 }
 
 void sdpAudioPark::PlaySelect()
@@ -562,11 +555,11 @@ void sdpAudioPark::PlayInterfaceSound(const char* name)
     if (!m_bEnabled || !name || !m_Context.CanPlay(name))
         return;
     ksSoundDatabase* database = m_pEngine->GetDatabase();
-    const ksSoundHandle handle = database->CreateSound(Text(name), nullptr, m_SoftwareMixing != 0);
+    const ksSoundHandle handle = database->CreateSound(sdtText(name), nullptr, m_SoftwareMixing != 0);
     ksSoundWave* wave = database->GetSound(handle);
     if (!wave)
         return;
-    m_Context.Note(Text(name));
+    m_Context.Note(sdtText(name));
     std::int32_t volume = static_cast<std::int32_t>(m_FXVolume) - kInterfaceAttenuation;
     wave->SetVolumeInPercent(static_cast<std::int8_t>(volume < 0 ? 0 : volume));
     m_pEngine->Play(handle);

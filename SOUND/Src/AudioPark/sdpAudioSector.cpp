@@ -9,7 +9,7 @@
 
 namespace {
 template <class T>
-void Erase(std::vector<T*>& list, T* item)
+void EraseFromSector(std::vector<T*>& list, T* item)
 {
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end())
@@ -30,7 +30,7 @@ void sdpAudioSector::AddDinosaur(trsDinosaurSound* emitter)
 
 void sdpAudioSector::RemoveDinosaur(trsDinosaurSound* emitter)
 {
-    Erase(m_Dinosaurs, sdpDinosaurSoundEmitter::Of(emitter));
+    EraseFromSector(m_Dinosaurs, sdpDinosaurSoundEmitter::Of(emitter));
     RefreshEmpty();
 }
 
@@ -41,7 +41,7 @@ void sdpAudioSector::AddVisitor(trsVisitorSound* emitter)
 
 void sdpAudioSector::RemoveVisitor(trsVisitorSound* emitter)
 {
-    Erase(m_Visitors, sdpVisitorSoundEmitter::Of(emitter));
+    EraseFromSector(m_Visitors, sdpVisitorSoundEmitter::Of(emitter));
     RefreshEmpty();
 }
 
@@ -53,7 +53,7 @@ void sdpAudioSector::AddEmployee(trsPersonSound* emitter)
 
 void sdpAudioSector::RemoveEmployee(trsPersonSound* emitter)
 {
-    Erase(m_Employees, sdpPersonSoundEmitter::Of(emitter));
+    EraseFromSector(m_Employees, sdpPersonSoundEmitter::Of(emitter));
     RefreshEmpty();
 }
 
@@ -65,7 +65,7 @@ void sdpAudioSector::AddElement(sdtElementSound* sound)
 
 void sdpAudioSector::RemoveElement(sdtElementSound* sound)
 {
-    Erase(m_Elements, sound);
+    EraseFromSector(m_Elements, sound);
     RefreshEmpty();
 }
 

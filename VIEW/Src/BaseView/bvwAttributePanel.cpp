@@ -17,6 +17,9 @@
 const char* const g_bvwAttributeRangeKeys[bvwGAUGE_COUNT] = {"Perception", "Beauty",    "Attack",     "Aggressiveness",
                                                              "Armor",      "WalkSpeed", "Agility",    "Intelligence",
                                                              "Courage",    "Stamina",   "Strangeness"};
+const char* const g_bvwGaugeStems[bvwGAUGE_COUNT] = {"PERCEPTION", "BEAUTY",  "ATTACK",     "AGGRESSIVENESS",
+                                                     "ARMOR",      "SPEED",   "AGILITY",    "INTELLIGENCE",
+                                                     "COURAGE",    "STAMINA", "ORIGINALITY"};
 
 namespace {
 

@@ -34,6 +34,9 @@ enum bvwGauge : std::int32_t {
 
 // The keys of section "DINO" of the attribute-range file, by gauge number.
 extern const char* const g_bvwAttributeRangeKeys[bvwGAUGE_COUNT];
+// The name stems of the gauge widgets ("<prefix><stem>_GAUGE"), by gauge
+// number.
+extern const char* const g_bvwGaugeStems[bvwGAUGE_COUNT];
 // A gauge's maximum when the file lacks its key.
 constexpr float bvwDEFAULT_GAUGE_MAXIMUM = 100.0f;
 

@@ -1,14 +1,14 @@
 #include "VIEW/Src/BaseView/bvwViewState.h"
 
 namespace {
-constexpr int kScratchLength = 256;
+constexpr int kViewStateScratchLength = 256;
 }
 
 bvwViewState::bvwViewState(std::int32_t id, const char* name)
     : m_ID(id), m_Name(name ? name : ""), m_NextID(id), m_PreviousID(id)
 {
-    m_Text.Reserve(kScratchLength);
-    m_TextW.Reserve(kScratchLength);
+    m_Text.Reserve(kViewStateScratchLength);
+    m_TextW.Reserve(kViewStateScratchLength);
 }
 
 bvwViewState::~bvwViewState() = default;

@@ -6,6 +6,7 @@
 
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetButton.h"
 #include "overlay_widget/koWidgetManager.h"
 
 namespace {
@@ -30,6 +31,11 @@ void bvwShowWidget(koWidget* widget, bool on)
 {
     if (widget)
         widget->ShowAndEnable(on);
+}
+
+koWidgetButton* bvwAsButton(koWidget* widget)
+{
+    return widget && widget->GetKind() == koKIND_BUTTON ? static_cast<koWidgetButton*>(widget) : nullptr;
 }
 
 void bvwBindWidget(const koWidget* widget, void* object)

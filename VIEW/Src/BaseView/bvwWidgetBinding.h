@@ -6,6 +6,7 @@
 #include <string>
 
 class koWidget;
+class koWidgetButton;
 
 // A widget of the current interface by name among all its widgets; null
 // when the interface lacks it (or there is none).
@@ -14,6 +15,8 @@ inline koWidget* bvwFindWidget(const std::string& name) { return bvwFindWidget(n
 // Shows and enables the widget, or hides and disables it; a null widget is
 // ignored.
 void bvwShowWidget(koWidget* widget, bool on);
+// The widget as a button; null when it is null or of another kind.
+koWidgetButton* bvwAsButton(koWidget* widget);
 
 // Binds the widget to the object (a later binding of the same widget
 // replaces it). A null widget binds nothing.

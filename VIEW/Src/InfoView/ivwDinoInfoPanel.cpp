@@ -67,11 +67,6 @@ koWidget* Named(const char* prefix, std::int32_t number, const char* suffix = ""
     return bvwFindWidget(name.GetText());
 }
 
-koWidgetButton* AsButton(koWidget* widget)
-{
-    return widget && widget->GetKind() == koKIND_BUTTON ? static_cast<koWidgetButton*>(widget) : nullptr;
-}
-
 } // namespace
 
 ivwDinoInfoPanel::ivwDinoInfoPanel(spSimuManager* simulation, pwdWorldManager* world, const char* rangeFile,
@@ -192,7 +187,7 @@ void ivwDinoInfoPanel::SelectPage(std::int32_t page)
 void ivwDinoInfoPanel::ShowPage(std::int32_t page)
 {
     if (m_pTabGroup && m_pTabGroup->GetKind() == koKIND_GROUP)
-        static_cast<koWidgetGroupBox*>(m_pTabGroup)->SelectButton(AsButton(m_pTabs[page]));
+        static_cast<koWidgetGroupBox*>(m_pTabGroup)->SelectButton(bvwAsButton(m_pTabs[page]));
     for (std::int32_t p = 0; p < kPages; ++p)
         bvwShowWidget(m_pPages[p], p == page);
     if (m_pAudio)

@@ -39,15 +39,10 @@ koWidgetGroupBox* AsGroup(koWidget* widget)
     return widget && widget->GetKind() == koKIND_GROUP ? static_cast<koWidgetGroupBox*>(widget) : nullptr;
 }
 
-koWidgetButton* AsButton(koWidget* widget)
-{
-    return widget && widget->GetKind() == koKIND_BUTTON ? static_cast<koWidgetButton*>(widget) : nullptr;
-}
-
 void Select(koWidget* group, koWidget* button)
 {
     if (koWidgetGroupBox* box = AsGroup(group))
-        box->SelectButton(AsButton(button));
+        box->SelectButton(bvwAsButton(button));
 }
 
 void EnableWidget(koWidget* widget, bool on)

@@ -15,11 +15,11 @@ namespace {
 
 // The satisfaction gauge's colours: the bar takes the first step whose
 // threshold is not below its percentage.
-struct ColourStep {
+struct GaugeColourStep {
     float threshold;
     int red, green, blue;
 };
-const ColourStep kGaugeSteps[] = {{0.0f, 146, 0, 48},   {20.0f, 234, 0, 0},   {40.0f, 234, 101, 6},
+const GaugeColourStep kGaugeSteps[] = {{0.0f, 146, 0, 48},   {20.0f, 234, 0, 0},   {40.0f, 234, 101, 6},
                                   {60.0f, 234, 230, 6}, {80.0f, 136, 238, 0}, {100.0f, 0, 215, 4}};
 
 const char* const kRowSuffixes[] = {"_ICON",   "_QUANTITY",           "_GAUGE",
@@ -38,7 +38,7 @@ ivwVisitorStatsPanel::ivwVisitorStatsPanel(pwdWorldManager* world, spPark* park)
             m_pRows[row][w] = bvwFindWidget(prefix + kRowSuffixes[w]);
         if (auto* gauge = dynamic_cast<koWidgetProgressBar*>(m_pRows[row][kGauge])) {
             gauge->ClearColorSteps();
-            for (const ColourStep& step : kGaugeSteps)
+            for (const GaugeColourStep& step : kGaugeSteps)
                 gauge->AddColorStep(step.threshold, step.red, step.green, step.blue, 255);
         }
     }

@@ -21,14 +21,6 @@
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetManager.h"
 
-namespace {
-
-const char* const kGaugeStems[bvwGAUGE_COUNT] = {"PERCEPTION", "BEAUTY",  "ATTACK",     "AGGRESSIVENESS",
-                                                 "ARMOR",      "SPEED",   "AGILITY",    "INTELLIGENCE",
-                                                 "COURAGE",    "STAMINA", "ORIGINALITY"};
-
-} // namespace
-
 lvwStateLab::lvwStateLab(std::int32_t id, const char* name, pvwParkContext* park, pvwLabContext* lab,
                          std::int32_t placementState)
     : bvwViewState(id, name), m_pPark(park), m_pLab(lab), m_PlacementState(placementState)
@@ -240,8 +232,8 @@ void lvwStateLab::SetUpAttributes(bvwAttributePanel& panel, const char* prefix, 
     char gauge[96];
     char indicator[96];
     for (std::int32_t i = 0; i < bvwGAUGE_COUNT; ++i) {
-        std::snprintf(gauge, sizeof gauge, "%s%s_GAUGE", prefix, kGaugeStems[i]);
-        std::snprintf(indicator, sizeof indicator, "%s%s_INDICS", prefix, kGaugeStems[i]);
+        std::snprintf(gauge, sizeof gauge, "%s%s_GAUGE", prefix, g_bvwGaugeStems[i]);
+        std::snprintf(indicator, sizeof indicator, "%s%s_INDICS", prefix, g_bvwGaugeStems[i]);
         panel.AddGauge(gauge, indicator, i, maxima[i]);
     }
     char a[96];

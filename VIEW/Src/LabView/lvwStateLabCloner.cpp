@@ -12,7 +12,7 @@
 
 namespace {
 
-lvwStateLabCloner* StateOf(const koWidget* widget) { return static_cast<lvwStateLabCloner*>(bvwBoundObject(widget)); }
+lvwStateLabCloner* ClonerOf(const koWidget* widget) { return static_cast<lvwStateLabCloner*>(bvwBoundObject(widget)); }
 
 } // namespace
 
@@ -175,36 +175,36 @@ void lvwStateLabCloner::BackToMenu() { BackAskingAboutEgg(); }
 
 void lvwStateLabCloner::OnTrigger(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabCloner* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabCloner* state = ClonerOf(widget); state && button == 0)
         state->TryClone();
 }
 
 void lvwStateLabCloner::OnTriggerHover(koWidget* widget, bool on)
 {
-    if (lvwStateLabCloner* state = StateOf(widget))
+    if (lvwStateLabCloner* state = ClonerOf(widget))
         state->ShowPrice(on);
 }
 
 void lvwStateLabCloner::OnExit(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabCloner* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabCloner* state = ClonerOf(widget); state && button == 0)
         state->LeaveLaboratory();
 }
 
 void lvwStateLabCloner::OnBack(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabCloner* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabCloner* state = ClonerOf(widget); state && button == 0)
         state->BackToMenu();
 }
 
 void lvwStateLabCloner::OnFence(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabCloner* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabCloner* state = ClonerOf(widget); state && button == 0)
         state->SendToFence();
 }
 
 void lvwStateLabCloner::OnFridge(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabCloner* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabCloner* state = ClonerOf(widget); state && button == 0)
         state->StoreInFridge();
 }

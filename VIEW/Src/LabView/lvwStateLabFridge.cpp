@@ -14,7 +14,7 @@
 
 namespace {
 
-lvwStateLabFridge* StateOf(const koWidget* widget) { return static_cast<lvwStateLabFridge*>(bvwBoundObject(widget)); }
+lvwStateLabFridge* FridgeOf(const koWidget* widget) { return static_cast<lvwStateLabFridge*>(bvwBoundObject(widget)); }
 
 } // namespace
 
@@ -203,25 +203,25 @@ void lvwStateLabFridge::OnSaleValidated(void* data)
 
 void lvwStateLabFridge::OnExit(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabFridge* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabFridge* state = FridgeOf(widget); state && button == 0)
         state->LeaveLaboratory();
 }
 
 void lvwStateLabFridge::OnBack(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabFridge* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabFridge* state = FridgeOf(widget); state && button == 0)
         state->BackToMenu();
 }
 
 void lvwStateLabFridge::OnFence(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabFridge* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabFridge* state = FridgeOf(widget); state && button == 0)
         state->SendToFence();
 }
 
 void lvwStateLabFridge::OnKill(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabFridge* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabFridge* state = FridgeOf(widget); state && button == 0)
         state->AskSale();
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 const char* const kBeamNames[lvwStateLabModifier::kBeams] = {"MODIFY_BEAM1", "MODIFY_BEAM2", "MODIFY_BEAM3"};
 
-lvwStateLabModifier* StateOf(const koWidget* widget)
+lvwStateLabModifier* ModifierOf(const koWidget* widget)
 {
     return static_cast<lvwStateLabModifier*>(bvwBoundObject(widget));
 }
@@ -245,24 +245,24 @@ void lvwStateLabModifier::BackToMenu()
 
 void lvwStateLabModifier::OnExit(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabModifier* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabModifier* state = ModifierOf(widget); state && button == 0)
         state->LeaveLaboratory();
 }
 
 void lvwStateLabModifier::OnBack(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabModifier* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabModifier* state = ModifierOf(widget); state && button == 0)
         state->BackToMenu();
 }
 
 void lvwStateLabModifier::OnBeam(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    if (lvwStateLabModifier* state = StateOf(widget); state && button == 0)
+    if (lvwStateLabModifier* state = ModifierOf(widget); state && button == 0)
         state->Shoot(state->BeamOf(widget));
 }
 
 void lvwStateLabModifier::OnBeamHover(koWidget* widget, bool on)
 {
-    if (lvwStateLabModifier* state = StateOf(widget))
+    if (lvwStateLabModifier* state = ModifierOf(widget))
         state->ShowBeamPrice(state->BeamOf(widget), on);
 }

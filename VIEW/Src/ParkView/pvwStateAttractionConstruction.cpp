@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kStartMarkerSize = 4.0f;
 
-pvwStateAttractionConstruction* StateOf(const koWidget* widget)
+pvwStateAttractionConstruction* AttractionConstructionOf(const koWidget* widget)
 {
     return static_cast<pvwStateAttractionConstruction*>(bvwBoundObject(widget));
 }
@@ -74,7 +74,7 @@ void pvwStateAttractionConstruction::BindBuildingSwitch(const char* name)
 
 void pvwStateAttractionConstruction::OnFeatureButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    pvwStateAttractionConstruction* state = StateOf(widget);
+    pvwStateAttractionConstruction* state = AttractionConstructionOf(widget);
     if (button != 0 || !state || !state->IsActive())
         return;
     const pwdDesignDataBase* design = DesignOf(state->m_pContext);
@@ -87,7 +87,7 @@ void pvwStateAttractionConstruction::OnFeatureButtonUp(koWidget* widget, int but
 
 void pvwStateAttractionConstruction::OnFeatureHover(koWidget* widget, bool on)
 {
-    pvwStateAttractionConstruction* state = StateOf(widget);
+    pvwStateAttractionConstruction* state = AttractionConstructionOf(widget);
     if (!state)
         return;
     if (!on) {
@@ -105,14 +105,14 @@ void pvwStateAttractionConstruction::OnFeatureHover(koWidget* widget, bool on)
 
 void pvwStateAttractionConstruction::OnBuildingButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    pvwStateAttractionConstruction* state = StateOf(widget);
+    pvwStateAttractionConstruction* state = AttractionConstructionOf(widget);
     if (button == 0 && state && state->IsActive())
         state->SelectBuilding(widget->GetName().GetText());
 }
 
 void pvwStateAttractionConstruction::OnBuildingHover(koWidget* widget, bool on)
 {
-    pvwStateAttractionConstruction* state = StateOf(widget);
+    pvwStateAttractionConstruction* state = AttractionConstructionOf(widget);
     if (!state)
         return;
     if (on)

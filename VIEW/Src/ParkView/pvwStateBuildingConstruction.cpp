@@ -36,7 +36,7 @@ const char* const kTabGroups[pvwStateBuildingConstruction::kTabCount] = {
 constexpr koEventArg kButtonDown = 2;
 constexpr int kProfileWidgets = 6;
 
-pvwStateBuildingConstruction* StateOf(const koWidget* widget)
+pvwStateBuildingConstruction* BuildingConstructionOf(const koWidget* widget)
 {
     return static_cast<pvwStateBuildingConstruction*>(bvwBoundObject(widget));
 }
@@ -196,7 +196,7 @@ void pvwStateBuildingConstruction::OnTab(std::int32_t tab)
 void pvwStateBuildingConstruction::OnTabEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg,
                                               koEventArg)
 {
-    pvwStateBuildingConstruction* state = StateOf(widget);
+    pvwStateBuildingConstruction* state = BuildingConstructionOf(widget);
     if (!state || code != koEV_BUTTON_STATE || a != kButtonDown)
         return;
     for (int i = 0; i < kTabCount; ++i)
@@ -223,7 +223,7 @@ void pvwStateBuildingConstruction::SelectBuilding(std::int32_t index)
 
 void pvwStateBuildingConstruction::OnDesignButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    pvwStateBuildingConstruction* state = StateOf(widget);
+    pvwStateBuildingConstruction* state = BuildingConstructionOf(widget);
     if (button != 0 || !state || !state->IsActive())
         return;
     const std::int32_t design = state->DesignOfButton(widget);
@@ -233,7 +233,7 @@ void pvwStateBuildingConstruction::OnDesignButtonUp(koWidget* widget, int button
 
 void pvwStateBuildingConstruction::OnDesignHover(koWidget* widget, bool on)
 {
-    pvwStateBuildingConstruction* state = StateOf(widget);
+    pvwStateBuildingConstruction* state = BuildingConstructionOf(widget);
     if (!state)
         return;
     const pwdBuildingRecord* design = BuildingDesign(DesignOf(state->m_pContext), state->DesignOfButton(widget));
@@ -245,7 +245,7 @@ void pvwStateBuildingConstruction::OnDesignHover(koWidget* widget, bool on)
 
 void pvwStateBuildingConstruction::OnCloseButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    pvwStateBuildingConstruction* state = StateOf(widget);
+    pvwStateBuildingConstruction* state = BuildingConstructionOf(widget);
     if (button != 0 || !state || !state->IsActive())
         return;
     state->Leave(pvwSTATE_NEUTRAL);

@@ -25,14 +25,14 @@ const char* const kGroups[pvwStateConstructionKit::kCategoryCount] = {
     "CONSTRUCTION_KIT_OBSTACLE_FEATURE_GROUP", "CONSTRUCTION_KIT_SPECIAL_FEATURE_GROUP",
     "CONSTRUCTION_KIT_BAIT_FEATURE_GROUP",     "CONSTRUCTION_KIT_WAYPOINT_FEATURE_GROUP"};
 
-const char* const kSwitches[pvwStateConstructionKit::kCategoryCount] = {
+const char* const kKitSwitches[pvwStateConstructionKit::kCategoryCount] = {
     "SWITCH_FEATURE_CATEGORY_CAGE",    "SWITCH_FEATURE_CATEGORY_BONUS", "SWITCH_FEATURE_CATEGORY_OBSTACLE",
     "SWITCH_FEATURE_CATEGORY_SPECIAL", "SWITCH_FEATURE_CATEGORY_BAIT",  "SWITCH_FEATURE_CATEGORY_WAYPOINT"};
 
-const char* const kSeats[] = {"SWITCH_SEATS_SMALL", "SWITCH_SEATS_MEDIUM", "SWITCH_SEATS_LARGE"};
+const char* const kKitSeats[] = {"SWITCH_SEATS_SMALL", "SWITCH_SEATS_MEDIUM", "SWITCH_SEATS_LARGE"};
 
 // A button's state after it went down.
-constexpr koEventArg kButtonDown = 2;
+constexpr koEventArg kKitButtonDown = 2;
 
 } // namespace
 
@@ -46,7 +46,7 @@ pvwStateConstructionKit::pvwStateConstructionKit(pvwParkContext* context)
     m_pKitPanel = bvwFindWidget("CONSTRUCTION_KIT_PANEL");
     for (int i = 0; i < kCategoryCount; ++i) {
         m_pGroups[i] = bvwFindWidget(kGroups[i]);
-        if (koWidget* button = bvwFindWidget(kSwitches[i])) {
+        if (koWidget* button = bvwFindWidget(kKitSwitches[i])) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks())
                 callbacks->OnEvent = &OnCategoryEvent;
             bvwBindWidget(button, this);
@@ -59,7 +59,7 @@ pvwStateConstructionKit::pvwStateConstructionKit(pvwParkContext* context)
         bvwBindWidget(m_pTestButton, this);
     }
     m_pNameField = bvwFindWidget("CONSTRUCTION_KIT_NAME_INDICS");
-    for (const char* name : kSeats)
+    for (const char* name : kKitSeats)
         BindBuildingSwitch(name);
 }
 
@@ -123,10 +123,10 @@ void pvwStateConstructionKit::OnCategoryEvent(koWidget* widget, int code, koEven
                                               koEventArg)
 {
     auto* state = static_cast<pvwStateConstructionKit*>(bvwBoundObject(widget));
-    if (code != koEV_BUTTON_STATE || a != kButtonDown || !state)
+    if (code != koEV_BUTTON_STATE || a != kKitButtonDown || !state)
         return;
     for (int i = 0; i < kCategoryCount; ++i)
-        if (std::strcmp(widget->GetName().GetText(), kSwitches[i]) == 0)
+        if (std::strcmp(widget->GetName().GetText(), kKitSwitches[i]) == 0)
             state->OnCategory(i);
 }
 

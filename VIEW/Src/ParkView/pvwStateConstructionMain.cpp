@@ -12,7 +12,7 @@ using namespace pvwConstruction;
 
 namespace {
 
-const char* const kButtons[] = {"OPEN_CONSTRUCTION_KIT", "OPEN_CONSTRUCTION_FENCE",
+const char* const kConstructionButtons[] = {"OPEN_CONSTRUCTION_KIT", "OPEN_CONSTRUCTION_FENCE",
                                 "OPEN_CONSTRUCTION_ATTRACTION_PREDEF"};
 
 } // namespace
@@ -21,7 +21,7 @@ pvwStateConstructionMain::pvwStateConstructionMain(pvwParkContext* context)
     : pvwParkState(pvwSTATE_CONSTRUCTION_MAIN, "CONSTRUCTION_MAIN", context)
 {
     m_pPanel = bvwFindWidget("CONSTRUCTION_PANEL");
-    for (const char* name : kButtons)
+    for (const char* name : kConstructionButtons)
         if (koWidget* button = bvwFindWidget(name)) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks())
                 callbacks->OnButtonUp = &OnButtonUp;
@@ -90,10 +90,10 @@ void pvwStateConstructionMain::OnButtonUp(koWidget* widget, int button, koWidget
     if (button != 0 || !state || !state->IsActive())
         return;
     const char* name = widget->GetName().GetText();
-    if (std::strcmp(name, kButtons[0]) == 0)
+    if (std::strcmp(name, kConstructionButtons[0]) == 0)
         state->OnOpenKit();
-    else if (std::strcmp(name, kButtons[1]) == 0)
+    else if (std::strcmp(name, kConstructionButtons[1]) == 0)
         state->OnOpenFence();
-    else if (std::strcmp(name, kButtons[2]) == 0)
+    else if (std::strcmp(name, kConstructionButtons[2]) == 0)
         state->OnOpenPredefinedShow();
 }

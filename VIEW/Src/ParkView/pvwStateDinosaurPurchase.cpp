@@ -29,12 +29,8 @@ const char* const kFoodKindIcons[pvwStateDinosaurPurchase::kFoodKinds] = {
     "DINO_ACHAT_SAVE_FOODKIND_GOAT",    "DINO_ACHAT_SAVE_FOODKIND_SHEEP",  "DINO_ACHAT_SAVE_FOODKIND_PIG",
     "DINO_ACHAT_SAVE_FOODKIND_COW"};
 
-const char* const kGaugeStems[bvwGAUGE_COUNT] = {"PERCEPTION", "BEAUTY",  "ATTACK",     "AGGRESSIVENESS",
-                                                 "ARMOR",      "SPEED",   "AGILITY",    "INTELLIGENCE",
-                                                 "COURAGE",    "STAMINA", "ORIGINALITY"};
-
 // What a profile's interest (-100 .. 100) is divided by to make a percent.
-constexpr float kInterestScale = 100.0f;
+constexpr float kInterestDivisor = 100.0f;
 
 koWidgetListBox* AsList(koWidget* widget)
 {
@@ -75,8 +71,8 @@ pvwStateDinosaurPurchase::pvwStateDinosaurPurchase(pvwParkContext* context, cons
     bvwLoadAttributeRanges(rangesPath, maxima);
     char indicator[96];
     for (std::int32_t i = 0; i < bvwGAUGE_COUNT; ++i) {
-        std::snprintf(name, sizeof name, "DINO_ACHAT_ATTRIBUTES_%s_GAUGE", kGaugeStems[i]);
-        std::snprintf(indicator, sizeof indicator, "DINO_ACHAT_ATTRIBUTES_%s_INDICS", kGaugeStems[i]);
+        std::snprintf(name, sizeof name, "DINO_ACHAT_ATTRIBUTES_%s_GAUGE", g_bvwGaugeStems[i]);
+        std::snprintf(indicator, sizeof indicator, "DINO_ACHAT_ATTRIBUTES_%s_INDICS", g_bvwGaugeStems[i]);
         m_pAttributes->AddGauge(name, indicator, i, maxima[i]);
     }
     m_pAttributes->SetPoseWidgets("DINO_ACHAT_SAVE_INDICATEURS_BIPED", "DINO_ACHAT_SAVE_INDICATEURS_QUADRUPED");
@@ -235,7 +231,7 @@ void pvwStateDinosaurPurchase::ShowVisitorInterest(const saDinosaur* dinosaur)
         const pwdVisitorData* profile = profiles->m_Records[static_cast<std::size_t>(i)];
         if (dinosaur && profile && m_pVisitorGauge[i]) {
             const float interest = saVisitor::ComputeInterest(dinosaur->m_Appeal[0], *profile);
-            ivwSetRatingGraphic(static_cast<std::int32_t>(interest * 100.0f / kInterestScale), m_pVisitorGauge[i]);
+            ivwSetRatingGraphic(static_cast<std::int32_t>(interest * 100.0f / kInterestDivisor), m_pVisitorGauge[i]);
         }
     }
 }

@@ -26,7 +26,7 @@ namespace {
 // The period of the enclosure's statistics, in park seconds.
 constexpr float kStatusPeriod = 39600.0f;
 
-pvwStateFenceConstruction* StateOf(const koWidget* widget)
+pvwStateFenceConstruction* FenceConstructionOf(const koWidget* widget)
 {
     return static_cast<pvwStateFenceConstruction*>(bvwBoundObject(widget));
 }
@@ -129,14 +129,14 @@ void pvwStateFenceConstruction::OnNameEvent(koWidget* widget, int code, koEventA
                                             koEventArg)
 {
     if (code == koEV_CHAR && a == 13)
-        if (pvwStateFenceConstruction* state = StateOf(widget))
+        if (pvwStateFenceConstruction* state = FenceConstructionOf(widget))
             state->CommitName();
 }
 
 void pvwStateFenceConstruction::OnNameFocus(koWidget* widget, bool on)
 {
     if (!on)
-        if (pvwStateFenceConstruction* state = StateOf(widget))
+        if (pvwStateFenceConstruction* state = FenceConstructionOf(widget))
             state->CommitName();
 }
 

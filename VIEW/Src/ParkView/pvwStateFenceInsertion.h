@@ -49,5 +49,4 @@ private:
     // The simulated dinosaur whose arrival is awaited (compared, never
     // dereferenced: it may have gone meanwhile).
     const saDinosaur* m_pArriving = nullptr;
-    float m_Ground[3] = {};
 };

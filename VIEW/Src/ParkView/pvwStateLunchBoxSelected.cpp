@@ -19,11 +19,6 @@ namespace {
 // food distribution panel (the third).
 constexpr int kButtonNameIndex = 2;
 
-koWidgetButton* AsButton(koWidget* widget)
-{
-    return widget && widget->GetKind() == koKIND_BUTTON ? static_cast<koWidgetButton*>(widget) : nullptr;
-}
-
 } // namespace
 
 stElement* pvwSelectedFeatureElement(const pvwParkContext* context)
@@ -148,11 +143,11 @@ void pvwStateLunchBoxSelected::RefreshPanel()
         koWidgetButton* chosen = nullptr;
         if (const pwdFoodSourceRecord* food = FindFood(m_FoodKey))
             if (!pvwFoodButtonName(*food).IsEmpty())
-                chosen = AsButton(bvwFindWidget(pvwFoodButtonName(*food).GetText()));
+                chosen = bvwAsButton(bvwFindWidget(pvwFoodButtonName(*food).GetText()));
         static_cast<koWidgetGroupBox*>(m_pTypeGroup)->SelectButton(chosen);
     }
     for (auto& [slot, widget] : m_TimeButtons) {
-        koWidgetButton* button = AsButton(widget);
+        koWidgetButton* button = bvwAsButton(widget);
         if (!button)
             continue;
         const bool off = !m_pLunchBox || m_pLunchBox->m_Slots[slot - 1].m_Off == 1;

@@ -37,8 +37,8 @@ using namespace pvwConstruction;
 
 namespace {
 
-constexpr std::int32_t kMainCursor = 0;
-constexpr int kButtonDown = 2;
+constexpr std::int32_t kSellingCursor = 0;
+constexpr int kSellingButtonDown = 2;
 constexpr int kButtonUp = 1;
 constexpr std::int32_t kAttractionStep = 12;
 constexpr std::int32_t kRoadStep = 8;
@@ -74,7 +74,7 @@ void pvwStateSelling::Enter()
     spPark* park = ParkOf(m_pContext);
     m_pFinance = park ? &park->GetFinance() : nullptr;
     if (auto* button = dynamic_cast<koWidgetButton*>(m_pSellButton))
-        button->SetStateQuiet(kButtonDown);
+        button->SetStateQuiet(kSellingButtonDown);
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     if (m_pContext && m_pContext->m_pCursors)
@@ -90,7 +90,7 @@ void pvwStateSelling::Exit()
     if (m_pMarker)
         m_pMarker->End();
     if (m_pContext && m_pContext->m_pCursors)
-        m_pContext->m_pCursors->SetCurrent(kMainCursor);
+        m_pContext->m_pCursors->SetCurrent(kSellingCursor);
 }
 
 void pvwStateSelling::OnMouseMove(koWidgetInput* /*input*/)
