@@ -154,24 +154,40 @@ void snoMission::SetUpPark(krINI& ini)
         return;
     }
     const char* suffix = DifficultySuffix(m_Difficulty);
-    krString key;
+    ReadBudget(ini, suffix, park->GetFinance());
+    ReadVisitorProfiles(ini, suffix, simu, design);
+    ReadAvailableDesigns(ini, world, design);
+    ReadStoreLines(ini);
+    if (spLaboratory* laboratory = simu->GetLaboratory()) {
+        ReadFridgeEggs(ini, laboratory);
+        laboratory->Configure(ini.GetInt("LABORATORY", "Reproduction", 0), ini.GetInt("LABORATORY", "Modification", 0),
+                              ini.GetInt("LABORATORY", "Cloning", 0), ini.GetInt("LABORATORY", "Mutation", 0),
+                              ini.GetInt("LABORATORY", "Fridge", 0));
+    }
+}
 
-    // Money: the mission's budget adds to what the park has.
+// Money: the mission's budget adds to what the park has.
+void snoMission::ReadBudget(krINI& ini, const char* suffix, spFinance& finance)
+{
+    krString key;
     key.Assign("Budget");
     key.AppendText(suffix);
     const std::int32_t budget = ini.GetInt("CONTEXT", key.GetText(), 0);
     key.Assign("SellBackFactor");
     key.AppendText(suffix);
     const float factor = ini.GetFloat("CONTEXT", key.GetText(), 1.0f);
-    spFinance& finance = park->GetFinance();
     std::int64_t balance = static_cast<std::int64_t>(finance.m_Balance) + budget;
     if (balance > INT32_MAX)
         balance = INT32_MAX;
     else if (balance < INT32_MIN)
         balance = INT32_MIN;
     finance.Init(static_cast<std::int32_t>(balance), factor);
+}
 
-    // Visitor profiles: triples of name, base weight and maximum.
+// Visitor profiles: triples of name, base weight and maximum.
+void snoMission::ReadVisitorProfiles(krINI& ini, const char* suffix, spSimuManager* simu, pwdDesignDataBase* design)
+{
+    krString key;
     key.Assign("VisProfiles");
     key.AppendText(suffix);
     ini.Get("PROFILES", key.GetText(), "");
@@ -199,8 +215,12 @@ void snoMission::SetUpPark(krINI& ini)
         }
         simu->AddVisitorProfile(record, weight, maximum);
     }
+}
 
-    // Designs: nothing available but what the lists name.
+// Designs: nothing available but what the lists name; then what the player
+// may sell.
+void snoMission::ReadAvailableDesigns(krINI& ini, pwdWorldManager* world, pwdDesignDataBase* design)
+{
     design->SetAllAvailable(0);
     if (world->GetShowDataBase())
         world->GetShowDataBase()->Clear(false);
@@ -224,18 +244,20 @@ void snoMission::SetUpPark(krINI& ini)
     for (int i = 0; i < pwdSELLING_FLAG_COUNT; ++i)
         selling[i] = ini.GetBool("SELLING", kSelling[i], true) ? 1 : 0;
     design->SetSellingFlags(selling);
+}
 
-    ReadStoreLines(ini);
-
-    // The eggs go into the fridge as it is; the laboratory's levels then
-    // size it for the mission, and an egg in a slot past the new size is
-    // lost (the fridge reports each one).
-    spLaboratory* laboratory = simu->GetLaboratory();
-    for (int i = 0; i < kListKeys && laboratory; ++i) {
+// The eggs go into the fridge as it is; the laboratory's levels then size it
+// for the mission, and an egg in a slot past the new size is lost (the
+// fridge reports each one).
+void snoMission::ReadFridgeEggs(krINI& ini, spLaboratory* laboratory)
+{
+    krString key;
+    krString words[2];
+    for (int i = 0; i < kListKeys; ++i) {
         KeyName(key, "Eggs", i);
         ini.Get("FRIDGE", key.GetText(), "");
         const krString line(ini.GetValueText());
-        position = 0;
+        int position = 0;
         while (ReadGroup(line, position, words, 2)) {
             if (!spDinosaurStore::IsPlainFileName(words[1].GetText())) {
                 krREPORT(krERR_WARNING, "Mission: egg genotype \"%s\" is not a file of the genotype folder",
@@ -250,10 +272,6 @@ void snoMission::SetUpPark(krINI& ini)
                 krREPORT(krERR_WARNING, "Mission: the fridge is full, egg \"%s\" is not stored", words[0].GetText());
         }
     }
-    if (laboratory)
-        laboratory->Configure(ini.GetInt("LABORATORY", "Reproduction", 0), ini.GetInt("LABORATORY", "Modification", 0),
-                              ini.GetInt("LABORATORY", "Cloning", 0), ini.GetInt("LABORATORY", "Mutation", 0),
-                              ini.GetInt("LABORATORY", "Fridge", 0));
 }
 
 void snoMission::ReadStoreLines(krINI& ini)

@@ -11,7 +11,12 @@
 #include "core/krString.h"
 
 class krINI;
+class pwdDesignDataBase;
+class pwdWorldManager;
 class snoParkPort;
+class spFinance;
+class spLaboratory;
+class spSimuManager;
 
 class snoMission {
 public:
@@ -69,7 +74,12 @@ public:
 
 private:
     void SetUpPark(krINI& ini);
+    // SetUpPark's parts, in its order.
+    void ReadBudget(krINI& ini, const char* suffix, spFinance& finance);
+    void ReadVisitorProfiles(krINI& ini, const char* suffix, spSimuManager* simu, pwdDesignDataBase* design);
+    void ReadAvailableDesigns(krINI& ini, pwdWorldManager* world, pwdDesignDataBase* design);
     void ReadStoreLines(krINI& ini);
+    void ReadFridgeEggs(krINI& ini, spLaboratory* laboratory);
     void ShowOutcome(const char* sound, const char* textKey, void (*closed)(void*));
 
     krString m_Title;

@@ -164,6 +164,67 @@ void Finalize(PortWindow* w)
     m.m_Dead.push_back(w);
 }
 
+// Makes the top-level window's SDL window and takes its place and size;
+// false when none could be made.
+bool OpenTopLevelWindow(PortWindow* w, DWORD style)
+{
+    if (!win32::EnsureVideo())
+        return false;
+    // The Direct3D port draws with depth and stencil buffers; on EGL and
+    // GLX the window's surface format is fixed when the window is made.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if ((style & WS_POPUP) && !(style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)))
+        flags |= SDL_WINDOW_BORDERLESS;
+    const int cw = std::max(1, w->m_ClientW);
+    const int ch = std::max(1, w->m_ClientH);
+    w->m_pSdlWindow = SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, cw, ch, flags);
+    if (!w->m_pSdlWindow) // no OpenGL here: a plain window still carries the messages
+        w->m_pSdlWindow = SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, cw, ch,
+                                           flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
+    if (!w->m_pSdlWindow)
+        return false;
+    w->m_SdlId = SDL_GetWindowID(w->m_pSdlWindow);
+    SDL_GetWindowPosition(w->m_pSdlWindow, &w->m_ClientX, &w->m_ClientY);
+    SDL_GetWindowSize(w->m_pSdlWindow, &w->m_ClientW, &w->m_ClientH);
+    return true;
+}
+
+// WM_NCCREATE, WM_CREATE, then the first size and place; null when the
+// window refused its creation or was destroyed meanwhile.
+HWND SendCreationMessages(PortWindow* w, LPARAM csParam, DWORD style)
+{
+    if (!SendMessageA(w, WM_NCCREATE, 0, csParam)) {
+        if (IsWindow(w)) {
+            w->m_Destroying = true;
+            Finalize(w);
+            win32::CollectDead();
+        }
+        return nullptr;
+    }
+    if (!IsWindow(w))
+        return nullptr;
+    if (SendMessageA(w, WM_CREATE, 0, csParam) == -1) {
+        DestroyWindow(w);
+        return nullptr;
+    }
+    if (!IsWindow(w))
+        return nullptr;
+    SendSize(w);
+    if (!IsWindow(w))
+        return nullptr;
+    SendMove(w);
+    if (!IsWindow(w))
+        return nullptr;
+    if (style & WS_VISIBLE)
+        w->m_NeedsPaint = true;
+    return w;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -384,33 +445,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         w->m_pParent = parentRec;
         parentRec->m_Children.push_back(w);
     } else {
-        if (!win32::EnsureVideo()) {
+        if (!OpenTopLevelWindow(w, style)) {
             delete w;
             return nullptr;
         }
-        // The Direct3D port draws with depth and stencil buffers; on EGL and
-        // GLX the window's surface format is fixed when the window is made.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-        if (style & WS_THICKFRAME)
-            flags |= SDL_WINDOW_RESIZABLE;
-        if ((style & WS_POPUP) && !(style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)))
-            flags |= SDL_WINDOW_BORDERLESS;
-        const int cw = std::max(1, w->m_ClientW);
-        const int ch = std::max(1, w->m_ClientH);
-        w->m_pSdlWindow = SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, cw, ch, flags);
-        if (!w->m_pSdlWindow) // no OpenGL here: a plain window still carries the messages
-            w->m_pSdlWindow = SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, cw, ch,
-                                               flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
-        if (!w->m_pSdlWindow) {
-            delete w;
-            return nullptr;
-        }
-        w->m_SdlId = SDL_GetWindowID(w->m_pSdlWindow);
-        SDL_GetWindowPosition(w->m_pSdlWindow, &w->m_ClientX, &w->m_ClientY);
-        SDL_GetWindowSize(w->m_pSdlWindow, &w->m_ClientW, &w->m_ClientH);
         if (m.m_TopLevelCount++ == 0)
             SDL_DisableScreenSaver();
     }
@@ -435,31 +473,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     cs.dwExStyle = exStyle;
     const LPARAM csParam = reinterpret_cast<LPARAM>(&cs);
 
-    if (!SendMessageA(w, WM_NCCREATE, 0, csParam)) {
-        if (IsWindow(w)) {
-            w->m_Destroying = true;
-            Finalize(w);
-            win32::CollectDead();
-        }
-        return nullptr;
-    }
-    if (!IsWindow(w))
-        return nullptr;
-    if (SendMessageA(w, WM_CREATE, 0, csParam) == -1) {
-        DestroyWindow(w);
-        return nullptr;
-    }
-    if (!IsWindow(w))
-        return nullptr;
-    SendSize(w);
-    if (!IsWindow(w))
-        return nullptr;
-    SendMove(w);
-    if (!IsWindow(w))
-        return nullptr;
-    if (style & WS_VISIBLE)
-        w->m_NeedsPaint = true;
-    return w;
+    return SendCreationMessages(w, csParam, style);
 }
 
 BOOL DestroyWindow(HWND window)

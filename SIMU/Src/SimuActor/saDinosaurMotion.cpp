@@ -722,66 +722,81 @@ void saDinosaurMotion::AdvanceOrder(float dt)
     }
 
     const bool move = IsMove(m_CurrentAction);
-    if (step && (order.m_Mode == saMODE_UNTIL_TARGET || order.m_Mode == saMODE_TIMED)) {
-        float to[2];
-        ComputeStep(m_CurrentAction, dt, m_InvDuration, m_Position, to);
-        if (move) {
-            // A step that passes the target on both axes stops on it.
-            // (A step at least as long as the way left counts as passing
-            // too, so rounding can't carry a diagonal walk past it.)
-            const float* t = order.m_Target;
-            const float sx = to[0] - m_Position[0];
-            const float sy = to[1] - m_Position[1];
-            const float lx = t[0] - m_Position[0];
-            const float ly = t[1] - m_Position[1];
-            const bool passed = (m_Position[0] - t[0]) * (to[0] - t[0]) <= 0.0f &&
-                                (m_Position[1] - t[1]) * (to[1] - t[1]) <= 0.0f;
-            if (passed || sx * sx + sy * sy >= lx * lx + ly * ly) {
-                to[0] = t[0];
-                to[1] = t[1];
-            }
-        }
-        const std::int32_t nx = saRoundCell(to[0]);
-        const std::int32_t ny = saRoundCell(to[1]);
-        if (nx == m_Dinosaur.m_CellX && ny == m_Dinosaur.m_CellY) {
-            m_Position[0] = to[0];
-            m_Position[1] = to[1];
-        } else if (IsFootprintFreeAt(nx, ny)) {
-            m_Position[0] = to[0];
-            m_Position[1] = to[1];
-            m_Dinosaur.m_CellX = nx;
-            m_Dinosaur.m_CellY = ny;
-            m_CellChanged = 1;
-        } else if (!move) {
-            // An action that only carries the dinosaur along (eating,
-            // attacking) is played on the spot when its step would push the
-            // footprint into something: moved on, a dinosaur eating at its
-            // lunch box ended up overlapping the box, and from there no turn
-            // and no path was ever free again, so it starved beside its food.
-        } else {
-            // Something stands in the way: plan afresh once this cycle ends.
-            // A walk given without a path has no destination: its own
-            // target serves.
-            m_PathValid = 0;
-            const bool none = m_PathDestination[0] == 0 && m_PathDestination[1] == 0;
-            const float dest[2] = {none ? order.m_Target[0] : static_cast<float>(m_PathDestination[0]),
-                                   none ? order.m_Target[1] : static_cast<float>(m_PathDestination[1])};
-            SetAction(m_Position, dest, 0.0f, saMODE_UNTIL_TARGET,
-                      m_CurrentAction == saACTION_RUN ? saMOTION_PATH_RUN : saMOTION_PATH_WALK, true, true);
+    if (step && (order.m_Mode == saMODE_UNTIL_TARGET || order.m_Mode == saMODE_TIMED))
+        StepOrder(order, dt, move);
+    // (A blocked walk's new plan makes the running order end with its cycle.)
+    if (IsOrderDone(order, cycleEnded))
+        FinishOrder(order, move);
+}
+
+// One step of the running action: onto the target when the step reaches it,
+// into the next cell when the footprint fits there; a blocked walk replans.
+void saDinosaurMotion::StepOrder(const saMotionOrder& order, float dt, bool move)
+{
+    float to[2];
+    ComputeStep(m_CurrentAction, dt, m_InvDuration, m_Position, to);
+    if (move) {
+        // A step that passes the target on both axes stops on it.
+        // (A step at least as long as the way left counts as passing
+        // too, so rounding can't carry a diagonal walk past it.)
+        const float* t = order.m_Target;
+        const float sx = to[0] - m_Position[0];
+        const float sy = to[1] - m_Position[1];
+        const float lx = t[0] - m_Position[0];
+        const float ly = t[1] - m_Position[1];
+        const bool passed = (m_Position[0] - t[0]) * (to[0] - t[0]) <= 0.0f &&
+                            (m_Position[1] - t[1]) * (to[1] - t[1]) <= 0.0f;
+        if (passed || sx * sx + sy * sy >= lx * lx + ly * ly) {
+            to[0] = t[0];
+            to[1] = t[1];
         }
     }
+    const std::int32_t nx = saRoundCell(to[0]);
+    const std::int32_t ny = saRoundCell(to[1]);
+    if (nx == m_Dinosaur.m_CellX && ny == m_Dinosaur.m_CellY) {
+        m_Position[0] = to[0];
+        m_Position[1] = to[1];
+    } else if (IsFootprintFreeAt(nx, ny)) {
+        m_Position[0] = to[0];
+        m_Position[1] = to[1];
+        m_Dinosaur.m_CellX = nx;
+        m_Dinosaur.m_CellY = ny;
+        m_CellChanged = 1;
+    } else if (!move) {
+        // An action that only carries the dinosaur along (eating,
+        // attacking) is played on the spot when its step would push the
+        // footprint into something: moved on, a dinosaur eating at its
+        // lunch box ended up overlapping the box, and from there no turn
+        // and no path was ever free again, so it starved beside its food.
+    } else {
+        // Something stands in the way: plan afresh once this cycle ends.
+        // A walk given without a path has no destination: its own
+        // target serves.
+        m_PathValid = 0;
+        const bool none = m_PathDestination[0] == 0 && m_PathDestination[1] == 0;
+        const float dest[2] = {none ? order.m_Target[0] : static_cast<float>(m_PathDestination[0]),
+                               none ? order.m_Target[1] : static_cast<float>(m_PathDestination[1])};
+        SetAction(m_Position, dest, 0.0f, saMODE_UNTIL_TARGET,
+                  m_CurrentAction == saACTION_RUN ? saMOTION_PATH_RUN : saMOTION_PATH_WALK, true, true);
+    }
+}
 
-    // Is the order done?
-    bool done = false;
+bool saDinosaurMotion::IsOrderDone(const saMotionOrder& order, bool cycleEnded) const
+{
     if (order.m_Mode == saMODE_ONE_CYCLE)
-        done = cycleEnded;
-    else if (order.m_Mode == saMODE_TIMED)
-        done = m_OrderElapsed >= order.m_Value;
-    else if (order.m_Mode == saMODE_UNTIL_TARGET)
-        done = m_Position[0] == order.m_Target[0] && m_Position[1] == order.m_Target[1];
-    if (!done)
-        return;
+        return cycleEnded;
+    if (order.m_Mode == saMODE_TIMED)
+        return m_OrderElapsed >= order.m_Value;
+    if (order.m_Mode == saMODE_UNTIL_TARGET)
+        return m_Position[0] == order.m_Target[0] && m_Position[1] == order.m_Target[1];
+    return false;
+}
 
+// The running order is done: a path move goes on to its next waypoint, a
+// turn takes its new heading, a collapse wakes up or stays down, and the
+// next order starts.
+void saDinosaurMotion::FinishOrder(const saMotionOrder& order, bool move)
+{
     if (order.m_Mode == saMODE_UNTIL_TARGET && move) {
         // A waypoint of a path move reached: on to the next one, or the end.
         const bool atDestination = saRoundCell(m_Position[0]) == m_PathDestination[0] &&

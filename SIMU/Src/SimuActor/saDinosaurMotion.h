@@ -179,6 +179,10 @@ private:
     void StartTransition();
     void StopAfterRunningOrder(const float position[2], bool transitionWanted);
     void AdvanceOrder(float dt);
+    // AdvanceOrder's steps.
+    void StepOrder(const saMotionOrder& order, float dt, bool move);
+    bool IsOrderDone(const saMotionOrder& order, bool cycleEnded) const;
+    void FinishOrder(const saMotionOrder& order, bool move);
     void ReleaseReservation();
 
     // The saved form: its fields in order, with the versions they exist in,

@@ -160,7 +160,10 @@ private:
     struct PhenotypeWork;
     std::int32_t PartCell(const PhenotypeWork& work, int group, int part, const char* what) const;
     void ComputeBody(PhenotypeWork& work, saPhenotype& phenotype);
+    void ComputePartDimensions(PhenotypeWork& work, saPhenotype& phenotype);
     void ComputeAbilities(PhenotypeWork& work, saPhenotype& phenotype);
+    void ComputeRarity(const saGenotype& genotype, saPhenotype& phenotype);
+    void ComputeConventionality(const saGene* const* partGene, saPhenotype& phenotype);
     void ComputeDecorations(const PhenotypeWork& work, saPhenotype& phenotype) const;
     void ApplyModifiers(const PhenotypeWork& work, saPhenotype& phenotype);
     void ApplyBounds(saPhenotype& phenotype) const;

@@ -202,16 +202,12 @@ void saSimuGenotypeTranslator::ComputePhenotype(const saGenotype& source, saPhen
     ComputeDerived(W, P);
 }
 
-// Steps 1 to 7: the parts' dimensions, diet and temper, the body family, the
-// sums over the parts, the size category and the overall dimensions.
-void saSimuGenotypeTranslator::ComputeBody(PhenotypeWork& W, saPhenotype& P)
+// Step 1: the parts' dimensions, scaled by the proportions of their genes.
+void saSimuGenotypeTranslator::ComputePartDimensions(PhenotypeWork& W, saPhenotype& P)
 {
-    const saTranslatorConstants& K = m_Constants;
-    const saGenotype& G = W.m_Genotype;
     const saGene* const* partGene = W.m_PartGene;
     auto part = [&](int group, int p, const char* what) { return PartCell(W, group, p, what); };
 
-    // 1. Part dimensions and scales.
     for (int p = 0; p < saPART_COUNT; ++p) {
         P.m_PartLength[p] = part(saGROUP_LENGTH, p, "length");
         P.m_PartWidth[p] = part(saGROUP_WIDTH, p, "width");
@@ -246,6 +242,17 @@ void saSimuGenotypeTranslator::ComputeBody(PhenotypeWork& W, saPhenotype& P)
         P.m_PartWidth[p] = Trunc(static_cast<float>(P.m_PartWidth[p]) * s);
         P.m_PartHeight[p] = Trunc(static_cast<float>(P.m_PartHeight[p]) * s);
     }
+}
+
+// Steps 1 to 7: the parts' dimensions, diet and temper, the body family, the
+// sums over the parts, the size category and the overall dimensions.
+void saSimuGenotypeTranslator::ComputeBody(PhenotypeWork& W, saPhenotype& P)
+{
+    const saTranslatorConstants& K = m_Constants;
+    const saGenotype& G = W.m_Genotype;
+    auto part = [&](int group, int p, const char* what) { return PartCell(W, group, p, what); };
+
+    ComputePartDimensions(W, P);
 
     // 2. Diet and temper.
     P.m_Diet = Sat(static_cast<std::int64_t>(Cell(m_pGeneTables[saGENE_DIET], G[saGENE_DIET], "Diet")) - 1);
@@ -355,51 +362,8 @@ void saSimuGenotypeTranslator::ComputeAbilities(PhenotypeWork& W, saPhenotype& P
                             "visibility");
     P.m_Beauty = beautySum;
 
-    // 13. Rarity and price.
-    P.m_Rarity = 0;
-    std::int64_t marketValue = 0;
-    for (int g = 0; g < saGENE_COUNT; ++g) {
-        const saGene& gene = G[g];
-        const saGeneDescriptor* descriptor = gene.m_pDescriptor;
-        if (!descriptor || descriptor->m_AlleleCount == 0)
-            continue;
-        std::int32_t rarityA = saRARITY_COMMON, rarityB = saRARITY_COMMON;
-        if (!descriptor->GetRarity(gene.m_AlleleA, rarityA) || !descriptor->GetRarity(gene.m_AlleleB, rarityB))
-            krREPORT(krERR_WARNING, "phenotype: gene %s has no rarity for alleles %d/%d, common used",
-                     g_GeneNames[g], gene.m_AlleleA, gene.m_AlleleB);
-        P.m_Rarity += 4 - rarityA - rarityB;
-        marketValue += static_cast<std::int64_t>(K.m_AllelePrice[rarityA]) + K.m_AllelePrice[rarityB];
-    }
-    // Prices from the constants file may add up beyond the int32 range:
-    // the market value is capped at its largest value.
-    P.m_MarketValue = Sat(marketValue);
-    if (P.m_MarketValue != marketValue)
-        krREPORT(krERR_WARNING, "phenotype: market value %lld capped to %d", static_cast<long long>(marketValue),
-                 P.m_MarketValue);
-
-    // 14. Conventionality: homogeneous limbs and few distinct alleles.
-    {
-        std::int32_t homozygous = 0;
-        std::int32_t alleles[2 * saPART_COUNT];
-        int distinct = 0;
-        for (int p = 0; p < saPART_COUNT; ++p) {
-            const saGene& gene = *partGene[p];
-            if (gene.m_AlleleA == gene.m_AlleleB)
-                ++homozygous;
-            for (std::int32_t allele : {gene.m_AlleleA, gene.m_AlleleB}) {
-                bool seen = false;
-                for (int i = 0; i < distinct; ++i)
-                    seen = seen || alleles[i] == allele;
-                if (!seen)
-                    alleles[distinct++] = allele;
-            }
-        }
-        const std::int64_t homogeneity = static_cast<std::int64_t>(homozygous) * K.m_ConventionalLimbHomogeneityFactor;
-        // The disparity factor divides as an unsigned value.
-        const std::int32_t disparity = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(K.m_ConventionalLimbDisparityFactor) / static_cast<std::uint32_t>(distinct));
-        P.m_Conventionality = Sat(disparity + homogeneity);
-    }
+    ComputeRarity(G, P);
+    ComputeConventionality(partGene, P);
 
     // 15. Attacks, scaled by the root of their part's scale.
     auto attack = [&](int table, int p, float scale) {
@@ -425,6 +389,58 @@ void saSimuGenotypeTranslator::ComputeAbilities(PhenotypeWork& W, saPhenotype& P
         static_cast<std::int64_t>(Cell(m_pPartTables[saGROUP_WEIGHT][saPART_LEGS], armLeg, "weight")) +
         Cell(m_pPartTables[saGROUP_WEIGHT][saPART_ARMS], armLeg, "weight");
     W.m_PhysicalBonus = Divide(limbWeight * K.m_PhysicalBonusOnStamina, weightSum, "physical bonus");
+}
+
+// Step 13: the rarity and market value, from the rarity of every allele.
+void saSimuGenotypeTranslator::ComputeRarity(const saGenotype& G, saPhenotype& P)
+{
+    const saTranslatorConstants& K = m_Constants;
+    P.m_Rarity = 0;
+    std::int64_t marketValue = 0;
+    for (int g = 0; g < saGENE_COUNT; ++g) {
+        const saGene& gene = G[g];
+        const saGeneDescriptor* descriptor = gene.m_pDescriptor;
+        if (!descriptor || descriptor->m_AlleleCount == 0)
+            continue;
+        std::int32_t rarityA = saRARITY_COMMON, rarityB = saRARITY_COMMON;
+        if (!descriptor->GetRarity(gene.m_AlleleA, rarityA) || !descriptor->GetRarity(gene.m_AlleleB, rarityB))
+            krREPORT(krERR_WARNING, "phenotype: gene %s has no rarity for alleles %d/%d, common used",
+                     g_GeneNames[g], gene.m_AlleleA, gene.m_AlleleB);
+        P.m_Rarity += 4 - rarityA - rarityB;
+        marketValue += static_cast<std::int64_t>(K.m_AllelePrice[rarityA]) + K.m_AllelePrice[rarityB];
+    }
+    // Prices from the constants file may add up beyond the int32 range:
+    // the market value is capped at its largest value.
+    P.m_MarketValue = Sat(marketValue);
+    if (P.m_MarketValue != marketValue)
+        krREPORT(krERR_WARNING, "phenotype: market value %lld capped to %d", static_cast<long long>(marketValue),
+                 P.m_MarketValue);
+}
+
+// Step 14: conventionality, from homogeneous limbs and few distinct alleles.
+void saSimuGenotypeTranslator::ComputeConventionality(const saGene* const* partGene, saPhenotype& P)
+{
+    const saTranslatorConstants& K = m_Constants;
+    std::int32_t homozygous = 0;
+    std::int32_t alleles[2 * saPART_COUNT];
+    int distinct = 0;
+    for (int p = 0; p < saPART_COUNT; ++p) {
+        const saGene& gene = *partGene[p];
+        if (gene.m_AlleleA == gene.m_AlleleB)
+            ++homozygous;
+        for (std::int32_t allele : {gene.m_AlleleA, gene.m_AlleleB}) {
+            bool seen = false;
+            for (int i = 0; i < distinct; ++i)
+                seen = seen || alleles[i] == allele;
+            if (!seen)
+                alleles[distinct++] = allele;
+        }
+    }
+    const std::int64_t homogeneity = static_cast<std::int64_t>(homozygous) * K.m_ConventionalLimbHomogeneityFactor;
+    // The disparity factor divides as an unsigned value.
+    const std::int32_t disparity = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(K.m_ConventionalLimbDisparityFactor) / static_cast<std::uint32_t>(distinct));
+    P.m_Conventionality = Sat(disparity + homogeneity);
 }
 
 // Step 18: the decorations of the head, body and tail.

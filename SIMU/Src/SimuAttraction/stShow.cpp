@@ -494,20 +494,88 @@ void stShow::UpdateAppeal(float timeStep)
     UpdateAppealFromMembers(timeStep, m_Participants);
 }
 
+// The notices of the last update were read: they are cleared.
+void stShow::ClearNotices()
+{
+    m_Notify = 0;
+    m_JudgePlaced = 0;
+    m_Imminent = 0;
+    m_Started = 0;
+    m_NewBout = 0;
+    m_MainBegun = 0;
+    m_Spare = 0;
+    m_Ended = 0;
+    m_ParticipantOut = 0;
+    m_Victory = 0;
+}
+
+// The cages stand open: the baits open and each team sets off along its
+// waypoints.
+void stShow::BeginMain()
+{
+    m_Notify = 1;
+    m_MainBegun = 1;
+    m_State = stSHOW_MAIN;
+    for (stBait* bait : m_Baits)
+        bait->OpenBait();
+    for (saDinosaur* d : m_Participants) {
+        const std::int32_t team = d->m_ShowTeam;
+        if (team >= 0 && team < kTeamCount && !m_TeamWaypoints[team].empty())
+            m_TeamWaypoints[team].front()->SendAlong(d);
+    }
+}
+
+// The bout: the fallen are eliminated; the run ends with its time, the bout
+// with the judge's victory.
+void stShow::UpdateMain()
+{
+    for (saDinosaur* d : m_Participants)
+        if (d->m_HitPoints <= 0 && d->GetMotion().m_State == saMOTION_DOWN)
+            Eliminate(d);
+    for (saDinosaur* d : m_PendingEliminations)
+        Eliminate(d);
+    m_PendingEliminations.clear();
+    if (m_RunTime >= m_RunDuration) {
+        EndRun();
+    } else if (m_pJudge && m_pJudge->IsVictory()) {
+        ++m_BoutsPlayed;
+        for (stBait* bait : m_Baits)
+            bait->CloseBait();
+        m_Notify = 1;
+        m_Victory = 1;
+        m_State = stSHOW_VICTORY_RUN;
+        m_VictoryTime = 0.0f;
+    }
+}
+
+// The participants leave the arena; the upkeep follows when they have gone,
+// or when they never do.
+void stShow::UpdateEvacuation(float timeStep)
+{
+    if (m_Participants.empty()) {
+        m_Notify = 1;
+        m_State = stSHOW_UPKEEP;
+        return;
+    }
+    m_EvacuationTime += timeStep;
+    if (m_EvacuationTime > kEvacuationTimeLimit) {
+        // Nobody took these participants out of the arena; they may no
+        // longer exist, so they are only dropped from the run's lists.
+        krREPORT(krERR_WARNING, "Show %d: %d participants never left the arena; the run ends without them", m_Id,
+                 static_cast<int>(m_Participants.size()));
+        m_Participants.clear();
+        m_Eliminated.clear();
+        m_PendingEliminations.clear();
+        m_ReadyFlags.clear();
+        m_Notify = 1;
+        m_State = stSHOW_UPKEEP;
+    }
+}
+
 void stShow::Update(float timeStep)
 {
-    if (m_Notify) {
-        m_Notify = 0;
-        m_JudgePlaced = 0;
-        m_Imminent = 0;
-        m_Started = 0;
-        m_NewBout = 0;
-        m_MainBegun = 0;
-        m_Spare = 0;
-        m_Ended = 0;
-        m_ParticipantOut = 0;
-        m_Victory = 0;
-    }
+    if (m_Notify)
+        ClearNotices();
     for (stElement* element : m_Elements)
         element->Update(timeStep);
 
@@ -542,37 +610,11 @@ void stShow::Update(float timeStep)
         break;
     case stSHOW_OPENING:
         if (std::all_of(m_Cages.begin(), m_Cages.end(),
-                        [](const stCage* cage) { return cage->m_CageState == stCAGE_OPEN; })) {
-            m_Notify = 1;
-            m_MainBegun = 1;
-            m_State = stSHOW_MAIN;
-            for (stBait* bait : m_Baits)
-                bait->OpenBait();
-            for (saDinosaur* d : m_Participants) {
-                const std::int32_t team = d->m_ShowTeam;
-                if (team >= 0 && team < kTeamCount && !m_TeamWaypoints[team].empty())
-                    m_TeamWaypoints[team].front()->SendAlong(d);
-            }
-        }
+                        [](const stCage* cage) { return cage->m_CageState == stCAGE_OPEN; }))
+            BeginMain();
         break;
     case stSHOW_MAIN:
-        for (saDinosaur* d : m_Participants)
-            if (d->m_HitPoints <= 0 && d->GetMotion().m_State == saMOTION_DOWN)
-                Eliminate(d);
-        for (saDinosaur* d : m_PendingEliminations)
-            Eliminate(d);
-        m_PendingEliminations.clear();
-        if (m_RunTime >= m_RunDuration) {
-            EndRun();
-        } else if (m_pJudge && m_pJudge->IsVictory()) {
-            ++m_BoutsPlayed;
-            for (stBait* bait : m_Baits)
-                bait->CloseBait();
-            m_Notify = 1;
-            m_Victory = 1;
-            m_State = stSHOW_VICTORY_RUN;
-            m_VictoryTime = 0.0f;
-        }
+        UpdateMain();
         break;
     case stSHOW_VICTORY_RUN: {
         m_VictoryTime += timeStep;
@@ -589,24 +631,7 @@ void stShow::Update(float timeStep)
         break;
     }
     case stSHOW_EVACUATION:
-        if (m_Participants.empty()) {
-            m_Notify = 1;
-            m_State = stSHOW_UPKEEP;
-            break;
-        }
-        m_EvacuationTime += timeStep;
-        if (m_EvacuationTime > kEvacuationTimeLimit) {
-            // Nobody took these participants out of the arena; they may no
-            // longer exist, so they are only dropped from the run's lists.
-            krREPORT(krERR_WARNING, "Show %d: %d participants never left the arena; the run ends without them", m_Id,
-                     static_cast<int>(m_Participants.size()));
-            m_Participants.clear();
-            m_Eliminated.clear();
-            m_PendingEliminations.clear();
-            m_ReadyFlags.clear();
-            m_Notify = 1;
-            m_State = stSHOW_UPKEEP;
-        }
+        UpdateEvacuation(timeStep);
         break;
     case stSHOW_UPKEEP:
         ResetElements();

@@ -177,6 +177,11 @@ public:
 private:
     void StartRun();
     void BeginBout();
+    // Update's steps.
+    void ClearNotices();
+    void BeginMain();
+    void UpdateMain();
+    void UpdateEvacuation(float timeStep);
     void ResetElements();
     // The run is over: "Evacuation", and the statistics count the spectators.
     void EndRun();

@@ -270,14 +270,10 @@ bool camSwitcher::Save(krStream& stream) const
     return ok;
 }
 
-void camSwitcher::Update(float step)
+// The look-at goal: the followed resident, the place gone to, or the ground
+// under the current look-at point.
+void camSwitcher::UpdateLookAtGoal()
 {
-    if (m_Inputs.m_pLock && *m_Inputs.m_pLock)
-        return;
-    m_bMoved = 0;
-    m_bUserInput = 0;
-
-    // The look-at goal.
     float* goal = m_LookAtSmoother.m_Goal;
     float followed[3];
     if (m_pFollowed && m_pFollowed->GetWorldPosition(followed)) {
@@ -293,8 +289,13 @@ void camSwitcher::Update(float step)
         const float ground = std::max(GroundHeight(current[0], current[1]), m_Floor);
         goal[2] += ground - current[2];
     }
+}
 
-    // The eye goal.
+// The eye goal: back from the look-at goal by the zoom's distance, along the
+// current angle, and above the ground.
+void camSwitcher::UpdateEyeGoal()
+{
+    const float* goal = m_LookAtSmoother.m_Goal;
     const float angle = m_AngleSmoother.m_Current[2];
     const float d[2] = {std::cos(angle), std::sin(angle)};
     const float cx = std::clamp(goal[0], m_BoundsX.m_Min, m_BoundsX.m_Max);
@@ -304,8 +305,12 @@ void camSwitcher::Update(float step)
     const float under = GroundHeight(eye[0], eye[1]);
     eye[2] = m_Elevation.Interp(m_Zoom) + std::max({goal[2], under, m_Floor});
     m_EyeSmoother.SetGoal(eye);
+}
 
-    // The inputs.
+// The keys and the screen's edges move the look-at goal, turn and zoom
+// (the edges with shift held turn and zoom).
+void camSwitcher::ApplyInputs(float step, float goal[3])
+{
     bool left = false, right = false, top = false, bottom = false;
     if (m_Inputs.m_pMouse) {
         std::int32_t width = 0, height = 0;
@@ -366,6 +371,19 @@ void camSwitcher::Update(float step)
         m_Zoom -= step * m_ProgressSpeed.Interp(m_Zoom);
         m_bUserInput = 1;
     }
+}
+
+void camSwitcher::Update(float step)
+{
+    if (m_Inputs.m_pLock && *m_Inputs.m_pLock)
+        return;
+    m_bMoved = 0;
+    m_bUserInput = 0;
+
+    UpdateLookAtGoal();
+    UpdateEyeGoal();
+    float* goal = m_LookAtSmoother.m_Goal;
+    ApplyInputs(step, goal);
     if (m_bUserInput)
         m_pFollowed = nullptr;
     m_Zoom = std::clamp(m_Zoom, 0.0f, 1.0f);

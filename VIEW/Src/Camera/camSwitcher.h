@@ -205,6 +205,10 @@ public:
 
 private:
     void Configure(const camSettings& settings);
+    // Update's steps.
+    void UpdateLookAtGoal();
+    void UpdateEyeGoal();
+    void ApplyInputs(float step, float goal[3]);
 
     float m_RotationSpeed = 0.0f;
     camSmoothVector m_AngleSmoother;

@@ -187,6 +187,34 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_pRenderView = new pvwPark3DRenderView(m_Managers.m_pAudio, m_Managers.m_pScene, m_Managers.m_pWorld, m_pStates,
                                             GetClock(), setup.m_pCameraFile);
 
+    CreateMessagePanels();
+    CreateInfoPanels();
+    if (g_pResidentObservers && !m_bObserving) {
+        g_pResidentObservers->push_back(m_pRenderView);
+        m_bObserving = true;
+    }
+    BindCameraKeys();
+
+    m_pCursors = new bvwCursorManager();
+    m_pCursors->AddCursor(bvwCURSOR_MAIN_FILE);
+    m_pCursors->AddCursor(bvwCURSOR_INSERT_FENCE_FILE);
+    m_pCursors->AddCursor(bvwCURSOR_SELL_FILE);
+    m_pCursors->SetCurrent(0);
+
+    CreateStates();
+    if (spPark* park = ParkOf(m_Managers))
+        m_pClock = &park->GetScheduleManager().GetClock();
+    FindHudWidgets();
+    if (m_pDialogBackground)
+        m_pDialogBackground->ShowAndEnable(false);
+    m_pStates->ShowObjectiveLights(false);
+    UpdateCounters();
+    OnMouseMove(50, 50);
+    return loaded;
+}
+
+void pvwParkInterface::CreateMessagePanels()
+{
     m_pSound = new Sound(this);
     m_pMessageLines = new bvwMessageLines("MESSAGE_PANEL", kLineNames, kLineBackgrounds, 4, m_pSound);
     m_pWarningPanel = new bvwMessagePanel(this, "WARNING_PANEL", "WARNING_TEXT_ZONE", "WARNING_OUTCOME_ICON", m_pSound);
@@ -196,7 +224,10 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     m_pWarningPanel->Hide();
     m_pRequestPanel->Hide();
     m_pCampaignEnd->Hide();
+}
 
+void pvwParkInterface::CreateInfoPanels()
+{
     m_InfoPanels.HidePanel();
     // The information panels, with the options panel's saves and loads
     // going through this interface's handlers.
@@ -216,11 +247,11 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
         options->SetLoadHandler(
             [](const char* path, void* park) { static_cast<pvwParkInterface*>(park)->LoadFromSlot(path); }, this);
     }
-    if (g_pResidentObservers && !m_bObserving) {
-        g_pResidentObservers->push_back(m_pRenderView);
-        m_bObserving = true;
-    }
+}
 
+// The camera's keys, the pause key and the navigation buttons held down.
+void pvwParkInterface::BindCameraKeys()
+{
     if (g_pKeyMapper) {
         for (int i = 0; i < 8; ++i)
             g_pKeyMapper->AddAction(krString(kCameraActions[i]), &OnCameraAction, static_cast<std::uintptr_t>(i));
@@ -232,13 +263,12 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
                 callbacks->OnButtonDown = &OnNavigationDown;
                 callbacks->OnButtonUp = &OnNavigationUp;
             }
+}
 
-    m_pCursors = new bvwCursorManager();
-    m_pCursors->AddCursor(bvwCURSOR_MAIN_FILE);
-    m_pCursors->AddCursor(bvwCURSOR_INSERT_FENCE_FILE);
-    m_pCursors->AddCursor(bvwCURSOR_SELL_FILE);
-    m_pCursors->SetCurrent(0);
-
+// The context the park states share, and the states themselves, starting in
+// NEUTRAL.
+void pvwParkInterface::CreateStates()
+{
     m_Context = pvwParkContext{};
     m_Context.m_pHighlight = m_pRenderView->GetHighlight();
     m_Context.m_pObserver = m_pRenderView->GetObserver();
@@ -268,10 +298,10 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
                     static_cast<ivwFenceListPanel*>(panel)->Refresh();
             },
             m_InfoPanels.GetFenceList());
+}
 
-    if (spPark* park = ParkOf(m_Managers))
-        m_pClock = &park->GetScheduleManager().GetClock();
-
+void pvwParkInterface::FindHudWidgets()
+{
     m_pGaugePanel = FindWidget("GAUGE_PANEL");
     m_pRightPanel = FindWidget("RIGHT_PANEL");
     m_pNavigationPanel = FindWidget("NAVIGATION_PANEL");
@@ -285,12 +315,6 @@ bool pvwParkInterface::Init(const pvwParkSetup& setup)
     if (m_pExitIcon)
         if (koWidgetCallbacks* callbacks = m_pExitIcon->CreateCallbacks())
             callbacks->OnButtonUp = &OnExitButtonUp;
-    if (m_pDialogBackground)
-        m_pDialogBackground->ShowAndEnable(false);
-    m_pStates->ShowObjectiveLights(false);
-    UpdateCounters();
-    OnMouseMove(50, 50);
-    return loaded;
 }
 
 void pvwParkInterface::OnIslandLoaded()

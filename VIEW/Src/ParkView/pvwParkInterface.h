@@ -185,6 +185,12 @@ public:
 private:
     class Sound;
     lpGameClock* GetClock() const;
+    // The parts Init builds, in its order.
+    void CreateMessagePanels();
+    void CreateInfoPanels();
+    void BindCameraKeys();
+    void CreateStates();
+    void FindHudWidgets();
     void EnableTasks(bool on);
     void PushMessage(const krStringW* name, const char* key);
     void CheckDayEnd();

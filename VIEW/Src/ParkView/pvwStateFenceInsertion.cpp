@@ -177,40 +177,18 @@ bool pvwStateFenceInsertion::Insert()
     if (price != 0 && !CanAfford(price))
         return false;
 
-    trsResident* dinosaur = nullptr;
-    // Laboratory placement: the dinosaur hatches from the egg's genotype.
-    if (laboratory) {
-        trsDinosaur* created = world->CreateDinosaur(*m_pLab->m_pPlacementGenotype);
-        if (!created || !created->GetDinosaur()) {
-            if (created)
-                world->DeleteActor(created);
+    trsResident* dinosaur = m_pContext->m_pMovedDinosaur;
+    // A purchase, or a laboratory placement (the dinosaur hatches from the
+    // egg's genotype): the dinosaur is made; a bought one is named.
+    if (laboratory || purchase) {
+        const saGenotype& genotype = laboratory ? *m_pLab->m_pPlacementGenotype
+                                                : *static_cast<const saGenotype*>(m_pContext->m_pPendingGenotype);
+        trsDinosaur* created = CreatePlacedDinosaur(world, genotype);
+        if (!created)
             return false;
-        }
+        if (purchase)
+            NameBoughtDinosaur(created->GetDinosaur(), park);
         dinosaur = created;
-        // End of the laboratory placement.
-    } else if (purchase) {
-        const auto* genotype = static_cast<const saGenotype*>(m_pContext->m_pPendingGenotype);
-        trsDinosaur* created = world->CreateDinosaur(*genotype);
-        if (!created || !created->GetDinosaur()) {
-            if (created)
-                world->DeleteActor(created);
-            return false;
-        }
-        saDinosaur* simulated = created->GetDinosaur();
-        // The store's name, cut to ten characters, numbered to be unique.
-        const auto* entry = static_cast<const spDinosaurStoreEntry*>(m_pContext->m_pPendingStoreEntry);
-        krStringW stem;
-        if (entry && !entry->m_DisplayName.IsEmpty()) {
-            const int length =
-                entry->m_DisplayName.GetLength() < kNameLength ? entry->m_DisplayName.GetLength() : kNameLength;
-            const std::u16string cut(entry->m_DisplayName.GetText(), static_cast<std::size_t>(length));
-            stem.Assign(cut.c_str());
-        }
-        simulated->m_Name = stem;
-        park->GetDefaultNames().NameDinosaur(simulated);
-        dinosaur = created;
-    } else {
-        dinosaur = m_pContext->m_pMovedDinosaur;
     }
     m_pDinosaur = dinosaur;
     saDinosaur* simulated = SimOf(dinosaur);
@@ -232,41 +210,90 @@ bool pvwStateFenceInsertion::Insert()
             store->RemoveEntry(m_pContext->m_PendingStoreIndex);
         m_pContext->m_PendingStoreIndex = -1;
     }
-    if (moving) {
-        if (m_pEnclosures)
-            m_pEnclosures->MoveToFence(simulated, source ? source->GetFence() : nullptr, target, position, heading);
-        m_pContext->m_bMoving = 0;
-        m_pContext->m_bPendingPurchase = 0;
-        StartTeleport();
-        Leave(pvwSTATE_NEUTRAL);
-    } else {
-        target->AddDinosaur(simulated);
-        target->EnterDinosaur(simulated, position, heading);
-        if (m_pContext->m_pBehaviors)
-            m_pContext->m_pBehaviors->JoinAttractionDinosaurs(target, m_pTarget->GetBehavior());
-        if (m_pEnclosures)
-            m_pEnclosures->AddArrival(simulated);
-        m_pArriving = simulated;
-        m_bWaiting = 1;
-        SetShown(dinosaur, false);
-        StartTeleport();
-        m_pContext->m_bPendingPurchase = 0;
-        m_pContext->m_bMoving = 0;
-    }
-    if (m_pLab) {
-        // Laboratory placement: a fridge egg frees its slot; the workbench
-        // is done with.
-        if (laboratory && m_PreviousID == pvwSTATE_LAB_FRIDGE && simulation && simulation->GetLaboratory())
-            simulation->GetLaboratory()->GetFridge().FreeSlot(m_pLab->m_PlacementSlot);
-        if (laboratory && simulation && simulation->GetLaboratory())
-            simulation->GetLaboratory()->ResetWorkbench();
-        m_pLab->m_pPlacementGenotype = nullptr;
-        m_pLab->m_PlacementSlot = -1;
-        // End of the laboratory placement.
-        m_pLab->m_bPendingPlacement = 0;
-        m_pLab->m_CurrentOperation = 0;
-    }
+    if (moving)
+        MoveDinosaur(simulated, source, position, heading);
+    else
+        WelcomeDinosaur(dinosaur, simulated, position, heading);
+    if (m_pLab)
+        EndLabPlacement(laboratory, simulation);
     return true;
+}
+
+// A new dinosaur of the genotype; null (nothing left behind) when it could
+// not be made.
+trsDinosaur* pvwStateFenceInsertion::CreatePlacedDinosaur(pwdWorldManager* world, const saGenotype& genotype)
+{
+    trsDinosaur* created = world->CreateDinosaur(genotype);
+    if (!created || !created->GetDinosaur()) {
+        if (created)
+            world->DeleteActor(created);
+        return nullptr;
+    }
+    return created;
+}
+
+// The store's name, cut to ten characters, numbered to be unique.
+void pvwStateFenceInsertion::NameBoughtDinosaur(saDinosaur* simulated, spPark* park)
+{
+    const auto* entry = static_cast<const spDinosaurStoreEntry*>(m_pContext->m_pPendingStoreEntry);
+    krStringW stem;
+    if (entry && !entry->m_DisplayName.IsEmpty()) {
+        const int length =
+            entry->m_DisplayName.GetLength() < kNameLength ? entry->m_DisplayName.GetLength() : kNameLength;
+        const std::u16string cut(entry->m_DisplayName.GetText(), static_cast<std::size_t>(length));
+        stem.Assign(cut.c_str());
+    }
+    simulated->m_Name = stem;
+    park->GetDefaultNames().NameDinosaur(simulated);
+}
+
+// A move: the dinosaur teleports from its enclosure into the target, and the
+// state is done.
+void pvwStateFenceInsertion::MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2],
+                                          const float heading[2])
+{
+    stFence* target = m_pTarget->GetFence();
+    if (m_pEnclosures)
+        m_pEnclosures->MoveToFence(simulated, source ? source->GetFence() : nullptr, target, position, heading);
+    m_pContext->m_bMoving = 0;
+    m_pContext->m_bPendingPurchase = 0;
+    StartTeleport();
+    Leave(pvwSTATE_NEUTRAL);
+}
+
+// A new dinosaur: it joins the target enclosure and its show, hidden until
+// its arrival has half run.
+void pvwStateFenceInsertion::WelcomeDinosaur(trsResident* dinosaur, saDinosaur* simulated, const float position[2],
+                                             const float heading[2])
+{
+    stFence* target = m_pTarget->GetFence();
+    target->AddDinosaur(simulated);
+    target->EnterDinosaur(simulated, position, heading);
+    if (m_pContext->m_pBehaviors)
+        m_pContext->m_pBehaviors->JoinAttractionDinosaurs(target, m_pTarget->GetBehavior());
+    if (m_pEnclosures)
+        m_pEnclosures->AddArrival(simulated);
+    m_pArriving = simulated;
+    m_bWaiting = 1;
+    SetShown(dinosaur, false);
+    StartTeleport();
+    m_pContext->m_bPendingPurchase = 0;
+    m_pContext->m_bMoving = 0;
+}
+
+// Laboratory placement: a fridge egg frees its slot; the workbench is done
+// with.
+void pvwStateFenceInsertion::EndLabPlacement(bool laboratory, spSimuManager* simulation)
+{
+    if (laboratory && m_PreviousID == pvwSTATE_LAB_FRIDGE && simulation && simulation->GetLaboratory())
+        simulation->GetLaboratory()->GetFridge().FreeSlot(m_pLab->m_PlacementSlot);
+    if (laboratory && simulation && simulation->GetLaboratory())
+        simulation->GetLaboratory()->ResetWorkbench();
+    m_pLab->m_pPlacementGenotype = nullptr;
+    m_pLab->m_PlacementSlot = -1;
+    // End of the laboratory placement.
+    m_pLab->m_bPendingPlacement = 0;
+    m_pLab->m_CurrentOperation = 0;
 }
 
 void pvwStateFenceInsertion::Exit()

@@ -11,7 +11,11 @@
 #include "VIEW/Src/ParkView/pvwParkState.h"
 
 class saDinosaur;
+class saGenotype;
 class spEnclosureManager;
+class spPark;
+class spSimuManager;
+class trsDinosaur;
 class trsFence;
 
 class pvwStateFenceInsertion : public pvwParkState {
@@ -36,6 +40,13 @@ public:
 private:
     // The work of a click: false when the click was refused.
     bool Insert();
+    // Insert's steps.
+    trsDinosaur* CreatePlacedDinosaur(pwdWorldManager* world, const saGenotype& genotype);
+    void NameBoughtDinosaur(saDinosaur* simulated, spPark* park);
+    void MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2], const float heading[2]);
+    void WelcomeDinosaur(trsResident* dinosaur, saDinosaur* simulated, const float position[2],
+                         const float heading[2]);
+    void EndLabPlacement(bool laboratory, spSimuManager* simulation);
     void Reveal();
     // Starts the teleport effect and sound of the transfer just begun, so
     // that they come with the click rather than a frame later.

@@ -195,30 +195,7 @@ void koWidget::ReadProperties(krINI& d, const char* section)
         }
     };
 
-    if (present("X") && present("Y") && present("WIDTH") && present("HEIGHT")) {
-        float x = d.GetFloat(s, "X", 0.0f), y = d.GetFloat(s, "Y", 0.0f);
-        float w = d.GetFloat(s, "WIDTH", 0.0f), h = d.GetFloat(s, "HEIGHT", 0.0f);
-        if (present("SIZE")) {
-            krINI::FloatList size;
-            d.GetFloatList(s, "SIZE", size);
-            if (size.size() >= 4) {
-                x = size[0];
-                y = size[1];
-                w = size[2];
-                h = size[3];
-            }
-        }
-        // A place or size that is not a number or lies beyond any screen is
-        // bad data: the layout counts in whole pixels.
-        const auto pixels = [&](float v, const char* key) {
-            if (std::isfinite(v) && std::fabs(v) <= 1.0e6f)
-                return v;
-            krREPORT(krERR_WARNING, "Widget %s : %s out of range, 0 used", s, key);
-            return 0.0f;
-        };
-        SetSize(pixels(w, "WIDTH"), pixels(h, "HEIGHT"));
-        SetPositionRelative(pixels(x, "X"), pixels(y, "Y"));
-    }
+    ReadPlacement(d, s);
     if (present("PRIORITY"))
         OnEvent(koEV_PRIORITY, krTextToInt(d.GetValueText()));
     if (present("ZPRIORITY"))
@@ -255,6 +232,42 @@ void koWidget::ReadProperties(krINI& d, const char* section)
     const krString texture(d.GetValueText());
     OnEvent(koEV_GRAPHIC, reinterpret_cast<koEventArg>(&texture));
 
+    ReadTextProperties(d, s);
+}
+
+// X, Y, WIDTH and HEIGHT (all four, or none is used), SIZE overriding them.
+void koWidget::ReadPlacement(krINI& d, const char* s)
+{
+    auto present = [&](const char* key) { return d.FindValue(s, key); };
+    if (!(present("X") && present("Y") && present("WIDTH") && present("HEIGHT")))
+        return;
+    float x = d.GetFloat(s, "X", 0.0f), y = d.GetFloat(s, "Y", 0.0f);
+    float w = d.GetFloat(s, "WIDTH", 0.0f), h = d.GetFloat(s, "HEIGHT", 0.0f);
+    if (present("SIZE")) {
+        krINI::FloatList size;
+        d.GetFloatList(s, "SIZE", size);
+        if (size.size() >= 4) {
+            x = size[0];
+            y = size[1];
+            w = size[2];
+            h = size[3];
+        }
+    }
+    // A place or size that is not a number or lies beyond any screen is
+    // bad data: the layout counts in whole pixels.
+    const auto pixels = [&](float v, const char* key) {
+        if (std::isfinite(v) && std::fabs(v) <= 1.0e6f)
+            return v;
+        krREPORT(krERR_WARNING, "Widget %s : %s out of range, 0 used", s, key);
+        return 0.0f;
+    };
+    SetSize(pixels(w, "WIDTH"), pixels(h, "HEIGHT"));
+    SetPositionRelative(pixels(x, "X"), pixels(y, "Y"));
+}
+
+// HINT, TEXT and the text's colour, height, font and justification.
+void koWidget::ReadTextProperties(krINI& d, const char* s)
+{
     // TEXT and HINT name text keys; "NULL" (the default) means none. A key
     // the text file lacks shows a placeholder.
     auto readText = [&](const char* key, int code, const char16_t* placeholder) {
@@ -271,13 +284,13 @@ void koWidget::ReadProperties(krINI& d, const char* section)
     readText("HINT", koEV_HINT, u"Empty HINT");
     readText("TEXT", koEV_TEXT, u"Empty TEXT");
 
-    if (present("TEXT_COLOR")) {
-        colour = m_Look.m_TextColor;
+    if (d.FindValue(s, "TEXT_COLOR")) {
+        std::uint32_t colour = m_Look.m_TextColor;
         ReadColor(d, s, "TEXT_COLOR", colour);
         const kgColor c(colour);
         OnEvent(koEV_TEXT_COLOR, c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
     }
-    if (present("TEXT_HEIGHT"))
+    if (d.FindValue(s, "TEXT_HEIGHT"))
         OnEvent(koEV_TEXT_HEIGHT, krTextToInt(d.GetValueText()));
     d.Get(s, "TEXT_FONT", "NULL");
     const krString fontName(d.GetValueText());

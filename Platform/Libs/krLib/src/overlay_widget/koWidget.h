@@ -229,4 +229,9 @@ protected:
     std::int32_t m_UserID = -1;
     koWidgetCallbacks* m_pCallbacks = nullptr;
     std::uint64_t m_Sequence = 0;
+
+private:
+    // ReadProperties' parts: the place and size, and the text's properties.
+    void ReadPlacement(krINI& description, const char* section);
+    void ReadTextProperties(krINI& description, const char* section);
 };

@@ -189,6 +189,30 @@ bool lcFileL::LoadBytes(const std::uint8_t* data, std::size_t size, const char* 
     return true;
 }
 
+// A line's value: from two after the '=' to before the character two places
+// before the LF, which must be the closing quote (misplaced quotes are
+// reported, the value kept); line-break marks become line breaks.
+krStringW lcFileL::ReadQuotedValue(const char16_t* s, int eq, int lf, const char* path, int line)
+{
+    const int length = lf - eq - 4;
+    krStringW value;
+    value.Assign(u"");
+    if (length > 0) {
+        value.Reserve(length + 1);
+        char16_t* v = value.GetBuffer();
+        for (int i = 0; i < length; ++i)
+            v[i] = s[eq + 2 + i];
+        v[length] = 0;
+        value.SetLength(length);
+    }
+    if (length < 0 || s[eq + 1] != kQuote || s[lf - 2] != kQuote) {
+        const krString narrow = WideToNarrow(value);
+        krREPORT(krERR_WARNING, "Les Guillemets sont mal placés : %s fic(%s),ligne(%d)", narrow.GetText(), path,
+                 line);
+    }
+    return lcReplaceLineBreaks(value);
+}
+
 bool lcFileL::Parse(const krStringW& text, const char* path)
 {
     const char16_t* s = text.GetBuffer();
@@ -225,25 +249,7 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
             krREPORT(krERR_WARNING, "Il manque le saut de ligne à la fin du fichier %s", path);
             return false;
         }
-        // Value: from two after the '=' to before the character two places
-        // before the LF, which must be the closing quote.
-        const int length = lf - eq - 4;
-        krStringW value;
-        value.Assign(u"");
-        if (length > 0) {
-            value.Reserve(length + 1);
-            char16_t* v = value.GetBuffer();
-            for (int i = 0; i < length; ++i)
-                v[i] = s[eq + 2 + i];
-            v[length] = 0;
-            value.SetLength(length);
-        }
-        if (length < 0 || s[eq + 1] != kQuote || s[lf - 2] != kQuote) {
-            const krString narrow = WideToNarrow(value);
-            krREPORT(krERR_WARNING, "Les Guillemets sont mal placés : %s fic(%s),ligne(%d)", narrow.GetText(),
-                     path, line);
-        }
-        value = lcReplaceLineBreaks(value);
+        const krStringW value = ReadQuotedValue(s, eq, lf, path, line);
         const char16_t* key = s + p;
         const int keyLength = eq - p;
         if (KeyIs(key, keyLength, "FILE_VERSION")) {

@@ -75,6 +75,7 @@ public:
 
 private:
     bool Parse(const krStringW& text, const char* path);
+    static krStringW ReadQuotedValue(const char16_t* text, int equals, int lineFeed, const char* path, int line);
     void ClearEntries();
 
     using EntryList = std::vector<lcEntry*, krMemSTLAllocator<lcEntry*, krMEM_SLOT_LOCALISATION>>;
