@@ -89,6 +89,65 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     return ToolWriteFile(path, bytes.data(), bytes.size());
 }
+
+// Draws the rendered glyph into its slot of the picture (4-bit coverage as
+// alpha over white), cut to the line and to its advance; returns the
+// advance, 1 to a cell wide.
+int DrawGlyph(const FT_GlyphSlot g, int baseline, std::vector<std::uint16_t>& picture, int width, int slotX,
+              int slotY)
+{
+    int advance = static_cast<int>((g->advance.x + 32) >> 6);
+    if (advance > kCell)
+        advance = kCell;
+    if (advance < 1)
+        advance = 1;
+    const FT_Bitmap& bm = g->bitmap;
+    for (unsigned y = 0; y < bm.rows; ++y) {
+        const int py = baseline - g->bitmap_top + static_cast<int>(y);
+        if (py < 0 || py >= kLineHeight)
+            continue;
+        for (unsigned x = 0; x < bm.width; ++x) {
+            const int px = g->bitmap_left + static_cast<int>(x);
+            if (px < 0 || px >= advance)
+                continue;
+            const unsigned coverage = bm.buffer[static_cast<int>(y) * bm.pitch + static_cast<int>(x)];
+            const unsigned alpha = coverage >> 4;
+            if (alpha == 0)
+                continue;
+            picture[static_cast<std::size_t>(slotY + py) * width + slotX + px] =
+                static_cast<std::uint16_t>((alpha << 12) | 0x0FFF);
+        }
+    }
+    return advance;
+}
+
+// The font file: header, characters, their boxes, then the picture.
+std::vector<std::uint8_t> FontFileBytes(const std::vector<std::uint16_t>& chars, const std::vector<Box>& boxes,
+                                        const std::vector<std::uint16_t>& picture, int width, int height)
+{
+    const int n = static_cast<int>(chars.size());
+    std::vector<std::uint8_t> bytes;
+    Put32(bytes, kVersion);
+    Put32(bytes, width);
+    Put32(bytes, height);
+    Put32(bytes, kNativeSize);
+    Put32(bytes, kLineHeight);
+    Put32(bytes, kCell);
+    Put32(bytes, kCell);
+    Put32(bytes, n);
+    for (std::uint16_t c : chars)
+        Put16(bytes, c);
+    Put32(bytes, n);
+    for (const Box& b : boxes) {
+        Put16(bytes, b.left);
+        Put16(bytes, b.top);
+        Put16(bytes, b.right);
+        Put16(bytes, b.bottom);
+    }
+    for (std::uint16_t p : picture)
+        Put16(bytes, p);
+    return bytes;
+}
 #endif
 
 } // namespace
@@ -146,57 +205,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fontgen: U+%04X missing from the font, drawn empty\n",
                          unsigned(chars[static_cast<std::size_t>(i)]));
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
-            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_GlyphSlot g = face->glyph;
-            advance = static_cast<int>((g->advance.x + 32) >> 6);
-            if (advance > kCell)
-                advance = kCell;
-            if (advance < 1)
-                advance = 1;
-            const FT_Bitmap& bm = g->bitmap;
-            for (unsigned y = 0; y < bm.rows; ++y) {
-                const int py = baseline - g->bitmap_top + static_cast<int>(y);
-                if (py < 0 || py >= kLineHeight)
-                    continue;
-                for (unsigned x = 0; x < bm.width; ++x) {
-                    const int px = g->bitmap_left + static_cast<int>(x);
-                    if (px < 0 || px >= advance)
-                        continue;
-                    const unsigned coverage = bm.buffer[static_cast<int>(y) * bm.pitch + static_cast<int>(x)];
-                    const unsigned alpha = coverage >> 4;
-                    if (alpha == 0)
-                        continue;
-                    picture[static_cast<std::size_t>(slotY + py) * width + slotX + px] =
-                        static_cast<std::uint16_t>((alpha << 12) | 0x0FFF);
-                }
-            }
-        }
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0)
+            advance = DrawGlyph(face->glyph, baseline, picture, width, slotX, slotY);
         boxes.push_back({static_cast<std::uint16_t>(slotX), static_cast<std::uint16_t>(slotY),
                          static_cast<std::uint16_t>(slotX + advance), static_cast<std::uint16_t>(slotY + kLineHeight)});
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    std::vector<std::uint8_t> bytes;
-    Put32(bytes, kVersion);
-    Put32(bytes, width);
-    Put32(bytes, height);
-    Put32(bytes, kNativeSize);
-    Put32(bytes, kLineHeight);
-    Put32(bytes, kCell);
-    Put32(bytes, kCell);
-    Put32(bytes, n);
-    for (std::uint16_t c : chars)
-        Put16(bytes, c);
-    Put32(bytes, n);
-    for (const Box& b : boxes) {
-        Put16(bytes, b.left);
-        Put16(bytes, b.top);
-        Put16(bytes, b.right);
-        Put16(bytes, b.bottom);
-    }
-    for (std::uint16_t p : picture)
-        Put16(bytes, p);
+    const std::vector<std::uint8_t> bytes = FontFileBytes(chars, boxes, picture, width, height);
     if (!WriteFile(output, bytes)) {
         std::fprintf(stderr, "fontgen: cannot write %s\n", output.c_str());
         return 1;

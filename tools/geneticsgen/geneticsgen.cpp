@@ -292,25 +292,9 @@ std::vector<const Section*> Sections(const std::vector<Section>& all, const std:
     return found;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The species of the source's [Species] sections, in their order.
+std::vector<Species> ReadSpecies(const std::vector<Section>& speciesSource)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: geneticsgen [source-folder [design-folder]]\n  writes the genetics tables (default tools/geneticsgen/source into data/design)\n",
-                                           2);
-        end >= 0)
-        return end;
-    const fs::path source = argc > 1 ? argv[1] : "tools/geneticsgen/source";
-    const fs::path design = argc > 2 ? argv[2] : "data/design";
-
-    const std::vector<Section> speciesSource = ReadSource(source / "species.txt");
-    const std::vector<Section> looks = ReadSource(source / "decorations.txt");
-    const std::vector<Section> translator = ReadSource(source / "translator.txt");
-    const std::vector<Section> actions = ReadSource(source / "actions.txt");
-    if (g_Failed)
-        return 1;
-
     std::vector<Species> species;
     for (const Section* s : Sections(speciesSource, "Species")) {
         Species sp;
@@ -345,32 +329,33 @@ int main(int argc, char** argv)
             Error(s->file, 0, sp.name + ": trunk, head and tail lengths and limb heights must be above 0");
         species.push_back(sp);
     }
-    if (species.empty() || g_Failed)
-        return 1;
+    return species;
+}
 
-    // The allele value of a gene for a species (-1: the gene's cell is the
-    // dominant allele's number).
-    auto categorical = [](const Species& s, int gene) -> long {
-        switch (gene) {
-        case 4: return s.decorations[0][0];
-        case 5: return s.decorations[0][1];
-        case 6: return s.decorations[1][0];
-        case 7: return s.decorations[1][1];
-        case 8: return s.decorations[2][0];
-        case 9: return s.decorations[2][1];
-        case 10: return s.skin[0];
-        case 11: return s.skin[1];
-        case 12: return s.trait[0];
-        case 13: return s.trait[1];
-        case 14: return s.diet;
-        default: return -1;
-        }
-    };
+// The allele value of a gene for a species (-1: the gene's cell is the
+// dominant allele's number).
+long CategoricalAllele(const Species& s, int gene)
+{
+    switch (gene) {
+    case 4: return s.decorations[0][0];
+    case 5: return s.decorations[0][1];
+    case 6: return s.decorations[1][0];
+    case 7: return s.decorations[1][1];
+    case 8: return s.decorations[2][0];
+    case 9: return s.decorations[2][1];
+    case 10: return s.skin[0];
+    case 11: return s.skin[1];
+    case 12: return s.trait[0];
+    case 13: return s.trait[1];
+    case 14: return s.diet;
+    default: return -1;
+    }
+}
+
+// The dictionary's gene, dominance and part tables (1 to 13).
+void WriteGeneTables(Writer& dic, const std::vector<Species>& species)
+{
     auto index = [&](const Species& s) { return static_cast<long>(&s - species.data()); };
-
-    Writer dic;
-    dic.Line("// Genetics dictionary of the park simulation. Written by geneticsgen from");
-    dic.Line("// tools/geneticsgen/source: edit the sources and run geneticsgen again.");
     // 1. Gene tables with the rarities.
     for (int g = 0; g < kGenes; ++g) {
         SquareTable(dic, species, std::string("gene ") + kGeneNames[g], [&](const Species& a, const Species& b) {
@@ -378,7 +363,7 @@ int main(int argc, char** argv)
             const Species& winner = d >= 50 ? b : a;
             if (g >= 15)
                 return Blend(a.temper[g - 15], b.temper[g - 15], d);
-            const long value = categorical(winner, g);
+            const long value = CategoricalAllele(winner, g);
             return value >= 0 ? value : index(winner);
         });
         dic.Line("// rarities of the alleles of " + std::string(kGeneNames[g]));
@@ -402,6 +387,12 @@ int main(int argc, char** argv)
                         });
         }
     }
+}
+
+// The dictionary's decoration, skin and trait tables (14 to 25); false when
+// the references are missing.
+bool WriteLookTables(Writer& dic, const std::vector<Section>& looks)
+{
     // 14-15. Decoration layouts and kinds.
     static const char* const kLayouts[3] = {"HeadLayouts", "BodyLayouts", "TailLayouts"};
     static const char* const kKinds[3] = {"HeadKinds", "BodyKinds", "TailKinds"};
@@ -427,7 +418,7 @@ int main(int argc, char** argv)
     // 18. Reference widths.
     const Section* references = FindSection(looks, "References");
     if (!references)
-        return 1;
+        return false;
     dic.Line("// reference widths");
     for (long v : Numbers(*references, "Widths", 5))
         dic.Number(v);
@@ -442,36 +433,34 @@ int main(int argc, char** argv)
     const auto traits = Sections(looks, "Trait");
     ModifierLists(dic, traits, "Add", "trait additive modifiers");
     ModifierLists(dic, traits, "Percent", "trait percentage modifiers");
+    return true;
+}
+
+// The dictionary's bounds (26 and 27); false when they are missing or not
+// 20 values each.
+bool WriteBounds(Writer& dic, const std::vector<Section>& translator)
+{
     // 26-27. Bounds (the third value is a real, kept as written).
     const Section* bounds = FindSection(translator, "Bounds");
     if (!bounds)
-        return 1;
+        return false;
     for (const char* key : {"Lower", "Upper"}) {
         const Line* line = bounds->Find(key);
         const std::vector<std::string> words = line ? Words(line->value) : std::vector<std::string>();
         if (words.size() != 20) {
             Error(bounds->file, line ? line->number : 0, std::string(key) + ": 20 values expected");
-            return 1;
+            return false;
         }
         dic.Line(std::string("// ") + (key[0] == 'L' ? "lower" : "upper") + " bounds");
         for (const std::string& w : words)
             dic.Line(w);
     }
-    // 28. Body family of each ArmLeg allele.
-    dic.Line("// body families");
-    dic.Number(static_cast<long>(species.size()));
-    for (const Species& s : species)
-        dic.Number(s.family);
+    return true;
+}
 
-    // Constants.
-    Writer ini;
-    ini.Line("; Translator constants. Written by geneticsgen from tools/geneticsgen/source/translator.txt.");
-    ini.Line("[SIMU_CONSTANTS]");
-    if (const Section* constants = FindSection(translator, "Constants"))
-        for (const Line& l : constants->lines)
-            ini.Line(l.key + " = " + l.value);
-
-    // Proportions: each part's size relative to the trunk length.
+// Proportions: each part's size relative to the trunk length.
+std::string Proportions(const std::vector<Species>& species)
+{
     std::string proportions;
     PutI32(proportions, static_cast<std::int32_t>(species.size()));
     for (const Species& s : species) {
@@ -482,18 +471,22 @@ int main(int argc, char** argv)
         PutF32(proportions, 1.0f);
         PutF32(proportions, static_cast<float>(s.parts[4][0]) / trunk);
     }
+    return proportions;
+}
 
-    // Action tables.
+// The action tables of the body families: every action's values scaled by
+// the family's factors; false when the action list is not complete.
+bool ActionTables(const std::vector<Section>& actions, std::string& bad)
+{
     const Section* actionList = FindSection(actions, "Actions");
     if (!actionList || actionList->lines.size() != kActions) {
         std::fprintf(stderr, "[Actions] must list %d actions\n", kActions);
-        return 1;
+        return false;
     }
     std::vector<std::vector<double>> rows;
     for (const Line& l : actionList->lines)
         rows.push_back(Reals(*actionList, &l, 9));
     const auto families = Sections(actions, "Family");
-    std::string bad;
     PutI32(bad, static_cast<std::int32_t>(families.size()));
     for (const Section* f : families) {
         const std::vector<long> header = Numbers(*f, "Header", 3);
@@ -518,6 +511,57 @@ int main(int argc, char** argv)
             PutF32(bad, static_cast<float>(r[2]) * duration);
         }
     }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: geneticsgen [source-folder [design-folder]]\n  writes the genetics tables (default tools/geneticsgen/source into data/design)\n",
+                                           2);
+        end >= 0)
+        return end;
+    const fs::path source = argc > 1 ? argv[1] : "tools/geneticsgen/source";
+    const fs::path design = argc > 2 ? argv[2] : "data/design";
+
+    const std::vector<Section> speciesSource = ReadSource(source / "species.txt");
+    const std::vector<Section> looks = ReadSource(source / "decorations.txt");
+    const std::vector<Section> translator = ReadSource(source / "translator.txt");
+    const std::vector<Section> actions = ReadSource(source / "actions.txt");
+    if (g_Failed)
+        return 1;
+
+    const std::vector<Species> species = ReadSpecies(speciesSource);
+    if (species.empty() || g_Failed)
+        return 1;
+    auto index = [&](const Species& s) { return static_cast<long>(&s - species.data()); };
+
+    Writer dic;
+    dic.Line("// Genetics dictionary of the park simulation. Written by geneticsgen from");
+    dic.Line("// tools/geneticsgen/source: edit the sources and run geneticsgen again.");
+    WriteGeneTables(dic, species);
+    if (!WriteLookTables(dic, looks) || !WriteBounds(dic, translator))
+        return 1;
+    // 28. Body family of each ArmLeg allele.
+    dic.Line("// body families");
+    dic.Number(static_cast<long>(species.size()));
+    for (const Species& s : species)
+        dic.Number(s.family);
+
+    // Constants.
+    Writer ini;
+    ini.Line("; Translator constants. Written by geneticsgen from tools/geneticsgen/source/translator.txt.");
+    ini.Line("[SIMU_CONSTANTS]");
+    if (const Section* constants = FindSection(translator, "Constants"))
+        for (const Line& l : constants->lines)
+            ini.Line(l.key + " = " + l.value);
+
+    const std::string proportions = Proportions(species);
+    std::string bad;
+    if (!ActionTables(actions, bad))
+        return 1;
     if (g_Failed)
         return 1;
 
