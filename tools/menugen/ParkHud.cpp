@@ -315,6 +315,89 @@ Picture MakeInfoPictures()
 }
 // ----- end of the information panels' pictures
 
+// The eight navigation buttons, in the order of their camera keys: go
+// up, down, left, right, turn left, turn right, zoom in, zoom out. Cells
+// of 44 x 36 (the buttons' size); button k starts at row 108 k. The
+// picture is 128 x 1024, a power of two each way, clear past the cells:
+// the engine scales a picture of another size down to the powers of two
+// below it, which blurred the buttons and lost the zoom-out's pressed
+// cells at the bottom (a held zoom-out showed a blank square).
+Picture MakeNavigationButtons()
+{
+    const int w = 44, h = 36;
+    Picture arrows(128, 1024, 4);
+    for (int k = 0; k < 8; ++k) {
+        const int y0 = k * 3 * h;
+        ButtonCells(arrows, y0, w, h);
+        for (int cell = 0; cell < 6; ++cell) {
+            const double shift = IsDownCell(cell) ? 1.0 : 0.0;
+            const Rgb colour = cell < 2 ? Rgb{165, 170, 165} : kGlyph;
+            DrawGlyph(arrows, Glyph(k), (cell % 2) * w + w / 2.0 + shift, y0 + (cell / 2) * h + h / 2.0 + shift,
+                      colour);
+        }
+    }
+    return arrows;
+}
+
+// The genetics laboratory: the screens' background, a panel of 800 x
+// 600, and under it a row of sixteen allele icons of 12 x 12, allele n
+// at x = 12 n: a disc of the allele's colour with n + 1 marks (n % 4 + 1
+// dots along the top, a bar under them from allele 4 on).
+Picture MakeLabPicture()
+{
+    const Picture background = MakePanel(800, 600);
+    Picture lab(800, 612, 4);
+    std::copy(background.pixels.begin(), background.pixels.end(), lab.pixels.begin());
+    for (int n = 0; n < 16; ++n) {
+        const Rgb colour{60 + (n * 53) % 180, 80 + (n * 97) % 160, 70 + (n * 31) % 170};
+        const int x0 = 12 * n, y0 = 600;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const int d2 = (2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11);
+                if (d2 <= 121)
+                    lab.Set(x0 + x, y0 + y, d2 >= 81 ? kOutline : colour, 255);
+            }
+        for (int k = 0; k <= n % 4; ++k)
+            lab.Set(x0 + 3 + 2 * k, y0 + 4, kGlyph, 255);
+        for (int k = 0; k < n / 4; ++k)
+            lab.Fill(x0 + 3, y0 + 6 + 2 * k, x0 + 9, y0 + 7 + 2 * k, kGlyph, 255);
+    }
+    return lab;
+}
+
+// The laboratory's new egg, 44 x 56: an egg shape, rounder at the
+// bottom, lit from the upper left, with brown speckles and a darker rim;
+// transparent around it.
+Picture MakeEggPicture()
+{
+    Picture egg(44, 56, 4);
+    Random random(75);
+    const double cx = 21.5, cy = 31.0;
+    for (int y = 0; y < 56; ++y)
+        for (int x = 0; x < 44; ++x) {
+            const double dy = (y + 0.5 - cy) / (y + 0.5 < cy ? 29.0 : 24.0);
+            const double dx = (x + 0.5 - cx) / (20.5 * (y + 0.5 < cy ? 0.82 + 0.18 * (y + 0.5) / cy : 1.0));
+            const double d = dx * dx + dy * dy;
+            if (d > 1.0)
+                continue;
+            const double hx = (x - 14.0) / 30.0, hy = (y - 16.0) / 40.0;
+            double light = 1.12 - 0.9 * (hx * hx + hy * hy);
+            light = light < 0.6 ? 0.6 : light;
+            Rgb colour{int(235 * light > 255 ? 255 : 235 * light), int(222 * light > 255 ? 255 : 222 * light),
+                       int(185 * light > 255 ? 255 : 185 * light)};
+            if (d > 0.86)
+                colour = Rgb{150, 125, 85};
+            egg.Set(x, y, colour, 255);
+        }
+    for (int k = 0; k < 14; ++k) {
+        const int x = 10 + int(random.Unit() * 24), y = 14 + int(random.Unit() * 34);
+        const double dy = (y + 0.5 - cy) / 26.0, dx = (x + 0.5 - cx) / 19.0;
+        if (dx * dx + dy * dy < 0.7)
+            egg.Fill(x, y, x + 2, y + 2, Rgb{140, 100, 60}, 255);
+    }
+    return egg;
+}
+
 } // namespace
 
 bool WriteParkHud(const std::filesystem::path& folder)
@@ -340,83 +423,9 @@ bool WriteParkHud(const std::filesystem::path& folder)
     ButtonCells(buttons, 0, 64, 32);
     ok = Write(folder / "park_button.tga", buttons) && ok;
 
-    // The eight navigation buttons, in the order of their camera keys: go
-    // up, down, left, right, turn left, turn right, zoom in, zoom out. Cells
-    // of 44 x 36 (the buttons' size); button k starts at row 108 k. The
-    // picture is 128 x 1024, a power of two each way, clear past the cells:
-    // the engine scales a picture of another size down to the powers of two
-    // below it, which blurred the buttons and lost the zoom-out's pressed
-    // cells at the bottom (a held zoom-out showed a blank square).
-    const int w = 44, h = 36;
-    Picture arrows(128, 1024, 4);
-    for (int k = 0; k < 8; ++k) {
-        const int y0 = k * 3 * h;
-        ButtonCells(arrows, y0, w, h);
-        for (int cell = 0; cell < 6; ++cell) {
-            const double shift = IsDownCell(cell) ? 1.0 : 0.0;
-            const Rgb colour = cell < 2 ? Rgb{165, 170, 165} : kGlyph;
-            DrawGlyph(arrows, Glyph(k), (cell % 2) * w + w / 2.0 + shift, y0 + (cell / 2) * h + h / 2.0 + shift,
-                      colour);
-        }
-    }
-    ok = Write(folder / "park_navigation.tga", arrows) && ok;
-
-    // The genetics laboratory: the screens' background, a panel of 800 x
-    // 600, and under it a row of sixteen allele icons of 12 x 12, allele n
-    // at x = 12 n: a disc of the allele's colour with n + 1 marks (n % 4 + 1
-    // dots along the top, a bar under them from allele 4 on).
-    {
-        const Picture background = MakePanel(800, 600);
-        Picture lab(800, 612, 4);
-        std::copy(background.pixels.begin(), background.pixels.end(), lab.pixels.begin());
-        for (int n = 0; n < 16; ++n) {
-            const Rgb colour{60 + (n * 53) % 180, 80 + (n * 97) % 160, 70 + (n * 31) % 170};
-            const int x0 = 12 * n, y0 = 600;
-            for (int y = 0; y < 12; ++y)
-                for (int x = 0; x < 12; ++x) {
-                    const int d2 = (2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11);
-                    if (d2 <= 121)
-                        lab.Set(x0 + x, y0 + y, d2 >= 81 ? kOutline : colour, 255);
-                }
-            for (int k = 0; k <= n % 4; ++k)
-                lab.Set(x0 + 3 + 2 * k, y0 + 4, kGlyph, 255);
-            for (int k = 0; k < n / 4; ++k)
-                lab.Fill(x0 + 3, y0 + 6 + 2 * k, x0 + 9, y0 + 7 + 2 * k, kGlyph, 255);
-        }
-        ok = Write(folder / "park_lab.tga", lab) && ok;
-    }
-
-    // The laboratory's new egg, 44 x 56: an egg shape, rounder at the
-    // bottom, lit from the upper left, with brown speckles and a darker rim;
-    // transparent around it.
-    {
-        Picture egg(44, 56, 4);
-        Random random(75);
-        const double cx = 21.5, cy = 31.0;
-        for (int y = 0; y < 56; ++y)
-            for (int x = 0; x < 44; ++x) {
-                const double dy = (y + 0.5 - cy) / (y + 0.5 < cy ? 29.0 : 24.0);
-                const double dx = (x + 0.5 - cx) / (20.5 * (y + 0.5 < cy ? 0.82 + 0.18 * (y + 0.5) / cy : 1.0));
-                const double d = dx * dx + dy * dy;
-                if (d > 1.0)
-                    continue;
-                const double hx = (x - 14.0) / 30.0, hy = (y - 16.0) / 40.0;
-                double light = 1.12 - 0.9 * (hx * hx + hy * hy);
-                light = light < 0.6 ? 0.6 : light;
-                Rgb colour{int(235 * light > 255 ? 255 : 235 * light), int(222 * light > 255 ? 255 : 222 * light),
-                           int(185 * light > 255 ? 255 : 185 * light)};
-                if (d > 0.86)
-                    colour = Rgb{150, 125, 85};
-                egg.Set(x, y, colour, 255);
-            }
-        for (int k = 0; k < 14; ++k) {
-            const int x = 10 + int(random.Unit() * 24), y = 14 + int(random.Unit() * 34);
-            const double dy = (y + 0.5 - cy) / 26.0, dx = (x + 0.5 - cx) / 19.0;
-            if (dx * dx + dy * dy < 0.7)
-                egg.Fill(x, y, x + 2, y + 2, Rgb{140, 100, 60}, 255);
-        }
-        ok = Write(folder / "park_egg.tga", egg) && ok;
-    }
+    ok = Write(folder / "park_navigation.tga", MakeNavigationButtons()) && ok;
+    ok = Write(folder / "park_lab.tga", MakeLabPicture()) && ok;
+    ok = Write(folder / "park_egg.tga", MakeEggPicture()) && ok;
 
     // The information panels' rating bars, empty profile and lights.
     ok = Write(folder / "park_info.tga", MakeInfoPictures()) && ok;

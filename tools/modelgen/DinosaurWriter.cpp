@@ -495,85 +495,22 @@ void AddCone(V3 base, V3 tip, float across, float up, V3 reference, int bone, in
     AddTube(cone, sides, out);
 }
 
-// The level's mesh: with skin bones for the .skin, without for the .mesh.
-// Level 0 has rings of eight sides, level 1 of six at fewer places, level
-// 2 of four at the main joints only; level 2 keeps only the frill and the
-// plates of the marks, which still show from afar.
-void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
+// The spine's samples, from the tail's tip to the snout: each ring with the
+// last level that still has it.
+struct SpineSample {
+    V3 centre;
+    int bone;
+    float across, up;
+    int upTo;
+};
+
+// BuildMesh's marks on the head: the frill, then at the nearer levels the
+// horns.
+void AddHeadMarks(const Species& s, V3 head, int level, int sides, int markSides, MeshOut& out)
 {
-    const std::vector<V3> world = World(Offsets(s));
     auto bi = [](const char* bone) { return BoneIndex(bone); };
-    auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
-    auto between = [&](const char* a, const char* b, float t) { return at(a) * (1.0f - t) + at(b) * t; };
-    mesh.Clear();
-    mesh.m_Name.Assign("Body");
-    mesh.m_bHasTexCoords = mesh.m_bHasNormals = mesh.m_bHasColors = true;
-    kgImportMaterial material;
-    material.m_Ambient = 0xFFFFFFFFu;
-    material.m_Diffuse = 0xFFFFFFFFu;
-    material.m_Power = 8.0f;
-    material.m_TextureName.Assign("dinobase.tga");
-    material.m_MaterialName.Assign("Skin");
-    mesh.m_Materials.push_back(material);
-    std::vector<std::vector<std::uint32_t>> boneVertices(static_cast<std::size_t>(kBoneCount));
-    MeshOut out{mesh, boneVertices, s};
-    const int sides = level == 0 ? 8 : (level == 1 ? 6 : 4);
-    const int markSides = level == 0 ? 4 : 3;
-    const float g = s.girth, hd = s.head, h = s.hip;
-    // Across and up of the body's widest ring: a species' own build.
-    const float belly = g * s.broad, back = g * s.deep;
+    const float hd = s.head;
     const float skull = hd * s.skull;
-    const float neck = s.neckWidth * g;
-    const V3 head = at("Bip01_Head");
-
-    // The spine from the tail's tip to the snout: each ring with the last
-    // level that still has it.
-    struct Sample {
-        V3 centre;
-        int bone;
-        float across, up;
-        int upTo;
-    };
-    const float club = s.club * 0.45f * g;
-    const std::vector<Sample> samples = {
-        // 0-1: the tail's end, a club's knob where the species has one.
-        {at("Bip01_Tail3") + V3{0, s.tail * 0.09f, -0.01f * h}, bi("Bip01_Tail3"), std::max(0.1f * g, 1.2f * club),
-         std::max(0.09f * g, 0.7f * club), 0},
-        {at("Bip01_Tail3"), bi("Bip01_Tail3"), std::max(0.15f * g, 1.1f * club), std::max(0.16f * g, 0.65f * club), 1},
-        // 2-6: the tail, thickening to the hips.
-        {between("Bip01_Tail2", "Bip01_Tail3", 0.5f), bi("Bip01_Tail2"), 0.22f * g, 0.25f * g, 0},
-        {at("Bip01_Tail2"), bi("Bip01_Tail2"), 0.3f * g, 0.34f * g, 2},
-        {between("Bip01_Tail1", "Bip01_Tail2", 0.5f), bi("Bip01_Tail1"), 0.4f * g, 0.45f * g, 0},
-        {at("Bip01_Tail1"), bi("Bip01_Tail1"), 0.52f * g, 0.58f * g, 1},
-        {at("Bip01_Tail"), bi("Bip01_Tail"), 0.75f * belly, 0.8f * back, 1},
-        // 7-10: hips, belly and chest; the belly hangs a little.
-        {at("Bip01_Pelvis") + V3{0, 0, 0.02f * back}, bi("Bip01_Pelvis"), 0.92f * belly, 0.95f * back, 2},
-        {at("Bip01_Spine") + V3{0, 0, -0.08f * back}, bi("Bip01_Spine"), belly, back, 1},
-        {between("Bip01_Spine", "Bip01_Spine1", 0.5f) + V3{0, 0, -0.06f * back}, bi("Bip01_Spine"), 0.97f * belly,
-         0.97f * back, 0},
-        {at("Bip01_Spine1"), bi("Bip01_Spine1"), 0.82f * belly, 0.88f * back, 2},
-        // 11-13: the neck.
-        {at("Bip01_Neck"), bi("Bip01_Neck"), 1.05f * neck, 1.2f * neck, 1},
-        {between("Bip01_Neck", "Bip01_Neck1", 0.5f), bi("Bip01_Neck"), 0.85f * neck, 0.95f * neck, 0},
-        {at("Bip01_Neck1"), bi("Bip01_Neck1"), 0.72f * neck, 0.8f * neck, 2},
-        // 14-17: the skull, cheeks, muzzle and snout.
-        {head + V3{0, 0.05f * hd, 0.02f * hd}, bi("Bip01_Head"), 0.24f * skull, 0.3f * skull, 2},
-        {head + V3{0, -0.3f * hd, -0.01f * hd}, bi("Bip01_Head"), 0.26f * skull, 0.28f * skull, 0},
-        {head + V3{0, -0.62f * hd, -0.06f * hd}, bi("Bip01_Head"), 0.17f * skull, 0.19f * skull, 1},
-        {head + V3{0, -0.88f * hd, -0.1f * hd}, bi("Bip01_Head"), 0.1f * skull, 0.11f * skull, 0},
-    };
-    Tube spine;
-    spine.startPoint = true;
-    spine.start = at("Bip01_Tail3") + V3{0, s.tail * (club > 0.0f ? 0.14f : 0.2f), -0.02f * h};
-    spine.startBone = bi("Bip01_Tail3");
-    spine.endPoint = true;
-    spine.end = head + V3{0, -hd, -0.12f * hd};
-    spine.endBone = bi("Bip01_Head");
-    for (const Sample& sample : samples)
-        if (sample.upTo >= level)
-            spine.rings.push_back(Ring{sample.centre, sample.bone, sample.across, sample.up});
-    AddTube(spine, sides, out);
-
     // The frill: a thin lens standing up and back from the back of the skull.
     {
         const float f = s.frill * hd;
@@ -603,12 +540,19 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
         AddCone(nose, nose + Norm(V3{0, -0.35f, 0.94f}) * (s.noseHorn * 0.25f * hd), 0.05f * hd, 0.05f * hd,
                 V3{0, -1, 0}, bi("Bip01_Head"), markSides, s.marks, out);
     }
+}
+
+// BuildMesh's marks along the back: the plates, then at the nearer levels
+// the spikes of the tail and the flanks.
+void AddBackMarks(const Species& s, const std::vector<SpineSample>& samples, int level, int markSides, MeshOut& out)
+{
+    const float g = s.girth;
     // The plates (or armour) along the back, from the chest to the tail,
     // left and right by turns, highest over the hips.
     {
         const int at0 = level < 2 ? 1 : 2;
         for (int i = 10; i >= 3; i -= at0) {
-            const Sample& sample = samples[std::size_t(i)];
+            const SpineSample& sample = samples[std::size_t(i)];
             const float side = (i % 2) ? 1.0f : -1.0f;
             const float height = s.plates * 0.9f * g * (1.0f - std::fabs(float(i) - 7.0f) / 6.0f);
             const float x = side * s.plateSpread * sample.across;
@@ -626,7 +570,7 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
         // Four spikes at the tail's end, out and up.
         for (const int i : {1, 2})
             for (const float x : {1.0f, -1.0f}) {
-                const Sample& sample = samples[std::size_t(i)];
+                const SpineSample& sample = samples[std::size_t(i)];
                 const V3 base = sample.centre + V3{x * 0.5f * sample.across, 0, 0.5f * sample.up};
                 AddCone(base, base + Norm(V3{x * 0.75f, 0.3f, 0.6f}) * (s.spikes * 0.9f * g), 0.07f * g, 0.07f * g,
                         V3{0, -1, 0}, sample.bone, markSides, s.marks, out);
@@ -634,13 +578,19 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
         // Spikes along the flanks, from the chest to the tail's root.
         for (const int i : {10, 8, 6})
             for (const float x : {1.0f, -1.0f}) {
-                const Sample& sample = samples[std::size_t(i)];
+                const SpineSample& sample = samples[std::size_t(i)];
                 const V3 base = sample.centre + V3{x * 0.92f * sample.across, 0, 0.15f * sample.up};
                 AddCone(base, base + Norm(V3{x, 0.15f, 0.3f}) * (s.studs * 0.4f * g), 0.1f * g, 0.1f * g,
                         V3{0, 0, 1}, sample.bone, markSides, s.marks, out);
             }
     }
+}
 
+// BuildMesh's limbs: on each side a leg, then an arm.
+void AddLimbs(const Species& s, const std::vector<V3>& world, int level, int sides, MeshOut& out)
+{
+    auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
+    const float g = s.girth;
     // The legs and arms, from inside the body down to a toe or finger tip.
     for (const char side : {'L', 'R'}) {
         auto bone = [&](const char* part) { return std::string("Bip01_") + side + "_" + part; };
@@ -685,8 +635,12 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
             arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Hand"), armRadius * wrist)};
         AddTube(arm, sides, out);
     }
-    if (!skin)
-        return;
+}
+
+// The skin's bones: each bone with the vertices it moves, at full weight.
+void AddSkinBones(const std::vector<std::vector<std::uint32_t>>& boneVertices, const std::vector<V3>& world,
+                  kgImportMesh& mesh)
+{
     for (int b = 0; b < kBoneCount; ++b) {
         if (boneVertices[std::size_t(b)].empty())
             continue;
@@ -702,6 +656,88 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
     mesh.m_MaxSkinWeightsPerVertex = 1;
     mesh.m_MaxSkinWeightsPerFace = 1;
     mesh.m_SkinBoneCount = std::uint32_t(mesh.m_SkinBones.size());
+}
+
+// The level's mesh: with skin bones for the .skin, without for the .mesh.
+// Level 0 has rings of eight sides, level 1 of six at fewer places, level
+// 2 of four at the main joints only; level 2 keeps only the frill and the
+// plates of the marks, which still show from afar.
+void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
+{
+    const std::vector<V3> world = World(Offsets(s));
+    auto bi = [](const char* bone) { return BoneIndex(bone); };
+    auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
+    auto between = [&](const char* a, const char* b, float t) { return at(a) * (1.0f - t) + at(b) * t; };
+    mesh.Clear();
+    mesh.m_Name.Assign("Body");
+    mesh.m_bHasTexCoords = mesh.m_bHasNormals = mesh.m_bHasColors = true;
+    kgImportMaterial material;
+    material.m_Ambient = 0xFFFFFFFFu;
+    material.m_Diffuse = 0xFFFFFFFFu;
+    material.m_Power = 8.0f;
+    material.m_TextureName.Assign("dinobase.tga");
+    material.m_MaterialName.Assign("Skin");
+    mesh.m_Materials.push_back(material);
+    std::vector<std::vector<std::uint32_t>> boneVertices(static_cast<std::size_t>(kBoneCount));
+    MeshOut out{mesh, boneVertices, s};
+    const int sides = level == 0 ? 8 : (level == 1 ? 6 : 4);
+    const int markSides = level == 0 ? 4 : 3;
+    const float g = s.girth, hd = s.head, h = s.hip;
+    // Across and up of the body's widest ring: a species' own build.
+    const float belly = g * s.broad, back = g * s.deep;
+    const float skull = hd * s.skull;
+    const float neck = s.neckWidth * g;
+    const V3 head = at("Bip01_Head");
+
+    // The spine from the tail's tip to the snout: each ring with the last
+    // level that still has it.
+    const float club = s.club * 0.45f * g;
+    const std::vector<SpineSample> samples = {
+        // 0-1: the tail's end, a club's knob where the species has one.
+        {at("Bip01_Tail3") + V3{0, s.tail * 0.09f, -0.01f * h}, bi("Bip01_Tail3"), std::max(0.1f * g, 1.2f * club),
+         std::max(0.09f * g, 0.7f * club), 0},
+        {at("Bip01_Tail3"), bi("Bip01_Tail3"), std::max(0.15f * g, 1.1f * club), std::max(0.16f * g, 0.65f * club), 1},
+        // 2-6: the tail, thickening to the hips.
+        {between("Bip01_Tail2", "Bip01_Tail3", 0.5f), bi("Bip01_Tail2"), 0.22f * g, 0.25f * g, 0},
+        {at("Bip01_Tail2"), bi("Bip01_Tail2"), 0.3f * g, 0.34f * g, 2},
+        {between("Bip01_Tail1", "Bip01_Tail2", 0.5f), bi("Bip01_Tail1"), 0.4f * g, 0.45f * g, 0},
+        {at("Bip01_Tail1"), bi("Bip01_Tail1"), 0.52f * g, 0.58f * g, 1},
+        {at("Bip01_Tail"), bi("Bip01_Tail"), 0.75f * belly, 0.8f * back, 1},
+        // 7-10: hips, belly and chest; the belly hangs a little.
+        {at("Bip01_Pelvis") + V3{0, 0, 0.02f * back}, bi("Bip01_Pelvis"), 0.92f * belly, 0.95f * back, 2},
+        {at("Bip01_Spine") + V3{0, 0, -0.08f * back}, bi("Bip01_Spine"), belly, back, 1},
+        {between("Bip01_Spine", "Bip01_Spine1", 0.5f) + V3{0, 0, -0.06f * back}, bi("Bip01_Spine"), 0.97f * belly,
+         0.97f * back, 0},
+        {at("Bip01_Spine1"), bi("Bip01_Spine1"), 0.82f * belly, 0.88f * back, 2},
+        // 11-13: the neck.
+        {at("Bip01_Neck"), bi("Bip01_Neck"), 1.05f * neck, 1.2f * neck, 1},
+        {between("Bip01_Neck", "Bip01_Neck1", 0.5f), bi("Bip01_Neck"), 0.85f * neck, 0.95f * neck, 0},
+        {at("Bip01_Neck1"), bi("Bip01_Neck1"), 0.72f * neck, 0.8f * neck, 2},
+        // 14-17: the skull, cheeks, muzzle and snout.
+        {head + V3{0, 0.05f * hd, 0.02f * hd}, bi("Bip01_Head"), 0.24f * skull, 0.3f * skull, 2},
+        {head + V3{0, -0.3f * hd, -0.01f * hd}, bi("Bip01_Head"), 0.26f * skull, 0.28f * skull, 0},
+        {head + V3{0, -0.62f * hd, -0.06f * hd}, bi("Bip01_Head"), 0.17f * skull, 0.19f * skull, 1},
+        {head + V3{0, -0.88f * hd, -0.1f * hd}, bi("Bip01_Head"), 0.1f * skull, 0.11f * skull, 0},
+    };
+    Tube spine;
+    spine.startPoint = true;
+    spine.start = at("Bip01_Tail3") + V3{0, s.tail * (club > 0.0f ? 0.14f : 0.2f), -0.02f * h};
+    spine.startBone = bi("Bip01_Tail3");
+    spine.endPoint = true;
+    spine.end = head + V3{0, -hd, -0.12f * hd};
+    spine.endBone = bi("Bip01_Head");
+    for (const SpineSample& sample : samples)
+        if (sample.upTo >= level)
+            spine.rings.push_back(Ring{sample.centre, sample.bone, sample.across, sample.up});
+    AddTube(spine, sides, out);
+
+    AddHeadMarks(s, head, level, sides, markSides, out);
+    AddBackMarks(s, samples, level, markSides, out);
+
+    AddLimbs(s, world, level, sides, out);
+    if (!skin)
+        return;
+    AddSkinBones(boneVertices, world, mesh);
 }
 
 // ------------------------------------------------------------------ animations

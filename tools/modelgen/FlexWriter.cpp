@@ -110,6 +110,104 @@ void WriteOlder(Out& o, const char* label, const std::vector<Vec3>& values, bool
     }
 }
 
+// A skin's influences (one bone a position when rigid) and its bone list.
+void WriteFlexSkin(Out& o, const FlexSkin& k)
+{
+    if (k.rigid) {
+        std::string offsets = "Offsets:", ids = "Bone ids:";
+        for (const auto& list : k.influences) {
+            offsets += "\n" + Out::Vec(list[0].offset);
+            ids += " " + std::to_string(list[0].bone);
+        }
+        o.Line(offsets);
+        o.Line(ids);
+    } else {
+        std::string counts = "Influences:", ids = "Bone ids:", weights = "Weights:", offsets = "Offsets:";
+        for (const auto& list : k.influences) {
+            counts += " " + std::to_string(list.size());
+            for (const auto& in : list) {
+                ids += " " + std::to_string(in.bone);
+                weights += " " + Real(in.weight);
+                offsets += "\n" + Out::Vec(in.offset);
+            }
+        }
+        o.Line(counts);
+        o.Line(ids);
+        o.Line(weights);
+        o.Line(offsets);
+    }
+    o.Int("Skin bones", long(k.bones.size()));
+    o.Line("Bone list:");
+    o.Line("bone index");
+    for (std::size_t i = 0; i < k.bones.size(); ++i)
+        o.Line(std::to_string(k.bones[i]) + " " + std::to_string(i));
+}
+
+// The mesh's geometry block: groups, face normals, positions, texture
+// coordinates, normals, colours and ids, corner by corner.
+void WriteFlexGeometry(Out& o, const FlexMeshRecord& m, const std::vector<std::vector<const Face*>>& groups,
+                       const std::vector<const Face*>& faces, const std::vector<Vec3>& uvs,
+                       const std::vector<Vec3>& colors)
+{
+    const ShapeMesh& s = m.shape;
+    const std::size_t corners = faces.size() * 3;
+    o.Line("Geometry block");
+    o.Line("faces, groups, vertices");
+    o.Int("Faces", long(faces.size()));
+    o.Int("Groups", long(groups.size()));
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const int material = g < m.groupMaterials.size() ? m.groupMaterials[g] : -1;
+        o.Line("Group " + std::to_string(g) + " material: " + std::to_string(material) +
+               " smoothing: 0 first: 0 flags: 0 extra: 0");
+    }
+    std::size_t corner = 0;
+    for (const auto& g : groups) {
+        o.Line("Group faces (" + std::to_string(g.size()) + ")");
+        for (std::size_t i = 0; i < g.size(); ++i, corner += 3)
+            o.Line(std::to_string(corner) + " " + std::to_string(corner + 1) + " " + std::to_string(corner + 2));
+    }
+    if (m.faceNormals) {
+        for (const Face* f : faces)
+            o.Line("Face normal x: " + Real(f->c[0].normal.x) + " y: " + Real(f->c[0].normal.y) +
+                   " z: " + Real(f->c[0].normal.z));
+    } else {
+        o.Line("No face normals:");
+    }
+    o.Int("Position count", long(s.positions.size()));
+    o.Int("Vertex count", long(corners));
+    o.Int("Map channels", 1);
+    std::string indices = "Position indices:";
+    for (const Face* f : faces)
+        for (const Corner& c : f->c)
+            indices.append(" ").append(std::to_string(c.position));
+    o.Line(indices);
+    o.Line("Positions (" + std::to_string(s.positions.size()) + ")");
+    for (const Vec3& p : s.positions)
+        o.Line(Out::Vec(p));
+    std::string uvIndices = "Texture indices:";
+    for (std::size_t i = 0; i < corners; ++i)
+        uvIndices += " " + std::to_string(i);
+    o.Line(uvIndices);
+    o.Line("Texture coordinates (" + std::to_string(corners) + ")");
+    for (const Vec3& t : uvs)
+        o.Line(m.twoComponentUV ? Real(t.x) + " " + Real(t.y) : Out::Vec(t));
+    o.Line("Normals (" + std::to_string(corners) + ")");
+    for (const Face* f : faces)
+        for (const Corner& c : f->c)
+            o.Line(Out::Vec(c.normal));
+    if (m.colors) {
+        o.Line("Colours (" + std::to_string(corners) + ")");
+        for (const Vec3& c : colors)
+            o.Line(Out::Vec(c));
+    }
+    if (m.idList) {
+        std::string ids = "Ids (" + std::to_string(faces.size()) + ")";
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            ids += " " + std::to_string(i + 1);
+        o.Line(ids);
+    }
+}
+
 void WriteMesh(Out& o, const FlexMeshRecord& m)
 {
     WriteNode(o, m.node);
@@ -172,39 +270,10 @@ void WriteMesh(Out& o, const FlexMeshRecord& m)
             uvs.push_back({c.u, c.v, 0});
             colors.push_back({0.5f + 0.5f * c.normal.x, 0.5f + 0.5f * c.normal.y, 0.5f + 0.5f * c.normal.z});
         }
-    if (m.skin) {
-        const FlexSkin& k = m.skinData;
-        if (k.rigid) {
-            std::string offsets = "Offsets:", ids = "Bone ids:";
-            for (const auto& list : k.influences) {
-                offsets += "\n" + Out::Vec(list[0].offset);
-                ids += " " + std::to_string(list[0].bone);
-            }
-            o.Line(offsets);
-            o.Line(ids);
-        } else {
-            std::string counts = "Influences:", ids = "Bone ids:", weights = "Weights:", offsets = "Offsets:";
-            for (const auto& list : k.influences) {
-                counts += " " + std::to_string(list.size());
-                for (const auto& in : list) {
-                    ids += " " + std::to_string(in.bone);
-                    weights += " " + Real(in.weight);
-                    offsets += "\n" + Out::Vec(in.offset);
-                }
-            }
-            o.Line(counts);
-            o.Line(ids);
-            o.Line(weights);
-            o.Line(offsets);
-        }
-        o.Int("Skin bones", long(k.bones.size()));
-        o.Line("Bone list:");
-        o.Line("bone index");
-        for (std::size_t i = 0; i < k.bones.size(); ++i)
-            o.Line(std::to_string(k.bones[i]) + " " + std::to_string(i));
-    } else {
+    if (m.skin)
+        WriteFlexSkin(o, m.skinData);
+    else
         WriteOlder(o, "Vertices", s.positions, m.quantised, 3);
-    }
     WriteOlder(o, "Texture coordinates", uvs, m.quantised, m.twoComponentUV ? 2 : 3);
     if (m.colors)
         WriteOlder(o, "Colours", colors, m.quantised, 3);
@@ -222,67 +291,84 @@ void WriteMesh(Out& o, const FlexMeshRecord& m)
         o.Line(line);
     }
 
-    // Geometry block.
-    o.Line("Geometry block");
-    o.Line("faces, groups, vertices");
-    o.Int("Faces", long(faces.size()));
-    o.Int("Groups", long(groups.size()));
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const int material = g < m.groupMaterials.size() ? m.groupMaterials[g] : -1;
-        o.Line("Group " + std::to_string(g) + " material: " + std::to_string(material) +
-               " smoothing: 0 first: 0 flags: 0 extra: 0");
-    }
-    std::size_t corner = 0;
-    for (const auto& g : groups) {
-        o.Line("Group faces (" + std::to_string(g.size()) + ")");
-        for (std::size_t i = 0; i < g.size(); ++i, corner += 3)
-            o.Line(std::to_string(corner) + " " + std::to_string(corner + 1) + " " + std::to_string(corner + 2));
-    }
-    if (m.faceNormals) {
-        for (const Face* f : faces)
-            o.Line("Face normal x: " + Real(f->c[0].normal.x) + " y: " + Real(f->c[0].normal.y) +
-                   " z: " + Real(f->c[0].normal.z));
-    } else {
-        o.Line("No face normals:");
-    }
-    o.Int("Position count", long(s.positions.size()));
-    o.Int("Vertex count", long(corners));
-    o.Int("Map channels", 1);
-    std::string indices = "Position indices:";
-    for (const Face* f : faces)
-        for (const Corner& c : f->c)
-            indices.append(" ").append(std::to_string(c.position));
-    o.Line(indices);
-    o.Line("Positions (" + std::to_string(s.positions.size()) + ")");
-    for (const Vec3& p : s.positions)
-        o.Line(Out::Vec(p));
-    std::string uvIndices = "Texture indices:";
-    for (std::size_t i = 0; i < corners; ++i)
-        uvIndices += " " + std::to_string(i);
-    o.Line(uvIndices);
-    o.Line("Texture coordinates (" + std::to_string(corners) + ")");
-    for (const Vec3& t : uvs)
-        o.Line(m.twoComponentUV ? Real(t.x) + " " + Real(t.y) : Out::Vec(t));
-    o.Line("Normals (" + std::to_string(corners) + ")");
-    for (const Face* f : faces)
-        for (const Corner& c : f->c)
-            o.Line(Out::Vec(c.normal));
-    if (m.colors) {
-        o.Line("Colours (" + std::to_string(corners) + ")");
-        for (const Vec3& c : colors)
-            o.Line(Out::Vec(c));
-    }
-    if (m.idList) {
-        std::string ids = "Ids (" + std::to_string(faces.size()) + ")";
-        for (std::size_t i = 0; i < faces.size(); ++i)
-            ids += " " + std::to_string(i + 1);
-        o.Line(ids);
-    }
+    WriteFlexGeometry(o, m, groups, faces, uvs, colors);
     o.Int("Material slots", long(m.slots.size()));
     for (std::size_t k = 0; k < m.slots.size(); ++k)
         o.Line("Slot " + std::to_string(k) + ": material: " + std::to_string(m.slots[k]) +
                " channel: 1 sub: 0 flags: 0");
     o.Int("Trailer", 0);
+}
+
+void WriteFlexCamera(Out& o, const FlexCamera& c)
+{
+    WriteNode(o, c.node);
+    o.Line(std::string("Projection: ") + (c.perspective ? "perspective" : "orthographic"));
+    o.RealLabel("Field of view", c.fov);
+    o.Line("Clipping");
+    o.Line("Environment");
+    o.Line("Target");
+    o.Line("Depth of field");
+    o.Line("Multi pass");
+    o.RealLabel("Near plane", c.nearPlane);
+    o.RealLabel("Far plane", c.farPlane);
+    o.Int("Lens type", 0);
+    o.Line("Range");
+    o.Line("Display");
+    o.Int("Passes", 1);
+    o.RealLabel("Focal depth", 100);
+    o.RealLabel("Aspect", 1.333333f);
+}
+
+void WriteFlexMaterial(Out& o, const FlexMaterial& m)
+{
+    o.Line("Material name: " + m.name);
+    o.Int("Material id", m.id);
+    for (int k = 0; k < 12; ++k)
+        o.Int(("Map " + std::to_string(k) + " texture").c_str(), k == 1 ? m.diffuseTexture : -1);
+    for (int k = 0; k < 12; ++k)
+        o.RealLabel(("Map " + std::to_string(k) + " amount").c_str(), k == 1 ? m.diffuseAmount : 1.0f);
+    o.Vector("Ambient", m.ambient);
+    o.Vector("Diffuse", m.diffuse);
+    o.Vector("Specular", m.specular);
+    o.Vector("Self illumination", m.selfIllumination);
+    o.Int("Shading", 3);
+    o.Bool("Two sided", false);
+    o.Bool("Wire", false);
+    o.Bool("Special", m.special);
+    o.Bool("Face map", false);
+    o.Bool("Faceted", false);
+    o.Bool("Additive", false);
+    o.Int("Falloff", 2);
+    o.RealLabel("Glossiness", m.power);
+    o.RealLabel("Shine strength", 0.05f);
+    o.RealLabel("Transparency", 0);
+    o.RealLabel("Opacity", 1);
+    o.RealLabel("Wire size", 0);
+    o.RealLabel("Index of refraction", 1);
+    o.RealLabel("Reflection blur", 1.5f);
+    o.RealLabel("Bump amount", 1);
+    o.RealLabel("Reserved 1", 0);
+    o.RealLabel("Reserved 2", 0);
+    WriteTransform(o, false);
+}
+
+void WriteFlexMotion(Out& o, const FlexMotion& motion, int tickStep)
+{
+    o.Int("Motion format", 1);
+    o.Int("Tracks", long(motion.tracks.size()));
+    o.Int("Key step", tickStep);
+    o.Bool("Looped", true);
+    o.Line("Motion name: " + motion.name);
+    o.Line("Skeleton name: " + motion.skeleton);
+    for (const auto& t : motion.tracks) {
+        o.Int("Track bone", t.bone);
+        o.Int("Keys", long(t.positions.size()));
+        o.Line("position x y z");
+        o.Line("rotation x y z w");
+        for (std::size_t k = 0; k < t.positions.size(); ++k)
+            o.Line(Out::Vec(t.positions[k]) + " " + Real(t.rotations[k].x) + " " + Real(t.rotations[k].y) + " " +
+                   Real(t.rotations[k].z) + " " + Real(t.rotations[k].w));
+    }
 }
 
 } // namespace
@@ -313,24 +399,8 @@ std::string WriteFlexScene(const FlexSceneDesc& scene)
     for (const FlexMeshRecord& m : scene.meshes)
         WriteMesh(o, m);
     o.Line("CAMERAS");
-    for (const FlexCamera& c : scene.cameras) {
-        WriteNode(o, c.node);
-        o.Line(std::string("Projection: ") + (c.perspective ? "perspective" : "orthographic"));
-        o.RealLabel("Field of view", c.fov);
-        o.Line("Clipping");
-        o.Line("Environment");
-        o.Line("Target");
-        o.Line("Depth of field");
-        o.Line("Multi pass");
-        o.RealLabel("Near plane", c.nearPlane);
-        o.RealLabel("Far plane", c.farPlane);
-        o.Int("Lens type", 0);
-        o.Line("Range");
-        o.Line("Display");
-        o.Int("Passes", 1);
-        o.RealLabel("Focal depth", 100);
-        o.RealLabel("Aspect", 1.333333f);
-    }
+    for (const FlexCamera& c : scene.cameras)
+        WriteFlexCamera(o, c);
     o.Line("HELPERS");
     for (const FlexHelper& h : scene.helpers) {
         WriteNode(o, h.node);
@@ -355,37 +425,8 @@ std::string WriteFlexScene(const FlexSceneDesc& scene)
         WriteTransform(o, true);
     }
     o.Line("MATERIALS");
-    for (const FlexMaterial& m : scene.materials) {
-        o.Line("Material name: " + m.name);
-        o.Int("Material id", m.id);
-        for (int k = 0; k < 12; ++k)
-            o.Int(("Map " + std::to_string(k) + " texture").c_str(), k == 1 ? m.diffuseTexture : -1);
-        for (int k = 0; k < 12; ++k)
-            o.RealLabel(("Map " + std::to_string(k) + " amount").c_str(), k == 1 ? m.diffuseAmount : 1.0f);
-        o.Vector("Ambient", m.ambient);
-        o.Vector("Diffuse", m.diffuse);
-        o.Vector("Specular", m.specular);
-        o.Vector("Self illumination", m.selfIllumination);
-        o.Int("Shading", 3);
-        o.Bool("Two sided", false);
-        o.Bool("Wire", false);
-        o.Bool("Special", m.special);
-        o.Bool("Face map", false);
-        o.Bool("Faceted", false);
-        o.Bool("Additive", false);
-        o.Int("Falloff", 2);
-        o.RealLabel("Glossiness", m.power);
-        o.RealLabel("Shine strength", 0.05f);
-        o.RealLabel("Transparency", 0);
-        o.RealLabel("Opacity", 1);
-        o.RealLabel("Wire size", 0);
-        o.RealLabel("Index of refraction", 1);
-        o.RealLabel("Reflection blur", 1.5f);
-        o.RealLabel("Bump amount", 1);
-        o.RealLabel("Reserved 1", 0);
-        o.RealLabel("Reserved 2", 0);
-        WriteTransform(o, false);
-    }
+    for (const FlexMaterial& m : scene.materials)
+        WriteFlexMaterial(o, m);
     o.Line("CONTROLLERS");
     for (const FlexController& c : scene.controllers) {
         o.Line("Controller name: " + c.name);
@@ -403,23 +444,8 @@ std::string WriteFlexScene(const FlexSceneDesc& scene)
         }
     }
     o.Line("MOTIONS");
-    if (scene.hasMotion) {
-        o.Int("Motion format", 1);
-        o.Int("Tracks", long(scene.motion.tracks.size()));
-        o.Int("Key step", scene.tickStep);
-        o.Bool("Looped", true);
-        o.Line("Motion name: " + scene.motion.name);
-        o.Line("Skeleton name: " + scene.motion.skeleton);
-        for (const auto& t : scene.motion.tracks) {
-            o.Int("Track bone", t.bone);
-            o.Int("Keys", long(t.positions.size()));
-            o.Line("position x y z");
-            o.Line("rotation x y z w");
-            for (std::size_t k = 0; k < t.positions.size(); ++k)
-                o.Line(Out::Vec(t.positions[k]) + " " + Real(t.rotations[k].x) + " " + Real(t.rotations[k].y) + " " +
-                       Real(t.rotations[k].z) + " " + Real(t.rotations[k].w));
-        }
-    }
+    if (scene.hasMotion)
+        WriteFlexMotion(o, scene.motion, scene.tickStep);
     return o.Text();
 }
 

@@ -153,6 +153,54 @@ FlexSceneDesc Rock()
     return s;
 }
 
+// FullScene's skinned body: a column whose lower ring follows the root and
+// upper ring the spine, with one blended vertex and one of five influences.
+FlexMeshRecord FullSceneBody()
+{
+    ShapeMesh body;
+    AddCylinder(body, {0, 0, 0}, 10, 10, 100, 4, 1, 1);
+    FlexMeshRecord bodyRecord = Static(Node("Body", 5, 0, {}, 0x808080), body, {1});
+    bodyRecord.skin = true;
+    bodyRecord.skinData.bones = {10, 11};
+    for (std::size_t i = 0; i < body.positions.size(); ++i) {
+        const Vec3 p = body.positions[i];
+        std::vector<FlexSkin::Influence> list;
+        if (i == 0) {
+            // Five influences: only the first four count.
+            for (int k = 0; k < 5; ++k)
+                list.push_back({k % 2 ? 11 : 10, 0.2f, k % 2 ? Vec3{-p.y, p.x, p.z - 50} : p});
+        } else if (i == 1) {
+            list.push_back({10, 0.5f, p});
+            list.push_back({11, 0.5f, {-p.y, p.x, p.z - 50}});
+        } else if (p.z < 50) {
+            list.push_back({10, 1, p});
+        } else {
+            list.push_back({11, 1, {-p.y, p.x, p.z - 50}});
+        }
+        bodyRecord.skinData.influences.push_back(list);
+    }
+    return bodyRecord;
+}
+
+// FullScene's motion: the spine bends over three keys; the root stays.
+FlexMotion FullSceneMotion()
+{
+    FlexMotion motion;
+    motion.name = "Bend";
+    motion.skeleton = "Bip";
+    for (int bone : {10, 11}) {
+        FlexMotion::Track t;
+        t.bone = bone;
+        for (int k = 0; k < 3; ++k) {
+            const float a = 0.25f * float(k) * (bone == 11 ? 1.0f : 0.0f);
+            t.positions.push_back({0, 0, bone == 11 ? 50.0f : 0.0f});
+            t.rotations.push_back({0, std::sin(a), 0, std::cos(a)});
+        }
+        motion.tracks.push_back(t);
+    }
+    return motion;
+}
+
 // Every section and kind of record, with values the tests check.
 FlexSceneDesc FullScene()
 {
@@ -198,31 +246,8 @@ FlexSceneDesc FullScene()
     spine.node.rotation = {0, 0, 0.7071068f, 0.7071068f};
 
     // The skinned body comes first in the file and last out of the
-    // conversion: a column whose lower ring follows the root and upper ring
-    // the spine, with one blended vertex and one of five influences.
-    ShapeMesh body;
-    AddCylinder(body, {0, 0, 0}, 10, 10, 100, 4, 1, 1);
-    FlexMeshRecord bodyRecord = Static(Node("Body", 5, 0, {}, 0x808080), body, {1});
-    bodyRecord.skin = true;
-    bodyRecord.skinData.bones = {10, 11};
-    for (std::size_t i = 0; i < body.positions.size(); ++i) {
-        const Vec3 p = body.positions[i];
-        std::vector<FlexSkin::Influence> list;
-        if (i == 0) {
-            // Five influences: only the first four count.
-            for (int k = 0; k < 5; ++k)
-                list.push_back({k % 2 ? 11 : 10, 0.2f, k % 2 ? Vec3{-p.y, p.x, p.z - 50} : p});
-        } else if (i == 1) {
-            list.push_back({10, 0.5f, p});
-            list.push_back({11, 0.5f, {-p.y, p.x, p.z - 50}});
-        } else if (p.z < 50) {
-            list.push_back({10, 1, p});
-        } else {
-            list.push_back({11, 1, {-p.y, p.x, p.z - 50}});
-        }
-        bodyRecord.skinData.influences.push_back(list);
-    }
-    s.meshes.push_back(bodyRecord);
+    // conversion.
+    s.meshes.push_back(FullSceneBody());
     s.meshes.push_back(root);
     s.meshes.push_back(spine);
 
@@ -251,18 +276,7 @@ FlexSceneDesc FullScene()
     s.controllers = {pr, prs};
 
     s.hasMotion = true;
-    s.motion.name = "Bend";
-    s.motion.skeleton = "Bip";
-    for (int bone : {10, 11}) {
-        FlexMotion::Track t;
-        t.bone = bone;
-        for (int k = 0; k < 3; ++k) {
-            const float a = 0.25f * float(k) * (bone == 11 ? 1.0f : 0.0f);
-            t.positions.push_back({0, 0, bone == 11 ? 50.0f : 0.0f});
-            t.rotations.push_back({0, std::sin(a), 0, std::cos(a)});
-        }
-        s.motion.tracks.push_back(t);
-    }
+    s.motion = FullSceneMotion();
     return s;
 }
 
