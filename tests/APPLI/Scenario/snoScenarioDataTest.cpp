@@ -52,6 +52,93 @@ protected:
             m_Keys.emplace_back(m_pSim->GetStore()->GetEntry(i)->m_DescriptionKey.GetText());
     }
 
+    // Adds what feeding the dinosaurs costs: a farm, a lunch door and a lunch
+    // box (all of which the mission must offer), a keeper's salary and a day
+    // of the cheapest plant food offered, at every hour.
+    void AddFeedingCost(const std::string& where, std::int32_t& cost)
+    {
+        // What the mission makes available for it.
+        const pwdDesignDataBase* offered = m_pWorld->GetDesignDataBase();
+        for (const char* name : {"Farm", "LunchDoor"}) {
+            bool available = false;
+            for (int i = 0; i < offered->m_Buildings.size(); ++i)
+                available = available || (offered->m_Buildings[i].m_Name.IsEqualNoCase(name) &&
+                                           offered->m_Buildings[i].m_Available);
+            EXPECT_TRUE(available) << where << ": no " << name;
+            ASSERT_NE(Building(name), nullptr) << name;
+            cost += Building(name)->m_Price;
+        }
+        bool box = false;
+        for (int i = 0; i < offered->m_Features.size(); ++i)
+            box = box || (offered->m_Features[i].m_Name.IsEqualNoCase("LunchBox") &&
+                          offered->m_Features[i].m_Available);
+        EXPECT_TRUE(box) << where << ": no lunch box";
+        ASSERT_NE(Feature("LunchBox"), nullptr);
+        cost += Feature("LunchBox")->m_Data.m_Price;
+        ASSERT_NE(Employee("Keeper"), nullptr);
+        cost += Employee("Keeper")->m_Salary;
+        std::int32_t food = -1;
+        for (int i = 0; i < offered->m_FoodSources.size(); ++i) {
+            const pwdFoodSourceRecord& f = offered->m_FoodSources[i];
+            if (f.m_Available && f.m_Data.m_Key <= 4 && (food < 0 || static_cast<std::int32_t>(f.m_Data.m_Price) < food))
+                food = static_cast<std::int32_t>(f.m_Data.m_Price);
+        }
+        ASSERT_GE(food, 0) << where << ": no plant food";
+        cost += stLunchBox::kSlotCount * food;
+    }
+
+    // Buys the store's cheapest line that many times, or with -1 its whole
+    // offer, each line once; the dinosaurs are made in the park.
+    void BuyDinosaurs(std::int32_t cheapestDinosaurs, const std::string& where, std::vector<saDinosaur*>& dinosaurs,
+                      std::int32_t& cost)
+    {
+        spDinosaurStore* store = m_pSim->GetStore();
+        auto buy = [&](std::int32_t line) {
+            cost += store->GetEntry(line)->m_Price;
+            dinosaurs.push_back(m_pSim->NewDinosaur(store->GetEntry(line)->m_Genotype, 0));
+        };
+        // A campaign's store sells each line once.
+        store->SetUnlimitedStock(false);
+        if (cheapestDinosaurs < 0) {
+            for (std::int32_t lines = store->GetEntryCount(); lines > 0; --lines) {
+                buy(0);
+                store->RemoveEntry(0);
+            }
+        } else if (cheapestDinosaurs > 0) {
+            ASSERT_GT(store->GetEntryCount(), 0) << where;
+            std::int32_t cheapest = 0;
+            for (std::int32_t i = 1; i < store->GetEntryCount(); ++i)
+                if (store->GetEntry(i)->m_Price < store->GetEntry(cheapest)->m_Price)
+                    cheapest = i;
+            for (std::int32_t i = 0; i < cheapestDinosaurs; ++i)
+                buy(cheapest);
+        }
+    }
+
+    // Fences the dinosaurs in the smallest square wooden enclosure that holds
+    // them all, and adds its perimeter's cost.
+    void FenceDinosaurs(const std::vector<saDinosaur*>& dinosaurs, const std::string& where, std::int32_t& cost)
+    {
+        stFence* fence = nullptr;
+        for (std::int32_t side = 8; side <= 128 && !fence; side += 4) {
+            stFence* tried = AddFence(300, 300, 300 + side, 300 + side, "FenceWood");
+            float space = 0.0f;
+            for (saDinosaur* d : dinosaurs)
+                space += tried->SpaceOf(d);
+            if (space <= tried->m_Capacity)
+                fence = tried;
+            else
+                m_pSim->GetPark()->RemoveFence(tried);
+        }
+        ASSERT_NE(fence, nullptr) << where;
+        for (saDinosaur* d : dinosaurs) {
+            ASSERT_TRUE(fence->CanAccept(d)) << where;
+            fence->AddDinosaur(d);
+        }
+        cost += ComputePerimeterCost(fence->GetX1(), fence->GetY1(), fence->GetX2(), fence->GetY2(),
+                                     Wall("FenceWood"));
+    }
+
     std::vector<std::string> m_Keys;
     std::vector<std::int32_t> m_Keywords;
 };
@@ -164,34 +251,7 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
                 }
             std::int32_t roadCells = build.roadCells;
             if (build.feed) {
-                // What the mission makes available for it.
-                const pwdDesignDataBase* offered = m_pWorld->GetDesignDataBase();
-                for (const char* name : {"Farm", "LunchDoor"}) {
-                    bool available = false;
-                    for (int i = 0; i < offered->m_Buildings.size(); ++i)
-                        available = available || (offered->m_Buildings[i].m_Name.IsEqualNoCase(name) &&
-                                                   offered->m_Buildings[i].m_Available);
-                    EXPECT_TRUE(available) << where << ": no " << name;
-                    ASSERT_NE(Building(name), nullptr) << name;
-                    cost += Building(name)->m_Price;
-                }
-                bool box = false;
-                for (int i = 0; i < offered->m_Features.size(); ++i)
-                    box = box || (offered->m_Features[i].m_Name.IsEqualNoCase("LunchBox") &&
-                                  offered->m_Features[i].m_Available);
-                EXPECT_TRUE(box) << where << ": no lunch box";
-                ASSERT_NE(Feature("LunchBox"), nullptr);
-                cost += Feature("LunchBox")->m_Data.m_Price;
-                ASSERT_NE(Employee("Keeper"), nullptr);
-                cost += Employee("Keeper")->m_Salary;
-                std::int32_t food = -1;
-                for (int i = 0; i < offered->m_FoodSources.size(); ++i) {
-                    const pwdFoodSourceRecord& f = offered->m_FoodSources[i];
-                    if (f.m_Available && f.m_Data.m_Key <= 4 && (food < 0 || static_cast<std::int32_t>(f.m_Data.m_Price) < food))
-                        food = static_cast<std::int32_t>(f.m_Data.m_Price);
-                }
-                ASSERT_GE(food, 0) << where << ": no plant food";
-                cost += stLunchBox::kSlotCount * food;
+                ASSERT_NO_FATAL_FAILURE(AddFeedingCost(where, cost));
                 roadCells += kFeedingRoadCells;
             }
             cost += roadCells / 4 * m_pDesign->m_General.m_FurtherValues[0];
@@ -200,28 +260,8 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
                     cost += loaded.GetObjective(slot).GetA(); // treasury: money kept
 
             // The dinosaurs bought, made in the park as the store sells them.
-            spDinosaurStore* store = m_pSim->GetStore();
             std::vector<saDinosaur*> dinosaurs;
-            auto buy = [&](std::int32_t line) {
-                cost += store->GetEntry(line)->m_Price;
-                dinosaurs.push_back(m_pSim->NewDinosaur(store->GetEntry(line)->m_Genotype, 0));
-            };
-            // A campaign's store sells each line once.
-            store->SetUnlimitedStock(false);
-            if (build.cheapestDinosaurs < 0) {
-                for (std::int32_t lines = store->GetEntryCount(); lines > 0; --lines) {
-                    buy(0);
-                    store->RemoveEntry(0);
-                }
-            } else if (build.cheapestDinosaurs > 0) {
-                ASSERT_GT(store->GetEntryCount(), 0) << where;
-                std::int32_t cheapest = 0;
-                for (std::int32_t i = 1; i < store->GetEntryCount(); ++i)
-                    if (store->GetEntry(i)->m_Price < store->GetEntry(cheapest)->m_Price)
-                        cheapest = i;
-                for (std::int32_t i = 0; i < build.cheapestDinosaurs; ++i)
-                    buy(cheapest);
-            }
+            ASSERT_NO_FATAL_FAILURE(BuyDinosaurs(build.cheapestDinosaurs, where, dinosaurs, cost));
             if (build.breed) {
                 ASSERT_GE(dinosaurs.size(), 2u) << where;
                 spLaboratory* lab = m_pSim->GetLaboratory();
@@ -233,24 +273,7 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
             }
             // The smallest square wooden enclosure that holds them all.
             if (build.enclosure) {
-                stFence* fence = nullptr;
-                for (std::int32_t side = 8; side <= 128 && !fence; side += 4) {
-                    stFence* tried = AddFence(300, 300, 300 + side, 300 + side, "FenceWood");
-                    float space = 0.0f;
-                    for (saDinosaur* d : dinosaurs)
-                        space += tried->SpaceOf(d);
-                    if (space <= tried->m_Capacity)
-                        fence = tried;
-                    else
-                        m_pSim->GetPark()->RemoveFence(tried);
-                }
-                ASSERT_NE(fence, nullptr) << where;
-                for (saDinosaur* d : dinosaurs) {
-                    ASSERT_TRUE(fence->CanAccept(d)) << where;
-                    fence->AddDinosaur(d);
-                }
-                cost += ComputePerimeterCost(fence->GetX1(), fence->GetY1(), fence->GetX2(), fence->GetY2(),
-                                             Wall("FenceWood"));
+                ASSERT_NO_FATAL_FAILURE(FenceDinosaurs(dinosaurs, where, cost));
             }
             std::printf("%s: money %d, cheapest win %d, margin %d\n", where.c_str(), money, cost, money - cost);
             EXPECT_GE(money, cost) << where << ": the cheapest win costs more than the mission gives";

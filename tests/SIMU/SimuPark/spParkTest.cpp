@@ -112,6 +112,62 @@ protected:
         EXPECT_TRUE(m_pSim->Save(out, worldFile));
         return out.Bytes();
     }
+
+    // What a park day brought, counted frame by frame.
+    struct ParkDay {
+        int arrived = 0, died = 0, frames = 0, startedHour = -1, delivered = 0;
+        std::int64_t fees = 0;
+        float eaten = 0.0f;
+        bool killedSeen = false;
+    };
+
+    // Runs the park to the end of its day in frames of the given length,
+    // doing the behaviours' share: the farmer brings the queued deliveries
+    // (but misses the fifth hour's), hungry dinosaurs eat from the box. The
+    // victim is dealt a fatal blow at the 2000th frame.
+    void LiveTheDay(BuiltPark& p, saDinosaur* victim, float frame, ParkDay& day)
+    {
+        spPark& park = Park();
+        auto* farm = static_cast<spFarm*>(p.farm);
+        spParkClock& clock = park.GetScheduleManager().GetClock();
+        const krStringW victimName = victim->m_Name;
+        while (!clock.m_DayOver && day.frames < 20000) {
+            const std::size_t before = park.m_Visitors.size();
+            m_pSim->Tick(frame);
+            ++day.frames;
+            if (day.frames == 1) {
+                EXPECT_EQ(park.GetSectorGrid()->m_Recounted, 1); // the first update counts a second
+            }
+            if (p.show->m_Started && day.startedHour < 0)
+                day.startedHour = clock.CurrentHour();
+            if (day.frames == 2000) {
+                ASSERT_TRUE(std::find(park.m_Dinosaurs.begin(), park.m_Dinosaurs.end(), victim) != park.m_Dinosaurs.end());
+                victim->ChangeHealth(100000);
+            }
+            if (park.m_Killed && !day.killedSeen) {
+                day.killedSeen = true;
+                ASSERT_EQ(park.m_KilledNames.size(), 1u);
+                EXPECT_TRUE(krStringW::EqualNoCase(park.m_KilledNames[0], victimName));
+                EXPECT_EQ(park.m_Deaths[0], victim);
+                EXPECT_TRUE(park.m_Events);
+            }
+            for (const spDelivery& d : farm->m_Queue)
+                if (d.m_Hour != 5) {
+                    d.m_pLunchBox->Deliver(d.m_Hour);
+                    ++day.delivered;
+                }
+            farm->m_Queue.clear();
+            for (saDinosaur* d : p.fence->m_Dinosaurs)
+                if (d->m_FoodReserve < 1500.0f) {
+                    const float food = p.lunchBox->m_Food.Consume(20.0f);
+                    d->m_FoodReserve += food;
+                    day.eaten += food;
+                }
+            WorldManager(&day.arrived, &day.died);
+            for (std::size_t i = before; i < park.m_Visitors.size(); ++i)
+                day.fees += Fee(park.m_Visitors[i]->m_pProfileRecord);
+        }
+    }
 };
 
 TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
@@ -159,65 +215,23 @@ TEST_F(spParkTest, AWholeParkDay)
     for (int slot = 1; slot <= stLunchBox::kSlotCount; ++slot)
         p.lunchBox->SetSlotFood(slot, saFOOD_LEVEL_FULL);
     p.lunchBox->Deliver(1);
-    auto* farm = static_cast<spFarm*>(p.farm);
-    int delivered = 0;
-    float eaten = 0.0f;
-
     spParkClock& clock = park.GetScheduleManager().GetClock();
     const float frame = 0.1f;
-    int arrived = 0, died = 0, frames = 0, startedHour = -1;
-    std::int64_t fees = 0;
     saDinosaur* victim = p.dinosaurs[2];
-    const krStringW victimName = victim->m_Name;
-    bool killedSeen = false;
-    while (!clock.m_DayOver && frames < 20000) {
-        const std::size_t before = park.m_Visitors.size();
-        m_pSim->Tick(frame);
-        ++frames;
-        if (frames == 1) {
-            EXPECT_EQ(park.GetSectorGrid()->m_Recounted, 1); // the first update counts a second
-        }
-        if (p.show->m_Started && startedHour < 0)
-            startedHour = clock.CurrentHour();
-        if (frames == 2000) {
-            ASSERT_TRUE(std::find(park.m_Dinosaurs.begin(), park.m_Dinosaurs.end(), victim) != park.m_Dinosaurs.end());
-            victim->ChangeHealth(100000);
-        }
-        if (park.m_Killed && !killedSeen) {
-            killedSeen = true;
-            ASSERT_EQ(park.m_KilledNames.size(), 1u);
-            EXPECT_TRUE(krStringW::EqualNoCase(park.m_KilledNames[0], victimName));
-            EXPECT_EQ(park.m_Deaths[0], victim);
-            EXPECT_TRUE(park.m_Events);
-        }
-        // The behaviours' share: the farmer brings the queued deliveries
-        // (but misses the fifth hour's), hungry dinosaurs eat from the box.
-        for (const spDelivery& d : farm->m_Queue)
-            if (d.m_Hour != 5) {
-                d.m_pLunchBox->Deliver(d.m_Hour);
-                ++delivered;
-            }
-        farm->m_Queue.clear();
-        for (saDinosaur* d : p.fence->m_Dinosaurs)
-            if (d->m_FoodReserve < 1500.0f) {
-                const float food = p.lunchBox->m_Food.Consume(20.0f);
-                d->m_FoodReserve += food;
-                eaten += food;
-            }
-        WorldManager(&arrived, &died);
-        for (std::size_t i = before; i < park.m_Visitors.size(); ++i)
-            fees += Fee(park.m_Visitors[i]->m_pProfileRecord);
-    }
+    ParkDay day;
+    ASSERT_NO_FATAL_FAILURE(LiveTheDay(p, victim, frame, day));
+    const int arrived = day.arrived, died = day.died, frames = day.frames;
+    const std::int64_t fees = day.fees;
     ASSERT_TRUE(clock.m_DayOver);
     // 11 park hours at 60 park seconds per game second.
     EXPECT_NEAR(frames * frame, 660.0f, 1.0f);
     EXPECT_GT(arrived, 50);
     EXPECT_LE(static_cast<int>(park.m_Visitors.size()), 2 * park.m_ServiceCapacity + 2);
-    EXPECT_EQ(startedHour, 1); // slot 1: 10:00
-    EXPECT_EQ(delivered, 9);
+    EXPECT_EQ(day.startedHour, 1); // slot 1: 10:00
+    EXPECT_EQ(day.delivered, 9);
     EXPECT_GT(park.GetFinance().m_FoodTotal, 0);
-    EXPECT_GT(eaten, 0.0f);
-    EXPECT_TRUE(killedSeen);
+    EXPECT_GT(day.eaten, 0.0f);
+    EXPECT_TRUE(day.killedSeen);
     // The victim was killed; others may have starved when the box ran dry.
     EXPECT_GE(died, 1);
     EXPECT_EQ(park.m_Dinosaurs.size(), 3u - static_cast<std::size_t>(died));
