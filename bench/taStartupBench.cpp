@@ -309,9 +309,19 @@ int main(int argc, char** argv)
 
     // The game's executable and the tools are in the build folder above the
     // bench's own.
+    // Skipped when a filter leaves the process figures out (or for --help):
+    // their rounds take a while.
+    bool wanted = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--benchmark_filter=", 0) == 0 && argument.find("process") == std::string::npos)
+            wanted = false;
+        if (argument == "--help")
+            wanted = false;
+    }
     std::error_code exeError;
     const fs::path self = fs::read_symlink("/proc/self/exe", exeError);
-    if (!exeError)
+    if (wanted && !exeError)
         MeasureProcesses(self.parent_path().parent_path(), 5);
     for (int game = 0; game < 2; ++game)
         for (int cpu = 0; cpu < 2; ++cpu) {
