@@ -325,8 +325,8 @@ int main(int argc, char** argv)
         MeasureProcesses(self.parent_path().parent_path(), 5);
     for (int game = 0; game < 2; ++game)
         for (int cpu = 0; cpu < 2; ++cpu) {
-            const std::string name =
-                std::string(cpu ? "process_start_to_menu_cpu" : "process_start_to_menu") + (game ? "/port" : "/baseline");
+            const std::string name = std::string(cpu ? "process_start_to_menu_cpu" : "process_start_to_menu") +
+                                     (game ? "/port" : "/baseline");
             benchmark::RegisterBenchmark(name.c_str(), [game, cpu](benchmark::State& state) {
                 ReportProcess(state, game != 0, cpu != 0);
             })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

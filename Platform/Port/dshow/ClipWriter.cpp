@@ -118,7 +118,7 @@ bool ClipWriter::Open(const char* path, int width, int height, int fps, bool wit
     if (ClipAv().av_frame_get_buffer(m_pPicture, 0) < 0)
         return false;
     m_pScaler = ClipAv().sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
-                               SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                                        SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!m_pScaler)
         return false;
     if (ClipAv().avio_open(&m_pFormat->pb, path, AVIO_FLAG_WRITE) < 0)

@@ -353,7 +353,7 @@ public:
         else
             GraphAv().av_channel_layout_default(&in, 1);
         int ok = GraphAv().swr_alloc_set_opts2(&m_pResampler, &out, AV_SAMPLE_FMT_S16, dshow::kVideoSoundRate, &in,
-                                     m_pAudio->sample_fmt, m_pAudio->sample_rate, 0, nullptr);
+                                               m_pAudio->sample_fmt, m_pAudio->sample_rate, 0, nullptr);
         GraphAv().av_channel_layout_uninit(&in);
         if (ok < 0 || !m_pResampler || GraphAv().swr_init(m_pResampler) < 0 || !m_Sound.Open()) {
             CloseAudio();
@@ -593,8 +593,9 @@ private:
             bool go = WaitUntil(t);
             m_Position = std::max(m_Position.load(), t);
             if (go && m_pDecoded->width == m_Width && m_pDecoded->height == m_Height) {
-                m_pScaler = GraphAv().sws_getCachedContext(m_pScaler, m_Width, m_Height, AVPixelFormat(m_pDecoded->format),
-                                                 m_Width, m_Height, m_OutFormat, SWS_POINT, nullptr, nullptr, nullptr);
+                m_pScaler = GraphAv().sws_getCachedContext(m_pScaler, m_Width, m_Height,
+                                                           AVPixelFormat(m_pDecoded->format), m_Width, m_Height,
+                                                           m_OutFormat, SWS_POINT, nullptr, nullptr, nullptr);
                 if (m_pScaler) {
                     // Bottom-up rows: start at the last row, negative stride.
                     uint8_t* dst[4] = {m_Frame.data() + std::size_t(m_Stride) * std::size_t(m_Height - 1), nullptr,
@@ -621,8 +622,9 @@ private:
             if (room > 0) {
                 m_Pcm.resize(std::size_t(room) * 2);
                 auto* out = reinterpret_cast<uint8_t*>(m_Pcm.data());
-                int got = GraphAv().swr_convert(m_pResampler, &out, room, const_cast<const uint8_t**>(m_pDecoded->extended_data),
-                                      m_pDecoded->nb_samples);
+                int got = GraphAv().swr_convert(m_pResampler, &out, room,
+                                                const_cast<const uint8_t**>(m_pDecoded->extended_data),
+                                                m_pDecoded->nb_samples);
                 if (got > 0)
                     m_Sound.Write(m_Pcm.data(), got, m_Stop);
             }

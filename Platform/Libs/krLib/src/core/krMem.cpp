@@ -170,8 +170,8 @@ struct krMemHeapOps {
     // request for a C-heap block gets null as well: the requests' fast path
     // calls nothing, so it needs no stack frame.
     template <bool kHeap>
-    [[gnu::always_inline]] static void* TryAlloc(krMemThreadHeap* heap, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
-                          int kind, const char* file, int line)
+    [[gnu::always_inline]] static void* TryAlloc(krMemThreadHeap* heap, std::size_t size, std::size_t count,
+                                                 std::uint32_t bytes, int slot, int kind, const char* file, int line)
     {
         krMemHeapSlot& hs = heap->m_Slots[slot];
         const std::uint32_t total = krMemRound16(bytes);
