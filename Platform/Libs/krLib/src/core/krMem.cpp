@@ -170,8 +170,8 @@ struct krMemHeapOps {
     // request for a C-heap block gets null as well: the requests' fast path
     // calls nothing, so it needs no stack frame.
     template <bool kHeap>
-    [[gnu::always_inline]] static void* TryAlloc(krMemThreadHeap* heap, std::size_t size, std::size_t count,
-                                                 std::uint32_t bytes, int slot, int kind, const char* file, int line)
+    static void* TryAlloc(krMemThreadHeap* heap, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
+                          int kind, const char* file, int line)
     {
         krMemHeapSlot& hs = heap->m_Slots[slot];
         const std::uint32_t total = krMemRound16(bytes);
@@ -450,23 +450,6 @@ struct krMemHeapOps {
         Fold(mem, heap);
         mem->m_Table.Insert(block);
         return true;
-    }
-
-    // A C-heap block in the thread's own heap when it can enter it alone
-    // and has a header at hand; otherwise the slow path. The request's
-    // arguments were checked by Alloc.
-    [[gnu::noinline]] static void* AllocHeapBlock(krMem* mem, std::size_t size, std::size_t count, int slot, int kind,
-                                                  const char* file, int line)
-    {
-        krMemThreadHeap* heap = t_pHeap;
-        if (heap && heap->m_pMem.load(std::memory_order_relaxed) == mem && heap->m_Lock.TryEnterSolo()) [[likely]] {
-            const auto bytes = static_cast<std::uint32_t>(size * count);
-            void* address = TryAlloc<true>(heap, size, count, bytes, slot, kind, file, line);
-            heap->m_Lock.LeaveSolo();
-            if (address) [[likely]]
-                return address;
-        }
-        return AllocSlow(mem, size, count, slot, kind, file, line);
     }
 
     // Past the fast path: the heap entered whatever the situation, C-heap
@@ -845,13 +828,17 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
                         : AllocFull(size, count, slot, kind, file, line);
     void* address = krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
                                                   file, line);
+    if (!address) [[unlikely]] {
+        // A slot without a pool (the Default slot) or a request larger
+        // than its block: a C-heap block under the same entry, as long as
+        // a header is at hand.
+        address = krMemHeapOps::TryAlloc<true>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
+                                               file, line);
+        heap->m_Lock.LeaveSolo();
+        return address ? address : krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
+    }
     heap->m_Lock.LeaveSolo();
-    if (address) [[likely]]
-        return address;
-    // A slot without a pool (the Default slot) or a request larger than its
-    // block. Passed on with the same arguments, so that the call is a jump
-    // and the pool path above needs no stack frame.
-    return krMemHeapOps::AllocHeapBlock(this, size, count, slot, kind, file, line);
+    return address;
 }
 
 void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
