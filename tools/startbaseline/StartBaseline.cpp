@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include "../ToolArgs.h"
+
 namespace {
 
 template <class F>
@@ -27,8 +29,14 @@ bool Symbol(void* library, const char* name, F** out)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int end = ToolCheckArguments(argc, argv,
+                                           "usage: startbaseline\n  opens SDL2 and epoxy, an 800x600 OpenGL window "
+                                           "and context, clears and shows one frame, and ends\n",
+                                           0);
+        end >= 0)
+        return end;
     void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
     void* epoxy = dlopen("libepoxy.so.0", RTLD_NOW | RTLD_GLOBAL);
     if (!sdl || !epoxy) {
