@@ -3,32 +3,41 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "Port/dshow/FFmpegLibrary.h"
 
 namespace port::dshow {
+
+namespace {
+
+// Called only once FFmpeg() has answered the functions (Open checks it; a
+// writer that never opened holds nothing to free).
+const FFmpegFunctions& ClipAv() { return *FFmpeg(); }
+
+} // namespace
 
 ClipWriter::~ClipWriter() { Free(); }
 
 void ClipWriter::Free()
 {
+    // A writer that never opened holds nothing (and may have no FFmpeg).
+    if (!m_pFormat && !m_pVideo && !m_pAudio && !m_pPicture && !m_pSound && !m_pPacket && !m_pScaler) {
+        m_pVideoStream = m_pAudioStream = nullptr;
+        m_Pending.clear();
+        m_Ok = false;
+        return;
+    }
     if (m_pFormat) {
         if (m_pFormat->pb)
-            avio_closep(&m_pFormat->pb);
-        avformat_free_context(m_pFormat);
+            ClipAv().avio_closep(&m_pFormat->pb);
+        ClipAv().avformat_free_context(m_pFormat);
         m_pFormat = nullptr;
     }
-    avcodec_free_context(&m_pVideo);
-    avcodec_free_context(&m_pAudio);
-    av_frame_free(&m_pPicture);
-    av_frame_free(&m_pSound);
-    av_packet_free(&m_pPacket);
-    sws_freeContext(m_pScaler);
+    ClipAv().avcodec_free_context(&m_pVideo);
+    ClipAv().avcodec_free_context(&m_pAudio);
+    ClipAv().av_frame_free(&m_pPicture);
+    ClipAv().av_frame_free(&m_pSound);
+    ClipAv().av_packet_free(&m_pPacket);
+    ClipAv().sws_freeContext(m_pScaler);
     m_pScaler = nullptr;
     m_pVideoStream = m_pAudioStream = nullptr;
     m_Pending.clear();
@@ -38,19 +47,21 @@ void ClipWriter::Free()
 bool ClipWriter::Open(const char* path, int width, int height, int fps, bool withSound, int bitRate)
 {
     Free();
-    av_log_set_level(AV_LOG_ERROR);
+    if (!FFmpeg())
+        return false;
+    ClipAv().av_log_set_level(AV_LOG_ERROR);
     if (width <= 0 || height <= 0 || (width & 1) || (height & 1) || fps <= 0 || bitRate <= 0)
         return false;
     m_Width = width;
     m_Height = height;
     m_FrameCount = m_SampleCount = 0;
-    if (avformat_alloc_output_context2(&m_pFormat, nullptr, "mpeg", path) < 0 || !m_pFormat)
+    if (ClipAv().avformat_alloc_output_context2(&m_pFormat, nullptr, "mpeg", path) < 0 || !m_pFormat)
         return false;
     m_pFormat->flags |= AVFMT_FLAG_BITEXACT;
 
-    const AVCodec* video = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
-    m_pVideoStream = video ? avformat_new_stream(m_pFormat, nullptr) : nullptr;
-    m_pVideo = video ? avcodec_alloc_context3(video) : nullptr;
+    const AVCodec* video = ClipAv().avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+    m_pVideoStream = video ? ClipAv().avformat_new_stream(m_pFormat, nullptr) : nullptr;
+    m_pVideo = video ? ClipAv().avcodec_alloc_context3(video) : nullptr;
     if (!m_pVideoStream || !m_pVideo)
         return false;
     m_pVideo->width = width;
@@ -63,91 +74,91 @@ bool ClipWriter::Open(const char* path, int width, int height, int fps, bool wit
     m_pVideo->bit_rate = bitRate;
     m_pVideo->thread_count = 1;
     m_pVideo->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (avcodec_open2(m_pVideo, video, nullptr) < 0 ||
-        avcodec_parameters_from_context(m_pVideoStream->codecpar, m_pVideo) < 0)
+    if (ClipAv().avcodec_open2(m_pVideo, video, nullptr) < 0 ||
+        ClipAv().avcodec_parameters_from_context(m_pVideoStream->codecpar, m_pVideo) < 0)
         return false;
     m_pVideoStream->time_base = m_pVideo->time_base;
 
     if (withSound) {
-        const AVCodec* audio = avcodec_find_encoder(AV_CODEC_ID_MP2);
-        m_pAudioStream = audio ? avformat_new_stream(m_pFormat, nullptr) : nullptr;
-        m_pAudio = audio ? avcodec_alloc_context3(audio) : nullptr;
+        const AVCodec* audio = ClipAv().avcodec_find_encoder(AV_CODEC_ID_MP2);
+        m_pAudioStream = audio ? ClipAv().avformat_new_stream(m_pFormat, nullptr) : nullptr;
+        m_pAudio = audio ? ClipAv().avcodec_alloc_context3(audio) : nullptr;
         if (!m_pAudioStream || !m_pAudio)
             return false;
         m_pAudio->sample_fmt = AV_SAMPLE_FMT_S16;
         m_pAudio->sample_rate = kSoundRate;
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        av_channel_layout_copy(&m_pAudio->ch_layout, &mono);
+        ClipAv().av_channel_layout_copy(&m_pAudio->ch_layout, &mono);
         m_pAudio->bit_rate = 32000;
         m_pAudio->time_base = AVRational{1, kSoundRate};
         m_pAudio->thread_count = 1;
         m_pAudio->flags |= AV_CODEC_FLAG_BITEXACT;
-        if (avcodec_open2(m_pAudio, audio, nullptr) < 0 ||
-            avcodec_parameters_from_context(m_pAudioStream->codecpar, m_pAudio) < 0)
+        if (ClipAv().avcodec_open2(m_pAudio, audio, nullptr) < 0 ||
+            ClipAv().avcodec_parameters_from_context(m_pAudioStream->codecpar, m_pAudio) < 0)
             return false;
         m_pAudioStream->time_base = m_pAudio->time_base;
-        m_pSound = av_frame_alloc();
+        m_pSound = ClipAv().av_frame_alloc();
         if (!m_pSound)
             return false;
         m_pSound->format = AV_SAMPLE_FMT_S16;
         m_pSound->sample_rate = kSoundRate;
-        av_channel_layout_copy(&m_pSound->ch_layout, &mono);
+        ClipAv().av_channel_layout_copy(&m_pSound->ch_layout, &mono);
         m_pSound->nb_samples = m_pAudio->frame_size;
-        if (av_frame_get_buffer(m_pSound, 0) < 0)
+        if (ClipAv().av_frame_get_buffer(m_pSound, 0) < 0)
             return false;
     }
 
-    m_pPicture = av_frame_alloc();
-    m_pPacket = av_packet_alloc();
+    m_pPicture = ClipAv().av_frame_alloc();
+    m_pPacket = ClipAv().av_packet_alloc();
     if (!m_pPicture || !m_pPacket)
         return false;
     m_pPicture->format = AV_PIX_FMT_YUV420P;
     m_pPicture->width = width;
     m_pPicture->height = height;
-    if (av_frame_get_buffer(m_pPicture, 0) < 0)
+    if (ClipAv().av_frame_get_buffer(m_pPicture, 0) < 0)
         return false;
-    m_pScaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
-                               SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    m_pScaler = ClipAv().sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
+                                        SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!m_pScaler)
         return false;
-    if (avio_open(&m_pFormat->pb, path, AVIO_FLAG_WRITE) < 0)
+    if (ClipAv().avio_open(&m_pFormat->pb, path, AVIO_FLAG_WRITE) < 0)
         return false;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "fflags", "bitexact", 0);
+    ClipAv().av_dict_set(&options, "fflags", "bitexact", 0);
     // A mux rate above the encoders' overshoot keeps the pack clock behind
     // the decoding times (no buffer underflow in players).
-    av_dict_set(&options, "muxrate", "1000000", 0);
-    int hr = avformat_write_header(m_pFormat, &options);
-    av_dict_free(&options);
+    ClipAv().av_dict_set(&options, "muxrate", "1000000", 0);
+    int hr = ClipAv().avformat_write_header(m_pFormat, &options);
+    ClipAv().av_dict_free(&options);
     m_Ok = hr >= 0;
     return m_Ok;
 }
 
 bool ClipWriter::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
 {
-    if (avcodec_send_frame(codec, frame) < 0)
+    if (ClipAv().avcodec_send_frame(codec, frame) < 0)
         return false;
     for (;;) {
-        int hr = avcodec_receive_packet(codec, m_pPacket);
+        int hr = ClipAv().avcodec_receive_packet(codec, m_pPacket);
         if (hr == AVERROR(EAGAIN) || hr == AVERROR_EOF)
             return true;
         if (hr < 0)
             return false;
-        av_packet_rescale_ts(m_pPacket, codec->time_base, stream->time_base);
+        ClipAv().av_packet_rescale_ts(m_pPacket, codec->time_base, stream->time_base);
         m_pPacket->stream_index = stream->index;
-        if (av_interleaved_write_frame(m_pFormat, m_pPacket) < 0)
+        if (ClipAv().av_interleaved_write_frame(m_pFormat, m_pPacket) < 0)
             return false;
     }
 }
 
 bool ClipWriter::AddFrame(const std::uint32_t* pixels)
 {
-    if (!m_Ok || !pixels || av_frame_make_writable(m_pPicture) < 0)
+    if (!m_Ok || !pixels || ClipAv().av_frame_make_writable(m_pPicture) < 0)
         return m_Ok = false;
     // 0xRRGGBB words are B, G, R, 0 bytes in little-endian memory.
     const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
     int srcStride[4] = {m_Width * 4, 0, 0, 0};
-    sws_scale(m_pScaler, src, srcStride, 0, m_Height, m_pPicture->data, m_pPicture->linesize);
+    ClipAv().sws_scale(m_pScaler, src, srcStride, 0, m_Height, m_pPicture->data, m_pPicture->linesize);
     m_pPicture->pts = m_FrameCount++;
     return m_Ok = Encode(m_pVideo, m_pVideoStream, m_pPicture);
 }
@@ -157,7 +168,7 @@ bool ClipWriter::FlushSound(bool final)
     const int size = m_pAudio->frame_size;
     std::size_t used = 0;
     while (m_Pending.size() - used >= std::size_t(size) || (final && used < m_Pending.size())) {
-        if (av_frame_make_writable(m_pSound) < 0)
+        if (ClipAv().av_frame_make_writable(m_pSound) < 0)
             return false;
         std::size_t take = std::min(std::size_t(size), m_Pending.size() - used);
         auto* out = reinterpret_cast<std::int16_t*>(m_pSound->data[0]);
@@ -189,7 +200,7 @@ bool ClipWriter::Close()
     if (ok)
         ok = Encode(m_pVideo, m_pVideoStream, nullptr);
     if (ok)
-        ok = av_write_trailer(m_pFormat) >= 0;
+        ok = ClipAv().av_write_trailer(m_pFormat) >= 0;
     Free();
     return ok;
 }

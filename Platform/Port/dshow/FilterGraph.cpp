@@ -14,20 +14,23 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include "Port/dshow/DShow.h"
+#include "Port/dshow/FFmpegLibrary.h"
 #include "Port/dshow/VideoSound.h"
 #include "Port/fs/PortPath.h"
 
 namespace port {
+
+namespace {
+
+// The FFmpeg functions of a graph whose source opened (SourceFilter::Open
+// checks that they are there).
+const dshow::FFmpegFunctions& GraphAv() { return *dshow::FFmpeg(); }
+
+} // namespace
 
 CBaseVideoRenderer::CBaseVideoRenderer(REFCLSID clsid, LPUNKNOWN, HRESULT* result) : m_ClassId(clsid)
 {
@@ -115,16 +118,25 @@ std::string WideToUtf8(LPCWSTR text)
 class SourceFilter final : public com::Object<IBaseFilter> {
 public:
     SourceFilter() : com::Object<IBaseFilter>(IID_IBaseFilter) {}
-    ~SourceFilter() override { avformat_close_input(&m_pFormat); }
+    ~SourceFilter() override
+    {
+        if (m_pFormat)
+            GraphAv().avformat_close_input(&m_pFormat);
+    }
 
     HRESULT Open(const std::string& path)
     {
-        if (avformat_open_input(&m_pFormat, path.c_str(), nullptr, nullptr) < 0)
+        // Every FFmpeg object of a graph comes from an opened source: past
+        // this check the functions are there.
+        if (!dshow::FFmpeg())
             return VFW_E_NOT_FOUND;
-        if (avformat_find_stream_info(m_pFormat, nullptr) < 0)
+        GraphAv().av_log_set_level(AV_LOG_QUIET);
+        if (GraphAv().avformat_open_input(&m_pFormat, path.c_str(), nullptr, nullptr) < 0)
+            return VFW_E_NOT_FOUND;
+        if (GraphAv().avformat_find_stream_info(m_pFormat, nullptr) < 0)
             return VFW_E_UNSUPPORTED_STREAM;
-        m_Video = av_find_best_stream(m_pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        m_Audio = av_find_best_stream(m_pFormat, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        m_Video = GraphAv().av_find_best_stream(m_pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        m_Audio = GraphAv().av_find_best_stream(m_pFormat, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (m_Video < 0 && m_Audio < 0)
             return VFW_E_UNSUPPORTED_STREAM;
         return S_OK;
@@ -166,7 +178,7 @@ const Offer kOffers[] = {
 
 class FilterGraph final : public IGraphBuilder, public IMediaControl, public IMediaEventEx, public IMediaPosition {
 public:
-    FilterGraph() { av_log_set_level(AV_LOG_QUIET); }
+    FilterGraph() = default;
     ~FilterGraph()
     {
         StopThread();
@@ -271,22 +283,22 @@ public:
         const AVCodecParameters* par = stream->codecpar;
         if (par->width <= 0 || par->height <= 0 || par->width > kMaxVideoSide || par->height > kMaxVideoSide)
             return VFW_E_UNSUPPORTED_STREAM;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        const AVCodec* codec = GraphAv().avcodec_find_decoder(par->codec_id);
         if (!codec)
             return VFW_E_UNSUPPORTED_STREAM;
-        m_pVideo = avcodec_alloc_context3(codec);
-        if (!m_pVideo || avcodec_parameters_to_context(m_pVideo, par) < 0) {
+        m_pVideo = GraphAv().avcodec_alloc_context3(codec);
+        if (!m_pVideo || GraphAv().avcodec_parameters_to_context(m_pVideo, par) < 0) {
             CloseVideo();
             return E_OUTOFMEMORY;
         }
         m_pVideo->thread_count = 1;
-        if (avcodec_open2(m_pVideo, codec, nullptr) < 0) {
+        if (GraphAv().avcodec_open2(m_pVideo, codec, nullptr) < 0) {
             CloseVideo();
             return VFW_E_UNSUPPORTED_STREAM;
         }
         m_Width = par->width;
         m_Height = par->height;
-        AVRational rate = av_guess_frame_rate(m_pSource->m_pFormat, stream, nullptr);
+        AVRational rate = GraphAv().av_guess_frame_rate(m_pSource->m_pFormat, stream, nullptr);
         REFERENCE_TIME perFrame = rate.num > 0 && rate.den > 0 ? REFERENCE_TIME(10000000.0 * rate.den / rate.num) : 0;
         m_FrameSeconds = std::min(1.0, double(perFrame) / 10000000.0);
 
@@ -315,7 +327,7 @@ public:
         m_Stride = (chosen->bytesPerPixel * m_Width + 3) & ~3;
         m_Frame.assign(std::size_t(m_Stride) * std::size_t(m_Height), 0);
         m_OutFormat = chosen->format;
-        m_pDecoded = av_frame_alloc();
+        m_pDecoded = GraphAv().av_frame_alloc();
         return m_pDecoded ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT RenderAudio(IBaseFilter* source) override
@@ -325,30 +337,30 @@ public:
         if (m_pAudio || m_pSource->m_Audio < 0)
             return S_FALSE;
         const AVCodecParameters* par = m_pSource->m_pFormat->streams[m_pSource->m_Audio]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        const AVCodec* codec = GraphAv().avcodec_find_decoder(par->codec_id);
         if (!codec)
             return S_FALSE;
-        m_pAudio = avcodec_alloc_context3(codec);
-        if (!m_pAudio || avcodec_parameters_to_context(m_pAudio, par) < 0 ||
-            (m_pAudio->thread_count = 1, avcodec_open2(m_pAudio, codec, nullptr) < 0)) {
+        m_pAudio = GraphAv().avcodec_alloc_context3(codec);
+        if (!m_pAudio || GraphAv().avcodec_parameters_to_context(m_pAudio, par) < 0 ||
+            (m_pAudio->thread_count = 1, GraphAv().avcodec_open2(m_pAudio, codec, nullptr) < 0)) {
             CloseAudio();
             return S_FALSE;
         }
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout in{};
         if (m_pAudio->ch_layout.nb_channels > 0)
-            av_channel_layout_copy(&in, &m_pAudio->ch_layout);
+            GraphAv().av_channel_layout_copy(&in, &m_pAudio->ch_layout);
         else
-            av_channel_layout_default(&in, 1);
-        int ok = swr_alloc_set_opts2(&m_pResampler, &out, AV_SAMPLE_FMT_S16, dshow::kVideoSoundRate, &in,
-                                     m_pAudio->sample_fmt, m_pAudio->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        if (ok < 0 || !m_pResampler || swr_init(m_pResampler) < 0 || !m_Sound.Open()) {
+            GraphAv().av_channel_layout_default(&in, 1);
+        int ok = GraphAv().swr_alloc_set_opts2(&m_pResampler, &out, AV_SAMPLE_FMT_S16, dshow::kVideoSoundRate, &in,
+                                               m_pAudio->sample_fmt, m_pAudio->sample_rate, 0, nullptr);
+        GraphAv().av_channel_layout_uninit(&in);
+        if (ok < 0 || !m_pResampler || GraphAv().swr_init(m_pResampler) < 0 || !m_Sound.Open()) {
             CloseAudio();
             return S_FALSE;
         }
         if (!m_pDecoded)
-            m_pDecoded = av_frame_alloc();
+            m_pDecoded = GraphAv().av_frame_alloc();
         return m_pDecoded ? S_OK : S_FALSE;
     }
     bool HasAudio(IBaseFilter* source) override { return source && source == m_pSource && m_pSource->m_Audio >= 0; }
@@ -436,11 +448,11 @@ public:
         int64_t ts = int64_t(std::max(0.0, time) * AV_TIME_BASE);
         if (m_pSource->m_pFormat->start_time != AV_NOPTS_VALUE)
             ts += m_pSource->m_pFormat->start_time;
-        avformat_seek_file(m_pSource->m_pFormat, -1, INT64_MIN, ts, ts, 0);
+        GraphAv().avformat_seek_file(m_pSource->m_pFormat, -1, INT64_MIN, ts, ts, 0);
         if (m_pVideo)
-            avcodec_flush_buffers(m_pVideo);
+            GraphAv().avcodec_flush_buffers(m_pVideo);
         if (m_pAudio)
-            avcodec_flush_buffers(m_pAudio);
+            GraphAv().avcodec_flush_buffers(m_pAudio);
         m_Position = std::max(0.0, time);
         m_AtEnd = false;
         return running ? Run() : S_OK;
@@ -474,24 +486,31 @@ private:
         m_Type.pbFormat = reinterpret_cast<BYTE*>(&m_Info);
     }
 
+    // A graph whose source never opened holds no FFmpeg object (and may
+    // have no FFmpeg to call).
     void CloseVideo()
     {
-        avcodec_free_context(&m_pVideo);
-        sws_freeContext(m_pScaler);
+        if (m_pVideo)
+            GraphAv().avcodec_free_context(&m_pVideo);
+        if (m_pScaler)
+            GraphAv().sws_freeContext(m_pScaler);
         m_pScaler = nullptr;
         m_Frame.clear();
     }
     void CloseAudio()
     {
-        avcodec_free_context(&m_pAudio);
-        swr_free(&m_pResampler);
+        if (m_pAudio)
+            GraphAv().avcodec_free_context(&m_pAudio);
+        if (m_pResampler)
+            GraphAv().swr_free(&m_pResampler);
         m_Sound.Close();
     }
     void CloseDecoders()
     {
         CloseVideo();
         CloseAudio();
-        av_frame_free(&m_pDecoded);
+        if (m_pDecoded)
+            GraphAv().av_frame_free(&m_pDecoded);
     }
 
     void StopThread()
@@ -569,26 +588,27 @@ private:
     bool DeliverVideo()
     {
         const AVStream* stream = m_pSource->m_pFormat->streams[m_pSource->m_Video];
-        while (avcodec_receive_frame(m_pVideo, m_pDecoded) >= 0) {
+        while (GraphAv().avcodec_receive_frame(m_pVideo, m_pDecoded) >= 0) {
             double t = Seconds(m_pDecoded, stream);
             bool go = WaitUntil(t);
             m_Position = std::max(m_Position.load(), t);
             if (go && m_pDecoded->width == m_Width && m_pDecoded->height == m_Height) {
-                m_pScaler = sws_getCachedContext(m_pScaler, m_Width, m_Height, AVPixelFormat(m_pDecoded->format),
-                                                 m_Width, m_Height, m_OutFormat, SWS_POINT, nullptr, nullptr, nullptr);
+                m_pScaler = GraphAv().sws_getCachedContext(m_pScaler, m_Width, m_Height,
+                                                           AVPixelFormat(m_pDecoded->format), m_Width, m_Height,
+                                                           m_OutFormat, SWS_POINT, nullptr, nullptr, nullptr);
                 if (m_pScaler) {
                     // Bottom-up rows: start at the last row, negative stride.
                     uint8_t* dst[4] = {m_Frame.data() + std::size_t(m_Stride) * std::size_t(m_Height - 1), nullptr,
                                        nullptr, nullptr};
                     int dstStride[4] = {-m_Stride, 0, 0, 0};
-                    sws_scale(m_pScaler, m_pDecoded->data, m_pDecoded->linesize, 0, m_Height, dst, dstStride);
+                    GraphAv().sws_scale(m_pScaler, m_pDecoded->data, m_pDecoded->linesize, 0, m_Height, dst, dstStride);
                     Sample sample;
                     sample.m_pData = m_Frame.data();
                     sample.m_Length = long(m_Frame.size());
                     m_pRenderer->DoRenderSample(&sample);
                 }
             }
-            av_frame_unref(m_pDecoded);
+            GraphAv().av_frame_unref(m_pDecoded);
             if (!go)
                 return false;
         }
@@ -597,17 +617,18 @@ private:
 
     void DeliverAudio()
     {
-        while (avcodec_receive_frame(m_pAudio, m_pDecoded) >= 0) {
-            int room = swr_get_out_samples(m_pResampler, m_pDecoded->nb_samples);
+        while (GraphAv().avcodec_receive_frame(m_pAudio, m_pDecoded) >= 0) {
+            int room = GraphAv().swr_get_out_samples(m_pResampler, m_pDecoded->nb_samples);
             if (room > 0) {
                 m_Pcm.resize(std::size_t(room) * 2);
                 auto* out = reinterpret_cast<uint8_t*>(m_Pcm.data());
-                int got = swr_convert(m_pResampler, &out, room, const_cast<const uint8_t**>(m_pDecoded->extended_data),
-                                      m_pDecoded->nb_samples);
+                int got = GraphAv().swr_convert(m_pResampler, &out, room,
+                                                const_cast<const uint8_t**>(m_pDecoded->extended_data),
+                                                m_pDecoded->nb_samples);
                 if (got > 0)
                     m_Sound.Write(m_Pcm.data(), got, m_Stop);
             }
-            av_frame_unref(m_pDecoded);
+            GraphAv().av_frame_unref(m_pDecoded);
         }
     }
 
@@ -615,17 +636,17 @@ private:
     {
         m_StartClock = std::chrono::steady_clock::now();
         m_StartPosition = m_Position;
-        AVPacket* packet = av_packet_alloc();
+        AVPacket* packet = GraphAv().av_packet_alloc();
         bool more = packet && !m_AtEnd;
         while (more && !m_Stop) {
-            if (av_read_frame(m_pSource->m_pFormat, packet) < 0) {
+            if (GraphAv().av_read_frame(m_pSource->m_pFormat, packet) < 0) {
                 // End of the file: drain the decoders.
                 if (m_pVideo) {
-                    avcodec_send_packet(m_pVideo, nullptr);
+                    GraphAv().avcodec_send_packet(m_pVideo, nullptr);
                     DeliverVideo();
                 }
                 if (m_pAudio) {
-                    avcodec_send_packet(m_pAudio, nullptr);
+                    GraphAv().avcodec_send_packet(m_pAudio, nullptr);
                     DeliverAudio();
                 }
                 // The last frame is shown for its time before the clip ends.
@@ -636,15 +657,15 @@ private:
             }
             if (m_pVideo && packet->stream_index == m_pSource->m_Video) {
                 // A damaged packet is skipped; frames already decoded still go out.
-                avcodec_send_packet(m_pVideo, packet);
+                GraphAv().avcodec_send_packet(m_pVideo, packet);
                 more = DeliverVideo();
             } else if (m_pAudio && packet->stream_index == m_pSource->m_Audio) {
-                if (avcodec_send_packet(m_pAudio, packet) >= 0)
+                if (GraphAv().avcodec_send_packet(m_pAudio, packet) >= 0)
                     DeliverAudio();
             }
-            av_packet_unref(packet);
+            GraphAv().av_packet_unref(packet);
         }
-        av_packet_free(&packet);
+        GraphAv().av_packet_free(&packet);
         if (m_AtEnd && !m_Stop) {
             m_Sound.Drain(m_Stop);
             if (!m_Stop)
