@@ -212,31 +212,13 @@ void saDinosaurMotion::SetAction(const float start[2], const float target[2], fl
     }
 
     if ((m_CurrentAction == kSleep || m_CurrentAction == kCollapse) && action != kWakeup && !m_Blocked) {
-        saMotionOrder wake;
-        wake.m_Target[0] = start[0];
-        wake.m_Target[1] = start[1];
-        wake.m_Value = TableDuration(kWakeup);
-        wake.m_Mode = saMODE_TIMED;
-        wake.m_Action = kWakeup;
-        AppendOrder(wake);
-        if (m_State == saMOTION_IDLE)
-            StartNextOrder(start, true);
+        QueueAction(start, start, TableDuration(kWakeup), saMODE_TIMED, kWakeup, false, false);
     }
 
     if (action == saACTION_NEUTRAL)
         return;
 
-    saMotionOrder order;
-    order.m_Target[0] = target[0];
-    order.m_Target[1] = target[1];
-    order.m_Value = value;
-    order.m_Repeat = repeat ? 1 : 0;
-    order.m_FaceTarget = faceTarget ? 1 : 0;
-    order.m_Action = action;
-    order.m_Mode = mode;
-    AppendOrder(order);
-    if (m_State == saMOTION_IDLE)
-        StartNextOrder(start, true);
+    QueueAction(start, target, value, mode, action, repeat, faceTarget);
     m_BowlAttack = action == kBowlAttack ? 1 : 0;
 }
 
@@ -246,24 +228,8 @@ void saDinosaurMotion::ExploreTo(const float target[2])
     const float sniff = TableDuration(kSniff);
     SetAction(here, here, sniff, saMODE_TIMED, kSniff, false, false);
 
-    saMotionOrder order;
-    order.m_Target[0] = target[0];
-    order.m_Target[1] = target[1];
-    order.m_Value = sniff + 0.5f;
-    order.m_FaceTarget = 1;
-    order.m_Action = kSniff;
-    order.m_Mode = saMODE_TIMED;
-    AppendOrder(order);
-    if (m_State == saMOTION_IDLE)
-        StartNextOrder(m_Position, true);
-
-    order.m_Value = 0.0f;
-    order.m_Repeat = 1;
-    order.m_Action = saMOTION_PATH_WALK;
-    order.m_Mode = saMODE_UNTIL_TARGET;
-    AppendOrder(order);
-    if (m_State == saMOTION_IDLE)
-        StartNextOrder(m_Position, true);
+    QueueAction(m_Position, target, sniff + 0.5f, saMODE_TIMED, kSniff, false, true);
+    QueueAction(m_Position, target, 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
 
     QueueAction(m_Position, target, TableDuration(kWaitSweep), saMODE_TIMED, kWaitSweep, false, false);
     const float wait = 5.0f + static_cast<float>(port::rand() % 16);
