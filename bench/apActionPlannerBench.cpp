@@ -168,6 +168,17 @@ struct BehaviourPark {
     }
 };
 
+// The candidates the planners hold after the last round, and the planners.
+template <class Planners>
+void CountCandidates(benchmark::State& state, const Planners& planners)
+{
+    std::int64_t candidates = 0;
+    for (auto& p : planners)
+        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["dinosaurs"] = static_cast<double>(planners.size());
+}
+
 void BM_PlanningRoundBehaviours(benchmark::State& state)
 {
     BehaviourPark park;
@@ -181,11 +192,7 @@ void BM_PlanningRoundBehaviours(benchmark::State& state)
             b->ResetForMainPhase();
         state.ResumeTiming();
     }
-    std::int64_t candidates = 0;
-    for (auto& p : park.planners)
-        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
-    state.counters["candidates"] = static_cast<double>(candidates);
-    state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
+    CountCandidates(state, park.planners);
 }
 BENCHMARK(BM_PlanningRoundBehaviours)->Name("BM_PlanningRound/port")->Unit(benchmark::kMicrosecond);
 
@@ -200,21 +207,10 @@ void BM_PlanningRound(benchmark::State& state)
             p->Release();
         state.ResumeTiming();
     }
-    std::int64_t candidates = 0;
-    for (auto& p : park.planners)
-        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
-    state.counters["candidates"] = static_cast<double>(candidates);
-    state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
+    CountCandidates(state, park.planners);
 }
 BENCHMARK(BM_PlanningRound)->Name("BM_PlanningRound/baseline")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    tavobench::BaselineReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tavobench::RunWithBaselines(argc, argv); }
