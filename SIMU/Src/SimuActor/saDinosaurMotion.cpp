@@ -545,40 +545,35 @@ void saDinosaurMotion::FaceOrderTarget(std::int32_t k, const float position[2], 
     }
 }
 
+void saDinosaurMotion::ReserveOrBlock(std::int32_t x, std::int32_t y, const float heading[2])
+{
+    if (!IsFootprintFreeAt(x, y)) {
+        m_Blocked = 1;
+        return;
+    }
+    m_MarkRequest.m_Flag = 1;
+    m_MarkRequest.m_Cell[0] = x;
+    m_MarkRequest.m_Cell[1] = y;
+    m_MarkRequest.m_Heading[0] = heading[0];
+    m_MarkRequest.m_Heading[1] = heading[1];
+    m_ReservationPending = 1;
+}
+
 void saDinosaurMotion::ReserveFirstStep(const saMotionOrder& next, const float position[2], std::int32_t cellX,
                                         std::int32_t cellY)
 {
     if (IsTurn(next.m_Action)) {
         float turned[2];
         TurnHeading(next.m_Action, m_Heading, turned);
-        if (IsFootprintFreeAt(cellX, cellY)) {
-            m_MarkRequest.m_Flag = 1;
-            m_MarkRequest.m_Cell[0] = cellX;
-            m_MarkRequest.m_Cell[1] = cellY;
-            m_MarkRequest.m_Heading[0] = turned[0];
-            m_MarkRequest.m_Heading[1] = turned[1];
-            m_ReservationPending = 1;
-        } else {
-            m_Blocked = 1;
-        }
+        ReserveOrBlock(cellX, cellY, turned);
     } else if (!IsMove(next.m_Action) && next.m_Mode != saMODE_ONE_CYCLE) {
         const float duration = GetCycleDuration(next.m_Action);
         float to[2];
         ComputeStep(next.m_Action, duration, 1.0f / duration, position, to);
         const std::int32_t tx = saRoundCell(to[0]);
         const std::int32_t ty = saRoundCell(to[1]);
-        if (tx != cellX || ty != cellY) {
-            if (IsFootprintFreeAt(tx, ty)) {
-                m_MarkRequest.m_Flag = 1;
-                m_MarkRequest.m_Cell[0] = tx;
-                m_MarkRequest.m_Cell[1] = ty;
-                m_MarkRequest.m_Heading[0] = m_Heading[0];
-                m_MarkRequest.m_Heading[1] = m_Heading[1];
-                m_ReservationPending = 1;
-            } else {
-                m_Blocked = 1;
-            }
-        }
+        if (tx != cellX || ty != cellY)
+            ReserveOrBlock(tx, ty, m_Heading);
     }
 }
 
