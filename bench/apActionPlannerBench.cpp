@@ -27,10 +27,48 @@ constexpr int kPerFence = 25;
 constexpr int kItemsPerFence = 30;
 constexpr int kActionsPerItem = 3;
 
+// The action designs: one per action of an item, and the last for the
+// dinosaurs themselves. They stay contiguous, since an action source names
+// a run of designs by its first one. With outcomes, each design also takes
+// a time limit, a reach and one outcome, and the dinosaurs' one is an
+// attack.
+std::vector<apActionDesign> MakeDesigns(bool withOutcomes)
+{
+    std::vector<apActionDesign> designs(kActionsPerItem + 1);
+    for (int a = 0; a < kActionsPerItem + 1; ++a) {
+        apActionDesign& d = designs[static_cast<std::size_t>(a)];
+        d.m_BaseScore = 20 + 10 * a;
+        d.m_Modifiers[d.m_ModifierCount++] = {5 + a, a % 4};
+        d.m_Requirements[d.m_RequirementCount++] = {50, 1, a % 2};
+        d.m_FencePercent = 90;
+        if (withOutcomes) {
+            d.m_TimeLimit = 30.0f;
+            d.m_Reach = 2.0f;
+            d.m_OutcomeCount = 1;
+            d.m_Outcomes[0].m_Codes[0] = 40;
+            d.m_Outcomes[0].m_CodeCount = 1;
+        }
+    }
+    if (withOutcomes)
+        designs[kActionsPerItem].m_ItemKind = apITEM_ATTACK;
+    return designs;
+}
+
+// The park's positions and needs: the C library's generator from a fixed
+// seed, a number below n.
+struct BenchRandom {
+    std::uint32_t seed = 12345;
+    int operator()(int n)
+    {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) & 0x7FFF) % n;
+    }
+};
+
 struct Park {
     std::unique_ptr<krMem> mem;
     apfake::Attraction fence;
-    std::deque<apActionDesign> designs;
+    std::vector<apActionDesign> designs;
     std::deque<apfake::Item> items;
     std::deque<asActionSlot> slots;
     std::deque<apfake::Dinosaur> dinos;
@@ -41,18 +79,8 @@ struct Park {
         if (!g_pMem)
             mem = std::make_unique<krMem>();
         saIDProvider::Create();
-        for (int a = 0; a < kActionsPerItem + 1; ++a) {
-            apActionDesign& d = designs.emplace_back();
-            d.m_BaseScore = 20 + 10 * a;
-            d.m_Modifiers[d.m_ModifierCount++] = {5 + a, a % 4};
-            d.m_Requirements[d.m_RequirementCount++] = {50, 1, a % 2};
-            d.m_FencePercent = 90;
-        }
-        std::uint32_t seed = 12345;
-        auto next = [&seed](int n) {
-            seed = seed * 214013u + 2531011u;
-            return static_cast<int>((seed >> 16) & 0x7FFF) % n;
-        };
+        designs = MakeDesigns(false);
+        BenchRandom next;
         for (int f = 0; f < kFences; ++f) {
             std::vector<asActionSlot*> fenceSlots;
             for (int i = 0; i < kItemsPerFence; ++i) {
@@ -108,7 +136,7 @@ public:
 struct BehaviourPark {
     std::unique_ptr<krMem> mem;
     apfake::Attraction fence;
-    std::deque<apActionDesign> designs;
+    std::vector<apActionDesign> designs;
     std::deque<apfake::Element> elements;
     std::deque<BenchDinosaur> dinos;
     std::vector<std::unique_ptr<asFenceBehavior>> behaviours;
@@ -119,24 +147,8 @@ struct BehaviourPark {
         if (!g_pMem)
             mem = std::make_unique<krMem>();
         saIDProvider::Create();
-        for (int a = 0; a < kActionsPerItem + 1; ++a) {
-            apActionDesign& d = designs.emplace_back();
-            d.m_BaseScore = 20 + 10 * a;
-            d.m_Modifiers[d.m_ModifierCount++] = {5 + a, a % 4};
-            d.m_Requirements[d.m_RequirementCount++] = {50, 1, a % 2};
-            d.m_FencePercent = 90;
-            d.m_TimeLimit = 30.0f;
-            d.m_Reach = 2.0f;
-            d.m_OutcomeCount = 1;
-            d.m_Outcomes[0].m_Codes[0] = 40;
-            d.m_Outcomes[0].m_CodeCount = 1;
-        }
-        designs[kActionsPerItem].m_ItemKind = apITEM_ATTACK;
-        std::uint32_t seed = 12345;
-        auto next = [&seed](int n) {
-            seed = seed * 214013u + 2531011u;
-            return static_cast<int>((seed >> 16) & 0x7FFF) % n;
-        };
+        designs = MakeDesigns(true);
+        BenchRandom next;
         const asActionSource feature{90 * 90, 40 * 40, &designs[0], kActionsPerItem};
         const asActionSource dinoActions{0, 0, &designs[kActionsPerItem], 1};
         for (int f = 0; f < kFences; ++f) {
@@ -168,6 +180,17 @@ struct BehaviourPark {
     }
 };
 
+// The candidates the planners hold after the last round, and the planners.
+template <class Planners>
+void CountCandidates(benchmark::State& state, const Planners& planners)
+{
+    std::int64_t candidates = 0;
+    for (auto& p : planners)
+        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["dinosaurs"] = static_cast<double>(planners.size());
+}
+
 void BM_PlanningRoundBehaviours(benchmark::State& state)
 {
     BehaviourPark park;
@@ -181,11 +204,7 @@ void BM_PlanningRoundBehaviours(benchmark::State& state)
             b->ResetForMainPhase();
         state.ResumeTiming();
     }
-    std::int64_t candidates = 0;
-    for (auto& p : park.planners)
-        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
-    state.counters["candidates"] = static_cast<double>(candidates);
-    state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
+    CountCandidates(state, park.planners);
 }
 BENCHMARK(BM_PlanningRoundBehaviours)->Name("BM_PlanningRound/port")->Unit(benchmark::kMicrosecond);
 
@@ -200,21 +219,10 @@ void BM_PlanningRound(benchmark::State& state)
             p->Release();
         state.ResumeTiming();
     }
-    std::int64_t candidates = 0;
-    for (auto& p : park.planners)
-        candidates += static_cast<std::int64_t>(p->GetCandidates().size());
-    state.counters["candidates"] = static_cast<double>(candidates);
-    state.counters["dinosaurs"] = static_cast<double>(park.planners.size());
+    CountCandidates(state, park.planners);
 }
 BENCHMARK(BM_PlanningRound)->Name("BM_PlanningRound/baseline")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    tavobench::BaselineReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tavobench::RunWithBaselines(argc, argv); }

@@ -91,14 +91,26 @@ void MakeAnimation(const kgSkeletonResource& s, kgAnimResource& a)
     a.m_Duration = 60 * kgTICKS_PER_FRAME;
 }
 
+// The skeleton and its looped animation, sampled at 30 per second, that
+// every creature plays.
+struct CreatureAnim {
+    kgSkeletonResource skeleton;
+    kgAnimResource resource;
+    kgQuatAnim anim;
+
+    CreatureAnim()
+    {
+        MakeSkeleton(skeleton);
+        MakeAnimation(skeleton, resource);
+        anim.Build(skeleton, resource, "Bone0", 30.0f, true);
+    }
+};
+
 void BM_PoseAndSkin100Creatures(benchmark::State& state)
 {
-    kgSkeletonResource skeleton;
-    MakeSkeleton(skeleton);
-    kgAnimResource resource;
-    MakeAnimation(skeleton, resource);
-    kgQuatAnim anim;
-    anim.Build(skeleton, resource, "Bone0", 30.0f, true);
+    const CreatureAnim made;
+    const kgSkeletonResource& skeleton = made.skeleton;
+    const kgQuatAnim& anim = made.anim;
     std::vector<Creature> creatures(kCreatures);
     kgImportVector<kmMatrix> bindWorld;
     skeleton.ComputeWorldMatrices(bindWorld);
@@ -157,12 +169,9 @@ BENCHMARK(BM_PoseAndSkin100Creatures)
 
 void BM_Pose100Creatures(benchmark::State& state)
 {
-    kgSkeletonResource skeleton;
-    MakeSkeleton(skeleton);
-    kgAnimResource resource;
-    MakeAnimation(skeleton, resource);
-    kgQuatAnim anim;
-    anim.Build(skeleton, resource, "Bone0", 30.0f, true);
+    const CreatureAnim made;
+    const kgSkeletonResource& skeleton = made.skeleton;
+    const kgQuatAnim& anim = made.anim;
     std::vector<kgSkeletonPose> poses(kCreatures);
     for (kgSkeletonPose& p : poses)
         p.Build(skeleton);
@@ -237,12 +246,9 @@ void PortFrames(benchmark::State& state, Frame mode)
     {
         kgEngineDx8& engine = bench.Engine();
         {
-            kgSkeletonResource skeleton;
-            MakeSkeleton(skeleton);
-            kgAnimResource resource;
-            MakeAnimation(skeleton, resource);
-            kgQuatAnim anim;
-            anim.Build(skeleton, resource, "Bone0", 30.0f, true);
+            const CreatureAnim made;
+            const kgSkeletonResource& skeleton = made.skeleton;
+            const kgQuatAnim& anim = made.anim;
             const kgImportMesh record = CreatureRecord(skeleton);
             std::vector<kgSkeletonPose> poses(kCreatures);
             std::vector<kgSkinMesh> skins(kCreatures);

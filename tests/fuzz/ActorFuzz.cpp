@@ -8,19 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "ExampleWorldFuzz.h"
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
 #include "krResident/src/rsResident.h"
-#include "krResident/src/wdCameraCtrl.h"
-#include "krResident/src/wdNameCtrl.h"
-#include "krResident/src/wdPrototype.h"
-#include "krResident/src/wdPrototypeInit.h"
-#include "krResident/src/wdResidentCtrl.h"
-#include "krResident/src/wdSelectCtrl.h"
-#include "krWorldExample/src/wdLightCtrl.h"
-#include "krWorldExample/src/wdPrototypeExample.h"
-#include "krWorldExample/src/wdStaticMeshBank.h"
 
 namespace {
 
@@ -57,18 +49,9 @@ TAVO_FUZZ_TARGET(Actor)
 {
     const krString text = Expand(data, size);
 
-    wdPrototype prototypes;
-    wdPrototypeInit::RegisterAll();
-    wdPrototypeExample::RegisterAll();
-    wdNameCtrl names;
-    wdResidentCtrl residents;
-    residents.CreateWorld();
-    wdSelectCtrl selection;
-    wdCameraCtrl cameras;
-    wdLightCtrl lights;
-    wdStaticMeshBank bank;
+    tavofuzz::ExampleWorld world;
     for (const char* className : kActorClasses) {
-        const rsResident* prototype = prototypes.FindByName(className);
+        const rsResident* prototype = world.prototypes.FindByName(className);
         if (!prototype)
             continue;
         rsResidentID reader, copy, commands;
@@ -90,7 +73,7 @@ TAVO_FUZZ_TARGET(Actor)
         reader.Destroy();
         copy.Destroy();
         commands.Destroy();
-        residents.FlushDestroyed();
+        world.residents.FlushDestroyed();
     }
     return 0;
 }

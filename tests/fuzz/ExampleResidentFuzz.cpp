@@ -3,20 +3,12 @@
 // mesh bank, one resident of each example class reads the input as its text
 // form, writes its form again, and a fresh resident of the class reads that
 // written form back.
+#include "ExampleWorldFuzz.h"
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
 #include "core/krFileFunc.h"
 #include "krResident/src/rsResident.h"
-#include "krResident/src/wdCameraCtrl.h"
-#include "krResident/src/wdNameCtrl.h"
-#include "krResident/src/wdPrototype.h"
-#include "krResident/src/wdPrototypeInit.h"
-#include "krResident/src/wdResidentCtrl.h"
-#include "krResident/src/wdSelectCtrl.h"
-#include "krWorldExample/src/wdLightCtrl.h"
-#include "krWorldExample/src/wdPrototypeExample.h"
-#include "krWorldExample/src/wdStaticMeshBank.h"
 
 namespace {
 
@@ -31,18 +23,9 @@ TAVO_FUZZ_TARGET(ExampleResident)
     krString text;
     LoadTxtFile(text, krString(file.Path()));
 
-    wdPrototype prototypes;
-    wdPrototypeInit::RegisterAll();
-    wdPrototypeExample::RegisterAll();
-    wdNameCtrl names;
-    wdResidentCtrl residents;
-    residents.CreateWorld();
-    wdSelectCtrl selection;
-    wdCameraCtrl cameras;
-    wdLightCtrl lights;
-    wdStaticMeshBank bank;
+    tavofuzz::ExampleWorld world;
     for (const char* className : kExampleClasses) {
-        const rsResident* prototype = prototypes.FindByName(className);
+        const rsResident* prototype = world.prototypes.FindByName(className);
         if (!prototype)
             continue;
         rsResidentID reader, copy;
@@ -60,7 +43,7 @@ TAVO_FUZZ_TARGET(ExampleResident)
         again->ReadTxt(form, position);
         reader.Destroy();
         copy.Destroy();
-        residents.FlushDestroyed();
+        world.residents.FlushDestroyed();
     }
     return 0;
 }

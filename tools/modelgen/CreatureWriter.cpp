@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "FlexWriter.h"
+#include "XBoxRig.h"
 
 namespace modelgen {
 
@@ -46,25 +46,11 @@ void World(int bone, float out[3])
     }
 }
 
-// A rotation (3 x 3, row-vector form) and a translation row, row by row.
-std::string Matrix(const float r[9], float x, float y, float z)
-{
-    std::string o;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col)
-            o += Real(r[row * 3 + col]) + ",";
-        o += "0.0,";
-    }
-    return o + Real(x) + "," + Real(y) + "," + Real(z) + ",1.0";
-}
-
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
 void WriteFrames(std::string& o, int bone, const std::string& indent)
 {
     const Bone& b = kBones[bone];
     o += indent + "Frame " + b.name + " {\n";
-    o += indent + " FrameTransformMatrix {\n" + indent + "  " + Matrix(kIdentity, b.x, b.y, b.z) + ";;\n" + indent +
+    o += indent + " FrameTransformMatrix {\n" + indent + "  " + XFrameMatrix(kXIdentity, b.x, b.y, b.z) + ";;\n" + indent +
          " }\n";
     for (int c = 0; c < kBoneCount; ++c)
         if (kBones[c].parent == bone)
@@ -79,46 +65,16 @@ std::string WriteXCreature()
     std::string o = "xof 0303txt 0032\n";
     o += "Mesh CreatureMesh {\n";
     const int boxes = int(sizeof kBoxes / sizeof kBoxes[0]);
-    o += " " + std::to_string(boxes * 8) + ";\n";
-    for (int b = 0; b < boxes; ++b)
-        for (int c = 0; c < 8; ++c) {
-            const Box& box = kBoxes[b];
-            const float x = (c & 1) ? box.hi[0] : box.lo[0];
-            const float y = (c & 2) ? box.hi[1] : box.lo[1];
-            const float z = (c & 4) ? box.hi[2] : box.lo[2];
-            o.append(" ").append(Real(x)).append(";").append(Real(y)).append(";").append(Real(z)).append(";");
-            o += (b == boxes - 1 && c == 7) ? ";\n" : ",\n";
-        }
-    // Six sides of two triangles each, wound counter-clockwise seen from
-    // outside.
-    static const int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    o += " " + std::to_string(boxes * 12) + ";\n";
-    for (int b = 0; b < boxes; ++b)
-        for (int s = 0; s < 6; ++s) {
-            const int* q = kSides[s];
-            const int base = b * 8;
-            const bool last = b == boxes - 1 && s == 5;
-            o += " 3;" + std::to_string(base + q[0]) + "," + std::to_string(base + q[1]) + "," +
-                 std::to_string(base + q[2]) + ";,\n";
-            o += " 3;" + std::to_string(base + q[0]) + "," + std::to_string(base + q[2]) + "," +
-                 std::to_string(base + q[3]) + (last ? ";;\n" : ";,\n");
-        }
-    o += " MeshMaterialList {\n  1;\n  " + std::to_string(boxes * 12) + ";\n";
-    for (int f = 0; f < boxes * 12; ++f)
-        o += std::string("  0") + (f == boxes * 12 - 1 ? ";;\n" : ",\n");
-    o += "  Material {\n   0.6;0.7;0.3;1.0;;\n   10.0;\n   0.2;0.2;0.2;;\n   0.0;0.0;0.0;;\n  }\n }\n";
+    std::vector<XBox> geometry;
+    for (const Box& box : kBoxes)
+        geometry.push_back({{box.lo[0], box.lo[1], box.lo[2]}, {box.hi[0], box.hi[1], box.hi[2]}});
+    o += XBoxGeometry(geometry.data(), boxes, "0.6;0.7;0.3;1.0;;");
     o += " XSkinMeshHeader {\n  1;\n  3;\n  " + std::to_string(boxes) + ";\n }\n";
     for (int b = 0; b < boxes; ++b) {
         const Box& box = kBoxes[b];
         float w[3];
         World(box.bone, w);
-        o += " SkinWeights {\n  \"" + std::string(kBones[box.bone].name) + "\";\n  8;\n";
-        for (int c = 0; c < 8; ++c)
-            o += "  " + std::to_string(b * 8 + c) + (c == 7 ? ";\n" : ",\n");
-        for (int c = 0; c < 8; ++c)
-            o += std::string("  1.0") + (c == 7 ? ";\n" : ",\n");
-        // Mesh space to bone space: the inverse of the bone's bind place.
-        o += "  " + Matrix(kIdentity, -w[0], -w[1], -w[2]) + ";;\n }\n";
+        o += XBoxSkinWeights(b, kBones[box.bone].name, w[0], w[1], w[2]);
     }
     o += "}\n";
     WriteFrames(o, 0, "");
@@ -158,7 +114,7 @@ std::string WriteXCreatureAnimation(const std::string& name)
                 const float m[9] = {t.c, 0, -t.s, 0, 1, 0, t.s, 0, t.c};
                 std::copy(m, m + 9, r);
             }
-            o += "   " + std::to_string(k * 1200) + ";16;" + Matrix(r, b.x, b.y, b.z) +
+            o += "   " + std::to_string(k * 1200) + ";16;" + XFrameMatrix(r, b.x, b.y, b.z) +
                  (k == count - 1 ? ";;;\n" : ";;,\n");
         }
         o += "  }\n  { " + std::string(b.name) + " }\n }\n";

@@ -9,6 +9,8 @@
 // pitch variation as u16; minimum and maximum distance as f32).
 #include "parksounds.h"
 
+#include "WaveFile.h"
+
 #include "../ToolFile.h"
 
 #include <cstdint>
@@ -36,43 +38,7 @@ float Saw(float turns)
     return 2.0f * x - 1.0f;
 }
 
-float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
-
-std::vector<std::uint8_t> Wave8(const std::vector<float>& samples)
-{
-    std::vector<std::uint8_t> out;
-    auto put32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto put16 = [&out](std::uint32_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    auto tag = [&out](const char* id) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(id[i]));
-    };
-    const auto bytes = static_cast<std::uint32_t>(samples.size());
-    tag("RIFF");
-    put32(4 + 8 + 16 + 8 + bytes + (bytes & 1u));
-    tag("WAVE");
-    tag("fmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(kParkRate);
-    put32(kParkRate);
-    put16(1);
-    put16(8);
-    tag("data");
-    put32(bytes);
-    for (float s : samples)
-        out.push_back(static_cast<std::uint8_t>(128 + static_cast<int>(Clamp1(s) * 127.0f)));
-    if (bytes & 1u)
-        out.push_back(0);
-    return out;
-}
+std::vector<std::uint8_t> Wave8(const std::vector<float>& samples) { return MonoWave(samples, kParkRate, 8); }
 
 // A door: a low knock followed by a short creak.
 std::vector<float> Door(bool opening)

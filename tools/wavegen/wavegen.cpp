@@ -22,6 +22,7 @@
 
 #include "../ToolArgs.h"
 #include "../ToolFile.h"
+#include "WaveFile.h"
 #include "parksounds.h"
 
 namespace {
@@ -55,8 +56,6 @@ float Sine(float turns)
     return sign * 4.0f * b / (40500.0f - b);
 }
 
-float Clamp(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
-
 // A sound in the making: samples in -1..1.
 struct Sound {
     std::string m_Name;
@@ -64,46 +63,7 @@ struct Sound {
     std::vector<float> m_Samples;
 };
 
-std::vector<std::uint8_t> ToWave(const Sound& sound)
-{
-    const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(sound.m_Bits / 8);
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(sound.m_Samples.size()) * bytesPerSample;
-    std::vector<std::uint8_t> out;
-    auto put32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto put16 = [&out](std::uint32_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    auto tag = [&out](const char* id) { out.insert(out.end(), id, id + 4); };
-    tag("RIFF");
-    put32(4 + 8 + 16 + 8 + dataBytes + (dataBytes & 1u));
-    tag("WAVE");
-    tag("fmt ");
-    put32(16);
-    put16(1); // PCM
-    put16(1); // mono
-    put32(kRate);
-    put32(kRate * bytesPerSample);
-    put16(bytesPerSample);
-    put16(static_cast<std::uint32_t>(sound.m_Bits));
-    tag("data");
-    put32(dataBytes);
-    for (float s : sound.m_Samples) {
-        const float v = Clamp(s);
-        if (sound.m_Bits == 8) {
-            out.push_back(static_cast<std::uint8_t>(128 + static_cast<int>(v * 127.0f)));
-        } else {
-            const int i = static_cast<int>(v * 32767.0f);
-            put16(static_cast<std::uint32_t>(i) & 0xFFFFu);
-        }
-    }
-    if (dataBytes & 1u)
-        out.push_back(0);
-    return out;
-}
+std::vector<std::uint8_t> ToWave(const Sound& sound) { return MonoWave(sound.m_Samples, kRate, sound.m_Bits); }
 
 int Samples(float seconds) { return static_cast<int>(seconds * kRate); }
 

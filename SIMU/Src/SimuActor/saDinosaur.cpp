@@ -82,6 +82,37 @@ std::int32_t Scaled(std::int32_t a, std::int32_t b, std::int32_t value)
 
 const std::uint8_t kOldPhenotypeCounts[] = {9, 5, 9, 25, 35, 4};
 
+// The whole-number attributes a timed effect of a kind scales (a + b x the
+// phenotype's value / 100, within the bound) and gives back when it ends,
+// and the icon each effect kind shows.
+struct saEffectField {
+    std::int32_t m_Kind;
+    std::int32_t saDinosaurDynamic::*m_pField;
+    std::int32_t saPhenotype::*m_pBase;
+    std::int32_t m_Bound;
+};
+const saEffectField kEffectFields[] = {
+    {saATTR_JUMP, &saDinosaurDynamic::m_Jump, &saPhenotype::m_Jump, saBOUND_JUMP},
+    {saATTR_PERCEPTION, &saDinosaurDynamic::m_Perception, &saPhenotype::m_Perception, saBOUND_PERCEPTION},
+    {saATTR_INTELLIGENCE, &saDinosaurDynamic::m_Intelligence, &saPhenotype::m_Intelligence, saBOUND_INTELLIGENCE},
+    {saATTR_ATTACK, &saDinosaurDynamic::m_JawAttack, &saPhenotype::m_JawAttack, saBOUND_JAW_ATTACK},
+    {saATTR_ATTACK, &saDinosaurDynamic::m_HeadChargeAttack, &saPhenotype::m_HeadChargeAttack,
+     saBOUND_HEAD_CHARGE_ATTACK},
+    {saATTR_ATTACK, &saDinosaurDynamic::m_ArmAttack, &saPhenotype::m_ArmAttack, saBOUND_ARM_ATTACK},
+    {saATTR_ATTACK, &saDinosaurDynamic::m_LegAttack, &saPhenotype::m_LegAttack, saBOUND_LEG_ATTACK},
+    {saATTR_ATTACK, &saDinosaurDynamic::m_TailAttack, &saPhenotype::m_TailAttack, saBOUND_TAIL_ATTACK},
+    {saATTR_ARMOR, &saDinosaurDynamic::m_Armor, &saPhenotype::m_Armor, saBOUND_ARMOR},
+    {saATTR_COURAGE, &saDinosaurDynamic::m_Courage, &saPhenotype::m_Courage, saBOUND_COURAGE},
+    {saATTR_VISIBILITY, &saDinosaurDynamic::m_Visibility, &saPhenotype::m_Visibility, saBOUND_VISIBILITY},
+};
+const std::int32_t kEffectIcons[][2] = {
+    {saATTR_JUMP, saICON_JUMP},       {saATTR_PERCEPTION, saICON_PERCEPTION},
+    {saATTR_INTELLIGENCE, saICON_INTELLIGENCE}, {saATTR_ATTACK, saICON_ATTACK},
+    {saATTR_ARMOR, saICON_ARMOR},     {saATTR_COURAGE, saICON_COURAGE},
+    {saATTR_VISIBILITY, saICON_VISIBILITY}, {saATTR_SPEED, saICON_SPEED},
+    {saATTR_INVINCIBILITY, saICON_INVINCIBILITY},
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -449,44 +480,22 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
     if (!m_EffectLabel.Assign(label ? label : ""))
         m_EffectLabel.Clear();
     m_DisplayChanged = 1;
+    for (const saEffectField& f : kEffectFields)
+        if (f.m_Kind == kind)
+            this->*f.m_pField = Clamp(Scaled(a, b, p.*f.m_pBase), f.m_Bound);
+    for (const auto& icon : kEffectIcons)
+        if (icon[0] == kind)
+            m_EffectIcon = icon[1];
     switch (kind) {
-    case saATTR_JUMP:
-        m_Jump = Clamp(Scaled(a, b, p.m_Jump), saBOUND_JUMP);
-        m_EffectIcon = saICON_JUMP;
-        break;
-    case saATTR_PERCEPTION:
-        m_Perception = Clamp(Scaled(a, b, p.m_Perception), saBOUND_PERCEPTION);
-        m_EffectIcon = saICON_PERCEPTION;
-        break;
-    case saATTR_INTELLIGENCE:
-        m_Intelligence = Clamp(Scaled(a, b, p.m_Intelligence), saBOUND_INTELLIGENCE);
-        m_EffectIcon = saICON_INTELLIGENCE;
-        break;
     case saATTR_ATTACK:
-        m_JawAttack = Clamp(Scaled(a, b, p.m_JawAttack), saBOUND_JAW_ATTACK);
-        m_HeadChargeAttack = Clamp(Scaled(a, b, p.m_HeadChargeAttack), saBOUND_HEAD_CHARGE_ATTACK);
-        m_ArmAttack = Clamp(Scaled(a, b, p.m_ArmAttack), saBOUND_ARM_ATTACK);
-        m_LegAttack = Clamp(Scaled(a, b, p.m_LegAttack), saBOUND_LEG_ATTACK);
-        m_TailAttack = Clamp(Scaled(a, b, p.m_TailAttack), saBOUND_TAIL_ATTACK);
         m_Attack = ToInt32(static_cast<std::int64_t>(m_JawAttack) + m_HeadChargeAttack + m_ArmAttack + m_LegAttack +
                            m_TailAttack);
         m_Danger = ToInt32((static_cast<std::int64_t>(p.m_Aggressivity) + m_Attack) / 6);
-        m_EffectIcon = saICON_ATTACK;
-        break;
-    case saATTR_ARMOR:
-        m_Armor = Clamp(Scaled(a, b, p.m_Armor), saBOUND_ARMOR);
-        m_EffectIcon = saICON_ARMOR;
-        break;
-    case saATTR_COURAGE:
-        m_Courage = Clamp(Scaled(a, b, p.m_Courage), saBOUND_COURAGE);
-        m_EffectIcon = saICON_COURAGE;
         break;
     case saATTR_VISIBILITY:
-        m_Visibility = Clamp(Scaled(a, b, p.m_Visibility), saBOUND_VISIBILITY);
         m_VisibilitySquared = ToInt32(static_cast<std::int64_t>(m_Visibility) * m_Visibility);
         m_DangerVisibility =
             Clamp(ToInt32(static_cast<std::int64_t>(a) + p.m_DangerVisibility), saBOUND_VISIBILITY);
-        m_EffectIcon = saICON_VISIBILITY;
         break;
     case saATTR_SPEED: {
         const auto clampSpeed = [this](float v) {
@@ -498,12 +507,10 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
         };
         m_WalkingSpeed = clampSpeed(static_cast<float>(a) + static_cast<float>(b) * p.m_WalkingSpeed * 0.01f);
         m_RunningSpeed = clampSpeed(static_cast<float>(a) + static_cast<float>(b) * p.m_RunningSpeed * 0.01f);
-        m_EffectIcon = saICON_SPEED;
         break;
     }
     case saATTR_INVINCIBILITY:
         m_Invincible = 1;
-        m_EffectIcon = saICON_INVINCIBILITY;
         break;
     default:
         break;
@@ -513,33 +520,15 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
 void saDinosaur::EndEffect()
 {
     const saPhenotype& p = m_Phenotype;
+    for (const saEffectField& f : kEffectFields)
+        if (f.m_Kind == m_ActiveEffect)
+            this->*f.m_pField = p.*f.m_pBase;
     switch (m_ActiveEffect) {
-    case saATTR_JUMP:
-        m_Jump = p.m_Jump;
-        break;
-    case saATTR_PERCEPTION:
-        m_Perception = p.m_Perception;
-        break;
-    case saATTR_INTELLIGENCE:
-        m_Intelligence = p.m_Intelligence;
-        break;
     case saATTR_ATTACK:
-        m_JawAttack = p.m_JawAttack;
-        m_HeadChargeAttack = p.m_HeadChargeAttack;
-        m_ArmAttack = p.m_ArmAttack;
-        m_LegAttack = p.m_LegAttack;
-        m_TailAttack = p.m_TailAttack;
         m_Attack = p.m_Attack;
         m_Danger = p.m_Danger;
         break;
-    case saATTR_ARMOR:
-        m_Armor = p.m_Armor;
-        break;
-    case saATTR_COURAGE:
-        m_Courage = p.m_Courage;
-        break;
     case saATTR_VISIBILITY:
-        m_Visibility = p.m_Visibility;
         m_VisibilitySquared = p.m_VisibilitySquared;
         m_DangerVisibility = p.m_DangerVisibility;
         break;

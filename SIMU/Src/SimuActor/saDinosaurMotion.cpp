@@ -212,31 +212,13 @@ void saDinosaurMotion::SetAction(const float start[2], const float target[2], fl
     }
 
     if ((m_CurrentAction == kSleep || m_CurrentAction == kCollapse) && action != kWakeup && !m_Blocked) {
-        saMotionOrder wake;
-        wake.m_Target[0] = start[0];
-        wake.m_Target[1] = start[1];
-        wake.m_Value = TableDuration(kWakeup);
-        wake.m_Mode = saMODE_TIMED;
-        wake.m_Action = kWakeup;
-        AppendOrder(wake);
-        if (m_State == saMOTION_IDLE)
-            StartNextOrder(start, true);
+        QueueAction(start, start, TableDuration(kWakeup), saMODE_TIMED, kWakeup, false, false);
     }
 
     if (action == saACTION_NEUTRAL)
         return;
 
-    saMotionOrder order;
-    order.m_Target[0] = target[0];
-    order.m_Target[1] = target[1];
-    order.m_Value = value;
-    order.m_Repeat = repeat ? 1 : 0;
-    order.m_FaceTarget = faceTarget ? 1 : 0;
-    order.m_Action = action;
-    order.m_Mode = mode;
-    AppendOrder(order);
-    if (m_State == saMOTION_IDLE)
-        StartNextOrder(start, true);
+    QueueAction(start, target, value, mode, action, repeat, faceTarget);
     m_BowlAttack = action == kBowlAttack ? 1 : 0;
 }
 
@@ -246,24 +228,8 @@ void saDinosaurMotion::ExploreTo(const float target[2])
     const float sniff = TableDuration(kSniff);
     SetAction(here, here, sniff, saMODE_TIMED, kSniff, false, false);
 
-    saMotionOrder order;
-    order.m_Target[0] = target[0];
-    order.m_Target[1] = target[1];
-    order.m_Value = sniff + 0.5f;
-    order.m_FaceTarget = 1;
-    order.m_Action = kSniff;
-    order.m_Mode = saMODE_TIMED;
-    AppendOrder(order);
-    if (m_State == saMOTION_IDLE)
-        StartNextOrder(m_Position, true);
-
-    order.m_Value = 0.0f;
-    order.m_Repeat = 1;
-    order.m_Action = saMOTION_PATH_WALK;
-    order.m_Mode = saMODE_UNTIL_TARGET;
-    AppendOrder(order);
-    if (m_State == saMOTION_IDLE)
-        StartNextOrder(m_Position, true);
+    QueueAction(m_Position, target, sniff + 0.5f, saMODE_TIMED, kSniff, false, true);
+    QueueAction(m_Position, target, 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
 
     QueueAction(m_Position, target, TableDuration(kWaitSweep), saMODE_TIMED, kWaitSweep, false, false);
     const float wait = 5.0f + static_cast<float>(port::rand() % 16);
@@ -579,40 +545,35 @@ void saDinosaurMotion::FaceOrderTarget(std::int32_t k, const float position[2], 
     }
 }
 
+void saDinosaurMotion::ReserveOrBlock(std::int32_t x, std::int32_t y, const float heading[2])
+{
+    if (!IsFootprintFreeAt(x, y)) {
+        m_Blocked = 1;
+        return;
+    }
+    m_MarkRequest.m_Flag = 1;
+    m_MarkRequest.m_Cell[0] = x;
+    m_MarkRequest.m_Cell[1] = y;
+    m_MarkRequest.m_Heading[0] = heading[0];
+    m_MarkRequest.m_Heading[1] = heading[1];
+    m_ReservationPending = 1;
+}
+
 void saDinosaurMotion::ReserveFirstStep(const saMotionOrder& next, const float position[2], std::int32_t cellX,
                                         std::int32_t cellY)
 {
     if (IsTurn(next.m_Action)) {
         float turned[2];
         TurnHeading(next.m_Action, m_Heading, turned);
-        if (IsFootprintFreeAt(cellX, cellY)) {
-            m_MarkRequest.m_Flag = 1;
-            m_MarkRequest.m_Cell[0] = cellX;
-            m_MarkRequest.m_Cell[1] = cellY;
-            m_MarkRequest.m_Heading[0] = turned[0];
-            m_MarkRequest.m_Heading[1] = turned[1];
-            m_ReservationPending = 1;
-        } else {
-            m_Blocked = 1;
-        }
+        ReserveOrBlock(cellX, cellY, turned);
     } else if (!IsMove(next.m_Action) && next.m_Mode != saMODE_ONE_CYCLE) {
         const float duration = GetCycleDuration(next.m_Action);
         float to[2];
         ComputeStep(next.m_Action, duration, 1.0f / duration, position, to);
         const std::int32_t tx = saRoundCell(to[0]);
         const std::int32_t ty = saRoundCell(to[1]);
-        if (tx != cellX || ty != cellY) {
-            if (IsFootprintFreeAt(tx, ty)) {
-                m_MarkRequest.m_Flag = 1;
-                m_MarkRequest.m_Cell[0] = tx;
-                m_MarkRequest.m_Cell[1] = ty;
-                m_MarkRequest.m_Heading[0] = m_Heading[0];
-                m_MarkRequest.m_Heading[1] = m_Heading[1];
-                m_ReservationPending = 1;
-            } else {
-                m_Blocked = 1;
-            }
-        }
+        if (tx != cellX || ty != cellY)
+            ReserveOrBlock(tx, ty, m_Heading);
     }
 }
 

@@ -167,6 +167,9 @@ private:
     // before the order at index k; returns the heading to take now.
     void TurnTowards(const float direction[2], std::int32_t k, float newHeading[2], bool& turnsInserted);
     void StartNextOrder(const float position[2], bool transitionWanted);
+    // Asks for the footprint at the cell with the heading when it is free;
+    // otherwise the dinosaur is blocked.
+    void ReserveOrBlock(std::int32_t x, std::int32_t y, const float heading[2]);
     // StartNextOrder's steps: plan a path move's route and take its next
     // waypoint as the target; face the order's target (turns inserted when
     // needed); reserve the cell of the first step; start the action (or the

@@ -28,6 +28,15 @@ void Subtract(std::int32_t& total, std::int32_t amount)
     total = Clamp64(static_cast<std::int64_t>(total) - amount);
 }
 
+// A payment of a kind: one more of the kind, its amount added to the
+// kind's total and taken from the balance.
+void PayOfKind(std::int32_t& count, std::int32_t& total, std::int32_t& balance, std::int32_t amount)
+{
+    Add(count, 1);
+    Add(total, amount);
+    Subtract(balance, amount);
+}
+
 // Truncation toward zero of a product that may lie outside the int32 range.
 std::int32_t TruncMoney(float value)
 {
@@ -97,9 +106,7 @@ spFinance::spFinance() = default;
 void spFinance::PayFood(std::int32_t amount)
 {
     m_Changed = 1;
-    Add(m_FoodTotal, amount);
-    Add(m_FoodCount, 1);
-    Subtract(m_Balance, amount);
+    PayOfKind(m_FoodCount, m_FoodTotal, m_Balance, amount);
 }
 
 void spFinance::EarnFromBuilding(std::int32_t amount, std::int32_t category)
@@ -138,33 +145,25 @@ void spFinance::AddSale(std::int32_t value)
 void spFinance::PayDinosaurPurchase(std::int32_t amount)
 {
     m_Changed = 1;
-    Add(m_PurchaseCount, 1);
-    Add(m_PurchaseTotal, amount);
-    Subtract(m_Balance, amount);
+    PayOfKind(m_PurchaseCount, m_PurchaseTotal, m_Balance, amount);
 }
 
 void spFinance::PayLaboratory(std::int32_t amount)
 {
     m_Changed = 1;
-    Add(m_LaboratoryCount, 1);
-    Add(m_LaboratoryTotal, amount);
-    Subtract(m_Balance, amount);
+    PayOfKind(m_LaboratoryCount, m_LaboratoryTotal, m_Balance, amount);
 }
 
 void spFinance::PayConstruction(std::int32_t amount)
 {
     m_Changed = 1;
-    Add(m_ConstructionCount, 1);
-    Add(m_ConstructionTotal, amount);
-    Subtract(m_Balance, amount);
+    PayOfKind(m_ConstructionCount, m_ConstructionTotal, m_Balance, amount);
 }
 
 void spFinance::PayUpkeep(std::int32_t amount)
 {
     m_Changed = 1;
-    Add(m_UpkeepTotal, amount);
-    Add(m_UpkeepCount, 1);
-    Subtract(m_Balance, amount);
+    PayOfKind(m_UpkeepCount, m_UpkeepTotal, m_Balance, amount);
 }
 
 void spFinance::PaySalary(std::int32_t amount, std::int32_t kind)

@@ -7,46 +7,31 @@
 #include "overlay_widget/koWidgetListBox.h"
 
 mvwStateCampaignSelect::mvwStateCampaignSelect(mvwMenuContext* context)
-    : mvwMenuState(mvwPAGE_CAMPAIGN_SELECT, "CAMPAIGN SELECT", context)
+    : mvwCampaignListState(mvwPAGE_CAMPAIGN_SELECT, "CAMPAIGN SELECT", context,
+                           {"CAMPAIGN_SELECT_PAGE", "CAMPAIGN_LIST", "CAMPAIGN_START_BUTTON", "CAMPAIGN_CANCEL_BUTTON"},
+                           &OnButtonUp, &OnListEvent)
 {
-    m_pPageWidget = Find("CAMPAIGN_SELECT_PAGE");
-    m_pList = FindList("CAMPAIGN_LIST");
-    Bind(m_pList, nullptr, &OnListEvent);
-    m_pStart = Find("CAMPAIGN_START_BUTTON");
-    Bind(m_pStart, &OnButtonUp);
-    m_pCancel = Find("CAMPAIGN_CANCEL_BUTTON");
-    Bind(m_pCancel, &OnButtonUp);
 }
 
 mvwStateCampaignSelect::~mvwStateCampaignSelect() = default;
 
 void mvwStateCampaignSelect::Enter()
 {
-    mvwMenuState::Enter();
-    LoadBackground("BACKGROUND_CAMPAIGN_SELECT");
-    m_Selected = -1;
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
-    if (m_pList) {
-        m_pList->Clear();
-        const int count = campaigns ? campaigns->GetCampaignCount() : 0;
-        for (int i = 0; i < count; ++i)
-            if (koWidget* cell = AddListButton(m_pList))
-                cell->SetText(&campaigns->GetCampaign(i)->GetTitle());
-    }
+    EnterWithLines("BACKGROUND_CAMPAIGN_SELECT", [](const snoCampaign& campaign) { return &campaign.GetTitle(); });
     GreyLines();
     Enable(m_pStart, false);
 }
 
 void mvwStateCampaignSelect::GreyLines()
 {
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
+    const snoCampaignDataBase* campaigns = Campaigns();
     m_EnabledCount = campaigns ? campaigns->GetProgress() : 0;
     GreyListLines(m_pList, m_EnabledCount);
 }
 
 void mvwStateCampaignSelect::Update(float /*time*/)
 {
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
+    const snoCampaignDataBase* campaigns = Campaigns();
     if (campaigns && campaigns->GetProgress() != m_EnabledCount)
         GreyLines();
 }
@@ -61,23 +46,10 @@ void mvwStateCampaignSelect::Exit()
 
 void mvwStateCampaignSelect::SelectLine(int line)
 {
-    if (line < 0 || line == m_Selected) {
-        SetLineNormal(m_pList, m_Selected);
-        Enable(m_pStart, false);
-        m_Selected = -1;
-        return;
-    }
     // Only an enabled line of an existing campaign is taken.
-    koWidgetListBoxLine* chosen = m_pList ? m_pList->GetLine(line) : nullptr;
-    koWidget* cell = chosen ? chosen->GetCell(0) : nullptr;
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
-    if (!cell || !cell->IsEnabled() || !campaigns || line >= campaigns->GetCampaignCount()) {
-        SetNormal(cell);
+    const snoCampaignDataBase* campaigns = Campaigns();
+    if (!SelectListLine(line, campaigns && line < campaigns->GetCampaignCount()))
         return;
-    }
-    SetLineNormal(m_pList, m_Selected);
-    m_Selected = line;
-    Enable(m_pStart, true);
     if (m_pContext->m_pGameData) {
         gdtPlayerProgress& progress = m_pContext->m_pGameData->GetProgress();
         progress.m_CampaignIndex = line;

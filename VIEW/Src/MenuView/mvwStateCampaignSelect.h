@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "VIEW/Src/MenuView/mvwMenuState.h"
+#include "VIEW/Src/MenuView/mvwCampaignListState.h"
 
-class mvwStateCampaignSelect : public mvwMenuState {
+class mvwStateCampaignSelect : public mvwCampaignListState {
 public:
     explicit mvwStateCampaignSelect(mvwMenuContext* context);
     ~mvwStateCampaignSelect() override;
@@ -13,7 +13,6 @@ public:
     void Enter() override;
     void Exit() override;
     void Update(float time) override;
-    int GetSelection() const { return m_Selected; }
     void SelectLine(int line);
     void Start();
 
@@ -24,9 +23,5 @@ private:
     // Enables the lines of the unlocked campaigns (white), greys the others.
     void GreyLines();
 
-    koWidgetListBox* m_pList = nullptr;
-    koWidget* m_pStart = nullptr;
-    koWidget* m_pCancel = nullptr;
-    int m_Selected = -1;
     std::int32_t m_EnabledCount = -1;
 };

@@ -8,33 +8,19 @@
 #include "overlay_widget/koWidgetListBox.h"
 
 mvwStateCinematics::mvwStateCinematics(mvwMenuContext* context)
-    : mvwMenuState(mvwPAGE_CINEMATICS, "CINEMATICS", context)
+    : mvwCampaignListState(mvwPAGE_CINEMATICS, "CINEMATICS", context,
+                           {"CINEMATICS_PAGE", "CINEMATICS_LIST", "CINEMATICS_START_BUTTON", "CINEMATICS_CANCEL_BUTTON"},
+                           &OnButtonUp, &OnListEvent)
 {
-    m_pPageWidget = Find("CINEMATICS_PAGE");
-    m_pList = FindList("CINEMATICS_LIST");
-    Bind(m_pList, nullptr, &OnListEvent);
-    m_pStart = Find("CINEMATICS_START_BUTTON");
-    Bind(m_pStart, &OnButtonUp);
-    m_pCancel = Find("CINEMATICS_CANCEL_BUTTON");
-    Bind(m_pCancel, &OnButtonUp);
 }
 
 mvwStateCinematics::~mvwStateCinematics() = default;
 
 void mvwStateCinematics::Enter()
 {
-    mvwMenuState::Enter();
-    LoadBackground("BACKGROUND_CINEMATICS");
-    m_Selected = -1;
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
-    if (m_pList) {
-        m_pList->Clear();
-        const int count = campaigns ? campaigns->GetCampaignCount() : 0;
-        for (int i = 0; i < count; ++i)
-            if (koWidget* cell = AddListButton(m_pList))
-                cell->SetText(
-                    &koOverlayWidgetInternalCtrl::GetText(campaigns->GetCampaign(i)->GetCinematicName().GetText()));
-    }
+    EnterWithLines("BACKGROUND_CINEMATICS", [](const snoCampaign& campaign) {
+        return &koOverlayWidgetInternalCtrl::GetText(campaign.GetCinematicName().GetText());
+    });
     GreyLines();
     Enable(m_pStart, false);
     if (m_pContext && m_pContext->m_pRequests)
@@ -43,7 +29,7 @@ void mvwStateCinematics::Enter()
 
 void mvwStateCinematics::GreyLines()
 {
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
+    const snoCampaignDataBase* campaigns = Campaigns();
     // The ending of a campaign can be watched once the next one is unlocked.
     const std::int32_t open = campaigns ? campaigns->GetProgress() - 1 : 0;
     m_EnabledCount = GreyListLines(m_pList, open);
@@ -51,7 +37,7 @@ void mvwStateCinematics::GreyLines()
 
 void mvwStateCinematics::Update(float /*time*/)
 {
-    const snoCampaignDataBase* campaigns = m_pContext ? m_pContext->m_pCampaignDataBase : nullptr;
+    const snoCampaignDataBase* campaigns = Campaigns();
     if (!campaigns || !m_pList)
         return;
     // Lines enabled for the current progress: one fewer than the unlocked
@@ -74,22 +60,8 @@ void mvwStateCinematics::Exit()
 
 void mvwStateCinematics::SelectLine(int line)
 {
-    if (line < 0 || line == m_Selected) {
-        SetLineNormal(m_pList, m_Selected);
-        Enable(m_pStart, false);
-        m_Selected = -1;
-        return;
-    }
-    koWidgetListBoxLine* chosen = m_pList ? m_pList->GetLine(line) : nullptr;
-    koWidget* cell = chosen ? chosen->GetCell(0) : nullptr;
-    if (!cell || !cell->IsEnabled()) {
-        SetNormal(cell);
-        return;
-    }
-    SetLineNormal(m_pList, m_Selected);
-    m_Selected = line;
-    Enable(m_pStart, true);
-    Play("clic");
+    if (SelectListLine(line, true))
+        Play("clic");
 }
 
 void mvwStateCinematics::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "VIEW/Src/MenuView/mvwMenuState.h"
+#include "VIEW/Src/MenuView/mvwCampaignListState.h"
 
-class mvwStateCinematics : public mvwMenuState {
+class mvwStateCinematics : public mvwCampaignListState {
 public:
     explicit mvwStateCinematics(mvwMenuContext* context);
     ~mvwStateCinematics() override;
@@ -13,7 +13,6 @@ public:
     void Enter() override;
     void Exit() override;
     void Update(float time) override;
-    int GetSelection() const { return m_Selected; }
     void SelectLine(int line);
 
     static void OnButtonUp(koWidget* widget, int button, koWidgetInput* input);
@@ -22,9 +21,5 @@ public:
 private:
     void GreyLines();
 
-    koWidgetListBox* m_pList = nullptr;
-    koWidget* m_pStart = nullptr;
-    koWidget* m_pCancel = nullptr;
-    int m_Selected = -1;
     std::int32_t m_EnabledCount = 0;
 };

@@ -244,26 +244,25 @@ koEventArg pvwPark3DRenderView::OnMouseMove(koWidget* /*widget*/, koWidgetInput*
     return 0;
 }
 
-void pvwPark3DRenderView::OnButtonDown(koWidget* /*widget*/, int button, koWidgetInput* input)
+bvwViewState* pvwPark3DRenderView::StateUnderCursor(koWidgetInput* input)
 {
     pvwPark3DRenderView* view = s_pRunning;
     if (!view)
-        return;
+        return nullptr;
     view->SetCursor(input);
-    if (view->m_pStates)
-        if (bvwViewState* state = view->m_pStates->GetCurrentState())
-            state->OnMouseDown(button, input);
+    return view->m_pStates ? view->m_pStates->GetCurrentState() : nullptr;
+}
+
+void pvwPark3DRenderView::OnButtonDown(koWidget* /*widget*/, int button, koWidgetInput* input)
+{
+    if (bvwViewState* state = StateUnderCursor(input))
+        state->OnMouseDown(button, input);
 }
 
 void pvwPark3DRenderView::OnButtonUp(koWidget* /*widget*/, int button, koWidgetInput* input)
 {
-    pvwPark3DRenderView* view = s_pRunning;
-    if (!view)
-        return;
-    view->SetCursor(input);
-    if (view->m_pStates)
-        if (bvwViewState* state = view->m_pStates->GetCurrentState())
-            state->OnMouseUp(button, input);
+    if (bvwViewState* state = StateUnderCursor(input))
+        state->OnMouseUp(button, input);
 }
 
 void pvwPark3DRenderView::OnEvent(koWidget* /*widget*/, int code, koEventArg a, koEventArg, koEventArg, koEventArg)

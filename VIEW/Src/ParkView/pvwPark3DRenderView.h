@@ -18,6 +18,7 @@
 #include "krResident/src/rsResidentID.h"
 #include "overlay_widget/koWidgetCallbacks.h"
 
+class bvwViewState;
 class gpkMinimap;
 class gpkParkScene;
 class gscGraphicContext;
@@ -104,6 +105,9 @@ private:
     void StopFollowing();
     void Draw();
     void SetCursor(koWidgetInput* input);
+    // The running view's current state, the cursor first taken from the
+    // input; null without a running view or a state.
+    static bvwViewState* StateUnderCursor(koWidgetInput* input);
 
     std::int32_t m_Navigation = pvwNAV_NONE;
     pvwParkObserver* m_pObserver = nullptr;

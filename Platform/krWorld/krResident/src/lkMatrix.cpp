@@ -250,33 +250,32 @@ void lkMatrix::SetWorldScale(const kmVector3& scale)
                        lengths.z != 0.0f ? scale.z / lengths.z : scale.z));
 }
 
-void lkMatrix::SetWorldOrientFrontUp(const kmVector3& front, const kmVector3& up)
+void lkMatrix::ToParentDirections(const kmVector3& first, const kmVector3& second, kmVector3& a, kmVector3& b)
 {
     kmMatrix frame, inverse;
     GetParentFrameInverse(frame, inverse);
+    kmVec3TransformNormal(&a, inverse, first);
+    kmVec3TransformNormal(&b, inverse, second);
+}
+
+void lkMatrix::SetWorldOrientFrontUp(const kmVector3& front, const kmVector3& up)
+{
     kmVector3 a, b;
-    kmVec3TransformNormal(&a, inverse, front);
-    kmVec3TransformNormal(&b, inverse, up);
+    ToParentDirections(front, up, a, b);
     SetOrientFrontUp(a, b);
 }
 
 void lkMatrix::SetWorldOrientFrontRight(const kmVector3& front, const kmVector3& right)
 {
-    kmMatrix frame, inverse;
-    GetParentFrameInverse(frame, inverse);
     kmVector3 a, b;
-    kmVec3TransformNormal(&a, inverse, front);
-    kmVec3TransformNormal(&b, inverse, right);
+    ToParentDirections(front, right, a, b);
     SetOrientFrontRight(a, b);
 }
 
 void lkMatrix::SetWorldOrientUpFront(const kmVector3& up, const kmVector3& front)
 {
-    kmMatrix frame, inverse;
-    GetParentFrameInverse(frame, inverse);
     kmVector3 a, b;
-    kmVec3TransformNormal(&a, inverse, up);
-    kmVec3TransformNormal(&b, inverse, front);
+    ToParentDirections(up, front, a, b);
     SetOrientUpFront(a, b);
 }
 

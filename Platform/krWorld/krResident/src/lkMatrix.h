@@ -70,6 +70,8 @@ private:
     const kmMatrix& WorldMatrix();
     // The inverse of the parent frame (the identity when it is singular).
     void GetParentFrameInverse(kmMatrix& frame, kmMatrix& inverse);
+    // Two world directions in the parent frame (through its inverse).
+    void ToParentDirections(const kmVector3& first, const kmVector3& second, kmVector3& a, kmVector3& b);
 
     kmVector3 m_Position{0.0f, 0.0f, 0.0f};
     kmVector3 m_Scale{1.0f, 1.0f, 1.0f};

@@ -2,12 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/krErrorRegistry.h"
 #include "core/krFileFunc.h"
 #include "core/krMem.h"
 #include "graph/kgAnimResource.h"
 #include "graph/kgMesh.h"
-#include "krWorldExample/src/rsExampleBinary.h"
 
 namespace {
 
@@ -21,10 +19,7 @@ using rsActorShared::ReportCantLoad;
 
 } // namespace
 
-rsActor::rsActor() : m_StartTime(rsActorShared::Now())
-{
-    m_Animations.reserve(100);
-}
+rsActor::rsActor() = default;
 
 rsActor::~rsActor() = default;
 
@@ -39,29 +34,12 @@ void rsActor::ResetWarnings()
 
 bool rsActor::DoInstruction(const krStringList& words)
 {
-    if (words.empty())
-        return false;
-    const krString& command = words[0];
-    const int count = words.size();
-    if (command.IsEqualNoCase("ImportSquel") && count == 2) {
+    if (words.size() == 2 && words[0].IsEqualNoCase("ImportSquel")) {
         ImportSkeleton(words[1]);
         return true;
     }
-    if (command.IsEqualNoCase("ImportSkin") && count == 2) {
-        ImportSkin(words[1]);
-        return true;
-    }
-    if (command.IsEqualNoCase("ImportAnim") && count == 2) {
-        ImportAnim(words[1]);
-        return true;
-    }
-    if (rsActorShared::DoClockCommand(words, m_bAnimation, m_Acceleration, m_StartTime))
-        return true;
-    return rsMovable::DoInstruction(words);
+    return rsAnimatedActor::DoInstruction(words);
 }
-
-bool rsActor::Write(krStream& stream) { return rsWriteExampleMarker(stream, 0); }
-bool rsActor::Read(krStream& stream) { return rsReadExampleMarker(stream); }
 
 bool rsActor::ImportSkeleton(const krString& path)
 {
@@ -97,14 +75,8 @@ void rsActor::ImportSkinWithMesh(const krString& name) { ImportSkinFile(name, tr
 
 void rsActor::ImportSkinFile(const krString& name, bool withMesh)
 {
-    if (!m_bSkeleton) {
-        bool& once = withMesh ? s_bSkinMeshWarning : s_bSkinWarning;
-        if (once) {
-            once = false;
-            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger la skin %s", name.GetText());
-        }
+    if (!CanImport(withMesh ? s_bSkinMeshWarning : s_bSkinWarning, "la skin", name))
         return;
-    }
     const krString path = Join(m_Folder, "/Skin/", name);
     kgImportMeshList records;
     if (!LoadSkinFile(records, path.GetText(), 0)) {
@@ -138,13 +110,8 @@ bool rsActor::ReplaceSkinGeometry(kgImportMesh& record, const krString& name)
 
 void rsActor::ImportAnim(const krString& name)
 {
-    if (!m_bSkeleton) {
-        if (s_bAnimWarning) {
-            s_bAnimWarning = false;
-            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger une Anim %s", name.GetText());
-        }
+    if (!CanImport(s_bAnimWarning, "une Anim", name))
         return;
-    }
     const krString path = Join(m_Folder, "/Anim/", name);
     kgAnimResource anim;
     if (!anim.Load(path.GetText(), 0)) {
@@ -189,8 +156,6 @@ void rsActor::SelectPlayListFrame(std::int64_t ticks, std::uint32_t& entry, std:
     sample = (f + chosenCount - sum) % m_PlayListSamples;
 }
 
-void rsActor::UpdatePose() { UpdatePoseAt(rsActorShared::Now()); }
-
 void rsActor::UpdatePoseAt(std::int64_t now)
 {
     UpdateWorldMatrix();
@@ -208,82 +173,7 @@ void rsActor::UpdatePoseAt(std::int64_t now)
     }
 }
 
-void rsActor::Draw()
-{
-    if (!m_bSkeleton)
-        return;
-    UpdatePose();
-    if (!m_bSkin)
-        rsActorShared::DrawBones(m_Pose);
-    else
-        m_Meshes.Draw(m_Pose);
-}
-
-void rsActor::DrawDebugShape()
-{
-    kmMatrix world;
-    rsActorShared::DrawDebugBox(GetWorldMatrix(world));
-}
-
-void rsActor::GetAttachPoints(rsAttachPointList& points) { rsActorShared::GetAttachPoints(m_Skeleton, points); }
-void rsActor::GetAttachPointNames(krStringList& names) { rsActorShared::GetAttachPointNames(m_Skeleton, names); }
-std::int32_t rsActor::FindAttachPoint(const krString& name) { return rsActorShared::FindAttachPoint(m_Skeleton, name); }
-krString& rsActor::GetAttachPointName(krString& out, std::int32_t attachPoint)
-{
-    return rsActorShared::GetAttachPointName(m_Skeleton, out, attachPoint);
-}
-kmMatrix& rsActor::GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint)
-{
-    UpdatePose();
-    kmMatrix world;
-    GetWorldMatrix(world);
-    return rsActorShared::GetAttachMatrix(m_Pose, world, out, attachPoint);
-}
-kmVector3& rsActor::GetAttachPosition(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Position);
-}
-// As the merge actor's: unscaled, axes from the attach matrix's rows.
-kmVector3& rsActor::GetAttachScale(kmVector3& out, std::int32_t)
-{
-    out = kmVector3(1.0f, 1.0f, 1.0f);
-    return out;
-}
-float rsActor::GetAttachHeading(std::int32_t) { return 0.0f; }
-float rsActor::GetAttachPitch(std::int32_t) { return 0.0f; }
-float rsActor::GetAttachRoll(std::int32_t) { return 0.0f; }
-kmVector3& rsActor::GetAttachUp(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Up);
-}
-kmVector3& rsActor::GetAttachFront(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Front);
-}
-kmVector3& rsActor::GetAttachRight(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Right);
-}
-
-void rsActor::WriteTxt(krString& text)
-{
-    WriteTxtVersion(text);
-    rsMovable::WriteTxt(text);
-    text.AppendChar('\n');
-    rsActorShared::WriteFlagText(text, m_bSkeleton, m_SkeletonPath);
-    text.AppendChar(' ');
-    rsActorShared::WriteFlagText(text, m_bSkin, m_SkinName);
-    text.AppendChar(' ');
-    rsActorShared::WriteFlagText(text, m_bAnimation, m_AnimName);
-    text.AppendChar(' ');
-    text.AppendValue(std::int32_t(std::uint32_t(std::uint64_t(m_StartTime))), "%d");
-    text.AppendChar(' ');
-    text.AppendFloat(m_Acceleration, "%f");
-}
+void rsActor::WriteSkeletonTxt(krString& text) { rsActorShared::WriteFlagText(text, m_bSkeleton, m_SkeletonPath); }
 
 bool rsActor::ReadTxt(const krString& text, int& position)
 {
@@ -316,16 +206,7 @@ bool rsActor::ReadTxt(const krString& text, int& position)
         m_bAnimation = false;
         m_AnimName = animName;
     }
-    std::int32_t start = 0;
-    if (krString::ReadInt(start, text, position))
-        m_StartTime = start;
-    float acceleration = 0.0f;
-    if (!krString::ReadFloat(acceleration, text, position)) {
-        ReportBadTxt("rsActor");
-        return false;
-    }
-    m_Acceleration = acceleration;
-    return true;
+    return ReadClockTxt(text, position);
 }
 
 rsActor* rsActor::Clone()
@@ -344,9 +225,6 @@ rsActor* rsActor::Clone()
         copy->m_PlayListSamples = m_PlayListSamples;
         copy->m_AnimName = m_AnimName;
     }
-    copy->m_bSkin = m_bSkin;
-    copy->m_bAnimation = m_bAnimation;
-    copy->m_StartTime = m_StartTime;
-    copy->m_Acceleration = m_Acceleration;
+    CopyPlayState(*copy);
     return copy;
 }

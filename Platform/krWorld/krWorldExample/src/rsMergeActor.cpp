@@ -5,7 +5,6 @@
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 #include "graph/kgMesh.h"
-#include "krWorldExample/src/rsExampleBinary.h"
 
 namespace {
 
@@ -72,10 +71,7 @@ void BuildBonesList(rsMergeBoneList& list, std::int32_t part, float weight)
     krREPORT(krERR_FAILED, "BuildBonesList(), unknown body part: %d", part);
 }
 
-rsMergeActor::rsMergeActor() : m_StartTime(rsActorShared::Now())
-{
-    m_Animations.reserve(100);
-}
+rsMergeActor::rsMergeActor() = default;
 
 rsMergeActor::~rsMergeActor() = default;
 
@@ -89,30 +85,13 @@ void rsMergeActor::ResetWarnings()
 
 bool rsMergeActor::DoInstruction(const krStringList& words)
 {
-    if (words.empty())
-        return false;
-    const krString& command = words[0];
-    const int count = words.size();
-    if (command.IsEqualNoCase("ImportSquel") && count == 3) {
+    if (words.size() == 3 && words[0].IsEqualNoCase("ImportSquel")) {
         ImportSkeleton(words[1], 1);
         ImportSkeleton(words[2], 2);
         return true;
     }
-    if (command.IsEqualNoCase("ImportSkin") && count == 2) {
-        ImportSkin(words[1]);
-        return true;
-    }
-    if (command.IsEqualNoCase("ImportAnim") && count == 2) {
-        ImportAnim(words[1]);
-        return true;
-    }
-    if (rsActorShared::DoClockCommand(words, m_bAnimation, m_Acceleration, m_StartTime))
-        return true;
-    return rsMovable::DoInstruction(words);
+    return rsAnimatedActor::DoInstruction(words);
 }
-
-bool rsMergeActor::Write(krStream& stream) { return rsWriteExampleMarker(stream, 0); }
-bool rsMergeActor::Read(krStream& stream) { return rsReadExampleMarker(stream); }
 
 void rsMergeActor::ImportSkeleton(const krString& path, std::int32_t which)
 {
@@ -144,8 +123,8 @@ void rsMergeActor::LoadSkeletons()
         return;
     }
     const kgSkeletonResource* pair[2] = {&m_First, &m_Second};
-    m_Merged.MergeSkeletons(pair, MorphEntries(m_Bones), true);
-    m_MergedPose.Build(m_Merged);
+    m_Skeleton.MergeSkeletons(pair, MorphEntries(m_Bones), true);
+    m_Pose.Build(m_Skeleton);
     m_FirstPose.Build(m_First);
     m_SecondPose.Build(m_Second);
     m_bLoaded = true;
@@ -153,13 +132,8 @@ void rsMergeActor::LoadSkeletons()
 
 void rsMergeActor::ImportSkin(const krString& name)
 {
-    if (!m_bSkeleton) {
-        if (s_bMergeSkinWarning) {
-            s_bMergeSkinWarning = false;
-            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger la skin %s", name.GetText());
-        }
+    if (!CanImport(s_bMergeSkinWarning, "la skin", name))
         return;
-    }
     const krString path = Join(m_Folder, "/Skin/", name);
     kgImportMeshList records;
     if (!LoadSkinFile(records, path.GetText(), 0)) {
@@ -169,7 +143,7 @@ void rsMergeActor::ImportSkin(const krString& name)
     for (kgImportMesh& record : records)
         if (rsActorMeshSet::IsSkinned(record))
             MergeSkinMesh(record);
-    m_Meshes.Build(m_Merged, records);
+    m_Meshes.Build(m_Skeleton, records);
     m_SkinName.AssignString(name);
     m_bSkin = true;
 }
@@ -216,13 +190,8 @@ void rsMergeActor::MergeSkinMesh(kgImportMesh& record)
 
 void rsMergeActor::ImportAnim(const krString& name)
 {
-    if (!m_bSkeleton) {
-        if (s_bMergeAnimWarning) {
-            s_bMergeAnimWarning = false;
-            krREPORT(krERR_WARNING, "Vous devez avoir un Squelette pour charger une Anim %s", name.GetText());
-        }
+    if (!CanImport(s_bMergeAnimWarning, "une Anim", name))
         return;
-    }
     const krString firstPath = Join(m_Folder, "/Anim/", rsActorShared::FileName(m_FirstPath));
     if (!m_FirstAnim.Load(firstPath.GetText(), 0)) {
         ReportCantLoad(firstPath);
@@ -237,7 +206,7 @@ void rsMergeActor::ImportAnim(const krString& name)
     const kgAnimResource* pair[2] = {&m_FirstAnim, &m_SecondAnim};
     merged.MorphBodyParts(pair, MorphEntries(m_Bones), true);
     m_AnimName.AssignString(name);
-    rsActorShared::FindOrInsert(m_Animations, name).Build(m_Merged, merged, rsACTOR_SAMPLE_STEP);
+    rsActorShared::FindOrInsert(m_Animations, name).Build(m_Skeleton, merged, rsACTOR_SAMPLE_STEP);
     m_bAnimation = true;
     m_StartTime = rsActorShared::Now();
 }
@@ -252,8 +221,6 @@ void rsMergeActor::RebuildBonesList(std::int32_t mask)
     }
 }
 
-void rsMergeActor::UpdatePose() { UpdatePoseAt(rsActorShared::Now()); }
-
 void rsMergeActor::UpdatePoseAt(std::int64_t now)
 {
     UpdateWorldMatrix();
@@ -261,94 +228,18 @@ void rsMergeActor::UpdatePoseAt(std::int64_t now)
     GetWorldMatrix(world);
     if (m_bAnimation && !m_AnimName.IsEmpty()) {
         const kgMatrixAnim& anim = rsActorShared::FindOrInsert(m_Animations, m_AnimName);
-        m_MergedPose.ApplyMatrixAnimFrame(world, anim, rsActorShared::Ticks(now, m_StartTime, m_Acceleration));
+        m_Pose.ApplyMatrixAnimFrame(world, anim, rsActorShared::Ticks(now, m_StartTime, m_Acceleration));
     } else {
-        m_MergedPose.SetBindPose(world, m_Merged);
+        m_Pose.SetBindPose(world, m_Skeleton);
     }
 }
 
-void rsMergeActor::Draw()
+void rsMergeActor::WriteSkeletonTxt(krString& text)
 {
-    if (!m_bSkeleton)
-        return;
-    UpdatePose();
-    if (!m_bSkin)
-        rsActorShared::DrawBones(m_MergedPose);
-    else
-        m_Meshes.Draw(m_MergedPose);
-}
-
-void rsMergeActor::DrawDebugShape()
-{
-    kmMatrix world;
-    rsActorShared::DrawDebugBox(GetWorldMatrix(world));
-}
-
-void rsMergeActor::GetAttachPoints(rsAttachPointList& points) { rsActorShared::GetAttachPoints(m_Merged, points); }
-void rsMergeActor::GetAttachPointNames(krStringList& names) { rsActorShared::GetAttachPointNames(m_Merged, names); }
-std::int32_t rsMergeActor::FindAttachPoint(const krString& name)
-{
-    return rsActorShared::FindAttachPoint(m_Merged, name);
-}
-krString& rsMergeActor::GetAttachPointName(krString& out, std::int32_t attachPoint)
-{
-    return rsActorShared::GetAttachPointName(m_Merged, out, attachPoint);
-}
-kmMatrix& rsMergeActor::GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint)
-{
-    UpdatePose();
-    kmMatrix world;
-    GetWorldMatrix(world);
-    return rsActorShared::GetAttachMatrix(m_MergedPose, world, out, attachPoint);
-}
-kmVector3& rsMergeActor::GetAttachPosition(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Position);
-}
-// An actor's attach points are not scaled, and their axes are those of the
-// attach matrix's rows (right, minus front, up).
-kmVector3& rsMergeActor::GetAttachScale(kmVector3& out, std::int32_t)
-{
-    out = kmVector3(1.0f, 1.0f, 1.0f);
-    return out;
-}
-float rsMergeActor::GetAttachHeading(std::int32_t) { return 0.0f; }
-float rsMergeActor::GetAttachPitch(std::int32_t) { return 0.0f; }
-float rsMergeActor::GetAttachRoll(std::int32_t) { return 0.0f; }
-kmVector3& rsMergeActor::GetAttachUp(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Up);
-}
-kmVector3& rsMergeActor::GetAttachFront(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Front);
-}
-kmVector3& rsMergeActor::GetAttachRight(kmVector3& out, std::int32_t attachPoint)
-{
-    kmMatrix m;
-    return out = rsActorShared::FromAttachMatrix(GetAttachMatrix(m, attachPoint), rsActorShared::AttachRow::Right);
-}
-
-void rsMergeActor::WriteTxt(krString& text)
-{
-    WriteTxtVersion(text);
-    rsMovable::WriteTxt(text);
-    text.AppendChar('\n');
     rsActorShared::WriteFlagText(text, m_bSkeleton, m_FirstPath);
     text.AppendText(" \"");
     text.Append(m_SecondPath);
     text.AppendChar('"');
-    text.AppendChar(' ');
-    rsActorShared::WriteFlagText(text, m_bSkin, m_SkinName);
-    text.AppendChar(' ');
-    rsActorShared::WriteFlagText(text, m_bAnimation, m_AnimName);
-    text.AppendChar(' ');
-    text.AppendValue(std::int32_t(std::uint32_t(std::uint64_t(m_StartTime))), "%d");
-    text.AppendChar(' ');
-    text.AppendFloat(m_Acceleration, "%f");
 }
 
 bool rsMergeActor::ReadTxt(const krString& text, int& position)
@@ -379,16 +270,7 @@ bool rsMergeActor::ReadTxt(const krString& text, int& position)
         m_AnimName = anim;
     if (m_bAnimation)
         ImportAnim(krString(m_AnimName));
-    std::int32_t start = 0;
-    if (krString::ReadInt(start, text, position))
-        m_StartTime = start;
-    float acceleration = 0.0f;
-    if (!krString::ReadFloat(acceleration, text, position)) {
-        ReportBadTxt("rsMergeActor");
-        return false;
-    }
-    m_Acceleration = acceleration;
-    return true;
+    return ReadClockTxt(text, position);
 }
 
 rsMergeActor* rsMergeActor::Clone()
@@ -414,9 +296,6 @@ rsMergeActor* rsMergeActor::Clone()
         if (!m_AnimName.IsEmpty())
             copy->ImportAnim(krString(m_AnimName));
     }
-    copy->m_bSkin = m_bSkin;
-    copy->m_bAnimation = m_bAnimation;
-    copy->m_StartTime = m_StartTime;
-    copy->m_Acceleration = m_Acceleration;
+    CopyPlayState(*copy);
     return copy;
 }

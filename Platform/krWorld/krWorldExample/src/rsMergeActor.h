@@ -26,8 +26,7 @@
 #include "graph/kgAnimResource.h"
 #include "graph/kgImportMesh.h"
 #include "graph/kgSkeletonResource.h"
-#include "krResident/src/rsMovable.h"
-#include "krWorldExample/src/rsActorShared.h"
+#include "krWorldExample/src/rsAnimatedActor.h"
 
 // A bone merged from both models: its Biped name, its body part's code and
 // its weight (0 keeps the first model, 1 takes the second).
@@ -43,7 +42,7 @@ using rsMergeBoneList = kgImportVector<rsMergeBone>;
 // ("BuildBonesList(), unknown body part: %d") and appends nothing.
 void BuildBonesList(rsMergeBoneList& list, std::int32_t part, float weight);
 
-class rsMergeActor : public rsMovable {
+class rsMergeActor : public rsAnimatedActor {
 public:
     static constexpr std::int32_t kClassID = 17;
     static constexpr int kPartCount = 5;
@@ -55,84 +54,42 @@ public:
     const char* GetClassName() const override { return "rsMergeActor"; }
     rsResident* CreateInstance() const override;
     bool DoInstruction(const krStringList& words) override;
-    bool Write(krStream& stream) override;
-    bool Read(krStream& stream) override;
-    void WriteTxt(krString& text) override;
     bool ReadTxt(const krString& text, int& position) override;
-    void Draw() override;
-    void DrawDebugShape() override;
-
-    void GetAttachPoints(rsAttachPointList& points) override;
-    void GetAttachPointNames(krStringList& names) override;
-    std::int32_t FindAttachPoint(const krString& name) override;
-    krString& GetAttachPointName(krString& out, std::int32_t attachPoint) override;
-    kmVector3& GetAttachPosition(kmVector3& out, std::int32_t attachPoint) override;
-    kmVector3& GetAttachScale(kmVector3& out, std::int32_t attachPoint) override;
-    float GetAttachHeading(std::int32_t attachPoint) override;
-    float GetAttachPitch(std::int32_t attachPoint) override;
-    float GetAttachRoll(std::int32_t attachPoint) override;
-    kmVector3& GetAttachUp(kmVector3& out, std::int32_t attachPoint) override;
-    kmVector3& GetAttachFront(kmVector3& out, std::int32_t attachPoint) override;
-    kmVector3& GetAttachRight(kmVector3& out, std::int32_t attachPoint) override;
-    kmMatrix& GetAttachMatrix(kmMatrix& out, std::int32_t attachPoint) override;
 
     // A new, unregistered merge actor with the same models, skin, animation,
     // play state, bones list and local matrix, without parent or children
     // (the meshes and samples are rebuilt from the files).
     virtual rsMergeActor* Clone();
-    // Poses the merged skeleton for the engine clock's present time.
-    virtual void UpdatePose();
 
     // Stores a skeleton path (which 1: first, else second) and imports both
     // models when both paths are known.
     void ImportSkeleton(const krString& path, std::int32_t which);
     void LoadSkeletons();
-    void ImportSkin(const krString& name);
+    void ImportSkin(const krString& name) override;
     void MergeSkinMesh(kgImportMesh& record);
-    void ImportAnim(const krString& name);
+    void ImportAnim(const krString& name) override;
     void RebuildBonesList(std::int32_t mask);
-    // Poses for a given engine-clock time.
-    void UpdatePoseAt(std::int64_t now);
+    // Poses the merged skeleton for a given engine-clock time.
+    void UpdatePoseAt(std::int64_t now) override;
 
-    // State, for the tools and the tests.
+    // State, for the tools and the tests. The skeleton and pose are the
+    // merged model's.
     const krString& GetFirstPath() const { return m_FirstPath; }
     const krString& GetSecondPath() const { return m_SecondPath; }
-    const krString& GetFolder() const { return m_Folder; }
-    const krString& GetSkinName() const { return m_SkinName; }
-    const krString& GetAnimName() const { return m_AnimName; }
-    bool HasSkeleton() const { return m_bSkeleton; }
-    bool HasSkin() const { return m_bSkin; }
-    bool IsAnimating() const { return m_bAnimation; }
-    std::int64_t GetStartTime() const { return m_StartTime; }
-    void SetStartTime(std::int64_t time) { m_StartTime = time; }
-    float GetAcceleration() const { return m_Acceleration; }
-    const rsActorMeshSet& GetMeshes() const { return m_Meshes; }
-    const rsActorAnimMap& GetAnimations() const { return m_Animations; }
-    const kgSkeletonResource& GetSkeleton() const { return m_Merged; }
-    const kgSkeletonPose& GetPose() const { return m_MergedPose; }
     const rsMergeBoneList& GetBonesList() const { return m_Bones; }
     const kgImportMesh& GetSourceMesh(int n) const { return n == 0 ? m_FirstSource : m_SecondSource; }
 
     // Lets the once-per-process warnings speak again (tests).
     static void ResetWarnings();
 
+protected:
+    void WriteSkeletonTxt(krString& text) override;
+
 private:
     krString m_FirstPath;
     krString m_SecondPath;
-    krString m_Folder;
-    krString m_SkinName;
-    krString m_AnimName;
-    bool m_bSkeleton = false;
-    bool m_bSkin = false;
-    bool m_bAnimation = false;
-    rsActorMeshSet m_Meshes;
-    rsActorAnimMap m_Animations;
-    std::int64_t m_StartTime = 0;
-    float m_Acceleration = rsACTOR_DEFAULT_ACCELERATION;
-    kgSkeletonResource m_Merged;
     kgSkeletonResource m_First;
     kgSkeletonResource m_Second;
-    kgSkeletonPose m_MergedPose;
     kgSkeletonPose m_FirstPose;
     kgSkeletonPose m_SecondPose;
     kgImportMesh m_FirstSource;

@@ -5,6 +5,21 @@
 #include "core/krErrorRegistry.h"
 #include "core/krString.h"
 
+namespace {
+
+// A signed value read as the unsigned one of its width (two's complement).
+template <class Signed, class Unsigned>
+bool krReadAsSigned(krBinaryReader& reader, bool (krBinaryReader::*readUnsigned)(Unsigned&), Signed& value)
+{
+    Unsigned v;
+    if (!(reader.*readUnsigned)(v))
+        return false;
+    value = static_cast<Signed>(v);
+    return true;
+}
+
+} // namespace
+
 krBinaryReader::krBinaryReader(const void* data, std::size_t size, const char* name)
     : m_pData(static_cast<const std::uint8_t*>(data)), m_Size(data ? size : 0), m_pName(name)
 {
@@ -54,14 +69,7 @@ bool krBinaryReader::ReadUInt8(std::uint8_t& value)
     return true;
 }
 
-bool krBinaryReader::ReadInt8(std::int8_t& value)
-{
-    std::uint8_t v;
-    if (!ReadUInt8(v))
-        return false;
-    value = static_cast<std::int8_t>(v);
-    return true;
-}
+bool krBinaryReader::ReadInt8(std::int8_t& value) { return krReadAsSigned(*this, &krBinaryReader::ReadUInt8, value); }
 
 bool krBinaryReader::ReadUInt16(std::uint16_t& value)
 {
@@ -73,14 +81,7 @@ bool krBinaryReader::ReadUInt16(std::uint16_t& value)
     return true;
 }
 
-bool krBinaryReader::ReadInt16(std::int16_t& value)
-{
-    std::uint16_t v;
-    if (!ReadUInt16(v))
-        return false;
-    value = static_cast<std::int16_t>(v);
-    return true;
-}
+bool krBinaryReader::ReadInt16(std::int16_t& value) { return krReadAsSigned(*this, &krBinaryReader::ReadUInt16, value); }
 
 bool krBinaryReader::ReadUInt32(std::uint32_t& value)
 {
@@ -93,14 +94,7 @@ bool krBinaryReader::ReadUInt32(std::uint32_t& value)
     return true;
 }
 
-bool krBinaryReader::ReadInt32(std::int32_t& value)
-{
-    std::uint32_t v;
-    if (!ReadUInt32(v))
-        return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
+bool krBinaryReader::ReadInt32(std::int32_t& value) { return krReadAsSigned(*this, &krBinaryReader::ReadUInt32, value); }
 
 bool krBinaryReader::ReadFloat(float& value)
 {

@@ -509,34 +509,37 @@ void krStringW::MakeIntelByteOrder()
 // ---------------------------------------------------------------------------
 // Conversions, ordering and hashing
 
-krString WideToNarrow(const krStringW& source)
+namespace {
+
+// The text character by character in the other width (empty when it cannot
+// be reserved).
+template <class To, class From, class Convert>
+To krConvertWidth(const From& source, Convert convert)
 {
-    krString result;
+    To result;
     const int n = source.GetLength();
     if (!result.Reserve(n + 1))
         return result;
-    char* out = result.GetBuffer();
-    const char16_t* in = source.GetText();
+    auto* out = result.GetBuffer();
+    const auto* in = source.GetText();
     for (int i = 0; i < n; ++i)
-        out[i] = static_cast<char>(in[i] & 0xFF);
+        out[i] = convert(in[i]);
     out[n] = 0;
     result.SetLength(n);
     return result;
 }
 
+} // namespace
+
+krString WideToNarrow(const krStringW& source)
+{
+    return krConvertWidth<krString>(source, [](char16_t c) { return static_cast<char>(c & 0xFF); });
+}
+
 krStringW NarrowToWide(const krString& source)
 {
-    krStringW result;
-    const int n = source.GetLength();
-    if (!result.Reserve(n + 1))
-        return result;
-    char16_t* out = result.GetBuffer();
-    const char* in = source.GetText();
-    for (int i = 0; i < n; ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(in[i]));
-    out[n] = 0;
-    result.SetLength(n);
-    return result;
+    return krConvertWidth<krStringW>(source,
+                                     [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
 }
 
 bool krStringLessNoCase(const krString& a, const char* b)

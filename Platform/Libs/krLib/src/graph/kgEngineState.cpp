@@ -162,53 +162,19 @@ std::uint32_t ReadColorWord(const krString& word, std::uint32_t previous)
     return (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
 }
 
-// Keywords whose value is Free or a marked number, with exactly 2 words.
-void SetMarkedInt(kgStateMarkedInt& field, const krStringList& w, const char* usage)
+// Keywords whose value is Free or a marked value, with exactly 2 words. The
+// reader turns the word into the value (starting from the field's value) or
+// answers false, which gives the usage message and leaves both the value and
+// its mark as they were.
+template <class Field, class ReadWord>
+void SetMarkedValue(Field& field, const krStringList& w, const char* usage, ReadWord read)
 {
+    auto value = field.m_Value;
     if (w.size() != 2) {
         Usage(usage, w);
     } else if (Is(w[1], "Free")) {
         field.m_Given = 0;
-    } else {
-        field.m_Given = 1;
-        field.m_Value = ReadIntWord(w[1]);
-    }
-}
-
-void SetMarkedFloat(kgStateMarkedFloat& field, const krStringList& w, const char* usage)
-{
-    if (w.size() != 2) {
-        Usage(usage, w);
-    } else if (Is(w[1], "Free")) {
-        field.m_Given = 0;
-    } else {
-        field.m_Given = 1;
-        field.m_Value = ReadFloatWord(w[1]);
-    }
-}
-
-void SetMarkedColor(kgStateMarkedUInt& field, const krStringList& w, const char* usage)
-{
-    if (w.size() != 2) {
-        Usage(usage, w);
-    } else if (Is(w[1], "Free")) {
-        field.m_Given = 0;
-    } else {
-        field.m_Given = 1;
-        field.m_Value = ReadColorWord(w[1], field.m_Value);
-    }
-}
-
-// A word that is no hexadecimal number gives the usage message and leaves
-// both the value and its mark as they were.
-void SetMarkedHex(kgStateMarkedUInt& field, const krStringList& w, const char* usage)
-{
-    std::uint32_t value = 0;
-    if (w.size() != 2) {
-        Usage(usage, w);
-    } else if (Is(w[1], "Free")) {
-        field.m_Given = 0;
-    } else if (ReadHexWord(w[1], value)) {
+    } else if (read(w[1], value)) {
         field.m_Given = 1;
         field.m_Value = value;
     } else {
@@ -216,14 +182,46 @@ void SetMarkedHex(kgStateMarkedUInt& field, const krStringList& w, const char* u
     }
 }
 
-// Bool keywords take 2 or more words.
-void SetBool(std::int32_t& field, const krStringList& w)
+void SetMarkedInt(kgStateMarkedInt& field, const krStringList& w, const char* usage)
+{
+    SetMarkedValue(field, w, usage, [](const krString& word, std::int32_t& value) {
+        value = ReadIntWord(word);
+        return true;
+    });
+}
+
+void SetMarkedFloat(kgStateMarkedFloat& field, const krStringList& w, const char* usage)
+{
+    SetMarkedValue(field, w, usage, [](const krString& word, float& value) {
+        value = ReadFloatWord(word);
+        return true;
+    });
+}
+
+void SetMarkedColor(kgStateMarkedUInt& field, const krStringList& w, const char* usage)
+{
+    SetMarkedValue(field, w, usage, [](const krString& word, std::uint32_t& value) {
+        value = ReadColorWord(word, value);
+        return true;
+    });
+}
+
+void SetMarkedHex(kgStateMarkedUInt& field, const krStringList& w, const char* usage)
+{
+    SetMarkedValue(field, w, usage, ReadHexWord);
+}
+
+// Keywords that take 2 or more words and one value class (the bools, the
+// stencil operations, the material sources).
+void SetAtLeast2(std::int32_t& field, const Word* words, const krStringList& w, const char* usage)
 {
     if (w.size() < 2)
-        Usage(kUsageBool, w);
+        Usage(usage, w);
     else
-        SetCode(field, kBool, w[1], kUsageBool, w);
+        SetCode(field, words, w[1], usage, w);
 }
+
+void SetBool(std::int32_t& field, const krStringList& w) { SetAtLeast2(field, kBool, w, kUsageBool); }
 
 // Keywords that take exactly 2 words and one value class.
 void SetExact(std::int32_t& field, const Word* words, const krStringList& w, const char* usage)
@@ -489,10 +487,7 @@ bool kgEngineState::ReadStencil(const krStringList& w)
     else if ((Is(k, "kgStateStencilFail") && (op = &m_StencilFail)) ||
              (Is(k, "kgStateStencilZFail") && (op = &m_StencilZFail)) ||
              (Is(k, "kgStateStencilPass") && (op = &m_StencilPass))) {
-        if (w.size() < 2)
-            Usage(kUsageStencilOp, w);
-        else
-            SetCode(*op, kStencilOp, w[1], kUsageStencilOp, w);
+        SetAtLeast2(*op, kStencilOp, w, kUsageStencilOp);
     } else if (Is(k, "kgStateStencilFunc"))
         SetExact(m_StencilFunc, kCompare, w, kUsageCompare);
     else if (Is(k, "kgStateStencilRef"))
@@ -708,10 +703,7 @@ bool kgEngineState::ReadLighting(const krStringList& w)
         (Is(k, "kgStateSpecularMatSource") && (field = &m_SpecularSource)) ||
         (Is(k, "kgStateAmbientMatSource") && (field = &m_AmbientSource)) ||
         (Is(k, "kgStateEmissiveMatSource") && (field = &m_EmissiveSource))) {
-        if (w.size() < 2)
-            Usage(kUsageSource, w);
-        else
-            SetCode(*field, kMatSource, w[1], kUsageSource, w);
+        SetAtLeast2(*field, kMatSource, w, kUsageSource);
         return true;
     }
     return false;
