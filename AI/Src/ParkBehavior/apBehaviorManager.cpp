@@ -354,9 +354,9 @@ void apBehaviorManager::RemoveDinosaur(apDinosaurBehavior* behavior)
     // The planners know the behaviours they are registered with, also when
     // the attraction was since taken away.
     if (apPlannerHost* f = behavior->GetFencePlanner().GetBehavior())
-        behavior->LeaveFence(static_cast<asFenceBehavior*>(f));
+        behavior->LeaveFence(f);
     if (apPlannerHost* s = behavior->GetShowPlanner().GetBehavior())
-        behavior->LeaveShow(static_cast<asShowBehavior*>(s));
+        behavior->LeaveShow(s);
     for (apItemEvent& e : m_Events)
         if (e.m_pDinosaur == &behavior->GetSimuDinosaur())
             e.m_Kind = 0;
@@ -432,9 +432,9 @@ void apBehaviorManager::DetachAttraction(asAttractionBehavior* behavior)
     // view or a path finder that goes.
     for (apDinosaurBehavior* d : m_Dinosaurs) {
         if (d->GetShowPlanner().GetBehavior() == behavior)
-            d->LeaveShow(static_cast<asShowBehavior*>(behavior));
+            d->LeaveShow(behavior);
         if (d->GetFencePlanner().GetBehavior() == behavior)
-            d->LeaveFence(static_cast<asFenceBehavior*>(behavior));
+            d->LeaveFence(behavior);
         if (d->GetShowPlanner().GetAttraction() == p->m_pView) {
             d->GetShowPlanner().SetAttraction(nullptr);
             if (d->GetState() == apPLACE_SHOW)

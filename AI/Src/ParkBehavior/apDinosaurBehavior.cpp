@@ -2,9 +2,9 @@
 
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ParkBehavior/apPlannerAttraction.h"
+#include "AI/Src/ParkBehavior/apPlannerHost.h"
 #include "AI/Src/ParkBehavior/apShowActionPlanner.h"
 #include "AI/Src/ParkBehavior/apSimuDinosaur.h"
-#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -40,7 +40,7 @@ apDinosaurBehavior::~apDinosaurBehavior()
         g_pIDProvider->Remove(static_cast<std::uint32_t>(m_Id), this);
 }
 
-void apDinosaurBehavior::JoinShow(stShow* show, asShowBehavior* behavior)
+void apDinosaurBehavior::JoinShow(stShow* show, apPlannerHost* behavior)
 {
     m_State = apPLACE_SHOW;
     m_pShow = show;
@@ -52,7 +52,7 @@ void apDinosaurBehavior::JoinShow(stShow* show, asShowBehavior* behavior)
     behavior->RegisterParticipant(m_pShowPlanner);
 }
 
-void apDinosaurBehavior::LeaveShow(asShowBehavior* behavior)
+void apDinosaurBehavior::LeaveShow(apPlannerHost* behavior)
 {
     if (m_State == apPLACE_SHOW)
         m_State = apPLACE_NONE;
@@ -60,7 +60,7 @@ void apDinosaurBehavior::LeaveShow(asShowBehavior* behavior)
         behavior->UnregisterParticipant(m_pShowPlanner, true);
 }
 
-void apDinosaurBehavior::JoinFence(stFence* fence, asFenceBehavior* behavior)
+void apDinosaurBehavior::JoinFence(stFence* fence, apPlannerHost* behavior)
 {
     m_State = apPLACE_FENCE;
     m_pFence = fence;
@@ -70,7 +70,7 @@ void apDinosaurBehavior::JoinFence(stFence* fence, asFenceBehavior* behavior)
     behavior->RegisterParticipant(m_pFencePlanner);
 }
 
-void apDinosaurBehavior::LeaveFence(asFenceBehavior* behavior)
+void apDinosaurBehavior::LeaveFence(apPlannerHost* behavior)
 {
     if (m_State == apPLACE_FENCE)
         m_State = apPLACE_NONE;

@@ -8,10 +8,9 @@
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 
 class apFenceActionPlanner;
+class apPlannerHost;
 class apShowActionPlanner;
 class apSimuDinosaur;
-class asFenceBehavior;
-class asShowBehavior;
 class krStream;
 class saDinosaur;
 class spSectorGrid;
@@ -43,10 +42,10 @@ public:
     virtual bool Load(krStream& stream, std::int32_t version, bool flag);
     virtual bool Save(krStream& stream, bool flag) const;
 
-    void JoinShow(stShow* show, asShowBehavior* behavior);
-    void LeaveShow(asShowBehavior* behavior);
-    void JoinFence(stFence* fence, asFenceBehavior* behavior);
-    void LeaveFence(asFenceBehavior* behavior);
+    void JoinShow(stShow* show, apPlannerHost* behavior);
+    void LeaveShow(apPlannerHost* behavior);
+    void JoinFence(stFence* fence, apPlannerHost* behavior);
+    void LeaveFence(apPlannerHost* behavior);
     void Update(float step);
 
     std::int32_t GetID() const { return m_Id; }

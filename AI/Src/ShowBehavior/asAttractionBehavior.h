@@ -62,7 +62,7 @@ public:
     void CreateActionSlots(asElementItemBehavior* item, const asActionSource& source);
     void RemoveItemSlots(asElementItemBehavior* item);
 
-    void RegisterParticipant(apActionPlanner* planner);
+    void RegisterParticipant(apActionPlanner* planner) override;
     void UnregisterParticipant(apActionPlanner* planner, bool stop) override;
     void ResetForMainPhase();
     void EnableAllActionSlots();
@@ -84,7 +84,7 @@ public:
     asDinosaurItemBehavior* GetDinosaurItem(std::size_t i) const;
     asAreaItemBehavior& GetGroundItem() { return m_Ground; }
     asEncounterList& GetEncounters() { return m_Encounters; }
-    const apPlannerAttraction* GetAttraction() const { return m_pAttraction; }
+    const apPlannerAttraction* GetAttraction() const override { return m_pAttraction; }
 
 protected:
     // The common update: element items (triggers first), the living

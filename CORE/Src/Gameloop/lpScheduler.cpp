@@ -86,6 +86,7 @@ struct TaskColour {
     std::uint8_t m_Red, m_Green, m_Blue;
 };
 
+// clang-format off
 const TaskColour kTaskColours[] = {
     {"ParkInterfaceProcess", 64, 128, 128},
     {"ParkInterfaceUpdate", 64, 128, 128},
@@ -98,6 +99,7 @@ const TaskColour kTaskColours[] = {
     {"ParkScene", 255, 255, 128},
     {"AudioPark", 128, 128, 192},
 };
+// clang-format on
 
 // Origin of the profiler's bars.
 constexpr float kProfilerOriginX = 30.0f;

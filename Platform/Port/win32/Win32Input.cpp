@@ -22,6 +22,7 @@ struct ScanPair {
     SDL_Scancode sdl;
     std::uint8_t dik;
 };
+// clang-format off
 constexpr ScanPair kScanTable[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_1, 0x02},
     {SDL_SCANCODE_2, 0x03},            {SDL_SCANCODE_3, 0x04},
@@ -93,6 +94,7 @@ constexpr ScanPair kScanTable[] = {
     {SDL_SCANCODE_AC_BACK, 0xEA},      {SDL_SCANCODE_COMPUTER, 0xEB},
     {SDL_SCANCODE_MAIL, 0xEC},         {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
+// clang-format on
 
 struct ScanTables {
     std::uint8_t dikFromSdl[SDL_NUM_SCANCODES] = {};

@@ -11,6 +11,7 @@ struct TypeRow {
 };
 
 // Indexed by colour type.
+// clang-format off
 constexpr TypeRow kTypes[kgCOLOR_TYPE_COUNT] = {
     {28, 8, 0, 0, 0, 0},                               // A8
     {50, 8, 0, 0, 0, 0},                               // L8
@@ -27,6 +28,7 @@ constexpr TypeRow kTypes[kgCOLOR_TYPE_COUNT] = {
     {40, 16, 0, 0, 0, 0},                              // A8P8
     {41, 8, 0, 0, 0, 0},                               // P8
 };
+// clang-format on
 
 // Indexed by depth type: none, D15S1, D16, D16_LOCKABLE, D32, D24S8, D24X8, D24X4S4.
 constexpr std::uint32_t kDepth[kgDEPTH_TYPE_COUNT] = {0, 73, 80, 70, 71, 75, 77, 79};

@@ -9,6 +9,7 @@ struct ksErrorName {
     const char* m_pName;
 };
 
+// clang-format off
 const ksErrorName s_DsNames[] = {
     {0x0878000Au, "DS_NO_VIRTUALIZATION"},   {0x80004001u, "DSERR_UNSUPPORTED"},
     {0x80004002u, "DSERR_NOINTERFACE"},      {0x80004005u, "DSERR_GENERIC"},
@@ -24,6 +25,7 @@ const ksErrorName s_DsNames[] = {
     {0x88781161u, "DMUS_E_NOT_FOUND"},       {0x88781166u, "DMUS_E_TRACK_NOT_FOUND"},
     {0x88781181u, "DMUS_E_LOADER_BADPATH"},
 };
+// clang-format on
 
 const ksErrorName s_MmNames[] = {
     {256, "MMIOERR_BASE"},          {257, "MMIOERR_FILENOTFOUND"},     {258, "MMIOERR_OUTOFMEMORY"},      {259, "MMIOERR_CANNOTOPEN"},
