@@ -843,10 +843,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     UINT isize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     std::uint64_t limit = std::uint64_t(minIndex) + numVertices;
     const BYTE* ip = static_cast<const BYTE*>(indices);
+    std::uint32_t low = ~0u, high = 0;
     for (UINT i = 0; i < count; ++i) {
         const std::uint32_t index = ReadIndex(ip, isize, i);
         if (index < minIndex || index >= limit)
             return D3DERR_INVALIDCALL; // the caller promised the range
+        low = index < low ? index : low;
+        high = index > high ? index : high;
     }
     VertexLayout l = DescribeFvf(m_Fvf);
     if (l.stride > stride)
@@ -865,8 +868,11 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     BindVertices(l, base, stride, 0);
     Report(type, base, stride, 0, 0, ip, isize, count, base != vertices);
     ApplyAlphaTest(l, base, stride, minIndex, numVertices);
+    // The range read while checking the indices: GL copies the vertices
+    // from memory and need not look through the indices again to find it.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, ip);
+    glDrawRangeElements(PrimitiveMode(type), low, high, GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                        ip);
     FinishDraw(l);
     return D3D_OK;
 }
@@ -1003,7 +1009,8 @@ void Device::DrawBehind()
             ApplyAlphaTest(l, d.vertices.data(), d.stride, 0, d.vertexCount);
             if (d.indexCount) {
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-                glDrawElements(PrimitiveMode(d.type), GLsizei(d.indexCount), GL_UNSIGNED_INT, d.indices.data());
+                glDrawRangeElements(PrimitiveMode(d.type), 0, d.vertexCount - 1, GLsizei(d.indexCount),
+                                    GL_UNSIGNED_INT, d.indices.data());
             } else {
                 glDrawArrays(PrimitiveMode(d.type), 0, GLsizei(d.vertexCount));
             }
