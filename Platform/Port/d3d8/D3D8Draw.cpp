@@ -902,8 +902,11 @@ bool Device::HoldBehind(D3DPRIMITIVETYPE type, const VertexLayout& l, const BYTE
     const bool depthless = m_RS[D3DRS_ZENABLE] == D3DZB_FALSE ||
                            (!m_RS[D3DRS_ZWRITEENABLE] &&
                             (zfunc == D3DCMP_LESS || zfunc == D3DCMP_LESSEQUAL || zfunc == D3DCMP_ALWAYS));
-    if (m_bDepthFresh && toBack && m_pDepth && !l.rhw && !blends && depthless && !m_RS[D3DRS_STENCILENABLE] &&
-        type != D3DPT_POINTLIST) {
+    // Table fog reads the window depth, which the far depth would change.
+    const DWORD table = m_RS[D3DRS_FOGTABLEMODE];
+    const bool tableFog = m_RS[D3DRS_FOGENABLE] && table >= D3DFOG_EXP && table <= D3DFOG_LINEAR;
+    if (m_bDepthFresh && toBack && m_pDepth && !l.rhw && !blends && depthless && !tableFog &&
+        !m_RS[D3DRS_STENCILENABLE] && type != D3DPT_POINTLIST) {
         UINT low = first, high = first + count - 1;
         if (indices) {
             low = ~0u, high = 0;

@@ -892,6 +892,17 @@ TEST_F(D3D8Test, BackgroundHeldBehindOpaqueSurfacesKeepsThePicture)
     EXPECT_EQ(device->BehindCount(), 1u);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     EXPECT_EQ(Pixel(32, 32), 0x00FF00u) << "a clear after it covers it";
+    // Table fog reads the window depth: such a background is drawn at once.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    m_pDevice->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGEND, Bits(1.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFFFFFFFF);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, t, sizeof(TexVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 0u);
+    EXPECT_TRUE(Near(Pixel(32, 32), 0xFFFFE6, 2)) << "a tenth of the yellow through the fog at depth 0.9";
+    m_pDevice->SetRenderState(D3DRS_FOGENABLE, FALSE);
     tex->Release();
     m_pDevice->SetStreamSource(0, nullptr, 0);
     vb->Release();
