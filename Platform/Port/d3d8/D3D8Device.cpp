@@ -157,6 +157,7 @@ void Device::UnbindAll()
     m_bUnbinding = true;
     if (m_Context)
         MakeCurrent();
+    DropBehind();
     for (IDirect3DBaseTexture8*& t : m_pTextures) {
         if (t)
             t->Release();
@@ -468,6 +469,7 @@ void Device::ApplyOrientation()
 
 void Device::ReadBackBuffer(const RECT& r, std::uint32_t* argb)
 {
+    DrawBehind();
     const GLsizei w = GLsizei(r.right - r.left), h = GLsizei(r.bottom - r.top);
     MakeCurrent();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -490,6 +492,7 @@ void Device::ReadBackBuffer(const RECT& r, std::uint32_t* argb)
 
 void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
 {
+    DrawBehind();
     const GLsizei w = GLsizei(r.right - r.left), h = GLsizei(r.bottom - r.top);
     MakeCurrent();
     glActiveTexture(GL_TEXTURE0);
@@ -674,6 +677,7 @@ HRESULT Device::EndScene()
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
+    DrawBehind();
     UpdateLoss();
     if (m_bNeedsReset)
         return D3DERR_DEVICELOST;
@@ -749,6 +753,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         return D3DERR_INVALIDCALL;
     if (m_bNeedsReset)
         return D3D_OK;
+    DrawBehind(); // what was drawn before the clear stays under it
     MakeCurrent();
     BindTarget();
     GLbitfield mask = 0;
@@ -791,6 +796,13 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         }
         glDisable(GL_SCISSOR_TEST);
     }
+    if ((flags & D3DCLEAR_ZBUFFER) && m_pDepth) {
+        // the whole depth buffer at the far depth: draws without it may wait
+        // behind what comes next (see HoldBehind)
+        m_bDepthFresh = count == 0 && z >= 1.0f && m_Viewport.X == 0 && m_Viewport.Y == 0 &&
+                        m_Viewport.Width == TargetWidth() && m_Viewport.Height == TargetHeight() &&
+                        (m_pTarget == nullptr || m_pTarget == m_pBackSurface);
+    }
     ApplyRenderState(D3DRS_COLORWRITEENABLE);
     ApplyRenderState(D3DRS_ZWRITEENABLE);
     ApplyRenderState(D3DRS_STENCILWRITEMASK);
@@ -809,6 +821,8 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* de
         return D3DERR_INVALIDCALL;
     if (d && (d->GetKind() != Surface::Kind::DepthStencil || !d->m_Renderbuffer))
         return D3DERR_INVALIDCALL;
+    DrawBehind();
+    m_bDepthFresh = false;
     MakeCurrent();
     // The window's framebuffer has only its own depth: the back buffer with
     // any other depth-stencil surface (or none) takes a framebuffer object.

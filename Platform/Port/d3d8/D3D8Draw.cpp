@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Port/d3d8/D3D8Internal.h"
 #include "Port/win32/Win32Debug.h"
@@ -710,6 +711,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     VertexLayout l = DescribeFvf(m_Fvf);
     if (l.stride > m_StreamStride)
         return D3DERR_INVALIDCALL;
+    if (HoldBehind(type, l, b.m_Shadow.data(), m_StreamStride, startVertex, count, nullptr, 0, 0))
+        return D3D_OK;
     if (!PrepareDraw(l))
         return D3D_OK;
     m_pStream->m_Buffer.m_DrawnFrame = m_Frame;
@@ -777,11 +780,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
         return D3DERR_INVALIDCALL;
     if (l.stride > m_StreamStride)
         return D3DERR_INVALIDCALL;
+    const std::size_t baseOffset = std::size_t(m_BaseVertex) * m_StreamStride;
+    if (HoldBehind(type, l, vb.m_Shadow.data() + baseOffset, m_StreamStride, 0, UINT(limit), indices, isize, count))
+        return D3D_OK;
     if (!PrepareDraw(l))
         return D3D_OK;
     m_pStream->m_Buffer.m_DrawnFrame = m_Frame;
     m_pIndices->m_Buffer.m_DrawnFrame = m_Frame;
-    const std::size_t baseOffset = std::size_t(m_BaseVertex) * m_StreamStride;
     if (const BYTE* blended =
             BlendVertices(l, vb.m_Shadow.data(), m_BaseVertex + lowest, highest - lowest + 1, m_StreamStride)) {
         LoadBlendedModelview();
@@ -811,6 +816,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         return D3DERR_INVALIDCALL;
     // as Direct3D does, the stream source is unset by a user-pointer draw
     SetStreamSource(0, nullptr, 0);
+    if (HoldBehind(type, l, static_cast<const BYTE*>(vertices), stride, 0, count, nullptr, 0, 0))
+        return D3D_OK;
     if (!PrepareDraw(l))
         return D3D_OK;
     const BYTE* base = static_cast<const BYTE*>(vertices);
@@ -836,16 +843,21 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     UINT isize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     std::uint64_t limit = std::uint64_t(minIndex) + numVertices;
     const BYTE* ip = static_cast<const BYTE*>(indices);
+    std::uint32_t low = ~0u, high = 0;
     for (UINT i = 0; i < count; ++i) {
         const std::uint32_t index = ReadIndex(ip, isize, i);
         if (index < minIndex || index >= limit)
             return D3DERR_INVALIDCALL; // the caller promised the range
+        low = index < low ? index : low;
+        high = index > high ? index : high;
     }
     VertexLayout l = DescribeFvf(m_Fvf);
     if (l.stride > stride)
         return D3DERR_INVALIDCALL;
     SetStreamSource(0, nullptr, 0);
     SetIndices(nullptr, 0);
+    if (HoldBehind(type, l, static_cast<const BYTE*>(vertices), stride, minIndex, numVertices, ip, isize, count))
+        return D3D_OK;
     if (!PrepareDraw(l))
         return D3D_OK;
     const BYTE* base = static_cast<const BYTE*>(vertices);
@@ -856,10 +868,172 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     BindVertices(l, base, stride, 0);
     Report(type, base, stride, 0, 0, ip, isize, count, base != vertices);
     ApplyAlphaTest(l, base, stride, minIndex, numVertices);
+    // The range read while checking the indices: GL copies the vertices
+    // from memory and need not look through the indices again to find it.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawElements(PrimitiveMode(type), GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, ip);
+    glDrawRangeElements(PrimitiveMode(type), low, high, GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                        ip);
     FinishDraw(l);
     return D3D_OK;
+}
+
+} // namespace port::d3d8
+
+// ---------------------------------------------------------------- draws held
+// back behind the opaque ones
+
+namespace port::d3d8 {
+
+bool Device::HoldBehind(D3DPRIMITIVETYPE type, const VertexLayout& l, const BYTE* vertices, UINT stride, UINT first,
+                        UINT count, const BYTE* indices, UINT isize, UINT indexCount)
+{
+    if (m_bNeedsReset)
+        return false;
+    const bool toBack = m_pTarget == nullptr || m_pTarget == m_pBackSurface;
+    const bool blends = l.betas != 0 && m_RS[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
+                        m_RS[D3DRS_VERTEXBLEND] != D3DVBF_TWEENING;
+    // Drawn into a depth buffer nothing has touched since its clear, without
+    // writing it and either without testing it or with a test that the
+    // clear's far depth passes: the draw leaves the depth as it is and
+    // colours whatever it covers. Drawn later at the far depth, where the
+    // depth is still the clear's, it colours the same pixels the surfaces
+    // drawn meanwhile did not cover; those it did cover they painted over.
+    const DWORD zfunc = m_RS[D3DRS_ZFUNC];
+    const bool depthless = m_RS[D3DRS_ZENABLE] == D3DZB_FALSE ||
+                           (!m_RS[D3DRS_ZWRITEENABLE] &&
+                            (zfunc == D3DCMP_LESS || zfunc == D3DCMP_LESSEQUAL || zfunc == D3DCMP_ALWAYS));
+    // Table fog reads the window depth, which the far depth would change.
+    const DWORD table = m_RS[D3DRS_FOGTABLEMODE];
+    const bool tableFog = m_RS[D3DRS_FOGENABLE] && table >= D3DFOG_EXP && table <= D3DFOG_LINEAR;
+    if (m_bDepthFresh && toBack && m_pDepth && !l.rhw && !blends && depthless && !tableFog &&
+        !m_RS[D3DRS_STENCILENABLE] && type != D3DPT_POINTLIST) {
+        UINT low = first, high = first + count - 1;
+        if (indices) {
+            low = ~0u, high = 0;
+            for (UINT i = 0; i < indexCount; ++i) {
+                const std::uint32_t index = ReadIndex(indices, isize, i);
+                if (index < first || index >= first + count)
+                    return false;
+                low = index < low ? index : low;
+                high = index > high ? index : high;
+            }
+        }
+        if (m_BehindCount == m_Behind.size())
+            m_Behind.emplace_back();
+        BehindDraw& d = m_Behind[m_BehindCount++];
+        d.type = type;
+        d.stride = stride;
+        d.vertexCount = high - low + 1;
+        d.vertices.assign(vertices + std::size_t(low) * stride, vertices + (std::size_t(high) + 1) * stride);
+        d.indexCount = indices ? indexCount : 0;
+        d.indices.resize(d.indexCount);
+        for (UINT i = 0; i < d.indexCount; ++i)
+            d.indices[i] = ReadIndex(indices, isize, i) - low;
+        std::memcpy(d.rs, m_RS, sizeof d.rs);
+        std::memcpy(d.tss, m_TSS, sizeof d.tss);
+        d.world = m_World[0];
+        d.view = m_View;
+        d.projection = m_Projection;
+        std::memcpy(d.texture, m_TextureM, sizeof d.texture);
+        d.viewport = m_Viewport;
+        d.material = m_Material;
+        std::memcpy(d.lights, m_Lights, sizeof d.lights);
+        std::memcpy(d.lightOn, m_LightOn, sizeof d.lightOn);
+        for (DWORD s = 0; s < kD3DStageCount; ++s) {
+            d.textures[s] = m_pTextures[s];
+            if (d.textures[s])
+                d.textures[s]->AddRef();
+        }
+        d.fvf = m_Fvf;
+        Report(type, vertices, stride, indices ? 0 : first, indices ? 0 : count, indices, isize, indexCount, false);
+        return true;
+    }
+    // What is held back waits further only behind a draw that hides it
+    // wherever it draws: one that writes its own colour and a nearer depth.
+    const bool covers = toBack && !l.rhw && m_RS[D3DRS_ZENABLE] != D3DZB_FALSE && m_RS[D3DRS_ZWRITEENABLE] &&
+                        !m_RS[D3DRS_ALPHABLENDENABLE] && (m_RS[D3DRS_COLORWRITEENABLE] & 0xF) == 0xF &&
+                        !m_RS[D3DRS_STENCILENABLE];
+    if (m_BehindCount && !covers)
+        DrawBehind();
+    m_bDepthFresh = false;
+    return false;
+}
+
+void Device::SwapBehindState(BehindDraw& d)
+{
+    DWORD changed[kD3DRenderStateCount];
+    DWORD n = 0;
+    for (DWORD s = 0; s < kD3DRenderStateCount; ++s)
+        if (m_RS[s] != d.rs[s]) {
+            std::swap(m_RS[s], d.rs[s]);
+            changed[n++] = s;
+        }
+    // after every value changed: some GL states take two of them
+    for (DWORD i = 0; i < n; ++i)
+        ApplyRenderState(changed[i]);
+    std::swap(m_TSS, d.tss);
+    std::swap(m_World[0], d.world);
+    std::swap(m_View, d.view);
+    std::swap(m_Projection, d.projection);
+    std::swap(m_TextureM, d.texture);
+    const bool viewport = std::memcmp(&m_Viewport, &d.viewport, sizeof m_Viewport) != 0;
+    std::swap(m_Viewport, d.viewport);
+    if (viewport)
+        ApplyViewport();
+    std::swap(m_Material, d.material);
+    std::swap(m_Lights, d.lights);
+    std::swap(m_LightOn, d.lightOn);
+    std::swap(m_pTextures, d.textures);
+    std::swap(m_Fvf, d.fvf);
+}
+
+void Device::DrawBehind()
+{
+    if (m_BehindCount == 0)
+        return;
+    if (m_bNeedsReset) {
+        DropBehind();
+        return;
+    }
+    MakeCurrent();
+    const std::size_t n = std::exchange(m_BehindCount, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        BehindDraw& d = m_Behind[i];
+        // At the far depth, only where the depth is still the clear's.
+        d.rs[D3DRS_ZENABLE] = D3DZB_TRUE;
+        d.rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+        d.rs[D3DRS_ZWRITEENABLE] = FALSE;
+        d.rs[D3DRS_ZBIAS] = 0;
+        d.viewport.MinZ = d.viewport.MaxZ = 1.0f;
+        SwapBehindState(d);
+        const VertexLayout l = DescribeFvf(m_Fvf);
+        if (PrepareDraw(l)) {
+            BindVertices(l, d.vertices.data(), d.stride, 0);
+            ApplyAlphaTest(l, d.vertices.data(), d.stride, 0, d.vertexCount);
+            if (d.indexCount) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                glDrawRangeElements(PrimitiveMode(d.type), 0, d.vertexCount - 1, GLsizei(d.indexCount),
+                                    GL_UNSIGNED_INT, d.indices.data());
+            } else {
+                glDrawArrays(PrimitiveMode(d.type), 0, GLsizei(d.vertexCount));
+            }
+            FinishDraw(l);
+        }
+        SwapBehindState(d);
+        for (IDirect3DBaseTexture8*& t : d.textures)
+            if (t)
+                std::exchange(t, nullptr)->Release();
+    }
+}
+
+void Device::DropBehind()
+{
+    const std::size_t n = std::exchange(m_BehindCount, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (IDirect3DBaseTexture8*& t : m_Behind[i].textures)
+            if (t)
+                std::exchange(t, nullptr)->Release();
+    m_bDepthFresh = false;
 }
 
 } // namespace port::d3d8

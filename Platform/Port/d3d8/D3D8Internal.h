@@ -451,6 +451,53 @@ private:
     IndexBuffer* m_pIndices = nullptr;
     UINT m_BaseVertex = 0;
 
+    // ---- draws held back behind the frame's opaque surfaces ----
+    // A frame often starts with backgrounds (a sky, a water plane) drawn
+    // into a freshly cleared depth buffer without writing it, and then
+    // covered for the most part by opaque, depth-writing surfaces: shading
+    // them first pays for every pixel they have. Such draws are kept (state
+    // and vertices) and drawn only when something else needs the colour they
+    // leave: then at the far depth, tested against the depth written
+    // meanwhile, so that they fill exactly the pixels nothing covered. Only
+    // draws that cannot tell the difference may pass them: opaque,
+    // depth-tested and depth-writing, all colour channels written.
+public:
+    // Draws what is held back, as it would have been drawn; every outside
+    // read or change of the frame's pixels, targets or textures calls it.
+    void DrawBehind();
+    // Draws held back now (for tests).
+    std::size_t BehindCount() const { return m_BehindCount; }
+
+private:
+    struct BehindDraw {
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        UINT stride = 0, vertexCount = 0, indexCount = 0; // indexCount 0: drawn as listed
+        std::vector<BYTE> vertices;
+        std::vector<std::uint32_t> indices; // into vertices
+        // the device's state at the draw
+        DWORD rs[kD3DRenderStateCount] = {};
+        DWORD tss[kD3DStageCount][kD3DStageStateCount] = {};
+        D3DMATRIX world{}, view{}, projection{}, texture[kD3DStageCount]{};
+        D3DVIEWPORT8 viewport{};
+        D3DMATERIAL8 material{};
+        D3DLIGHT8 lights[kMaxLights]{};
+        bool lightOn[kMaxLights] = {};
+        IDirect3DBaseTexture8* textures[kD3DStageCount] = {}; // held
+        DWORD fvf = 0;
+    };
+    // Before a draw: holds it back when it may wait (true: nothing more to
+    // do), or draws what is held back when this draw could tell.
+    bool HoldBehind(D3DPRIMITIVETYPE type, const VertexLayout& layout, const BYTE* vertices, UINT stride, UINT first,
+                    UINT count, const BYTE* indices, UINT indexSize, UINT indexCount);
+    // Swaps the device's drawing state with the one kept in draw.
+    void SwapBehindState(BehindDraw& draw);
+    void DropBehind();
+    std::vector<BehindDraw> m_Behind;
+    std::size_t m_BehindCount = 0;
+    // The depth buffer holds its whole clear to the far depth, untouched by
+    // any draw since (held-back draws test depth but never write it).
+    bool m_bDepthFresh = false;
+
     // Hands the draw to the draw observer when one is set.
     void Report(D3DPRIMITIVETYPE type, const BYTE* vertices, UINT stride, UINT first, UINT count,
                 const BYTE* indices, UINT indexSize, UINT indexCount, bool blended);

@@ -274,6 +274,7 @@ void Texture::Upload(UINT level)
     GlFormat gl;
     if (m_Shadow.empty() || !GlFormatOf(m_Format, &gl))
         return;
+    m_pDevice->DrawBehind(); // draws held back sample what the texture held
     m_pDevice->MakeCurrent();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_Name);

@@ -791,6 +791,123 @@ TEST_F(D3D8Test, DepthAndStencilTests)
     EXPECT_EQ(Pixel(40, 8), 0u);
 }
 
+// A background drawn without the depth buffer into a fresh one waits behind
+// the opaque surfaces drawn after it, and still ends up wherever they leave
+// the frame open, under what blends over it, with its own state, vertices
+// and texels.
+TEST_F(D3D8Test, BackgroundHeldBehindOpaqueSurfacesKeepsThePicture)
+{
+    auto* device = static_cast<d3d8::Device*>(m_pDevice);
+    D3DMATRIX id = Identity();
+    m_pDevice->SetTransform(D3DTS_WORLD, &id);
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+    // x0..x1 of the screen (-1..1), at depth z, as a strip
+    auto quad = [](ColorVertex v[4], float x0, float x1, float z, DWORD color) {
+        v[0] = {x0, 1.0f, z, color};
+        v[1] = {x1, 1.0f, z, color};
+        v[2] = {x0, -1.0f, z, color};
+        v[3] = {x1, -1.0f, z, color};
+    };
+    ColorVertex v[4];
+    m_pDevice->SetVertexShader(kColorFvf);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(4 * sizeof(ColorVertex), 0, kColorFvf, D3DPOOL_MANAGED, &vb), D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    quad(reinterpret_cast<ColorVertex*>(data), -1.0f, 1.0f, 0.9f, 0xFF0000FF);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+
+    // The background from a buffer rewritten afterwards, a translucent
+    // layer over it (depth-tested, not written, nearer than what follows);
+    // the left half covered by an opaque surface, the right half blended
+    // over.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->SetStreamSource(0, vb, sizeof(ColorVertex)), D3D_OK);
+    ASSERT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 1u);
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    quad(reinterpret_cast<ColorVertex*>(data), -1.0f, 1.0f, 0.9f, 0xFFFFFF00);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    quad(v, -1.0f, 1.0f, 0.3f, 0x80FF0000);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 2u);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    quad(v, -1.0f, 0.0f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 2u) << "an opaque surface hides them where it draws";
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    quad(v, 0.0f, 1.0f, 0.5f, 0x8000FF00);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 0u) << "what blends reads them";
+    EXPECT_EQ(Pixel(16, 32), 0xFFFFFFu) << "painted over the layer in front of it, as drawn after it";
+    EXPECT_TRUE(Near(Pixel(48, 32), 0x40803F, 2)) << "green over the layer over the background as first drawn";
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+
+    // A textured background whose texels change before the frame is read,
+    // then a clear of the colour alone over it.
+    IDirect3DTexture8* tex = MakeTexture(D3DFMT_A8R8G8B8, 1, 1, {0xFF0000FF}, 4);
+    ASSERT_NE(tex, nullptr);
+    m_pDevice->SetTexture(0, tex);
+    struct TexVertex {
+        float x, y, z;
+        DWORD diffuse;
+        float u, v;
+    } t[4];
+    for (int i = 0; i < 4; ++i)
+        t[i] = {i & 1 ? 1.0f : -1.0f, i & 2 ? -1.0f : 1.0f, 0.9f, 0xFFFFFFFF, 0.0f, 0.0f};
+    m_pDevice->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, t, sizeof(TexVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 1u);
+    m_pDevice->SetTexture(0, nullptr);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    *static_cast<DWORD*>(lr.pBits) = 0xFFFFFF00;
+    ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(Pixel(32, 32), 0x0000FFu);
+    // Once a surface wrote the depth, a background drawn after it paints
+    // over it at once.
+    m_pDevice->SetTexture(0, tex);
+    m_pDevice->SetVertexShader(kColorFvf);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    quad(v, -1.0f, 0.0f, 0.5f, 0xFFFF0000);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    m_pDevice->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, t, sizeof(TexVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 0u) << "only a fresh depth buffer lets it wait";
+    EXPECT_EQ(Pixel(16, 32), 0xFFFF00u);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, t, sizeof(TexVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 1u);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    EXPECT_EQ(Pixel(32, 32), 0x00FF00u) << "a clear after it covers it";
+    // Table fog reads the window depth: such a background is drawn at once.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    m_pDevice->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGEND, Bits(1.0f));
+    m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFFFFFFFF);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, t, sizeof(TexVertex)), D3D_OK);
+    EXPECT_EQ(device->BehindCount(), 0u);
+    EXPECT_TRUE(Near(Pixel(32, 32), 0xFFFFE6, 2)) << "a tenth of the yellow through the fog at depth 0.9";
+    m_pDevice->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    tex->Release();
+    m_pDevice->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
 // ---------------------------------------------------------------- textures
 
 TEST_F(D3D8Test, Modulate2XOfTextureAndDiffuse)
