@@ -111,27 +111,28 @@ protected:
     // ground's texels shift on the screen between frames. It rests when the
     // eye moves less than a hundred-thousandth of a unit in a frame: from
     // the near opening view a thousandth still shifts a texel's edge by a
-    // pixel here and there. False when it never comes to rest.
+    // pixel here and there. False when it never comes to rest. The frames
+    // of the glide are not drawn, the one that finds it at rest is.
     bool StepUntilTheCameraRests()
     {
         const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
         kmVector3 last = context.m_Camera.GetPosition();
         for (int frame = 0; frame < 600; ++frame) {
-            if (!m_Driver.Step())
+            if (!m_Driver.StepWithoutDrawing())
                 return false;
             const kmVector3 eye = context.m_Camera.GetPosition();
             const kmVector3 moved(eye.x - last.x, eye.y - last.y, eye.z - last.z);
             if (moved.Dot(moved) < 1.0e-10f)
-                return true;
+                return m_Driver.Step();
             last = eye;
         }
         return false;
     }
 
-    // Holds the widget's button down, a frame at a time, until reached()
-    // answers true or the frames run out, then lets it go and moves the mouse
-    // off the view's middle. False when the widget is missing, a frame fails
-    // or reached() never answered true.
+    // Holds the widget's button down, a frame at a time (not drawn), until
+    // reached() answers true or the frames run out, then lets it go and
+    // moves the mouse off the view's middle. False when the widget is
+    // missing, a frame fails or reached() never answered true.
     template <class Reached> bool HoldButtonUntil(const char* name, int frames, Reached reached)
     {
         koWidget* button = m_Driver.FindWidget(name);
@@ -144,7 +145,7 @@ protected:
         port::win32::InjectMouseButton(window, 1, true, x, y);
         bool done = false;
         for (int i = 0; i < frames && !done; ++i) {
-            if (!m_Driver.Step())
+            if (!m_Driver.StepWithoutDrawing())
                 return false;
             done = reached();
         }

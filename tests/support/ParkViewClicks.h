@@ -154,7 +154,7 @@ protected:
         SettleCamera(view);
     }
     // Frames until the camera's eye comes to rest where it was sent (it
-    // glides there), at most 60: every frame is drawn, and most of a play
+    // glides there), at most 60, drawn only once it rests: most of a play
     // test's time goes to drawing.
     void SettleCamera(pvwPark3DRenderView* view)
     {
@@ -162,13 +162,14 @@ protected:
         float last[3];
         camera.GetEyePosition(last);
         for (int frames = 0, still = 0; frames < 60 && still < 2; ++frames) {
-            ASSERT_TRUE(m_Driver.Step(1));
+            ASSERT_TRUE(m_Driver.StepWithoutDrawing(1));
             float eye[3];
             camera.GetEyePosition(eye);
             const float moved = std::fabs(eye[0] - last[0]) + std::fabs(eye[1] - last[1]) + std::fabs(eye[2] - last[2]);
             still = moved < 1.0e-3f ? still + 1 : 0;
             std::copy(eye, eye + 3, last);
         }
+        ASSERT_TRUE(m_Driver.Step(1));
     }
 
     // The uncovered view pixel over the world point, the camera first

@@ -152,6 +152,28 @@ bool ProgramDriver::Step(int frames)
     return true;
 }
 
+bool ProgramDriver::StepWithoutDrawing(int frames)
+{
+    taMainApplication* application = GetApplication();
+    lpScheduler* scheduler = application ? application->GetScheduler() : nullptr;
+    if (!m_bStarted || !scheduler)
+        return false;
+    // The menu's and the park screen's drawing tasks, the ones running now.
+    std::vector<std::string> drawing;
+    for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
+        const lpSchedulerTask* task = scheduler->GetTask(i);
+        const std::string name = task->m_Name.GetText();
+        if (task->m_bEnabled && name.size() > 13 && name.compare(name.size() - 13, 13, "InterfaceDraw") == 0)
+            drawing.push_back(name);
+    }
+    for (const std::string& name : drawing)
+        scheduler->SetTaskEnabled(name.c_str(), false);
+    const bool running = Step(frames);
+    for (const std::string& name : drawing)
+        scheduler->SetTaskEnabled(name.c_str(), true);
+    return running;
+}
+
 void ProgramDriver::Finish()
 {
     if (!m_pProgram)

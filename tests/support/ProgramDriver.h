@@ -54,6 +54,11 @@ public:
     // iteration finds the frames then due handed over). False as soon as
     // the loop ended.
     bool Step(int frames = 1);
+    // The same with the interface's drawing task off: the program moves on
+    // as in Step (the camera glides, panels open and close, the clocks run)
+    // and nothing is drawn. For the frames a test waits through without
+    // looking at them; a drawn frame is several times the cost of the rest.
+    bool StepWithoutDrawing(int frames = 1);
     bool IsRunning() const;
     // The loop's exit code once it ended.
     int GetExitCode() const { return m_ExitCode; }

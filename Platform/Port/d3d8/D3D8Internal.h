@@ -132,6 +132,7 @@ private:
     std::atomic<ULONG> m_Refs{1};
     // back-buffer lock
     std::vector<BYTE> m_Lock;
+    std::vector<std::uint32_t> m_Argb; // the locked rectangle as A8R8G8B8, kept between locks
     RECT m_LockRect{};
     bool m_bLocked = false;
     bool m_bReadOnly = false;

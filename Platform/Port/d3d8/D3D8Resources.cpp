@@ -114,11 +114,15 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
     m_Lock.resize(std::size_t(pitch) * h + std::size_t(w) * 4);
     // read as A8R8G8B8 rows, top row first, then convert in place to the
-    // back buffer's format
-    std::vector<std::uint32_t> argb(std::size_t(w) * h);
-    m_pDevice->ReadBackBuffer(r, argb.data());
-    for (UINT y = 0; y < h; ++y)
-        ConvertRowFromArgb(argb.data() + std::size_t(y) * w, w, pp.BackBufferFormat, m_Lock.data() + std::size_t(y) * pitch);
+    // back buffer's format; a discarding lock (the caller writes every pixel
+    // of the rectangle) reads nothing
+    if (!(flags & D3DLOCK_DISCARD)) {
+        m_Argb.resize(std::size_t(w) * h);
+        m_pDevice->ReadBackBuffer(r, m_Argb.data());
+        for (UINT y = 0; y < h; ++y)
+            ConvertRowFromArgb(m_Argb.data() + std::size_t(y) * w, w, pp.BackBufferFormat,
+                               m_Lock.data() + std::size_t(y) * pitch);
+    }
     m_LockRect = r;
     m_bLocked = true;
     m_bReadOnly = (flags & D3DLOCK_READONLY) != 0;
@@ -139,10 +143,10 @@ HRESULT Surface::UnlockRect()
     const D3DPRESENT_PARAMETERS& pp = m_pDevice->Params();
     UINT w = UINT(m_LockRect.right - m_LockRect.left), h = UINT(m_LockRect.bottom - m_LockRect.top);
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
-    std::vector<std::uint32_t> argb(std::size_t(w) * h);
+    m_Argb.resize(std::size_t(w) * h);
     for (UINT y = 0; y < h; ++y)
-        ConvertRowToArgb(m_Lock.data() + std::size_t(y) * pitch, w, pp.BackBufferFormat, argb.data() + std::size_t(y) * w);
-    m_pDevice->WriteBackBuffer(m_LockRect, argb.data());
+        ConvertRowToArgb(m_Lock.data() + std::size_t(y) * pitch, w, pp.BackBufferFormat, m_Argb.data() + std::size_t(y) * w);
+    m_pDevice->WriteBackBuffer(m_LockRect, m_Argb.data());
     return D3D_OK;
 }
 

@@ -22,6 +22,7 @@ void krMemPool::FreeChunks()
     m_pChunks = nullptr;
     m_pByAddress = nullptr;
     m_ChunkCount = 0;
+    m_ChunkCapacity = 0;
     m_FreeBlocks = 0;
     m_pLast = nullptr;
 }
@@ -40,21 +41,26 @@ krMemPool::Chunk* krMemPool::NewChunk(std::uint32_t k)
     auto* base = static_cast<unsigned char*>(std::aligned_alloc(kLine, lines * kLine));
     if (!base)
         return nullptr;
-    // The chunk list grows by one entry each time; chunks are few.
-    const std::ptrdiff_t last = m_pLast ? m_pLast - m_pChunks : -1;
-    auto* chunks = static_cast<Chunk*>(std::realloc(m_pChunks, sizeof(Chunk) * (m_ChunkCount + 1)));
-    if (chunks) {
-        m_pChunks = chunks;
-        m_pLast = last >= 0 ? m_pChunks + last : nullptr;
+    // The chunk lists double when full: a pool of small blocks gets
+    // thousands of chunks while the program loads, and growing the lists
+    // by one entry copied them whole for every new chunk.
+    if (m_ChunkCount == m_ChunkCapacity) {
+        const std::uint32_t capacity = m_ChunkCapacity ? m_ChunkCapacity * 2 : 16;
+        const std::ptrdiff_t last = m_pLast ? m_pLast - m_pChunks : -1;
+        auto* chunks = static_cast<Chunk*>(std::realloc(m_pChunks, sizeof(Chunk) * capacity));
+        if (chunks) {
+            m_pChunks = chunks;
+            m_pLast = last >= 0 ? m_pChunks + last : nullptr;
+        }
+        auto* order = chunks ? static_cast<std::uint32_t*>(std::realloc(m_pByAddress, sizeof(std::uint32_t) * capacity))
+                             : nullptr;
+        if (!order) {
+            std::free(base);
+            return nullptr;
+        }
+        m_pByAddress = order;
+        m_ChunkCapacity = capacity;
     }
-    auto* order = chunks ? static_cast<std::uint32_t*>(
-                               std::realloc(m_pByAddress, sizeof(std::uint32_t) * (m_ChunkCount + 1)))
-                         : nullptr;
-    if (!order) {
-        std::free(base);
-        return nullptr;
-    }
-    m_pByAddress = order;
     const std::uint32_t index = m_ChunkCount++;
     std::uint32_t at = index;
     while (at > 0 && m_pChunks[m_pByAddress[at - 1]].m_pBase > base) {

@@ -131,6 +131,7 @@ private:
     Chunk* m_pChunks = nullptr;  // in the order they were added
     std::uint32_t* m_pByAddress = nullptr; // chunk indexes by base address
     std::uint32_t m_ChunkCount = 0;
+    std::uint32_t m_ChunkCapacity = 0; // entries the two lists have room for
     std::uint32_t m_FreeBlocks = 0; // on the chunks' free lists
     Chunk* m_pLast = nullptr; // the chunk PopBlock and PushBlock used last
     std::uint32_t m_BlockSize = 64;

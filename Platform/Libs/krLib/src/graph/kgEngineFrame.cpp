@@ -218,11 +218,13 @@ void kgEngineDx8::DrawImage(const kgImageClass& image, std::int32_t x, std::int3
     IDirect3DSurface8* surface = nullptr;
     if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) || !surface)
         return;
+    // Only the rectangle the image covers is locked, and discarded: every
+    // pixel of it is written, so the device need not read it back first.
     D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
+    const RECT area{left, top, left + columns, top + rows};
+    if (SUCCEEDED(surface->LockRect(&locked, &area, D3DLOCK_DISCARD))) {
         for (std::int32_t r = 0; r < rows; ++r) {
-            auto* to = static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(top + r) * locked.Pitch +
-                       static_cast<std::size_t>(left) * bytesPerPixel;
+            auto* to = static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(r) * locked.Pitch;
             const std::uint8_t* from =
                 image.GetRow(static_cast<std::uint32_t>(firstRow + r)) + static_cast<std::size_t>(firstColumn) * bytesPerPixel;
             std::memcpy(to, from, static_cast<std::size_t>(columns) * bytesPerPixel);

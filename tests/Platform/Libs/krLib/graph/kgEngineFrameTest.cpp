@@ -350,6 +350,10 @@ TEST_F(kgEngineFrame, DrawImageCopiesTheVisiblePartOutsideAScene)
     m_pEngine->DrawImage(image, kWidth, 20);
     m_pEngine->DrawImage(image, kWidth - 4, kHeight - 1); // clipped right and below
     EXPECT_TRUE(Near(Pixel(kWidth - 1, kHeight - 1), 0x300000, 0));
+    EXPECT_TRUE(Near(Pixel(kWidth - 4, kHeight - 1), 0x000000, 0));
+    // Around the copied pixels the frame stays as it was drawn.
+    EXPECT_TRUE(Near(Pixel(kWidth - 5, kHeight - 1), kBackground & 0xFFFFFF, 0));
+    EXPECT_TRUE(Near(Pixel(kWidth - 1, kHeight - 2), kBackground & 0xFFFFFF, 0));
 
     // Inside a scene nothing is copied.
     m_pEngine->BeginScene();
