@@ -83,8 +83,8 @@ struct BatchKey {
     std::size_t camera; // index of the view and projection
     auto Tie() const
     {
-        return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, specular, src, dst, alphaRef, cull, zFunc,
-                        tex0, tex1, op1, stage0, stage1, factor, lights, material, colorMaterial, camera);
+        return std::tie(rhw, blend, lit, fog, alphaTest, zTest, zWrite, specular, src, dst, alphaRef, cull, zFunc, tex0,
+                        tex1, op1, stage0, stage1, factor, lights, material, colorMaterial, camera);
     }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
 };
@@ -116,8 +116,8 @@ struct SkinRun {
 
 struct Recorded {
     std::map<BatchKey, std::vector<Vertex>> batches;
-    std::map<BatchKey, std::vector<std::uint32_t>> skinnedBatches; // indices into the streamed buffer
-    std::vector<BatchKey> order; // the batches in the order first drawn
+    std::map<BatchKey, std::vector<std::uint32_t>> skinnedBatches;    // indices into the streamed buffer
+    std::vector<BatchKey> order;                                      // the batches in the order first drawn
     std::vector<std::pair<port::D3DMATRIX, port::D3DMATRIX>> cameras; // view, projection
     // Per texture its mipmap levels as the port holds them: width, height,
     // pixels (BGRA).
@@ -214,8 +214,8 @@ inline void Observe(const port::d3d8::DrawRecord& d, void* user)
     const DWORD* rs = d.renderStates;
     // A draw into a texture is not replayed: its result is in the texture
     // as read back.
-    if (!d.toBackBuffer ||
-        (d.type != port::D3DPT_TRIANGLELIST && d.type != port::D3DPT_TRIANGLESTRIP && d.type != port::D3DPT_TRIANGLEFAN))
+    if (!d.toBackBuffer || (d.type != port::D3DPT_TRIANGLELIST && d.type != port::D3DPT_TRIANGLESTRIP &&
+                            d.type != port::D3DPT_TRIANGLEFAN))
         return;
     ++r.draws;
     BatchKey key{};
@@ -239,20 +239,23 @@ inline void Observe(const port::d3d8::DrawRecord& d, void* user)
     ReadTexture(r, key.tex1);
     if (!l.rhw) {
         std::size_t c = 0;
-        while (c < r.cameras.size() &&
-               (std::memcmp(&r.cameras[c].first, d.view, sizeof *d.view) != 0 ||
-                std::memcmp(&r.cameras[c].second, d.projection, sizeof *d.projection) != 0))
+        while (c < r.cameras.size() && (std::memcmp(&r.cameras[c].first, d.view, sizeof *d.view) != 0 ||
+                                        std::memcmp(&r.cameras[c].second, d.projection, sizeof *d.projection) != 0))
             ++c;
         if (c == r.cameras.size())
             r.cameras.emplace_back(*d.view, *d.projection);
         key.camera = c;
     }
-    key.stage0 = {port::D3DTOP_MODULATE, port::D3DTA_TEXTURE, port::D3DTA_CURRENT,
+    key.stage0 = {port::D3DTOP_MODULATE,   port::D3DTA_TEXTURE, port::D3DTA_CURRENT,
                   port::D3DTOP_SELECTARG1, port::D3DTA_TEXTURE, port::D3DTA_CURRENT};
-    key.stage1 = {key.op1, port::D3DTA_TEXTURE, port::D3DTA_CURRENT,
-                  port::D3DTOP_DISABLE, port::D3DTA_TEXTURE, port::D3DTA_CURRENT};
+    key.stage1 = {key.op1,
+                  port::D3DTA_TEXTURE,
+                  port::D3DTA_CURRENT,
+                  port::D3DTOP_DISABLE,
+                  port::D3DTA_TEXTURE,
+                  port::D3DTA_CURRENT};
     if (r.device) {
-        const port::D3DTEXTURESTAGESTATETYPE states[6] = {port::D3DTSS_COLOROP, port::D3DTSS_COLORARG1,
+        const port::D3DTEXTURESTAGESTATETYPE states[6] = {port::D3DTSS_COLOROP,   port::D3DTSS_COLORARG1,
                                                           port::D3DTSS_COLORARG2, port::D3DTSS_ALPHAOP,
                                                           port::D3DTSS_ALPHAARG1, port::D3DTSS_ALPHAARG2};
         for (int i = 0; i < 6; ++i) {
@@ -537,8 +540,7 @@ public:
                      GL_STATIC_DRAW);
         glGenBuffers(1, &m_Stream);
         glBindBuffer(GL_ARRAY_BUFFER, m_Stream);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.skinVertices.size() * 3 * sizeof(float)), nullptr,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.skinVertices.size() * 3 * sizeof(float)), nullptr, GL_STREAM_DRAW);
         glGenBuffers(1, &m_Indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
@@ -575,8 +577,22 @@ public:
                         p[std::size_t(i * 4 + j)] += camera.second.m[i][k] * fix.m[k][j];
             m_Projections.push_back(p);
         }
-        m_RhwProjection = {2.0f / float(width),        0, 0, 0, 0, -2.0f / float(height), 0, 0, 0, 0, 2.0f, 0,
-                           -1.0f + 1.0f / float(width), 1.0f - 1.0f / float(height), -1.0f, 1.0f};
+        m_RhwProjection = {2.0f / float(width),
+                           0,
+                           0,
+                           0,
+                           0,
+                           -2.0f / float(height),
+                           0,
+                           0,
+                           0,
+                           0,
+                           2.0f,
+                           0,
+                           -1.0f + 1.0f / float(width),
+                           1.0f - 1.0f / float(height),
+                           -1.0f,
+                           1.0f};
         glViewport(0, 0, width, height);
         // Specular light added after the textures, as Direct3D adds it.
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);

@@ -186,7 +186,8 @@ struct PortScene {
 
         std::vector<std::uint32_t> texels;
         Checker(&texels);
-        if (device->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture) != D3D_OK)
+        if (device->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture) !=
+            D3D_OK)
             return false;
         D3DLOCKED_RECT lr;
         texture->LockRect(0, &lr, nullptr, 0);
@@ -200,27 +201,28 @@ struct PortScene {
         MakePatch(kSmallQuads, &v, &i);
         smallVertices = UINT(v.size());
         smallTriangles = UINT(i.size() / 3);
-        device->CreateVertexBuffer(UINT(v.size() * sizeof(MeshVertex)), D3DUSAGE_WRITEONLY, kMeshFvf,
-                                   D3DPOOL_MANAGED, &smallVb);
+        device->CreateVertexBuffer(UINT(v.size() * sizeof(MeshVertex)), D3DUSAGE_WRITEONLY, kMeshFvf, D3DPOOL_MANAGED,
+                                   &smallVb);
         device->CreateIndexBuffer(UINT(i.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &smallIb);
         if (!Fill(smallVb, v.data(), v.size() * sizeof(MeshVertex)) || !Fill(smallIb, i.data(), i.size() * 2))
             return false;
         MakePatch(kBigQuads, &v, &i);
         bigVertices = UINT(v.size());
         bigTriangles = UINT(i.size() / 3);
-        device->CreateVertexBuffer(UINT(v.size() * sizeof(MeshVertex)), D3DUSAGE_WRITEONLY, kMeshFvf,
-                                   D3DPOOL_MANAGED, &bigVb);
+        device->CreateVertexBuffer(UINT(v.size() * sizeof(MeshVertex)), D3DUSAGE_WRITEONLY, kMeshFvf, D3DPOOL_MANAGED,
+                                   &bigVb);
         device->CreateIndexBuffer(UINT(i.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &bigIb);
         if (!Fill(bigVb, v.data(), v.size() * sizeof(MeshVertex)) || !Fill(bigIb, i.data(), i.size() * 2))
             return false;
-        device->CreateVertexBuffer(UINT(kFillQuads * 6 * sizeof(ScreenVertex) * 4), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                   kScreenFvf, D3DPOOL_DEFAULT, &fillVb);
+        device->CreateVertexBuffer(UINT(kFillQuads * 6 * sizeof(ScreenVertex) * 4),
+                                   D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT, &fillVb);
         return fillVb != nullptr;
     }
 
     void Release()
     {
-        for (IUnknown* u : std::initializer_list<IUnknown*>{fillVb, bigIb, bigVb, smallIb, smallVb, texture, device, d3d})
+        for (IUnknown* u :
+             std::initializer_list<IUnknown*>{fillVb, bigIb, bigVb, smallIb, smallVb, texture, device, d3d})
             if (u)
                 u->Release();
     }
@@ -516,8 +518,7 @@ int main(int argc, char** argv)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    bench.window =
-        SDL_CreateWindow("d3d8 bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    bench.window = SDL_CreateWindow("d3d8 bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!bench.window)
         return 1;
     bench.portWindow.m_pSdlWindow = bench.window;

@@ -88,7 +88,8 @@ struct Park {
                 item.m_Range1 = 90 * 90;
                 item.m_Range2 = 40 * 40;
                 for (int a = 0; a < kActionsPerItem; ++a)
-                    fenceSlots.push_back(&slots.emplace_back(asActionSlot{1, &designs[static_cast<std::size_t>(a)], &item}));
+                    fenceSlots.push_back(
+                        &slots.emplace_back(asActionSlot{1, &designs[static_cast<std::size_t>(a)], &item}));
             }
             const std::size_t first = planners.size();
             for (int k = 0; k < kPerFence; ++k) {

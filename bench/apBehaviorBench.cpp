@@ -65,8 +65,8 @@ struct FullPark : tavobench::FullParkHooks {
     void OnFence(stFence* fence) override
     {
         const pwdDesignDataBase& design = *base.design;
-        fenceBehavior = behaviors ? behaviors->AddFence(fence, design.m_GeneralActions, design.m_AttackActions, 0)
-                                  : nullptr;
+        fenceBehavior =
+            behaviors ? behaviors->AddFence(fence, design.m_GeneralActions, design.m_AttackActions, 0) : nullptr;
     }
     void OnDinosaur(saDinosaur* d) override
     {
@@ -137,13 +137,15 @@ void Run(benchmark::State& state, bool withBehaviors)
 }
 
 void BM_ParkWithBehaviors(benchmark::State& state) { Run(state, true); }
-BENCHMARK(BM_ParkWithBehaviors)->Name("BM_ParkNormalSpeed/port")
+BENCHMARK(BM_ParkWithBehaviors)
+    ->Name("BM_ParkNormalSpeed/port")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(kIterations);
 
 void BM_ParkWithoutBehaviors(benchmark::State& state) { Run(state, false); }
-BENCHMARK(BM_ParkWithoutBehaviors)->Name("BM_ParkNormalSpeed/baseline")
+BENCHMARK(BM_ParkWithoutBehaviors)
+    ->Name("BM_ParkNormalSpeed/baseline")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(kIterations);

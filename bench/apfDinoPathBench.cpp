@@ -121,8 +121,8 @@ void BM_IslandSearch(benchmark::State& state)
         gaveUp += path.LastSearchGaveUp();
         tests += path.GetLastSearchTests();
     }
-    state.counters["searches_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
+    state.counters["searches_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["worst_ms"] = worst;
     state.counters["found_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(state.iterations());
     state.counters["gave_up"] = static_cast<double>(gaveUp);

@@ -274,8 +274,8 @@ void Run(benchmark::State& state, Mode mode)
                 if (dinosaurs) {
                     for (int i = 0; i < kSide * kSide; ++i) {
                         saGenotype genotype;
-                        genotype.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + kSpecies[i % 8] + ".gen")
-                                              .c_str());
+                        genotype.LoadFile(
+                            (std::string("DATA\\Design\\Scenario\\Genotype\\") + kSpecies[i % 8] + ".gen").c_str());
                         saPhenotype p;
                         translator.ComputePhenotype(genotype, p);
                         saVisitorAppeal appeal(4.0f);
@@ -322,9 +322,9 @@ void Run(benchmark::State& state, Mode mode)
                     for (auto& e : elements) {
                         kmVector3 p;
                         e->GetPosition(p);
-                        context.m_CameraDistance = std::sqrt((p.x - eye.x) * (p.x - eye.x) +
-                                                             (p.y - eye.y) * (p.y - eye.y) +
-                                                             (p.z - eye.z) * (p.z - eye.z));
+                        context.m_CameraDistance =
+                            std::sqrt((p.x - eye.x) * (p.x - eye.x) + (p.y - eye.y) * (p.y - eye.y) +
+                                      (p.z - eye.z) * (p.z - eye.z));
                         e->Transform(context);
                         e->Draw(context);
                     }
@@ -332,8 +332,7 @@ void Run(benchmark::State& state, Mode mode)
                     shadows.Draw(context);
                     engine.EndScene();
                     if (capture)
-                        WriteFrame(mode == Mode::Port ? std::string(capture)
-                                                      : std::string(capture) + ".landscape.ppm");
+                        WriteFrame(mode == Mode::Port ? std::string(capture) : std::string(capture) + ".landscape.ppm");
                     engine.Present();
                     glFinish();
                 };
@@ -375,8 +374,7 @@ void Run(benchmark::State& state, Mode mode)
                     state.counters["material changes"] = counts.materialChanges;
                     state.counters["animation_ms"] = animationMs / frames;
                     state.counters["elements_ms"] = elementsMs / frames;
-                    state.counters["fps"] =
-                        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+                    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
                 }
                 for (const auto& e : elements)
                     if (auto* a = e->GetAnimator())
@@ -399,7 +397,11 @@ void BM_DinosaursPort(benchmark::State& state) { Run(state, Mode::Port); }
 void BM_DinosaursBaseline(benchmark::State& state) { Run(state, Mode::Baseline); }
 void BM_Landscape(benchmark::State& state) { Run(state, Mode::Landscape); }
 
-BENCHMARK(BM_DinosaursPort)->Name("ParkView100Dinosaurs/port")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DinosaursPort)
+    ->Name("ParkView100Dinosaurs/port")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_DinosaursBaseline)
     ->Name("ParkView100Dinosaurs/baseline")
     ->Unit(benchmark::kMillisecond)

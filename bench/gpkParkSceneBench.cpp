@@ -85,8 +85,8 @@ void BM_IslandPort(benchmark::State& state)
     static bool s_bPrinted = false;
     if (!std::exchange(s_bPrinted, true)) {
         const camRig& rig = observer.GetCameraManager().GetRig();
-        std::printf("opening view: eye (%.1f, %.1f, %.1f) looking at (%.1f, %.1f, %.1f)\n", rig.m_Eye[0],
-                    rig.m_Eye[1], rig.m_Eye[2], rig.m_LookAt[0], rig.m_LookAt[1], rig.m_LookAt[2]);
+        std::printf("opening view: eye (%.1f, %.1f, %.1f) looking at (%.1f, %.1f, %.1f)\n", rig.m_Eye[0], rig.m_Eye[1],
+                    rig.m_Eye[2], rig.m_LookAt[0], rig.m_LookAt[1], rig.m_LookAt[2]);
     }
     context.m_Camera.Use();
     // The ground texture composed once, as the park scene has it composed

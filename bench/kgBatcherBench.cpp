@@ -43,7 +43,8 @@ void BM_BatchedFrame800x600(benchmark::State& state)
         std::vector<std::vector<char>> lines(kLines);
         for (int i = 0; i < kLines; ++i) {
             lines[std::size_t(i)].resize(80);
-            std::snprintf(lines[std::size_t(i)].data(), 80, "Line %03d: the quick brown fox jumps over the lazy dog", i);
+            std::snprintf(lines[std::size_t(i)].data(), 80, "Line %03d: the quick brown fox jumps over the lazy dog",
+                          i);
         }
 
         auto frame = [&] {

@@ -196,8 +196,8 @@ void WritePlain(std::vector<PlainPoint>& points, const kmVector3 corners[4], flo
         if (p.position.z > 5.0f) // back to the bottom of the box, as a particle is reborn
             p.position.z -= 10.0f;
         auto put = [&](kgParticleVertex& out, const kmVector3& c, float u, float tv) {
-            out = {p.position.x + p.size * c.x, p.position.y + p.size * c.y, p.position.z + p.size * c.z, p.colour,
-                   u, tv};
+            out = {
+                p.position.x + p.size * c.x, p.position.y + p.size * c.y, p.position.z + p.size * c.z, p.colour, u, tv};
         };
         put(v[0], corners[1], 0, 1);
         put(v[1], corners[2], 1, 0);

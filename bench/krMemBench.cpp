@@ -22,12 +22,8 @@ struct SizeCase {
     std::size_t bytes;
     int slot; // a slot of the bench's own configured for the size, or Default
 };
-constexpr SizeCase kSizes[] = {{16, 1},
-                                {64, 2},
-                                {256, 3},
-                                {16, krMEM_SLOT_DEFAULT},
-                                {64, krMEM_SLOT_DEFAULT},
-                                {256, krMEM_SLOT_DEFAULT}};
+constexpr SizeCase kSizes[] = {
+    {16, 1}, {64, 2}, {256, 3}, {16, krMEM_SLOT_DEFAULT}, {64, krMEM_SLOT_DEFAULT}, {256, krMEM_SLOT_DEFAULT}};
 
 void* MemAlloc(std::size_t bytes, int slot) { return g_pMem->Alloc(bytes, 1, slot, krMEM_RAW, __FILE__, __LINE__); }
 void MemFree(void* p) { g_pMem->Free(p, krMEM_RAW, __FILE__, __LINE__); }

@@ -106,7 +106,8 @@ bool g_bParkReady = false;
 
 // ---------------------------------------------------------------- the park
 
-template <class Table> std::int32_t IndexOf(const Table& table, const char* name)
+template <class Table>
+std::int32_t IndexOf(const Table& table, const char* name)
 {
     for (int i = 0; i < table.size(); ++i)
         if (table[i].m_Name.IsEqualNoCase(name))

@@ -151,8 +151,8 @@ void BM_TickHerd(benchmark::State& state)
     for (auto& d : park.herd)
         moving += d->GetMotion().m_CurrentAction == saACTION_WALK || d->GetMotion().m_CurrentAction == saACTION_RUN;
     state.counters["walking_at_end"] = moving;
-    state.counters["s_per_dino_tick"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kHerd, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_dino_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * kHerd,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TickHerd)->Iterations(3000)->Unit(benchmark::kMillisecond);
 

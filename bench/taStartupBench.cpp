@@ -327,9 +327,11 @@ int main(int argc, char** argv)
         for (int cpu = 0; cpu < 2; ++cpu) {
             const std::string name = std::string(cpu ? "process_start_to_menu_cpu" : "process_start_to_menu") +
                                      (game ? "/port" : "/baseline");
-            benchmark::RegisterBenchmark(name.c_str(), [game, cpu](benchmark::State& state) {
-                ReportProcess(state, game != 0, cpu != 0);
-            })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(
+                name.c_str(), [game, cpu](benchmark::State& state) { ReportProcess(state, game != 0, cpu != 0); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
 
     benchmark::RegisterBenchmark("start_to_menu/baseline", StartBaseline)->Iterations(1)->UseManualTime();

@@ -55,4 +55,3 @@ inline void ExerciseCamera(camManager& manager)
 }
 
 } // namespace tavofuzz
-

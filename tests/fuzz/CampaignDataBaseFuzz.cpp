@@ -17,10 +17,7 @@ const char kCampaign[] = "[#INCLUDE]\nFILE0 = ..\\base.ini\n[MISSION]\nMissionLi
 const char kBase[] = "[CONTEXT]\nBudget = 100\n[LANDSCAPE]\nIsland = isl01\n";
 const char kMissions[] = "one\ntwo\n";
 
-const std::uint8_t* Bytes(const char* text)
-{
-    return reinterpret_cast<const std::uint8_t*>(text);
-}
+const std::uint8_t* Bytes(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
 
 } // namespace
 

@@ -19,10 +19,10 @@ struct Folder {
 };
 
 const Folder kFolders[] = {
-    {"walllist.ini", "1\nFuzz\n", ".bwi"},       {"actionlist.ini", "1\nFuzz\n", ".bai"},
-    {"featurelist.ini", "1\nFuzz\n", ".bfi"},    {"buildinglist.ini", "1\nFuzz\n", ".bbi"},
-    {"objectlist.ini", "1\nFuzz\n", ".blf"},     {"visitorlist.ini", "1\n1\nFuzz\n", ".bvi"},
-    {"employeelist.ini", "1\nFuzz\n", ".bei"},   {"foodsourcelist.ini", "1\nFuzz\n", ".bsi"},
+    {"walllist.ini", "1\nFuzz\n", ".bwi"},     {"actionlist.ini", "1\nFuzz\n", ".bai"},
+    {"featurelist.ini", "1\nFuzz\n", ".bfi"},  {"buildinglist.ini", "1\nFuzz\n", ".bbi"},
+    {"objectlist.ini", "1\nFuzz\n", ".blf"},   {"visitorlist.ini", "1\n1\nFuzz\n", ".bvi"},
+    {"employeelist.ini", "1\nFuzz\n", ".bei"}, {"foodsourcelist.ini", "1\nFuzz\n", ".bsi"},
     {"animallist.ini", "1\nFuzz\n", ".bni"},
 };
 

@@ -46,10 +46,7 @@ std::vector<std::uint8_t> ReadAll(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t LiveBlocks()
-{
-    return g_pMem ? g_pMem->GetBlockCount() : 0;
-}
+std::uint32_t LiveBlocks() { return g_pMem ? g_pMem->GetBlockCount() : 0; }
 
 class ReplayTest : public ::testing::Test {
 public:

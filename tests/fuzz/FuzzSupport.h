@@ -79,8 +79,7 @@ inline const std::filesystem::path& ScratchFolder()
 // removed again at the end of the scope.
 class InputFile {
 public:
-    InputFile(const std::uint8_t* data, std::size_t size, const char* name)
-        : m_Path((ScratchFolder() / name).string())
+    InputFile(const std::uint8_t* data, std::size_t size, const char* name) : m_Path((ScratchFolder() / name).string())
     {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ec);

@@ -15,10 +15,7 @@ namespace {
 Target* s_pFirst = nullptr;
 int s_Reported = 0;
 
-void CountHandler(krErrorInfo*)
-{
-    ++s_Reported;
-}
+void CountHandler(krErrorInfo*) { ++s_Reported; }
 
 // An engine assertion means the code went wrong, whatever the input: keep the
 // input by crashing.
@@ -42,10 +39,7 @@ bool Register(Target* target)
     return true;
 }
 
-const Target* FirstTarget()
-{
-    return s_pFirst;
-}
+const Target* FirstTarget() { return s_pFirst; }
 
 const Target* FindTarget(const char* name)
 {
@@ -80,9 +74,6 @@ int Run(int (*body)(const std::uint8_t*, std::size_t), const std::uint8_t* data,
     return result;
 }
 
-int ReportedCount()
-{
-    return s_Reported;
-}
+int ReportedCount() { return s_Reported; }
 
 } // namespace tavofuzz

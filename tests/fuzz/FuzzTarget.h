@@ -48,16 +48,15 @@ int ReportedCount();
 
 } // namespace tavofuzz
 
-#define TAVO_FUZZ_TARGET_WITH(Name, keepsState)                                            \
-    static int Name##FuzzBody(const std::uint8_t* data, std::size_t size);              \
-    int Name##Fuzz(const std::uint8_t* data, std::size_t size);                         \
-    int Name##Fuzz(const std::uint8_t* data, std::size_t size)                          \
-    {                                                                                   \
-        return ::tavofuzz::Run(&Name##FuzzBody, data, size);                            \
-    }                                                                                   \
-    static ::tavofuzz::Target s_##Name##FuzzTarget = {#Name, &Name##Fuzz, nullptr, keepsState}; \
-    [[maybe_unused]] static const bool s_b##Name##FuzzRegistered =                      \
-        ::tavofuzz::Register(&s_##Name##FuzzTarget);                                    \
+#define TAVO_FUZZ_TARGET_WITH(Name, keepsState)                                                                        \
+    static int Name##FuzzBody(const std::uint8_t* data, std::size_t size);                                             \
+    int Name##Fuzz(const std::uint8_t* data, std::size_t size);                                                        \
+    int Name##Fuzz(const std::uint8_t* data, std::size_t size)                                                         \
+    {                                                                                                                  \
+        return ::tavofuzz::Run(&Name##FuzzBody, data, size);                                                           \
+    }                                                                                                                  \
+    static ::tavofuzz::Target s_##Name##FuzzTarget = {#Name, &Name##Fuzz, nullptr, keepsState};                        \
+    [[maybe_unused]] static const bool s_b##Name##FuzzRegistered = ::tavofuzz::Register(&s_##Name##FuzzTarget);        \
     static int Name##FuzzBody(const std::uint8_t* data, std::size_t size)
 
 #define TAVO_FUZZ_TARGET(Name) TAVO_FUZZ_TARGET_WITH(Name, false)

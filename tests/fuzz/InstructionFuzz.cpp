@@ -10,10 +10,7 @@ namespace {
 
 int s_Calls = 0;
 
-void Count(const krStringList&)
-{
-    ++s_Calls;
-}
+void Count(const krStringList&) { ++s_Calls; }
 
 } // namespace
 

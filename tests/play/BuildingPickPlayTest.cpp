@@ -34,8 +34,8 @@ TEST_F(BuildingPickPlayTest, AFinishedBuildingIsSelectedByAClickOnItsWallsAndRoo
         const char* design;
         float height;
     };
-    const Kind kinds[] = {{"GiftShop", 3.2f}, {"SnackBar", 2.6f}, {"Restaurant", 3.4f}, {"Toilets", 2.6f},
-                          {"Farm", 3.6f}};
+    const Kind kinds[] = {
+        {"GiftShop", 3.2f}, {"SnackBar", 2.6f}, {"Restaurant", 3.4f}, {"Toilets", 2.6f}, {"Farm", 3.6f}};
     std::vector<trsBuilding*> buildings;
     std::int32_t x = ex + 4;
     for (const Kind& kind : kinds) {

@@ -80,8 +80,8 @@ TEST_F(CampaignMissionPlayTest, TheFirstMissionIsBuiltWonAndOpensTheNext)
         TickPark();
     ASSERT_TRUE(m_Driver.Step(2));
     for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(Briefing().IsObjectiveMet(row)) << "objective " << row << " not met: "
-                                                    << WideToNarrow(Briefing().GetObjective(row)).GetText();
+        EXPECT_TRUE(Briefing().IsObjectiveMet(row))
+            << "objective " << row << " not met: " << WideToNarrow(Briefing().GetObjective(row)).GetText();
     ASSERT_TRUE(Shown("WARNING_PANEL")) << "the win was not reported; money " << Finance().m_Balance;
     EXPECT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_DONE"));
     EXPECT_GE(Finance().m_Balance, 2000);

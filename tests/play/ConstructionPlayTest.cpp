@@ -346,8 +346,10 @@ TEST_F(ConstructionPlayTest, AnEnclosureIsPaidByItsPerimeterAndTakesALunchBoxWit
         ASSERT_TRUE(snapshot && snapshot->IsVisible());
         const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
         int dark = 0, green = 0, all = 0;
-        for (int y = static_cast<int>(snapshot->GetY()) + 2; y < static_cast<int>(snapshot->GetY() + snapshot->GetHeight()) - 2; ++y)
-            for (int x = static_cast<int>(snapshot->GetX()) + 2; x < static_cast<int>(snapshot->GetX() + snapshot->GetWidth()) - 2; ++x) {
+        for (int y = static_cast<int>(snapshot->GetY()) + 2;
+             y < static_cast<int>(snapshot->GetY() + snapshot->GetHeight()) - 2; ++y)
+            for (int x = static_cast<int>(snapshot->GetX()) + 2;
+                 x < static_cast<int>(snapshot->GetX() + snapshot->GetWidth()) - 2; ++x) {
                 const std::uint32_t p = PixelAt(frame, x, y);
                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                 ++all;
@@ -389,7 +391,8 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     pvwConstruction::Cell low, high;
     for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
         for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
-            const float g[2] = {static_cast<float>((ex + dx) / wall * wall), static_cast<float>((ey + dy) / wall * wall)};
+            const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
+                                static_cast<float>((ey + dy) / wall * wall)};
             pvwConstruction::ShowCorners(g, race->m_Width, race->m_Height, wall, 0, low, high);
             if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
                 ground[0] = g[0];
@@ -420,7 +423,8 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
             ASSERT_TRUE(name->GetText() && !name->GetText()->IsEmpty()) << "a show without a name";
             int ink = 0;
             for (int y = static_cast<int>(name->GetY()); y < static_cast<int>(name->GetY() + name->GetHeight()); ++y)
-                for (int x = static_cast<int>(name->GetX()); x < static_cast<int>(name->GetX() + name->GetWidth()); ++x) {
+                for (int x = static_cast<int>(name->GetX()); x < static_cast<int>(name->GetX() + name->GetWidth());
+                     ++x) {
                     const std::uint32_t p = frame[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
                     ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 450;
                 }

@@ -70,7 +70,6 @@ protected:
         Park()->GetBehaviorManager()->JoinAttractionDinosaurs(f, m_pFence->GetBehavior());
     }
 
-
     float DistanceMoved(const float from[2]) const
     {
         const float* p = m_pDino->GetMotion().m_Position;

@@ -104,7 +104,6 @@ protected:
         }
         return out;
     }
-
 };
 
 } // namespace
@@ -354,7 +353,8 @@ TEST_F(DinosaurPlayTest, ATrikesHornsAndFrillAreDrawnOnItsHead)
                 ++white;
             const float shade = channel(pixel, 8) / std::max(1.0f, channel(tint, 8));
             if (std::fabs(channel(pixel, 16) - shade * channel(tint, 16)) +
-                    std::fabs(channel(pixel, 0) - shade * channel(tint, 0)) < 20.0f)
+                    std::fabs(channel(pixel, 0) - shade * channel(tint, 0)) <
+                20.0f)
                 ++tinted;
             for (std::size_t i = 0; i < bonesX.size(); ++i)
                 if (std::hypot(float(x) - bonesX[i], float(y) - bonesY[i]) < 60.0f) {

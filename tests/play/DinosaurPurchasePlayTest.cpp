@@ -69,7 +69,6 @@ protected:
         int width = 0, height = 0;
         return m_Driver.ReadFrame(width, height);
     }
-
 };
 
 } // namespace

@@ -266,8 +266,8 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     for (int tick = 0; tick < mostTicks && clock.m_Day == firstDay && !warnedDeath; ++tick) {
         TickPark();
         const std::string lines = MessageLines();
-        warnedStarving = warnedStarving || lines.find(starving) != std::string::npos ||
-                         lines.find(several) != std::string::npos;
+        warnedStarving =
+            warnedStarving || lines.find(starving) != std::string::npos || lines.find(several) != std::string::npos;
         warnedDeath = warnedDeath || lines.find(starved) != std::string::npos;
     }
     EXPECT_LT(World()->GetDinosaurs().size(), 2u) << "no dinosaur starved to death on the first day";
@@ -320,8 +320,8 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
             << food.name << ": a dinosaur died on day " << clock.m_Day << " at " << clock.m_Time << " s; starved "
             << park->m_StarvedCount << " killed " << park->m_KilledCount << " deliveries " << deliveries << " meals "
             << meals[0] << "," << meals[1] << " balance " << finance.m_Balance;
-        ASSERT_FALSE(Shown("WARNING_PANEL")) << "a warning stopped the park on day " << clock.m_Day << ": "
-                                              << Text("WARNING_TEXT_ZONE");
+        ASSERT_FALSE(Shown("WARNING_PANEL"))
+            << "a warning stopped the park on day " << clock.m_Day << ": " << Text("WARNING_TEXT_ZONE");
         deliveries += m_pBox->m_Food.m_Quantity > lastFood;
         lastFood = m_pBox->m_Food.m_Quantity;
         for (std::size_t i = 0; i < m_Dinos.size(); ++i) {

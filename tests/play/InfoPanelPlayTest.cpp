@@ -241,7 +241,8 @@ TEST_F(InfoPanelPlayTest, TheMissionBriefingLightsAnObjectiveOnceItIsMet)
     EXPECT_FALSE(Text("MISSION_PANEL_TITLE").empty());
     EXPECT_TRUE(Shown("OBJECTIF1_PANEL") && Shown("OBJECTIF2_PANEL"));
     EXPECT_FALSE(Shown("OBJECTIF3_PANEL"));
-    EXPECT_GT(LightInkOf(m_Driver, "OBJECTIF1_PANEL_EXPLICATION"), 10) << "the objective's text does not read on its row";
+    EXPECT_GT(LightInkOf(m_Driver, "OBJECTIF1_PANEL_EXPLICATION"), 10)
+        << "the objective's text does not read on its row";
     EXPECT_TRUE(Shown("OBJECTIF_PANEL_LIGHT1_OFF") && Shown("OBJECTIF_PANEL_LIGHT2_OFF"));
     EXPECT_FALSE(Shown("OBJECTIF_PANEL_LIGHT1_ON"));
     // Closed, the game runs.

@@ -113,8 +113,8 @@ TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatc
     float ground[3];
     ASSERT_TRUE(scene->Pick(400, 300, ground));
     const std::int32_t x1 = static_cast<std::int32_t>(ground[0]) - 35, y1 = static_cast<std::int32_t>(ground[1]) - 35;
-    trsFence* fence = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), x1, y1, x1 + 70,
-                                         y1 + 70);
+    trsFence* fence =
+        world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), x1, y1, x1 + 70, y1 + 70);
     ASSERT_NE(fence, nullptr);
     trsDinosaur* parents[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -326,7 +326,8 @@ TEST_F(LaboratoryPlayTest, AMessageOverTheLaboratoryHoldsItsClicksUntilItsOkIsPr
         const std::uint32_t fill = box->GetLook().m_BackColor & 0xFFFFFFu;
         int seen = 0, through = 0;
         for (int y = static_cast<int>(text->GetY() + text->GetHeight()) + 1; y < static_cast<int>(ok->GetY()) - 1; ++y)
-            for (int x = static_cast<int>(box->GetX()) + 3; x < static_cast<int>(box->GetX() + box->GetWidth()) - 3; ++x) {
+            for (int x = static_cast<int>(box->GetX()) + 3; x < static_cast<int>(box->GetX() + box->GetWidth()) - 3;
+                 ++x) {
                 ++seen;
                 through += ColourDifference(PixelAt(frame, x, y), fill) > 3;
             }

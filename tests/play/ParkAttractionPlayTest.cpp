@@ -159,9 +159,9 @@ TEST_F(ParkAttractionPlayTest, WallsAndFeaturesShowWhereTheSimulationPlacedThem)
     // A damaged section: its look changes (a low charred stump), while its
     // neighbour two sections on stays as it was.
     const std::int32_t section = middle.m_Section;
-    const kmVector3 neighbour = Projected(kmVector3(cells[cells.size() / 2 + 2].m_Middle.x,
-                                                    cells[cells.size() / 2 + 2].m_Middle.y,
-                                                    cells[cells.size() / 2 + 2].m_Middle.z + 1.2f));
+    const kmVector3 neighbour =
+        Projected(kmVector3(cells[cells.size() / 2 + 2].m_Middle.x, cells[cells.size() / 2 + 2].m_Middle.y,
+                            cells[cells.size() / 2 + 2].m_Middle.z + 1.2f));
     south->GetWall()->m_Sections[std::size_t(section)]->m_State = stSECTION_DAMAGED;
     std::vector<std::uint32_t> damaged = DrawAndRead();
     EXPECT_GT(Changed(withWalls, damaged, wallAt.x, wallAt.y, 12), 10) << "the damaged section looks the same";

@@ -48,7 +48,6 @@ protected:
         }
         return -1;
     }
-
 };
 
 TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)

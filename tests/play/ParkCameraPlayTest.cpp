@@ -121,8 +121,8 @@ TEST_F(ParkCameraPlayTest, TheOpeningViewShowsADinosaurAndTheGateLargeAndTheFart
     ASSERT_TRUE(gateElement && gateElement->m_pWorldMatrix);
     const Box gateDrawn = DrawnExtent(*gateElement, Around(gateElement->m_pWorldMatrix->GetPosition(), 8.0f));
     ASSERT_GT(gateDrawn.Width(), 0) << "the entrance is not drawn";
-    EXPECT_GE(gateDrawn.Width(), 40) << "the entrance is a speck at the end of its road (" << gateDrawn.Width()
-                                     << " x " << gateDrawn.Height() << " pixels)";
+    EXPECT_GE(gateDrawn.Width(), 40) << "the entrance is a speck at the end of its road (" << gateDrawn.Width() << " x "
+                                     << gateDrawn.Height() << " pixels)";
 
     // A Trike held still under the middle of the view, standing across it,
     // in an enclosure.

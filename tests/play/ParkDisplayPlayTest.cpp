@@ -60,7 +60,6 @@ protected:
         Scene()->Draw();
         return m_Driver.ReadFrame(width, height);
     }
-
 };
 
 TEST_F(ParkDisplayPlayTest, TheFreeGameShowsSkySeaAndAMinimapOfTheIsland)

@@ -54,10 +54,9 @@ protected:
     }
 };
 
-const char* const kParkTasks[] = {"ParkInterfaceProcess", "ParkInterfaceUpdate", "SimulationManager",
-                                  "BehaviorManager",      "WorldManager",        "CampaignManager",
-                                  "AnimationManager",     "ParkScene",           "AudioPark",
-                                  "ParkInterfaceDraw"};
+const char* const kParkTasks[] = {
+    "ParkInterfaceProcess", "ParkInterfaceUpdate", "SimulationManager", "BehaviorManager", "WorldManager",
+    "CampaignManager",      "AnimationManager",    "ParkScene",         "AudioPark",       "ParkInterfaceDraw"};
 
 } // namespace
 
@@ -238,9 +237,9 @@ TEST_F(ParkPlayTest, AnInterruptedSaveLeavesThePreviousFile)
         port::fs::WriteStep step;
     } fault{};
     auto failAt = [](port::fs::WriteStep step, void* user) { return step == static_cast<Fault*>(user)->step; };
-    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
-                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
-                                     port::fs::WriteStep::Rename}) {
+    for (port::fs::WriteStep step :
+         {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write, port::fs::WriteStep::Flush,
+          port::fs::WriteStep::Close, port::fs::WriteStep::Rename}) {
         fault.step = step;
         port::fs::SetWriteFaultHook(failAt, &fault);
         SaveAs("slot001.sav", "After");

@@ -135,8 +135,8 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         EXPECT_LE(boxRight, 799);
         EXPECT_GT(inkLeft, boxLeft) << "the hint starts outside its box";
         EXPECT_LT(inkRight, boxRight + 1) << "the hint ends outside its box";
-        EXPECT_GE(inkRight - inkLeft + 1, textWidth - 4) << "the hint is cut: " << inkLeft << ".." << inkRight
-                                                          << " of " << textWidth << " pixels";
+        EXPECT_GE(inkRight - inkLeft + 1, textWidth - 4)
+            << "the hint is cut: " << inkLeft << ".." << inkRight << " of " << textWidth << " pixels";
     }
     m_Driver.MoveMouse(400, 300);
     ASSERT_TRUE(m_Driver.Step(2));
@@ -174,7 +174,8 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         const std::vector<std::uint32_t> lab = FrameOf(m_Driver);
         int lit = 0, all = 0;
         for (int y = static_cast<int>(exit->GetY()); y < static_cast<int>(exit->GetY() + exit->GetHeight()); ++y)
-            for (int x = static_cast<int>(exit->GetX()); x < static_cast<int>(exit->GetX() + exit->GetWidth()); ++x, ++all)
+            for (int x = static_cast<int>(exit->GetX()); x < static_cast<int>(exit->GetX() + exit->GetWidth());
+                 ++x, ++all)
                 lit += ColourDifference(PixelAt(lab, x, y), 0) > 40;
         EXPECT_GT(lit, all / 2) << "the laboratory's exit button is not drawn";
         // The attribute names read light on the dark panel: the ink of the
@@ -288,9 +289,10 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
                 << "the dinosaur panel overlaps " << hud;
         }
         // Its buttons, tabs, attribute names and values read light, whole.
-        for (const char* text : {"DINO_INFO_DINO_SELECTION_ICON", "DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON",
-                                 "ATTRIBUTES_PERCEPTION_LABEL", "ATTRIBUTES_INTELLIGENCE_LABEL",
-                                 "ATTRIBUTES_ORIGINALITY_LABEL", "ATTRIBUTES_PERCEPTION_INDICS"})
+        for (const char* text :
+             {"DINO_INFO_DINO_SELECTION_ICON", "DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON",
+              "ATTRIBUTES_PERCEPTION_LABEL", "ATTRIBUTES_INTELLIGENCE_LABEL", "ATTRIBUTES_ORIGINALITY_LABEL",
+              "ATTRIBUTES_PERCEPTION_INDICS"})
             EXPECT_GT(LightInkOf(m_Driver, text), 8) << text << " does not read on the dinosaur panel";
     }
     // Brought close with the zoom button (the billboard fades out with the

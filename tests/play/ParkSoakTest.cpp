@@ -205,7 +205,6 @@ protected:
         };
         return net(f.m_Cumulative) + net(f);
     }
-
 };
 
 } // namespace

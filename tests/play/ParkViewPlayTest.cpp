@@ -102,8 +102,8 @@ TEST_F(ParkViewPlayTest, TheGaugesRunTheCameraMovesAndThePauseKeyStopsTheClock)
         m_Driver.PressKey(port::DIK_RIGHT);
     ASSERT_TRUE(m_Driver.Step(30));
     const camSaveRecord panned = camera.GetRecord();
-    const float moved = std::hypot(panned.m_LookAtGoal[0] - start.m_LookAtGoal[0],
-                                   panned.m_LookAtGoal[1] - start.m_LookAtGoal[1]);
+    const float moved =
+        std::hypot(panned.m_LookAtGoal[0] - start.m_LookAtGoal[0], panned.m_LookAtGoal[1] - start.m_LookAtGoal[1]);
     EXPECT_GT(moved, 5.0f);
     EXPECT_NEAR(panned.m_RotationGoal[2], start.m_RotationGoal[2], 1e-6f);
     EXPECT_GT(Differing(before, Frame()), 100) << "the view did not change when panned";
@@ -163,7 +163,8 @@ TEST_F(ParkViewPlayTest, AClickedDinosaurIsSelectedAndFollowedAndTheMenuButtonAs
     // frame, held still, lets the camera catch up with where it now stands.
     Clock()->Resume();
     const float to[2] = {ground[0] + 40.0f, ground[1] + 30.0f};
-    dinosaur->GetDinosaur()->m_Motion.Place(static_cast<std::int32_t>(to[0]), static_cast<std::int32_t>(to[1]), heading);
+    dinosaur->GetDinosaur()->m_Motion.Place(static_cast<std::int32_t>(to[0]), static_cast<std::int32_t>(to[1]),
+                                            heading);
     ASSERT_TRUE(m_Driver.Step(3));
     Clock()->Pause();
     ASSERT_TRUE(m_Driver.Step(2));

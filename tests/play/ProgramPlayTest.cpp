@@ -413,7 +413,8 @@ void ExpectFatalErrorsNaming(ProgramDriver& driver, std::initializer_list<const 
     for (const char* file : files)
         EXPECT_NE(errors.find(std::string("[Fatal Error] The game cannot be played without the file ") + file),
                   std::string::npos)
-            << file << "\n" << errors;
+            << file << "\n"
+            << errors;
     EXPECT_EQ(errors.find("9223372036854775807"), std::string::npos) << errors;
 }
 

@@ -109,7 +109,6 @@ void ReadableTextPlayTest::Walk(const char* language)
     Check("laboratory");
 }
 
-
 } // namespace
 
 TEST_F(ReadableTextPlayTest, EveryScreenShowsItsTextsWholeAndLargeEnoughInEnglish) { Walk("Eng"); }

@@ -107,8 +107,8 @@ protected:
         if (m_Folder.empty())
             return;
         kgImageClass image;
-        ASSERT_TRUE(image.Create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                                 kgCOLOR_R8G8B8));
+        ASSERT_TRUE(
+            image.Create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kgCOLOR_R8G8B8));
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = image.GetRow(static_cast<std::uint32_t>(y));
             for (int x = 0; x < width; ++x) {
@@ -383,9 +383,8 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     ASSERT_TRUE(m_Driver.Step(10));
     ClickOn(dinosaur);
     Shot("dinosaur-selected");
-    for (const char* button :
-         {"DINO_INFO_BESOINS_BUTTON", "DINO_INFO_FOOD_PREF_BUTTON", "DINO_INFO_CALENDAR_BUTTON",
-          "DINO_INFO_VAL_CALCU_BUTTON"}) {
+    for (const char* button : {"DINO_INFO_BESOINS_BUTTON", "DINO_INFO_FOOD_PREF_BUTTON", "DINO_INFO_CALENDAR_BUTTON",
+                               "DINO_INFO_VAL_CALCU_BUTTON"}) {
         if (!Shown(button))
             continue;
         Press(button);
@@ -437,9 +436,9 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         const char* open;
         const char* name;
     };
-    const Panel panels[] = {{"OPEN_DINO_LIST_PANEL", "panel-dinosaurs"}, {"OPEN_SHOW_LIST_PANEL", "panel-shows"},
+    const Panel panels[] = {{"OPEN_DINO_LIST_PANEL", "panel-dinosaurs"},     {"OPEN_SHOW_LIST_PANEL", "panel-shows"},
                             {"OPEN_PADDOCK_LIST_PANEL", "panel-enclosures"}, {"OPEN_BUDGET_PANEL", "panel-budget"},
-                            {"OPEN_VISITOR_PANEL", "panel-visitors"}, {"OPEN_OPTIONS", "panel-options"}};
+                            {"OPEN_VISITOR_PANEL", "panel-visitors"},        {"OPEN_OPTIONS", "panel-options"}};
     for (const Panel& panel : panels) {
         Press(panel.open);
         Shot(panel.name);

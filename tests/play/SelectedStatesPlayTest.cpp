@@ -84,7 +84,8 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
         ASSERT_EQ(States()->GetCurrentID(), state);
     }
-    template <class Table> static std::int32_t IndexOf(const Table& table, const char* name)
+    template <class Table>
+    static std::int32_t IndexOf(const Table& table, const char* name)
     {
         for (int i = 0; i < table.size(); ++i)
             if (table[i].m_Name.IsEqualNoCase(name))

@@ -69,11 +69,9 @@ protected:
         EXPECT_EQ(State(), pvwSTATE_SELLING);
     }
     int MinimapRefreshes() const { return Park()->GetParkScene()->GetMinimap()->GetRefreshCount(); }
-    int GroundRedraws() const
-    {
-        return Park()->GetParkScene()->GetLandscape()->GetTextureManager()->GetRedrawCount();
-    }
-    template <class List, class T> static bool Holds(const List& list, const T* item)
+    int GroundRedraws() const { return Park()->GetParkScene()->GetLandscape()->GetTextureManager()->GetRedrawCount(); }
+    template <class List, class T>
+    static bool Holds(const List& list, const T* item)
     {
         return std::find(list.begin(), list.end(), item) != list.end();
     }

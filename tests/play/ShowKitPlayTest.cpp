@@ -18,10 +18,7 @@ namespace {
 
 class ShowKitPlayTest : public ParkViewClickFixture {};
 
-bool Running(const stShow* show)
-{
-    return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN;
-}
+bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
 
 } // namespace
 

@@ -41,9 +41,9 @@ protected:
     {
         if (m_Scratch.empty()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            m_Scratch = std::filesystem::temp_directory_path() /
-                        ("tavo_" + std::string(info->test_suite_name()) + "_" + std::string(info->name()) + "_" +
-                         std::to_string(::getpid()));
+            m_Scratch =
+                std::filesystem::temp_directory_path() / ("tavo_" + std::string(info->test_suite_name()) + "_" +
+                                                          std::string(info->name()) + "_" + std::to_string(::getpid()));
             std::filesystem::remove_all(m_Scratch);
             std::filesystem::create_directories(m_Scratch);
         }

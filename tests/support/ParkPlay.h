@@ -133,7 +133,8 @@ protected:
     // reached() answers true or the frames run out, then lets it go and
     // moves the mouse off the view's middle. False when the widget is
     // missing, a frame fails or reached() never answered true.
-    template <class Reached> bool HoldButtonUntil(const char* name, int frames, Reached reached)
+    template <class Reached>
+    bool HoldButtonUntil(const char* name, int frames, Reached reached)
     {
         koWidget* button = m_Driver.FindWidget(name);
         if (!button)

@@ -72,7 +72,8 @@ protected:
         koWidget* w = m_Driver.FindWidget(widget);
         return w && w->IsVisible();
     }
-    template <class T> static std::int32_t IndexOf(const T& records, const char* name)
+    template <class T>
+    static std::int32_t IndexOf(const T& records, const char* name)
     {
         for (int i = 0; i < records.size(); ++i)
             if (records[i].m_Name.IsEqualNoCase(name))
@@ -88,18 +89,32 @@ protected:
     };
     std::vector<Rect> CoveringPanels() const
     {
-        static const char* const kPanels[] = {
-            "GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL", "MESSAGE_PANEL",
-            "CONSTRUCTION_PANEL", "CONSTRUCTION_KIT_PANEL", "FENCE_CONSTRUCTION_AND_INFO_PANEL",
-            "PREDEFINED_SHOW_PANEL", "CONSTRUCTION_ROAD_METRO_PANEL", "CONSTRUCTION_BUILDINGS_PANEL",
-            "WARNING_PANEL", "REQUEST_PANEL", "FOOD_DISTRIBUTION_PANEL", "CAGE_INFO_PANEL",
-            "EFFECTIFS_NUTRI_PANEL", "BATIMENTS_INFO_PANEL", "ATTRACTION_STATS_PANEL", "ATTRACTION_LIST_PANEL"};
+        static const char* const kPanels[] = {"GAUGE_PANEL",
+                                              "TIME_PANEL",
+                                              "RIGHT_PANEL",
+                                              "NAVIGATION_PANEL",
+                                              "MAP_PANEL",
+                                              "MESSAGE_PANEL",
+                                              "CONSTRUCTION_PANEL",
+                                              "CONSTRUCTION_KIT_PANEL",
+                                              "FENCE_CONSTRUCTION_AND_INFO_PANEL",
+                                              "PREDEFINED_SHOW_PANEL",
+                                              "CONSTRUCTION_ROAD_METRO_PANEL",
+                                              "CONSTRUCTION_BUILDINGS_PANEL",
+                                              "WARNING_PANEL",
+                                              "REQUEST_PANEL",
+                                              "FOOD_DISTRIBUTION_PANEL",
+                                              "CAGE_INFO_PANEL",
+                                              "EFFECTIFS_NUTRI_PANEL",
+                                              "BATIMENTS_INFO_PANEL",
+                                              "ATTRACTION_STATS_PANEL",
+                                              "ATTRACTION_LIST_PANEL"};
         std::vector<Rect> rects;
         for (const char* name : kPanels) {
             koWidget* w = m_Driver.FindWidget(name);
             if (w && w->IsVisible())
-                rects.push_back({w->GetX() - 2, w->GetY() - 2, w->GetX() + w->GetWidth() + 2,
-                                 w->GetY() + w->GetHeight() + 2});
+                rects.push_back(
+                    {w->GetX() - 2, w->GetY() - 2, w->GetX() + w->GetWidth() + 2, w->GetY() + w->GetHeight() + 2});
         }
         return rects;
     }

@@ -188,10 +188,7 @@ void ProgramDriver::Finish()
     m_bStarted = false;
 }
 
-taMainApplication* ProgramDriver::GetApplication() const
-{
-    return m_pProgram ? m_pProgram->GetApplication() : nullptr;
-}
+taMainApplication* ProgramDriver::GetApplication() const { return m_pProgram ? m_pProgram->GetApplication() : nullptr; }
 
 vwmInterfaceController* ProgramDriver::GetController() const
 {
@@ -271,15 +268,9 @@ void ClickButton(ProgramDriver& driver, int button, int x, int y)
 }
 } // namespace
 
-void ProgramDriver::Click(int x, int y)
-{
-    ClickButton(*this, 1, x, y);
-}
+void ProgramDriver::Click(int x, int y) { ClickButton(*this, 1, x, y); }
 
-void ProgramDriver::RightClick(int x, int y)
-{
-    ClickButton(*this, 3, x, y);
-}
+void ProgramDriver::RightClick(int x, int y) { ClickButton(*this, 3, x, y); }
 
 bool ProgramDriver::ClickWidget(const char* name)
 {

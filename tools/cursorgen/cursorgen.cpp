@@ -56,7 +56,8 @@ private:
 };
 
 // A shape given by an inside test of a pixel's centre.
-template <class Inside, class Fill> void DrawShape(Picture& picture, Inside inside, Fill fill, Colour rim)
+template <class Inside, class Fill>
+void DrawShape(Picture& picture, Inside inside, Fill fill, Colour rim)
 {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -175,9 +176,9 @@ std::vector<std::uint8_t> TgaRle(const Picture& picture)
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: cursorgen [folder]\n  writes the mouse cursors' frames (default data/graphics/cursors)\n",
-                                           1);
+    if (const int end = ToolCheckArguments(
+            argc, argv,
+            "usage: cursorgen [folder]\n  writes the mouse cursors' frames (default data/graphics/cursors)\n", 1);
         end >= 0)
         return end;
     const std::filesystem::path folder = argc > 1 ? argv[1] : "data/graphics/cursors";

@@ -169,8 +169,7 @@ const std::vector<RecordKind>& GetRecordKinds()
     static const std::vector<RecordKind> kinds = {
         {"walls.txt", "attractions/walls", "walllist.ini", ".bwi", "Walls of shows and fences", Walls()},
         {"actions.txt", "attractions/actions", "actionlist.ini", ".bai", "Dinosaur actions", Actions()},
-        {"features.txt", "attractions/features", "featurelist.ini", ".bfi", "Features of shows and fences",
-         Features()},
+        {"features.txt", "attractions/features", "featurelist.ini", ".bfi", "Features of shows and fences", Features()},
         {"buildings.txt", "buildings", "buildinglist.ini", ".bbi", "Buildings", Buildings()},
         {"objects.txt", "landscape/objects", "objectlist.ini", ".blf", "Landscape objects", Objects()},
         {"visitors.txt", "visitors", "visitorlist.ini", ".bvi", "Visitor types and their appearances", Visitors(),

@@ -11,14 +11,14 @@ enum class FieldType {
     Float32,
     Byte,
     String,
-    Text20,        // 20 bytes of text, zero-padded
-    IntList,       // int32 count, then count int32
-    ByteList,      // int32 count, then count bytes
-    TripleList,    // int32 count, then count x 3 int32 ("1 2 3, 4 5 6")
-    PairList,      // int32 count, then count x 2 int32 ("1 2, 3 4")
-    StringList,    // int32 count, then count strings ("a" "b")
-    StringListList,// int32 count, then count string lists ("a" "b" | "c")
-    Steps          // int32 count, then the action steps (the source's "Step" blocks)
+    Text20,         // 20 bytes of text, zero-padded
+    IntList,        // int32 count, then count int32
+    ByteList,       // int32 count, then count bytes
+    TripleList,     // int32 count, then count x 3 int32 ("1 2 3, 4 5 6")
+    PairList,       // int32 count, then count x 2 int32 ("1 2, 3 4")
+    StringList,     // int32 count, then count strings ("a" "b")
+    StringListList, // int32 count, then count string lists ("a" "b" | "c")
+    Steps           // int32 count, then the action steps (the source's "Step" blocks)
 };
 
 struct Field {
@@ -35,8 +35,8 @@ struct RecordKind {
     std::string extension; // record file extension
     std::string title;     // first comment line of the list file
     std::vector<Field> fields;
-    bool grouped = false;  // visitors: records grouped into types by "Type"
-    bool single = false;   // the general parameters: one file, no list
+    bool grouped = false; // visitors: records grouped into types by "Type"
+    bool single = false;  // the general parameters: one file, no list
 };
 
 // Every kind the generator writes, in the order of the design paths.

@@ -296,9 +296,7 @@ bool PutField(std::string& out, const Field& field, const std::string& value, co
         PutU32(out, bits);
         return true;
     }
-    case FieldType::String:
-        PutString(out, Unquote(value));
-        return true;
+    case FieldType::String: PutString(out, Unquote(value)); return true;
     case FieldType::Text20: {
         const std::string s = Unquote(value);
         if (s.size() > 20)
@@ -324,10 +322,8 @@ bool PutField(std::string& out, const Field& field, const std::string& value, co
         }
         return true;
     }
-    case FieldType::TripleList:
-        return PutIntGroups(out, value, 3);
-    case FieldType::PairList:
-        return PutIntGroups(out, value, 2);
+    case FieldType::TripleList: return PutIntGroups(out, value, 3);
+    case FieldType::PairList: return PutIntGroups(out, value, 2);
     case FieldType::StringList: {
         std::vector<std::string> names;
         if (!Strings(value, names))
@@ -375,8 +371,8 @@ void WriteFields(std::string& out, const std::vector<Field>& fields, const Value
                 ParseInt(it->second, INT32_MIN, INT32_MAX, gate);
             if (static_cast<std::uint32_t>(gate) <= 1) {
                 if (values.fields.count(field.name))
-                    Error(values.lines.at(field.name), "\"" + field.name + "\" is not stored when " +
-                                                           field.onlyWhenAbove1 + " is 0 or 1");
+                    Error(values.lines.at(field.name),
+                          "\"" + field.name + "\" is not stored when " + field.onlyWhenAbove1 + " is 0 or 1");
                 continue;
             }
         }
@@ -455,7 +451,8 @@ void Generate(const RecordKind& kind, const fs::path& sourceDir, const fs::path&
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: designgen [source-folder [output-folder]]\n  writes the design records (default tools/designgen/source into data/design)\n",
+                                           "usage: designgen [source-folder [output-folder]]\n  writes the design "
+                                           "records (default tools/designgen/source into data/design)\n",
                                            2);
         end >= 0)
         return end;

@@ -49,9 +49,9 @@ namespace {
 
 #if FONTGEN_HAS_FREETYPE
 constexpr int kVersion = 1;
-constexpr int kCell = 16;         // cell width and height, pixels
-constexpr int kSlotsPerRow = 16;  // glyph slots per picture row
-constexpr int kNativeSize = 14;   // the text size drawn 1:1: one line
+constexpr int kCell = 16;        // cell width and height, pixels
+constexpr int kSlotsPerRow = 16; // glyph slots per picture row
+constexpr int kNativeSize = 14;  // the text size drawn 1:1: one line
 constexpr int kLineHeight = 14;
 
 // The characters of the font: printable ASCII, Latin-1 and the few others a
@@ -93,8 +93,7 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 // Draws the rendered glyph into its slot of the picture (4-bit coverage as
 // alpha over white), cut to the line and to its advance; returns the
 // advance, 1 to a cell wide.
-int DrawGlyph(const FT_GlyphSlot g, int baseline, std::vector<std::uint16_t>& picture, int width, int slotX,
-              int slotY)
+int DrawGlyph(const FT_GlyphSlot g, int baseline, std::vector<std::uint16_t>& picture, int width, int slotX, int slotY)
 {
     int advance = static_cast<int>((g->advance.x + 32) >> 6);
     if (advance > kCell)
@@ -154,9 +153,11 @@ std::vector<std::uint8_t> FontFileBytes(const std::vector<std::uint16_t>& chars,
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: fontgen [output.fnt [font.ttf [pixel-size]]]\n  rasterises a TrueType font into the engine's font file (default data/fonte/Font.fnt from DejaVu Sans Condensed at 11 pixels)\n",
-                                           3);
+    if (const int end = ToolCheckArguments(
+            argc, argv,
+            "usage: fontgen [output.fnt [font.ttf [pixel-size]]]\n  rasterises a TrueType font into the engine's font "
+            "file (default data/fonte/Font.fnt from DejaVu Sans Condensed at 11 pixels)\n",
+            3);
         end >= 0)
         return end;
     const std::string output = argc > 1 ? argv[1] : "data/fonte/Font.fnt";

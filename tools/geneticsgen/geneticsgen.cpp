@@ -34,7 +34,7 @@ constexpr int kGenes = 18;
 const char* const kGeneNames[kGenes] = {"Head", "ArmLeg", "Body",   "Tail",   "HDDi",   "HDTy", "BDDi", "BDTy", "TDDi",
                                         "TDTy", "SknTyp", "SknSub", "CarTyp", "CarSub", "Diet", "Agre", "Stam", "Cour"};
 const char* const kParts[5] = {"Head", "Arms", "Legs", "Trunk", "Tail"};
-const char* const kGroups[11] = {"length", "width",  "height", "weight",    "perception", "intelligence",
+const char* const kGroups[11] = {"length", "width", "height",    "weight", "perception", "intelligence",
                                  "beauty", "armor", "motricity", "attack", "agility"};
 constexpr int kActions = 51;
 
@@ -196,7 +196,9 @@ long Dominance(const Species& a, const Species& b)
 
 long Blend(long a, long b, long d)
 {
-    return std::lround((static_cast<double>(100 - d) * static_cast<double>(a) + static_cast<double>(d) * static_cast<double>(b)) / 100.0);
+    return std::lround(
+        (static_cast<double>(100 - d) * static_cast<double>(a) + static_cast<double>(d) * static_cast<double>(b)) /
+        100.0);
 }
 
 class Writer {
@@ -247,7 +249,8 @@ void SquareTable(Writer& w, const std::vector<Species>& species, const std::stri
     }
 }
 
-void ModifierLists(Writer& w, const std::vector<const Section*>& entries, const std::string& key, const std::string& title)
+void ModifierLists(Writer& w, const std::vector<const Section*>& entries, const std::string& key,
+                   const std::string& title)
 {
     w.Line("// " + title);
     w.Number(static_cast<long>(entries.size()));
@@ -519,7 +522,8 @@ bool ActionTables(const std::vector<Section>& actions, std::string& bad)
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: geneticsgen [source-folder [design-folder]]\n  writes the genetics tables (default tools/geneticsgen/source into data/design)\n",
+                                           "usage: geneticsgen [source-folder [design-folder]]\n  writes the genetics "
+                                           "tables (default tools/geneticsgen/source into data/design)\n",
                                            2);
         end >= 0)
         return end;
@@ -571,7 +575,8 @@ int main(int argc, char** argv)
     WriteFile(design / "Actions.bad", bad);
     for (const Species& s : species) {
         Writer gen;
-        gen.Line("// " + s.name + ": pure-bred genotype. Written by geneticsgen from tools/geneticsgen/source/species.txt.");
+        gen.Line("// " + s.name +
+                 ": pure-bred genotype. Written by geneticsgen from tools/geneticsgen/source/species.txt.");
         gen.Number(index(s));
         for (int g = 0; g < kGenes; ++g)
             gen.Line(std::to_string(index(s)) + " " + std::to_string(index(s)) + "   // " + kGeneNames[g]);

@@ -61,8 +61,10 @@ int main(int argc, char** argv)
         }
     } else {
         if (text.GetLength() > 0 && (static_cast<unsigned char>(text[0]) & 0x80) != 0) {
-            std::fprintf(stderr, "inishift: %s starts with a byte above 0x7F; its shifted form would not be "
-                                 "recognised\n", input);
+            std::fprintf(stderr,
+                         "inishift: %s starts with a byte above 0x7F; its shifted form would not be "
+                         "recognised\n",
+                         input);
             return 1;
         }
         krINI::Shift(text);

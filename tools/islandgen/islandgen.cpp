@@ -43,9 +43,21 @@ struct IslandSource {
 // The entrance stands on the flat plain at the island's centre, facing east,
 // so that its road (60 cells east of it) stays on the plain.
 const IslandSource kIslands[] = {
-    {"isl01", "&ISLAND_ISL01", "isl01_ground.tga", "detail.tga", "DATA\\Design\\Landscape\\isl01\\isl01_height.raw",
-     "day", "water1.tga", "water2.tga", "DATA\\Design\\Landscape\\isl01\\isl01_blocked.raw", 16, 480, 512, 0,
-     "ambIsland", {}},
+    {"isl01",
+     "&ISLAND_ISL01",
+     "isl01_ground.tga",
+     "detail.tga",
+     "DATA\\Design\\Landscape\\isl01\\isl01_height.raw",
+     "day",
+     "water1.tga",
+     "water2.tga",
+     "DATA\\Design\\Landscape\\isl01\\isl01_blocked.raw",
+     16,
+     480,
+     512,
+     0,
+     "ambIsland",
+     {}},
 };
 
 void PutInt32(std::string& out, std::int32_t value)
@@ -66,9 +78,9 @@ void PutText(std::string& out, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: islandgen [folder]\n  writes the islands' records (default data/design/landscape)\n",
-                                           1);
+    if (const int end = ToolCheckArguments(
+            argc, argv, "usage: islandgen [folder]\n  writes the islands' records (default data/design/landscape)\n",
+            1);
         end >= 0)
         return end;
     namespace fs = std::filesystem;
@@ -79,8 +91,8 @@ int main(int argc, char** argv)
         for (const char* text : {island.m_pKey, island.m_pGround, island.m_pDetail, island.m_pHeightmap, island.m_pSky,
                                  island.m_pWaterA, island.m_pWaterB, island.m_pBlocked})
             PutText(bytes, text);
-        for (std::int32_t value : {island.m_WaterLevel, island.m_EntranceX, island.m_EntranceY,
-                                   island.m_EntranceOrientation})
+        for (std::int32_t value :
+             {island.m_WaterLevel, island.m_EntranceX, island.m_EntranceY, island.m_EntranceOrientation})
             PutInt32(bytes, value);
         PutText(bytes, island.m_pAmbience);
         for (const char* layer : island.m_pLayers)

@@ -247,7 +247,8 @@ const Text kTexts[] = {
     {"&CAMPAIGN_3_TITLE", u"Tavo Island", u"Tavo Island"},
     {"&CAMPAIGN_3_DESC", u"Run the whole island: laboratory, shows and happy visitors.",
      u"Gérez toute l'île : laboratoire, spectacles et visiteurs heureux."},
-    {"&CAMPAIGN_3_END", u"Tavo Island is the finest park in the world.", u"Tavo Island est le plus beau parc du monde."},
+    {"&CAMPAIGN_3_END", u"Tavo Island is the finest park in the world.",
+     u"Tavo Island est le plus beau parc du monde."},
     {"&CAMPAIGN_3_VIDEO", u"Tavo Island", u"Tavo Island"},
     // The application's messages about the player's files; "%1" and "%2"
     // stand for a file's name and the cause.
@@ -268,8 +269,7 @@ const Text kTexts[] = {
      u"again from an older point.",
      u"La partie est sauvegardée, mais son point de reprise n'a pas pu être écrit dans %1 : %2. Une mission "
      u"échouée reprendrait à un point plus ancien."},
-    {"&MESSAGE_SAVE_NOT_READ", u"The save %1 could not be read: %2.",
-     u"La sauvegarde %1 n'a pas pu être lue : %2."},
+    {"&MESSAGE_SAVE_NOT_READ", u"The save %1 could not be read: %2.", u"La sauvegarde %1 n'a pas pu être lue : %2."},
     {"&MESSAGE_SAVE_NOT_FILE", u"%1 is not a regular file and cannot be a save.",
      u"%1 n'est pas un fichier ordinaire et ne peut pas être une sauvegarde."},
     {"&MESSAGE_SAVE_TOO_LARGE", u"%1 is too large to be a save of this game.",
@@ -327,7 +327,8 @@ std::vector<std::uint8_t> MakeLoc(bool french)
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: menugen [folder]\n  writes the menu's and the park screen's pictures and texts (default data/overlay)\n",
+                                           "usage: menugen [folder]\n  writes the menu's and the park screen's "
+                                           "pictures and texts (default data/overlay)\n",
                                            1);
         end >= 0)
         return end;
@@ -339,8 +340,8 @@ int main(int argc, char** argv)
         ok = ToolWriteFile(folder / page.file, bytes.data(), bytes.size()) && ok;
     }
     // The picture shown in full screen while a park loads.
-    const Page loading = {"textures/loading_800x600.tga", {10, 25, 50}, {70, 100, 140}, {10, 35, 65},
-                          {25, 55, 35}, 250, 500, 550, 530};
+    const Page loading = {
+        "textures/loading_800x600.tga", {10, 25, 50}, {70, 100, 140}, {10, 35, 65}, {25, 55, 35}, 250, 500, 550, 530};
     const std::vector<std::uint8_t> loadingBytes = EncodeTga(MakeBackground(loading, seed++ * 2654435761u));
     ok = ToolWriteFile(folder / loading.file, loadingBytes.data(), loadingBytes.size()) && ok;
     const std::vector<std::uint8_t> buttons = EncodeTga(MakeButtons(128, 32, 256, 128));

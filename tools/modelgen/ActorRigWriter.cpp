@@ -19,9 +19,9 @@ struct Offset {
 
 // Bind translations relative to the parent, centimetres; the bone order is
 // the same in both rigs, only the proportions differ.
-const Offset kRaptorBones[kBoneCount] = {{0, 0, 0},  {0, 0, 90}, {30, 0, 0},  {40, 0, 20},
+const Offset kRaptorBones[kBoneCount] = {{0, 0, 0},  {0, 0, 90}, {30, 0, 0}, {40, 0, 20},
                                          {35, 0, 0}, {0, 0, 10}, {-70, 0, 0}};
-const Offset kStegoBones[kBoneCount] = {{0, 0, 0},  {0, 0, 70}, {50, 0, 0},  {25, 0, 5},
+const Offset kStegoBones[kBoneCount] = {{0, 0, 0},  {0, 0, 70}, {50, 0, 0}, {25, 0, 5},
                                         {25, 0, 0}, {0, 0, 8},  {-50, 0, 0}};
 
 // A box of the body around a bone, relative to the bone's bind place.
@@ -79,8 +79,8 @@ void WriteFrames(std::string& o, ActorRig rig, int bone, const std::string& inde
 {
     const Offset& b = Bones(rig)[bone];
     o += indent + "Frame " + kBoneNames[bone] + " {\n";
-    o += indent + " FrameTransformMatrix {\n" + indent + "  " + XFrameMatrix(kXIdentity, b.x, b.y, b.z) + ";;\n" + indent +
-         " }\n";
+    o += indent + " FrameTransformMatrix {\n" + indent + "  " + XFrameMatrix(kXIdentity, b.x, b.y, b.z) + ";;\n" +
+         indent + " }\n";
     for (int c = 0; c < kBoneCount; ++c)
         if (kParents[c] == bone)
             WriteFrames(o, rig, c, indent + " ");

@@ -229,9 +229,9 @@ struct JudgeLook {
     int roof;
     JudgeSign sign;
 };
-const JudgeLook kJudges[] = {{"judge_race", WHITE, SIGN_CHEQUERED},  {"judge_obstacle", ORANGE, SIGN_HURDLE},
-                             {"judge_fight", ARENA, SIGN_SWORDS},     {"judge_destruction", BLACK, SIGN_BLAST},
-                             {"judge_team", BLUE, SIGN_PENNANTS},     {"judge_capture", GREEN, SIGN_NET}};
+const JudgeLook kJudges[] = {{"judge_race", WHITE, SIGN_CHEQUERED}, {"judge_obstacle", ORANGE, SIGN_HURDLE},
+                             {"judge_fight", ARENA, SIGN_SWORDS},   {"judge_destruction", BLACK, SIGN_BLAST},
+                             {"judge_team", BLUE, SIGN_PENNANTS},   {"judge_capture", GREEN, SIGN_NET}};
 
 void JudgeTower(Model& m, const JudgeLook& look)
 {
@@ -414,17 +414,21 @@ bool WriteFeatures(const std::filesystem::path& folder)
     ok = WriteImage(folder / "tile.tga", 8, 8,
                     [](int x, int y) { return (x == 0 || y == 0) ? 0xFF707070u : 0xFFB4B4B4u; }) &&
          ok;
-    ok = WriteImage(folder / "teleport.tga", 8, 8, [](int x, int y) {
-             const int dx = 2 * x - 7, dy = 2 * y - 7;
-             return dx * dx + dy * dy < 40 ? 0xFF40C0FFu : 0xFF205070u;
-         }) && ok;
-    ok = WriteImage(folder / "bait.tga", 8, 8,
-                    [](int x, int y) { return ((x + y) % 2) ? 0xFF8A5A2Au : 0xFFB07A3Au; }) &&
+    ok = WriteImage(folder / "teleport.tga", 8, 8,
+                    [](int x, int y) {
+                        const int dx = 2 * x - 7, dy = 2 * y - 7;
+                        return dx * dx + dy * dy < 40 ? 0xFF40C0FFu : 0xFF205070u;
+                    }) &&
          ok;
-    ok = WriteImage(folder / "waypoint.tga", 8, 8, [](int x, int y) {
-             const int dx = 2 * x - 7, dy = 2 * y - 7;
-             return dx * dx + dy * dy < 50 ? 0xFF40FF40u : 0x00000000u;
-         }) && ok;
+    ok =
+        WriteImage(folder / "bait.tga", 8, 8, [](int x, int y) { return ((x + y) % 2) ? 0xFF8A5A2Au : 0xFFB07A3Au; }) &&
+        ok;
+    ok = WriteImage(folder / "waypoint.tga", 8, 8,
+                    [](int x, int y) {
+                        const int dx = 2 * x - 7, dy = 2 * y - 7;
+                        return dx * dx + dy * dy < 50 ? 0xFF40FF40u : 0x00000000u;
+                    }) &&
+         ok;
     return ok;
 }
 
@@ -464,17 +468,21 @@ bool WriteIcons(const std::filesystem::path& textures)
                         [&](int, int) { return team.colour; }) &&
              ok;
     // A padlock: shackle over a body, 16 x 16.
-    ok = WriteImage(textures / "billboards" / "lock.tga", 16, 16, [](int x, int y) {
-             const int dx = 2 * x - 15, dy = 2 * y - 11;
-             const bool shackle = y < 8 && dx * dx + dy * dy <= 64 && dx * dx + dy * dy >= 25;
-             const bool body = y >= 7 && y < 15 && x >= 3 && x < 13;
-             return body ? 0xFFD0A020u : (shackle ? 0xFF808080u : 0x00000000u);
-         }) && ok;
+    ok = WriteImage(textures / "billboards" / "lock.tga", 16, 16,
+                    [](int x, int y) {
+                        const int dx = 2 * x - 15, dy = 2 * y - 11;
+                        const bool shackle = y < 8 && dx * dx + dy * dy <= 64 && dx * dx + dy * dy >= 25;
+                        const bool body = y >= 7 && y < 15 && x >= 3 && x < 13;
+                        return body ? 0xFFD0A020u : (shackle ? 0xFF808080u : 0x00000000u);
+                    }) &&
+         ok;
     // The waypoint arrow: chevrons along u, 16 x 8.
-    ok = WriteImage(textures / "buildings" / "arrow.tga", 16, 8, [](int x, int y) {
-             const int d = y < 4 ? 3 - y : y - 4;
-             return ((x + d) % 8) < 3 ? 0xFFFFFFFFu : 0x40FFFFFFu;
-         }) && ok;
+    ok = WriteImage(textures / "buildings" / "arrow.tga", 16, 8,
+                    [](int x, int y) {
+                        const int d = y < 4 ? 3 - y : y - 4;
+                        return ((x + d) % 8) < 3 ? 0xFFFFFFFFu : 0x40FFFFFFu;
+                    }) &&
+         ok;
     return ok;
 }
 

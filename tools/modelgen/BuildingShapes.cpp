@@ -79,26 +79,19 @@ std::uint32_t AtlasTexel(int tile, int x, int y)
 {
     const float n = Noise(x, y, tile);
     switch (tile) {
-    case PLASTER:
-        return Argb({228, 218, 196}, 0.92f + 0.06f * n + 0.05f * Noise(x / 4, y / 4, 77));
-    case ROOF_RED:
-        return RoofTexel({176, 64, 44}, x, y, tile);
+    case PLASTER: return Argb({228, 218, 196}, 0.92f + 0.06f * n + 0.05f * Noise(x / 4, y / 4, 77));
+    case ROOF_RED: return RoofTexel({176, 64, 44}, x, y, tile);
     case PLANKS: {
         float f = 0.86f + 0.1f * Noise(x, y / 5, tile) + 0.05f * n;
         if (x % 8 == 0)
             f *= 0.62f;
         return Argb({158, 114, 70}, f);
     }
-    case PAINT_BLUE:
-        return Argb({76, 126, 184}, 0.94f + 0.07f * n);
-    case ROOF_GREEN:
-        return RoofTexel({64, 122, 76}, x, y, tile);
-    case STRIPES_RED:
-        return Stripes({200, 48, 40}, x, y, tile);
-    case STRIPES_GREEN:
-        return Stripes({48, 140, 64}, x, y, tile);
-    case STRIPES_BLUE:
-        return Stripes({44, 92, 178}, x, y, tile);
+    case PAINT_BLUE: return Argb({76, 126, 184}, 0.94f + 0.07f * n);
+    case ROOF_GREEN: return RoofTexel({64, 122, 76}, x, y, tile);
+    case STRIPES_RED: return Stripes({200, 48, 40}, x, y, tile);
+    case STRIPES_GREEN: return Stripes({48, 140, 64}, x, y, tile);
+    case STRIPES_BLUE: return Stripes({44, 92, 178}, x, y, tile);
     case STONE: {
         const int row = y / 6, offset = (row % 2) * 5;
         float f = 0.88f + 0.12f * Noise((x + offset) / 10, row, tile) + 0.05f * n;
@@ -114,8 +107,7 @@ std::uint32_t AtlasTexel(int tile, int x, int y)
         const int d = (x + y) % 24;
         return Argb({64, 96, 128}, d < 3 ? 1.7f : 0.9f + 0.2f * float(y) / 32.0f);
     }
-    case PAINT_YELLOW:
-        return Argb({232, 198, 86}, 0.94f + 0.07f * n);
+    case PAINT_YELLOW: return Argb({232, 198, 86}, 0.94f + 0.07f * n);
     case DOOR: {
         const bool frame = x < 3 || x > 28 || y < 2;
         const bool panel = (x > 6 && x < 14) || (x > 17 && x < 25);
@@ -124,10 +116,8 @@ std::uint32_t AtlasTexel(int tile, int x, int y)
             return Argb({230, 200, 90}, 1.0f);
         return Argb(frame ? Rgb{80, 52, 30} : Rgb{112, 74, 42}, (panel ? 1.1f : 0.92f) + 0.06f * n);
     }
-    case THATCH:
-        return Argb({200, 164, 92}, 0.8f + 0.25f * Noise(x, y / 6, tile) + 0.05f * n);
-    case TRIM:
-        return Argb({242, 240, 234}, 0.95f + 0.05f * n);
+    case THATCH: return Argb({200, 164, 92}, 0.8f + 0.25f * Noise(x, y / 6, tile) + 0.05f * n);
+    case TRIM: return Argb({242, 240, 234}, 0.95f + 0.05f * n);
     case SIGN: {
         // A white board (the vertex colour tints it per kind) with a dark
         // edge and two lines of letters.
@@ -206,10 +196,9 @@ P Norm(P a)
 
 // Sines and cosines in steps of 15 degrees, written out so the bytes do
 // not hang on the maths library.
-const float kSin15[24] = {0.0f,       0.258819f,  0.5f,       0.707107f,  0.866025f,  0.965926f,
-                          1.0f,       0.965926f,  0.866025f,  0.707107f,  0.5f,       0.258819f,
-                          0.0f,       -0.258819f, -0.5f,      -0.707107f, -0.866025f, -0.965926f,
-                          -1.0f,      -0.965926f, -0.866025f, -0.707107f, -0.5f,      -0.258819f};
+const float kSin15[24] = {0.0f,       0.258819f,  0.5f,  0.707107f,  0.866025f,  0.965926f,  1.0f,  0.965926f,
+                          0.866025f,  0.707107f,  0.5f,  0.258819f,  0.0f,       -0.258819f, -0.5f, -0.707107f,
+                          -0.866025f, -0.965926f, -1.0f, -0.965926f, -0.866025f, -0.707107f, -0.5f, -0.258819f};
 float Sin(int steps) { return kSin15[((steps % 24) + 24) % 24]; }
 float Cos(int steps) { return Sin(steps + 6); }
 
@@ -569,8 +558,8 @@ void SnackBar(const BuildingShape& s, Target& t)
         t.body.Column({s.width * 0.3f, s.depth * 0.3f, h}, 12.0f, 12.0f, 100.0f, 3, METAL, true);
     }
     t.roof.Plain();
-    t.roof.Box({w.x0 - 20.0f, w.y0 - 20.0f, 0.0f}, {w.x1 + 20.0f, w.y1 + 20.0f, RoofTop(s)}, STRIPES_RED,
-               STRIPES_RED, 80.0f);
+    t.roof.Box({w.x0 - 20.0f, w.y0 - 20.0f, 0.0f}, {w.x1 + 20.0f, w.y1 + 20.0f, RoofTop(s)}, STRIPES_RED, STRIPES_RED,
+               80.0f);
     if (t.detail)
         SignBoard(t.sign, 170.0f, 70.0f, {255, 170, 60});
 }
@@ -591,9 +580,8 @@ void Restaurant(const BuildingShape& s, Target& t)
         SideWindows(t.body, w.x0, w.y0, w.y1, 80.0f, 230.0f, 3, 80.0f);
         t.body.FrontAwning(w.x0 - 10.0f, w.x1 + 10.0f, w.y0, h - 20.0f, 110.0f, 50.0f, STRIPES_GREEN);
         // The kitchen's chimney, under the smoke point.
-        t.body.Box({s.width * 0.3f - 22.0f, s.depth * 0.3f - 22.0f, h}, {s.width * 0.3f + 22.0f, s.depth * 0.3f + 22.0f,
-                                                                          h + 130.0f},
-                   STONE, METAL, 100.0f);
+        t.body.Box({s.width * 0.3f - 22.0f, s.depth * 0.3f - 22.0f, h},
+                   {s.width * 0.3f + 22.0f, s.depth * 0.3f + 22.0f, h + 130.0f}, STONE, METAL, 100.0f);
     }
     t.roof.Plain();
     t.roof.Hip(w.x0, w.x1, w.y0, w.y1, 0.0f, RoofTop(s), 30.0f, ROOF_RED);
@@ -622,8 +610,7 @@ void Toilets(const BuildingShape& s, Target& t)
         SideWindows(t.body, w.x0, w.y0, w.y1, 170.0f, 210.0f, 1, 60.0f);
     }
     t.roof.Plain();
-    t.roof.Box({w.x0 - 25.0f, w.y0 - 25.0f, 0.0f}, {w.x1 + 25.0f, w.y1 + 25.0f, RoofTop(s)}, TRIM, PAINT_BLUE,
-               100.0f);
+    t.roof.Box({w.x0 - 25.0f, w.y0 - 25.0f, 0.0f}, {w.x1 + 25.0f, w.y1 + 25.0f, RoofTop(s)}, TRIM, PAINT_BLUE, 100.0f);
     if (t.detail)
         SignBoard(t.sign, 120.0f, 70.0f, {120, 170, 255});
 }
@@ -661,8 +648,8 @@ void Farm(const BuildingShape& s, Target& t)
                    THATCH, THATCH, 120.0f);
         t.body.Box({s.width * 0.32f, -s.depth * 0.44f, 0.0f},
                    {s.width * 0.32f + 90.0f, -s.depth * 0.44f + 60.0f, 60.0f}, THATCH, THATCH, 120.0f);
-        t.body.Box({s.width * 0.25f, -s.depth * 0.42f, 60.0f}, {s.width * 0.25f + 90.0f, -s.depth * 0.42f + 60.0f, 115.0f},
-                   THATCH, THATCH, 120.0f);
+        t.body.Box({s.width * 0.25f, -s.depth * 0.42f, 60.0f},
+                   {s.width * 0.25f + 90.0f, -s.depth * 0.42f + 60.0f, 115.0f}, THATCH, THATCH, 120.0f);
     }
     // The barn's roof, its ridge along x over the sign bone (the
     // footprint's middle lies inside the barn).
@@ -686,8 +673,8 @@ void Entrance(const BuildingShape& s, Target& t)
     // the road between them with the park's sign, and palisades along both
     // sides of the road.
     const float h = s.height;
-    const float side = 220.0f;   // towers' centres from the middle
-    const float tower = 65.0f;   // half a tower's side
+    const float side = 220.0f; // towers' centres from the middle
+    const float tower = 65.0f; // half a tower's side
     t.body.Plain();
     for (float y : {-side, side}) {
         t.body.Box({-tower, y - tower, 0.0f}, {tower, y + tower, h + 120.0f}, STONE, STONE, 150.0f);
@@ -786,8 +773,8 @@ void Seats(const BuildingShape& s, Target& t, int rows, int canopy)
     t.body.Box({w.x0, w.y0, 0.0f}, {w.x1, w.y1, h}, STONE, PLANKS, 150.0f);
     t.body.Tint({200, 160, 120});
     for (int row = 0; row < rows; ++row)
-        t.body.Box({w.x0, (float(row) - 1.0f) * 60.0f, h}, {w.x1, w.y1, h + 40.0f * float(row) + 5.0f}, PLANKS,
-                   PLANKS, 150.0f);
+        t.body.Box({w.x0, (float(row) - 1.0f) * 60.0f, h}, {w.x1, w.y1, h + 40.0f * float(row) + 5.0f}, PLANKS, PLANKS,
+                   150.0f);
     if (t.detail) {
         // The railing along the front.
         t.body.Plain();
@@ -857,14 +844,14 @@ void Station(const BuildingShape& s, Target& t)
         // The canopy over the platform and its posts.
         for (int i = 0; i < 4; ++i) {
             const float x = w.x0 + 30.0f + (w.x1 - w.x0 - 60.0f) * float(i) / 3.0f;
-            t.body.Box({x - 6.0f, -s.depth * 0.42f, 18.0f}, {x + 6.0f, -s.depth * 0.42f + 12.0f, h - 40.0f}, TRIM,
-                       TRIM, 100.0f);
+            t.body.Box({x - 6.0f, -s.depth * 0.42f, 18.0f}, {x + 6.0f, -s.depth * 0.42f + 12.0f, h - 40.0f}, TRIM, TRIM,
+                       100.0f);
         }
         t.body.Tint({80, 140, 90});
         t.body.Quad({w.x0, -s.depth * 0.46f, h - 50.0f}, {w.x1, -s.depth * 0.46f, h - 50.0f}, {w.x1, w.y0, h - 10.0f},
                     {w.x0, w.y0, h - 10.0f}, METAL);
-        t.body.Quad({w.x1, -s.depth * 0.46f, h - 52.0f}, {w.x0, -s.depth * 0.46f, h - 52.0f},
-                    {w.x0, w.y0, h - 12.0f}, {w.x1, w.y0, h - 12.0f}, METAL);
+        t.body.Quad({w.x1, -s.depth * 0.46f, h - 52.0f}, {w.x0, -s.depth * 0.46f, h - 52.0f}, {w.x0, w.y0, h - 12.0f},
+                    {w.x1, w.y0, h - 12.0f}, METAL);
     }
     t.roof.Tint({246, 232, 204});
     t.roof.Gable(w.x0, w.x1, w.y0, w.y1, 0.0f, RoofTop(s) - 100.0f, 25.0f, ROOF_GREEN, PLASTER);

@@ -22,10 +22,10 @@ namespace modelgen {
 
 // The footprint and kind of a building model.
 struct BuildingShape {
-    std::string kind;  // the model's folder name: "gift_shop", "entrance" ...
-    float width;       // centimetres along x (the footprint's width in cells x 100)
-    float depth;       // centimetres along y
-    float height;      // centimetres from the ground to the roof bone
+    std::string kind; // the model's folder name: "gift_shop", "entrance" ...
+    float width;      // centimetres along x (the footprint's width in cells x 100)
+    float depth;      // centimetres along y
+    float height;     // centimetres from the ground to the roof bone
 };
 
 // The atlas the meshes map, as a 256 x 256 32-bit targa: the base tiles,

@@ -18,8 +18,7 @@ struct Bone {
 // Root at the origin, the body one metre up, neck and head forward along x,
 // tail backward.
 const Bone kBones[] = {
-    {"Root", -1, 0, 0, 0},  {"Body", 0, 0, 0, 100}, {"Neck", 1, 60, 0, 0},
-    {"Head", 2, 40, 0, 0},  {"Tail", 1, -60, 0, 0},
+    {"Root", -1, 0, 0, 0}, {"Body", 0, 0, 0, 100}, {"Neck", 1, 60, 0, 0}, {"Head", 2, 40, 0, 0}, {"Tail", 1, -60, 0, 0},
 };
 constexpr int kBoneCount = 5;
 
@@ -50,8 +49,8 @@ void WriteFrames(std::string& o, int bone, const std::string& indent)
 {
     const Bone& b = kBones[bone];
     o += indent + "Frame " + b.name + " {\n";
-    o += indent + " FrameTransformMatrix {\n" + indent + "  " + XFrameMatrix(kXIdentity, b.x, b.y, b.z) + ";;\n" + indent +
-         " }\n";
+    o += indent + " FrameTransformMatrix {\n" + indent + "  " + XFrameMatrix(kXIdentity, b.x, b.y, b.z) + ";;\n" +
+         indent + " }\n";
     for (int c = 0; c < kBoneCount; ++c)
         if (kBones[c].parent == bone)
             WriteFrames(o, c, indent + " ");

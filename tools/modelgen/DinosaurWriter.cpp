@@ -25,15 +25,15 @@ namespace {
 struct Species {
     const char* name;
     bool quadruped;
-    float hip;    // hip height
-    float body;   // pelvis to chest
-    float width;  // half width at the hips
-    float neck;   // neck length
-    float rise;   // how much of the neck climbs
-    float head;   // head length
-    float tail;   // tail length
-    float arm;    // arm length of a biped (a quadruped's reaches the ground)
-    float girth;  // body half thickness
+    float hip;   // hip height
+    float body;  // pelvis to chest
+    float width; // half width at the hips
+    float neck;  // neck length
+    float rise;  // how much of the neck climbs
+    float head;  // head length
+    float tail;  // tail length
+    float arm;   // arm length of a biped (a quadruped's reaches the ground)
+    float girth; // body half thickness
     std::uint32_t colour;
     // The build the mesh gives the species, as factors of the girth and head:
     float broad;     // the belly's half width
@@ -46,15 +46,15 @@ struct Species {
     float withers;
     // The species' marks, as factors of the head (frill, horns) or of the
     // girth (the rest); 0 for a species without them.
-    float frill;     // a bony shield behind the skull
-    float browHorns; // two horns over the eyes
-    float noseHorn;  // a horn on the snout
-    float plates;    // a row of plates (or, low and broad, armour) on the back
-    float plateBase; // the plates' length along the back against their height
-    float spikes;    // four spikes at the tail's end
-    float studs;     // spikes along the flanks
-    float club;      // a bony club closing the tail
-    float plateSpread; // the plates' distance from the back's middle line, a share of its half width
+    float frill;                // a bony shield behind the skull
+    float browHorns;            // two horns over the eyes
+    float noseHorn;             // a horn on the snout
+    float plates;               // a row of plates (or, low and broad, armour) on the back
+    float plateBase;            // the plates' length along the back against their height
+    float spikes;               // four spikes at the tail's end
+    float studs;                // spikes along the flanks
+    float club;                 // a bony club closing the tail
+    float plateSpread;          // the plates' distance from the back's middle line, a share of its half width
     std::uint32_t belly, marks; // colours of the belly and of horns, plates, spikes
 };
 
@@ -63,40 +63,35 @@ struct Species {
 // keep near the genetics' lengths and leg heights of their species.
 const Species kSpecies[] = {
     // Small, slim and long-tailed, a narrow snout.
-    {"Compy", false, 0.35f, 0.3f, 0.07f, 0.2f, 0.6f, 0.14f, 0.4f, 0.12f, 0.09f, 0xFF6E8E36u,
-     0.9f, 1.1f, 0.45f, 0.9f, 1.0f, 0.0f,
-     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFC8C890u, 0xFF505030u},
+    {"Compy", false,       0.35f, 0.3f, 0.07f, 0.2f, 0.6f, 0.14f,       0.4f,       0.12f,
+     0.09f,   0xFF6E8E36u, 0.9f,  1.1f, 0.45f, 0.9f, 1.0f, 0.0f,        0.0f,       0.0f,
+     0.0f,    0.0f,        1.0f,  0.0f, 0.0f,  0.0f, 0.0f, 0xFFC8C890u, 0xFF505030u},
     // Lean, a long low head and a stiff tail.
-    {"Raptor", false, 0.9f, 0.8f, 0.15f, 0.45f, 0.6f, 0.35f, 1.5f, 0.4f, 0.22f, 0xFF9A7040u,
-     0.9f, 1.15f, 0.45f, 0.85f, 1.0f, 0.0f,
-     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFD8C8A0u, 0xFF403020u},
+    {"Raptor", false,       0.9f, 0.8f,  0.15f, 0.45f, 0.6f, 0.35f,       1.5f,       0.4f,
+     0.22f,    0xFF9A7040u, 0.9f, 1.15f, 0.45f, 0.85f, 1.0f, 0.0f,        0.0f,       0.0f,
+     0.0f,     0.0f,        1.0f, 0.0f,  0.0f,  0.0f,  0.0f, 0xFFD8C8A0u, 0xFF403020u},
     // A deep chest, thick neck, massive head and thighs, tiny arms.
-    {"Rex", false, 2.8f, 3.0f, 0.5f, 0.9f, 0.4f, 1.4f, 4.5f, 0.7f, 0.9f, 0xFF6A5A3Au,
-     0.95f, 1.35f, 0.6f, 1.25f, 1.15f, 0.0f,
-     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFB8A888u, 0xFFE8E0C8u},
+    {"Rex", false, 2.8f, 3.0f, 0.5f, 0.9f, 0.4f, 1.4f, 4.5f, 0.7f, 0.9f, 0xFF6A5A3Au, 0.95f,       1.35f,      0.6f,
+     1.25f, 1.15f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,        0xFFB8A888u, 0xFFE8E0C8u},
     // A barrel body low on thick legs, a big beaked head with three horns
     // and a wide frill.
-    {"Trike", true, 1.5f, 3.4f, 0.6f, 0.5f, 0.1f, 1.8f, 2.4f, 0.0f, 0.9f, 0xFF5A7A5Au,
-     1.2f, 1.1f, 0.65f, 0.9f, 1.05f, 0.0f,
-     1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFA8B890u, 0xFFE8E0C0u},
+    {"Trike", true,  1.5f, 3.4f, 0.6f, 0.5f, 0.1f, 1.8f, 2.4f, 0.0f, 0.9f, 0xFF5A7A5Au, 1.2f,        1.1f,       0.65f,
+     0.9f,    1.05f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,        0xFFA8B890u, 0xFFE8E0C0u},
     // A narrow body with a high arched back, a small low head, a double
     // row of plates and four tail spikes.
-    {"Stego", true, 1.8f, 3.0f, 0.6f, 0.45f, 0.1f, 0.6f, 2.2f, 0.0f, 1.0f, 0xFF7A6A4Au,
-     0.85f, 1.45f, 0.4f, 0.8f, 1.0f, -0.25f,
-     0.0f, 0.0f, 0.0f, 1.2f, 1.7f, 1.0f, 0.0f, 0.0f, 0.12f, 0xFFC0B090u, 0xFFB05830u},
+    {"Stego", true, 1.8f,   3.0f, 0.6f, 0.45f, 0.1f, 0.6f, 2.2f, 0.0f, 1.0f, 0xFF7A6A4Au, 0.85f,       1.45f,      0.4f,
+     0.8f,    1.0f, -0.25f, 0.0f, 0.0f, 0.0f,  1.2f, 1.7f, 1.0f, 0.0f, 0.0f, 0.12f,       0xFFC0B090u, 0xFFB05830u},
     // A heavy body, a long thin neck carried high and a small head.
-    {"Brachio", true, 4.4f, 5.5f, 0.9f, 7.0f, 0.85f, 1.0f, 8.0f, 0.0f, 1.4f, 0xFF6A7A8Au,
-     1.0f, 1.15f, 0.32f, 0.9f, 0.9f, 0.3f,
-     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFB0B8C0u, 0xFF404850u},
+    {"Brachio", true,        4.4f, 5.5f,  0.9f,  7.0f, 0.85f, 1.0f,        8.0f,       0.0f,
+     1.4f,      0xFF6A7A8Au, 1.0f, 1.15f, 0.32f, 0.9f, 0.9f,  0.3f,        0.0f,       0.0f,
+     0.0f,      0.0f,        1.0f, 0.0f,  0.0f,  0.0f, 0.0f,  0xFFB0B8C0u, 0xFF404850u},
     // Slim and upright, a small head on a long neck, long legs.
-    {"Mimus", false, 1.4f, 1.0f, 0.2f, 0.9f, 0.8f, 0.3f, 1.6f, 0.6f, 0.3f, 0xFFA08850u,
-     0.85f, 1.1f, 0.4f, 1.0f, 0.9f, 0.0f,
-     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFE0D8B8u, 0xFF504020u},
+    {"Mimus", false, 1.4f, 1.0f, 0.2f, 0.9f, 0.8f, 0.3f, 1.6f, 0.6f, 0.3f, 0xFFA08850u, 0.85f,       1.1f,       0.4f,
+     1.0f,    0.9f,  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,        0xFFE0D8B8u, 0xFF504020u},
     // Wide and flat, close to the ground, a broad low head, armour on the
     // back, spikes on the flanks and a club on the tail.
-    {"Anky", true, 1.1f, 2.6f, 0.7f, 0.4f, 0.0f, 0.7f, 2.2f, 0.0f, 0.8f, 0xFF6A6050u,
-     1.45f, 0.8f, 0.6f, 0.85f, 1.1f, 0.0f,
-     0.0f, 0.0f, 0.0f, 0.35f, 2.2f, 0.0f, 1.0f, 1.0f, 0.45f, 0xFFA89880u, 0xFF484038u},
+    {"Anky", true, 1.1f, 2.6f, 0.7f, 0.4f, 0.0f,  0.7f, 2.2f, 0.0f, 0.8f, 0xFF6A6050u, 1.45f,       0.8f,       0.6f,
+     0.85f,  1.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.35f, 2.2f, 0.0f, 1.0f, 1.0f, 0.45f,       0xFFA89880u, 0xFF484038u},
 };
 
 // ------------------------------------------------------------------ bones
@@ -414,9 +409,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     const float* cosines = sides == 8 ? kCos8 : sides == 6 ? kCos6 : sides == 4 ? kCos4 : kCos3;
     const float* sines = sides == 8 ? kSin8 : sides == 6 ? kSin6 : sides == 4 ? kSin4 : kSin3;
     const std::size_t count = tube.rings.size();
-    auto colourAt = [&](V3 n, float tip) {
-        return tube.mark ? Shade(tube.colour, 0.9f + 0.25f * tip) : out.Skin(n);
-    };
+    auto colourAt = [&](V3 n, float tip) { return tube.mark ? Shade(tube.colour, 0.9f + 0.25f * tip) : out.Skin(n); };
     // The skin texture runs from the belly (u 0) to the back (u 0.89) by
     // the normal's height, the same on both flanks, and along the tube one
     // repeat for three metres, so that stripes and spots keep their size.
@@ -580,8 +573,8 @@ void AddBackMarks(const Species& s, const std::vector<SpineSample>& samples, int
             for (const float x : {1.0f, -1.0f}) {
                 const SpineSample& sample = samples[std::size_t(i)];
                 const V3 base = sample.centre + V3{x * 0.92f * sample.across, 0, 0.15f * sample.up};
-                AddCone(base, base + Norm(V3{x, 0.15f, 0.3f}) * (s.studs * 0.4f * g), 0.1f * g, 0.1f * g,
-                        V3{0, 0, 1}, sample.bone, markSides, s.marks, out);
+                AddCone(base, base + Norm(V3{x, 0.15f, 0.3f}) * (s.studs * 0.4f * g), 0.1f * g, 0.1f * g, V3{0, 0, 1},
+                        sample.bone, markSides, s.marks, out);
             }
     }
 }
@@ -615,7 +608,8 @@ void AddLimbs(const Species& s, const std::vector<V3>& world, int level, int sid
             leg.rings = {limbRing(thigh, legRadius * 1.1f), muscle, limbRing(calf, legRadius * shank),
                          limbRing(foot, legRadius * ankle)};
         else if (level == 1)
-            leg.rings = {limbRing(thigh, legRadius), limbRing(calf, legRadius * shank), limbRing(foot, legRadius * ankle)};
+            leg.rings = {limbRing(thigh, legRadius), limbRing(calf, legRadius * shank),
+                         limbRing(foot, legRadius * ankle)};
         else
             leg.rings = {limbRing(thigh, legRadius), limbRing(foot, legRadius * ankle)};
         AddTube(leg, sides, out);
@@ -887,11 +881,22 @@ void BuildClip(const std::string& clip, const Family& f, const Species& referenc
     // Tracks of the bones that turn (and of those a dinosaur's proportions
     // scale, whose scaled bind place a track applies); the others keep their
     // bind place.
-    static const char* const kAnimated[] = {"Bip01",           "Bip01_Spine",      "Bip01_Neck",    "Bip01_Neck1",
-                                            "Bip01_Head",      "Bip01_L_Clavicle", "Bip01_R_Clavicle",
-                                            "Bip01_L_UpperArm", "Bip01_R_UpperArm", "Bip01_L_Thigh",
-                                            "Bip01_R_Thigh",   "Bip01_L_Calf",     "Bip01_R_Calf",  "Bip01_Tail",
-                                            "Bip01_Tail1",     "Bip01_Tail2"};
+    static const char* const kAnimated[] = {"Bip01",
+                                            "Bip01_Spine",
+                                            "Bip01_Neck",
+                                            "Bip01_Neck1",
+                                            "Bip01_Head",
+                                            "Bip01_L_Clavicle",
+                                            "Bip01_R_Clavicle",
+                                            "Bip01_L_UpperArm",
+                                            "Bip01_R_UpperArm",
+                                            "Bip01_L_Thigh",
+                                            "Bip01_R_Thigh",
+                                            "Bip01_L_Calf",
+                                            "Bip01_R_Calf",
+                                            "Bip01_Tail",
+                                            "Bip01_Tail1",
+                                            "Bip01_Tail2"};
     for (const char* name : kAnimated) {
         const int b = BoneIndex(name);
         kgAnimTrack track;
@@ -1124,11 +1129,11 @@ void BuildAdornment(int kind, kgImportMesh& mesh)
 std::vector<std::uint8_t> AdornmentTexture()
 {
     std::vector<std::uint8_t> t(18, 0);
-    t[2] = 2;     // uncompressed true colour
-    t[12] = 4;    // width
-    t[14] = 8;    // height
-    t[16] = 24;   // bits
-    t[17] = 0x20; // top-left origin
+    t[2] = 2;                            // uncompressed true colour
+    t[12] = 4;                           // width
+    t[14] = 8;                           // height
+    t[16] = 24;                          // bits
+    t[17] = 0x20;                        // top-left origin
     const int bone[3] = {184, 214, 224}; // blue, green, red
     for (int row = 0; row < 8; ++row) {
         const int percent = 104 - 6 * row;
@@ -1157,16 +1162,17 @@ void BuildMarker(kgImportMesh& mesh)
     constexpr int kSegments = 12;
     // Corner cosines and sines of the twelve segments, written out so the
     // bytes do not depend on the maths library.
-    static const float kCos[kSegments] = {1.0f, 0.866025f, 0.5f, 0.0f, -0.5f, -0.866025f,
-                                          -1.0f, -0.866025f, -0.5f, 0.0f, 0.5f, 0.866025f};
-    static const float kSin[kSegments] = {0.0f, 0.5f, 0.866025f, 1.0f, 0.866025f, 0.5f,
+    static const float kCos[kSegments] = {1.0f,  0.866025f,  0.5f,  0.0f, -0.5f, -0.866025f,
+                                          -1.0f, -0.866025f, -0.5f, 0.0f, 0.5f,  0.866025f};
+    static const float kSin[kSegments] = {0.0f, 0.5f,  0.866025f,  1.0f,  0.866025f,  0.5f,
                                           0.0f, -0.5f, -0.866025f, -1.0f, -0.866025f, -0.5f};
     for (int i = 0; i < kSegments; ++i) {
         mesh.m_Positions.emplace_back(0.005f * kCos[i], 0.005f * kSin[i], 0.0f);
         mesh.m_Positions.emplace_back(0.004f * kCos[i], 0.004f * kSin[i], 0.0f);
     }
     for (int i = 0; i < kSegments; ++i) {
-        const std::uint32_t a = std::uint32_t(2 * i), b = a + 1, c = std::uint32_t(2 * ((i + 1) % kSegments)), d = c + 1;
+        const std::uint32_t a = std::uint32_t(2 * i), b = a + 1, c = std::uint32_t(2 * ((i + 1) % kSegments)),
+                            d = c + 1;
         for (std::uint32_t v : {a, c, b, b, c, d})
             mesh.m_Indices.push_back(v);
         mesh.m_FaceMaterials.push_back(0);
@@ -1229,11 +1235,11 @@ const std::vector<std::string>& DinosaurFamilyNames()
 const std::vector<std::string>& DinosaurSlotClips()
 {
     static const std::vector<std::string> clips = {
-        "Stand",  "Walk",  "Run",   "TurnL",  "TurnR",  "TurnL",  "Walk",   "Walk",   "Attack", "Attack", "Attack",
-        "Attack", "Run",   "Attack", "Attack", "Attack", "Attack", "Hit",   "Hit",    "Hit",    "Hit",    "Die",
-        "Walk",   "Walk",  "Walk",  "Roar",   "Roar",   "Eat",    "Rest",   "Rest",   "Rest",   "Idle",   "Idle",
-        "Roar",   "Idle",  "Idle",  "Idle",   "Run",    "Attack", "Eat",    "Hit",    "Die",    "Roar",   "Roar",
-        "Roar",   "Roar",  "Walk",  "Run",    "Attack", "Idle",   "Hit"};
+        "Stand",  "Walk", "Run",    "TurnL",  "TurnR",  "TurnL",  "Walk", "Walk", "Attack", "Attack", "Attack",
+        "Attack", "Run",  "Attack", "Attack", "Attack", "Attack", "Hit",  "Hit",  "Hit",    "Hit",    "Die",
+        "Walk",   "Walk", "Walk",   "Roar",   "Roar",   "Eat",    "Rest", "Rest", "Rest",   "Idle",   "Idle",
+        "Roar",   "Idle", "Idle",   "Idle",   "Run",    "Attack", "Eat",  "Hit",  "Die",    "Roar",   "Roar",
+        "Roar",   "Roar", "Walk",   "Run",    "Attack", "Idle",   "Hit"};
     return clips;
 }
 
@@ -1287,7 +1293,8 @@ bool WriteDinosaurs(const std::filesystem::path& dataRoot)
     ok = WriteMeshList(kgMODEL_KIND_MESH, marker, dataRoot / "graphics" / "focus" / "dino_marker.mesh") && ok;
     kgImportMesh buildingMarker;
     BuildBuildingMarker(buildingMarker);
-    ok = WriteMeshList(kgMODEL_KIND_MESH, buildingMarker, dataRoot / "graphics" / "focus" / "building_marker.mesh") && ok;
+    ok = WriteMeshList(kgMODEL_KIND_MESH, buildingMarker, dataRoot / "graphics" / "focus" / "building_marker.mesh") &&
+         ok;
     return ok;
 }
 

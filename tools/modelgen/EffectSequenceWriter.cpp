@@ -49,8 +49,7 @@ void Footfalls(std::int32_t slot, std::uint16_t left, std::uint16_t right, bool 
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeSequenceFile(const std::vector<std::string>& names,
-                                             const std::vector<SeqBlock>& blocks)
+std::vector<std::uint8_t> EncodeSequenceFile(const std::vector<std::string>& names, const std::vector<SeqBlock>& blocks)
 {
     std::vector<std::uint8_t> out;
     Put32(out, std::uint32_t(blocks.size()));
@@ -78,14 +77,13 @@ bool WriteEffectSequences(const std::filesystem::path& dataRoot)
     bool ok = true;
     for (const Family& f : kFamilies) {
         std::vector<SeqBlock> blocks;
-        Footfalls(1, 2, 20, f.fourLegged, blocks);  // walk: 1.2 s, 36 frames
-        Footfalls(2, 1, 10, f.fourLegged, blocks);  // run: 0.6 s, 18 frames
-        Footfalls(37, 1, 10, f.fourLegged, blocks); // charge
-        blocks.push_back({8, {{12, kSparks, kHead}}});   // attack: the bite
-        blocks.push_back({21, {{30, kDust, kPelvis}}});  // die: the body lands
+        Footfalls(1, 2, 20, f.fourLegged, blocks);      // walk: 1.2 s, 36 frames
+        Footfalls(2, 1, 10, f.fourLegged, blocks);      // run: 0.6 s, 18 frames
+        Footfalls(37, 1, 10, f.fourLegged, blocks);     // charge
+        blocks.push_back({8, {{12, kSparks, kHead}}});  // attack: the bite
+        blocks.push_back({21, {{30, kDust, kPelvis}}}); // die: the body lands
         const std::vector<std::uint8_t> bytes = EncodeSequenceFile(kNames, blocks);
-        const std::filesystem::path path =
-            dataRoot / "design" / "animations" / (std::string(f.name) + "FX.seq");
+        const std::filesystem::path path = dataRoot / "design" / "animations" / (std::string(f.name) + "FX.seq");
         ok = ToolWriteFile(path, bytes.data(), bytes.size()) && ok;
     }
     return ok;

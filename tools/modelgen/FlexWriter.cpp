@@ -64,8 +64,7 @@ void WriteTransform(Out& o, bool identity)
     o.RealLabel("Offset v", 0);
     o.RealLabel("Tiling u", 1);
     o.RealLabel("Tiling v", 1);
-    o.Line(identity ? "Matrix: 1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0"
-                    : "Matrix: 1 0 0 0 1 0 0 0 1 0 0 0");
+    o.Line(identity ? "Matrix: 1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0" : "Matrix: 1 0 0 0 1 0 0 0 1 0 0 0");
 }
 
 // Older layout values: plain vectors, or scales and 16-bit values.

@@ -39,15 +39,15 @@ struct FlexSkin {
 struct FlexMeshRecord {
     FlexNode node;
     ShapeMesh shape;
-    std::vector<int> slots;          // scene material index per slot (-1 for none)
-    std::vector<int> groupMaterials; // material id per slot's face group (-1: default)
+    std::vector<int> slots;              // scene material index per slot (-1 for none)
+    std::vector<int> groupMaterials;     // material id per slot's face group (-1: default)
     std::vector<std::string> extraFlags; // object flag lines written as they are
     bool skeleton = false;
     int boneId = 0;
     bool skin = false;
     FlexSkin skinData;
-    bool quantised = false;   // older layout quantised to 16 bits
-    bool colors = false;      // per-vertex colours from the normals
+    bool quantised = false; // older layout quantised to 16 bits
+    bool colors = false;    // per-vertex colours from the normals
     bool faceNormals = false;
     bool idList = false;
     bool twoComponentUV = true;

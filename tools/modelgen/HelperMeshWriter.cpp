@@ -140,8 +140,8 @@ bool WriteHelperMeshes(const std::filesystem::path& dataRoot)
         std::vector<std::uint32_t> triangles;
         Box({-0.1f, -0.1f, 0.5f}, {0.1f, 0.1f, 1.2f}, points, triangles);
         const std::uint32_t b = static_cast<std::uint32_t>(points.size());
-        for (const P3& p : std::vector<P3>{{0.3f, 0, 0.5f}, {0, 0.3f, 0.5f}, {-0.3f, 0, 0.5f}, {0, -0.3f, 0.5f},
-                                           {0, 0, 0}})
+        for (const P3& p :
+             std::vector<P3>{{0.3f, 0, 0.5f}, {0, 0.3f, 0.5f}, {-0.3f, 0, 0.5f}, {0, -0.3f, 0.5f}, {0, 0, 0}})
             points.push_back(p);
         for (std::uint32_t i : {0u, 4u, 1u, 1u, 4u, 2u, 2u, 4u, 3u, 3u, 4u, 0u, 0u, 1u, 2u, 0u, 2u, 3u})
             triangles.push_back(b + i);

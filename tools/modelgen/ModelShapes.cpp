@@ -95,8 +95,12 @@ void AddCylinder(ShapeMesh& m, Vec3 base, float r0, float r1, float height, int 
             const float uv[6] = {u0, 1, u1, 1, (u0 + u1) * 0.5f, 0};
             m.AddTriangle(b0, b1, topCentre, slot, uv);
         }
-        const float cap[6] = {0.5f, 0.5f, 0.5f + 0.5f * std::cos(2 * kPi * u1), 0.5f + 0.5f * std::sin(2 * kPi * u1),
-                              0.5f + 0.5f * std::cos(2 * kPi * u0), 0.5f + 0.5f * std::sin(2 * kPi * u0)};
+        const float cap[6] = {0.5f,
+                              0.5f,
+                              0.5f + 0.5f * std::cos(2 * kPi * u1),
+                              0.5f + 0.5f * std::sin(2 * kPi * u1),
+                              0.5f + 0.5f * std::cos(2 * kPi * u0),
+                              0.5f + 0.5f * std::sin(2 * kPi * u0)};
         m.AddTriangle(bottomCentre, b1, b0, capSlot, cap);
         if (r1 > 0) {
             const float capTop[6] = {0.5f, 0.5f, cap[4], cap[5], cap[2], cap[3]};
@@ -119,7 +123,7 @@ void AddExtrusion(ShapeMesh& m, const std::vector<float>& profile, float z0, flo
     }
     for (int i = 1; i + 1 < n; ++i) {
         const float uv[6] = {0, 0, 1, 0, 1, 1};
-        m.AddTriangle(first, first + 2 * (i + 1), first + 2 * i, capSlot, uv);         // bottom
+        m.AddTriangle(first, first + 2 * (i + 1), first + 2 * i, capSlot, uv);             // bottom
         m.AddTriangle(first + 1, first + 2 * i + 1, first + 2 * (i + 1) + 1, capSlot, uv); // top
     }
 }

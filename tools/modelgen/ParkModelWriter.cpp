@@ -101,8 +101,8 @@ struct Shape {
     float width;  // shoulders
     int lean;     // forward lean of the body, steps of 15 degrees
 };
-const Shape kShapes[] = {{"adult", 1.75f, 0.46f, 0}, {"child", 1.15f, 0.32f, 0}, {"senior", 1.65f, 0.44f, 1},
-                         {"staff", 1.8f, 0.5f, 0}};
+const Shape kShapes[] = {
+    {"adult", 1.75f, 0.46f, 0}, {"child", 1.15f, 0.32f, 0}, {"senior", 1.65f, 0.44f, 1}, {"staff", 1.8f, 0.5f, 0}};
 
 // A frame's pose: leg and arm swings (steps of 15 degrees, + forward),
 // arms raised, seated, bent over.
@@ -115,10 +115,10 @@ struct Pose {
 // the strides of the brisk walk, 3 waiting, 4 to 6 cheering, 7 to 9 the
 // stroll, 10 to 12 the weary walk.
 const Pose kVisitorPoses[13] = {
-    {0, 0, 0, 0, false, true, 0},   {2, -2, -2, 2, false, false, 0}, {-2, 2, 2, -2, false, false, 0},
-    {0, 0, 1, 1, false, false, 0},  {0, 0, 0, 0, true, false, 0},    {1, 1, 0, 0, true, false, 0},
-    {0, 0, 3, 3, false, false, 0},  {0, 0, 0, 0, false, false, 0},   {1, -1, -1, 1, false, false, 0},
-    {-1, 1, 1, -1, false, false, 0}, {0, 0, 0, 0, false, false, 1},  {1, -1, 0, 0, false, false, 1},
+    {0, 0, 0, 0, false, true, 0},    {2, -2, -2, 2, false, false, 0}, {-2, 2, 2, -2, false, false, 0},
+    {0, 0, 1, 1, false, false, 0},   {0, 0, 0, 0, true, false, 0},    {1, 1, 0, 0, true, false, 0},
+    {0, 0, 3, 3, false, false, 0},   {0, 0, 0, 0, false, false, 0},   {1, -1, -1, 1, false, false, 0},
+    {-1, 1, 1, -1, false, false, 0}, {0, 0, 0, 0, false, false, 1},   {1, -1, 0, 0, false, false, 1},
     {-1, 1, 0, 0, false, false, 1}};
 // The five staff frames: standing, three of the walk, at work.
 const Pose kStaffPoses[5] = {{0, 0, 0, 0, false, false, 0},
@@ -206,10 +206,12 @@ struct Building {
     bool smoke;       // a kitchen chimney
 };
 const Building kBuildings[] = {
-    {"park_office", 6, 4, 3.5f, 0, false}, {"restaurant", 6, 6, 3.0f, 0, true}, {"snack_bar", 3, 3, 2.5f, 0, true},
-    {"gift_shop", 4, 4, 2.8f, 0, false},   {"toilets", 3, 2, 2.4f, 0, false},   {"view_point", 3, 3, 1.2f, 1, false},
-    {"stand", 4, 2, 1.0f, 2, false},       {"security_post", 3, 3, 3.2f, 0, false}, {"farm", 8, 6, 3.5f, 0, false},
-    {"station", 8, 3, 3.0f, 0, false},     {"entrance", 6, 3, 4.0f, 0, false},  {"lunch_door", 2, 2, 2.5f, 0, false},
+    {"park_office", 6, 4, 3.5f, 0, false}, {"restaurant", 6, 6, 3.0f, 0, true},
+    {"snack_bar", 3, 3, 2.5f, 0, true},    {"gift_shop", 4, 4, 2.8f, 0, false},
+    {"toilets", 3, 2, 2.4f, 0, false},     {"view_point", 3, 3, 1.2f, 1, false},
+    {"stand", 4, 2, 1.0f, 2, false},       {"security_post", 3, 3, 3.2f, 0, false},
+    {"farm", 8, 6, 3.5f, 0, false},        {"station", 8, 3, 3.0f, 0, false},
+    {"entrance", 6, 3, 4.0f, 0, false},    {"lunch_door", 2, 2, 2.5f, 0, false},
     {"statue_dino", 2, 2, 1.5f, 0, false},
 };
 
@@ -300,12 +302,15 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
 {
     const float w = float(b.width) * 100.0f, d = float(b.depth) * 100.0f, h = b.height * 100.0f;
     const BuildingShape shape{b.name, w, d, h};
-    std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}}, {"Body", 0, {0, 0, 0}}, {"Roof", 1, {0, 0, h}},
+    std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}},
+                               {"Body", 0, {0, 0, 0}},
+                               {"Roof", 1, {0, 0, h}},
                                {"Sign", 2, {0, 0, BuildingSignHeight(shape)}}};
     // Seats: rows of four across the width, stepping up towards +y.
     for (int row = 0; row < b.seats; ++row)
         for (int i = 0; i < 4; ++i)
-            bones.push_back({"DummyD" + std::to_string(row * 4 + i + 1), 1,
+            bones.push_back({"DummyD" + std::to_string(row * 4 + i + 1),
+                             1,
                              {(float(i) - 1.5f) * w / 4.5f, (float(row) - 0.5f) * 60.0f, h + 40.0f * float(row)}});
     if (b.smoke)
         bones.push_back({"Part_Smoke", 1, {w * 0.3f, d * 0.3f, h + 120.0f}});
@@ -332,7 +337,9 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
 bool WriteConstruction(const std::filesystem::path& folder)
 {
     // A 3 x 3 cell scaffold; the crane's jib turns.
-    const std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}}, {"Scaffold", 0, {0, 0, 0}}, {"Crane", 1, {0, 0, 400.0f}},
+    const std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}},
+                                     {"Scaffold", 0, {0, 0, 0}},
+                                     {"Crane", 1, {0, 0, 400.0f}},
                                      {"Part_Dust", 1, {0, 0, 20.0f}}};
     bool ok = true;
     kgSkeletonResource skeleton;

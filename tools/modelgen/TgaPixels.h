@@ -12,7 +12,7 @@ inline std::vector<std::uint8_t> TgaFromPixels(int width, int height,
                                                const std::function<std::uint32_t(int, int)>& pixel)
 {
     std::vector<std::uint8_t> t(18, 0);
-    t[2] = 2; // uncompressed true colour
+    t[2] = 2;                    // uncompressed true colour
     t[12] = std::uint8_t(width); // sizes low byte first
     t[13] = std::uint8_t(width >> 8);
     t[14] = std::uint8_t(height);

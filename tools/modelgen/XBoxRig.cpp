@@ -31,7 +31,8 @@ std::string XBoxGeometry(const XBox* boxes, int count, const char* colour)
         }
     // Six sides of two triangles each, wound counter-clockwise seen from
     // outside.
-    static const int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    static const int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     o += " " + std::to_string(count * 12) + ";\n";
     for (int b = 0; b < count; ++b)
         for (int s = 0; s < 6; ++s) {

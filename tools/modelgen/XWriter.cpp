@@ -38,8 +38,8 @@ void WriteFaceList(std::string& o, std::size_t faces, const std::string& indent)
 {
     o += indent + std::to_string(faces) + ";\n";
     for (std::size_t f = 0; f < faces; ++f)
-        o += indent + "3;" + std::to_string(f * 3) + "," + std::to_string(f * 3 + 1) + "," +
-             std::to_string(f * 3 + 2) + (f + 1 == faces ? ";;\n" : ";,\n");
+        o += indent + "3;" + std::to_string(f * 3) + "," + std::to_string(f * 3 + 1) + "," + std::to_string(f * 3 + 2) +
+             (f + 1 == faces ? ";;\n" : ";,\n");
 }
 
 void WriteMesh(std::string& o, const FlexSceneDesc& scene, const FlexMeshRecord& m, const std::string& indent)
@@ -76,8 +76,8 @@ void WriteMesh(std::string& o, const FlexSceneDesc& scene, const FlexMeshRecord&
     o += indent + " }\n";
 
     o += indent + " MeshMaterialList {\n";
-    o += indent + "  " + std::to_string(m.slots.size()) + ";\n" + indent + "  " + std::to_string(s.faces.size()) +
-         ";\n";
+    o +=
+        indent + "  " + std::to_string(m.slots.size()) + ";\n" + indent + "  " + std::to_string(s.faces.size()) + ";\n";
     for (std::size_t f = 0; f < s.faces.size(); ++f)
         o += indent + "  " + std::to_string(s.faces[f].slot) + (f + 1 == s.faces.size() ? ";;\n" : ",\n");
     for (int slot : m.slots) {

@@ -41,8 +41,8 @@
 #include "CreatureWriter.h"
 #include "DinosaurWriter.h"
 #include "FlexWriter.h"
-#include "HelperMeshWriter.h" // --helpers
-#include "ParkModelWriter.h" // --park
+#include "HelperMeshWriter.h"      // --helpers
+#include "ParkModelWriter.h"       // --park
 #include "AttractionModelWriter.h" // --attractions
 #include "ModelShapes.h"
 #include "XWriter.h"
@@ -335,9 +335,12 @@ bool WriteBoth(const std::filesystem::path& folder, const char* name, const Flex
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: modelgen [models-folder]\n       modelgen --dinosaurs|--helpers|--park|--attractions [data-folder]\n  writes the model sources (default data/graphics/models) or, with an option, engine caches below the data folder (default data)\n",
-                                           1, {"--dinosaurs", "--helpers", "--park", "--attractions"});
+    if (const int end = ToolCheckArguments(
+            argc, argv,
+            "usage: modelgen [models-folder]\n       modelgen --dinosaurs|--helpers|--park|--attractions "
+            "[data-folder]\n  writes the model sources (default data/graphics/models) or, with an option, engine "
+            "caches below the data folder (default data)\n",
+            1, {"--dinosaurs", "--helpers", "--park", "--attractions"});
         end >= 0)
         return end;
     // The park's dinosaurs: engine caches below the data root.

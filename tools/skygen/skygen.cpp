@@ -205,9 +205,8 @@ std::vector<std::uint8_t> TgaRle(const std::vector<Colour>& pixels)
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: skygen [folder]\n  writes the sky box's faces (default data/skybox/day)\n",
-                                           1);
+    if (const int end = ToolCheckArguments(
+            argc, argv, "usage: skygen [folder]\n  writes the sky box's faces (default data/skybox/day)\n", 1);
         end >= 0)
         return end;
     const std::filesystem::path folder = argc > 1 ? argv[1] : "data/skybox/day";

@@ -31,12 +31,12 @@
 
 namespace {
 
-constexpr int kSamples = 512;   // height samples per side
-constexpr int kSampleSize = 2;  // world units per sample
-constexpr int kCells = 1024;    // occupation cells per side
-constexpr int kCentre = 512;    // the island's centre, world units
-constexpr int kWater = 16;      // height of the water surface
-constexpr int kPlain = 40;      // height of the land and the plains
+constexpr int kSamples = 512;  // height samples per side
+constexpr int kSampleSize = 2; // world units per sample
+constexpr int kCells = 1024;   // occupation cells per side
+constexpr int kCentre = 512;   // the island's centre, world units
+constexpr int kWater = 16;     // height of the water surface
+constexpr int kPlain = 40;     // height of the land and the plains
 constexpr int kBlockedBelow = 20;
 constexpr int kSteepStep = 4;
 
@@ -159,9 +159,10 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: terraingen [folder]\n  writes the first island's terrain (default data/design/landscape/isl01)\n",
-                                           1);
+    if (const int end = ToolCheckArguments(
+            argc, argv,
+            "usage: terraingen [folder]\n  writes the first island's terrain (default data/design/landscape/isl01)\n",
+            1);
         end >= 0)
         return end;
     namespace fs = std::filesystem;

@@ -166,10 +166,10 @@ bool WriteDinosaurTextures(const char* actorsFolder)
         Rgb base, mark;
     };
     const SkinRecipe skins[] = {
-        {"plainolive", 0, {120, 140, 70}, {80, 95, 45}},    {"plaingrey", 0, {125, 118, 100}, {75, 70, 58}},
-        {"plainbrown", 0, {140, 105, 70}, {90, 65, 40}},  {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
-        {"stripedred", 1, {170, 90, 60}, {90, 40, 30}},     {"stripedblue", 1, {90, 110, 150}, {40, 50, 90}},
-        {"spottedsand", 2, {200, 180, 130}, {120, 90, 50}}, {"spottedgreen", 2, {110, 150, 90}, {60, 90, 40}},
+        {"plainolive", 0, {120, 140, 70}, {80, 95, 45}},     {"plaingrey", 0, {125, 118, 100}, {75, 70, 58}},
+        {"plainbrown", 0, {140, 105, 70}, {90, 65, 40}},     {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
+        {"stripedred", 1, {170, 90, 60}, {90, 40, 30}},      {"stripedblue", 1, {90, 110, 150}, {40, 50, 90}},
+        {"spottedsand", 2, {200, 180, 130}, {120, 90, 50}},  {"spottedgreen", 2, {110, 150, 90}, {60, 90, 40}},
         {"spottedpurple", 2, {140, 100, 150}, {80, 50, 90}},
     };
     int seed = 1;

@@ -145,8 +145,8 @@ bool WriteGround(const std::string& path, const std::string& heightFile)
             const double dx = (height(c + 6, i) - height(c - 6, i)) / 12.0;
             const double dy = (height(c, i - 6) - height(c, i + 6)) / 12.0;
             const double slope = std::sqrt(dx * dx + dy * dy);
-            const double broad = Fractal(c, i, kGround, 8, 4, 11u);  // patches of tens of units
-            const double fine = Fractal(c, i, kGround, 64, 3, 13u);  // tufts of a few units
+            const double broad = Fractal(c, i, kGround, 8, 4, 11u); // patches of tens of units
+            const double fine = Fractal(c, i, kGround, 64, 3, 13u); // tufts of a few units
             const double shore = (Fractal(c, i, kGround, 32, 2, 17u) - 0.5) * 3.0;
 
             // Under water: the bed darkens with depth.

@@ -108,7 +108,8 @@ bool WriteWidgetTextures(const char* folder)
 {
     const std::string dir = folder && *folder ? folder : "data/overlay";
     bool ok = true;
-    const std::pair<const char*, Picture> pictures[] = {{"widget_buttons.tga", Buttons()}, {"widget_gauge.tga", Gauge()}};
+    const std::pair<const char*, Picture> pictures[] = {{"widget_buttons.tga", Buttons()},
+                                                        {"widget_gauge.tga", Gauge()}};
     for (const auto& [name, picture] : pictures) {
         const std::vector<std::uint8_t> bytes = TgaBytes(picture.width, picture.height, 32, picture.bgra);
         ok = ToolWriteFile(std::filesystem::path(dir) / name, bytes.data(), bytes.size()) && ok;

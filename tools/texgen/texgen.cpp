@@ -53,9 +53,12 @@ constexpr int kSquare = 8;
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: texgen [file.tga]\n       texgen --dinosaurs|--particles|--park|--widgets [folder]\n       texgen --landscape [folder [landscape-folder]]\n  writes the missing-texture picture (default data/texture/noimage.tga) or, with an option, that set of textures\n",
-                                           2, {"--dinosaurs", "--particles", "--landscape", "--park", "--widgets"});
+    if (const int end = ToolCheckArguments(
+            argc, argv,
+            "usage: texgen [file.tga]\n       texgen --dinosaurs|--particles|--park|--widgets [folder]\n       texgen "
+            "--landscape [folder [landscape-folder]]\n  writes the missing-texture picture (default "
+            "data/texture/noimage.tga) or, with an option, that set of textures\n",
+            2, {"--dinosaurs", "--particles", "--landscape", "--park", "--widgets"});
         end >= 0)
         return end;
     // --dinosaurs [folder]: the dinosaurs' textures (DinosaurTextures.cpp),

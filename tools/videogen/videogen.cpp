@@ -360,7 +360,7 @@ void ScaleFourFifths(const std::vector<std::uint32_t>& in, int width, int height
     out.assign(std::size_t(outWidth) * std::size_t(outHeight), 0);
     // The source pixels an output pixel covers and their weights (sum 5):
     // output i spans quarters [5i, 5i + 5), source j spans [4j, 4j + 4).
-    auto span = [](int i, int (&at)[3], int (&weight)[3]) {
+    auto span = [](int i, int(&at)[3], int(&weight)[3]) {
         int n = 0;
         for (int q = 5 * i; q < 5 * i + 5;) {
             const int j = q / 4, end = std::min(5 * i + 5, 4 * j + 4);
@@ -395,7 +395,8 @@ void ScaleFourFifths(const std::vector<std::uint32_t>& in, int width, int height
     }
 }
 
-void WriteStill(const std::filesystem::path& folder, const Clip& clip, int frame, const std::vector<std::uint32_t>& pixels)
+void WriteStill(const std::filesystem::path& folder, const Clip& clip, int frame,
+                const std::vector<std::uint32_t>& pixels)
 {
     kgImageClass image;
     if (!image.Create(kWidth, kHeight, kgCOLOR_R8G8B8))
@@ -595,7 +596,8 @@ private:
 
     papParkApplication* Park() const { return m_Program.GetApplication()->GetParkApplication(); }
 
-    template <class Table> std::int32_t IndexOf(const Table& table, const char* name)
+    template <class Table>
+    std::int32_t IndexOf(const Table& table, const char* name)
     {
         for (int i = 0; i < int(table.size()); ++i)
             if (table[i].m_Name.IsEqualNoCase(name))
@@ -727,8 +729,8 @@ bool Write(const std::filesystem::path& folder, const Clip& clip, const Font& fo
             WriteStill(stills, clip, frame, pixels);
         ok = writer.AddFrame(pixels.data());
         for (auto& s : tone) {
-            s = std::int16_t(std::lround(6000.0 * std::sin(2.0 * pi * clip.tone * double(sample) /
-                                                            port::dshow::ClipWriter::kSoundRate)));
+            s = std::int16_t(std::lround(
+                6000.0 * std::sin(2.0 * pi * clip.tone * double(sample) / port::dshow::ClipWriter::kSoundRate)));
             ++sample;
         }
         ok = ok && writer.AddSound(tone.data(), int(tone.size()));

@@ -185,8 +185,8 @@ bool WriteSoundSequences(const std::filesystem::path& folder)
         const SeqEvent chew{3, 1, 1, 5, 2.0f * scale, 30.0f * scale};
         const SeqEvent chew2{24, 1, 1, 5, 2.0f * scale, 30.0f * scale};
         const SeqEvent roar{4, 0, 3, 10, 5.0f * scale, ranges[f]};
-        std::vector<SeqRecord> records = {{1, {step, step2}}, {8, {chew, chew2}}, {27, {chew, chew2}},
-                                          {39, {chew, chew2}}, {9, {roar}}};
+        std::vector<SeqRecord> records = {
+            {1, {step, step2}}, {8, {chew, chew2}}, {27, {chew, chew2}}, {39, {chew, chew2}}, {9, {roar}}};
         for (std::uint32_t slot : {25u, 26u, 33u, 42u, 43u, 44u, 45u})
             records.push_back({slot, {roar}});
         ok = WriteBytes(folder / families[f], Sequence(ranges[f], names, records)) && ok;

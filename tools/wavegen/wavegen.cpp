@@ -141,7 +141,8 @@ Sound Crowd()
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kRate;
         band += 0.2f * (noise.Next() - band);
-        const float voices = 0.5f + 0.2f * Sine(3.1f * t) + 0.15f * Sine(4.7f * t + 0.3f) + 0.15f * Sine(6.3f * t + 0.6f);
+        const float voices =
+            0.5f + 0.2f * Sine(3.1f * t) + 0.15f * Sine(4.7f * t + 0.3f) + 0.15f * Sine(6.3f * t + 0.6f);
         s.m_Samples.push_back(1.2f * voices * band);
     }
     return s;
@@ -246,7 +247,8 @@ bool WriteSounds(const std::filesystem::path& folder, const std::vector<Sound>& 
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: wavegen [folder [engine|menu|all|park|sequences]]\n  writes a set of sounds (default the engine set into data/sound)\n",
+                                           "usage: wavegen [folder [engine|menu|all|park|sequences]]\n  writes a set "
+                                           "of sounds (default the engine set into data/sound)\n",
                                            2);
         end >= 0)
         return end;

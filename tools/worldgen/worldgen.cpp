@@ -95,8 +95,8 @@ bool MakeWorld(std::string& bytes)
 int main(int argc, char** argv)
 {
     if (const int end = ToolCheckArguments(
-            argc, argv, "usage: worldgen [folder]\n  writes the campaigns' world files (default data/design/scenario)\n",
-            1);
+            argc, argv,
+            "usage: worldgen [folder]\n  writes the campaigns' world files (default data/design/scenario)\n", 1);
         end >= 0)
         return end;
     const fs::path start = fs::current_path();

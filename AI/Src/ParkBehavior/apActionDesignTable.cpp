@@ -6,10 +6,7 @@
 #include "APPLI/Src/GameData/pwdActionSet.h"
 #include "core/krMem.h"
 
-apActionDesignTable::~apActionDesignTable()
-{
-    Clear();
-}
+apActionDesignTable::~apActionDesignTable() { Clear(); }
 
 void apActionDesignTable::Clear()
 {

@@ -211,7 +211,8 @@ void apActionPlanner::EligibilityPass()
             continue;
         if (!RequirementsMet(design, *c.m_pItem))
             continue;
-        if (design.m_ItemKind == apITEM_VICTORY && !(m_pAttraction && m_pAttraction->IsShow() && m_pAttraction->IsVictoryRun()))
+        if (design.m_ItemKind == apITEM_VICTORY &&
+            !(m_pAttraction && m_pAttraction->IsShow() && m_pAttraction->IsVictoryRun()))
             continue;
         c.m_Eligible = 1;
     }
@@ -473,8 +474,9 @@ bool apActionPlanner::Load(krStream& stream, std::int32_t version, bool)
         // Records past the last candidate are read and dropped; the stream
         // ends a count that promises more than it holds.
         for (std::int32_t i = 0; ok && i < count; ++i) {
-            apActionCandidate* into =
-                static_cast<std::size_t>(i) < m_Candidates.size() ? &m_Candidates[static_cast<std::size_t>(i)] : nullptr;
+            apActionCandidate* into = static_cast<std::size_t>(i) < m_Candidates.size()
+                                          ? &m_Candidates[static_cast<std::size_t>(i)]
+                                          : nullptr;
             std::int32_t dropped[2];
             ok = ReadRecord(r, into) && r.ReadArray(dropped, 2);
         }

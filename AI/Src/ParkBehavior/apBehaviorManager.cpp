@@ -68,10 +68,7 @@ apBehaviorManager::apBehaviorManager(spSimuManager* simulation) : m_pSimulation(
     m_Running.reserve(kEventRoom);
 }
 
-apBehaviorManager::~apBehaviorManager()
-{
-    Shutdown();
-}
+apBehaviorManager::~apBehaviorManager() { Shutdown(); }
 
 void apBehaviorManager::Init(const pwdDesignDataBase* design, const apVisitorWeights* weights)
 {
@@ -323,9 +320,7 @@ void apBehaviorManager::RunEvent(const apItemEvent& event)
         if (item)
             item->UnbookAll();
         return;
-    default:
-        krREPORT(krERR_WARNING, "apBehaviorManager: item event of kind %d ignored", event.m_Kind);
-        return;
+    default: krREPORT(krERR_WARNING, "apBehaviorManager: item event of kind %d ignored", event.m_Kind); return;
     }
 }
 
@@ -380,10 +375,11 @@ apBehaviorManager::AttractionParts* apBehaviorManager::NewParts(stAttraction* at
     auto* p = krNEW(krMEM_SLOT_DEFAULT, AttractionParts);
     p->m_pAttraction = attraction;
     p->m_pView = krNEW(krMEM_SLOT_DEFAULT, asSimuAttraction, *attraction);
-    p->m_Bounds = {std::min(attraction->GetX1(), attraction->GetX2()), std::min(attraction->GetY1(), attraction->GetY2()),
-                   std::max(attraction->GetX1(), attraction->GetX2()), std::max(attraction->GetY1(), attraction->GetY2())};
-    krGrid<std::uint16_t>* grid = park ? static_cast<krGrid<std::uint16_t>*>(park->GetOccupationGrid())
-                                         : attraction->m_pOccupationGrid;
+    p->m_Bounds = {
+        std::min(attraction->GetX1(), attraction->GetX2()), std::min(attraction->GetY1(), attraction->GetY2()),
+        std::max(attraction->GetX1(), attraction->GetX2()), std::max(attraction->GetY1(), attraction->GetY2())};
+    krGrid<std::uint16_t>* grid =
+        park ? static_cast<krGrid<std::uint16_t>*>(park->GetOccupationGrid()) : attraction->m_pOccupationGrid;
     p->m_pPath = krNEW(krMEM_SLOT_DEFAULT, apfDinoPath, grid, &p->m_Bounds);
     const asActionSource ground = SourceOf(general);
     const asActionSource dinos = SourceOf(attack);
@@ -478,7 +474,8 @@ void apBehaviorManager::RemoveFence(asFenceBehavior* behavior)
     DetachAttraction(behavior);
 }
 
-void apBehaviorManager::RegisterItem(asAttractionBehavior* behavior, stElement* element, const pwdFeatureRecord* feature)
+void apBehaviorManager::RegisterItem(asAttractionBehavior* behavior, stElement* element,
+                                     const pwdFeatureRecord* feature)
 {
     AttractionParts* p = PartsOf(behavior);
     if (!p || !element || !feature)
@@ -513,8 +510,8 @@ apVisitorBehavior* apBehaviorManager::AddVisitor(saVisitor* visitor)
     spPark* park = m_pSimulation ? m_pSimulation->GetPark() : nullptr;
     if (!visitor || !park)
         return nullptr;
-    auto* b = krNEW(krMEM_SLOT_DEFAULT, apVisitorBehavior, visitor, &park->m_ServiceBuildings, park->GetEntrance(), m_pRoadPath,
-                    &park->GetScheduleManager().GetClock());
+    auto* b = krNEW(krMEM_SLOT_DEFAULT, apVisitorBehavior, visitor, &park->m_ServiceBuildings, park->GetEntrance(),
+                    m_pRoadPath, &park->GetScheduleManager().GetClock());
     m_Visitors.push_back(b);
     return b;
 }
@@ -532,8 +529,8 @@ apEmployeeBehavior* apBehaviorManager::AddEmployee(saEmployee* employee)
     spPark* park = m_pSimulation ? m_pSimulation->GetPark() : nullptr;
     if (!employee || !park)
         return nullptr;
-    auto* b = krNEW(krMEM_SLOT_DEFAULT, apEmployeeBehavior, employee, &park->m_Buildings, park->GetEntrance(),
-                    m_pRoadPath);
+    auto* b =
+        krNEW(krMEM_SLOT_DEFAULT, apEmployeeBehavior, employee, &park->m_Buildings, park->GetEntrance(), m_pRoadPath);
     m_Employees.push_back(b);
     return b;
 }

@@ -80,8 +80,7 @@ public:
     void RemoveDinosaur(apDinosaurBehavior* behavior);
     asShowBehavior* AddShow(stShow* show, const pwdActionSet& general, const pwdActionSet& attack, std::int32_t id);
     void RemoveShow(asShowBehavior* behavior);
-    asFenceBehavior* AddFence(stFence* fence, const pwdActionSet& general, const pwdActionSet& attack,
-                              std::int32_t id);
+    asFenceBehavior* AddFence(stFence* fence, const pwdActionSet& general, const pwdActionSet& attack, std::int32_t id);
     void RemoveFence(asFenceBehavior* behavior);
     apVisitorBehavior* AddVisitor(saVisitor* visitor);
     void RemoveVisitor(apVisitorBehavior* behavior);

@@ -17,12 +17,7 @@ class spSectorGrid;
 class stFence;
 class stShow;
 
-enum apDinosaurPlace : std::int32_t {
-    apPLACE_NONE = 0,
-    apPLACE_FENCE = 1,
-    apPLACE_SHOW = 2,
-    apPLACE_NEW = 3
-};
+enum apDinosaurPlace : std::int32_t { apPLACE_NONE = 0, apPLACE_FENCE = 1, apPLACE_SHOW = 2, apPLACE_NEW = 3 };
 
 class apDinosaurBehavior : public saIDObject {
 public:
@@ -32,9 +27,8 @@ public:
     // Ids of 0 draw new ones; others are registered (loading). The sector
     // grid and the attack reach table feed the planners' view of the
     // dinosaur (either may be null).
-    apDinosaurBehavior(saDinosaur* dinosaur, std::int32_t id, std::int32_t showPlannerId,
-                       std::int32_t fencePlannerId, const spSectorGrid* sectors = nullptr,
-                       const float (*attackReach)[4] = nullptr);
+    apDinosaurBehavior(saDinosaur* dinosaur, std::int32_t id, std::int32_t showPlannerId, std::int32_t fencePlannerId,
+                       const spSectorGrid* sectors = nullptr, const float (*attackReach)[4] = nullptr);
     ~apDinosaurBehavior() override;
     apDinosaurBehavior(const apDinosaurBehavior&) = delete;
     apDinosaurBehavior& operator=(const apDinosaurBehavior&) = delete;

@@ -13,15 +13,9 @@
 // building the lunch door to go through, the value the slot (hour) to fill.
 namespace {
 
-stLunchBox* JobTarget(const saEmployee* e)
-{
-    return static_cast<stLunchBox*>(e->m_pTaskObject);
-}
+stLunchBox* JobTarget(const saEmployee* e) { return static_cast<stLunchBox*>(e->m_pTaskObject); }
 
-spBuilding* JobBuilding(const saEmployee* e)
-{
-    return static_cast<spBuilding*>(e->m_pTaskTarget);
-}
+spBuilding* JobBuilding(const saEmployee* e) { return static_cast<spBuilding*>(e->m_pTaskTarget); }
 
 // The activity follows the job: a refill while one is held, else the way
 // home (the display shows the activity's tool).
@@ -35,12 +29,12 @@ void SetJob(saEmployee* e, stLunchBox* target, spBuilding* building, std::int32_
 
 } // namespace
 
-apEmployeeBehavior::apEmployeeBehavior(saEmployee* employee, const spList<spBuilding*>* buildings,
-                                       spBuilding* entrance, apfRoadPath* roads)
-    : apHumanBehavior(employee,
-                      SpeedOf(employee && employee->m_pType ? employee->m_pType->m_Values[0] : 0,
-                              employee && employee->m_pType),
-                      buildings, entrance, roads),
+apEmployeeBehavior::apEmployeeBehavior(saEmployee* employee, const spList<spBuilding*>* buildings, spBuilding* entrance,
+                                       apfRoadPath* roads)
+    : apHumanBehavior(
+          employee,
+          SpeedOf(employee && employee->m_pType ? employee->m_pType->m_Values[0] : 0, employee && employee->m_pType),
+          buildings, entrance, roads),
       m_pEmployee(employee)
 {
     m_pEmployee->m_pTaskObject = nullptr;
@@ -106,19 +100,13 @@ void apEmployeeBehavior::Update(float step)
     }
     if (m_Result == apRESULT_NONE) {
         switch (GetState()) {
-        case apHUMAN_IDLE:
-            ChooseJob();
-            break;
-        case apHUMAN_WALKING:
-            Walk(step);
-            break;
+        case apHUMAN_IDLE: ChooseJob(); break;
+        case apHUMAN_WALKING: Walk(step); break;
         case apHUMAN_INSIDE:
             StayInside(step);
             LunchDoorWalk(step);
             break;
-        default:
-            krREPORT(krERR_WARNING, "Unknown visitor action");
-            break;
+        default: krREPORT(krERR_WARNING, "Unknown visitor action"); break;
         }
     }
     if (m_Result == apRESULT_NONE)
@@ -147,8 +135,7 @@ void apEmployeeBehavior::Update(float step)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -248,8 +235,7 @@ bool apEmployeeBehavior::Load(krStream& stream, std::int32_t version, bool flag)
     stLunchBox* target = targetId != 0 ? spFindLunchBox(targetId) : nullptr;
     spBuilding* building = buildingId != 0 ? spBuilding::Find(buildingId) : nullptr;
     if ((targetId != 0 && !target) || (buildingId != 0 && !building))
-        krREPORT(krERR_WARNING, "Employee behaviour: saved job (%d, %d) names nothing, dropped", targetId,
-                 buildingId);
+        krREPORT(krERR_WARNING, "Employee behaviour: saved job (%d, %d) names nothing, dropped", targetId, buildingId);
     if (version < kJobValueVersion || !target || !building)
         SetJob(m_pEmployee, nullptr, nullptr, 0);
     else

@@ -2,10 +2,7 @@
 
 #include "AI/Src/ShowBehavior/asActionSlot.h"
 
-bool apFenceActionPlanner::IsExcludedOwner(const apActionPlanner* owner) const
-{
-    return owner == this;
-}
+bool apFenceActionPlanner::IsExcludedOwner(const apActionPlanner* owner) const { return owner == this; }
 
 std::int32_t apFenceActionPlanner::AdjustScore(std::int32_t score, const asActionSlot& slot) const
 {

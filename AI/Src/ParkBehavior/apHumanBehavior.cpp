@@ -20,10 +20,7 @@ apHumanBehavior::apHumanBehavior(saPerson* human, float speed, const spList<spBu
         m_pHuman->m_State = apHUMAN_IDLE;
 }
 
-std::int32_t apHumanBehavior::GetState() const
-{
-    return m_pHuman ? m_pHuman->m_State : apHUMAN_IDLE;
-}
+std::int32_t apHumanBehavior::GetState() const { return m_pHuman ? m_pHuman->m_State : apHUMAN_IDLE; }
 
 void apHumanBehavior::SetState(std::int32_t state)
 {
@@ -31,10 +28,7 @@ void apHumanBehavior::SetState(std::int32_t state)
         m_pHuman->m_State = state;
 }
 
-bool apHumanBehavior::IsOpen(const spBuilding* building)
-{
-    return building && building->m_State == spBUILDING_NOMINAL;
-}
+bool apHumanBehavior::IsOpen(const spBuilding* building) { return building && building->m_State == spBUILDING_NOMINAL; }
 
 std::int32_t apHumanBehavior::TypeOf(const spBuilding* building)
 {
@@ -186,10 +180,7 @@ void apHumanBehavior::Walk(float step)
     }
 }
 
-bool apHumanBehavior::IsFullFor(const spBuilding* building) const
-{
-    return building->IsFull();
-}
+bool apHumanBehavior::IsFullFor(const spBuilding* building) const { return building->IsFull(); }
 
 void apHumanBehavior::StayInside(float step)
 {

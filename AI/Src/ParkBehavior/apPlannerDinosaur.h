@@ -59,13 +59,18 @@ public:
     }
     // The nearest cell on a circle of the radius round (x, y) where the
     // dinosaur fits; false when none.
-    virtual bool FindApproachCell(std::int32_t, std::int32_t, float, std::int32_t&, std::int32_t&) const { return false; }
+    virtual bool FindApproachCell(std::int32_t, std::int32_t, float, std::int32_t&, std::int32_t&) const
+    {
+        return false;
+    }
     virtual bool IsMotionIdle() const { return true; }
     virtual bool IsExhausted() const { return false; }
     virtual float GetActionDuration(std::int32_t) const { return 1.0f; }
     // An order towards (x, y) replacing the current one, or queued after it.
     virtual void SetAction(std::int32_t, std::int32_t, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t) {}
-    virtual void QueueAction(std::int32_t, std::int32_t, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t) {}
+    virtual void QueueAction(std::int32_t, std::int32_t, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t)
+    {
+    }
     virtual void SetRegisteredItem(std::int32_t, std::int32_t) {}
     virtual void ApplyEffect(std::int32_t, std::int32_t, float, std::int32_t, const char*) {}
     virtual void MarkItemUsed(std::int32_t) {}

@@ -12,10 +12,7 @@ namespace {
 constexpr std::int32_t kNeedIndex[apNEED_COUNT] = {saDNEED_FOOD, saDNEED_REST, saDNEED_VIOLENCE, saDNEED_SECURITY};
 constexpr std::uint16_t kElementCode = 6;
 
-std::int32_t NeedIndex(std::int32_t need)
-{
-    return need >= 0 && need < apNEED_COUNT ? kNeedIndex[need] : -1;
-}
+std::int32_t NeedIndex(std::int32_t need) { return need >= 0 && need < apNEED_COUNT ? kNeedIndex[need] : -1; }
 
 } // namespace
 
@@ -24,10 +21,7 @@ apSimuDinosaur::apSimuDinosaur(saDinosaur& dinosaur, const spSectorGrid* sectors
 {
 }
 
-apSimuDinosaur::~apSimuDinosaur()
-{
-    SetPathFinder(nullptr);
-}
+apSimuDinosaur::~apSimuDinosaur() { SetPathFinder(nullptr); }
 
 std::int32_t apSimuDinosaur::GetNeed(std::int32_t need) const
 {
@@ -41,40 +35,22 @@ std::int32_t apSimuDinosaur::GetNeedLevel(std::int32_t need) const
     return i >= 0 ? m_Dinosaur.m_NeedLevels[i] : saLEVEL_SATISFIED;
 }
 
-std::int32_t apSimuDinosaur::GetHealth() const
-{
-    return m_Dinosaur.m_HitPoints;
-}
+std::int32_t apSimuDinosaur::GetHealth() const { return m_Dinosaur.m_HitPoints; }
 
-std::int32_t apSimuDinosaur::GetDistanceFactor() const
-{
-    return m_Dinosaur.m_Phenotype.m_PerceptionDeficit;
-}
+std::int32_t apSimuDinosaur::GetDistanceFactor() const { return m_Dinosaur.m_Phenotype.m_PerceptionDeficit; }
 
-std::int32_t apSimuDinosaur::GetAttribute(std::int32_t code) const
-{
-    return m_Dinosaur.GetAttribute(code);
-}
+std::int32_t apSimuDinosaur::GetAttribute(std::int32_t code) const { return m_Dinosaur.GetAttribute(code); }
 
 bool apSimuDinosaur::AcceptsFood(std::int32_t foodType) const
 {
     return foodType >= 0 && foodType < saDIET_VALUE_COUNT && m_Dinosaur.m_Phenotype.m_DietValues[foodType] != 0;
 }
 
-std::int32_t apSimuDinosaur::GetCellX() const
-{
-    return m_Dinosaur.GetPathCellX();
-}
+std::int32_t apSimuDinosaur::GetCellX() const { return m_Dinosaur.GetPathCellX(); }
 
-std::int32_t apSimuDinosaur::GetCellY() const
-{
-    return m_Dinosaur.GetPathCellY();
-}
+std::int32_t apSimuDinosaur::GetCellY() const { return m_Dinosaur.GetPathCellY(); }
 
-bool apSimuDinosaur::IsWithinReach(std::int32_t x, std::int32_t y) const
-{
-    return m_Dinosaur.IsWithinReach(x, y);
-}
+bool apSimuDinosaur::IsWithinReach(std::int32_t x, std::int32_t y) const { return m_Dinosaur.IsWithinReach(x, y); }
 
 std::int32_t apSimuDinosaur::GetSectorCount(std::int32_t x, std::int32_t y) const
 {
@@ -91,10 +67,7 @@ std::int32_t apSimuDinosaur::GetOwnSectorOthers() const
     return GetSectorCount(GetCellX(), GetCellY()) - GetValue(35);
 }
 
-std::int32_t apSimuDinosaur::GetTeam() const
-{
-    return m_Dinosaur.m_ShowTeam;
-}
+std::int32_t apSimuDinosaur::GetTeam() const { return m_Dinosaur.m_ShowTeam; }
 
 std::int32_t apSimuDinosaur::FindBlockingElement(std::int32_t x, std::int32_t y) const
 {
@@ -112,15 +85,9 @@ bool apSimuDinosaur::TakeInterrupted()
     return was;
 }
 
-bool apSimuDinosaur::IsResting() const
-{
-    return m_Dinosaur.m_Motion.m_RestingPose != 0;
-}
+bool apSimuDinosaur::IsResting() const { return m_Dinosaur.m_Motion.m_RestingPose != 0; }
 
-void apSimuDinosaur::Stop()
-{
-    SetAction(0, GetCellX(), GetCellY(), 0.0f, saMODE_TIMED, 0, 0);
-}
+void apSimuDinosaur::Stop() { SetAction(0, GetCellX(), GetCellY(), 0.0f, saMODE_TIMED, 0, 0); }
 
 void apSimuDinosaur::ResetOrders()
 {
@@ -128,10 +95,7 @@ void apSimuDinosaur::ResetOrders()
     m_ActionLock = false;
 }
 
-std::int32_t apSimuDinosaur::GetId() const
-{
-    return m_Dinosaur.GetID();
-}
+std::int32_t apSimuDinosaur::GetId() const { return m_Dinosaur.GetID(); }
 
 std::int32_t apSimuDinosaur::GetValue(std::int32_t code) const
 {
@@ -158,10 +122,7 @@ float apSimuDinosaur::GetReachFactor(std::int32_t value) const
     return 1.0f;
 }
 
-std::int32_t apSimuDinosaur::GetPhenotypeSize() const
-{
-    return m_Dinosaur.m_Phenotype.m_Radius;
-}
+std::int32_t apSimuDinosaur::GetPhenotypeSize() const { return m_Dinosaur.m_Phenotype.m_Radius; }
 
 void apSimuDinosaur::GetExactPosition(float& x, float& y) const
 {
@@ -186,10 +147,7 @@ bool apSimuDinosaur::IsMotionIdle() const
     return m.m_State == saMOTION_IDLE && m.GetOrderCount() == 0;
 }
 
-bool apSimuDinosaur::IsExhausted() const
-{
-    return m_Dinosaur.m_Energy <= 0.0f;
-}
+bool apSimuDinosaur::IsExhausted() const { return m_Dinosaur.m_Energy <= 0.0f; }
 
 float apSimuDinosaur::GetActionDuration(std::int32_t action) const
 {
@@ -234,10 +192,7 @@ void apSimuDinosaur::MarkItemUsed(std::int32_t display)
     m_DisplayRecord = display;
 }
 
-std::int32_t apSimuDinosaur::GetSizeCategory() const
-{
-    return m_Dinosaur.m_Phenotype.m_SizeCategory;
-}
+std::int32_t apSimuDinosaur::GetSizeCategory() const { return m_Dinosaur.m_Phenotype.m_SizeCategory; }
 
 std::int32_t apSimuDinosaur::HitSide(std::int32_t x, std::int32_t y) const
 {
@@ -245,30 +200,15 @@ std::int32_t apSimuDinosaur::HitSide(std::int32_t x, std::int32_t y) const
     return m_Dinosaur.m_Motion.SideOf(point);
 }
 
-bool apSimuDinosaur::CanPerform(std::int32_t action) const
-{
-    return m_Dinosaur.m_Motion.CanPerform(action);
-}
+bool apSimuDinosaur::CanPerform(std::int32_t action) const { return m_Dinosaur.m_Motion.CanPerform(action); }
 
-std::int32_t apSimuDinosaur::GetDefenceTotal() const
-{
-    return m_Dinosaur.m_Phenotype.m_EffectiveAgility;
-}
+std::int32_t apSimuDinosaur::GetDefenceTotal() const { return m_Dinosaur.m_Phenotype.m_EffectiveAgility; }
 
-std::int32_t apSimuDinosaur::GetResistance() const
-{
-    return m_Dinosaur.m_Armor;
-}
+std::int32_t apSimuDinosaur::GetResistance() const { return m_Dinosaur.m_Armor; }
 
-std::int32_t apSimuDinosaur::GetPerception() const
-{
-    return m_Dinosaur.m_Perception;
-}
+std::int32_t apSimuDinosaur::GetPerception() const { return m_Dinosaur.m_Perception; }
 
-std::int32_t apSimuDinosaur::GetFoodValue() const
-{
-    return m_Dinosaur.m_Phenotype.m_Weight;
-}
+std::int32_t apSimuDinosaur::GetFoodValue() const { return m_Dinosaur.m_Phenotype.m_Weight; }
 
 float apSimuDinosaur::GetAttackReach(std::int32_t targetCategory) const
 {
@@ -278,20 +218,11 @@ float apSimuDinosaur::GetAttackReach(std::int32_t targetCategory) const
     return m_pAttackReach[own][targetCategory];
 }
 
-void apSimuDinosaur::ChangeHealth(std::int32_t damage)
-{
-    m_Dinosaur.ChangeHealth(damage);
-}
+void apSimuDinosaur::ChangeHealth(std::int32_t damage) { m_Dinosaur.ChangeHealth(damage); }
 
-std::int32_t apSimuDinosaur::GetCurrentAction() const
-{
-    return m_Dinosaur.m_Motion.m_CurrentAction;
-}
+std::int32_t apSimuDinosaur::GetCurrentAction() const { return m_Dinosaur.m_Motion.m_CurrentAction; }
 
-std::int32_t apSimuDinosaur::GetNextAction() const
-{
-    return m_Dinosaur.m_Motion.m_NextAction;
-}
+std::int32_t apSimuDinosaur::GetNextAction() const { return m_Dinosaur.m_Motion.m_NextAction; }
 
 void apSimuDinosaur::SetPathFinder(apfDinoPath* path)
 {
@@ -305,7 +236,4 @@ void apSimuDinosaur::SetPathFinder(apfDinoPath* path)
     m_Dinosaur.GetMotion().SetPathFinder(m_pPath);
 }
 
-void apSimuDinosaur::RefreshFootprint()
-{
-    m_Dinosaur.MarkFootprintAt(GetCellX(), GetCellY());
-}
+void apSimuDinosaur::RefreshFootprint() { m_Dinosaur.MarkFootprintAt(GetCellX(), GetCellY()); }

@@ -30,10 +30,7 @@ constexpr std::int32_t kWanderSpan = 1024;
 
 const apVisitorWeights s_DefaultWeights;
 
-std::int32_t Clamp99(std::int32_t v)
-{
-    return v < 0 ? 0 : (v > 99 ? 99 : v);
-}
+std::int32_t Clamp99(std::int32_t v) { return v < 0 ? 0 : (v > 99 ? 99 : v); }
 
 // The interest record of a building as the choice sees it: a show
 // building's is its show's.
@@ -61,8 +58,8 @@ float Divider(const saVisitorAppeal& appeal)
 
 } // namespace
 
-apVisitorBehavior::apVisitorBehavior(saVisitor* visitor, const spList<spBuilding*>* buildings,
-                                     spBuilding* entrance, apfRoadPath* roads, const spParkClock* clock)
+apVisitorBehavior::apVisitorBehavior(saVisitor* visitor, const spList<spBuilding*>* buildings, spBuilding* entrance,
+                                     apfRoadPath* roads, const spParkClock* clock)
     : apHumanBehavior(visitor,
                       SpeedOf(visitor && visitor->m_pProfileRecord ? visitor->m_pProfileRecord->m_Values1To4[0] : 0,
                               visitor && visitor->m_pProfileRecord),
@@ -78,10 +75,7 @@ const apVisitorWeights& apVisitorBehavior::Weights() const
     return g_pVisitorWeights ? *g_pVisitorWeights : s_DefaultWeights;
 }
 
-spBuilding* apVisitorBehavior::GetVisited() const
-{
-    return m_pVisited;
-}
+spBuilding* apVisitorBehavior::GetVisited() const { return m_pVisited; }
 
 void apVisitorBehavior::ClearVisited()
 {
@@ -109,15 +103,9 @@ void apVisitorBehavior::Update(float step)
                 ++g_apVisitorDecisions;
             }
             break;
-        case apHUMAN_WALKING:
-            Walk(step);
-            break;
-        case apHUMAN_INSIDE:
-            StayInside(step);
-            break;
-        default:
-            krREPORT(krERR_WARNING, "Unknown visitor action");
-            break;
+        case apHUMAN_WALKING: Walk(step); break;
+        case apHUMAN_INSIDE: StayInside(step); break;
+        default: krREPORT(krERR_WARNING, "Unknown visitor action"); break;
         }
     }
     if (m_Result != apRESULT_NONE)
@@ -157,8 +145,7 @@ void apVisitorBehavior::Handle()
             ApplyBuildingEffects(m_pCurrent);
         LeaveBuilding(m_pCurrent);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -318,7 +305,8 @@ void apVisitorBehavior::ApplyBuildingEffects(spBuilding* building)
     if (c < 0) {
         mood += static_cast<std::int32_t>(static_cast<float>(c) / d);
     } else if (m_pVisitor->m_Snapshot[saVISITOR_FUN] < c) {
-        const std::int32_t raised = m_pVisitor->m_Snapshot[saVISITOR_FUN] + static_cast<std::int32_t>(static_cast<float>(c) / d);
+        const std::int32_t raised =
+            m_pVisitor->m_Snapshot[saVISITOR_FUN] + static_cast<std::int32_t>(static_cast<float>(c) / d);
         mood = raised < c ? raised : c;
     } else {
         mood -= 1;

@@ -12,10 +12,7 @@ std::int32_t Manhattan(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::i
     return std::abs(x1 - x0) + std::abs(y1 - y0);
 }
 
-bool IsStation(const spRoadJunction& j)
-{
-    return j.m_pBuilding != nullptr;
-}
+bool IsStation(const spRoadJunction& j) { return j.m_pBuilding != nullptr; }
 
 // A station's record holds its segment twice: the second segment of a
 // station record without a crossing is the segment it lies on, so that the
@@ -29,10 +26,7 @@ const spRoadSegment* SecondSegment(const spRoadJunction& j)
 
 } // namespace
 
-bool apfRoadPath::IsStationOpen(const spBuilding* station)
-{
-    return station && station->m_State == spBUILDING_NOMINAL;
-}
+bool apfRoadPath::IsStationOpen(const spBuilding* station) { return station && station->m_State == spBUILDING_NOMINAL; }
 
 bool apfRoadPath::NearestRoadPoint(std::int32_t x, std::int32_t y, std::int32_t& outX, std::int32_t& outY) const
 {

@@ -137,8 +137,7 @@ bool apfDinoPath::IsFootprintOnGridFree(const apfPathDinosaur& dinosaur, std::in
 bool apfDinoPath::IsFootprintFree(const apfPathDinosaur& dinosaur, std::int32_t x, std::int32_t y,
                                   bool checkBounds) const
 {
-    if (checkBounds && m_pBounds &&
-        (x < m_pBounds->x0 || x > m_pBounds->x1 || y < m_pBounds->y0 || y > m_pBounds->y1))
+    if (checkBounds && m_pBounds && (x < m_pBounds->x0 || x > m_pBounds->x1 || y < m_pBounds->y0 || y > m_pBounds->y1))
         return false;
     return IsFootprintOnGridFree(dinosaur, x, y);
 }
@@ -187,8 +186,8 @@ void apfDinoPath::Push(WaypointStack& stack, std::int32_t x, std::int32_t y)
     stack.m_Cells[stack.m_Count++] = {x, y};
 }
 
-apfCell apfDinoPath::NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY,
-                                  bool smoothing, bool& ok)
+apfCell apfDinoPath::NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t targetX, std::int32_t targetY, bool smoothing,
+                                  bool& ok)
 {
     ok = true;
     WaypointStack* stack = StackOf(dinosaur);
@@ -210,8 +209,7 @@ apfCell apfDinoPath::NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t target
             m_bGaveUp = false;
             float ox = 0.0f;
             float oy = 0.0f;
-            found = Search(0, *stack, *dinosaur, m_Start.x, m_Start.y, targetX, targetY, 0.0f, 0.0f, smoothing, ox,
-                           oy);
+            found = Search(0, *stack, *dinosaur, m_Start.x, m_Start.y, targetX, targetY, 0.0f, 0.0f, smoothing, ox, oy);
         }
         if (!found) {
             ok = false;

@@ -3,8 +3,7 @@
 #include "AI/Src/Pathfinding/apfPathDinosaur.h"
 
 apfOccupancyTest::apfOccupancyTest(const apfPathDinosaur& dinosaur, krGrid<std::uint16_t>* grid)
-    : m_DinoID(dinosaur.GetPathOwnerIndex()),
-      m_ItemID(dinosaur.GetPathItemID()),
+    : m_DinoID(dinosaur.GetPathOwnerIndex()), m_ItemID(dinosaur.GetPathItemID()),
       m_ItemClass(dinosaur.GetPathItemClass()), m_pGrid(grid)
 {
 }

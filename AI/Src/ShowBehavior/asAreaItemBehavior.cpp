@@ -62,8 +62,8 @@ void asAreaItemBehavior::UnregisterForAction(apActionPlanner* planner)
     }
     asElementItemBehavior::UnregisterForAction(planner);
     if (wake)
-        dino->SetAction(kActionWakeUp, dino->GetCellX(), dino->GetCellY(), dino->GetActionDuration(kActionWakeUp), 2,
-                        0, 0);
+        dino->SetAction(kActionWakeUp, dino->GetCellX(), dino->GetCellY(), dino->GetActionDuration(kActionWakeUp), 2, 0,
+                        0);
 }
 
 void asAreaItemBehavior::UpdateBooking(std::size_t index)
@@ -171,6 +171,6 @@ void asAreaItemBehavior::MoveToQuieterPlace(std::size_t index)
     }
     UnregisterForAction(planner);
     if (dino.GetCurrentAction() != kActionStandAside)
-        dino.SetAction(kActionStandAside, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionStandAside), 2,
-                       0, 0);
+        dino.SetAction(kActionStandAside, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionStandAside),
+                       2, 0, 0);
 }

@@ -125,7 +125,8 @@ void asAttractionBehavior::RegisterParticipant(apActionPlanner* planner)
         planner->CollectCandidates(m_Slots.data(), m_Slots.size());
 
     DinosaurEntry entry;
-    const std::int32_t n = m_DinosaurActions.m_pDesigns && m_DinosaurActions.m_Count > 0 ? m_DinosaurActions.m_Count : 0;
+    const std::int32_t n =
+        m_DinosaurActions.m_pDesigns && m_DinosaurActions.m_Count > 0 ? m_DinosaurActions.m_Count : 0;
     if (n > 0)
         entry.m_pDesigns = krNEW_ARRAY(krMEM_SLOT_DEFAULT, apActionDesign, static_cast<std::size_t>(n));
     entry.m_Count = entry.m_pDesigns ? n : 0;
@@ -250,10 +251,7 @@ asDinosaurItemBehavior* asAttractionBehavior::GetDinosaurItem(std::size_t i) con
     return i < m_DinosaurItems.size() ? m_DinosaurItems[i].m_pItem : nullptr;
 }
 
-void asAttractionBehavior::Update(float step)
-{
-    CommonUpdate(step);
-}
+void asAttractionBehavior::Update(float step) { CommonUpdate(step); }
 
 void asAttractionBehavior::CheckElementTriggers(asElementItemBehavior&) {}
 
@@ -401,9 +399,9 @@ bool asAttractionBehavior::LoadItem(krStream& stream, std::int32_t version, asEl
         if (version >= spSAVE_SHOW_STATISTICS && !r.Read(instant))
             return false;
         apActionPlanner* planner = FindParticipant(id);
-        asActionSlot* slot =
-            slotIndex >= 0 && static_cast<std::size_t>(slotIndex) < m_Slots.size() ? m_Slots[static_cast<std::size_t>(slotIndex)]
-                                                                                : nullptr;
+        asActionSlot* slot = slotIndex >= 0 && static_cast<std::size_t>(slotIndex) < m_Slots.size()
+                                 ? m_Slots[static_cast<std::size_t>(slotIndex)]
+                                 : nullptr;
         if (!planner || !slot || slot->m_pItem != item || phase < asPHASE_APPROACH || phase > asPHASE_PERFORMING) {
             krREPORT(krERR_WARNING, "asAttractionBehavior: saved booking of planner %d on slot %d dropped", id,
                      slotIndex);
@@ -464,7 +462,8 @@ bool asAttractionBehavior::Load(krStream& stream, std::int32_t version, bool)
         if (planner && item && item->GetOwnerPlanner() != planner)
             m_Encounters.Insert(item, planner);
         else
-            krREPORT(krERR_WARNING, "asAttractionBehavior: saved encounter of planner %d on item %d dropped", id, index);
+            krREPORT(krERR_WARNING, "asAttractionBehavior: saved encounter of planner %d on item %d dropped", id,
+                     index);
     }
     if (!ok) {
         krREPORT(krERR_WARNING, "asAttractionBehavior: saved block of version %d is damaged", version);

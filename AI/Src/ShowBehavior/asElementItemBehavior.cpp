@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int32_t kTraceKind = 30583;
 constexpr std::int32_t kAttributeFoodReserve = 23;
-constexpr std::int32_t kKeepAll = 100; // effect kind: the value is added to what the dinosaur has
+constexpr std::int32_t kKeepAll = 100;           // effect kind: the value is added to what the dinosaur has
 constexpr std::int32_t kValueAttackWeights = 29; // 29..33, total in 34
 constexpr std::int32_t kActionFirstAttack = 11;
 constexpr std::int32_t kActionRest = 27;
@@ -45,10 +45,7 @@ std::int32_t asDrawDinosaurAttack(const apPlannerDinosaur& dinosaur, std::int32_
     return index;
 }
 
-std::int32_t asRoll(std::int32_t n)
-{
-    return n > 0 ? port::rand() % n : 0;
-}
+std::int32_t asRoll(std::int32_t n) { return n > 0 ? port::rand() % n : 0; }
 
 asItemBooking* asElementItemBehavior::FindBooking(const apActionPlanner* planner)
 {
@@ -89,30 +86,18 @@ void asElementItemBehavior::GetPerceptionRanges(std::int32_t& range1, std::int32
         m_pElement->GetPerceptionRanges(range1, range2);
 }
 
-std::int32_t asElementItemBehavior::GetElementIndex() const
-{
-    return m_pElement ? m_pElement->GetIndex() : -1;
-}
+std::int32_t asElementItemBehavior::GetElementIndex() const { return m_pElement ? m_pElement->GetIndex() : -1; }
 
 bool asElementItemBehavior::Admits(const apPlannerDinosaur& dinosaur) const
 {
     return !m_pElement || !m_pElement->HasAccessRule() || m_pElement->Admits(dinosaur);
 }
 
-std::int32_t asElementItemBehavior::GetFoodQuantity() const
-{
-    return m_pElement ? m_pElement->GetFoodQuantity() : 0;
-}
+std::int32_t asElementItemBehavior::GetFoodQuantity() const { return m_pElement ? m_pElement->GetFoodQuantity() : 0; }
 
-std::int32_t asElementItemBehavior::GetFoodType() const
-{
-    return m_pElement ? m_pElement->GetFoodType() : 0;
-}
+std::int32_t asElementItemBehavior::GetFoodType() const { return m_pElement ? m_pElement->GetFoodType() : 0; }
 
-std::int32_t asElementItemBehavior::GetItemId() const
-{
-    return m_pElement ? m_pElement->GetId() : 0;
-}
+std::int32_t asElementItemBehavior::GetItemId() const { return m_pElement ? m_pElement->GetId() : 0; }
 
 std::int32_t asElementItemBehavior::IndexOf(const apActionPlanner* planner) const
 {
@@ -292,8 +277,8 @@ std::int32_t asElementItemBehavior::StartAction(asItemBooking& booking, std::int
                  dino.GetAttribute(design.m_RollAttributes[i].m_Need);
         if (design.m_RandomRange > 0)
             v += port::rand() % design.m_RandomRange;
-        const std::int32_t count = design.m_OutcomeCount < apActionDesign::kMaxOutcomes ? design.m_OutcomeCount
-                                                                                        : apActionDesign::kMaxOutcomes;
+        const std::int32_t count =
+            design.m_OutcomeCount < apActionDesign::kMaxOutcomes ? design.m_OutcomeCount : apActionDesign::kMaxOutcomes;
         std::int32_t entry = count > 0 ? count - 1 : 0;
         for (std::int32_t i = 0; i < count; ++i)
             if (design.m_Outcomes[i].m_Threshold >= v) {
@@ -302,9 +287,8 @@ std::int32_t asElementItemBehavior::StartAction(asItemBooking& booking, std::int
             }
         result = entry;
         const apActionOutcome* o = count > 0 ? &design.m_Outcomes[entry] : nullptr;
-        const std::int32_t codes = o ? (o->m_CodeCount < apActionOutcome::kMaxCodes ? o->m_CodeCount
-                                                                                   : apActionOutcome::kMaxCodes)
-                                     : 0;
+        const std::int32_t codes =
+            o ? (o->m_CodeCount < apActionOutcome::kMaxCodes ? o->m_CodeCount : apActionOutcome::kMaxCodes) : 0;
         if (codes <= 0) {
             booking.m_Instant = 1;
         } else {
@@ -328,7 +312,8 @@ void asElementItemBehavior::Finish(std::size_t index)
     ApplyOutcome(*b.m_pSlot, *planner, m_Result);
     if (dino.IsExhausted()) {
         for (std::int32_t i = 0; i < 3; ++i)
-            dino.QueueAction(kActionRest, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionRest), 2, 0, 0);
+            dino.QueueAction(kActionRest, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionRest), 2, 0,
+                             0);
         dino.QueueAction(kActionRecover, dino.GetCellX(), dino.GetCellY(), dino.GetActionDuration(kActionRecover), 2, 0,
                          0);
     }
@@ -342,8 +327,8 @@ void asElementItemBehavior::ApplyOutcome(const asActionSlot& slot, apActionPlann
 {
     const apActionDesign& design = *slot.m_pDesign;
     apPlannerDinosaur& dino = *planner.GetDinosaur();
-    const std::int32_t count = design.m_OutcomeCount < apActionDesign::kMaxOutcomes ? design.m_OutcomeCount
-                                                                                    : apActionDesign::kMaxOutcomes;
+    const std::int32_t count =
+        design.m_OutcomeCount < apActionDesign::kMaxOutcomes ? design.m_OutcomeCount : apActionDesign::kMaxOutcomes;
     // A result outside the entries (a damaged save) applies nothing.
     if (result < 0 || result >= count)
         return;

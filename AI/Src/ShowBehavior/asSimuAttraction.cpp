@@ -8,15 +8,9 @@ asSimuAttraction::asSimuAttraction(stAttraction& attraction)
 {
 }
 
-bool asSimuAttraction::IsVictoryRun() const
-{
-    return m_Attraction.IsVictoryRun();
-}
+bool asSimuAttraction::IsVictoryRun() const { return m_Attraction.IsVictoryRun(); }
 
-std::int32_t asSimuAttraction::GetShowState() const
-{
-    return m_pShow ? m_pShow->m_State : 1;
-}
+std::int32_t asSimuAttraction::GetShowState() const { return m_pShow ? m_pShow->m_State : 1; }
 
 void asSimuAttraction::GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const
 {

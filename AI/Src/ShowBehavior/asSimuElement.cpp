@@ -19,15 +19,9 @@ void asSimuElement::GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1
     y1 = m_Element.m_Y2;
 }
 
-std::int32_t asSimuElement::GetId() const
-{
-    return m_Element.GetID();
-}
+std::int32_t asSimuElement::GetId() const { return m_Element.GetID(); }
 
-std::int32_t asSimuElement::GetIndex() const
-{
-    return m_Element.m_Index;
-}
+std::int32_t asSimuElement::GetIndex() const { return m_Element.m_Index; }
 
 void asSimuElement::GetPerceptionRanges(std::int32_t& range1, std::int32_t& range2) const
 {

@@ -15,12 +15,11 @@
 #include "graph/kgAnim.h"
 
 const char* const g_AttachPointNames[aacATTACH_POINT_COUNT] = {
-    "Dum_tete",     "Dum_front",    "Dum_museau",   "Dum_couhaut",  "Dum_coubas",   "Dum_joueG",
-    "Dum_doshaut",  "Dum_doscentre", "Dum_dosreins", "Dum_dosbassin", "Dum_epauleG", "Dum_cuisseG",
-    "Dum_queue1",   "Dum_queue2",   "Dum_queue3",   "Dum_queue4",   "Dum_queueG1",  "Dum_queueG2",
-    "Dum_joueD",    "Dum_epauleD",  "Dum_cuisseD",  "Dum_queueD1",  "Dum_queueD2",  "Dum_fingerG1",
-    "Dum_fingerG2", "Dum_fingerG3", "Dum_fingerD1", "Dum_fingerD2", "Dum_fingerD3", "Dum_toeG1",
-    "Dum_toeG2",    "Dum_toeG3",    "Dum_toeD1",    "Dum_toeD2",    "Dum_toeD3"};
+    "Dum_tete",      "Dum_front",    "Dum_museau",    "Dum_couhaut",  "Dum_coubas",   "Dum_joueG",    "Dum_doshaut",
+    "Dum_doscentre", "Dum_dosreins", "Dum_dosbassin", "Dum_epauleG",  "Dum_cuisseG",  "Dum_queue1",   "Dum_queue2",
+    "Dum_queue3",    "Dum_queue4",   "Dum_queueG1",   "Dum_queueG2",  "Dum_joueD",    "Dum_epauleD",  "Dum_cuisseD",
+    "Dum_queueD1",   "Dum_queueD2",  "Dum_fingerG1",  "Dum_fingerG2", "Dum_fingerG3", "Dum_fingerD1", "Dum_fingerD2",
+    "Dum_fingerD3",  "Dum_toeG1",    "Dum_toeG2",     "Dum_toeG3",    "Dum_toeD1",    "Dum_toeD2",    "Dum_toeD3"};
 
 void aacReadPhenotype(const saPhenotype& p, aacPhenotypeValues& out)
 {
@@ -78,7 +77,8 @@ void aacReadMotion(saDinosaur& dinosaur, aacMotionState& out)
     if (out.m_Direction[0] == 0.0f && out.m_Direction[1] == 0.0f)
         out.m_Direction[0] = 1.0f;
     out.m_Time = m.m_CycleTime;
-    out.m_BlendWeight = m.m_TransitionProgress < 0.0f ? 0.0f : (m.m_TransitionProgress > 1.0f ? 1.0f : m.m_TransitionProgress);
+    out.m_BlendWeight =
+        m.m_TransitionProgress < 0.0f ? 0.0f : (m.m_TransitionProgress > 1.0f ? 1.0f : m.m_TransitionProgress);
     out.m_BlendState = m.m_State;
     out.m_NextSlot = aacSlotOfMotionCode(m.m_NextAction);
     out.m_CurrentSlot = aacSlotOfMotionCode(m.m_CurrentAction);
@@ -237,8 +237,8 @@ void aacDinosaurAnimator::Build(const anmAnimatorSetup& setup, const gacDinosaur
     const float thresholds[anmLEVEL_COUNT] = {50.0f * f, 100.0f * f, 200.0f * f};
     for (int k = 0; k < anmLEVEL_COUNT; ++k) {
         m_Thresholds[k] = thresholds[k];
-        aacDinosaurLOD* level = krNEW(krMEM_SLOT_GRAPH_MESHES, aacDinosaurLOD, setup, *m_pSkeleton, m_pPose,
-                                      m_pElement, blended, skin, k);
+        aacDinosaurLOD* level =
+            krNEW(krMEM_SLOT_GRAPH_MESHES, aacDinosaurLOD, setup, *m_pSkeleton, m_pPose, m_pElement, blended, skin, k);
         if (!level)
             continue;
         if (m_pElement)
@@ -470,7 +470,4 @@ kmVector3 aacDinosaurAnimator::GetBonePosition(std::int32_t bone) const
     return m_pPose->GetBone(std::uint32_t(bone)).m_World.GetPosition();
 }
 
-std::int32_t aacDinosaurAnimator::GetShownLevel() const
-{
-    return m_pElement ? m_pElement->GetCurrentLevel() : -1;
-}
+std::int32_t aacDinosaurAnimator::GetShownLevel() const { return m_pElement ? m_pElement->GetCurrentLevel() : -1; }

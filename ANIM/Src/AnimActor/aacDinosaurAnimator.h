@@ -35,7 +35,7 @@ struct aacPhenotypeValues {
     std::int32_t m_SecondSize = 0;
     std::int32_t m_PortraitDistance = 0;
     std::int32_t m_Stride = 0;
-    std::int32_t m_LimbSizes[5] = {}; // head, arms, legs, back, tail
+    std::int32_t m_LimbSizes[5] = {};                  // head, arms, legs, back, tail
     float m_Proportions[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // neck, arms, legs, tail
     std::int32_t m_Adornments[aacATTACH_POINT_COUNT] = {};
     std::int32_t m_SkinPattern = 0;

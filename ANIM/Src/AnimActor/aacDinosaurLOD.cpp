@@ -158,9 +158,9 @@ void aacAdornement::Draw(gscGraphicContext& context)
 
 // ---------------------------------------------------------------- level
 
-aacDinosaurLOD::aacDinosaurLOD(const anmAnimatorSetup& setup, const kgSkeletonResource& skeleton,
-                               kgSkeletonPose* pose, gscDinosaurElement* element, const aacMatrixList* blended,
-                               const gacDinosaurSkin* skin, std::int32_t level)
+aacDinosaurLOD::aacDinosaurLOD(const anmAnimatorSetup& setup, const kgSkeletonResource& skeleton, kgSkeletonPose* pose,
+                               gscDinosaurElement* element, const aacMatrixList* blended, const gacDinosaurSkin* skin,
+                               std::int32_t level)
     : m_pElement(element), m_pPose(pose), m_Level(level)
 {
     saDinosaur* dinosaur = element ? element->GetDinosaur() : nullptr;

@@ -89,9 +89,8 @@ bool anmModelData::LoadLevel(kgImportMesh& level, const kgSkeletonResource& skel
 
 // ---------------------------------------------------------------- families
 
-anmFamilyAnimationData::anmFamilyAnimationData(const kgSkeletonResource& reference,
-                                               const anmAnimationLibrary& library, const char* familyName,
-                                               const krStringList& animationNames)
+anmFamilyAnimationData::anmFamilyAnimationData(const kgSkeletonResource& reference, const anmAnimationLibrary& library,
+                                               const char* familyName, const krStringList& animationNames)
     : m_Name(familyName ? familyName : "")
 {
     krString base(library.GetDataRoot());
@@ -167,8 +166,8 @@ void anmAnimationLibrary::LoadFamilies(const kgSkeletonResource& reference, cons
 {
     m_Families.reserve(m_Families.size() + std::size_t(familyNames.size()));
     for (const krString& name : familyNames)
-        if (anmFamilyAnimationData* family = krNEW(krMEM_SLOT_GRAPH_MESHES, anmFamilyAnimationData, reference,
-                                                   *this, name.GetText(), animationNames))
+        if (anmFamilyAnimationData* family = krNEW(krMEM_SLOT_GRAPH_MESHES, anmFamilyAnimationData, reference, *this,
+                                                   name.GetText(), animationNames))
             m_Families.push_back(family);
 }
 

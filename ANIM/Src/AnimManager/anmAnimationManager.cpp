@@ -29,8 +29,7 @@ void anmAnimationManager::Init()
 void anmAnimationManager::Shutdown()
 {
     if (!m_Animators.empty()) {
-        krREPORT(krERR_WARNING, "anmAnimationManager: %d animators left at shutdown, deleted",
-                 int(m_Animators.size()));
+        krREPORT(krERR_WARNING, "anmAnimationManager: %d animators left at shutdown, deleted", int(m_Animators.size()));
         for (aacDinosaurAnimator* a : m_Animators)
             krDELETE(a);
         m_Animators.clear();
@@ -66,8 +65,7 @@ aacDinosaurAnimator* anmAnimationManager::CreateDinosaurAnimator(gscDinosaurElem
     return animator;
 }
 
-aacDinosaurAnimator* anmAnimationManager::CreateViewAnimator(gscDinosaurElement* element,
-                                                             const gacDinosaurSkin* skin)
+aacDinosaurAnimator* anmAnimationManager::CreateViewAnimator(gscDinosaurElement* element, const gacDinosaurSkin* skin)
 {
     return Build(element, skin);
 }

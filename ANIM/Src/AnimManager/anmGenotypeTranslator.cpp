@@ -8,22 +8,22 @@
 
 namespace {
 
-const char* const kHeadBones[] = {"Bip01_Neck", "Bip01_Neck1", "Bip01_Neck2", "Bip01_Head", "Bip01_Ponytail1",
-                                  "Bip01_Ponytail2", "Dum_tete", "Dum_front", "Dum_museau", "Dum_couhaut",
-                                  "Dum_coubas", "Dum_joueG", "Dum_joueD"};
-const char* const kArmBones[] = {"Bip01_R_UpperArm", "Bip01_R_Forearm", "Bip01_R_Hand", "Bip01_R_Finger0",
-                                 "Bip01_L_UpperArm", "Bip01_L_Forearm", "Bip01_L_Hand", "Bip01_L_Finger0",
-                                 "Bip01_R_Clavicle", "Bip01_L_Clavicle", "Dum_epauleG", "Dum_epauleD",
-                                 "Dum_fingerG1", "Dum_fingerG2", "Dum_fingerG3", "Dum_fingerD1",
-                                 "Dum_fingerD2", "Dum_fingerD3"};
+const char* const kHeadBones[] = {"Bip01_Neck",      "Bip01_Neck1", "Bip01_Neck2", "Bip01_Head", "Bip01_Ponytail1",
+                                  "Bip01_Ponytail2", "Dum_tete",    "Dum_front",   "Dum_museau", "Dum_couhaut",
+                                  "Dum_coubas",      "Dum_joueG",   "Dum_joueD"};
+const char* const kArmBones[] = {"Bip01_R_UpperArm", "Bip01_R_Forearm",  "Bip01_R_Hand", "Bip01_R_Finger0",
+                                 "Bip01_L_UpperArm", "Bip01_L_Forearm",  "Bip01_L_Hand", "Bip01_L_Finger0",
+                                 "Bip01_R_Clavicle", "Bip01_L_Clavicle", "Dum_epauleG",  "Dum_epauleD",
+                                 "Dum_fingerG1",     "Dum_fingerG2",     "Dum_fingerG3", "Dum_fingerD1",
+                                 "Dum_fingerD2",     "Dum_fingerD3"};
 const char* const kLegBones[] = {"Bip01_R_Thigh", "Bip01_R_Calf", "Bip01_R_Foot", "Bip01_R_Toe0",
                                  "Bip01_L_Thigh", "Bip01_L_Calf", "Bip01_L_Foot", "Bip01_L_Toe0",
-                                 "Dum_cuisseG", "Dum_cuisseD", "Dum_toeG1", "Dum_toeG2",
-                                 "Dum_toeG3", "Dum_toeD1", "Dum_toeD2", "Dum_toeD3"};
-const char* const kBodyBones[] = {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Spine1", "Bip01_Spine2", "Bip01_Spine3",
-                                  "Dum_doshaut", "Dum_doscentre", "Dum_dosreins", "Dum_dosbassin"};
-const char* const kTailBones[] = {"Bip01_Tail", "Bip01_Tail1", "Bip01_Tail2", "Bip01_Tail3",
-                                  "Dum_queue1", "Dum_queue2", "Dum_queue3", "Dum_queue4",
+                                 "Dum_cuisseG",   "Dum_cuisseD",  "Dum_toeG1",    "Dum_toeG2",
+                                 "Dum_toeG3",     "Dum_toeD1",    "Dum_toeD2",    "Dum_toeD3"};
+const char* const kBodyBones[] = {"Bip01_Pelvis", "Bip01_Spine",   "Bip01_Spine1", "Bip01_Spine2", "Bip01_Spine3",
+                                  "Dum_doshaut",  "Dum_doscentre", "Dum_dosreins", "Dum_dosbassin"};
+const char* const kTailBones[] = {"Bip01_Tail",  "Bip01_Tail1", "Bip01_Tail2", "Bip01_Tail3",
+                                  "Dum_queue1",  "Dum_queue2",  "Dum_queue3",  "Dum_queue4",
                                   "Dum_queueG1", "Dum_queueG2", "Dum_queueD1", "Dum_queueD2"};
 
 template <std::size_t N>
@@ -65,8 +65,7 @@ bool anmReadInt(const krString& line, int& position, std::int32_t& value)
     return true;
 }
 
-anmGenotypeTranslator::anmGenotypeTranslator(const char* fileName, anmAnimationLibrary* library)
-    : m_pLibrary(library)
+anmGenotypeTranslator::anmGenotypeTranslator(const char* fileName, anmAnimationLibrary* library) : m_pLibrary(library)
 {
     Read(fileName);
     if (m_pLibrary) {
@@ -150,24 +149,12 @@ bool anmGenotypeTranslator::Read(const char* fileName)
 void anmGenotypeTranslator::BuildLimbInfo(anmLimbBoneList& list, std::int32_t group)
 {
     switch (group) {
-    case anmGROUP_HEAD:
-        Append(list, kHeadBones);
-        break;
-    case anmGROUP_ARMS:
-        Append(list, kArmBones);
-        break;
-    case anmGROUP_LEGS:
-        Append(list, kLegBones);
-        break;
-    case anmGROUP_BODY:
-        Append(list, kBodyBones);
-        break;
-    case anmGROUP_TAIL:
-        Append(list, kTailBones);
-        break;
-    default:
-        krREPORT(krERR_WARNING, "BuildLimbInfo(), unknown limb: %d", group);
-        break;
+    case anmGROUP_HEAD: Append(list, kHeadBones); break;
+    case anmGROUP_ARMS: Append(list, kArmBones); break;
+    case anmGROUP_LEGS: Append(list, kLegBones); break;
+    case anmGROUP_BODY: Append(list, kBodyBones); break;
+    case anmGROUP_TAIL: Append(list, kTailBones); break;
+    default: krREPORT(krERR_WARNING, "BuildLimbInfo(), unknown limb: %d", group); break;
     }
 }
 
@@ -184,8 +171,7 @@ const anmModelData* anmGenotypeTranslator::Model(std::int32_t allele) const
     return reference ? reference : model;
 }
 
-bool anmGenotypeTranslator::Translate(const saGenotype& genotype, anmAnimatorSetup& setup,
-                                      const saPhenotype& phenotype)
+bool anmGenotypeTranslator::Translate(const saGenotype& genotype, anmAnimatorSetup& setup, const saPhenotype& phenotype)
 {
     setup = anmAnimatorSetup();
     if (!m_pLibrary || m_pLibrary->GetModelCount() == 0 || m_ModelNames.empty())

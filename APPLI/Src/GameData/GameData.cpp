@@ -17,10 +17,7 @@
 
 namespace {
 
-std::int32_t ToInt(const krString& text)
-{
-    return krTextToInt(text.GetText(), text.GetText() + text.GetLength());
-}
+std::int32_t ToInt(const krString& text) { return krTextToInt(text.GetText(), text.GetText() + text.GetLength()); }
 
 std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high)
 {
@@ -176,10 +173,7 @@ bool gdtGameSettings::Write(const krString& folder) const
 // ---------------------------------------------------------------------------
 // gdtIslandDataBase
 
-gdtIslandDataBase::~gdtIslandDataBase()
-{
-    Clear();
-}
+gdtIslandDataBase::~gdtIslandDataBase() { Clear(); }
 
 void gdtIslandDataBase::Clear()
 {
@@ -269,8 +263,7 @@ void gdtIslandDataBase::ReadDisplayName(gdtIsland& island, const krString& islan
 
 bool gdtPlayerProgress::Save(krStream& stream) const
 {
-    const std::int32_t values[3] = {m_Mode, m_Difficulty,
-                                    m_Mode == gdtMODE_CAMPAIGN ? m_CampaignIndex : m_IslandIndex};
+    const std::int32_t values[3] = {m_Mode, m_Difficulty, m_Mode == gdtMODE_CAMPAIGN ? m_CampaignIndex : m_IslandIndex};
     return stream.Write(values, sizeof values[0], 3) == 3;
 }
 

@@ -30,8 +30,8 @@ bool ReadItems(krBinaryReader& r, pwdArray<Item>& list)
 bool pwdActionStep::Read(krBinaryReader& r)
 {
     return r.ReadInt32(m_Value1) && pwdReadIntList(r, m_Values) && r.ReadInt32(m_Value2) && r.ReadString(m_Name) &&
-           ReadItems(r, m_Items) && r.ReadInt32(m_Value3) && r.ReadInt32(m_Value4) &&
-           pwdReadInts(r, m_Values5To9, 5) && r.ReadInt32(m_Value10) && r.ReadInt32(m_Value11);
+           ReadItems(r, m_Items) && r.ReadInt32(m_Value3) && r.ReadInt32(m_Value4) && pwdReadInts(r, m_Values5To9, 5) &&
+           r.ReadInt32(m_Value10) && r.ReadInt32(m_Value11);
 }
 
 bool pwdActionRecord::Read(krBinaryReader& r)

@@ -11,8 +11,8 @@ class krBinaryReader;
 struct pwdAnimalData {
     std::int32_t m_Values[5] = {};
     std::int32_t m_Counter2Start = 0; // low 16 bits start the live animal's second counter
-    float m_Nutrition = 0.0f; // per unit of meat
-    std::int32_t m_Key = 0; // matched against an "AnimalBait" feature's food key
+    float m_Nutrition = 0.0f;         // per unit of meat
+    std::int32_t m_Key = 0;           // matched against an "AnimalBait" feature's food key
     float m_MeatAmount = 0.0f;
 };
 

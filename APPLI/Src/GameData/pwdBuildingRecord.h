@@ -35,8 +35,8 @@ struct pwdBuildingData {
     std::int32_t m_Value6 = 0;
     std::int32_t m_Price = 0;
     std::int32_t m_AdmissionPrice = 0; // the entrance fee for an entrance
-    std::int32_t m_RunningCost = 0; // upkeep booked each day
-    float m_ConstructionTime = 0.0f; // seconds
+    std::int32_t m_RunningCost = 0;    // upkeep booked each day
+    float m_ConstructionTime = 0.0f;   // seconds
     float m_Value11 = 0.0f;
     std::int32_t m_OccupantCapacity = 0;
     std::int32_t m_StaffCapacity = 0;

@@ -117,9 +117,9 @@ bool ReadInt32(krStream& stream, std::int32_t& value)
     std::uint8_t bytes[4];
     if (stream.Read(bytes, 1, 4) != 4)
         return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                      (static_cast<std::uint32_t>(bytes[3]) << 24));
+    value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
     return true;
 }
 
@@ -213,10 +213,7 @@ pwdDesignDataBase::~pwdDesignDataBase()
         g_pFoodSourceList = nullptr;
 }
 
-void pwdDesignDataBase::LoadWalls(const char* folder)
-{
-    LoadKind(folder, "walllist.ini", ".bwi", m_Walls);
-}
+void pwdDesignDataBase::LoadWalls(const char* folder) { LoadKind(folder, "walllist.ini", ".bwi", m_Walls); }
 
 void pwdDesignDataBase::LoadActions(const char* folder)
 {
@@ -325,15 +322,9 @@ void pwdDesignDataBase::LoadFoodSources(const char* folder)
     }
 }
 
-void pwdDesignDataBase::LoadEmployees(const char* folder)
-{
-    LoadKind(folder, "employeelist.ini", ".bei", m_Employees);
-}
+void pwdDesignDataBase::LoadEmployees(const char* folder) { LoadKind(folder, "employeelist.ini", ".bei", m_Employees); }
 
-void pwdDesignDataBase::LoadAnimals(const char* folder)
-{
-    LoadKind(folder, "animallist.ini", ".bni", m_Animals);
-}
+void pwdDesignDataBase::LoadAnimals(const char* folder) { LoadKind(folder, "animallist.ini", ".bni", m_Animals); }
 
 void pwdDesignDataBase::LoadGeneral(const char* path)
 {

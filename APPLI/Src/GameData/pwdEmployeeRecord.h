@@ -9,7 +9,7 @@ class krBinaryReader;
 
 // Simulation part (fields 1 to 12).
 struct pwdEmployeeData {
-    std::int32_t m_StaffKind = 0; // 0 or 1: salaries are booked by it
+    std::int32_t m_StaffKind = 0;  // 0 or 1: salaries are booked by it
     std::int32_t m_Values[5] = {}; // employee values 2 to 6
     std::int32_t m_Value7 = 0;
     std::int32_t m_Value8 = 0; // stored before value 7 in the file

@@ -48,13 +48,12 @@ bool pwdFeatureRecord::Read(krBinaryReader& r)
     pwdFeatureData& d = m_Data;
     pwdFeatureGraph& g = m_Graph;
     const bool ok =
-        r.ReadInt32(d.m_Width) && r.ReadInt32(d.m_Depth) && r.ReadInt32(d.m_Value3) &&
-        r.ReadInt32(d.m_CageSizeClass) && r.ReadUInt8(d.m_Destructible) && r.ReadInt32(d.m_HitPoints) &&
-        r.ReadInt32(d.m_Armour) && r.ReadInt32(d.m_Price) && r.ReadInt32(d.m_WaypointTeam) &&
-        r.ReadInt32(d.m_CellShape) && r.ReadInt32(d.m_Value11) && r.ReadInt32(d.m_SingleUse) &&
-        r.ReadString(d.m_Kind) && r.ReadInt32(d.m_JudgeParam) && ReadByteList(r, d.m_JudgeKinds) &&
-        r.ReadInt32(d.m_FoodKey) && r.ReadInt32(m_ActionValueA) && r.ReadInt32(m_ActionValueB) &&
-        pwdReadStringList(r, m_ActionNames) &&
+        r.ReadInt32(d.m_Width) && r.ReadInt32(d.m_Depth) && r.ReadInt32(d.m_Value3) && r.ReadInt32(d.m_CageSizeClass) &&
+        r.ReadUInt8(d.m_Destructible) && r.ReadInt32(d.m_HitPoints) && r.ReadInt32(d.m_Armour) &&
+        r.ReadInt32(d.m_Price) && r.ReadInt32(d.m_WaypointTeam) && r.ReadInt32(d.m_CellShape) &&
+        r.ReadInt32(d.m_Value11) && r.ReadInt32(d.m_SingleUse) && r.ReadString(d.m_Kind) &&
+        r.ReadInt32(d.m_JudgeParam) && ReadByteList(r, d.m_JudgeKinds) && r.ReadInt32(d.m_FoodKey) &&
+        r.ReadInt32(m_ActionValueA) && r.ReadInt32(m_ActionValueB) && pwdReadStringList(r, m_ActionNames) &&
         // graphics part
         pwdReadInts(r, g.m_Values, 3) && pwdReadStrings(r, g.m_NamesA, 8) && r.ReadString(g.m_Name1) &&
         r.ReadInt32(g.m_Value) && pwdReadStrings(r, g.m_NamesB, 7) && pwdReadInts(r, g.m_Values2, 3) &&

@@ -26,9 +26,9 @@ struct pwdFeatureData {
     // "Cage", "Tile", "StaticBait", "AnimalBait", "Waypoint", "Teleport",
     // "Judge", "LunchBox", or any other name for a plain feature.
     krString m_Kind;
-    std::int32_t m_JudgeParam = 0; // the judge kind (1 to 6) of a "Judge"
+    std::int32_t m_JudgeParam = 0;       // the judge kind (1 to 6) of a "Judge"
     pwdArray<std::uint8_t> m_JudgeKinds; // judge kinds the feature may be used with
-    std::int32_t m_FoodKey = 0; // food source key; for an "AnimalBait" also its animal's
+    std::int32_t m_FoodKey = 0;          // food source key; for an "AnimalBait" also its animal's
 };
 
 // Graphics part (fields 20 to 43), handed whole to the park scene.
@@ -68,7 +68,7 @@ public:
     std::int32_t m_ActionValueA = 0; // fields 17 and 18
     std::int32_t m_ActionValueB = 0;
     krStringList m_ActionNames; // field 19
-    pwdActionSet m_ActionSet; // derived from fields 17 to 19
+    pwdActionSet m_ActionSet;   // derived from fields 17 to 19
     pwdFeatureGraph m_Graph;
     pwdFeatureSound m_Sound;
     std::int32_t m_Value49 = 0;

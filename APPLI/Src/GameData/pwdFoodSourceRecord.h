@@ -23,7 +23,7 @@ struct pwdFoodSourceData {
     float m_Nutrition = 0.0f; // per unit of food
     float m_MaxQuantity = 0.0f;
     std::uint32_t m_Price = 0; // of the maximum quantity
-    std::int32_t m_Key = 0; // matched against the features' food key
+    std::int32_t m_Key = 0;    // matched against the features' food key
     pwdFoodSourceDisplay* m_pDisplay = nullptr;
 };
 

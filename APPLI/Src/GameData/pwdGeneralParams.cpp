@@ -18,21 +18,22 @@ bool pwdVisitorChoice::IsUsable() const
 bool pwdGeneralParams::Read(krBinaryReader& r)
 {
     pwdShowTiming& t = m_ShowTiming;
-    const bool ok =
-        r.ReadFloat(t.m_RunDuration) && r.ReadFloat(t.m_AnnouncementLead) && r.ReadFloat(t.m_VictoryDuration) &&
-        r.ReadFloat(t.m_InterestFading) && r.ReadString(m_Name) && pwdReadStrings(r, m_CrowdSounds, 4) &&
-        r.ReadInt32(m_Value6) && r.ReadInt32(m_Value5) && r.ReadFloat(m_TimeScale) && r.ReadInt32(m_Value8) &&
-        r.ReadInt32(m_Value9) && pwdReadFloats(r, m_Table, 16) && pwdReadInts(r, m_FurtherValues, 4);
+    const bool ok = r.ReadFloat(t.m_RunDuration) && r.ReadFloat(t.m_AnnouncementLead) &&
+                    r.ReadFloat(t.m_VictoryDuration) && r.ReadFloat(t.m_InterestFading) && r.ReadString(m_Name) &&
+                    pwdReadStrings(r, m_CrowdSounds, 4) && r.ReadInt32(m_Value6) && r.ReadInt32(m_Value5) &&
+                    r.ReadFloat(m_TimeScale) && r.ReadInt32(m_Value8) && r.ReadInt32(m_Value9) &&
+                    pwdReadFloats(r, m_Table, 16) && pwdReadInts(r, m_FurtherValues, 4);
     if (!ok || r.IsAtEnd())
         return ok;
     pwdVisitorChoice choice;
     if (!pwdReadFloats(r, choice.m_Weights, 7) || !r.ReadFloat(choice.m_ShowCallWindow))
         return false;
     if (!choice.IsUsable()) {
-        krREPORT(krERR_WARNING,
-                 "%s: the visitor choice weights (random %g to %g, show window %g) can't be used; the defaults are kept",
-                 r.GetName(), static_cast<double>(choice.m_Weights[5]), static_cast<double>(choice.m_Weights[6]),
-                 static_cast<double>(choice.m_ShowCallWindow));
+        krREPORT(
+            krERR_WARNING,
+            "%s: the visitor choice weights (random %g to %g, show window %g) can't be used; the defaults are kept",
+            r.GetName(), static_cast<double>(choice.m_Weights[5]), static_cast<double>(choice.m_Weights[6]),
+            static_cast<double>(choice.m_ShowCallWindow));
         return true;
     }
     m_VisitorChoice = choice;

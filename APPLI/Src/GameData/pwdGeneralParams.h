@@ -8,7 +8,7 @@ class krBinaryReader;
 
 // The show-timing block, handed whole to the simulation manager.
 struct pwdShowTiming {
-    float m_RunDuration = 0.0f; // a show's run before scaling
+    float m_RunDuration = 0.0f;      // a show's run before scaling
     float m_AnnouncementLead = 0.0f; // park seconds
     float m_VictoryDuration = 0.0f;
     float m_InterestFading = 0.0f; // fading rate of an attraction's interest

@@ -12,7 +12,7 @@ class krBinaryReader;
 struct pwdVisitorData {
     std::int32_t m_Values1To4[4] = {};
     std::int32_t m_Value5 = 0;
-    std::int32_t m_Value6 = 0; // stored before value 5 in the file
+    std::int32_t m_Value6 = 0;   // stored before value 5 in the file
     float m_NeedWeights[5] = {}; // cute, danger, spectacular, conventional, taming
     std::int32_t m_Value7 = 0;
     std::int32_t m_Value8 = 0;

@@ -37,8 +37,7 @@ void snoCampaign::Load(const krString& folder, const krString& name)
     path.AppendText(".ini");
     krINI document;
     if (!document.Load(path))
-        krREPORT(krERR_WARNING, "campaign file %s could not be read: the campaign takes its defaults",
-                 path.GetText());
+        krREPORT(krERR_WARNING, "campaign file %s could not be read: the campaign takes its defaults", path.GetText());
 
     ReadText(document, "BRIEFING", "Title", m_TitleKey);
     ReadText(document, "BRIEFING", "DescriptionText", m_DescriptionKey);
@@ -67,8 +66,7 @@ void snoCampaign::Load(const krString& folder, const krString& name)
     listPath.Append(missionList);
     krString text;
     if (!LoadTxtFile(text, listPath)) {
-        krREPORT(krERR_WARNING, "mission list %s could not be read: the campaign has no mission",
-                 listPath.GetText());
+        krREPORT(krERR_WARNING, "mission list %s could not be read: the campaign has no mission", listPath.GetText());
         return;
     }
     text.StripComments("//");

@@ -69,10 +69,7 @@ void StoreInt32(std::uint8_t (&bytes)[4], std::int32_t value)
 
 snoCampaignDataBase::snoCampaignDataBase() = default;
 
-snoCampaignDataBase::~snoCampaignDataBase()
-{
-    Clear();
-}
+snoCampaignDataBase::~snoCampaignDataBase() { Clear(); }
 
 void snoCampaignDataBase::Clear()
 {
@@ -162,10 +159,9 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
                  size);
         return;
     }
-    const std::int32_t value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                                         static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                                         static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                                         static_cast<std::uint32_t>(bytes[3]) << 24);
+    const std::int32_t value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
     // Progress counts open campaigns: at least the first, at most every
     // campaign a list may hold and one more (the unlock-everything value).
     if (value < 1 || value > kMaxCampaigns + 1) {
@@ -216,8 +212,8 @@ void snoCampaignDataBase::Load(const krString& scenarioFolder, const krString& p
         count = names;
     }
     if (count > kMaxCampaigns) {
-        krREPORT(krERR_WARNING, "campaign list %s names %d campaigns: only the first %d are kept",
-                 listName.GetText(), count, kMaxCampaigns);
+        krREPORT(krERR_WARNING, "campaign list %s names %d campaigns: only the first %d are kept", listName.GetText(),
+                 count, kMaxCampaigns);
         count = kMaxCampaigns;
     }
 

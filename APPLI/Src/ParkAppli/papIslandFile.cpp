@@ -26,8 +26,8 @@ krString papIslandFile::PathOf(const krString& islandName)
 void papIslandFile::Read(const void* data, std::size_t size, const char* name)
 {
     krBinaryReader reader(data, size, name);
-    krString* const leading[] = {&m_DisplayNameKey, &m_TextureA, &m_TextureB, &m_HeightmapFile,
-                                 &m_Sky,            &m_WaterA,   &m_WaterB,   &m_BlockedFile};
+    krString* const leading[] = {&m_DisplayNameKey, &m_TextureA, &m_TextureB,   &m_HeightmapFile, &m_Sky,
+                                 &m_WaterA,         &m_WaterB,   &m_BlockedFile};
     for (krString* text : leading)
         reader.ReadString(*text);
     reader.ReadInt32(m_WaterValue);

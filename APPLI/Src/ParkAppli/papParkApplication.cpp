@@ -39,48 +39,24 @@ namespace {
 constexpr std::int32_t kEntranceCategory = 10;
 
 // The ten tasks.
-void ParkInterfaceProcess(float, float, void* param)
-{
-    static_cast<pvwParkInterface*>(param)->Process();
-}
+void ParkInterfaceProcess(float, float, void* param) { static_cast<pvwParkInterface*>(param)->Process(); }
 void ParkInterfaceUpdate(float, float realStep, void* param)
 {
     static_cast<pvwParkInterface*>(param)->Update(realStep);
 }
-void SimulationManager(float gameStep, float, void* param)
-{
-    static_cast<spSimuManager*>(param)->Tick(gameStep);
-}
-void BehaviorManager(float gameStep, float, void* param)
-{
-    static_cast<apBehaviorManager*>(param)->Update(gameStep);
-}
-void WorldManager(float gameStep, float, void* param)
-{
-    static_cast<pwdWorldManager*>(param)->Tick(gameStep);
-}
-void CampaignManager(float gameStep, float, void* param)
-{
-    static_cast<snoCampaignManager*>(param)->Update(gameStep);
-}
-void AnimationManager(float, float, void* param)
-{
-    static_cast<anmAnimationManager*>(param)->Update();
-}
+void SimulationManager(float gameStep, float, void* param) { static_cast<spSimuManager*>(param)->Tick(gameStep); }
+void BehaviorManager(float gameStep, float, void* param) { static_cast<apBehaviorManager*>(param)->Update(gameStep); }
+void WorldManager(float gameStep, float, void* param) { static_cast<pwdWorldManager*>(param)->Tick(gameStep); }
+void CampaignManager(float gameStep, float, void* param) { static_cast<snoCampaignManager*>(param)->Update(gameStep); }
+void AnimationManager(float, float, void* param) { static_cast<anmAnimationManager*>(param)->Update(); }
 void ParkScene(float gameStep, float, void* param)
 {
     gpkParkScene* scene = static_cast<gpkParkScene*>(param);
     scene->Update(gameStep);
     scene->UpdateVisible(gameStep);
 }
-void AudioPark(float gameStep, float, void* param)
-{
-    static_cast<sdpAudioPark*>(param)->Tick(gameStep);
-}
-void ParkInterfaceDraw(float, float, void* param)
-{
-    static_cast<pvwParkInterface*>(param)->Draw();
-}
+void AudioPark(float gameStep, float, void* param) { static_cast<sdpAudioPark*>(param)->Tick(gameStep); }
+void ParkInterfaceDraw(float, float, void* param) { static_cast<pvwParkInterface*>(param)->Draw(); }
 
 // The localised text of a key; the key itself when no text is loaded for it.
 krStringW Localised(const char* key)
@@ -96,8 +72,8 @@ krStringW Localised(const char* key)
 
 } // namespace
 
-papParkApplication::papParkApplication(const char* dataFolder, snoCampaignDataBase* campaigns,
-                                       gdtGameData* gameData, ErrorList* errors, gdtGameSettings* settings)
+papParkApplication::papParkApplication(const char* dataFolder, snoCampaignDataBase* campaigns, gdtGameData* gameData,
+                                       ErrorList* errors, gdtGameSettings* settings)
     : m_DataFolder(dataFolder ? dataFolder : ""), m_pErrors(errors)
 {
     m_pCampaignManager = krNEW(krMEM_SLOT_DEFAULT, snoCampaignManager, this, campaigns, gameData);
@@ -160,15 +136,11 @@ void papParkApplication::RegisterTasks(lpScheduler* scheduler)
 float papParkApplication::LODFactor(std::int32_t quality)
 {
     switch (quality) {
-    case gdtQUALITY_HIGH:
-        return 2.0f;
-    case gdtQUALITY_LOW:
-        return 0.5f;
+    case gdtQUALITY_HIGH: return 2.0f;
+    case gdtQUALITY_LOW: return 0.5f;
     case gdtQUALITY_MEDIUM:
-    case gdtQUALITY_AUTO:
-        return 1.0f;
-    default:
-        return -1.0f;
+    case gdtQUALITY_AUTO: return 1.0f;
+    default: return -1.0f;
     }
 }
 
@@ -298,8 +270,7 @@ void papParkApplication::EntranceRoad(std::int32_t centreX, std::int32_t centreY
         ay = cy - 52;
         by = cy + 8;
         break;
-    default:
-        break;
+    default: break;
     }
     road[0] = ax;
     road[1] = ay;
@@ -440,10 +411,7 @@ bool papParkApplication::Load(krStream& stream, std::int32_t version, bool world
     return true;
 }
 
-void papParkApplication::OnDeviceRestored()
-{
-    m_pScene->OnDeviceRestored();
-}
+void papParkApplication::OnDeviceRestored() { m_pScene->OnDeviceRestored(); }
 
 // What the scenario side reaches the park through.
 
@@ -459,8 +427,8 @@ void papParkApplication::ShowObjectiveLights(bool show)
         m_pParkInterface->ShowObjectiveLights(show);
 }
 
-void papParkApplication::SetMissionInterface(bool show, bool fence, bool laboratory, bool building,
-                                             bool infrastructure, bool dinoPurchase, bool eggSale)
+void papParkApplication::SetMissionInterface(bool show, bool fence, bool laboratory, bool building, bool infrastructure,
+                                             bool dinoPurchase, bool eggSale)
 {
     if (!m_pParkInterface)
         return;
@@ -529,10 +497,7 @@ void papParkApplication::RequestCampaignEnd()
         m_pParkInterface->GetRequests()->m_bCampaignEnd = 1;
 }
 
-void papParkApplication::PlayInterfaceSound(const char* name)
-{
-    m_pAudio->PlayInterfaceSound(name);
-}
+void papParkApplication::PlayInterfaceSound(const char* name) { m_pAudio->PlayInterfaceSound(name); }
 
 void papParkApplication::GetCameraPosition(float position[3])
 {

@@ -48,8 +48,8 @@ public:
     // scene, park audio, animation, world manager (with the behaviours'
     // adapter; the scene, animation and audio parts of the residents come
     // with the park display and the game audio).
-    papParkApplication(const char* dataFolder, snoCampaignDataBase* campaigns, gdtGameData* gameData,
-                       ErrorList* errors, gdtGameSettings* settings);
+    papParkApplication(const char* dataFolder, snoCampaignDataBase* campaigns, gdtGameData* gameData, ErrorList* errors,
+                       gdtGameSettings* settings);
     // Deletes the world manager, the animation manager, the park audio, the
     // park scene, the behaviour manager, the simulation and the campaign
     // manager, in this order.

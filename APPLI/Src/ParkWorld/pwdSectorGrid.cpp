@@ -69,12 +69,8 @@ void pwdSector::RemoveAnimal(trsAnimal* resident)
 pwdSectorGrid::pwdSectorGrid(pwdLandscapeSectors* landscape, pwdAmbienceSectors* ambience,
                              const pwdDinosaurList* dinosaurs, const pwdVisitorList* visitors,
                              const pwdEmployeeList* employees, const pwdAnimalList* animals)
-    : m_pDinosaurs(dinosaurs),
-      m_pLandscape(landscape),
-      m_pVisitors(visitors),
-      m_pAnimals(animals),
-      m_pEmployees(employees),
-      m_pAmbience(ambience)
+    : m_pDinosaurs(dinosaurs), m_pLandscape(landscape), m_pVisitors(visitors), m_pAnimals(animals),
+      m_pEmployees(employees), m_pAmbience(ambience)
 {
     m_Sectors.reserve(trsSECTOR_COUNT);
     for (std::int32_t i = 0; i < trsSECTOR_COUNT; ++i) {

@@ -28,7 +28,8 @@ namespace {
 // The cell where a new person or animal appears.
 constexpr std::int32_t kStartCell = 10;
 
-template <class List, class T> void Unlist(List& list, T* item)
+template <class List, class T>
+void Unlist(List& list, T* item)
 {
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end())
@@ -51,29 +52,14 @@ void pwdWorldManager::OnResidentEntered(trsResident* resident)
     if (!resident)
         return;
     switch (resident->GetClassID()) {
-    case trsKIND_DINOSAUR:
-        m_Dinosaurs.push_back(static_cast<trsDinosaur*>(resident));
-        break;
-    case trsKIND_VISITOR:
-        m_Visitors.push_back(static_cast<trsVisitor*>(resident));
-        break;
-    case trsKIND_EMPLOYEE:
-        m_Employees.push_back(static_cast<trsEmployee*>(resident));
-        break;
-    case trsKIND_ANIMAL:
-        m_Animals.push_back(static_cast<trsAnimal*>(resident));
-        break;
-    case trsKIND_SHOW:
-        m_Shows.push_back(static_cast<trsShow*>(resident));
-        break;
-    case trsKIND_FENCE:
-        m_Fences.push_back(static_cast<trsFence*>(resident));
-        break;
-    case trsKIND_BUILDING:
-        m_Buildings.push_back(static_cast<trsBuilding*>(resident));
-        break;
-    default:
-        break;
+    case trsKIND_DINOSAUR: m_Dinosaurs.push_back(static_cast<trsDinosaur*>(resident)); break;
+    case trsKIND_VISITOR: m_Visitors.push_back(static_cast<trsVisitor*>(resident)); break;
+    case trsKIND_EMPLOYEE: m_Employees.push_back(static_cast<trsEmployee*>(resident)); break;
+    case trsKIND_ANIMAL: m_Animals.push_back(static_cast<trsAnimal*>(resident)); break;
+    case trsKIND_SHOW: m_Shows.push_back(static_cast<trsShow*>(resident)); break;
+    case trsKIND_FENCE: m_Fences.push_back(static_cast<trsFence*>(resident)); break;
+    case trsKIND_BUILDING: m_Buildings.push_back(static_cast<trsBuilding*>(resident)); break;
+    default: break;
     }
     m_Residents.push_back(resident);
 }
@@ -85,30 +71,14 @@ void pwdWorldManager::OnResidentLeaving(trsResident* resident)
     if (resident->IsAnnounced())
         ReleaseParts(resident, true);
     switch (resident->GetClassID()) {
-    case trsKIND_DINOSAUR:
-        Unlist(m_Dinosaurs, static_cast<trsDinosaur*>(resident));
-        break;
-    case trsKIND_VISITOR:
-        Unlist(m_Visitors, static_cast<trsVisitor*>(resident));
-        break;
-    case trsKIND_EMPLOYEE:
-        Unlist(m_Employees, static_cast<trsEmployee*>(resident));
-        break;
-    case trsKIND_ANIMAL:
-        Unlist(m_Animals, static_cast<trsAnimal*>(resident));
-        break;
-    case trsKIND_SHOW:
-        Unlist(m_Shows, static_cast<trsShow*>(resident));
-        break;
-    case trsKIND_FENCE:
-        Unlist(m_Fences, static_cast<trsFence*>(resident));
-        break;
-    case trsKIND_BUILDING:
-        Unlist(m_Buildings, static_cast<trsBuilding*>(resident));
-        break;
-    default:
-        krREPORT(krERR_WARNING, "Unknown resident ID");
-        break;
+    case trsKIND_DINOSAUR: Unlist(m_Dinosaurs, static_cast<trsDinosaur*>(resident)); break;
+    case trsKIND_VISITOR: Unlist(m_Visitors, static_cast<trsVisitor*>(resident)); break;
+    case trsKIND_EMPLOYEE: Unlist(m_Employees, static_cast<trsEmployee*>(resident)); break;
+    case trsKIND_ANIMAL: Unlist(m_Animals, static_cast<trsAnimal*>(resident)); break;
+    case trsKIND_SHOW: Unlist(m_Shows, static_cast<trsShow*>(resident)); break;
+    case trsKIND_FENCE: Unlist(m_Fences, static_cast<trsFence*>(resident)); break;
+    case trsKIND_BUILDING: Unlist(m_Buildings, static_cast<trsBuilding*>(resident)); break;
+    default: krREPORT(krERR_WARNING, "Unknown resident ID"); break;
     }
     Unlist(m_Residents, resident);
 }
@@ -154,8 +124,7 @@ void pwdWorldManager::OnResidentCreated(trsResident* resident)
                 place.heading[1] = a->m_Heading[1];
             }
             break;
-        default:
-            break;
+        default: break;
         }
         ReleaseParts(resident, true);
     }
@@ -193,17 +162,10 @@ void pwdWorldManager::OnResidentCreated(trsResident* resident)
             r->GetAnimal()->SetPosition(place.position, place.heading);
         break;
     }
-    case trsKIND_SHOW:
-        AttachShow(static_cast<trsShow*>(resident));
-        break;
-    case trsKIND_FENCE:
-        AttachFence(static_cast<trsFence*>(resident));
-        break;
-    case trsKIND_BUILDING:
-        AttachBuilding(static_cast<trsBuilding*>(resident));
-        break;
-    default:
-        break;
+    case trsKIND_SHOW: AttachShow(static_cast<trsShow*>(resident)); break;
+    case trsKIND_FENCE: AttachFence(static_cast<trsFence*>(resident)); break;
+    case trsKIND_BUILDING: AttachBuilding(static_cast<trsBuilding*>(resident)); break;
+    default: break;
     }
 }
 
@@ -391,9 +353,7 @@ void pwdWorldManager::AttachBuilding(trsBuilding* r)
 void pwdWorldManager::ReleaseParts(trsResident* resident, bool withMobile)
 {
     switch (resident->GetClassID()) {
-    case trsKIND_DINOSAUR:
-        ReleaseDinosaur(static_cast<trsDinosaur*>(resident));
-        break;
+    case trsKIND_DINOSAUR: ReleaseDinosaur(static_cast<trsDinosaur*>(resident)); break;
     case trsKIND_VISITOR:
         if (withMobile)
             ReleaseVisitor(static_cast<trsVisitor*>(resident));
@@ -406,17 +366,10 @@ void pwdWorldManager::ReleaseParts(trsResident* resident, bool withMobile)
         if (withMobile)
             ReleaseAnimal(static_cast<trsAnimal*>(resident));
         break;
-    case trsKIND_SHOW:
-        ReleaseShow(static_cast<trsShow*>(resident));
-        break;
-    case trsKIND_FENCE:
-        ReleaseFence(static_cast<trsFence*>(resident));
-        break;
-    case trsKIND_BUILDING:
-        DetachBuilding(static_cast<trsBuilding*>(resident));
-        break;
-    default:
-        break;
+    case trsKIND_SHOW: ReleaseShow(static_cast<trsShow*>(resident)); break;
+    case trsKIND_FENCE: ReleaseFence(static_cast<trsFence*>(resident)); break;
+    case trsKIND_BUILDING: DetachBuilding(static_cast<trsBuilding*>(resident)); break;
+    default: break;
     }
 }
 

@@ -31,7 +31,8 @@ bool ReadCount(krStream& stream, std::int32_t& count, const char* what)
     return true;
 }
 
-template <class List> bool SaveList(krStream& stream, const List& list)
+template <class List>
+bool SaveList(krStream& stream, const List& list)
 {
     bool ok = pwdWriteInt32(stream, static_cast<std::int32_t>(list.size()));
     for (const auto* resident : list)
@@ -42,20 +43,13 @@ template <class List> bool SaveList(krStream& stream, const List& list)
 const char* KindName(std::int32_t kind)
 {
     switch (kind) {
-    case trsKIND_DINOSAUR:
-        return "dinosaur";
-    case trsKIND_VISITOR:
-        return "visitor";
-    case trsKIND_EMPLOYEE:
-        return "employee";
-    case trsKIND_ANIMAL:
-        return "animal";
-    case trsKIND_SHOW:
-        return "show";
-    case trsKIND_FENCE:
-        return "fence";
-    default:
-        return "building";
+    case trsKIND_DINOSAUR: return "dinosaur";
+    case trsKIND_VISITOR: return "visitor";
+    case trsKIND_EMPLOYEE: return "employee";
+    case trsKIND_ANIMAL: return "animal";
+    case trsKIND_SHOW: return "show";
+    case trsKIND_FENCE: return "fence";
+    default: return "building";
     }
 }
 

@@ -85,7 +85,7 @@ public:
     virtual trsSceneElement* AddVisitor(const pwdVisitorRecord* appearance, saVisitor* visitor) = 0;
     virtual void RemoveVisitor(trsSceneElement* element) = 0;
     virtual trsSceneElement* AddEmployee(const pwdEmployeeRecord* record, saEmployee* employee,
-                                    const pwdDesignDataBase* design) = 0;
+                                         const pwdDesignDataBase* design) = 0;
     virtual void RemoveEmployee(trsSceneElement* element) = 0;
     virtual trsSceneElement* AddAnimal(const pwdAnimalRecord* record, saAnimal* animal) = 0;
     virtual void RemoveAnimal(trsSceneElement* element) = 0;
@@ -97,9 +97,10 @@ public:
     virtual void RebuildWalls(trsSceneElement* attraction) = 0;
     virtual trsSceneElement* AddBuilding(const pwdBuildingRecord* record, spBuilding* building) = 0;
     virtual trsSceneElement* AddAnimatedBuilding(const pwdBuildingRecord* record, spBuilding* building,
-                                            trsSceneElement* attraction) = 0;
+                                                 trsSceneElement* attraction) = 0;
     virtual void RemoveBuilding(trsSceneElement* element) = 0;
-    virtual void AddLandscapeObject(trsSceneElement* attraction, const pwdFeatureRecord* record, stElement* element) = 0;
+    virtual void AddLandscapeObject(trsSceneElement* attraction, const pwdFeatureRecord* record,
+                                    stElement* element) = 0;
     virtual void RemoveLandscapeObject(trsSceneElement* attraction, std::int32_t index) = 0;
     // Whether the attraction graphics hold the element among the graphics
     // of their features.

@@ -89,7 +89,8 @@ constexpr NameValue kShowTypes[] = {{"race", 1}, {"obstacle", 2}, {"fight", 3}, 
 // The show type no show has: what an unknown type name selects.
 constexpr std::int32_t kNoShowType = 8;
 
-template <std::size_t N> std::int32_t Lookup(const NameValue (&table)[N], const char* name, std::int32_t missing)
+template <std::size_t N>
+std::int32_t Lookup(const NameValue (&table)[N], const char* name, std::int32_t missing)
 {
     for (const NameValue& entry : table)
         if (krString::StrCmpI(entry.m_Name, name) == 0)
@@ -724,10 +725,8 @@ bool CountsDinosaurs(std::int32_t id)
     case 11:
     case 12:
     case 13:
-    case 17:
-        return true;
-    default:
-        return false;
+    case 17: return true;
+    default: return false;
     }
 }
 

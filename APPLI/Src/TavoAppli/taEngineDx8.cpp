@@ -2,10 +2,7 @@
 
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 
-bool taEngineDx8::ConfirmDevice(const port::D3DCAPS8*, std::uint32_t, port::D3DFORMAT)
-{
-    return true;
-}
+bool taEngineDx8::ConfirmDevice(const port::D3DCAPS8*, std::uint32_t, port::D3DFORMAT) { return true; }
 
 void taEngineDx8::RestoreDeviceObjects()
 {

@@ -182,8 +182,7 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
     // is tested against it, so frame and title bar stay outside.
     port::HWND deviceWindow = GetMainWindowHandle();
     if (m_bWindowed) {
-        const std::int32_t id =
-            CreateStaticWindow(GetMainWindow(), "", 0, 0, kMenuWidth, kMenuHeight, true, false);
+        const std::int32_t id = CreateStaticWindow(GetMainWindow(), "", 0, 0, kMenuWidth, kMenuHeight, true, false);
         if (koWin32* child = id >= 0 ? static_cast<koWin32*>(krTree::Get(id)) : nullptr)
             vwmInterfaceController::SetRenderWindow(child->GetHandle());
     } else {
@@ -292,7 +291,8 @@ bool taMainApplication::CreateDevice(port::HWND* deviceWindow)
 
     char argument[64];
     std::snprintf(argument, sizeof(argument), "<%dx%dx%d>", static_cast<int>(m_pSettings->m_Width),
-                  static_cast<int>(m_pSettings->m_Height), lastTried == 23 || lastTried == 24 || lastTried == 25 ? 16 : 32);
+                  static_cast<int>(m_pSettings->m_Height),
+                  lastTried == 23 || lastTried == 24 || lastTried == 25 ? 16 : 32);
     ErrorListEntry entry("DISPLAY", "UnsupportedVideoMode", true);
     entry.m_Argument.Assign(argument);
     m_pErrorList->Add(entry);
@@ -587,8 +587,8 @@ void taMainApplication::WriteSettings()
     const krString& language = m_pSettings->m_Language;
     krString path(taDataPaths::kConfigFolder);
     path.AppendText("tavo.ini");
-    const krStringW message = taMessageText(language, "&MESSAGE_SETTINGS_NOT_WRITTEN", NarrowToWide(path),
-                                            taFileErrorText(language, error));
+    const krStringW message =
+        taMessageText(language, "&MESSAGE_SETTINGS_NOT_WRITTEN", NarrowToWide(path), taFileErrorText(language, error));
     port::MessageBoxA(nullptr, taUtf8(message).c_str(), "Tavo Island", port::MB_OK | port::MB_ICONWARNING);
 }
 

@@ -134,8 +134,8 @@ public:
     // short or damaged; the records are then unchanged. What was found goes
     // to result when one is given (a newer save is told apart from a damaged
     // one for the player).
-    static bool ReadSaveHeader(krStream& stream, std::int32_t& version, krStringW& displayName,
-                               gdtGameData& gameData, pwdSaveHeaderResult* result = nullptr);
+    static bool ReadSaveHeader(krStream& stream, std::int32_t& version, krStringW& displayName, gdtGameData& gameData,
+                               pwdSaveHeaderResult* result = nullptr);
     // A campaign world file's header: version, then the reserved word (11
     // on) or the display name (7 to 10, which replaces the progress's).
     static bool ReadWorldHeader(krStream& stream, std::int32_t& version, gdtGameData& gameData);

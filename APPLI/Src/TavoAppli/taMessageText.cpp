@@ -45,19 +45,14 @@ krStringW taFileErrorText(const krString& language, int error)
 {
     switch (error) {
     case ENOSPC:
-    case EDQUOT:
-        return taMessageText(language, "&MESSAGE_DISK_FULL");
+    case EDQUOT: return taMessageText(language, "&MESSAGE_DISK_FULL");
     case EROFS:
     case EACCES:
-    case EPERM:
-        return taMessageText(language, "&MESSAGE_READ_ONLY");
+    case EPERM: return taMessageText(language, "&MESSAGE_READ_ONLY");
     case ENOENT:
-    case ENOTDIR:
-        return taMessageText(language, "&MESSAGE_NO_FOLDER");
-    case EISDIR:
-        return taMessageText(language, "&MESSAGE_FOLDER_IN_THE_WAY");
-    case EIO:
-        return taMessageText(language, "&MESSAGE_DISK_ERROR");
+    case ENOTDIR: return taMessageText(language, "&MESSAGE_NO_FOLDER");
+    case EISDIR: return taMessageText(language, "&MESSAGE_FOLDER_IN_THE_WAY");
+    case EIO: return taMessageText(language, "&MESSAGE_DISK_ERROR");
     default:
         // The system's own words (English) inside a sentence of the game's.
         return taMessageText(language, "&MESSAGE_SYSTEM_ERROR", NarrowToWide(krString(std::strerror(error))));

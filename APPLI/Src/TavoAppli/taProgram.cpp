@@ -10,19 +10,13 @@
 
 namespace {
 
-void WriteVersion(void*, krBugReportFile* file)
-{
-    file->Printf("Version %s\n", taDataPaths::kVersion);
-}
+void WriteVersion(void*, krBugReportFile* file) { file->Printf("Version %s\n", taDataPaths::kVersion); }
 
 constexpr int kIconResource = 4109;
 
 } // namespace
 
-taProgram::~taProgram()
-{
-    Finish();
-}
+taProgram::~taProgram() { Finish(); }
 
 bool taProgram::Start(const char* commandLine)
 {

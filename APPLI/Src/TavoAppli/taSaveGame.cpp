@@ -48,10 +48,7 @@ krString CompanionPath(const krString& saveName)
     return path;
 }
 
-krStringW Wide(const krString& text)
-{
-    return NarrowToWide(text);
-}
+krStringW Wide(const krString& text) { return NarrowToWide(text); }
 
 // Reads a save whole; false with the player's words for why not. Only a
 // regular file is opened (a FIFO would hold the game forever).
@@ -224,8 +221,8 @@ bool taMainApplication::SaveGame(bool automatic)
         const bool copied = krFileFunc::CopyFile(companion, krString(taDataPaths::kAutoSave));
         const int error = errno;
         if (!copied && port::fs::Exists(taDataPaths::kAutoSave)) {
-            m_SaveProblem = taMessageText(language, "&MESSAGE_COPY_NOT_WRITTEN", Wide(companion),
-                                          taFileErrorText(language, error));
+            m_SaveProblem =
+                taMessageText(language, "&MESSAGE_COPY_NOT_WRITTEN", Wide(companion), taFileErrorText(language, error));
             return false;
         }
     }
@@ -277,7 +274,7 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
         !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
         krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
         m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header,
-                                       m_pSettings->m_Language);
+                                        m_pSettings->m_Language);
         before.Restore(progress);
         return false;
     }
@@ -288,8 +285,7 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     if (!loaded) {
         before.Restore(progress);
         m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, m_pSettings->m_Language);
-    }
-    else if (!automatic)
+    } else if (!automatic)
         krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
     ResumeAfterLoad();
     return loaded;
@@ -312,7 +308,7 @@ bool taMainApplication::LoadGame()
                !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
         krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
         m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header,
-                                       m_pSettings->m_Language);
+                                        m_pSettings->m_Language);
         before.Restore(progress);
         m_bSaveRefused = true;
     } else {

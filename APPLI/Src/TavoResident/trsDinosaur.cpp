@@ -8,9 +8,9 @@ std::int32_t trsDinosaur::s_ClassID = trsKIND_DINOSAUR;
 
 rsResident* trsDinosaur::CreateInstance() const { return krNEW(krMEM_SLOT_DEFAULT, trsDinosaur); }
 
-void trsDinosaur::Bind(saDinosaur* dinosaur, trsSceneElement* element, trsAnimator* animator, apDinosaurBehavior* behavior,
-                       trsDinosaurSound* emitter, std::int32_t behaviorValue1, std::int32_t behaviorValue2,
-                       std::int32_t behaviorValue3)
+void trsDinosaur::Bind(saDinosaur* dinosaur, trsSceneElement* element, trsAnimator* animator,
+                       apDinosaurBehavior* behavior, trsDinosaurSound* emitter, std::int32_t behaviorValue1,
+                       std::int32_t behaviorValue2, std::int32_t behaviorValue3)
 {
     m_pDinosaur = dinosaur;
     m_pAnimator = animator;

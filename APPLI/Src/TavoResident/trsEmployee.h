@@ -15,8 +15,7 @@ public:
     const char* GetClassName() const override { return "trsEmployee"; }
     rsResident* CreateInstance() const override;
 
-    void Bind(saEmployee* employee, apEmployeeBehavior* behavior, trsSceneElement* graphics,
-              trsPersonSound* emitter);
+    void Bind(saEmployee* employee, apEmployeeBehavior* behavior, trsSceneElement* graphics, trsPersonSound* emitter);
 
     // Set by the world manager when it creates the employee; not saved.
     std::int32_t m_DesignIndex = 0;

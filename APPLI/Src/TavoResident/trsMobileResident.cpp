@@ -45,8 +45,7 @@ bool trsMobileResident::ReadForm(trsFormReader& reader, std::int32_t version)
 {
     if (version < trsSAVE_MOBILE)
         return true;
-    return trsResident::ReadForm(reader, version) &&
-           reader.ReadInt32(m_SimulatedObjectID, "the simulated object id");
+    return trsResident::ReadForm(reader, version) && reader.ReadInt32(m_SimulatedObjectID, "the simulated object id");
 }
 
 void trsMobileResident::WriteForm(trsFormWriter& writer) const

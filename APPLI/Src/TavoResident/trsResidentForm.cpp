@@ -11,9 +11,9 @@ bool trsFormReader::ReadInt32(std::int32_t& value, const char* what)
         Fail(what);
         return false;
     }
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                      (static_cast<std::uint32_t>(bytes[3]) << 24));
+    value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
     return true;
 }
 
@@ -33,8 +33,7 @@ bool trsFormReader::ReadCount(std::int32_t& count, std::int32_t maxCount, const 
 void trsFormReader::Fail(const char* what)
 {
     if (!m_Failed)
-        krREPORT(krERR_WARNING, "Bad data in %s (%s): the saved resident is not loaded", m_pClassName,
-                 what);
+        krREPORT(krERR_WARNING, "Bad data in %s (%s): the saved resident is not loaded", m_pClassName, what);
     m_Failed = true;
 }
 

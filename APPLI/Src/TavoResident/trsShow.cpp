@@ -32,10 +32,7 @@ bool LineInt(const krStringList& lines, int index, std::int32_t& out)
 }
 
 // The next integer of a line after position.
-bool NextInt(const krString& line, int& position, std::int32_t& out)
-{
-    return krString::ReadInt(out, line, position);
-}
+bool NextInt(const krString& line, int& position, std::int32_t& out) { return krString::ReadInt(out, line, position); }
 
 } // namespace
 
@@ -108,7 +105,7 @@ void trsShow::ApplyTeams()
     const auto& elements = m_pShow->m_Elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::int32_t index = static_cast<std::int32_t>(i);
-        const std::int32_t team = m_Teams[index];  // an element without entry gets team 0
+        const std::int32_t team = m_Teams[index]; // an element without entry gets team 0
         // Only cages have a team (and a team border).
         auto* cage = dynamic_cast<stCage*>(elements[i]);
         if (!cage)
@@ -131,7 +128,8 @@ bool trsShow::ReadForm(trsFormReader& reader, std::int32_t version)
         for (std::int32_t i = 0; i < count; ++i) {
             trsFeaturePlacement p;
             if (!reader.ReadInt32(p.m_FeatureDesign, "a placement's feature") ||
-                !reader.ReadInt32(p.m_CellX, "a placement's cell") || !reader.ReadInt32(p.m_CellY, "a placement's cell") ||
+                !reader.ReadInt32(p.m_CellX, "a placement's cell") ||
+                !reader.ReadInt32(p.m_CellY, "a placement's cell") ||
                 !reader.ReadInt32(p.m_Orientation, "a placement's orientation"))
                 return false;
             p.m_SecondID = trsSECOND_ID_OFFSET;

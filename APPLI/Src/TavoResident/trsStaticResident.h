@@ -28,7 +28,7 @@ using trsPlacementList = std::vector<trsFeaturePlacement, krMemSTLAllocator<trsF
 // Saves older than these versions lack the field (see the readers).
 constexpr std::int32_t trsSAVE_PLACEMENTS = 2;
 constexpr std::int32_t trsSAVE_ELEMENT_ID = 3;
-constexpr std::int32_t trsSAVE_OLD_WALL_DESIGNS = 19;  // last version with the old wall numbering
+constexpr std::int32_t trsSAVE_OLD_WALL_DESIGNS = 19; // last version with the old wall numbering
 constexpr std::int32_t trsSAVE_SECOND_ID = 37;
 // Saves from this version on hold a show's or fence's simulation value.
 constexpr std::int32_t trsSAVE_ATTRACTION_VALUE = 2;

@@ -10,10 +10,7 @@
 // ---------------------------------------------------------------------------
 // lpGameClock
 
-lpGameClock::lpGameClock(krClock* realClock) : m_pRealClock(realClock)
-{
-    m_Start = m_pRealClock->GetTime();
-}
+lpGameClock::lpGameClock(krClock* realClock) : m_pRealClock(realClock) { m_Start = m_pRealClock->GetTime(); }
 
 float lpGameClock::SpeedFactor(std::int32_t speed)
 {
@@ -108,20 +105,11 @@ constexpr float kProfilerOriginX = 30.0f;
 
 krClock* lpScheduler::s_pSharedRealClock = nullptr;
 
-void lpScheduler::SetSharedRealClock(krClock* clock)
-{
-    s_pSharedRealClock = clock;
-}
+void lpScheduler::SetSharedRealClock(krClock* clock) { s_pSharedRealClock = clock; }
 
-lpScheduler::lpScheduler() : m_pRealClock(s_pSharedRealClock ? s_pSharedRealClock : &m_RealClock)
-{
-    Create();
-}
+lpScheduler::lpScheduler() : m_pRealClock(s_pSharedRealClock ? s_pSharedRealClock : &m_RealClock) { Create(); }
 
-lpScheduler::lpScheduler(krClock* realClock) : m_pRealClock(realClock ? realClock : &m_RealClock)
-{
-    Create();
-}
+lpScheduler::lpScheduler(krClock* realClock) : m_pRealClock(realClock ? realClock : &m_RealClock) { Create(); }
 
 void lpScheduler::Create()
 {

@@ -76,8 +76,7 @@ gacActor::~gacActor()
     m_Children.clear();
 }
 
-void gacActor::AddNamedLevel(const gacActorDesign& design, const krString* names, float threshold,
-                             bool emptyTakesFirst)
+void gacActor::AddNamedLevel(const gacActorDesign& design, const krString* names, float threshold, bool emptyTakesFirst)
 {
     gscMeshElement* level = krNEW(krMEM_SLOT_GRAPH, gscMeshElement);
     for (std::int32_t i = 0; names && i < design.m_NameCount; ++i) {
@@ -183,10 +182,8 @@ std::int32_t gacVisitor::ChooseFrame()
         const std::int32_t entry = std::int32_t(std::trunc(m_Timer * 4.0f * 2.5f));
         return kVisitorFrames[4 + (entry < 0 ? 0 : entry > 3 ? 3 : entry)];
     }
-    case 2:
-        return m_bSeatedPose ? 0 : 3;
-    default:
-        return 0;
+    case 2: return m_bSeatedPose ? 0 : 3;
+    default: return 0;
     }
 }
 

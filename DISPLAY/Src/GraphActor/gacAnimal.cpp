@@ -25,8 +25,8 @@ gacAnimal::gacAnimal(const pwdAnimalRecord* design, saAnimal* animal, const gpkT
                 level->AddMesh(names[i].GetText(), g.m_NameC.GetText());
             level->SetIndex(0);
             m_Made.push_back(level);
-            const float threshold = l < g.m_List.size() && g.m_List[l] > 0 ? float(g.m_List[l])
-                                                                           : (l == 0 ? 150.0f : 400.0f);
+            const float threshold =
+                l < g.m_List.size() && g.m_List[l] > 0 ? float(g.m_List[l]) : (l == 0 ? 150.0f : 400.0f);
             AddLevel(level, threshold);
         }
     }

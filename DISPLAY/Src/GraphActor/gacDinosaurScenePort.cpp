@@ -7,8 +7,7 @@
 
 gacDinosaurScenePort::~gacDinosaurScenePort() { Shutdown(); }
 
-void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* markerMesh,
-                                const char* buildingMarkerMesh)
+void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* markerMesh, const char* buildingMarkerMesh)
 {
     Shutdown();
     m_pSkinTable = krNEW(krMEM_SLOT_DEFAULT, gacDinosaurSkinTable, files, g_pMeshBank);
@@ -18,14 +17,14 @@ void gacDinosaurScenePort::Init(const gacSkinTableFiles& files, const char* mark
     g_pBlobShadows = m_pShadows;
     g_pDinosaurMarker = m_pMarker;
     g_pBuildingMarker = m_pBuildingMarker;
-    InitResidents(); // residents' graphics and effects
+    InitResidents();             // residents' graphics and effects
     InitAttractions(markerMesh); // animals and attraction graphics
 }
 
 void gacDinosaurScenePort::Shutdown()
 {
     ShutdownAttractions(); // animals and attraction graphics
-    ShutdownResidents(); // residents' graphics and effects
+    ShutdownResidents();   // residents' graphics and effects
     if (g_pBlobShadows == m_pShadows)
         g_pBlobShadows = nullptr;
     if (g_pDinosaurMarker == m_pMarker)

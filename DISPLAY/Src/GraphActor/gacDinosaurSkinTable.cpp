@@ -251,7 +251,8 @@ void gacDinosaurSkinTable::ApplyPhenotype(const saPhenotype& p, gacDinosaurSkin&
     if (pattern >= 0 && pattern < m_PatternNames.size() && !m_PatternNames[pattern].IsEmpty()) {
         skin.m_bNoPattern = false;
         if (g_pTextureBank)
-            skin.m_Pattern = g_pTextureBank->GetTexture(Path(m_PatternFolder.GetText(), m_PatternNames[pattern].GetText()).GetText());
+            skin.m_Pattern = g_pTextureBank->GetTexture(
+                Path(m_PatternFolder.GetText(), m_PatternNames[pattern].GetText()).GetText());
     } else if (pattern < 0 || pattern >= m_PatternNames.size()) {
         krREPORT(krERR_WARNING, "gacDinosaurSkinTable: skin pattern %d is not in the table", pattern);
     }
@@ -268,7 +269,8 @@ void gacDinosaurSkinTable::ApplyPhenotype(const saPhenotype& p, gacDinosaurSkin&
             continue;
         skin.m_bNoState[j] = false;
         if (g_pTextureBank)
-            skin.m_StateTextures[j] = g_pTextureBank->GetTexture(Path(m_StateFolder.GetText(), name.GetText()).GetText());
+            skin.m_StateTextures[j] =
+                g_pTextureBank->GetTexture(Path(m_StateFolder.GetText(), name.GetText()).GetText());
     }
     // Fingers and toes.
     for (int i = 23; i <= 28; ++i)

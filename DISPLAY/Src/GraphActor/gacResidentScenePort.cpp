@@ -71,9 +71,8 @@ void gacDinosaurScenePort::ShutdownResidents()
     }
     m_Buildings.clear();
     // The ground's shadow layer reads the list above: it goes with it.
-    gpkLandscapeTextureManager* ground = m_pScene && m_pScene->GetLandscape()
-                                             ? m_pScene->GetLandscape()->GetTextureManager()
-                                             : nullptr;
+    gpkLandscapeTextureManager* ground =
+        m_pScene && m_pScene->GetLandscape() ? m_pScene->GetLandscape()->GetTextureManager() : nullptr;
     if (ground && m_pShadowLayer && ground->GetShadowLayer() == m_pShadowLayer)
         ground->SetShadowLayer(nullptr);
     m_pShadowLayer = nullptr;
@@ -116,10 +115,9 @@ gscElement* gacDinosaurScenePort::AddEmployee(const pwdEmployeeRecord* record, s
     if (!employee)
         return nullptr;
     // The record gives the tools of the employee's activities.
-    gacEmployee* element = krNEW(krMEM_SLOT_GRAPH, gacEmployee, record, employee,
-                                 m_pScene ? m_pScene->GetTerrainPlacer() : nullptr, m_pShadows,
-                                 record ? &record->m_Tools.m_Names : nullptr,
-                                 record ? &record->m_Tools.m_Folders : nullptr, g_pMeshBank);
+    gacEmployee* element = krNEW(
+        krMEM_SLOT_GRAPH, gacEmployee, record, employee, m_pScene ? m_pScene->GetTerrainPlacer() : nullptr, m_pShadows,
+        record ? &record->m_Tools.m_Names : nullptr, record ? &record->m_Tools.m_Folders : nullptr, g_pMeshBank);
     m_Employees.push_back(element);
     return element;
 }

@@ -104,10 +104,7 @@ gatAttraction::~gatAttraction()
     m_GroundTexture.Release();
 }
 
-float gatAttraction::GetHeightAt(float x, float y) const
-{
-    return m_pPlacer ? m_pPlacer->GetHeight(x, y) : 0.0f;
-}
+float gatAttraction::GetHeightAt(float x, float y) const { return m_pPlacer ? m_pPlacer->GetHeight(x, y) : 0.0f; }
 
 void gatAttraction::RebuildWalls()
 {
@@ -200,10 +197,9 @@ void gatAttraction::ComputeGround(float s, float t, gatGroundVertex out[6]) cons
     const float z = c.z + 0.01f;
     const float u = std::fabs(x1 - x0) * 0.083333336f;
     const float v = std::fabs(y1 - y0) * 0.083333336f;
-    const gatGroundVertex corners[6] = {
-        {x1, y1, z, 0.0f, 0.0f, s, t},          {x0, y0, z, u, v, s + 0.5f, t + 0.5f},
-        {x0, y1, z, u, 0.0f, s + 0.5f, t},      {x1, y1, z, 0.0f, 0.0f, s, t},
-        {x1, y0, z, 0.0f, v, s, t + 0.5f},      {x0, y0, z, u, v, s + 0.5f, t + 0.5f}};
+    const gatGroundVertex corners[6] = {{x1, y1, z, 0.0f, 0.0f, s, t},     {x0, y0, z, u, v, s + 0.5f, t + 0.5f},
+                                        {x0, y1, z, u, 0.0f, s + 0.5f, t}, {x1, y1, z, 0.0f, 0.0f, s, t},
+                                        {x1, y0, z, 0.0f, v, s, t + 0.5f}, {x0, y0, z, u, v, s + 0.5f, t + 0.5f}};
     for (int i = 0; i < 6; ++i)
         out[i] = corners[i];
 }

@@ -14,8 +14,7 @@ gatBillboards::gatBillboards(const gatFeatureDesign& design, const gscElement* o
             gscScreenIcon* icon = krNEW(krMEM_SLOT_GRAPH, gscScreenIcon);
             if (!icon)
                 continue;
-            const std::string name =
-                std::string(design.m_IconPrefix.GetText()) + row[c].GetText() + ".tga";
+            const std::string name = std::string(design.m_IconPrefix.GetText()) + row[c].GetText() + ".tga";
             icon->SetTexture(name.c_str());
             icon->m_FadeStart = 70.0f;
             icon->m_FadeEnd = 150.0f;

@@ -85,8 +85,8 @@ gscElement* gatFence::AddFeature(const gatFeatureDesign& design, stElement* feat
     gscElement* element = nullptr;
     if (design.IsType("LunchBox")) {
         if (auto* lunchBox = dynamic_cast<stLunchBox*>(feature))
-            element = krNEW(krMEM_SLOT_GRAPH, gatLunchBoxFeature, design, lunchBox, m_pLunchBoxShow, m_pPlacer,
-                            shadows, m_pEffects, m_pMeshBank);
+            element = krNEW(krMEM_SLOT_GRAPH, gatLunchBoxFeature, design, lunchBox, m_pLunchBoxShow, m_pPlacer, shadows,
+                            m_pEffects, m_pMeshBank);
         else
             krREPORT(krERR_WARNING, "lunch box design on a feature that is no lunch box: not drawn");
     } else {

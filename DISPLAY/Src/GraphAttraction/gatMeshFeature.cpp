@@ -75,8 +75,7 @@ void gatFeatureEmitter::Update(float dt)
 gatAttractionMeshFeature::gatAttractionMeshFeature(const gatFeatureDesign& design, stElement* feature, stShow* show,
                                                    const gpkTerrainPlacer* placer, gpkEffectManager* effects,
                                                    gscBlobShadows* shadows, gscMeshBank* bank)
-    : gscLODElement(3), m_pEffects(effects), m_pShadows(shadows), m_pFeature(feature), m_Design(design),
-      m_pShow(show)
+    : gscLODElement(3), m_pEffects(effects), m_pShadows(shadows), m_pFeature(feature), m_Design(design), m_pShow(show)
 {
     const char* folder = design.m_TexturePath.GetText();
     std::int32_t spanX = 0, spanY = 0, orientation = 0;
@@ -115,7 +114,8 @@ gatAttractionMeshFeature::gatAttractionMeshFeature(const gatFeatureDesign& desig
     if (!design.m_ExtraMesh.IsEmpty() && bank) {
         m_pExtraMesh = bank->GetMesh(design.m_ExtraMesh.GetText(), design.m_ExtraTexturePath.GetText());
         m_ExtraMatrix = *m_pWorldMatrix;
-        m_ExtraMatrix.PreTranslate(kmVector3(design.m_ExtraOffset[0], design.m_ExtraOffset[1], design.m_ExtraOffset[2]));
+        m_ExtraMatrix.PreTranslate(
+            kmVector3(design.m_ExtraOffset[0], design.m_ExtraOffset[1], design.m_ExtraOffset[2]));
     }
     kmVector3 position;
     GetPosition(position);

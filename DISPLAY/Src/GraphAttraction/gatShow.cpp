@@ -214,8 +214,8 @@ void gatTeamBorder::Pick(gscGraphicContext& context, gscPickHits& hits)
 // ---------------------------------------------------------------------------
 // gatShow
 
-gatShow::gatShow(const gatWallDesign& design, stShow* show, const gpkTerrainPlacer* placer,
-                 gpkEffectManager* effects, gscMeshBank* bank)
+gatShow::gatShow(const gatWallDesign& design, stShow* show, const gpkTerrainPlacer* placer, gpkEffectManager* effects,
+                 gscMeshBank* bank)
     : gatAttraction(design, show, placer, bank, effects), m_pShow(show)
 {
     m_Features.reserve(64);
@@ -240,8 +240,8 @@ gscElement* gatShow::AddFeature(const gatFeatureDesign& design, stElement* featu
     } else if (design.IsType("AnimalBait")) {
         element = krNEW(krMEM_SLOT_GRAPH, gatAnimalBaitFeature, design, feature, m_pShow, m_pPlacer, m_pEffects);
     } else if (design.m_Kind == 0) {
-        element = krNEW(krMEM_SLOT_GRAPH, gatAttractionMeshFeature, design, feature, m_pShow, m_pPlacer,
-                        m_pEffects, shadows, m_pMeshBank);
+        element = krNEW(krMEM_SLOT_GRAPH, gatAttractionMeshFeature, design, feature, m_pShow, m_pPlacer, m_pEffects,
+                        shadows, m_pMeshBank);
     } else {
         krREPORT(krERR_WARNING, "Unknown show feature type %s", design.m_TypeName.GetText());
     }

@@ -141,8 +141,7 @@ void gatShowTileFeature::Pick(gscGraphicContext& context, gscPickHits& hits)
     if (!inverse.SetInverse(context.m_pMatrixStack->GetTop()))
         return;
     kmVector3 origin, direction;
-    kmVector3::TransformCoord(&origin, inverse,
-                              kmVector3(ray.m_Origin[0], ray.m_Origin[1], ray.m_Origin[2]));
+    kmVector3::TransformCoord(&origin, inverse, kmVector3(ray.m_Origin[0], ray.m_Origin[1], ray.m_Origin[2]));
     kmVec3TransformNormal(&direction, inverse, kmVector3(ray.m_Direction[0], ray.m_Direction[1], ray.m_Direction[2]));
     const float r[6] = {origin.x, origin.y, origin.z, direction.x, direction.y, direction.z};
     kmVector3 c;

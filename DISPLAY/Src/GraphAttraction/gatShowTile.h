@@ -23,8 +23,8 @@ class stWaypoint;
 
 class gatShowTileFeature : public gatAttractionFeature {
 public:
-    gatShowTileFeature(const gatFeatureDesign& design, stElement* feature, stShow* show,
-                       const gpkTerrainPlacer* placer, gpkEffectManager* effects);
+    gatShowTileFeature(const gatFeatureDesign& design, stElement* feature, stShow* show, const gpkTerrainPlacer* placer,
+                       gpkEffectManager* effects);
     ~gatShowTileFeature() override;
 
     void Update(float dt) override;

@@ -82,10 +82,7 @@ public:
     std::int32_t GetDoorState() const { return m_DoorState; }
     std::uint32_t GetSampleCount() const;
     const std::vector<gpkBuildingSeat, krMemSTLAllocator<gpkBuildingSeat>>& GetSeats() const { return m_Seats; }
-    const std::vector<gpkPartEffect, krMemSTLAllocator<gpkPartEffect>>& GetPartEffects() const
-    {
-        return m_PartEffects;
-    }
+    const std::vector<gpkPartEffect, krMemSTLAllocator<gpkPartEffect>>& GetPartEffects() const { return m_PartEffects; }
     const kgSkeletonPose* GetPose() const { return m_pPose; }
     bool HaveEffectsStarted() const { return m_bEffectsStarted; }
 
@@ -96,7 +93,7 @@ private:
 
     kgSkeletonPose* m_pPose = nullptr;
     kgMatrixAnim* m_pAnim = nullptr;
-    gscBoneList* m_pBones = nullptr; // the mesh bank's (not owned)
+    gscBoneList* m_pBones = nullptr;  // the mesh bank's (not owned)
     gscMeshList* m_pMeshes = nullptr; // the mesh bank's (not owned)
     std::vector<gpkPartEffect, krMemSTLAllocator<gpkPartEffect>> m_PartEffects;
     bool m_bEffectsStarted = false;

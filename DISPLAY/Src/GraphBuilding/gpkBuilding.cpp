@@ -48,8 +48,7 @@ gpkBuildingDesign gpkDesignOf(const pwdBuildingRecord& record)
     return d;
 }
 
-gpkNotConnectedIcon::gpkNotConnectedIcon(const spBuilding* building, const gscElement* element,
-                                         std::int32_t category)
+gpkNotConnectedIcon::gpkNotConnectedIcon(const spBuilding* building, const gscElement* element, std::int32_t category)
     : m_pBuilding(building), m_Category(category)
 {
     m_Icon.SetTexture(kTexture);
@@ -91,15 +90,15 @@ gpkBuilding::gpkBuilding(const gpkBuildingDesign& design, spBuilding* building, 
     }
     const char* folder = design.m_TextureFolder.GetText();
     m_Models.push_back(krNEW(krMEM_SLOT_GRAPH, gpkAnimatedBuilding, design.m_Skeleton.GetText(),
-                             design.m_MeshList.GetText(), design.m_Animation.GetText(), folder, effects,
-                             m_pWorldMatrix, design.m_bDoor));
+                             design.m_MeshList.GetText(), design.m_Animation.GetText(), folder, effects, m_pWorldMatrix,
+                             design.m_bDoor));
     gscMeshElement* near = krNEW(krMEM_SLOT_GRAPH, gscMeshElement);
     near->AddMeshPointer(m_Models[0]->GetFirstMesh());
     m_bHasConstructionModel = !design.m_BuildSkeleton.IsEmpty();
     if (m_bHasConstructionModel) {
         gpkAnimatedBuilding* build = krNEW(krMEM_SLOT_GRAPH, gpkAnimatedBuilding, design.m_BuildSkeleton.GetText(),
-                                           design.m_BuildMeshList.GetText(), design.m_BuildAnimation.GetText(),
-                                           folder, effects, m_pWorldMatrix, false);
+                                           design.m_BuildMeshList.GetText(), design.m_BuildAnimation.GetText(), folder,
+                                           effects, m_pWorldMatrix, false);
         m_Models.push_back(build);
         near->AddMeshPointer(build->GetFirstMesh());
         build->StartEffects();
@@ -140,10 +139,7 @@ gpkBuilding::~gpkBuilding()
     m_Children.clear();
 }
 
-bool gpkBuilding::IsUnderConstruction() const
-{
-    return m_pBuilding && m_pBuilding->m_State == spBUILDING_CONSTRUCTION;
-}
+bool gpkBuilding::IsUnderConstruction() const { return m_pBuilding && m_pBuilding->m_State == spBUILDING_CONSTRUCTION; }
 
 bool gpkBuilding::IsConnected() const { return !m_pBuilding || m_pBuilding->m_RoadConnected != 0; }
 

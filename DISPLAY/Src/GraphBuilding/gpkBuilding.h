@@ -92,10 +92,7 @@ public:
     void Update();
     void Draw(gscGraphicContext& context);
     bool IsShown() const { return !m_bHidden && NeedsRoad(m_Category); }
-    static bool NeedsRoad(std::int32_t category)
-    {
-        return category != pwdBUILDING_DECORATION;
-    }
+    static bool NeedsRoad(std::int32_t category) { return category != pwdBUILDING_DECORATION; }
 
 private:
     bool m_bHidden = true;

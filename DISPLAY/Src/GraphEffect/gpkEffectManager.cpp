@@ -39,10 +39,7 @@ gpkEffectContainer::~gpkEffectContainer()
     m_pSettings = nullptr;
 }
 
-bool gpkEffectContainer::UpdatesEverywhere() const
-{
-    return m_pSettings && m_pSettings->GetFlag(kgPF_UPDATE_VISIBLE);
-}
+bool gpkEffectContainer::UpdatesEverywhere() const { return m_pSettings && m_pSettings->GetFlag(kgPF_UPDATE_VISIBLE); }
 
 gpkEffectInstance* gpkEffectContainer::Acquire(std::int32_t& index)
 {
@@ -218,10 +215,7 @@ void gpkEffectManager::UpdateVisible(float dt)
         container->UpdateVisible(dt);
 }
 
-void gpkEffectManager::Draw(const gscGraphicContext& context)
-{
-    Draw(context.m_Camera.GetViewMatrix());
-}
+void gpkEffectManager::Draw(const gscGraphicContext& context) { Draw(context.m_Camera.GetViewMatrix()); }
 
 void gpkEffectManager::Draw(const kmMatrix& view)
 {
@@ -239,8 +233,8 @@ void gpkTeleportEffects::Update()
     m_Now.clear();
     for (const auto* list : {&m_pTransfers->GetStarted(), &m_pTransfers->GetActive()}) {
         for (const spTransfer& transfer : *list) {
-            const Seen key{transfer.m_pDinosaur, {transfer.m_Destination[0], transfer.m_Destination[1]},
-                           transfer.m_Kind};
+            const Seen key{
+                transfer.m_pDinosaur, {transfer.m_Destination[0], transfer.m_Destination[1]}, transfer.m_Kind};
             auto same = [&key](const Seen& s) {
                 return s.m_pDinosaur == key.m_pDinosaur && s.m_Kind == key.m_Kind &&
                        s.m_Destination[0] == key.m_Destination[0] && s.m_Destination[1] == key.m_Destination[1];

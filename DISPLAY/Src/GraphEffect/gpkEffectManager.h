@@ -150,6 +150,6 @@ private:
     gpkEffectManager* m_pEffects;
     const gpkTerrainPlacer* m_pTerrain = nullptr;
     std::int32_t m_Started = 0; // effects started so far (two per transfer)
-    SeenList m_Seen; // the transfers shown, as of the last update
+    SeenList m_Seen;            // the transfers shown, as of the last update
     SeenList m_Now;
 };

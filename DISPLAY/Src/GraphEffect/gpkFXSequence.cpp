@@ -76,10 +76,7 @@ float gpkFXScale(std::int32_t family, std::int32_t sizeClass)
     return float(sizeClass + 1) / float(kReferenceSizes[family] + 1);
 }
 
-float gpkFXHeading(const kmMatrix& world)
-{
-    return std::atan2(-world._22, -world._21) + 3.14159265358979f;
-}
+float gpkFXHeading(const kmMatrix& world) { return std::atan2(-world._22, -world._21) + 3.14159265358979f; }
 
 // ---------------------------------------------------------------------------
 // gpkFXSeqFamily
@@ -211,10 +208,7 @@ bool gpkFXSeqFamily::LoadFile(const char* fileName, const kgSkeletonResource* sk
 // ---------------------------------------------------------------------------
 // gpkFXDinosaurSubject
 
-std::int32_t gpkFXDinosaurSubject::GetShownLevel() const
-{
-    return m_pAnimator ? m_pAnimator->GetShownLevel() : -1;
-}
+std::int32_t gpkFXDinosaurSubject::GetShownLevel() const { return m_pAnimator ? m_pAnimator->GetShownLevel() : -1; }
 
 float gpkFXDinosaurSubject::GetTime() const
 {
@@ -317,8 +311,9 @@ gpkFXSequencer::gpkFXSequencer(gpkEffectManager* effects, const char* referenceS
 {
     m_pSkeleton = krNEW(krMEM_SLOT_GRAPH, kgSkeletonResource);
     if (!referenceSkeleton || !m_pSkeleton->Load(referenceSkeleton, 0))
-        krREPORT(krERR_WARNING, "effect sequences: the reference skeleton %s cannot be read; effects start at the "
-                                "dinosaurs' root bone",
+        krREPORT(krERR_WARNING,
+                 "effect sequences: the reference skeleton %s cannot be read; effects start at the "
+                 "dinosaurs' root bone",
                  referenceSkeleton ? referenceSkeleton : "(none)");
     for (std::int32_t family : kLoadOrder)
         m_Families[family].LoadFile(kFiles[family], m_pSkeleton);

@@ -87,8 +87,8 @@ public:
     virtual ~gpkFXSubject() = default;
     // The detail level the dinosaur is shown at (0 nearest); -1 none.
     virtual std::int32_t GetShownLevel() const = 0;
-    virtual float GetTime() const = 0;          // seconds into the current animation
-    virtual std::int32_t GetSlot() const = 0;   // current animation slot
+    virtual float GetTime() const = 0;        // seconds into the current animation
+    virtual std::int32_t GetSlot() const = 0; // current animation slot
     virtual std::int32_t GetBodyFamily() const = 0;
     virtual std::int32_t GetSizeClass() const = 0;
     virtual kmVector3 GetBonePosition(std::int32_t bone) const = 0;

@@ -308,8 +308,8 @@ bool gpkHelperInterface::FindPerimeterSide(const float point[2], float offset, f
         const float x0 = minX - hh + hw + offset + 4.0f, x1 = maxX + 1.0f - hh - offset - hw - 4.0f;
         const float right = maxX + 1.0f - offset - m_sizeY, left = minX + offset;
         const float top = maxY + 1.0f - offset - m_sizeY, bottom = minY + offset;
-        const float table[4][4] = {{right, y0, right, y1}, {left, y0, left, y1}, {x0, top, x1, top},
-                                   {x0, bottom, x1, bottom}};
+        const float table[4][4] = {
+            {right, y0, right, y1}, {left, y0, left, y1}, {x0, top, x1, top}, {x0, bottom, x1, bottom}};
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 sides[i][j] = table[i][j];
@@ -317,8 +317,8 @@ bool gpkHelperInterface::FindPerimeterSide(const float point[2], float offset, f
         const float yEnd = maxY + 1.0f - m_sizeX, xEnd = maxX + 1.0f - m_sizeX;
         const float right = maxX + 1.0f + offset, left = minX - offset - m_sizeY;
         const float top = maxY + 1.0f + offset, bottom = minY - offset - m_sizeY;
-        const float table[4][4] = {{right, minY, right, yEnd}, {left, minY, left, yEnd}, {minX, top, xEnd, top},
-                                   {minX, bottom, xEnd, bottom}};
+        const float table[4][4] = {
+            {right, minY, right, yEnd}, {left, minY, left, yEnd}, {minX, top, xEnd, top}, {minX, bottom, xEnd, bottom}};
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 sides[i][j] = table[i][j];
@@ -443,8 +443,8 @@ void gpkHelperInterface::DrawArea(const float a[2], const float b[2], const floa
     const float half[3] = {scale[0] * 0.5f, scale[1] * 0.5f, scale[2] * 0.5f};
     for (float y = a[1]; before(y, a[1], b[1]); y += stepY) {
         for (float x = a[0]; before(x, a[0], b[0]); x += stepX) {
-            const bool border = x == a[0] || y == a[1] || reaches(x + stepX, a[0], b[0]) ||
-                                reaches(y + stepY, a[1], b[1]);
+            const bool border =
+                x == a[0] || y == a[1] || reaches(x + stepX, a[0], b[0]) || reaches(y + stepY, a[1], b[1]);
             const float centre[3] = {x + c * 0.5f, y + c * 0.5f, GroundHeight(x, y)};
             DrawMarker(centre, border ? half : scale);
         }
@@ -551,7 +551,6 @@ void gpkHelperInterface::Draw()
         DrawArea(a, b, scale);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

@@ -34,8 +34,7 @@ int gpkSectorOf(float x, float y)
 // ---------------------------------------------------------------------------
 // gpkLandscapeSector
 
-gpkLandscapeSector::gpkLandscapeSector(const kmVector3& centre, std::size_t patchRoom)
-    : gscDistanceGroupElement(centre)
+gpkLandscapeSector::gpkLandscapeSector(const kmVector3& centre, std::size_t patchRoom) : gscDistanceGroupElement(centre)
 {
     m_Patches.reserve(patchRoom);
 }
@@ -80,8 +79,8 @@ void gpkLandscapeSector::AddLandscapeObject(const pwdLandscapeObjectRecord* desi
     // Its graphics: the design's near and far mesh with its texture folder.
     if (design)
         m_ObjectElements.push_back(krNEW(krMEM_SLOT_GRAPH, gpkLandscapeObj, design->m_Names[0].GetText(),
-                                         design->m_Names[1].GetText(), design->m_Names[2].GetText(), position,
-                                         scale, angle));
+                                         design->m_Names[1].GetText(), design->m_Names[2].GetText(), position, scale,
+                                         angle));
     m_bEmpty = false;
 }
 

@@ -61,8 +61,7 @@ public:
     ~gpkLandscapeSector() override;
 
     void AddPatch(gpkTerrainPatch* patch) { m_Patches.push_back(patch); }
-    void AddLandscapeObject(const pwdLandscapeObjectRecord* design, const float position[3], float scale,
-                            float angle);
+    void AddLandscapeObject(const pwdLandscapeObjectRecord* design, const float position[3], float scale, float angle);
 
     void AddDinosaur(trsSceneElement* element) override { Add(m_Dinosaurs, gscElement::Of(element)); }
     void RemoveDinosaur(trsSceneElement* element) override { Remove(m_Dinosaurs, gscElement::Of(element)); }

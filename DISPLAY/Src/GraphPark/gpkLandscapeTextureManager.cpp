@@ -44,8 +44,8 @@ gpkLandscapeTextureManager::gpkLandscapeTextureManager(const char* groundImage, 
         m_Height = static_cast<float>(height);
     }
     m_pRoads = krNEW(kManagerSlot, gpkRoadLayer, simulation, m_Width, m_Height);
-    m_pBuildings = krNEW(kManagerSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings, kgColor(0xFFFFFFFFu),
-                         false);
+    m_pBuildings =
+        krNEW(kManagerSlot, gpkBuildingLayer, simulation, m_Width, m_Height, buildings, kgColor(0xFFFFFFFFu), false);
     m_pZones = krNEW(kManagerSlot, gpkZoneLayer, simulation, m_Width, m_Height);
 }
 
@@ -79,8 +79,8 @@ void gpkLandscapeTextureManager::Redraw()
     m_Target.BeginRender(&viewport);
     viewport.Use();
     gpkDrawGroundBackground(m_GroundImage, m_Width, m_Height);
-    for (gpkGroundLayer* layer : {static_cast<gpkGroundLayer*>(m_pRoads), m_pShadows,
-                                  static_cast<gpkGroundLayer*>(m_pBuildings)})
+    for (gpkGroundLayer* layer :
+         {static_cast<gpkGroundLayer*>(m_pRoads), m_pShadows, static_cast<gpkGroundLayer*>(m_pBuildings)})
         if (layer)
             layer->Paint();
     if (m_bZoneLayer && m_pZones)

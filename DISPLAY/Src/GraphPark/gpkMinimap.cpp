@@ -49,7 +49,7 @@ bool gpkMinimapPick::Pick(float x, float y)
     const float a = right > left ? (x - left) / (right - left) : 0.0f;
     const float g = bottom > top ? (y - top) / (bottom - top) : 0.0f;
     auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
-    const float (*c)[2] = m_Quad.m_Corners;
+    const float(*c)[2] = m_Quad.m_Corners;
     const float u = lerp(lerp(c[0][0], c[3][0], g), lerp(c[1][0], c[2][0], g), a);
     const float v = lerp(lerp(c[0][1], c[3][1], g), lerp(c[1][1], c[2][1], g), a);
     auto clamp = [](float value) { return value < 0.0f ? 0.0f : (value > 1024.0f ? 1024.0f : value); };

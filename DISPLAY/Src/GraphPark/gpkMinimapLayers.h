@@ -34,8 +34,8 @@ constexpr float gpkROAD_INNER_DEPTH = 0.996f;
 constexpr std::uint32_t gpkMINIMAP_BUILDING_COLOR = 0xFFF03C20u;
 constexpr std::uint32_t gpkMINIMAP_FENCE_COLOR = 0xFF3C20F0u;
 constexpr std::uint32_t gpkMINIMAP_SHOW_COLOR = 0xFF3CF020u;
-constexpr std::uint32_t gpkROAD_COLOR = 0xFFFDC689u;       // (253, 198, 137)
-constexpr std::uint32_t gpkROAD_EDGE_COLOR = 0xFFAA825Au;  // (170, 130, 90)
+constexpr std::uint32_t gpkROAD_COLOR = 0xFFFDC689u;      // (253, 198, 137)
+constexpr std::uint32_t gpkROAD_EDGE_COLOR = 0xFFAA825Au; // (170, 130, 90)
 
 // Draws the ground image stretched over the whole target at depth 1.0 and
 // renders it at once, so that the layers painted next lie over it.
@@ -48,8 +48,7 @@ public:
     void Paint() override;
     // The target rectangle of a segment's covered cells (x0, y0)-(x1, y1):
     // p0 = (x0 sx, (H - 1) - y1 sy), p1 = (floor(x1 sx), floor((H - 1) - y0 sy)).
-    void GetRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float p0[2],
-                 float p1[2]) const;
+    void GetRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float p0[2], float p1[2]) const;
 };
 
 // The attractions of one kind (fences or shows) as filled rectangles of the
@@ -59,8 +58,7 @@ public:
     gpkAttractionLayer(spSimuManager* owner, float width, float height, kgColor colour);
     // The target rectangle of a cell rectangle (x0, y0)-(x1, y1): from
     // (x1 sx, (1023 - y1) sy) to (x0 sx, (1023 - y0) sy).
-    void GetRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float p0[2],
-                 float p1[2]) const;
+    void GetRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float p0[2], float p1[2]) const;
     kgColor GetColor() const { return m_Color; }
 
 protected:

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
-#include "DISPLAY/Src/GraphAttraction/gatFence.h" // attraction graphics
-#include "DISPLAY/Src/GraphAttraction/gatShow.h"  // attraction graphics
+#include "DISPLAY/Src/GraphAttraction/gatFence.h"      // attraction graphics
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"       // attraction graphics
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h" // dinosaur shadows and marker
-#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h" // building marker
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"     // building marker
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkMinimap.h"
@@ -105,7 +105,8 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
     // Sky, minimap and placement helper.
     m_pHelper = krNEW(kSceneSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);
     m_pSky = krNEW(kSceneSlot, gpkSky, SkyFolder(desc.m_Sky).GetText());
-    m_pMinimap = krNEW(kSceneSlot, gpkMinimap, m_pSimulation, &m_BuildingFootprints, gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
+    m_pMinimap = krNEW(kSceneSlot, gpkMinimap, m_pSimulation, &m_BuildingFootprints,
+                       gpkLandscapeTexturePath(desc.m_TextureA).GetText(),
                        gpkLandscapeTexturePath(desc.m_WaterA).GetText(), heightmap);
     m_bGroundDirty = true;
     SetDefaultCamera();
@@ -331,8 +332,8 @@ void gpkParkScene::OnDeviceRestored()
 
 void gpkParkScene::AddBuildingFootprint(gpkBuildingFootprint* footprint)
 {
-    if (!footprint || std::find(m_BuildingFootprints.begin(), m_BuildingFootprints.end(), footprint) !=
-                          m_BuildingFootprints.end())
+    if (!footprint ||
+        std::find(m_BuildingFootprints.begin(), m_BuildingFootprints.end(), footprint) != m_BuildingFootprints.end())
         return;
     m_BuildingFootprints.push_back(footprint);
     m_bGroundDirty = true;
@@ -449,8 +450,7 @@ void gpkParkScene::ClearAttractions()
         RemoveFence(m_Fences.back());
 }
 
-gscElement* gpkParkScene::AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record,
-                                             stElement* feature)
+gscElement* gpkParkScene::AddLandscapeObject(gscElement* attraction, const pwdFeatureRecord* record, stElement* feature)
 {
     gatAttraction* owner = FindAttraction(attraction);
     if (!owner)

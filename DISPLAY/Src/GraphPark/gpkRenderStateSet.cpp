@@ -8,14 +8,22 @@
 #include "graph/kgEngineState.h"
 
 const char* const g_gpkRenderStateFiles[gpkRENDER_STATE_COUNT] = {
-    "data\\states\\tavo_fakeshadow.ini",       "data\\states\\tavo_dualtexturing.ini",
-    "data\\states\\tavo_envmap.ini",           "data\\states\\tavo_wall.ini",
-    "data\\states\\tavo_shadow_wall.ini",      "data\\states\\tavo_attractionground.ini",
-    "data\\states\\waypoint.ini",              "data\\states\\tavo_additif.ini",
-    "data\\states\\tavo_selectedwall.ini",     "data\\states\\tavo_tilefeature.ini",
-    "data\\states\\detailmap.ini",             "data\\states\\helper.ini",
-    "data\\states\\tavo_shadow_building.ini",  "data\\states\\tavo_HelperBuilding.ini",
-    "data\\states\\tavo_minimap.ini",          "data\\states\\tavo_clouds.ini",
+    "data\\states\\tavo_fakeshadow.ini",
+    "data\\states\\tavo_dualtexturing.ini",
+    "data\\states\\tavo_envmap.ini",
+    "data\\states\\tavo_wall.ini",
+    "data\\states\\tavo_shadow_wall.ini",
+    "data\\states\\tavo_attractionground.ini",
+    "data\\states\\waypoint.ini",
+    "data\\states\\tavo_additif.ini",
+    "data\\states\\tavo_selectedwall.ini",
+    "data\\states\\tavo_tilefeature.ini",
+    "data\\states\\detailmap.ini",
+    "data\\states\\helper.ini",
+    "data\\states\\tavo_shadow_building.ini",
+    "data\\states\\tavo_HelperBuilding.ini",
+    "data\\states\\tavo_minimap.ini",
+    "data\\states\\tavo_clouds.ini",
 };
 
 namespace {

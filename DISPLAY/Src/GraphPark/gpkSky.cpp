@@ -27,8 +27,8 @@ const float kCorners[gpkSky::kFaceCount][4][3] = {
 };
 
 // The order in which the faces are drawn.
-const int kDrawOrder[gpkSky::kFaceCount] = {gpkSky::kFront,  gpkSky::kLeft,   gpkSky::kBack,
-                                            gpkSky::kRight,  gpkSky::kBottom, gpkSky::kTop};
+const int kDrawOrder[gpkSky::kFaceCount] = {gpkSky::kFront, gpkSky::kLeft,   gpkSky::kBack,
+                                            gpkSky::kRight, gpkSky::kBottom, gpkSky::kTop};
 
 const float kCloudPositions[6][2] = {{-10.0f, 20.0f}, {20.0f, 20.0f},  {20.0f, -10.0f},
                                      {-10.0f, 20.0f}, {20.0f, -10.0f}, {-10.0f, -10.0f}};
@@ -132,8 +132,8 @@ void gpkSky::BuildClouds()
         const float s = m_Scale[layer];
         const float ox = m_Offset[layer][0], oy = m_Offset[layer][1];
         // The x offset moves the v coordinate and the y offset the u one.
-        const float uv[6][2] = {{-oy, -ox},     {s - oy, -ox}, {s - oy, s - ox},
-                                {-oy, -ox},     {s - oy, s - ox}, {-oy, s - ox}};
+        const float uv[6][2] = {{-oy, -ox}, {s - oy, -ox},    {s - oy, s - ox},
+                                {-oy, -ox}, {s - oy, s - ox}, {-oy, s - ox}};
         for (int v = 0; v < 6; ++v) {
             m_CloudUV[v][layer][0] = uv[v][0];
             m_CloudUV[v][layer][1] = uv[v][1];

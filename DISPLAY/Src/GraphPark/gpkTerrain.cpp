@@ -204,8 +204,8 @@ void gpkTerrainMesh::Recurse(gpkTerrainPatch& p, int tree, gpkTriNode* t, int lx
         const float wx = static_cast<float>(cx) * m_CellX + p.m_X - m_Camera.x;
         const float wy = static_cast<float>(cy) * m_CellY + p.m_Y - m_Camera.y;
         const float wz = static_cast<float>(Sample(p, cx, cy)) * m_HeightScale - m_Camera.z;
-        const float metric = static_cast<float>(p.m_Variance[tree][node]) * m_WorldWidth * 2.0f /
-                             (wx * wx + wy * wy + wz * wz + 1.0f);
+        const float metric =
+            static_cast<float>(p.m_Variance[tree][node]) * m_WorldWidth * 2.0f / (wx * wx + wy * wy + wz * wz + 1.0f);
         if (metric <= m_SplitThreshold)
             return;
         Split(t);
@@ -242,8 +242,8 @@ void gpkTerrainMesh::WriteVertex(const gpkTerrainPatch& p, int sx, int sy)
     ++m_VertexCount;
 }
 
-void gpkTerrainMesh::WriteLeaves(const gpkTerrainPatch& p, const gpkTriNode* t, int lx, int ly, int rx, int ry,
-                                 int ax, int ay)
+void gpkTerrainMesh::WriteLeaves(const gpkTerrainPatch& p, const gpkTriNode* t, int lx, int ly, int rx, int ry, int ax,
+                                 int ay)
 {
     while (t->m_pLeftChild) {
         const int cx = (lx + rx) >> 1;

@@ -92,8 +92,7 @@ private:
     gpkTriNode* AllocateNode();
     bool AllocateChildren(gpkTriNode* t);
     void Split(gpkTriNode* t);
-    void Recurse(gpkTerrainPatch& p, int tree, gpkTriNode* t, int lx, int ly, int rx, int ry, int ax, int ay,
-                 int node);
+    void Recurse(gpkTerrainPatch& p, int tree, gpkTriNode* t, int lx, int ly, int rx, int ry, int ax, int ay, int node);
     void WriteLeaves(const gpkTerrainPatch& p, const gpkTriNode* t, int lx, int ly, int rx, int ry, int ax, int ay);
     void WriteVertex(const gpkTerrainPatch& p, int sx, int sy);
 

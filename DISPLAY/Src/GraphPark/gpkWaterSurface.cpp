@@ -13,8 +13,7 @@ const float kPositions[6][2] = {{-1000.0f, 2000.0f}, {2000.0f, 2000.0f},  {2000.
                                 {-1000.0f, 2000.0f}, {2000.0f, -1000.0f}, {-1000.0f, -1000.0f}};
 } // namespace
 
-gpkWaterSurface::gpkWaterSurface(kgHeightmap* heightmap, const char* texture1, const char* texture2,
-                                 float waterLevel)
+gpkWaterSurface::gpkWaterSurface(kgHeightmap* heightmap, const char* texture1, const char* texture2, float waterLevel)
     : m_WaterLevel(waterLevel), m_pHeightmap(heightmap)
 {
     if (texture1 && *texture1)
@@ -45,10 +44,10 @@ void gpkWaterSurface::Update(float dt)
 void gpkWaterSurface::GetVertex(int vertex, float position[3], float uv1[2], float uv2[2]) const
 {
     const float a = m_OffsetA, b = m_OffsetB;
-    const float t1[6][2] = {{-b, -a}, {30.0f - b, -a}, {30.0f - b, 30.0f - a},
+    const float t1[6][2] = {{-b, -a}, {30.0f - b, -a},        {30.0f - b, 30.0f - a},
                             {-b, -a}, {30.0f - b, 30.0f - a}, {-b, 30.0f - a}};
-    const float t2[6][2] = {{a + 0.25f, b},         {a + 28.25f, b}, {a + 28.25f, b + 28.0f},
-                            {a + 0.25f, b},         {a + 28.25f, b + 28.0f}, {a + 0.25f, b + 28.0f}};
+    const float t2[6][2] = {{a + 0.25f, b}, {a + 28.25f, b},         {a + 28.25f, b + 28.0f},
+                            {a + 0.25f, b}, {a + 28.25f, b + 28.0f}, {a + 0.25f, b + 28.0f}};
     const int i = vertex < 0 ? 0 : (vertex > 5 ? 5 : vertex);
     position[0] = kPositions[i][0];
     position[1] = kPositions[i][1];

@@ -32,8 +32,8 @@ struct gscNameEqual {
     bool operator()(const char* a, const krString& b) const { return krString::StrCmpI(a, b.GetText()) == 0; }
 };
 template <class T>
-using gscNameMap = std::unordered_map<krString, T, gscNameHash, gscNameEqual,
-                                      krMemSTLAllocator<std::pair<const krString, T>>>;
+using gscNameMap =
+    std::unordered_map<krString, T, gscNameHash, gscNameEqual, krMemSTLAllocator<std::pair<const krString, T>>>;
 
 using gscMeshList = std::vector<kgMesh*, krMemSTLAllocator<kgMesh*>>;
 using gscBoneList = std::vector<std::int32_t, krMemSTLAllocator<std::int32_t>>;

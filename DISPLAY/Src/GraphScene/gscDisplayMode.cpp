@@ -56,8 +56,8 @@ bool ReduceTexture(const char* name, int requestedType, int* chosenType, std::in
 
 bool gscTextureHookFull(const char*, int, int*, std::int32_t*, std::int32_t*, std::intptr_t) { return false; }
 
-bool gscTextureHookHalf(const char* name, int requestedType, int* chosenType, std::int32_t* width,
-                        std::int32_t* height, std::intptr_t user)
+bool gscTextureHookHalf(const char* name, int requestedType, int* chosenType, std::int32_t* width, std::int32_t* height,
+                        std::intptr_t user)
 {
     return ReduceTexture(name, requestedType, chosenType, width, height, user, 2);
 }

@@ -23,10 +23,10 @@ void gscSetTextureQuality(std::int32_t quality);
 std::int32_t gscChooseAutoTextureQuality(std::uint32_t videoMemory, std::int32_t& depth);
 // The texture hooks (full, half and quarter size), for the engine's
 // texture-load hook; user is the address of the texture depth.
-bool gscTextureHookFull(const char* name, int requestedType, int* chosenType, std::int32_t* width,
-                        std::int32_t* height, std::intptr_t user);
-bool gscTextureHookHalf(const char* name, int requestedType, int* chosenType, std::int32_t* width,
-                        std::int32_t* height, std::intptr_t user);
+bool gscTextureHookFull(const char* name, int requestedType, int* chosenType, std::int32_t* width, std::int32_t* height,
+                        std::intptr_t user);
+bool gscTextureHookHalf(const char* name, int requestedType, int* chosenType, std::int32_t* width, std::int32_t* height,
+                        std::intptr_t user);
 bool gscTextureHookQuarter(const char* name, int requestedType, int* chosenType, std::int32_t* width,
                            std::int32_t* height, std::intptr_t user);
 

@@ -6,10 +6,7 @@ namespace {
 thread_local int t_InitializeCount = 0;
 }
 
-HRESULT CoInitialize(LPVOID)
-{
-    return t_InitializeCount++ == 0 ? S_OK : S_FALSE;
-}
+HRESULT CoInitialize(LPVOID) { return t_InitializeCount++ == 0 ? S_OK : S_FALSE; }
 
 void CoUninitialize()
 {

@@ -90,8 +90,8 @@ struct IDirect3DDevice8 : IUnknown {
                                        IDirect3DVertexBuffer8** buffer) = 0;
     virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DIndexBuffer8** buffer) = 0;
-    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                              IDirect3DSurface8** surface) = 0;
+    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) = 0;
     // Copies texels of whole surfaces or rectangles between surfaces of the
     // same format (no stretching); null rects copy the whole source to (0, 0).
     virtual HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* dest,
@@ -207,8 +207,8 @@ struct DrawRecord {
     const D3DMATERIAL8* material;
     const D3DLIGHT8* lights; // the enabled ones
     UINT lightCount;
-    UINT textures[2];          // GL names of stages 0 and 1's textures, 0 for none
-    DWORD stage1ColorOp;       // D3DTOP_DISABLE when stage 1 is off
+    UINT textures[2];    // GL names of stages 0 and 1's textures, 0 for none
+    DWORD stage1ColorOp; // D3DTOP_DISABLE when stage 1 is off
     DWORD stage1TexCoordIndex;
     bool toBackBuffer; // false for a draw into a texture
 };

@@ -228,8 +228,7 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
         return false;
     }
     MakeCurrent();
-    if (epoxy_gl_version() < 21 ||
-        (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
+    if (epoxy_gl_version() < 21 || (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
         win32::OutputFailure("Direct3D port: OpenGL 2.1 with framebuffer objects is needed\n");
         *result = D3DERR_NOTAVAILABLE;
         return false;
@@ -440,7 +439,8 @@ void Device::AttachTarget()
     } else {
         Texture* t = m_pTarget->GetTexture();
         glBindFramebuffer(GL_FRAMEBUFFER, m_TargetFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->m_Name, GLint(m_pTarget->GetLevel()));
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->m_Name,
+                               GLint(m_pTarget->GetLevel()));
     }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     ApplyOrientation();
@@ -702,8 +702,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // the back buffer holds the top row first: show it the right way up
-    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                      (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_pWindow);
     EndFrame();
     BindTarget();
@@ -956,15 +955,11 @@ void Device::ApplyRenderState(DWORD state)
 {
     const DWORD v = m_RS[state];
     switch (state) {
-    case D3DRS_ZENABLE:
-        SetEnabled(GL_DEPTH_TEST, v != D3DZB_FALSE);
-        break;
+    case D3DRS_ZENABLE: SetEnabled(GL_DEPTH_TEST, v != D3DZB_FALSE); break;
     case D3DRS_FILLMODE:
         glPolygonMode(GL_FRONT_AND_BACK, v == D3DFILL_POINT ? GL_POINT : v == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
         break;
-    case D3DRS_SHADEMODE:
-        glShadeModel(v == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-        break;
+    case D3DRS_SHADEMODE: glShadeModel(v == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH); break;
     case D3DRS_LINEPATTERN: {
         DWORD repeat = v & 0xFFFF;
         SetEnabled(GL_LINE_STIPPLE, repeat != 0);
@@ -972,9 +967,7 @@ void Device::ApplyRenderState(DWORD state)
             glLineStipple(GLint(repeat > 256 ? 256 : repeat), GLushort(v >> 16));
         break;
     }
-    case D3DRS_ZWRITEENABLE:
-        glDepthMask(v ? GL_TRUE : GL_FALSE);
-        break;
+    case D3DRS_ZWRITEENABLE: glDepthMask(v ? GL_TRUE : GL_FALSE); break;
     case D3DRS_ALPHATESTENABLE: // sent by the draws, which know whether a fragment can fail it
         break;
     case D3DRS_ALPHAREF:
@@ -996,15 +989,9 @@ void Device::ApplyRenderState(DWORD state)
         SetEnabled(GL_CULL_FACE, v == D3DCULL_CW || v == D3DCULL_CCW);
         glCullFace(v == D3DCULL_CW ? GL_FRONT : GL_BACK);
         break;
-    case D3DRS_ZFUNC:
-        glDepthFunc(CmpFunc(v));
-        break;
-    case D3DRS_DITHERENABLE:
-        SetEnabled(GL_DITHER, v != 0);
-        break;
-    case D3DRS_ALPHABLENDENABLE:
-        SetEnabled(GL_BLEND, v != 0);
-        break;
+    case D3DRS_ZFUNC: glDepthFunc(CmpFunc(v)); break;
+    case D3DRS_DITHERENABLE: SetEnabled(GL_DITHER, v != 0); break;
+    case D3DRS_ALPHABLENDENABLE: SetEnabled(GL_BLEND, v != 0); break;
     case D3DRS_ZBIAS: {
         bool on = v != 0;
         SetEnabled(GL_POLYGON_OFFSET_FILL, on);
@@ -1014,9 +1001,7 @@ void Device::ApplyRenderState(DWORD state)
         glPolygonOffset(0.0f, -2.0f * float(v > 16 ? 16 : v));
         break;
     }
-    case D3DRS_STENCILENABLE:
-        SetEnabled(GL_STENCIL_TEST, v != 0);
-        break;
+    case D3DRS_STENCILENABLE: SetEnabled(GL_STENCIL_TEST, v != 0); break;
     case D3DRS_STENCILFAIL:
     case D3DRS_STENCILZFAIL:
     case D3DRS_STENCILPASS:
@@ -1026,12 +1011,9 @@ void Device::ApplyRenderState(DWORD state)
     case D3DRS_STENCILFUNC:
     case D3DRS_STENCILREF:
     case D3DRS_STENCILMASK:
-        glStencilFunc(CmpFunc(m_RS[D3DRS_STENCILFUNC]), GLint(m_RS[D3DRS_STENCILREF] & 0xFF),
-                      m_RS[D3DRS_STENCILMASK]);
+        glStencilFunc(CmpFunc(m_RS[D3DRS_STENCILFUNC]), GLint(m_RS[D3DRS_STENCILREF] & 0xFF), m_RS[D3DRS_STENCILMASK]);
         break;
-    case D3DRS_STENCILWRITEMASK:
-        glStencilMask(v);
-        break;
+    case D3DRS_STENCILWRITEMASK: glStencilMask(v); break;
     case D3DRS_AMBIENT: {
         float c[4] = {float((v >> 16) & 0xFF) / 255.0f, float((v >> 8) & 0xFF) / 255.0f, float(v & 0xFF) / 255.0f,
                       float(v >> 24) / 255.0f};
@@ -1040,9 +1022,7 @@ void Device::ApplyRenderState(DWORD state)
     }
     case D3DRS_LOCALVIEWER: // sent by the draws, which know whether specular is seen
         break;
-    case D3DRS_NORMALIZENORMALS:
-        SetEnabled(GL_NORMALIZE, v != 0);
-        break;
+    case D3DRS_NORMALIZENORMALS: SetEnabled(GL_NORMALIZE, v != 0); break;
     case D3DRS_COLORWRITEENABLE:
         glColorMask((v & 1) ? GL_TRUE : GL_FALSE, (v & 2) ? GL_TRUE : GL_FALSE, (v & 4) ? GL_TRUE : GL_FALSE,
                     (v & 8) && !(m_bWindowAlpha && TargetIsWindow()) ? GL_TRUE : GL_FALSE);

@@ -48,10 +48,7 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     }
 }
 
-void ColorOf(const D3DCOLORVALUE& c, float out[4])
-{
-    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-}
+void ColorOf(const D3DCOLORVALUE& c, float out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 } // namespace
 
@@ -261,9 +258,11 @@ namespace {
 // The stage states a texture samples with, as kept in Texture::m_Applied.
 void SamplerStates(const DWORD* s, DWORD want[10])
 {
-    const DWORD states[10] = {s[D3DTSS_ADDRESSU],    s[D3DTSS_ADDRESSV],     s[D3DTSS_MAGFILTER],
-                              s[D3DTSS_MINFILTER],   s[D3DTSS_MIPFILTER],    s[D3DTSS_MAXMIPLEVEL],
-                              s[D3DTSS_MIPMAPLODBIAS], s[D3DTSS_BORDERCOLOR], s[D3DTSS_MAXANISOTROPY], 0};
+    const DWORD states[10] = {s[D3DTSS_ADDRESSU],      s[D3DTSS_ADDRESSV],
+                              s[D3DTSS_MAGFILTER],     s[D3DTSS_MINFILTER],
+                              s[D3DTSS_MIPFILTER],     s[D3DTSS_MAXMIPLEVEL],
+                              s[D3DTSS_MIPMAPLODBIAS], s[D3DTSS_BORDERCOLOR],
+                              s[D3DTSS_MAXANISOTROPY], 0};
     std::memcpy(want, states, sizeof states);
 }
 
@@ -370,12 +369,20 @@ bool Device::PrepareDraw(const VertexLayout& layout)
         DWORD tf = m_RS[D3DRS_TEXTUREFACTOR], fc = m_RS[D3DRS_FOGCOLOR];
         float start = AsFloat(m_RS[D3DRS_FOGSTART]), end = AsFloat(m_RS[D3DRS_FOGEND]);
         float range = end - start;
-        float values[14 + kMaxLights] = {float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
-                                         float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f,
-                                         float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
-                                         float(fc & 0xFF) / 255.0f, end, range != 0.0f ? 1.0f / range : 1.0e30f,
-                                         AsFloat(m_RS[D3DRS_FOGDENSITY]), float(m_Viewport.X), float(m_Viewport.Y),
-                                         float(m_Viewport.Width), float(m_Viewport.Height)};
+        float values[14 + kMaxLights] = {float((tf >> 16) & 0xFF) / 255.0f,
+                                         float((tf >> 8) & 0xFF) / 255.0f,
+                                         float(tf & 0xFF) / 255.0f,
+                                         float(tf >> 24) / 255.0f,
+                                         float((fc >> 16) & 0xFF) / 255.0f,
+                                         float((fc >> 8) & 0xFF) / 255.0f,
+                                         float(fc & 0xFF) / 255.0f,
+                                         end,
+                                         range != 0.0f ? 1.0f / range : 1.0e30f,
+                                         AsFloat(m_RS[D3DRS_FOGDENSITY]),
+                                         float(m_Viewport.X),
+                                         float(m_Viewport.Y),
+                                         float(m_Viewport.Width),
+                                         float(m_Viewport.Height)};
         if (p->lightRange >= 0)
             LightRanges(values + 14);
         SentUniforms& sent = m_SentUniforms[p->name];
@@ -405,8 +412,12 @@ bool Device::PrepareDraw(const VertexLayout& layout)
     {
         // the material and the states it reads, as last sent
         const bool lit = m_RS[D3DRS_LIGHTING] != 0 && !layout.rhw;
-        const DWORD key[7] = {lit, layout.diffuse >= 0, m_RS[D3DRS_COLORVERTEX], m_RS[D3DRS_DIFFUSEMATERIALSOURCE],
-                              m_RS[D3DRS_AMBIENTMATERIALSOURCE], m_RS[D3DRS_EMISSIVEMATERIALSOURCE],
+        const DWORD key[7] = {lit,
+                              layout.diffuse >= 0,
+                              m_RS[D3DRS_COLORVERTEX],
+                              m_RS[D3DRS_DIFFUSEMATERIALSOURCE],
+                              m_RS[D3DRS_AMBIENTMATERIALSOURCE],
+                              m_RS[D3DRS_EMISSIVEMATERIALSOURCE],
                               m_RS[D3DRS_SPECULARMATERIALSOURCE]};
         if (!m_Sent.materialValid || std::memcmp(key, m_Sent.materialKey, sizeof key) != 0 ||
             (lit && std::memcmp(&m_Material, &m_Sent.material, sizeof m_Material) != 0)) {
@@ -422,7 +433,12 @@ bool Device::PrepareDraw(const VertexLayout& layout)
     float minSize = AsFloat(m_RS[D3DRS_POINTSIZE_MIN]), maxSize = AsFloat(m_RS[D3DRS_POINTSIZE_MAX]);
     if (maxSize > 64.0f)
         maxSize = 64.0f;
-    float points[7] = {minSize > 0.0f ? minSize : 0.0f, maxSize > 0.0f ? maxSize : 64.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+    float points[7] = {minSize > 0.0f ? minSize : 0.0f,
+                       maxSize > 0.0f ? maxSize : 64.0f,
+                       1.0f,
+                       0.0f,
+                       0.0f,
+                       0.0f,
                        m_RS[D3DRS_POINTSPRITEENABLE] != 0 ? 1.0f : 0.0f};
     if (m_RS[D3DRS_POINTSCALEENABLE] && !layout.rhw) {
         points[2] = AsFloat(m_RS[D3DRS_POINTSCALE_A]);
@@ -694,7 +710,8 @@ void Device::Report(D3DPRIMITIVETYPE type, const BYTE* vertices, UINT stride, UI
     record.lightCount = lightCount;
     record.textures[0] = t0 ? t0->m_Name : 0u;
     record.textures[1] = t1 ? t1->m_Name : 0u;
-    record.stage1ColorOp = m_TSS[0][D3DTSS_COLOROP] == D3DTOP_DISABLE ? DWORD(D3DTOP_DISABLE) : m_TSS[1][D3DTSS_COLOROP];
+    record.stage1ColorOp =
+        m_TSS[0][D3DTSS_COLOROP] == D3DTOP_DISABLE ? DWORD(D3DTOP_DISABLE) : m_TSS[1][D3DTSS_COLOROP];
     record.stage1TexCoordIndex = m_TSS[1][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     record.toBackBuffer = m_pTarget == nullptr || m_pTarget == m_pBackSurface;
     g_pObserver(record, g_pObserverUser);
@@ -871,8 +888,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     // The range read while checking the indices: GL copies the vertices
     // from memory and need not look through the indices again to find it.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawRangeElements(PrimitiveMode(type), low, high, GLsizei(count), isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                        ip);
+    glDrawRangeElements(PrimitiveMode(type), low, high, GLsizei(count),
+                        isize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, ip);
     FinishDraw(l);
     return D3D_OK;
 }
@@ -890,8 +907,8 @@ bool Device::HoldBehind(D3DPRIMITIVETYPE type, const VertexLayout& l, const BYTE
     if (m_bNeedsReset)
         return false;
     const bool toBack = m_pTarget == nullptr || m_pTarget == m_pBackSurface;
-    const bool blends = l.betas != 0 && m_RS[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
-                        m_RS[D3DRS_VERTEXBLEND] != D3DVBF_TWEENING;
+    const bool blends =
+        l.betas != 0 && m_RS[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE && m_RS[D3DRS_VERTEXBLEND] != D3DVBF_TWEENING;
     // Drawn into a depth buffer nothing has touched since its clear, without
     // writing it and either without testing it or with a test that the
     // clear's far depth passes: the draw leaves the depth as it is and
@@ -899,9 +916,9 @@ bool Device::HoldBehind(D3DPRIMITIVETYPE type, const VertexLayout& l, const BYTE
     // depth is still the clear's, it colours the same pixels the surfaces
     // drawn meanwhile did not cover; those it did cover they painted over.
     const DWORD zfunc = m_RS[D3DRS_ZFUNC];
-    const bool depthless = m_RS[D3DRS_ZENABLE] == D3DZB_FALSE ||
-                           (!m_RS[D3DRS_ZWRITEENABLE] &&
-                            (zfunc == D3DCMP_LESS || zfunc == D3DCMP_LESSEQUAL || zfunc == D3DCMP_ALWAYS));
+    const bool depthless =
+        m_RS[D3DRS_ZENABLE] == D3DZB_FALSE ||
+        (!m_RS[D3DRS_ZWRITEENABLE] && (zfunc == D3DCMP_LESS || zfunc == D3DCMP_LESSEQUAL || zfunc == D3DCMP_ALWAYS));
     // Table fog reads the window depth, which the far depth would change.
     const DWORD table = m_RS[D3DRS_FOGTABLEMODE];
     const bool tableFog = m_RS[D3DRS_FOGENABLE] && table >= D3DFOG_EXP && table <= D3DFOG_LINEAR;
@@ -1012,8 +1029,8 @@ void Device::DrawBehind()
             ApplyAlphaTest(l, d.vertices.data(), d.stride, 0, d.vertexCount);
             if (d.indexCount) {
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-                glDrawRangeElements(PrimitiveMode(d.type), 0, d.vertexCount - 1, GLsizei(d.indexCount),
-                                    GL_UNSIGNED_INT, d.indices.data());
+                glDrawRangeElements(PrimitiveMode(d.type), 0, d.vertexCount - 1, GLsizei(d.indexCount), GL_UNSIGNED_INT,
+                                    d.indices.data());
             } else {
                 glDrawArrays(PrimitiveMode(d.type), 0, GLsizei(d.vertexCount));
             }

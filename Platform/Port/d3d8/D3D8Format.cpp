@@ -8,63 +8,35 @@ UINT FormatBytes(D3DFORMAT format)
 {
     switch (format) {
     case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        return 4;
-    case D3DFMT_R8G8B8:
-        return 3;
+    case D3DFMT_X8R8G8B8: return 4;
+    case D3DFMT_R8G8B8: return 3;
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4:
-    case D3DFMT_A8L8:
-        return 2;
+    case D3DFMT_A8L8: return 2;
     case D3DFMT_A8:
-    case D3DFMT_L8:
-        return 1;
-    default:
-        return 0;
+    case D3DFMT_L8: return 1;
+    default: return 0;
     }
 }
 
 bool GlFormatOf(D3DFORMAT format, GlFormat* out)
 {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-        *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
-        return true;
-    case D3DFMT_X8R8G8B8:
-        *out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
-        return true;
-    case D3DFMT_R8G8B8:
-        *out = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE};
-        return true;
-    case D3DFMT_R5G6B5:
-        *out = {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-        return true;
-    case D3DFMT_X1R5G5B5:
-        *out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
-        return true;
-    case D3DFMT_A1R5G5B5:
-        *out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
-        return true;
-    case D3DFMT_A4R4G4B4:
-        *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-        return true;
-    case D3DFMT_X4R4G4B4:
-        *out = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-        return true;
-    case D3DFMT_L8:
-        *out = {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE};
-        return true;
-    case D3DFMT_A8L8:
-        *out = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
-        return true;
-    case D3DFMT_A8:
-        *out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE};
-        return true;
-    default:
-        return false;
+    case D3DFMT_A8R8G8B8: *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV}; return true;
+    case D3DFMT_X8R8G8B8: *out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV}; return true;
+    case D3DFMT_R8G8B8: *out = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_R5G6B5: *out = {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
+    case D3DFMT_X1R5G5B5: *out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
+    case D3DFMT_A1R5G5B5: *out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
+    case D3DFMT_A4R4G4B4: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
+    case D3DFMT_X4R4G4B4: *out = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
+    case D3DFMT_L8: *out = {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_A8L8: *out = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_A8: *out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
+    default: return false;
     }
 }
 
@@ -81,10 +53,8 @@ bool IsRenderTargetFormat(D3DFORMAT format)
     case D3DFMT_X8R8G8B8:
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-        return true;
-    default:
-        return false;
+    case D3DFMT_A1R5G5B5: return true;
+    default: return false;
     }
 }
 
@@ -94,10 +64,8 @@ bool IsDepthFormat(D3DFORMAT format)
     case D3DFMT_D16:
     case D3DFMT_D24S8:
     case D3DFMT_D24X8:
-    case D3DFMT_D32:
-        return true;
-    default:
-        return false;
+    case D3DFMT_D32: return true;
+    default: return false;
     }
 }
 
@@ -128,28 +96,15 @@ void ConvertRowFromArgb(const std::uint32_t* argb, UINT count, D3DFORMAT format,
             out[0] = BYTE(b), out[1] = BYTE(g), out[2] = BYTE(r);
             out += 3;
             continue;
-        case D3DFMT_R5G6B5:
-            v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-            break;
+        case D3DFMT_R5G6B5: v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); break;
         case D3DFMT_X1R5G5B5:
-        case D3DFMT_A1R5G5B5:
-            v = ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-            break;
+        case D3DFMT_A1R5G5B5: v = ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); break;
         case D3DFMT_A4R4G4B4:
-        case D3DFMT_X4R4G4B4:
-            v = ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
-            break;
-        case D3DFMT_A8L8:
-            v = (a << 8) | ((r * 77 + g * 150 + b * 29) >> 8);
-            break;
-        case D3DFMT_L8:
-            *out++ = BYTE((r * 77 + g * 150 + b * 29) >> 8);
-            continue;
-        case D3DFMT_A8:
-            *out++ = BYTE(a);
-            continue;
-        default:
-            continue;
+        case D3DFMT_X4R4G4B4: v = ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4); break;
+        case D3DFMT_A8L8: v = (a << 8) | ((r * 77 + g * 150 + b * 29) >> 8); break;
+        case D3DFMT_L8: *out++ = BYTE((r * 77 + g * 150 + b * 29) >> 8); continue;
+        case D3DFMT_A8: *out++ = BYTE(a); continue;
+        default: continue;
         }
         out[0] = BYTE(v & 0xFF);
         out[1] = BYTE(v >> 8);
@@ -197,14 +152,9 @@ void ConvertRowToArgb(const BYTE* in, UINT count, D3DFORMAT format, std::uint32_
             a = in[1];
             in += 2;
             break;
-        case D3DFMT_L8:
-            r = g = b = *in++;
-            break;
-        case D3DFMT_A8:
-            a = *in++;
-            break;
-        default:
-            break;
+        case D3DFMT_L8: r = g = b = *in++; break;
+        case D3DFMT_A8: a = *in++; break;
+        default: break;
         }
         argb[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
@@ -215,9 +165,7 @@ VertexLayout DescribeFvf(DWORD fvf)
     VertexLayout l;
     int offset = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
-    case D3DFVF_XYZ:
-        offset = 12;
-        break;
+    case D3DFVF_XYZ: offset = 12; break;
     case D3DFVF_XYZRHW:
         offset = 16;
         l.rhw = true;
@@ -231,9 +179,7 @@ VertexLayout DescribeFvf(DWORD fvf)
         offset = 12 + 4 * l.betas;
         l.lastBetaUbyte4 = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0;
         break;
-    default:
-        offset = 0;
-        break;
+    default: offset = 0; break;
     }
     if (fvf & D3DFVF_NORMAL) {
         l.normal = offset;
@@ -268,19 +214,13 @@ VertexLayout DescribeFvf(DWORD fvf)
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT n)
 {
     switch (type) {
-    case D3DPT_POINTLIST:
-        return n;
-    case D3DPT_LINELIST:
-        return 2 * n;
-    case D3DPT_LINESTRIP:
-        return n + 1;
-    case D3DPT_TRIANGLELIST:
-        return 3 * n;
+    case D3DPT_POINTLIST: return n;
+    case D3DPT_LINELIST: return 2 * n;
+    case D3DPT_LINESTRIP: return n + 1;
+    case D3DPT_TRIANGLELIST: return 3 * n;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-        return n + 2;
-    default:
-        return 0;
+    case D3DPT_TRIANGLEFAN: return n + 2;
+    default: return 0;
     }
 }
 

@@ -57,15 +57,15 @@ inline std::uint32_t ReadIndex(const BYTE* indices, UINT size, std::size_t i)
 struct VertexLayout {
     UINT stride = 0;
     bool rhw = false;
-    int betas = 0;          // blend floats after the position (the last may hold indices)
+    int betas = 0; // blend floats after the position (the last may hold indices)
     bool lastBetaUbyte4 = false;
-    int normal = -1;        // byte offsets, -1 when absent
+    int normal = -1; // byte offsets, -1 when absent
     int psize = -1;
     int diffuse = -1;
     int specular = -1;
     int texCount = 0;
     int texOffset[8] = {};
-    int texSize[8] = {};    // floats per set
+    int texSize[8] = {}; // floats per set
 };
 VertexLayout DescribeFvf(DWORD fvf);
 // Vertices a primitive count needs, 0 for an unknown type.
@@ -197,8 +197,8 @@ public:
     GLuint m_Name = 0;
     // bytes locked for writing since the last upload: [m_DirtyLow, m_DirtyHigh)
     UINT m_DirtyLow = 0, m_DirtyHigh = 0;
-    bool m_bDiscard = false;     // a lock of this round asked to discard
-    bool m_bSynchronised = false; // a writing lock of this round did not promise no-overwrite
+    bool m_bDiscard = false;        // a lock of this round asked to discard
+    bool m_bSynchronised = false;   // a writing lock of this round did not promise no-overwrite
     std::uint64_t m_DrawnFrame = 0; // the device frame that last drew from the buffer, 0 none
     // Index buffers: no index written so far is above this (it may be higher
     // than the present contents need: an overwritten index never lowers it).
@@ -215,7 +215,10 @@ public:
     ~VertexBuffer() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return m_Buffer.Lock(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override
+    {
+        return m_Buffer.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return m_Buffer.Unlock(); }
     Buffer m_Buffer;
     DWORD m_Fvf;
@@ -227,7 +230,10 @@ public:
     ~IndexBuffer() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return m_Buffer.Lock(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override
+    {
+        return m_Buffer.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return m_Buffer.Unlock(); }
     Buffer m_Buffer;
     D3DFORMAT m_Format;
@@ -243,11 +249,11 @@ struct ProgramKey {
 struct Program {
     GLuint name = 0;
     GLint tfactor = -1, fogColor = -1, fogParams = -1, viewport = -1;
-    GLint lightRange = -1; // programs that light their vertices
+    GLint lightRange = -1;      // programs that light their vertices
     bool readsSpecular = false; // its fragments use the vertices' specular colour
 };
 
-constexpr int kStages = 2;    // texture stages the port blends
+constexpr int kStages = 2; // texture stages the port blends
 constexpr int kMaxLights = 8;
 
 // ---- the device ----
@@ -278,7 +284,8 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture8** texture) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** buffer) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer8** buffer) override;
     HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
@@ -433,8 +440,8 @@ private:
     int m_SentUpperLeft = -1;                      // the orientation last sent: -1 not yet
     Surface* m_pBackSurface = nullptr;
     Surface* m_pAutoDepthSurface = nullptr;
-    Surface* m_pTarget = nullptr;   // null: the back buffer
-    Surface* m_pDepth = nullptr;    // current depth-stencil surface (may be null)
+    Surface* m_pTarget = nullptr; // null: the back buffer
+    Surface* m_pDepth = nullptr;  // current depth-stencil surface (may be null)
 
     // state
     DWORD m_RS[kD3DRenderStateCount] = {};
@@ -500,8 +507,8 @@ private:
     bool m_bDepthFresh = false;
 
     // Hands the draw to the draw observer when one is set.
-    void Report(D3DPRIMITIVETYPE type, const BYTE* vertices, UINT stride, UINT first, UINT count,
-                const BYTE* indices, UINT indexSize, UINT indexCount, bool blended);
+    void Report(D3DPRIMITIVETYPE type, const BYTE* vertices, UINT stride, UINT first, UINT count, const BYTE* indices,
+                UINT indexSize, UINT indexCount, bool blended);
 
     std::map<ProgramKey, Program> m_Programs;
     std::vector<float> m_BlendScratch;
@@ -534,8 +541,8 @@ public:
 
 private:
     unsigned m_ClientArrays = 0; // vertex arrays switched on: position, normal, colours, texture sets
-    ProgramKey m_DrawKey;         // the key of the program the draw being prepared uses
-    int m_AlphaTestSent = -1;     // GL's alpha test as last sent, -1 unknown
+    ProgramKey m_DrawKey;        // the key of the program the draw being prepared uses
+    int m_AlphaTestSent = -1;    // GL's alpha test as last sent, -1 unknown
     // What the draws last sent to GL, so that a draw sends only what changed.
     struct SentState {
         bool valid = false; // matrices and lights

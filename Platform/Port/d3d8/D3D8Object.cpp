@@ -36,10 +36,7 @@ bool IsRefused(D3DFORMAT format, DWORD behaviour)
     return false;
 }
 
-D3DFORMAT FormatOfBits(int bits)
-{
-    return bits == 16 || bits == 15 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
-}
+D3DFORMAT FormatOfBits(int bits) { return bits == 16 || bits == 15 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8; }
 
 class Direct3D8 final : public RefCounted<IDirect3D8> {
 public:
@@ -103,8 +100,7 @@ public:
         return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 
-    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT, D3DFORMAT target,
-                                   D3DFORMAT depth) override
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT, D3DFORMAT target, D3DFORMAT depth) override
     {
         if (adapter != 0 || (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF))
             return D3DERR_INVALIDCALL;

@@ -29,11 +29,11 @@ constexpr int kStageBase = 3;
 constexpr int kVertexFlags = 21;
 constexpr int kColorMaterial = 22;
 
-constexpr BYTE kVertexProgram = 1;  // a generated vertex program replaces the fixed stage
-constexpr BYTE kVertexLit = 2;      // ... which lights the vertices
-constexpr BYTE kLocalViewer = 4;    // specular towards the eye, not along z
-constexpr BYTE kRangeFog = 8;       // vertex fog on the distance, not the depth
-constexpr BYTE kNormalize = 16;     // normals renormalised after the transform
+constexpr BYTE kVertexProgram = 1; // a generated vertex program replaces the fixed stage
+constexpr BYTE kVertexLit = 2;     // ... which lights the vertices
+constexpr BYTE kLocalViewer = 4;   // specular towards the eye, not along z
+constexpr BYTE kRangeFog = 8;      // vertex fog on the distance, not the depth
+constexpr BYTE kNormalize = 16;    // normals renormalised after the transform
 
 // Colour-material modes: which material colour the vertex colour replaces.
 enum : BYTE { kCmNone, kCmDiffuse, kCmAmbient, kCmAmbientDiffuse, kCmEmissive, kCmSpecular };
@@ -239,12 +239,14 @@ void AddLighting(std::string& v, const ProgramKey& key)
          "            if (gl_LightSource[i].spotCutoff <= 90.0) {\n"
          "                float c = dot(-l, normalize(gl_LightSource[i].spotDirection));\n"
          "                att *= c >= gl_LightSource[i].spotCosCutoff\n"
-         "                           ? (gl_LightSource[i].spotExponent > 0.0 ? pow(max(c, 0.0), gl_LightSource[i].spotExponent) : 1.0)\n"
+         "                           ? (gl_LightSource[i].spotExponent > 0.0 ? pow(max(c, 0.0), "
+         "gl_LightSource[i].spotExponent) : 1.0)\n"
          "                           : 0.0;\n"
          "            }\n"
          "        }\n"
          "        float nl = max(dot(n, l), 0.0);\n"
-         "        lit += att * (mAmbient.rgb * gl_LightSource[i].ambient.rgb + nl * mDiffuse.rgb * gl_LightSource[i].diffuse.rgb);\n"
+         "        lit += att * (mAmbient.rgb * gl_LightSource[i].ambient.rgb + nl * mDiffuse.rgb * "
+         "gl_LightSource[i].diffuse.rgb);\n"
          "        if (nl > 0.0) {\n";
     v += (flags & kLocalViewer) ? "            vec3 h = normalize(l + normalize(-eye.xyz));\n"
                                 : "            vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));\n";
@@ -499,8 +501,8 @@ float Device::LeastAlpha(const ProgramKey& key, float diffuse) const
         float tex = 1.0f;
         if (k[8] & 1) {
             const auto* texture = static_cast<const Texture*>(m_pTextures[s]);
-            const bool border = m_TSS[s][D3DTSS_ADDRESSU] == D3DTADDRESS_BORDER ||
-                                m_TSS[s][D3DTSS_ADDRESSV] == D3DTADDRESS_BORDER;
+            const bool border =
+                m_TSS[s][D3DTSS_ADDRESSU] == D3DTADDRESS_BORDER || m_TSS[s][D3DTSS_ADDRESSV] == D3DTADDRESS_BORDER;
             tex = texture && HasNoAlpha(texture->m_Format) && !border && !(k[8] & 2) ? 1.0f : 0.0f;
         }
         const auto arg = [&](BYTE a) {

@@ -145,7 +145,8 @@ HRESULT Surface::UnlockRect()
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
     m_Argb.resize(std::size_t(w) * h);
     for (UINT y = 0; y < h; ++y)
-        ConvertRowToArgb(m_Lock.data() + std::size_t(y) * pitch, w, pp.BackBufferFormat, m_Argb.data() + std::size_t(y) * w);
+        ConvertRowToArgb(m_Lock.data() + std::size_t(y) * pitch, w, pp.BackBufferFormat,
+                         m_Argb.data() + std::size_t(y) * w);
     m_pDevice->WriteBackBuffer(m_LockRect, m_Argb.data());
     return D3D_OK;
 }
@@ -283,8 +284,8 @@ void Texture::Upload(UINT level)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_Name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(LevelWidth(level)), GLsizei(LevelHeight(level)), gl.format,
-                    gl.type, m_Shadow[level].data());
+    glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(LevelWidth(level)), GLsizei(LevelHeight(level)),
+                    gl.format, gl.type, m_Shadow[level].data());
     glBindTexture(GL_TEXTURE_2D, 0);
     m_pDevice->ForgetTextureBindings();
     // Opaque white is every bit of every texel set, in the formats whose

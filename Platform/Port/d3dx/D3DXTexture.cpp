@@ -10,8 +10,7 @@ constexpr IID IID_ID3DXRenderToSurface = {0x7461766f, 0x0d3d, 0x0008, {0x72, 0x7
 class RenderToSurface final : public com::Object<ID3DXRenderToSurface> {
 public:
     RenderToSurface(IDirect3DDevice8* device, const D3DXRTS_DESC& desc, IDirect3DSurface8* depth)
-        : com::Object<ID3DXRenderToSurface>(IID_ID3DXRenderToSurface), m_pDevice(device), m_Desc(desc),
-          m_pDepth(depth)
+        : com::Object<ID3DXRenderToSurface>(IID_ID3DXRenderToSurface), m_pDevice(device), m_Desc(desc), m_pDepth(depth)
     {
         m_pDevice->AddRef();
     }
@@ -97,8 +96,8 @@ private:
 
 } // namespace
 
-HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT levels, DWORD usage,
-                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
+HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                          D3DPOOL pool, IDirect3DTexture8** texture)
 {
     if (!device || !texture)
         return D3DERR_INVALIDCALL;

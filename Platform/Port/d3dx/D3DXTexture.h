@@ -10,8 +10,8 @@ namespace port {
 
 // Creates a texture as the device does; levels 0 asks for the full chain.
 // Sizes of 0 become 1.
-HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT levels, DWORD usage,
-                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture);
+HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                          D3DPOOL pool, IDirect3DTexture8** texture);
 
 struct D3DXRTS_DESC {
     UINT Width;

@@ -40,19 +40,19 @@ void LoadFFmpeg()
     for (const char* library : kFFmpegLibraries) {
         if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL)) {
             const char* why = dlerror();
-            win32::OutputFailure(("Video: cannot open " + std::string(library) + " (" + (why ? why : "?") +
-                                  "); videos are not played\n")
-                                     .c_str());
+            win32::OutputFailure(
+                ("Video: cannot open " + std::string(library) + " (" + (why ? why : "?") + "); videos are not played\n")
+                    .c_str());
             return;
         }
     }
     FFmpegFunctions functions;
     bool complete = true;
-#define PORT_FFMPEG_LOOKUP(name)                                                                                  \
-    functions.name = reinterpret_cast<decltype(functions.name)>(FFmpegSymbol(#name));                            \
-    if (!functions.name) {                                                                                        \
-        win32::OutputFailure("Video: FFmpeg has no " #name "; videos are not played\n");                          \
-        complete = false;                                                                                         \
+#define PORT_FFMPEG_LOOKUP(name)                                                                                       \
+    functions.name = reinterpret_cast<decltype(functions.name)>(FFmpegSymbol(#name));                                  \
+    if (!functions.name) {                                                                                             \
+        win32::OutputFailure("Video: FFmpeg has no " #name "; videos are not played\n");                               \
+        complete = false;                                                                                              \
     }
     PORT_FFMPEG_FUNCTIONS(PORT_FFMPEG_LOOKUP)
 #undef PORT_FFMPEG_LOOKUP

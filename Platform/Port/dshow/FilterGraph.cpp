@@ -551,9 +551,10 @@ private:
             return WaitForCallersClock(t, ahead);
         std::unique_lock<std::mutex> lock(m_WaitMutex);
         if (ahead > 0) {
-            auto due = m_StartClock + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(t - m_StartPosition));
-            auto latest = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead));
+            auto due = m_StartClock +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t - m_StartPosition));
+            auto latest =
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead));
             m_Wake.wait_until(lock, std::min(due, latest), [this] { return m_Stop.load(); });
         }
         return !m_Stop;
@@ -709,8 +710,8 @@ private:
     std::condition_variable m_Wake;
     std::chrono::steady_clock::time_point m_StartClock;
     double m_StartPosition = 0;
-    ClockedStream m_Clocked;  // under the caller's clock's mutex
-    double m_ClockStart = 0;  // the caller's clock when Stream began
+    ClockedStream m_Clocked; // under the caller's clock's mutex
+    double m_ClockStart = 0; // the caller's clock when Stream began
     std::atomic<double> m_Position{0};
 
     std::mutex m_EventMutex;

@@ -100,7 +100,10 @@ public:
     // Under the port lock.
     void MakeCurrent();
     void Register(Buffer* buffer) { m_Buffers.push_back(buffer); }
-    void Unregister(Buffer* buffer) { m_Buffers.erase(std::remove(m_Buffers.begin(), m_Buffers.end(), buffer), m_Buffers.end()); }
+    void Unregister(Buffer* buffer)
+    {
+        m_Buffers.erase(std::remove(m_Buffers.begin(), m_Buffers.end(), buffer), m_Buffers.end());
+    }
     bool Owns(IDirectSoundBuffer* buffer) const;
     void Service();
     void ApplyListener();
@@ -585,7 +588,8 @@ void Buffer::CopySettingsFrom(const Buffer& other)
     m_3D = other.m_3D;
     m_pDevice->MakeCurrent();
     if (m_Source && m_Frequency)
-        alSourcef(m_Source, AL_PITCH, static_cast<float>(m_Frequency) / static_cast<float>(m_pData->m_Format.nSamplesPerSec));
+        alSourcef(m_Source, AL_PITCH,
+                  static_cast<float>(m_Frequency) / static_cast<float>(m_pData->m_Format.nSamplesPerSec));
     Apply3D();
 }
 
@@ -657,7 +661,8 @@ DWORD Buffer::Cursor()
             return m_Position;
         ALint offset = 0;
         alGetSourcei(m_Source, AL_BYTE_OFFSET, &offset);
-        return (m_Segments[static_cast<std::size_t>(m_Queued.front())].m_Begin + static_cast<DWORD>(std::max(offset, 0))) %
+        return (m_Segments[static_cast<std::size_t>(m_Queued.front())].m_Begin +
+                static_cast<DWORD>(std::max(offset, 0))) %
                Size();
     }
     NoteEnd();
@@ -737,8 +742,7 @@ HRESULT Buffer::GetStatus(DWORD* status)
     return DS_OK;
 }
 
-HRESULT Buffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD* bytes1, LPVOID* part2, DWORD* bytes2,
-                     DWORD flags)
+HRESULT Buffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD* bytes1, LPVOID* part2, DWORD* bytes2, DWORD flags)
 {
     if (!part1 || !bytes1)
         return DSERR_INVALIDPARAM;
@@ -1102,7 +1106,8 @@ HRESULT Buffer::SetNotifications(DWORD count, const DSBPOSITIONNOTIFY* positions
     if (m_bStreamPlaying || (NoteEnd(), m_bStarted))
         return DSERR_INVALIDCALL;
     for (DWORD i = 0; i < count; ++i)
-        if ((positions[i].dwOffset >= Size() && positions[i].dwOffset != DSBPN_OFFSETSTOP) || !positions[i].hEventNotify)
+        if ((positions[i].dwOffset >= Size() && positions[i].dwOffset != DSBPN_OFFSETSTOP) ||
+            !positions[i].hEventNotify)
             return DSERR_INVALIDPARAM;
     m_Notifies.assign(positions, positions + count);
     m_Segments.clear();
@@ -1165,7 +1170,8 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* object, LPUNKNOWN out
     ALCdevice* alDevice = nullptr;
     ALCcontext* context = nullptr;
     if (s_bUseLoopback) {
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         alDevice = open ? open(nullptr) : nullptr;
         if (!alDevice)
             return DSERR_NODRIVER;
@@ -1212,8 +1218,8 @@ bool UseLoopbackDevice(DWORD frequency, int channels)
         return false;
     Guard guard(PortLock());
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto supported =
-        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     if (!open || !supported)
         return false;
     ALCdevice* probe = open(nullptr);

@@ -213,9 +213,7 @@ int TextSeek(void* cookie, off64_t* offset, int whence)
     TextStream* s = static_cast<TextStream*>(cookie);
     std::int64_t target = 0;
     switch (whence) {
-    case SEEK_SET:
-        target = *offset;
-        break;
+    case SEEK_SET: target = *offset; break;
     case SEEK_CUR:
         if (*offset == 0) {
             *offset = s->logical;
@@ -228,17 +226,15 @@ int TextSeek(void* cookie, off64_t* offset, int whence)
             return -1;
         target = s->logical + *offset;
         break;
-    default:
-        errno = EINVAL;
-        return -1;
+    default: errno = EINVAL; return -1;
     }
     if (target < 0) {
         errno = EINVAL;
         return -1;
     }
     if (target < s->logical) {
-        bool stepped = target > 0 && s->logical - target <= TextStream::kStepBackLimit &&
-                       StepBack(s, s->logical - target);
+        bool stepped =
+            target > 0 && s->logical - target <= TextStream::kStepBackLimit && StepBack(s, s->logical - target);
         if (!stepped) {
             s->pos = s->len = 0;
             s->logical = s->physical = 0;

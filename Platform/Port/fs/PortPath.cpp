@@ -19,7 +19,10 @@ namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+unsigned char UpperAscii(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
 
 // Splits on both separators, dropping empty components.
 void SplitComponents(std::string_view path, std::vector<std::string_view>* out)
@@ -335,21 +338,11 @@ bool MatchWildcard(std::string_view pattern, std::string_view name)
             const Token& tk = tokens[t];
             bool ok = false;
             switch (tk.kind) {
-            case Literal:
-                ok = j < n && LowerAscii(name[j]) == tk.c && at(t + 1, j + 1);
-                break;
-            case Star:
-                ok = at(t + 1, j) || (j < n && at(t, j + 1));
-                break;
-            case StarToLastDot:
-                ok = at(t + 1, j) || (j < n && j != lastDot && at(t, j + 1));
-                break;
-            case QuestionMark:
-                ok = (j == n || name[j] == '.') ? at(t + 1, j) : at(t + 1, j + 1);
-                break;
-            case DotOrEnd:
-                ok = j == n ? at(t + 1, j) : (name[j] == '.' && at(t + 1, j + 1));
-                break;
+            case Literal: ok = j < n && LowerAscii(name[j]) == tk.c && at(t + 1, j + 1); break;
+            case Star: ok = at(t + 1, j) || (j < n && at(t, j + 1)); break;
+            case StarToLastDot: ok = at(t + 1, j) || (j < n && j != lastDot && at(t, j + 1)); break;
+            case QuestionMark: ok = (j == n || name[j] == '.') ? at(t + 1, j) : at(t + 1, j + 1); break;
+            case DotOrEnd: ok = j == n ? at(t + 1, j) : (name[j] == '.' && at(t + 1, j + 1)); break;
             }
             at(t, j) = ok ? 1 : 0;
         }
@@ -425,7 +418,8 @@ bool Rename(std::string_view from, std::string_view to, bool replace)
         errno = ENOENT;
         return false;
     }
-    struct stat srcStat {}, dstStat {};
+    struct stat srcStat {
+    }, dstStat{};
     if (lstat(src.c_str(), &srcStat) != 0)
         return false;
     if (lstat(dst.c_str(), &dstStat) == 0 && SameFile(srcStat, dstStat)) {

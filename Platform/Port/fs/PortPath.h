@@ -45,7 +45,7 @@ struct FileInfo {
     std::int64_t size = 0;   // 0 for a directory
     timespec lastWrite{};
     timespec lastAccess{};
-    timespec creation{};     // birth time where the file system keeps one, else the last write
+    timespec creation{}; // birth time where the file system keeps one, else the last write
 };
 
 struct DirEntry {

@@ -80,7 +80,7 @@ struct WindowManager {
     HWND m_Active = nullptr; // top-level window with the desktop's keyboard focus
     int m_CallDepth = 0;     // window procedures running now
     int m_TopLevelCount = 0;
-    int m_CursorCount = 0;   // ShowCursor display counter
+    int m_CursorCount = 0;           // ShowCursor display counter
     std::uint32_t m_FocusLosses = 0; // counts focus losses (DirectInput reads it)
 };
 

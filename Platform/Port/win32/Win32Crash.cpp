@@ -70,8 +70,7 @@ DWORD CodeOf(int sig, const siginfo_t* info, const ucontext_t* uc)
 #endif
         return EXCEPTION_ACCESS_VIOLATION;
     }
-    case SIGBUS:
-        return info->si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
+    case SIGBUS: return info->si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
     case SIGILL:
         return (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG) ? EXCEPTION_PRIV_INSTRUCTION
                                                                             : EXCEPTION_ILLEGAL_INSTRUCTION;
@@ -86,8 +85,7 @@ DWORD CodeOf(int sig, const siginfo_t* info, const ucontext_t* uc)
         case FPE_FLTSUB: return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
         default: return EXCEPTION_FLT_INVALID_OPERATION;
         }
-    default:
-        return STATUS_FATAL_APP_EXIT;
+    default: return STATUS_FATAL_APP_EXIT;
     }
 }
 
@@ -122,7 +120,7 @@ void FillContext(CONTEXT* ctx, const ucontext_t* uc)
 
 void TakeDefaultAction(int sig)
 {
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
@@ -174,8 +172,7 @@ void FatalSignalHandler(int sig, siginfo_t* info, void* rawContext)
 void InstallHandlers()
 {
     stack_t current{};
-    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) ||
-        current.ss_size < kAltStackSize / 2) {
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) || current.ss_size < kAltStackSize / 2) {
         stack_t ours{};
         ours.ss_sp = g_AltStack;
         ours.ss_size = kAltStackSize;
@@ -186,7 +183,7 @@ void InstallHandlers()
         g_ProbePipe[0] = g_ProbePipe[1] = -1;
     RecordUtcOffset();
     for (int i = 0; i < kSignalCount; ++i) {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_sigaction = &FatalSignalHandler;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);

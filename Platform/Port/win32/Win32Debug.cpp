@@ -56,15 +56,9 @@ void Output(const char* text, bool shown)
 }
 } // namespace
 
-void OutputDebugStringA(LPCSTR text)
-{
-    Output(text, win32::DebugOutputShown());
-}
+void OutputDebugStringA(LPCSTR text) { Output(text, win32::DebugOutputShown()); }
 
-void win32::OutputFailure(const char* text)
-{
-    Output(text, true);
-}
+void win32::OutputFailure(const char* text) { Output(text, true); }
 
 BOOL IsDebuggerPresent()
 {
@@ -86,9 +80,6 @@ BOOL IsDebuggerPresent()
     return present;
 }
 
-void DebugBreak()
-{
-    std::raise(SIGTRAP);
-}
+void DebugBreak() { std::raise(SIGTRAP); }
 
 } // namespace port

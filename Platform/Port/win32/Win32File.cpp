@@ -95,10 +95,7 @@ BOOL MoveFileA(LPCSTR existingPath, LPCSTR newPath)
     return existingPath && newPath && fs::Rename(existingPath, newPath, false) ? TRUE : FALSE;
 }
 
-BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
-{
-    return path && fs::MakeDirectory(path) ? TRUE : FALSE;
-}
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) { return path && fs::MakeDirectory(path) ? TRUE : FALSE; }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
 {
@@ -188,24 +185,16 @@ HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTE
     const bool write = (desiredAccess & GENERIC_WRITE) != 0;
     int flags = O_CLOEXEC | (write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY);
     switch (creationDisposition) {
-    case CREATE_NEW:
-        flags |= O_CREAT | O_EXCL;
-        break;
-    case CREATE_ALWAYS:
-        flags |= O_CREAT | O_TRUNC;
-        break;
-    case OPEN_EXISTING:
-        break;
-    case OPEN_ALWAYS:
-        flags |= O_CREAT;
-        break;
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
     case TRUNCATE_EXISTING:
         if (!write)
             return INVALID_HANDLE_VALUE;
         flags |= O_TRUNC;
         break;
-    default:
-        return INVALID_HANDLE_VALUE;
+    default: return INVALID_HANDLE_VALUE;
     }
     const std::string resolved = fs::Resolve(path);
     int fd = open(resolved.c_str(), flags, 0666);

@@ -184,8 +184,7 @@ PortWindow* KeyTarget(Uint32 windowId)
 
 bool Contains(const PortWindow* w, int x, int y)
 {
-    return x >= w->m_ClientX && y >= w->m_ClientY && x < w->m_ClientX + w->m_ClientW &&
-           y < w->m_ClientY + w->m_ClientH;
+    return x >= w->m_ClientX && y >= w->m_ClientY && x < w->m_ClientX + w->m_ClientW && y < w->m_ClientY + w->m_ClientH;
 }
 
 // The window under a client point of `top`: the deepest visible child there,
@@ -283,11 +282,26 @@ void HandleButton(const SDL_MouseButtonEvent& e)
     unsigned bit;
     UINT downMsg;
     switch (e.button) {
-    case SDL_BUTTON_LEFT: bit = 0x01; downMsg = WM_LBUTTONDOWN; break;
-    case SDL_BUTTON_RIGHT: bit = 0x02; downMsg = WM_RBUTTONDOWN; break;
-    case SDL_BUTTON_MIDDLE: bit = 0x04; downMsg = WM_MBUTTONDOWN; break;
-    case SDL_BUTTON_X1: bit = 0x08; downMsg = 0; break;
-    case SDL_BUTTON_X2: bit = 0x10; downMsg = 0; break;
+    case SDL_BUTTON_LEFT:
+        bit = 0x01;
+        downMsg = WM_LBUTTONDOWN;
+        break;
+    case SDL_BUTTON_RIGHT:
+        bit = 0x02;
+        downMsg = WM_RBUTTONDOWN;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        bit = 0x04;
+        downMsg = WM_MBUTTONDOWN;
+        break;
+    case SDL_BUTTON_X1:
+        bit = 0x08;
+        downMsg = 0;
+        break;
+    case SDL_BUTTON_X2:
+        bit = 0x10;
+        downMsg = 0;
+        break;
     default: return;
     }
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -376,20 +390,11 @@ Uint16 ModBitOf(int dik)
 // ---------------------------------------------------------------------------
 // State
 
-const std::uint8_t* KeyStateByDik()
-{
-    return Input().m_Keys;
-}
+const std::uint8_t* KeyStateByDik() { return Input().m_Keys; }
 
-MouseTotals MouseMotionTotals()
-{
-    return Input().m_Totals;
-}
+MouseTotals MouseMotionTotals() { return Input().m_Totals; }
 
-unsigned MouseButtonsDown()
-{
-    return Input().m_Buttons;
-}
+unsigned MouseButtonsDown() { return Input().m_Buttons; }
 
 void ResetInputState()
 {

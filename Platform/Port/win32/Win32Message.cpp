@@ -76,8 +76,8 @@ struct KeyText {
 constexpr int kKeyTextSlots = 32;
 
 struct QueueState {
-    MessageRing m_Ring;            // guarded by the manager's lock
-    bool m_QuitPending = false;    // guarded by the manager's lock
+    MessageRing m_Ring;         // guarded by the manager's lock
+    bool m_QuitPending = false; // guarded by the manager's lock
     int m_QuitCode = 0;
     KeyText m_KeyTexts[kKeyTextSlots]; // window thread only
     DWORD m_NextKeySerial = 0;
@@ -104,10 +104,10 @@ KeyText* FindKeyText(DWORD serial)
 
 // Windows-1252, the code page of the program's 8-bit text: the characters of
 // 0x80-0x9F that are not Latin-1 controls.
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 BYTE AnsiFromCodePoint(std::uint32_t cp)
 {
@@ -233,15 +233,9 @@ void win32::HoldMessageClock(bool held)
     queue.m_ClockHeld = held;
 }
 
-void win32::AdvanceMessageClock(DWORD milliseconds)
-{
-    Queue().m_ClockOffset += milliseconds;
-}
+void win32::AdvanceMessageClock(DWORD milliseconds) { Queue().m_ClockOffset += milliseconds; }
 
-POINT win32::CursorScreenPos()
-{
-    return Queue().m_Cursor;
-}
+POINT win32::CursorScreenPos() { return Queue().m_Cursor; }
 
 void win32::SetCursorScreenPos(POINT pt)
 {
@@ -373,8 +367,13 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
         const bool quitWanted = (!window || window == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1))) &&
                                 ((filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax));
         if (q.m_QuitPending && quitWanted) {
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<std::intptr_t>(q.m_QuitCode)), 0,
-                       win32::MessageTime(), q.m_Cursor, 0};
+            *msg = MSG{nullptr,
+                       WM_QUIT,
+                       static_cast<WPARAM>(static_cast<std::intptr_t>(q.m_QuitCode)),
+                       0,
+                       win32::MessageTime(),
+                       q.m_Cursor,
+                       0};
             if (removeFlags & PM_REMOVE)
                 q.m_QuitPending = false;
             return TRUE;
@@ -401,8 +400,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     for (;;) {
         if (PeekMessageA(msg, window, filterMin, filterMax, PM_REMOVE))
             return msg->message == WM_QUIT ? 0 : 1;
-        if (window && window != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) &&
-            !win32::LiveWindow(window))
+        if (window && window != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !win32::LiveWindow(window))
             return -1;
         // Wake for SDL events, and now and then for messages posted by
         // other threads.

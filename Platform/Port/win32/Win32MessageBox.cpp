@@ -96,9 +96,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
         choices[count++] = {IDNO, "No"};
         choices[count++] = {IDCANCEL, "Cancel"};
         break;
-    default:
-        choices[count++] = {IDOK, "OK"};
-        break;
+    default: choices[count++] = {IDOK, "OK"}; break;
     }
 
     SDL_MessageBoxButtonData buttons[3];

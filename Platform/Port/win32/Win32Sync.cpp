@@ -37,19 +37,10 @@ LONG InterlockedExchange(volatile LONG* target, LONG value)
     return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
 
-LONG InterlockedIncrement(volatile LONG* target)
-{
-    return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST);
-}
+LONG InterlockedIncrement(volatile LONG* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
 
-LONG InterlockedDecrement(volatile LONG* target)
-{
-    return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST);
-}
+LONG InterlockedDecrement(volatile LONG* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
 
-void Sleep(DWORD milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 } // namespace port

@@ -30,10 +30,7 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
     return TRUE;
 }
 
-DWORD timeGetTime()
-{
-    return static_cast<DWORD>((MonotonicNanoseconds() - g_StartNs) / 1000000LL);
-}
+DWORD timeGetTime() { return static_cast<DWORD>((MonotonicNanoseconds() - g_StartNs) / 1000000LL); }
 
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }

@@ -82,10 +82,7 @@ void SendSize(PortWindow* w)
     SendMessageA(w, WM_SIZE, w->m_SizeType, size);
 }
 
-void SendMove(PortWindow* w)
-{
-    SendMessageA(w, WM_MOVE, 0, MAKELPARAM(w->m_ClientX, w->m_ClientY));
-}
+void SendMove(PortWindow* w) { SendMessageA(w, WM_MOVE, 0, MAKELPARAM(w->m_ClientX, w->m_ClientY)); }
 
 void SetSizeState(PortWindow* w, WPARAM type)
 {
@@ -499,15 +496,9 @@ BOOL DestroyWindow(HWND window)
     return TRUE;
 }
 
-BOOL IsWindow(HWND window)
-{
-    return window == &g_Desktop || win32::LiveWindow(window) ? TRUE : FALSE;
-}
+BOOL IsWindow(HWND window) { return window == &g_Desktop || win32::LiveWindow(window) ? TRUE : FALSE; }
 
-HWND GetDesktopWindow()
-{
-    return &g_Desktop;
-}
+HWND GetDesktopWindow() { return &g_Desktop; }
 
 // ---------------------------------------------------------------------------
 // Window values
@@ -545,8 +536,7 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value)
         previous = reinterpret_cast<LONG_PTR>(w->m_hInstance);
         w->m_hInstance = reinterpret_cast<HINSTANCE>(value);
         return previous;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -649,17 +639,12 @@ int GetSystemMetrics(int index)
         return index == SM_CXSCREEN ? mode.w : mode.h;
     }
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    default:
-        return 0;
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
     }
 }
 
-UINT GetDoubleClickTime()
-{
-    return 500;
-}
+UINT GetDoubleClickTime() { return 500; }
 
 // ---------------------------------------------------------------------------
 // Showing, moving, naming
@@ -704,8 +689,7 @@ BOOL ShowWindow(HWND window, int command)
             SetSizeState(w, SIZE_RESTORED);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return wasVisible;
 }
@@ -801,15 +785,9 @@ HWND SetFocus(HWND window)
     return previous;
 }
 
-HWND GetFocus()
-{
-    return win32::LiveWindow(win32::Manager().m_Focus);
-}
+HWND GetFocus() { return win32::LiveWindow(win32::Manager().m_Focus); }
 
-HWND GetActiveWindow()
-{
-    return win32::LiveWindow(win32::Manager().m_Active);
-}
+HWND GetActiveWindow() { return win32::LiveWindow(win32::Manager().m_Active); }
 
 BOOL SetForegroundWindow(HWND window)
 {
@@ -852,10 +830,7 @@ BOOL GetCursorPos(POINT* point)
 // ---------------------------------------------------------------------------
 // Modules and resources
 
-HMODULE GetModuleHandleA(LPCSTR moduleName)
-{
-    return moduleName ? nullptr : &g_Module;
-}
+HMODULE GetModuleHandleA(LPCSTR moduleName) { return moduleName ? nullptr : &g_Module; }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 {
@@ -867,40 +842,19 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
     return !instance && name == IDC_ARROW ? &g_SystemArrow : nullptr;
 }
 
-HMENU LoadMenuA(HINSTANCE, LPCSTR)
-{
-    return nullptr;
-}
+HMENU LoadMenuA(HINSTANCE, LPCSTR) { return nullptr; }
 
-BOOL SetMenu(HWND window, HMENU menu)
-{
-    return win32::LiveWindow(window) && !menu ? TRUE : FALSE;
-}
+BOOL SetMenu(HWND window, HMENU menu) { return win32::LiveWindow(window) && !menu ? TRUE : FALSE; }
 
-HMENU GetMenu(HWND)
-{
-    return nullptr;
-}
+HMENU GetMenu(HWND) { return nullptr; }
 
-BOOL DestroyMenu(HMENU)
-{
-    return FALSE;
-}
+BOOL DestroyMenu(HMENU) { return FALSE; }
 
-HWND CreateDialogParamA(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM)
-{
-    return nullptr;
-}
+HWND CreateDialogParamA(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM) { return nullptr; }
 
-HDC GetDC(HWND)
-{
-    return nullptr;
-}
+HDC GetDC(HWND) { return nullptr; }
 
-int ReleaseDC(HWND, HDC)
-{
-    return 0;
-}
+int ReleaseDC(HWND, HDC) { return 0; }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 {
@@ -915,10 +869,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     return nullptr;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*)
-{
-    return TRUE;
-}
+BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
 
 // ---------------------------------------------------------------------------
 // Test reset

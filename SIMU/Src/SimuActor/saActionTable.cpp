@@ -7,18 +7,16 @@
 #include "core/krErrorRegistry.h"
 
 const char* const g_ActionNames[saACTION_COUNT + saACTION_CATEGORY_COUNT] = {
-    "Neutral",        "Walk",          "Run",          "SwingL",       "SwingR",
-    "UTurn",          "Backward",      "WalkDizzy",    "BowlAttack",   "HeadAttackLow",
-    "HeadAttackHigh", "HeadAttackMiddle", "HeadChargeOK", "HandAttack", "FeetAttack",
-    "TailAttack",     "Trample",       "HeadChargeFail", "TakeaBlowFront", "TakeABlowL",
-    "TakeABlowR",     "Collapse",      "SideStepL",    "SideStepR",    "Backstep",
-    "Scream",         "Winner",        "Chew",         "Wakeup",       "LieDown",
-    "Sleep",          "WaitScratch",   "WaitSweep",    "WaitFight",    "WaitHappy",
-    "WaitSad",        "Fart",          "LJumpOK",      "CrashDownWall", "Sniff",
-    "TakeAWall",      "FallInTrapp",   "Stamina",      "QuadPower",    "Invincibility",
-    "Armor",          "GetOut",        "SommerSault",  "SuperAttack",  "Dance",
-    "Slip",           "MISC",          "EXPLO",        "RUNAW",        "SLEEP",
-    "D_ATT",          "O_ATT",
+    "Neutral",        "Walk",        "Run",           "SwingL",        "SwingR",         "UTurn",
+    "Backward",       "WalkDizzy",   "BowlAttack",    "HeadAttackLow", "HeadAttackHigh", "HeadAttackMiddle",
+    "HeadChargeOK",   "HandAttack",  "FeetAttack",    "TailAttack",    "Trample",        "HeadChargeFail",
+    "TakeaBlowFront", "TakeABlowL",  "TakeABlowR",    "Collapse",      "SideStepL",      "SideStepR",
+    "Backstep",       "Scream",      "Winner",        "Chew",          "Wakeup",         "LieDown",
+    "Sleep",          "WaitScratch", "WaitSweep",     "WaitFight",     "WaitHappy",      "WaitSad",
+    "Fart",           "LJumpOK",     "CrashDownWall", "Sniff",         "TakeAWall",      "FallInTrapp",
+    "Stamina",        "QuadPower",   "Invincibility", "Armor",         "GetOut",         "SommerSault",
+    "SuperAttack",    "Dance",       "Slip",          "MISC",          "EXPLO",          "RUNAW",
+    "SLEEP",          "D_ATT",       "O_ATT",
 };
 
 namespace {

@@ -34,7 +34,7 @@ struct saActionTable {
     saActionMove m_Move[saACTION_COUNT];
     float m_Duration[saACTION_COUNT] = {}; // seconds of one cycle
     float m_InvDuration[saACTION_COUNT] = {};
-    float m_Energy[saACTION_COUNT] = {}; // spent by one full cycle
+    float m_Energy[saACTION_COUNT] = {};   // spent by one full cycle
     float m_Needs[saACTION_COUNT][5] = {}; // cute, danger, spectacular, conventional, taming
 };
 

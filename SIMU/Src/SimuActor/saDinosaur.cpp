@@ -106,10 +106,14 @@ const saEffectField kEffectFields[] = {
     {saATTR_VISIBILITY, &saDinosaurDynamic::m_Visibility, &saPhenotype::m_Visibility, saBOUND_VISIBILITY},
 };
 const std::int32_t kEffectIcons[][2] = {
-    {saATTR_JUMP, saICON_JUMP},       {saATTR_PERCEPTION, saICON_PERCEPTION},
-    {saATTR_INTELLIGENCE, saICON_INTELLIGENCE}, {saATTR_ATTACK, saICON_ATTACK},
-    {saATTR_ARMOR, saICON_ARMOR},     {saATTR_COURAGE, saICON_COURAGE},
-    {saATTR_VISIBILITY, saICON_VISIBILITY}, {saATTR_SPEED, saICON_SPEED},
+    {saATTR_JUMP, saICON_JUMP},
+    {saATTR_PERCEPTION, saICON_PERCEPTION},
+    {saATTR_INTELLIGENCE, saICON_INTELLIGENCE},
+    {saATTR_ATTACK, saICON_ATTACK},
+    {saATTR_ARMOR, saICON_ARMOR},
+    {saATTR_COURAGE, saICON_COURAGE},
+    {saATTR_VISIBILITY, saICON_VISIBILITY},
+    {saATTR_SPEED, saICON_SPEED},
     {saATTR_INVINCIBILITY, saICON_INVINCIBILITY},
 };
 
@@ -123,7 +127,7 @@ saDinosaur::saDinosaur(const saPhenotype& phenotype, const saGenotype& genotype,
                        const saVisitorAppeal& appealValues, const spVisitorProfileTable* profiles, std::int32_t id)
     : saGridObject(occupationCode, occupationGrid, sectorGrid, heightmap, id), m_Phenotype(phenotype),
       m_Motion(m_Phenotype, *this, *this), m_Appeal{saVisitorAppeal(4.0f), saVisitorAppeal(4.0f),
-                                                   saVisitorAppeal(4.0f)},
+                                                    saVisitorAppeal(4.0f)},
       m_pProfiles(profiles)
 {
     m_Genotype.Copy(genotype);
@@ -138,8 +142,10 @@ saDinosaur::saDinosaur(const saPhenotype& phenotype, const saGenotype& genotype,
 
 saDinosaur::saDinosaur(const saPhenotype& phenotype, const saGenotype& genotype, const spVisitorProfileTable* profiles,
                        const saVisitorAppeal& appealValues)
-    : saGridObject(), m_Phenotype(phenotype), m_Motion(m_Phenotype, *this, *this),
-      m_Appeal{saVisitorAppeal(4.0f), saVisitorAppeal(4.0f), saVisitorAppeal(4.0f)}, m_pProfiles(profiles)
+    : saGridObject(), m_Phenotype(phenotype),
+      m_Motion(m_Phenotype, *this, *this), m_Appeal{saVisitorAppeal(4.0f), saVisitorAppeal(4.0f),
+                                                    saVisitorAppeal(4.0f)},
+      m_pProfiles(profiles)
 {
     m_OccupationCode = spOCC_DINOSAUR;
     m_NotPlaced = 1;
@@ -157,8 +163,8 @@ saDinosaur::saDinosaur(const saPhenotype& phenotype, const saGenotype& genotype,
 
 saDinosaur::saDinosaur(krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, spParkHeightmap* heightmap,
                        std::int32_t id)
-    : saDinosaur(EmptyPhenotype(), saGenotype(), spOCC_DINOSAUR, occupationGrid, sectorGrid, heightmap,
-                 EmptyAppeal(), nullptr, id)
+    : saDinosaur(EmptyPhenotype(), saGenotype(), spOCC_DINOSAUR, occupationGrid, sectorGrid, heightmap, EmptyAppeal(),
+                 nullptr, id)
 {
 }
 
@@ -239,10 +245,7 @@ void saDinosaur::MoveToCell(std::int32_t x, std::int32_t y, const float directio
     SetCell(x, y, direction);
 }
 
-void saDinosaur::MarkFootprint(std::int32_t)
-{
-    MarkFootprintAt(m_CellX, m_CellY);
-}
+void saDinosaur::MarkFootprint(std::int32_t) { MarkFootprintAt(m_CellX, m_CellY); }
 
 void saDinosaur::MarkFootprintAt(std::int32_t x, std::int32_t y)
 {
@@ -264,10 +267,7 @@ void saDinosaur::ClearFootprintAt(std::int32_t x, std::int32_t y)
 // ---------------------------------------------------------------------------
 // State and needs
 
-float saDinosaur::StaminaMax() const
-{
-    return m_Phenotype.m_StaminaWithBonus;
-}
+float saDinosaur::StaminaMax() const { return m_Phenotype.m_StaminaWithBonus; }
 
 void saDinosaur::ResetState()
 {
@@ -450,8 +450,7 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
     case saATTR_COURAGE:
     case saATTR_VISIBILITY:
     case saATTR_SPEED:
-    case saATTR_INVINCIBILITY:
-        break;
+    case saATTR_INVINCIBILITY: break;
     case saATTR_ENERGY: {
         float e = static_cast<float>(a) + static_cast<float>(b) * m_Energy * 0.01f;
         const float top = StaminaMax();
@@ -468,8 +467,7 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
         m_HitPoints = ToInt16(static_cast<std::int64_t>(b) * m_HitPoints / 100);
         ChangeHealth(-a);
         return;
-    default:
-        return;
+    default: return;
     }
 
     // A timed effect: the running one ends first.
@@ -494,8 +492,7 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
         break;
     case saATTR_VISIBILITY:
         m_VisibilitySquared = ToInt32(static_cast<std::int64_t>(m_Visibility) * m_Visibility);
-        m_DangerVisibility =
-            Clamp(ToInt32(static_cast<std::int64_t>(a) + p.m_DangerVisibility), saBOUND_VISIBILITY);
+        m_DangerVisibility = Clamp(ToInt32(static_cast<std::int64_t>(a) + p.m_DangerVisibility), saBOUND_VISIBILITY);
         break;
     case saATTR_SPEED: {
         const auto clampSpeed = [this](float v) {
@@ -509,11 +506,8 @@ void saDinosaur::ApplyEffect(std::int32_t kind, std::int32_t a, std::int32_t b, 
         m_RunningSpeed = clampSpeed(static_cast<float>(a) + static_cast<float>(b) * p.m_RunningSpeed * 0.01f);
         break;
     }
-    case saATTR_INVINCIBILITY:
-        m_Invincible = 1;
-        break;
-    default:
-        break;
+    case saATTR_INVINCIBILITY: m_Invincible = 1; break;
+    default: break;
     }
 }
 
@@ -536,11 +530,8 @@ void saDinosaur::EndEffect()
         m_WalkingSpeed = p.m_WalkingSpeed;
         m_RunningSpeed = p.m_RunningSpeed;
         break;
-    case saATTR_INVINCIBILITY:
-        m_Invincible = 0;
-        break;
-    default:
-        break;
+    case saATTR_INVINCIBILITY: m_Invincible = 0; break;
+    default: break;
     }
     if (m_ActiveEffect != saATTR_NONE) {
         m_ActiveEffect = saATTR_NONE;
@@ -560,50 +551,28 @@ std::int32_t saDinosaur::GetAttribute(std::int32_t code) const
     case 0:
     case 1:
     case 2:
-    case 3:
-        return m_Needs[code];
-    case 4:
-        return p.m_Length;
-    case 5:
-        return p.m_Height;
-    case 6:
-        return p.m_Weight;
-    case 7:
-        return TruncInt(m_WalkingSpeed + 0.5);
-    case 8:
-        return TruncInt(m_RunningSpeed + 0.5);
-    case 9:
-        return m_Jump;
-    case 10:
-        return m_Perception;
-    case 11:
-        return m_Intelligence;
-    case 12:
-        return p.m_Agility;
-    case 13:
-        return m_Attack;
-    case 14:
-        return m_HeadChargeAttack;
-    case 15:
-        return p.m_EffectiveAgility;
-    case 16:
-        return m_Armor;
-    case 18:
-        return p.m_Aggressivity;
-    case 19:
-        return p.m_Stamina;
-    case 20:
-        return m_Courage;
-    case 22:
-        return p.m_Diet;
-    case 23:
-        return TruncInt(m_FoodReserve);
-    case 24:
-        return m_HitPoints;
-    case 29:
-        return p.m_SizeCategory;
-    default:
-        return 0;
+    case 3: return m_Needs[code];
+    case 4: return p.m_Length;
+    case 5: return p.m_Height;
+    case 6: return p.m_Weight;
+    case 7: return TruncInt(m_WalkingSpeed + 0.5);
+    case 8: return TruncInt(m_RunningSpeed + 0.5);
+    case 9: return m_Jump;
+    case 10: return m_Perception;
+    case 11: return m_Intelligence;
+    case 12: return p.m_Agility;
+    case 13: return m_Attack;
+    case 14: return m_HeadChargeAttack;
+    case 15: return p.m_EffectiveAgility;
+    case 16: return m_Armor;
+    case 18: return p.m_Aggressivity;
+    case 19: return p.m_Stamina;
+    case 20: return m_Courage;
+    case 22: return p.m_Diet;
+    case 23: return TruncInt(m_FoodReserve);
+    case 24: return m_HitPoints;
+    case 29: return p.m_SizeCategory;
+    default: return 0;
     }
 }
 

@@ -42,8 +42,8 @@ enum saDinoAttribute {
     saATTR_FOOD_RESERVE = 23,
     saATTR_ENERGY = 25, // effect kind: energy
     saATTR_HIT_POINTS = 24,
-    saATTR_VISIBILITY = 26, // effect kind
-    saATTR_SPEED = 27, // effect kind
+    saATTR_VISIBILITY = 26,    // effect kind
+    saATTR_SPEED = 27,         // effect kind
     saATTR_INVINCIBILITY = 28, // effect kind
     saATTR_SIZE_CATEGORY = 29,
     saATTR_NONE = 31 // no active effect
@@ -168,8 +168,7 @@ public:
     std::int32_t GetAttribute(std::int32_t code) const;
     std::int32_t GetMostUrgentNeed() const;
     bool IsWithinReach(std::int32_t x, std::int32_t y) const;
-    void ReplaceGenetics(const saPhenotype& phenotype, const saVisitorAppeal& appealValues,
-                         const saGenotype& genotype);
+    void ReplaceGenetics(const saPhenotype& phenotype, const saVisitorAppeal& appealValues, const saGenotype& genotype);
     void Restart();
 
     // Versions below 18 read the base and the motion only. A short or

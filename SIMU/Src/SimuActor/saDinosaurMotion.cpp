@@ -49,10 +49,7 @@ void RotateRight(const float in[2], float out[2])
     out[1] = (y - x) * kHalfRoot2;
 }
 
-bool Finite(float v)
-{
-    return std::isfinite(v);
-}
+bool Finite(float v) { return std::isfinite(v); }
 
 } // namespace
 
@@ -77,10 +74,7 @@ bool saDinosaurMotion::IsMove(std::int32_t action)
            action == saMOTION_PATH_RUN;
 }
 
-bool saDinosaurMotion::IsTurn(std::int32_t action)
-{
-    return action >= kSwingL && action <= kUTurn;
-}
+bool saDinosaurMotion::IsTurn(std::int32_t action) { return action >= kSwingL && action <= kUTurn; }
 
 bool saDinosaurMotion::IsOrderAction(std::int32_t action)
 {
@@ -131,10 +125,7 @@ void saDinosaurMotion::Place(std::int32_t x, std::int32_t y, const float heading
 // ---------------------------------------------------------------------------
 // Orders
 
-bool saDinosaurMotion::AppendOrder(const saMotionOrder& order)
-{
-    return InsertOrder(m_OrderCount, order);
-}
+bool saDinosaurMotion::AppendOrder(const saMotionOrder& order) { return InsertOrder(m_OrderCount, order); }
 
 bool saDinosaurMotion::InsertOrder(std::int32_t index, const saMotionOrder& order)
 {
@@ -316,10 +307,7 @@ bool saDinosaurMotion::IsFootprintFreeAt(std::int32_t x, std::int32_t y) const
     return test.m_Result != 0;
 }
 
-bool saDinosaurMotion::IsCellFree(std::int32_t x, std::int32_t y) const
-{
-    return IsFootprintFreeAt(x, y);
-}
+bool saDinosaurMotion::IsCellFree(std::int32_t x, std::int32_t y) const { return IsFootprintFreeAt(x, y); }
 
 bool saDinosaurMotion::CanPerform(std::int32_t action) const
 {
@@ -344,8 +332,7 @@ std::int32_t saDinosaurMotion::SideOf(const float point[2]) const
 // ---------------------------------------------------------------------------
 // Starting orders
 
-void saDinosaurMotion::TurnTowards(const float direction[2], std::int32_t k, float newHeading[2],
-                                   bool& turnsInserted)
+void saDinosaurMotion::TurnTowards(const float direction[2], std::int32_t k, float newHeading[2], bool& turnsInserted)
 {
     newHeading[0] = m_Heading[0];
     newHeading[1] = m_Heading[1];
@@ -705,8 +692,8 @@ void saDinosaurMotion::StepOrder(const saMotionOrder& order, float dt, bool move
         const float sy = to[1] - m_Position[1];
         const float lx = t[0] - m_Position[0];
         const float ly = t[1] - m_Position[1];
-        const bool passed = (m_Position[0] - t[0]) * (to[0] - t[0]) <= 0.0f &&
-                            (m_Position[1] - t[1]) * (to[1] - t[1]) <= 0.0f;
+        const bool passed =
+            (m_Position[0] - t[0]) * (to[0] - t[0]) <= 0.0f && (m_Position[1] - t[1]) * (to[1] - t[1]) <= 0.0f;
         if (passed || sx * sx + sy * sy >= lx * lx + ly * ly) {
             to[0] = t[0];
             to[1] = t[1];
@@ -760,14 +747,13 @@ void saDinosaurMotion::FinishOrder(const saMotionOrder& order, bool move)
 {
     if (order.m_Mode == saMODE_UNTIL_TARGET && move) {
         // A waypoint of a path move reached: on to the next one, or the end.
-        const bool atDestination = saRoundCell(m_Position[0]) == m_PathDestination[0] &&
-                                   saRoundCell(m_Position[1]) == m_PathDestination[1];
+        const bool atDestination =
+            saRoundCell(m_Position[0]) == m_PathDestination[0] && saRoundCell(m_Position[1]) == m_PathDestination[1];
         const bool noDestination = m_PathDestination[0] == 0 && m_PathDestination[1] == 0;
         if (atDestination || noDestination) {
             m_PathDestination[0] = m_PathDestination[1] = 0;
         } else {
-            const float dest[2] = {static_cast<float>(m_PathDestination[0]),
-                                   static_cast<float>(m_PathDestination[1])};
+            const float dest[2] = {static_cast<float>(m_PathDestination[0]), static_cast<float>(m_PathDestination[1])};
             SetAction(m_Position, dest, 0.0f, saMODE_UNTIL_TARGET,
                       m_CurrentAction == saACTION_RUN ? saMOTION_PATH_RUN : saMOTION_PATH_WALK, true, true);
         }
@@ -897,8 +883,7 @@ void saDinosaurMotion::OrderListFields(saFieldReader& r)
             break;
         if (!IsOrderAction(o.m_Action) || o.m_Mode < saMODE_ONE_CYCLE || o.m_Mode > saMODE_TIMED ||
             !Finite(o.m_Target[0]) || !Finite(o.m_Target[1])) {
-            krREPORT(krERR_WARNING, "saDinosaurMotion: saved order (action %d, mode %d) dropped", o.m_Action,
-                     o.m_Mode);
+            krREPORT(krERR_WARNING, "saDinosaurMotion: saved order (action %d, mode %d) dropped", o.m_Action, o.m_Mode);
             continue;
         }
         m_Orders[m_OrderCount++] = o;

@@ -21,18 +21,18 @@ constexpr std::int32_t saMOTION_PATH_RUN = 53;
 
 // How an order ends.
 enum saMotionMode {
-    saMODE_ONE_CYCLE = 0, // at the end of its action cycle
+    saMODE_ONE_CYCLE = 0,    // at the end of its action cycle
     saMODE_UNTIL_TARGET = 1, // when the position reaches the target
-    saMODE_TIMED = 2 // when its value in seconds has run out
+    saMODE_TIMED = 2         // when its value in seconds has run out
 };
 
 enum saMotionState { saMOTION_IDLE = 0, saMOTION_RUNNING = 1, saMOTION_TRANSITION = 2, saMOTION_DOWN = 3 };
 
 struct saMotionOrder {
     float m_Target[2] = {0.0f, 0.0f}; // cell units
-    float m_Value = 0.0f; // seconds of a timed order
-    std::uint8_t m_Repeat = 0; // the action cycle repeats until the order ends
-    std::uint8_t m_FaceTarget = 0; // turn towards the target before starting
+    float m_Value = 0.0f;             // seconds of a timed order
+    std::uint8_t m_Repeat = 0;        // the action cycle repeats until the order ends
+    std::uint8_t m_FaceTarget = 0;    // turn towards the target before starting
     std::int32_t m_Action = 0;
     std::int32_t m_Mode = saMODE_ONE_CYCLE;
 };
@@ -68,12 +68,12 @@ public:
     // Idle, no orders, flags and timers cleared.
     void Reset();
     // Appends an order; starts it when the motion is idle.
-    void QueueAction(const float start[2], const float target[2], float value, std::int32_t mode,
-                     std::int32_t action, bool repeat, bool faceTarget);
+    void QueueAction(const float start[2], const float target[2], float value, std::int32_t mode, std::int32_t action,
+                     bool repeat, bool faceTarget);
     // Replaces the queued orders by the new one: the running order ends with
     // its cycle. Action 0 only stops the motion.
-    void SetAction(const float start[2], const float target[2], float value, std::int32_t mode,
-                   std::int32_t action, bool repeat, bool faceTarget);
+    void SetAction(const float start[2], const float target[2], float value, std::int32_t mode, std::int32_t action,
+                   bool repeat, bool faceTarget);
     // Sniffs in place and towards the target, walks there along a path and
     // waits (draws port::rand for the last wait).
     void ExploreTo(const float target[2]);

@@ -5,8 +5,8 @@
 saDummiesTable::saDummiesTable(std::uint32_t columns, std::uint32_t rows)
 {
     // The row array exists even for 0 rows (one slot's worth of block).
-    m_pRows = static_cast<std::int32_t**>(
-        krALLOC(sizeof(std::int32_t*), rows ? rows : 1, krMEM_SLOT_DEFAULT, krMEM_ARRAY));
+    m_pRows =
+        static_cast<std::int32_t**>(krALLOC(sizeof(std::int32_t*), rows ? rows : 1, krMEM_SLOT_DEFAULT, krMEM_ARRAY));
     if (!m_pRows)
         return;
     const std::uint32_t width = columns ? columns : 1;

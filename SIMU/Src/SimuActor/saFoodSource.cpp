@@ -14,10 +14,7 @@ constexpr double kTwoThirds = 0.66666;
 constexpr double kOneThird = 0.33333;
 
 // The threshold as the quantity it is compared with is stored: a float.
-float Threshold(float maximum, double ratio)
-{
-    return static_cast<float>(static_cast<double>(maximum) * ratio);
-}
+float Threshold(float maximum, double ratio) { return static_cast<float>(static_cast<double>(maximum) * ratio); }
 
 } // namespace
 
@@ -138,8 +135,8 @@ bool saFoodSource::Load(krStream& stream, std::int32_t version)
     }
     if (level < 0 || level > saFOOD_LEVEL_EMPTY) {
         krREPORT(krERR_WARNING, "Invalid food level %d in a save", level);
-        level = m_pRecord ? saFoodLevelOf(quantity, m_pRecord->m_MaxQuantity)
-                          : (quantity > 0.0f ? 2 : saFOOD_LEVEL_EMPTY);
+        level =
+            m_pRecord ? saFoodLevelOf(quantity, m_pRecord->m_MaxQuantity) : (quantity > 0.0f ? 2 : saFOOD_LEVEL_EMPTY);
     }
     m_Quantity = quantity;
     m_Level = level;

@@ -23,9 +23,9 @@ bool ReadValue(krStream& stream, std::int32_t& value)
     std::uint8_t bytes[4];
     if (stream.Read(bytes, 4, 1) != 1)
         return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                      (static_cast<std::uint32_t>(bytes[3]) << 24));
+    value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-
 class krStream;
 
 // Gene indices, in the fixed order every table of the genetics uses.

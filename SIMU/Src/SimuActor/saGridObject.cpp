@@ -32,8 +32,8 @@ private:
 
 } // namespace
 
-saGridObject::saGridObject(std::int16_t occupationCode, krGrid<std::uint16_t>* occupationGrid,
-                           spSectorGrid* sectorGrid, spParkHeightmap* heightmap, std::int32_t id)
+saGridObject::saGridObject(std::int16_t occupationCode, krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid,
+                           spParkHeightmap* heightmap, std::int32_t id)
     : m_Id(id), m_OccupationCode(occupationCode), m_pOccupationGrid(occupationGrid), m_pSectorGrid(sectorGrid),
       m_pHeightmap(heightmap)
 {
@@ -78,10 +78,7 @@ void saGridObject::ClearFootprint()
     m_pOccupationGrid->VisitFilledCircle(m_CellX, m_CellY, m_FootprintRadius, writer);
 }
 
-float saGridObject::Consume(float)
-{
-    return 0.0f;
-}
+float saGridObject::Consume(float) { return 0.0f; }
 
 void saGridObject::ChangeHealth(std::int32_t) {}
 

@@ -5,10 +5,7 @@
 
 saIDProvider* g_pIDProvider = nullptr;
 
-void saIDProvider::Create()
-{
-    g_pIDProvider = krNEW(krMEM_SLOT_DEFAULT, saIDProvider);
-}
+void saIDProvider::Create() { g_pIDProvider = krNEW(krMEM_SLOT_DEFAULT, saIDProvider); }
 
 void saIDProvider::Destroy()
 {

@@ -81,15 +81,9 @@ const saGene& saLabWorkbench::GetOption(std::int32_t gene, std::int32_t index) c
     return HasOption(gene, index) ? m_Options[gene][static_cast<std::size_t>(index)] : s_NoOption;
 }
 
-std::int32_t saLabWorkbench::GetDrawnAllele(std::int32_t gene) const
-{
-    return IsGene(gene) ? m_Drawn[gene] : 0;
-}
+std::int32_t saLabWorkbench::GetDrawnAllele(std::int32_t gene) const { return IsGene(gene) ? m_Drawn[gene] : 0; }
 
-std::int32_t saLabWorkbench::GetSelectedAllele(std::int32_t gene) const
-{
-    return IsGene(gene) ? m_Current[gene] : 0;
-}
+std::int32_t saLabWorkbench::GetSelectedAllele(std::int32_t gene) const { return IsGene(gene) ? m_Current[gene] : 0; }
 
 void saLabWorkbench::SetSelectedAllele(std::int32_t gene, std::int32_t index)
 {

@@ -13,9 +13,9 @@ constexpr int saDECORATION_SLOT_COUNT = 23;
 constexpr int saDIET_VALUE_COUNT = 12;
 
 struct saPhenotype {
-    std::int32_t m_Length = 0; // front + rear
+    std::int32_t m_Length = 0;      // front + rear
     std::int32_t m_FrontLength = 0; // ahead of the pivot
-    std::int32_t m_RearLength = 0; // behind the pivot
+    std::int32_t m_RearLength = 0;  // behind the pivot
     std::int32_t m_Width = 0;
     std::int32_t m_Radius = 0; // occupation radius, cells
     std::int32_t m_Height = 0;
@@ -61,7 +61,7 @@ struct saPhenotype {
     std::int16_t m_Regeneration = 0;
     float m_StaminaWithBonus = 0.0f;
     float m_WeightReal = 0.0f;
-    std::int32_t m_SizeCategory = 0; // 0-3
+    std::int32_t m_SizeCategory = 0;    // 0-3
     std::int32_t m_Conventionality = 0; // 100 - it is shown as originality
     std::int32_t m_Rarity = 0;
     std::int32_t m_MarketValue = 0;

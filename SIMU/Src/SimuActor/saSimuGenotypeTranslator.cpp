@@ -20,9 +20,8 @@ constexpr std::int32_t kMaxListEntries = 4096;
 
 const char* const kSection = "SIMU_CONSTANTS";
 
-const char* const kGroupNames[saGROUP_COUNT] = {"length",      "width",  "height", "weight",
-                                                "perception",  "intelligence", "beauty", "armor",
-                                                "motricity",   "attack", "agility"};
+const char* const kGroupNames[saGROUP_COUNT] = {"length", "width", "height",    "weight", "perception", "intelligence",
+                                                "beauty", "armor", "motricity", "attack", "agility"};
 
 void ReportMissingConstant(krINI*, const char* section, const char* key)
 {
@@ -199,8 +198,8 @@ bool saSimuGenotypeTranslator::ReadSections(DictionaryReader& reader)
 {
     if (!ReadGeneTables(reader))
         return false;
-    static const char* const kDominance[4] = {"dominance table Head", "dominance table ArmLeg",
-                                              "dominance table Body", "dominance table Tail"};
+    static const char* const kDominance[4] = {"dominance table Head", "dominance table ArmLeg", "dominance table Body",
+                                              "dominance table Tail"};
     for (int k = 0; k < 4; ++k)
         if (!ReadSquareTable(reader, m_pDominance[k], kDominance[k]))
             return false;
@@ -381,8 +380,8 @@ void saSimuGenotypeTranslator::PadModifierLists(ListOfLists& lists, std::int32_t
 {
     for (std::size_t n = 0; n < lists.size(); ++n) {
         if (lists[n].size() < saMODIFIER_COUNT) {
-            krREPORT(krERR_WARNING, "%s: entry %d holds %d values, the missing ones are %d", what,
-                     static_cast<int>(n), static_cast<int>(lists[n].size()), neutral);
+            krREPORT(krERR_WARNING, "%s: entry %d holds %d values, the missing ones are %d", what, static_cast<int>(n),
+                     static_cast<int>(lists[n].size()), neutral);
             lists[n].resize(saMODIFIER_COUNT, neutral);
         }
     }
@@ -422,8 +421,7 @@ void saSimuGenotypeTranslator::LoadConstants(const char* path)
     k.m_RunningSpeedCoef = ini.GetFloat(kSection, "RunningSpeedCoef", d.m_RunningSpeedCoef);
     k.m_MinMotricityToRun = ini.GetFloat(kSection, "MinMotricityToRun", d.m_MinMotricityToRun);
     k.m_JumpPercentage = ini.GetInt(kSection, "JumpPercentage", d.m_JumpPercentage);
-    k.m_PerceptionHeightPercentage =
-        ini.GetInt(kSection, "PerceptionHeightPercentage", d.m_PerceptionHeightPercentage);
+    k.m_PerceptionHeightPercentage = ini.GetInt(kSection, "PerceptionHeightPercentage", d.m_PerceptionHeightPercentage);
     k.m_VisibilityDivider = ini.GetInt(kSection, "VisibilityDivider", d.m_VisibilityDivider);
     k.m_DangerVisibilityDivider = ini.GetInt(kSection, "DangerVisibilityDivider", d.m_DangerVisibilityDivider);
     k.m_IntelligenceMultiplier = ini.GetInt(kSection, "IntelligenceMultiplier", d.m_IntelligenceMultiplier);
@@ -446,8 +444,7 @@ void saSimuGenotypeTranslator::LoadConstants(const char* path)
         ini.GetFloat(kSection, "TamingNeedIntelligenceFactor", d.m_TamingNeedIntelligenceFactor);
     k.m_TamingNeedAgressivityFactor =
         ini.GetFloat(kSection, "TamingNeedAgressivityFactor", d.m_TamingNeedAgressivityFactor);
-    k.m_SpectacularNeedSizeFactor =
-        ini.GetFloat(kSection, "SpectacularNeedSizeFactor", d.m_SpectacularNeedSizeFactor);
+    k.m_SpectacularNeedSizeFactor = ini.GetFloat(kSection, "SpectacularNeedSizeFactor", d.m_SpectacularNeedSizeFactor);
     k.m_MaxDinosaurSize = ini.GetFloat(kSection, "MaxDinosaurSize", d.m_MaxDinosaurSize);
     k.m_AllelePrice[saRARITY_RARE] = ini.GetInt(kSection, "RareAlleleMarketPrice", d.m_AllelePrice[0]);
     k.m_AllelePrice[saRARITY_UNCOMMON] = ini.GetInt(kSection, "UncommonAlleleMarketPrice", d.m_AllelePrice[1]);

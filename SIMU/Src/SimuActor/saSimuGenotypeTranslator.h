@@ -188,8 +188,8 @@ private:
     std::int32_t MapValue(const ListOfLists& map, std::int32_t type, std::int32_t subtype, const char* what) const;
     // Replaces by 0 (reported) each allele outside its gene's table.
     void CheckAlleles(saGenotype& genotype) const;
-    void ApplyEntry(const ListOfLists& additive, const ListOfLists& percentage, std::int32_t number,
-                    float weightRatio, const char* what);
+    void ApplyEntry(const ListOfLists& additive, const ListOfLists& percentage, std::int32_t number, float weightRatio,
+                    const char* what);
 
     saGenotypePhenotypeTable* m_pGeneTables[saGENE_COUNT] = {};
     saGenotypePhenotypeTable* m_pDominance[4] = {};

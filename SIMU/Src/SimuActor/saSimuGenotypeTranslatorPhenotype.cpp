@@ -346,8 +346,10 @@ void saSimuGenotypeTranslator::ComputeAbilities(PhenotypeWork& W, saPhenotype& P
     P.m_RunningSpeed = motricity < K.m_MinMotricityToRun ? 0.0f : trunk * K.m_RunningSpeedCoef * motricity;
 
     // 9-12. Senses and looks.
-    P.m_Perception = Sat(static_cast<std::int64_t>(Divide(static_cast<std::int64_t>(K.m_PerceptionHeightPercentage) *
-                                                              P.m_Height, 100, "perception")) + perceptionSum);
+    P.m_Perception =
+        Sat(static_cast<std::int64_t>(
+                Divide(static_cast<std::int64_t>(K.m_PerceptionHeightPercentage) * P.m_Height, 100, "perception")) +
+            perceptionSum);
     {
         const double size = static_cast<double>(P.m_Height) * P.m_Width * P.m_Length;
         const double denominator = std::pow(size, static_cast<double>(K.m_IntelligencePower));
@@ -358,8 +360,8 @@ void saSimuGenotypeTranslator::ComputeAbilities(PhenotypeWork& W, saPhenotype& P
             P.m_Intelligence = Trunc(static_cast<double>(K.m_IntelligenceMultiplier) * intelligenceSum);
         }
     }
-    P.m_Visibility = Divide(static_cast<std::int64_t>(P.m_Height) + K.m_VisibilityDivider / 2, K.m_VisibilityDivider,
-                            "visibility");
+    P.m_Visibility =
+        Divide(static_cast<std::int64_t>(P.m_Height) + K.m_VisibilityDivider / 2, K.m_VisibilityDivider, "visibility");
     P.m_Beauty = beautySum;
 
     ComputeRarity(G, P);
@@ -404,8 +406,8 @@ void saSimuGenotypeTranslator::ComputeRarity(const saGenotype& G, saPhenotype& P
             continue;
         std::int32_t rarityA = saRARITY_COMMON, rarityB = saRARITY_COMMON;
         if (!descriptor->GetRarity(gene.m_AlleleA, rarityA) || !descriptor->GetRarity(gene.m_AlleleB, rarityB))
-            krREPORT(krERR_WARNING, "phenotype: gene %s has no rarity for alleles %d/%d, common used",
-                     g_GeneNames[g], gene.m_AlleleA, gene.m_AlleleB);
+            krREPORT(krERR_WARNING, "phenotype: gene %s has no rarity for alleles %d/%d, common used", g_GeneNames[g],
+                     gene.m_AlleleA, gene.m_AlleleB);
         P.m_Rarity += 4 - rarityA - rarityB;
         marketValue += static_cast<std::int64_t>(K.m_AllelePrice[rarityA]) + K.m_AllelePrice[rarityB];
     }
@@ -515,7 +517,8 @@ void saSimuGenotypeTranslator::ApplyModifiers(const PhenotypeWork& W, saPhenotyp
             if (!applies)
                 continue;
             m_AddSums[m] += static_cast<float>(add[static_cast<std::size_t>(m)]) * ratio;
-            m_Percentages[m] = Sat(static_cast<std::int64_t>(m_Percentages[m]) + percent[static_cast<std::size_t>(m)] - 100);
+            m_Percentages[m] =
+                Sat(static_cast<std::int64_t>(m_Percentages[m]) + percent[static_cast<std::size_t>(m)] - 100);
         }
     }
 
@@ -538,9 +541,10 @@ void saSimuGenotypeTranslator::ApplyModifiers(const PhenotypeWork& W, saPhenotyp
 
     // 24-25. Percentage step, then additive step.
     std::int32_t* const intAttribute[saMODIFIER_COUNT] = {
-        &P.m_Weight,    nullptr,           nullptr,        &P.m_Perception,  &P.m_Intelligence, &P.m_Beauty,
-        &P.m_Agility,   &P.m_JawAttack,    &P.m_HeadChargeAttack, &P.m_ArmAttack, &P.m_LegAttack, &P.m_TailAttack,
-        &P.m_Armor,     &P.m_Aggressivity, &P.m_Stamina,  &P.m_Courage,     &P.m_Visibility,   nullptr};
+        &P.m_Weight,    nullptr,         nullptr,        &P.m_Perception,       &P.m_Intelligence,
+        &P.m_Beauty,    &P.m_Agility,    &P.m_JawAttack, &P.m_HeadChargeAttack, &P.m_ArmAttack,
+        &P.m_LegAttack, &P.m_TailAttack, &P.m_Armor,     &P.m_Aggressivity,     &P.m_Stamina,
+        &P.m_Courage,   &P.m_Visibility, nullptr};
     for (int m = 0; m < saMODIFIER_COUNT; ++m)
         if (intAttribute[m])
             *intAttribute[m] = Percent(m_Percentages[m], *intAttribute[m]);
@@ -549,8 +553,8 @@ void saSimuGenotypeTranslator::ApplyModifiers(const PhenotypeWork& W, saPhenotyp
         P.m_WalkingSpeed *= factor;
         P.m_RunningSpeed *= factor;
     }
-    P.m_Conventionality =
-        Divide(static_cast<std::int64_t>(P.m_Conventionality) * 100, m_Percentages[kModConventionality], "conventionality");
+    P.m_Conventionality = Divide(static_cast<std::int64_t>(P.m_Conventionality) * 100,
+                                 m_Percentages[kModConventionality], "conventionality");
     for (int m = 0; m < saMODIFIER_COUNT; ++m)
         if (intAttribute[m])
             *intAttribute[m] = Sat(static_cast<std::int64_t>(*intAttribute[m]) + Trunc(m_AddSums[m]));
@@ -614,8 +618,9 @@ void saSimuGenotypeTranslator::ComputeDerived(const PhenotypeWork& W, saPhenotyp
                      P.m_TailAttack);
     P.m_Danger = Sat((static_cast<std::int64_t>(P.m_Aggressivity) + P.m_Attack) / 6);
     P.m_Regeneration = static_cast<std::int16_t>(
-        static_cast<std::int64_t>(Divide(static_cast<std::int64_t>(P.m_HitPoints) * P.m_Stamina,
-                                         K.m_RegenerationDivider, "regeneration")) + 1);
+        static_cast<std::int64_t>(
+            Divide(static_cast<std::int64_t>(P.m_HitPoints) * P.m_Stamina, K.m_RegenerationDivider, "regeneration")) +
+        1);
     P.m_StaminaWithBonus = static_cast<float>(static_cast<std::int64_t>(P.m_Stamina) + W.m_PhysicalBonus);
     P.m_ViolenceRate = static_cast<float>(P.m_Aggressivity) * K.m_ViolenceEvolutionRate * kPercent;
 
@@ -681,8 +686,8 @@ void saSimuGenotypeTranslator::ComputeAppeal(const saGenotype&, const saPhenotyp
     if (K.m_MaxDinosaurSize != 0.0f) {
         const float size =
             static_cast<float>(P.m_Height) * static_cast<float>(P.m_Width) * static_cast<float>(P.m_Length);
-        appeal.m_Scores[saNEED_SPECTACULAR] = static_cast<float>(
-            std::pow(static_cast<double>(size), kThird) * K.m_SpectacularNeedSizeFactor / K.m_MaxDinosaurSize);
+        appeal.m_Scores[saNEED_SPECTACULAR] = static_cast<float>(std::pow(static_cast<double>(size), kThird) *
+                                                                 K.m_SpectacularNeedSizeFactor / K.m_MaxDinosaurSize);
     }
     appeal.m_Scores[saNEED_CONVENTIONAL] = static_cast<float>(P.m_Conventionality) * K.m_ConventionalNeedFactor;
     appeal.m_Scores[saNEED_TAMING] = static_cast<float>(100 - P.m_Aggressivity) * K.m_TamingNeedAgressivityFactor +

@@ -39,8 +39,7 @@ std::int32_t ClampNeed(std::int32_t index, std::int64_t value)
 
 saVisitor::saVisitor(krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, spParkHeightmap* heightmap,
                      const pwdVisitorData* profileRecord, std::int32_t profileIndex, std::int32_t id)
-    : saPerson(occupationGrid, sectorGrid, heightmap, id), m_ProfileIndex(profileIndex),
-      m_pProfileRecord(profileRecord)
+    : saPerson(occupationGrid, sectorGrid, heightmap, id), m_ProfileIndex(profileIndex), m_pProfileRecord(profileRecord)
 {
 }
 
@@ -110,8 +109,7 @@ void saVisitor::UpdateFun()
     } else if (m_State == 2 && m_pProvider) {
         const auto& interests = m_pProvider->m_Interests;
         if (m_ProfileIndex < 0 || static_cast<std::size_t>(m_ProfileIndex) >= interests.size()) {
-            krREPORT(krERR_WARNING, "Visitor %d has profile %d, unknown to the place it is at", m_Id,
-                     m_ProfileIndex);
+            krREPORT(krERR_WARNING, "Visitor %d has profile %d, unknown to the place it is at", m_Id, m_ProfileIndex);
             return;
         }
         const std::int32_t target = TruncValue(interests[static_cast<std::size_t>(m_ProfileIndex)]);

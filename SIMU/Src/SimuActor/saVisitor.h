@@ -11,13 +11,7 @@
 class saVisitorAppeal;
 struct pwdVisitorData;
 
-enum saVisitorNeedIndex {
-    saVISITOR_FUN = 0,
-    saVISITOR_REST,
-    saVISITOR_FOOD,
-    saVISITOR_SECURITY,
-    saVISITOR_NEED_COUNT
-};
+enum saVisitorNeedIndex { saVISITOR_FUN = 0, saVISITOR_REST, saVISITOR_FOOD, saVISITOR_SECURITY, saVISITOR_NEED_COUNT };
 
 class saVisitor : public saPerson {
 public:

@@ -1,19 +1,10 @@
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 
-saVisitorAppeal::saVisitorAppeal(float funDivisor) : m_FunDivisor(funDivisor)
-{
-    m_Interests.reserve(6);
-}
+saVisitorAppeal::saVisitorAppeal(float funDivisor) : m_FunDivisor(funDivisor) { m_Interests.reserve(6); }
 
-void saVisitorAppeal::SetProfileCount(int n)
-{
-    m_Interests.resize(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0f);
-}
+void saVisitorAppeal::SetProfileCount(int n) { m_Interests.resize(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0f); }
 
-void saVisitorAppeal::AddProfile()
-{
-    m_Interests.push_back(0.0f);
-}
+void saVisitorAppeal::AddProfile() { m_Interests.push_back(0.0f); }
 
 void saVisitorAppeal::CopyScores(const saVisitorAppeal& source)
 {

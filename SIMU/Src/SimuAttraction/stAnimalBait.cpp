@@ -6,10 +6,7 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "core/krErrorRegistry.h"
 
-saAnimal* stFindAnimal(std::int32_t id)
-{
-    return saFindSaved<saAnimal>(id);
-}
+saAnimal* stFindAnimal(std::int32_t id) { return saFindSaved<saAnimal>(id); }
 
 stAnimalBait::stAnimalBait(std::int32_t x1, std::int32_t y1, std::int32_t rotation, const pwdFeatureRecord* feature,
                            krGrid<std::uint16_t>* occupationGrid, std::uint8_t* notifyFlag, std::int32_t id)

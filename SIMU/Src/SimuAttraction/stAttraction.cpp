@@ -27,8 +27,8 @@ std::int32_t ComputePerimeterCost(std::int32_t x1, std::int32_t y1, std::int32_t
 stAttraction::stAttraction(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                            const pwdWallData* wallRecord, krGrid<std::uint16_t>* occupationGrid,
                            const spVisitorProfileTable* profiles, std::int32_t id)
-    : m_pOccupationGrid(occupationGrid), m_Appeal(1.0f), m_Id(id), m_pProfiles(profiles), m_X1(x1), m_Y1(y1),
-      m_X2(x2), m_Y2(y2), m_pWallRecord(wallRecord)
+    : m_pOccupationGrid(occupationGrid), m_Appeal(1.0f), m_Id(id), m_pProfiles(profiles), m_X1(x1), m_Y1(y1), m_X2(x2),
+      m_Y2(y2), m_pWallRecord(wallRecord)
 {
     if (g_pIDProvider && (id == 0 || !g_pIDProvider->Register(static_cast<std::uint32_t>(id), this)))
         m_Id = static_cast<std::int32_t>(g_pIDProvider->NewID(this));

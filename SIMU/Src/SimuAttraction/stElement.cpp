@@ -8,10 +8,7 @@
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "core/krErrorRegistry.h"
 
-saDinosaur* stFindDinosaur(std::int32_t id)
-{
-    return saFindSaved<saDinosaur>(id);
-}
+saDinosaur* stFindDinosaur(std::int32_t id) { return saFindSaved<saDinosaur>(id); }
 
 stElement::stElement(std::int16_t index, std::int32_t x1, std::int32_t y1, std::int32_t rotation,
                      const pwdFeatureRecord* feature, krGrid<std::uint16_t>* occupationGrid, std::uint8_t* notifyFlag,
@@ -175,8 +172,8 @@ void WriteCell(krGrid<std::uint16_t>* grid, std::int32_t x, std::int32_t y, bool
             cell = spOccWithCode(cell, spOCC_FREE);
         return;
     }
-    const auto low = static_cast<std::uint16_t>((cell & spOCC_KEEP_BIT) | (static_cast<std::uint16_t>(index) &
-                                                                         spOCC_INDEX_MASK));
+    const auto low =
+        static_cast<std::uint16_t>((cell & spOCC_KEEP_BIT) | (static_cast<std::uint16_t>(index) & spOCC_INDEX_MASK));
     cell = static_cast<std::uint16_t>(low | ((g_ElementCode & 0xF) << 12));
 }
 
@@ -207,7 +204,6 @@ void stElement::MarkCells(bool clear)
                 WriteCell(m_pOccupationGrid, x, m_Y1, clear, m_Index);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

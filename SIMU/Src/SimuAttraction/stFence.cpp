@@ -86,16 +86,13 @@ float stFence::SpaceOf(const saDinosaur* dinosaur) const
     return m_SpacePerSizeClass[c];
 }
 
-void stFence::UpdateRatio()
-{
-    m_OccupancyRatio = m_Capacity > 0.0f ? m_UsedSpace / m_Capacity : 0.0f;
-}
+void stFence::UpdateRatio() { m_OccupancyRatio = m_Capacity > 0.0f ? m_UsedSpace / m_Capacity : 0.0f; }
 
 // ---------------------------------------------------------------------------
 // Elements
 
-stElement* stFence::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotation,
-                               const pwdFeatureRecord* feature, std::int32_t id)
+stElement* stFence::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdFeatureRecord* feature,
+                               std::int32_t id)
 {
     if (!feature) {
         krREPORT(krERR_WARNING, "Fence %d: element without feature record refused", m_Id);
@@ -112,8 +109,8 @@ stElement* stFence::AddElement(std::int32_t x, std::int32_t y, std::int32_t rota
         }
         element = box;
     } else {
-        element = krNEW(krMEM_SLOT_DEFAULT, stElement, static_cast<std::int16_t>(m_Elements.size()), ax, ay,
-                        rotation, feature, m_pOccupationGrid, &m_Notify, id);
+        element = krNEW(krMEM_SLOT_DEFAULT, stElement, static_cast<std::int16_t>(m_Elements.size()), ax, ay, rotation,
+                        feature, m_pOccupationGrid, &m_Notify, id);
     }
     if (!element) {
         krREPORT(krERR_WARNING, "Fence %d: no memory for an element", m_Id);
@@ -304,10 +301,7 @@ std::int32_t stFence::GetDietMajority() const
     return carnivores >= herbivores ? stDIET_CARNIVORES : stDIET_HERBIVORES;
 }
 
-void stFence::UpdateAppeal(float timeStep)
-{
-    UpdateAppealFromMembers(timeStep, m_Inside);
-}
+void stFence::UpdateAppeal(float timeStep) { UpdateAppealFromMembers(timeStep, m_Inside); }
 
 void stFence::Update(float timeStep)
 {

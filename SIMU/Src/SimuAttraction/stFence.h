@@ -13,8 +13,8 @@ class stLunchBox;
 
 // The fence report GetStatus fills.
 enum stFenceReport {
-    stFENCE_DINOSAURS = 0, // number of dinosaurs
-    stFENCE_OCCUPANCY, // percent of the capacity used
+    stFENCE_DINOSAURS = 0,   // number of dinosaurs
+    stFENCE_OCCUPANCY,       // percent of the capacity used
     stFENCE_CARNIVORE_COVER, // percent of the carnivores' demand the lunch boxes supply
     stFENCE_HERBIVORE_COVER,
     stFENCE_REPORT_SIZE

@@ -18,17 +18,12 @@ stJudge* stJudge::Create(std::int32_t x1, std::int32_t y1, std::int32_t rotation
     const std::int32_t kind = feature ? feature->m_Data.m_JudgeParam : 0;
     switch (kind) {
     case 1:
-    case 2:
-        return krNEW(krMEM_SLOT_DEFAULT, stBaitJudge, x1, y1, rotation, feature, occupationGrid, notifyFlag, id);
-    case 3:
-        return krNEW(krMEM_SLOT_DEFAULT, stTeamJudge, x1, y1, rotation, feature, occupationGrid, notifyFlag, id);
+    case 2: return krNEW(krMEM_SLOT_DEFAULT, stBaitJudge, x1, y1, rotation, feature, occupationGrid, notifyFlag, id);
+    case 3: return krNEW(krMEM_SLOT_DEFAULT, stTeamJudge, x1, y1, rotation, feature, occupationGrid, notifyFlag, id);
     case 4:
     case 5:
-    case 6:
-        break;
-    default:
-        krREPORT(krERR_WARNING, "Judge kind %d unknown; the show ends by time", kind);
-        break;
+    case 6: break;
+    default: krREPORT(krERR_WARNING, "Judge kind %d unknown; the show ends by time", kind); break;
     }
     return krNEW(krMEM_SLOT_DEFAULT, stTimeJudge, x1, y1, rotation, feature, occupationGrid, notifyFlag, id);
 }

@@ -6,6 +6,5 @@
 #pragma once
 #include <cstdint>
 
-
-extern std::uint16_t g_WallCode; // 7
+extern std::uint16_t g_WallCode;    // 7
 extern std::uint16_t g_ElementCode; // 6

@@ -21,8 +21,8 @@
 namespace {
 
 const char* const kStateNames[stSHOW_STATE_COUNT] = {
-    "Not running", "Imminent start", "Awaiting contestants", "Opening cages", "Main", "VictoryRun", "Evacuation",
-    "Upkeep",
+    "Not running", "Imminent start", "Awaiting contestants", "Opening cages",
+    "Main",        "VictoryRun",     "Evacuation",           "Upkeep",
 };
 const char* const kValidityNames[3] = {"Incomplete", "Damaged", "Valid"};
 
@@ -103,8 +103,8 @@ std::int32_t stShow::GetJudgeKind() const
 // ---------------------------------------------------------------------------
 // Elements
 
-stElement* stShow::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotation,
-                              const pwdFeatureRecord* feature, std::int32_t id)
+stElement* stShow::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdFeatureRecord* feature,
+                              std::int32_t id)
 {
     if (!feature) {
         krREPORT(krERR_WARNING, "Show %d: element without feature record refused", m_Id);
@@ -151,8 +151,7 @@ stElement* stShow::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotat
                 chain.push_back(waypoint);
             } else {
                 // A waypoint of no team guides nobody.
-                krREPORT(krERR_WARNING, "Show %d: waypoint of team %d outside 1 to 4 joins no course", m_Id,
-                         team + 1);
+                krREPORT(krERR_WARNING, "Show %d: waypoint of team %d outside 1 to 4 joins no course", m_Id, team + 1);
             }
         }
         element = waypoint;
@@ -175,8 +174,8 @@ stElement* stShow::AddElement(std::int32_t x, std::int32_t y, std::int32_t rotat
         }
         element = judge;
     } else {
-        element = krNEW(krMEM_SLOT_DEFAULT, stElement, static_cast<std::int16_t>(m_Elements.size()), ax, ay,
-                        rotation, feature, grid, notify, id);
+        element = krNEW(krMEM_SLOT_DEFAULT, stElement, static_cast<std::int16_t>(m_Elements.size()), ax, ay, rotation,
+                        feature, grid, notify, id);
     }
 
     if (!element) {
@@ -262,10 +261,7 @@ void stShow::CollectRejectingElements(std::int32_t judgeKind, stList<std::uint8_
 // ---------------------------------------------------------------------------
 // Contestants and participants
 
-bool stShow::OwnsCage(const stCage* cage) const
-{
-    return cage && Contains(m_Cages, cage);
-}
+bool stShow::OwnsCage(const stCage* cage) const { return cage && Contains(m_Cages, cage); }
 
 void stShow::EmptyCagesOf(const saDinosaur* dinosaur)
 {
@@ -489,10 +485,7 @@ void stShow::Eliminate(saDinosaur* dinosaur)
     m_ParticipantOut = 1;
 }
 
-void stShow::UpdateAppeal(float timeStep)
-{
-    UpdateAppealFromMembers(timeStep, m_Participants);
-}
+void stShow::UpdateAppeal(float timeStep) { UpdateAppealFromMembers(timeStep, m_Participants); }
 
 // The notices of the last update were read: they are cleared.
 void stShow::ClearNotices()
@@ -613,9 +606,7 @@ void stShow::Update(float timeStep)
                         [](const stCage* cage) { return cage->m_CageState == stCAGE_OPEN; }))
             BeginMain();
         break;
-    case stSHOW_MAIN:
-        UpdateMain();
-        break;
+    case stSHOW_MAIN: UpdateMain(); break;
     case stSHOW_VICTORY_RUN: {
         m_VictoryTime += timeStep;
         const float duration = m_pShowTiming ? m_pShowTiming->m_VictoryDuration : 0.0f;
@@ -630,25 +621,21 @@ void stShow::Update(float timeStep)
         }
         break;
     }
-    case stSHOW_EVACUATION:
-        UpdateEvacuation(timeStep);
-        break;
+    case stSHOW_EVACUATION: UpdateEvacuation(timeStep); break;
     case stSHOW_UPKEEP:
         ResetElements();
         m_Appeal.Reset(0.0f);
         m_Notify = 1;
         m_State = stSHOW_NOT_RUNNING;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // ---------------------------------------------------------------------------
 // Saved form
 
-bool stShow::ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurList& out,
-                           stList<std::int32_t>* skipped)
+bool stShow::ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurList& out, stList<std::int32_t>* skipped)
 {
     std::int32_t count = 0;
     if (!reader.Read(count))
@@ -676,8 +663,8 @@ bool stShow::ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurL
 
 stShow::SavedRun stShow::CurrentRun() const
 {
-    return {m_ReadyFlags, m_BoutsPlayed, m_RunTime,  m_RunDuration, m_VictoryTime, m_Bouts,
-            m_TestRun,    m_State,       m_Enabled,  m_Validity,    m_Problem,     m_ScheduleSlot};
+    return {m_ReadyFlags, m_BoutsPlayed, m_RunTime, m_RunDuration, m_VictoryTime, m_Bouts,
+            m_TestRun,    m_State,       m_Enabled, m_Validity,    m_Problem,     m_ScheduleSlot};
 }
 
 bool stShow::ReadyFlagsField(saFieldReader& reader, stList<std::uint8_t>& ready) const

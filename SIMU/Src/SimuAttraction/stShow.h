@@ -191,8 +191,7 @@ private:
     void EmptyCagesOf(const saDinosaur* dinosaur);
     // Reads a count and the ids into resolved dinosaurs; the positions
     // skipped (no dinosaur) are appended to skipped when given.
-    bool ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurList& out,
-                       stList<std::int32_t>* skipped);
+    bool ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurList& out, stList<std::int32_t>* skipped);
 
     // The saved form after the attraction's: its fields in order, with the
     // versions they exist in, read or written by one routine each

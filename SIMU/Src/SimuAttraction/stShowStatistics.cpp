@@ -235,8 +235,8 @@ bool stShowStatistics::SavedFields(IO& io, SavedForm& f) const
     if (!GridField(io, f.m_Arrays, "score arrays", static_cast<std::int32_t>(saNEED_COUNT), f.m_Capacity, "samples",
                    kSampleCapacity, f.m_Scores.data(), kSampleCapacity))
         return false;
-    if (!GridField(io, f.m_SampledProfiles, "profile arrays", profiles, f.m_ProfileCapacity, "samples",
-                   kSampleCapacity, f.m_Interests.data(), kSampleCapacity))
+    if (!GridField(io, f.m_SampledProfiles, "profile arrays", profiles, f.m_ProfileCapacity, "samples", kSampleCapacity,
+                   f.m_Interests.data(), kSampleCapacity))
         return false;
     if (io.IsFailed()) {
         krREPORT(krERR_WARNING, "Show statistics: the saved samples end early");

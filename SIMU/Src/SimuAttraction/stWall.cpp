@@ -119,8 +119,8 @@ stWall::stWall(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y
     const auto n = static_cast<std::size_t>(sections);
     m_Sections.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        stWallSection* section = krNEW(krMEM_SLOT_DEFAULT, stWallSection, wallRecord, occupationGrid, length,
-                                       changedFlag);
+        stWallSection* section =
+            krNEW(krMEM_SLOT_DEFAULT, stWallSection, wallRecord, occupationGrid, length, changedFlag);
         if (!section)
             break;
         m_Sections.push_back(section);

@@ -28,8 +28,8 @@ public:
     // Scans the rectangle (bounds inclusive; y outer, x inner, clipped to the
     // grid) for the first sector with the smallest danger total. The value
     // starts at 2147483647; x and y are written only when a sector beats it.
-    void FindLeast(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1, std::int32_t& x,
-                   std::int32_t& y, std::int32_t& value) const;
+    void FindLeast(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1, std::int32_t& x, std::int32_t& y,
+                   std::int32_t& value) const;
 
     // The sector of an occupation cell.
     static std::int32_t SectorOf(std::int32_t cell) { return cell >> 3; }

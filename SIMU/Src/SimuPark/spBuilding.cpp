@@ -165,16 +165,13 @@ spBuilding* spBuilding::Create(std::int32_t x, std::int32_t y, std::int32_t rota
         return krNEW(slot, spViewPoint, x, y, rotation, record, occupationGrid, sectorGrid, profiles, id);
     case pwdBUILDING_SEATS:
         return krNEW(slot, spSeats, x, y, rotation, record, occupationGrid, sectorGrid, profiles, id);
-    case pwdBUILDING_SECURITY:
-        return krNEW(slot, spSecurityPost, x, y, rotation, record, occupationGrid, profiles, id);
-    case pwdBUILDING_FARM:
-        return krNEW(slot, spFarm, x, y, rotation, record, occupationGrid, profiles, clock, id);
+    case pwdBUILDING_SECURITY: return krNEW(slot, spSecurityPost, x, y, rotation, record, occupationGrid, profiles, id);
+    case pwdBUILDING_FARM: return krNEW(slot, spFarm, x, y, rotation, record, occupationGrid, profiles, clock, id);
     case pwdBUILDING_STATION:
         return krNEW(slot, spStation, x, y, rotation, record, occupationGrid, sectorGrid, profiles, id);
     case pwdBUILDING_ENTRANCE:
         return krNEW(slot, spEntrance, x, y, rotation, record, occupationGrid, sectorGrid, profiles, id);
-    case pwdBUILDING_LUNCHDOOR:
-        return krNEW(slot, spLunchDoor, x, y, rotation, record, occupationGrid, profiles, id);
+    case pwdBUILDING_LUNCHDOOR: return krNEW(slot, spLunchDoor, x, y, rotation, record, occupationGrid, profiles, id);
     default:
         if (record->m_Category < 0 || record->m_Category >= pwdBUILDING_CATEGORY_COUNT)
             krREPORT(krERR_WARNING, "spBuilding: category %d unknown, plain building made", record->m_Category);
@@ -221,10 +218,7 @@ void spBuilding::MarkFootprintCells(bool clear)
     }
 }
 
-std::int32_t spBuilding::GetCategory() const
-{
-    return m_pRecord ? m_pRecord->m_Category : 0;
-}
+std::int32_t spBuilding::GetCategory() const { return m_pRecord ? m_pRecord->m_Category : 0; }
 
 std::int32_t spBuilding::Enter(saPerson* person)
 {
@@ -248,10 +242,7 @@ void spBuilding::Leave(saPerson* person)
     m_Events[spBEVENT_LEFT] = 1;
 }
 
-bool spBuilding::IsAvailable() const
-{
-    return !m_Occupants.IsFull() && m_State == spBUILDING_NOMINAL;
-}
+bool spBuilding::IsAvailable() const { return !m_Occupants.IsFull() && m_State == spBUILDING_NOMINAL; }
 
 void spBuilding::FinishConstruction()
 {
@@ -375,12 +366,6 @@ bool spBuilding::Save(krStream& stream, bool worldFile) const
     return !out.IsFailed();
 }
 
-saPerson* spFindPerson(std::int32_t id)
-{
-    return saFindSaved<saPerson>(id);
-}
+saPerson* spFindPerson(std::int32_t id) { return saFindSaved<saPerson>(id); }
 
-saEmployee* spFindEmployee(std::int32_t id)
-{
-    return dynamic_cast<saEmployee*>(spFindPerson(id));
-}
+saEmployee* spFindEmployee(std::int32_t id) { return dynamic_cast<saEmployee*>(spFindPerson(id)); }

@@ -61,8 +61,8 @@ public:
     // Construction. An id of 0 asks the registry for a new one; a given id
     // is registered (a refused one is replaced by a new id).
     spBuilding(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
-               krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid,
-               const spVisitorProfileTable* profiles, std::int32_t id);
+               krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, const spVisitorProfileTable* profiles,
+               std::int32_t id);
     // Frees the footprint cells; the registry stops answering the id.
     virtual ~spBuilding();
     spBuilding(const spBuilding&) = delete;

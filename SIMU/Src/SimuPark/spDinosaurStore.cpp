@@ -8,10 +8,7 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char Fold(char c)
 {
@@ -45,10 +42,7 @@ spDinosaurStore::spDinosaurStore(const char* genotypeFolder) : m_GenotypeFolder(
     m_Entries.reserve(64);
 }
 
-spDinosaurStore::~spDinosaurStore()
-{
-    Clear();
-}
+spDinosaurStore::~spDinosaurStore() { Clear(); }
 
 bool spDinosaurStore::IsPlainFileName(const char* name)
 {
@@ -183,8 +177,9 @@ bool spDinosaurStore::Load(krStream& stream, std::int32_t version, bool worldFil
         // A save names its genotype files; it may not point anywhere else.
         const char* file = GenotypeFileName(s.m_Path);
         if (!file) {
-            krREPORT(krERR_WARNING, "spDinosaurStore: saved genotype path \"%s\" is outside the genotype folder; "
-                                    "entry left out",
+            krREPORT(krERR_WARNING,
+                     "spDinosaurStore: saved genotype path \"%s\" is outside the genotype folder; "
+                     "entry left out",
                      s.m_Path.GetText());
             continue;
         }

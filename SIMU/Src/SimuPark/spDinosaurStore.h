@@ -22,7 +22,7 @@ public:
     krStringW m_DisplayName;
     krString m_DescriptionKey; // localisation key of the description
     std::int32_t m_Price = 0;
-    krString m_GenotypePath;   // the genotype folder and a file name in it
+    krString m_GenotypePath; // the genotype folder and a file name in it
     saGenotype m_Genotype;
 };
 
@@ -78,9 +78,9 @@ private:
     using EntryList = std::vector<spDinosaurStoreEntry*, krMemSTLAllocator<spDinosaurStoreEntry*>>;
 
     krString m_GenotypeFolder;
-    krString m_WorkPath;           // scratch of AddEntry and Load
+    krString m_WorkPath; // scratch of AddEntry and Load
     std::uint8_t m_UnlimitedStock = 1;
-    krString m_WorkName;           // scratch of Load
-    krStringW m_WorkDisplayName;   // scratch of Load
+    krString m_WorkName;         // scratch of Load
+    krStringW m_WorkDisplayName; // scratch of Load
     EntryList m_Entries;
 };

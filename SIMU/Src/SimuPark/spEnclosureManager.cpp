@@ -22,15 +22,9 @@ constexpr float kParkCentre = 512.0f;
 
 // Cell of a destination coordinate; a value that is no usable coordinate
 // gives 0 rather than an undefined conversion.
-std::int32_t CellOf(float v)
-{
-    return v == v && v > -1.0e6f && v < 1.0e6f ? static_cast<std::int32_t>(v) : 0;
-}
+std::int32_t CellOf(float v) { return v == v && v > -1.0e6f && v < 1.0e6f ? static_cast<std::int32_t>(v) : 0; }
 
-bool IsUsable(float v)
-{
-    return v == v && v > -1.0e6f && v < 1.0e6f;
-}
+bool IsUsable(float v) { return v == v && v > -1.0e6f && v < 1.0e6f; }
 
 template <class T>
 std::int32_t IDOf(const T* object)
@@ -40,10 +34,7 @@ std::int32_t IDOf(const T* object)
 
 } // namespace
 
-stFence* spFindFence(std::int32_t id)
-{
-    return saFindSaved<stFence>(id);
-}
+stFence* spFindFence(std::int32_t id) { return saFindSaved<stFence>(id); }
 
 float spEnclosureManager::DurationOf(std::int32_t kind)
 {
@@ -201,8 +192,7 @@ bool spEnclosureManager::MidPoint(spTransfer& t)
     case spTRANSFER_REPOSITION:
         d->MoveToCell(CellOf(t.m_Destination[0]), CellOf(t.m_Destination[1]), t.m_Direction);
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -224,8 +214,7 @@ void spEnclosureManager::End(spTransfer& t)
         else
             d->MoveToCell(CellOf(t.m_Destination[0]), CellOf(t.m_Destination[1]), t.m_Direction);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -380,8 +369,7 @@ bool spEnclosureManager::ReadList(saStreamReader& in, TransferList& out, const c
                         t.m_Destination[0], t.m_Destination[1], t.m_StartPosition[0], t.m_StartPosition[1]})
             usable = usable && IsUsable(v);
         if (!usable) {
-            krREPORT(krERR_WARNING, "spEnclosureManager: transfer of dinosaur %d has unusable values, dropped",
-                     ids[0]);
+            krREPORT(krERR_WARNING, "spEnclosureManager: transfer of dinosaur %d has unusable values, dropped", ids[0]);
             continue;
         }
         t.m_Done = t.m_Done ? 1 : 0;

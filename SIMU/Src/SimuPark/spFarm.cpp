@@ -102,7 +102,8 @@ bool spFarm::Load(krStream& stream, std::int32_t version, bool worldFile)
     if (version < spSAVE_VISITORS || worldFile)
         return true;
     saStreamReader in(stream);
-    return ReadDeliveries(in, m_Served, false, "served") && ReadDeliveries(in, m_Queue, version >= spSAVE_FARM_QUEUE, "queue");
+    return ReadDeliveries(in, m_Served, false, "served") &&
+           ReadDeliveries(in, m_Queue, version >= spSAVE_FARM_QUEUE, "queue");
 }
 
 bool spFarm::Save(krStream& stream, bool worldFile) const

@@ -18,15 +18,9 @@ std::int32_t Clamp64(std::int64_t v)
 }
 
 // Money sums stop at the int32 limits instead of wrapping into the other sign.
-void Add(std::int32_t& total, std::int32_t amount)
-{
-    total = Clamp64(static_cast<std::int64_t>(total) + amount);
-}
+void Add(std::int32_t& total, std::int32_t amount) { total = Clamp64(static_cast<std::int64_t>(total) + amount); }
 
-void Subtract(std::int32_t& total, std::int32_t amount)
-{
-    total = Clamp64(static_cast<std::int64_t>(total) - amount);
-}
+void Subtract(std::int32_t& total, std::int32_t amount) { total = Clamp64(static_cast<std::int64_t>(total) - amount); }
 
 // A payment of a kind: one more of the kind, its amount added to the
 // kind's total and taken from the balance.
@@ -253,8 +247,8 @@ void spFinance::EndPeriod()
 const spFinanceReport& spFinance::ComputeReport()
 {
     spFinanceReport& r = m_LastPeriod;
-    std::int64_t expenses = static_cast<std::int64_t>(r.m_LaboratoryTotal) + r.m_ConstructionTotal +
-                            r.m_PurchaseTotal + r.m_UpkeepTotal + r.m_FoodTotal + r.m_Salaries[0] + r.m_Salaries[1];
+    std::int64_t expenses = static_cast<std::int64_t>(r.m_LaboratoryTotal) + r.m_ConstructionTotal + r.m_PurchaseTotal +
+                            r.m_UpkeepTotal + r.m_FoodTotal + r.m_Salaries[0] + r.m_Salaries[1];
     std::int64_t income = static_cast<std::int64_t>(r.m_SalesTotal) + r.m_EntranceTotal;
     for (std::int32_t i = 0; i < spFINANCE_CATEGORY_COUNT; ++i)
         income += r.m_BuildingIncome[i];
@@ -271,7 +265,8 @@ bool spFinance::Load(krStream& stream, std::int32_t version, bool skip)
     // Read into a copy so that a block that ends early changes nothing.
     spFinance f(*this);
     saStreamReader in(stream);
-    const std::int32_t c = version >= spSAVE_DECORATION_INCOME ? spFINANCE_CATEGORY_COUNT : spFINANCE_CATEGORY_COUNT - 1;
+    const std::int32_t c =
+        version >= spSAVE_DECORATION_INCOME ? spFINANCE_CATEGORY_COUNT : spFINANCE_CATEGORY_COUNT - 1;
 
     in.Read(f.m_Balance);
     if (version >= spSAVE_SELL_BACK)

@@ -4,10 +4,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krStream.h"
 
-spFridge::spFridge(std::int32_t slots)
-{
-    Resize(slots);
-}
+spFridge::spFridge(std::int32_t slots) { Resize(slots); }
 
 bool spFridge::IsFull() const
 {

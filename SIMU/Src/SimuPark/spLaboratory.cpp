@@ -20,8 +20,7 @@ constexpr std::int32_t kDefaultMaxUpgradeLevel = 4;
 constexpr std::int32_t kDefaultMaxBeamStrength = 3;
 
 // Beam 1 alters the decoration genes, beam 2 the skin, beam 3 the carapace.
-const std::int32_t s_DecorationGenes[] = {saGENE_HDDI, saGENE_HDTY, saGENE_BDDI,
-                                          saGENE_BDTY, saGENE_TDDI, saGENE_TDTY};
+const std::int32_t s_DecorationGenes[] = {saGENE_HDDI, saGENE_HDTY, saGENE_BDDI, saGENE_BDTY, saGENE_TDDI, saGENE_TDTY};
 const std::int32_t s_SkinGenes[] = {saGENE_SKNTYP, saGENE_SKNSUB};
 const std::int32_t s_CarapaceGenes[] = {saGENE_CARTYP, saGENE_CARSUB};
 
@@ -35,8 +34,8 @@ const GeneGroup s_GeneGroups[spLAB_GENE_GROUP_COUNT] = {
     {s_CarapaceGenes, 2},
 };
 
-const char* const s_FunctionNames[spLAB_FUNCTION_COUNT] = {"reproduction", "gene modification", "cloning",
-                                                            "mutation", "fridge"};
+const char* const s_FunctionNames[spLAB_FUNCTION_COUNT] = {"reproduction", "gene modification", "cloning", "mutation",
+                                                           "fridge"};
 
 // "<prefix><n>" with n in "%u" form.
 void NumberedName(char (&out)[64], const char* prefix, std::int32_t n)
@@ -182,10 +181,7 @@ void spLaboratory::CombineParents()
     m_pWorkbench->Draw(m_ResultGenotype);
 }
 
-void spLaboratory::CommitAlleleEdits()
-{
-    m_pWorkbench->WriteChoice(m_ResultGenotype);
-}
+void spLaboratory::CommitAlleleEdits() { m_pWorkbench->WriteChoice(m_ResultGenotype); }
 
 std::int32_t spLaboratory::GetModificationCost() const
 {
@@ -306,8 +302,8 @@ bool spLaboratory::Load(krStream& stream, std::int32_t version, bool worldFile)
     }
     for (std::int32_t f = first; f < spLAB_FUNCTION_COUNT; ++f)
         if (levels[f] < 0 || levels[f] >= m_MaxUpgradeLevel) {
-            krREPORT(krERR_WARNING, "spLaboratory: saved %s level %d outside 0..%d; level %d kept",
-                     s_FunctionNames[f], levels[f], m_MaxUpgradeLevel - 1, m_Levels[f]);
+            krREPORT(krERR_WARNING, "spLaboratory: saved %s level %d outside 0..%d; level %d kept", s_FunctionNames[f],
+                     levels[f], m_MaxUpgradeLevel - 1, m_Levels[f]);
             levels[f] = m_Levels[f];
         }
     if (!m_pFridge->Load(stream, version))

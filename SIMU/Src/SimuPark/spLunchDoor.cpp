@@ -6,14 +6,10 @@
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
-stLunchBox* spFindLunchBox(std::int32_t id)
-{
-    return saFindSaved<stLunchBox>(id);
-}
+stLunchBox* spFindLunchBox(std::int32_t id) { return saFindSaved<stLunchBox>(id); }
 
 spLunchDoor::spLunchDoor(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
-                         krGrid<std::uint16_t>* occupationGrid, const spVisitorProfileTable* profiles,
-                         std::int32_t id)
+                         krGrid<std::uint16_t>* occupationGrid, const spVisitorProfileTable* profiles, std::int32_t id)
     : spBuilding(x, y, rotation, record, occupationGrid, nullptr, profiles, id)
 {
 }

@@ -130,8 +130,7 @@ bool Damaged(std::int32_t id, const char* what)
 
 spPark::spPark(const spVisitorProfileTable* profiles, const pwdShowTiming* showTiming, const float* timeScale,
                const float* generalParameters)
-    : m_pProfiles(profiles), m_pGeneralParameters(generalParameters),
-      m_pShowTiming(showTiming)
+    : m_pProfiles(profiles), m_pGeneralParameters(generalParameters), m_pShowTiming(showTiming)
 {
     m_Arrivals.reserve(5);
     m_StarvedNames.reserve(64);
@@ -211,15 +210,14 @@ void spPark::ResetTimers()
 
 void spPark::InitLandscape(const char* heightmapFile, const char* blockedFile)
 {
-    if (m_pOccupationGrid &&
-        (!m_Dinosaurs.empty() || !m_Visitors.empty() || !m_Employees.empty() || !m_Animals.empty() ||
-         !m_Buildings.empty() || !m_Attractions.empty())) {
+    if (m_pOccupationGrid && (!m_Dinosaurs.empty() || !m_Visitors.empty() || !m_Employees.empty() ||
+                              !m_Animals.empty() || !m_Buildings.empty() || !m_Attractions.empty())) {
         krREPORT(krERR_WARNING, "Park: a landscape is loaded over objects standing on the old one; refused");
         return;
     }
     FreeLandscape();
-    m_pOccupationGrid = krNEW(kSlot, spOccupationGrid, spOccupationGrid::kParkSize, spOccupationGrid::kParkSize,
-                              1.0f, blockedFile, spOCC_BLOCKED);
+    m_pOccupationGrid = krNEW(kSlot, spOccupationGrid, spOccupationGrid::kParkSize, spOccupationGrid::kParkSize, 1.0f,
+                              blockedFile, spOCC_BLOCKED);
     m_pSectorGrid = krNEW(kSlot, spSectorGrid, 128, 128, 8.0f);
     if (m_pSectorGrid && m_pProfiles)
         m_pSectorGrid->ResizeProfileValues(m_pProfiles->GetCount());
@@ -290,8 +288,8 @@ saVisitor* spPark::AddVisitor(std::int32_t profileIndex, const pwdVisitorData* p
         krREPORT(krERR_WARNING, "Park: a visitor without profile record is not created");
         return nullptr;
     }
-    saVisitor* visitor = krNEW(kSlot, saVisitor, m_pOccupationGrid, m_pSectorGrid, m_pHeightmap, profile,
-                               profileIndex, id);
+    saVisitor* visitor =
+        krNEW(kSlot, saVisitor, m_pOccupationGrid, m_pSectorGrid, m_pHeightmap, profile, profileIndex, id);
     if (!visitor)
         return nullptr;
     m_Visitors.push_back(visitor);
@@ -403,8 +401,8 @@ void spPark::RemoveShow(stShow* show)
     m_Events = 1;
 }
 
-stFence* spPark::AddFence(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                          const pwdWallData* record, std::int32_t id)
+stFence* spPark::AddFence(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, const pwdWallData* record,
+                          std::int32_t id)
 {
     stFence* fence = krNEW(kSlot, stFence, x1, y1, x2, y2, record, m_pOccupationGrid, m_pProfiles, id);
     if (!fence)
@@ -1093,8 +1091,7 @@ bool spPark::Load(krStream& stream, std::int32_t version, bool worldFile)
     AssignLunchDoorsToFarms();
 
     if (!worldFile || version <= spSAVE_LAST_WORLD_FINANCES) {
-        if (!m_pFinance->Load(stream, version, worldFile) ||
-            !m_pScheduleManager->Load(stream, version, worldFile)) {
+        if (!m_pFinance->Load(stream, version, worldFile) || !m_pScheduleManager->Load(stream, version, worldFile)) {
             krREPORT(krERR_WARNING, "Park: the finances or schedules of the save are damaged; the save is refused");
             return false;
         }

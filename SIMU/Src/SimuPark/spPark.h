@@ -112,8 +112,8 @@ public:
     void RemoveBuilding(spBuilding* building);
     // A view point bound to a fence or seats bound to a show; a record of
     // another category is built unbound (reported).
-    spBuilding* AddBoundBuilding(std::int32_t x, std::int32_t y, std::int32_t rotation,
-                                 const pwdBuildingData* record, stAttraction* attraction, std::int32_t id);
+    spBuilding* AddBoundBuilding(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
+                                 stAttraction* attraction, std::int32_t id);
     stElement* AddFeature(stAttraction* attraction, std::int32_t x, std::int32_t y, std::int32_t rotation,
                           const pwdFeatureRecord* feature, std::int32_t id);
     void RemoveFeature(stAttraction* attraction, std::int32_t index);
@@ -199,8 +199,8 @@ private:
     bool IsInsideAttraction(std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t top) const;
     // The cell test: 1 at an occupied cell, 2 at a cell off the reference
     // height (with flatness), else 0.
-    std::int32_t CheckCells(std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t top,
-                            bool flat, float reference) const;
+    std::int32_t CheckCells(std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t top, bool flat,
+                            float reference) const;
     // Every pointer to the attraction held by the park's parts goes.
     void ForgetAttraction(stAttraction* attraction);
 

@@ -19,10 +19,7 @@ struct SavedRoad {
 
 } // namespace
 
-spRoadNetwork::spRoadNetwork(const spBuildingList* buildings) : m_pBuildings(buildings)
-{
-    m_Segments.reserve(256);
-}
+spRoadNetwork::spRoadNetwork(const spBuildingList* buildings) : m_pBuildings(buildings) { m_Segments.reserve(256); }
 
 spRoadNetwork::~spRoadNetwork()
 {
@@ -143,8 +140,8 @@ void spRoadNetwork::Resort(std::size_t index)
 {
     spRoadSegment* q = m_Segments[index];
     m_Segments.erase(m_Segments.begin() + static_cast<std::ptrdiff_t>(index));
-    auto at = std::find_if(m_Segments.begin(), m_Segments.end(),
-                           [q](const spRoadSegment* o) { return o->m_X0 > q->m_X0; });
+    auto at =
+        std::find_if(m_Segments.begin(), m_Segments.end(), [q](const spRoadSegment* o) { return o->m_X0 > q->m_X0; });
     m_Segments.insert(at, q);
 }
 
@@ -390,8 +387,7 @@ bool spRoadNetwork::Load(krStream& stream)
         roads.push_back(r);
     }
     const std::int32_t rows = m_pGrid && m_pGrid->IsValid() ? m_pGrid->GetRows() : spOccupationGrid::kParkSize;
-    const std::int32_t columns =
-        m_pGrid && m_pGrid->IsValid() ? m_pGrid->GetColumns() : spOccupationGrid::kParkSize;
+    const std::int32_t columns = m_pGrid && m_pGrid->IsValid() ? m_pGrid->GetColumns() : spOccupationGrid::kParkSize;
     for (const SavedRoad& r : roads) {
         const bool ordered = r.x0 <= r.x1 && r.y0 <= r.y1;
         const bool straight = r.x0 == r.x1 || r.y0 == r.y1;

@@ -108,15 +108,9 @@ bool spRoadSegment::OverlapsTile(std::int32_t x, std::int32_t y) const
     return x <= m_X1 + 3 && x + 3 >= m_X0 && y <= m_Y1 + 3 && y + 3 >= m_Y0;
 }
 
-void spRoadSegment::Paint() const
-{
-    WriteCode(g_RoadCode);
-}
+void spRoadSegment::Paint() const { WriteCode(g_RoadCode); }
 
-void spRoadSegment::Unpaint() const
-{
-    WriteCode(0);
-}
+void spRoadSegment::Unpaint() const { WriteCode(0); }
 
 void spRoadSegment::WriteCode(std::uint16_t code) const
 {

@@ -15,17 +15,11 @@ namespace {
 // 1/60 as the 32-bit float the rates are derived with.
 constexpr float kOneSixtieth = 0.016666668f;
 
-bool IsFiniteNumber(float v)
-{
-    return v == v && v < 3.4e38f && v > -3.4e38f;
-}
+bool IsFiniteNumber(float v) { return v == v && v < 3.4e38f && v > -3.4e38f; }
 
 } // namespace
 
-stShow* spFindShow(std::int32_t id)
-{
-    return saFindSaved<stShow>(id);
-}
+stShow* spFindShow(std::int32_t id) { return saFindSaved<stShow>(id); }
 
 // ---------------------------------------------------------------------------
 // Park clock
@@ -88,15 +82,9 @@ void spParkClock::GetTime(std::int32_t& hour, std::int32_t& minute, std::int32_t
     day = m_Day;
 }
 
-std::int32_t spParkClock::CurrentHour() const
-{
-    return static_cast<std::int32_t>(m_HoursPerSecond * m_Time);
-}
+std::int32_t spParkClock::CurrentHour() const { return static_cast<std::int32_t>(m_HoursPerSecond * m_Time); }
 
-float spParkClock::ScaleTime(float duration) const
-{
-    return duration * m_InvScale;
-}
+float spParkClock::ScaleTime(float duration) const { return duration * m_InvScale; }
 
 bool spParkClock::IsStartDue(float lead) const
 {

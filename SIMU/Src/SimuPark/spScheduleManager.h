@@ -50,12 +50,12 @@ public:
     std::int32_t m_Day = 0;
     float m_Time = 0.0f;
     float m_PreviousTime = 0.0f;
-    float m_Scale; // park seconds per game second
-    float m_InvScale; // 1 / s
+    float m_Scale;            // park seconds per game second
+    float m_InvScale;         // 1 / s
     float m_MinutesPerSecond; // s / 60
     float m_SecondsPerMinute; // 60 / s
-    float m_HoursPerSecond; // s / 3600: h
-    float m_SecondsPerHour; // 3600 / s: 1 / h
+    float m_HoursPerSecond;   // s / 3600: h
+    float m_SecondsPerHour;   // 3600 / s: 1 / h
     std::uint8_t m_HourChanged = 0;
     std::uint8_t m_DayOver = 0;
 };

@@ -4,8 +4,8 @@
 #include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 
 spSeats::spSeats(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
-                 krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid,
-                 const spVisitorProfileTable* profiles, std::int32_t id)
+                 krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, const spVisitorProfileTable* profiles,
+                 std::int32_t id)
     : spViewPoint(x, y, rotation, record, occupationGrid, sectorGrid, profiles, id)
 {
 }
@@ -27,10 +27,7 @@ bool spSeats::IsShowRunning() const
     return m_pShow && m_pShow->m_State >= stSHOW_IMMINENT && m_pShow->m_State <= stSHOW_VICTORY_RUN;
 }
 
-bool spSeats::IsAvailable() const
-{
-    return spBuilding::IsAvailable() && IsShowRunning();
-}
+bool spSeats::IsAvailable() const { return spBuilding::IsAvailable() && IsShowRunning(); }
 
 void spSeats::RefreshAppeal()
 {

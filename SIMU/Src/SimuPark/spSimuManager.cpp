@@ -38,10 +38,7 @@ void Delete(T*& object)
 
 } // namespace
 
-spSimuManager::spSimuManager(const char* dataPath)
-{
-    m_DataPath.Assign(dataPath ? dataPath : "");
-}
+spSimuManager::spSimuManager(const char* dataPath) { m_DataPath.Assign(dataPath ? dataPath : ""); }
 
 spSimuManager::~spSimuManager()
 {
@@ -70,9 +67,9 @@ void spSimuManager::Init(const spSimuPaths& paths, const pwdShowTiming* showTimi
         saIDProvider::Create();
     if (!g_pDinoIDConverter)
         saDinoIDConverter::Create(kDinosaurSlots);
-    m_pTranslator = krNEW(kSimuManagerSlot, saSimuGenotypeTranslator, paths.m_DictionaryFile.GetText(),
-                          paths.m_ActionsFile.GetText(), paths.m_ConstantsFile.GetText(),
-                          paths.m_ProportionFile.GetText());
+    m_pTranslator =
+        krNEW(kSimuManagerSlot, saSimuGenotypeTranslator, paths.m_DictionaryFile.GetText(),
+              paths.m_ActionsFile.GetText(), paths.m_ConstantsFile.GetText(), paths.m_ProportionFile.GetText());
     m_pProfiles = krNEW(kSimuManagerSlot, spVisitorProfileTable);
     m_pPark = krNEW(kSimuManagerSlot, spPark, m_pProfiles, showTiming, timeScale, generalParameters);
     // The park's general-parameter block serves the phenotype computation.

@@ -78,8 +78,8 @@ public:
     spBuilding* AddBuilding(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
                             std::int32_t id);
     void RemoveBuilding(spBuilding* building);
-    spBuilding* AddBoundBuilding(std::int32_t x, std::int32_t y, std::int32_t rotation,
-                                 const pwdBuildingData* record, stAttraction* attraction, std::int32_t id);
+    spBuilding* AddBoundBuilding(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
+                                 stAttraction* attraction, std::int32_t id);
     void AddVisitorProfile(const pwdVisitorData* record, std::int32_t baseWeight, std::int32_t maximum);
 
     // Prepares a reload into the running park: roads deleted, occupation

@@ -5,12 +5,12 @@
 #include "core/krString.h"
 
 struct spSimuPaths {
-    krString m_LaboratoryFile;    // "DATA\Design\Laboratory\Laboratory.ini"
-    krString m_GenotypeFolder;    // "DATA\Design\Scenario\Genotype\"
-    krString m_DictionaryFile;    // "DATA\Design\Genotype\Simu_trans.dic"
-    krString m_ActionsFile;       // "DATA\Design\Actions.bad"
-    krString m_ConstantsFile;     // "DATA\Design\Genotype\TranslatorConstants.ini"
-    krString m_ProportionFile;    // "DATA\Design\Genotype\Proportion.dat"
+    krString m_LaboratoryFile; // "DATA\Design\Laboratory\Laboratory.ini"
+    krString m_GenotypeFolder; // "DATA\Design\Scenario\Genotype\"
+    krString m_DictionaryFile; // "DATA\Design\Genotype\Simu_trans.dic"
+    krString m_ActionsFile;    // "DATA\Design\Actions.bad"
+    krString m_ConstantsFile;  // "DATA\Design\Genotype\TranslatorConstants.ini"
+    krString m_ProportionFile; // "DATA\Design\Genotype\Proportion.dat"
 
     // The files of the game's own data tree, as above.
     static spSimuPaths Shipped()

@@ -7,6 +7,6 @@
 class spStation : public spBuilding {
 public:
     spStation(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
-              krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid,
-              const spVisitorProfileTable* profiles, std::int32_t id);
+              krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, const spVisitorProfileTable* profiles,
+              std::int32_t id);
 };

@@ -8,8 +8,8 @@ class stAttraction;
 class spViewPoint : public spBuilding {
 public:
     spViewPoint(std::int32_t x, std::int32_t y, std::int32_t rotation, const pwdBuildingData* record,
-                krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid,
-                const spVisitorProfileTable* profiles, std::int32_t id);
+                krGrid<std::uint16_t>* occupationGrid, spSectorGrid* sectorGrid, const spVisitorProfileTable* profiles,
+                std::int32_t id);
     // Unregisters the occupants from the attraction first.
     ~spViewPoint() override;
 

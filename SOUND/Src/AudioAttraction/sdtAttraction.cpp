@@ -57,10 +57,7 @@ ksSoundHandle sdtElementSound::Play(const krString& name, float x, float y, bool
     return m_Context.Place(name, x, y, minimum, m_Record.m_MaxDistance);
 }
 
-void sdtElementSound::Stop()
-{
-    m_Handle = m_Context.Stop(m_Handle);
-}
+void sdtElementSound::Stop() { m_Handle = m_Context.Stop(m_Handle); }
 
 void sdtElementSound::Update()
 {
@@ -129,12 +126,11 @@ void sdtElementSound::Step(const sdtElementState& state)
 
 // ---------------------------------------------------------------- attraction
 
-sdtAttraction::sdtAttraction(const sdpSoundContext& context, const sdtCrowdDistances& crowd,
-                             stAttraction* attraction)
+sdtAttraction::sdtAttraction(const sdpSoundContext& context, const sdtCrowdDistances& crowd, stAttraction* attraction)
     : m_Context(context), m_CrowdDistances(crowd), m_pAttraction(attraction)
 {
-    static const char* const kNames[9] = {"folkNormal#1",        "folkNormal#2",        "folkNormal#3",
-                                          "folkHappy#1",         "folkHappy#2",         "folkHappy#3",
+    static const char* const kNames[9] = {"folkNormal#1",       "folkNormal#2",       "folkNormal#3",
+                                          "folkHappy#1",        "folkHappy#2",        "folkHappy#3",
                                           "folkDissatisfied#1", "folkDissatisfied#2", "folkDissatisfied#3"};
     for (int i = 0; i < 9; ++i)
         m_CrowdNames[i].Assign(kNames[i]);
@@ -227,8 +223,8 @@ void sdtAttraction::PlayCrowdSound(std::size_t index, const krString& name, std:
     spBuilding* building = m_Buildings[index];
     const float x = static_cast<float>(building->m_MinX + building->m_MaxX) * 0.5f;
     const float y = static_cast<float>(building->m_MinY + building->m_MaxY) * 0.5f;
-    const ksSoundHandle handle =
-        m_Context.PlaceAt(name, x, y, m_Context.Height(x, y), m_CrowdDistances.m_Min[size], m_CrowdDistances.m_Max[size]);
+    const ksSoundHandle handle = m_Context.PlaceAt(name, x, y, m_Context.Height(x, y), m_CrowdDistances.m_Min[size],
+                                                   m_CrowdDistances.m_Max[size]);
     m_Handles[index] = handle;
     m_LastCrowdName.AssignString(name);
 }
@@ -333,8 +329,8 @@ ksVector3 sdtFenceCrackle::NearestPoint() const
 void sdtFenceCrackle::Update()
 {
     const ksVector3 l = sdpListenerPosition();
-    const bool inside = m_Box[0] - kRange <= l.x && l.x <= m_Box[2] + kRange && m_Box[1] - kRange <= l.y &&
-                        l.y <= m_Box[3] + kRange;
+    const bool inside =
+        m_Box[0] - kRange <= l.x && l.x <= m_Box[2] + kRange && m_Box[1] - kRange <= l.y && l.y <= m_Box[3] + kRange;
     if (m_Context.IsValid(m_Handle)) {
         if (!inside)
             Stop();
@@ -358,10 +354,7 @@ ksSoundHandle sdtFenceCrackle::Play()
     return m_Context.PlaceAt(m_Name, p.x, p.y, p.z, kMinDistance, kRange);
 }
 
-void sdtFenceCrackle::Stop()
-{
-    m_Handle = m_Context.Stop(m_Handle);
-}
+void sdtFenceCrackle::Stop() { m_Handle = m_Context.Stop(m_Handle); }
 
 sdtFence::sdtFence(const sdpSoundContext& context, stFence* fence, const sdtCrowdDistances& crowd)
     : sdtAttraction(context, crowd, fence), m_pFence(fence)

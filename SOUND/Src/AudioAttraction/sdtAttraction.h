@@ -46,7 +46,7 @@ struct sdtElementSoundRecord {
 
 // What an element sound reads of its element at an update.
 struct sdtElementState {
-    std::uint8_t m_Cues[3] = {}; // one-tick cue bytes
+    std::uint8_t m_Cues[3] = {};  // one-tick cue bytes
     float m_X = 0.0f, m_Y = 0.0f; // centre
     // Lunch boxes: food amount, kind number, fear threshold, slot flagged.
     float m_Amount = 0.0f;

@@ -147,10 +147,7 @@ void sdmAudioMenu::SetFXVolume(std::int32_t percent)
         m_pVolumes->m_FX = ClampPercent(percent);
 }
 
-std::int32_t sdmAudioMenu::GetFXVolume() const
-{
-    return m_bEnabled && m_pVolumes ? m_pVolumes->m_FX : 0;
-}
+std::int32_t sdmAudioMenu::GetFXVolume() const { return m_bEnabled && m_pVolumes ? m_pVolumes->m_FX : 0; }
 
 bool sdmAudioMenu::SetMusicVolume(std::int32_t percent)
 {
@@ -167,7 +164,4 @@ bool sdmAudioMenu::SetMusicVolume(std::int32_t percent)
     return set;
 }
 
-std::int32_t sdmAudioMenu::GetMusicVolume() const
-{
-    return m_bEnabled && m_pVolumes ? m_pVolumes->m_Music : 0;
-}
+std::int32_t sdmAudioMenu::GetMusicVolume() const { return m_bEnabled && m_pVolumes ? m_pVolumes->m_Music : 0; }

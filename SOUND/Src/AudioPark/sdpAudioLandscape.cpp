@@ -10,8 +10,7 @@ std::int32_t SectorCoordinate(float v)
 }
 } // namespace
 
-sdpAudioLandscape::sdpAudioLandscape(float initialRange, const sdpSoundContext& context)
-    : m_LargestRange(initialRange)
+sdpAudioLandscape::sdpAudioLandscape(float initialRange, const sdpSoundContext& context) : m_LargestRange(initialRange)
 {
     m_PreviousRanges.push_back(initialRange);
     m_Sectors.reserve(kSectorCount);

@@ -250,8 +250,7 @@ sdpPersonSoundEmitter* sdpAudioPark::AddEmployee(const pwdEmployeeRecord* record
     if (record) {
         sound.m_WorkSound.AssignString(record->m_Sound.m_Names[0]);
         sound.m_OtherSound.AssignString(record->m_Sound.m_Names[1]);
-        Distances(record->m_Sound.m_Values[0], record->m_Sound.m_Values[1], sound.m_MinDistance,
-                  sound.m_MaxDistance);
+        Distances(record->m_Sound.m_Values[0], record->m_Sound.m_Values[1], sound.m_MinDistance, sound.m_MaxDistance);
     }
     return AddEmployee(sound, employee);
 }
@@ -545,10 +544,7 @@ void sdpAudioPark::PlayDestruction(const sdpBuildingSound& record, spBuilding* b
     m_Context.Place(sdtText("destruction"), x, y, record.m_MinDistance, record.m_MaxDistance);
 }
 
-void sdpAudioPark::PlaySelect()
-{
-    PlayInterfaceSound("select");
-}
+void sdpAudioPark::PlaySelect() { PlayInterfaceSound("select"); }
 
 void sdpAudioPark::PlayInterfaceSound(const char* name)
 {
@@ -573,8 +569,8 @@ void sdpAudioPark::PlayMusic(bool laboratory)
     // Every park sound is released, the playing music included, so two
     // musics never play at once.
     database->StopAll(-1);
-    m_MusicHandle = database->CreateSound(laboratory ? m_LaboratoryMusicName : m_ParkMusicName, nullptr,
-                                          m_SoftwareMixing != 0);
+    m_MusicHandle =
+        database->CreateSound(laboratory ? m_LaboratoryMusicName : m_ParkMusicName, nullptr, m_SoftwareMixing != 0);
     ksSoundWave* wave = database->GetSound(m_MusicHandle);
     if (!wave)
         return;
@@ -589,10 +585,7 @@ void sdpAudioPark::StopMusic()
         m_MusicHandle = m_Context.Stop(m_MusicHandle);
 }
 
-bool sdpAudioPark::IsMusicPlaying() const
-{
-    return m_bEnabled && m_Context.IsValid(m_MusicHandle);
-}
+bool sdpAudioPark::IsMusicPlaying() const { return m_bEnabled && m_Context.IsValid(m_MusicHandle); }
 
 void sdpAudioPark::SetMusicVolume(std::int32_t percent)
 {

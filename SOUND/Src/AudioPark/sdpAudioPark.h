@@ -39,7 +39,7 @@ struct sdpBuildingSound {
 struct sdpSiteSound {
     spBuilding* m_pBuilding = nullptr;
     std::int32_t m_BuildingId = 0; // to notice a building deleted meanwhile
-    bool m_bRegistered = false; // the id registry knew the building
+    bool m_bRegistered = false;    // the id registry knew the building
     ksSoundHandle m_Handle = ksSOUND_HANDLE_NONE;
     float m_Range = 30.0f;
     float m_MinDistance = 2.0f;

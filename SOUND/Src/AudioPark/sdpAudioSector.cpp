@@ -34,10 +34,7 @@ void sdpAudioSector::RemoveDinosaur(trsDinosaurSound* emitter)
     RefreshEmpty();
 }
 
-void sdpAudioSector::AddVisitor(trsVisitorSound* emitter)
-{
-    m_Visitors.push_back(sdpVisitorSoundEmitter::Of(emitter));
-}
+void sdpAudioSector::AddVisitor(trsVisitorSound* emitter) { m_Visitors.push_back(sdpVisitorSoundEmitter::Of(emitter)); }
 
 void sdpAudioSector::RemoveVisitor(trsVisitorSound* emitter)
 {
@@ -112,8 +109,7 @@ void sdpAudioSector::UpdateCrowd(float lx, float ly)
             m_CrowdHandle = m_Context.Stop(m_CrowdHandle);
             return;
         }
-        ksSoundWave3D* wave =
-            dynamic_cast<ksSoundWave3D*>(m_Context.m_pEngine->GetDatabase()->GetSound(m_CrowdHandle));
+        ksSoundWave3D* wave = dynamic_cast<ksSoundWave3D*>(m_Context.m_pEngine->GetDatabase()->GetSound(m_CrowdHandle));
         if (wave) {
             ksSound3DParams params;
             sdpSetDefaults(params);
@@ -132,10 +128,7 @@ void sdpAudioSector::UpdateCrowd(float lx, float ly)
     }
 }
 
-void sdpAudioSector::StopCrowd()
-{
-    m_CrowdHandle = m_Context.Stop(m_CrowdHandle);
-}
+void sdpAudioSector::StopCrowd() { m_CrowdHandle = m_Context.Stop(m_CrowdHandle); }
 
 // ---------------------------------------------------------------- teleport
 

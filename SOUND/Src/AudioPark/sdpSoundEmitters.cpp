@@ -13,10 +13,7 @@
 
 sdpDinosaurSoundEmitter::sdpDinosaurSoundEmitter(saDinosaur* dinosaur, const sdpSoundContext& context,
                                                  const sdpSoundSlotList* slots, float familyRange, float sizeScale)
-    : m_HearingRange(familyRange * sizeScale),
-      m_SizeScale(sizeScale),
-      m_pDinosaur(dinosaur),
-      m_pSlots(slots),
+    : m_HearingRange(familyRange * sizeScale), m_SizeScale(sizeScale), m_pDinosaur(dinosaur), m_pSlots(slots),
       m_Context(context)
 {
 }
@@ -39,10 +36,7 @@ float sdpDinosaurSoundEmitter::SizeScaleOf(const saDinosaur& dinosaur)
     return static_cast<float>(dinosaur.GetSizeValue()) * dinosaur.GetSpeciesSizeFactor();
 }
 
-std::int32_t sdpDinosaurSoundEmitter::FamilyOf(const saDinosaur& dinosaur)
-{
-    return dinosaur.m_Phenotype.m_BodyFamily;
-}
+std::int32_t sdpDinosaurSoundEmitter::FamilyOf(const saDinosaur& dinosaur) { return dinosaur.m_Phenotype.m_BodyFamily; }
 
 void sdpDinosaurSoundEmitter::Update()
 {
@@ -98,7 +92,8 @@ std::uint32_t sdpDinosaurSoundEmitter::RaisedFrequency(std::uint32_t rate, std::
         g *= 0.01f;
     const auto k = static_cast<std::int32_t>(static_cast<float>(variation) * g) + 1;
     const float f = static_cast<float>(rate);
-    return static_cast<std::uint32_t>(f - static_cast<float>(static_cast<std::int32_t>(-(f * static_cast<float>(k)) * 0.01f)));
+    return static_cast<std::uint32_t>(
+        f - static_cast<float>(static_cast<std::int32_t>(-(f * static_cast<float>(k)) * 0.01f)));
 }
 
 ksSoundHandle sdpDinosaurSoundEmitter::PlayEvent(const krString& name, const ksVector3& position,
@@ -109,7 +104,8 @@ ksSoundHandle sdpDinosaurSoundEmitter::PlayEvent(const krString& name, const ksV
     if (handle == ksSOUND_HANDLE_NONE || variation == 0)
         return handle;
     if (ksSoundWave* wave = m_Context.m_pEngine->GetDatabase()->GetSound(handle))
-        wave->SetFrequency(RaisedFrequency(static_cast<std::uint32_t>(wave->GetFormat().m_SamplesPerSec), variation, sdpRand()));
+        wave->SetFrequency(
+            RaisedFrequency(static_cast<std::uint32_t>(wave->GetFormat().m_SamplesPerSec), variation, sdpRand()));
     return handle;
 }
 
@@ -121,10 +117,7 @@ sdpPersonSoundEmitter::sdpPersonSoundEmitter(const sdpPersonSound& record, const
 {
 }
 
-std::int32_t sdpPersonSoundEmitter::ActivityOf(const saEmployee& employee)
-{
-    return employee.m_pTaskObject ? 1 : 2;
-}
+std::int32_t sdpPersonSoundEmitter::ActivityOf(const saEmployee& employee) { return employee.m_pTaskObject ? 1 : 2; }
 
 void sdpPersonSoundEmitter::Update()
 {
@@ -171,10 +164,7 @@ ksSoundHandle sdpPersonSoundEmitter::PlayActivity(const krString& name, float x,
     return m_Context.Create(name, x, y, m_Context.Height(x, y), m_Record.m_MinDistance, m_Record.m_MaxDistance);
 }
 
-void sdpPersonSoundEmitter::Stop()
-{
-    m_Handle = m_Context.Stop(m_Handle);
-}
+void sdpPersonSoundEmitter::Stop() { m_Handle = m_Context.Stop(m_Handle); }
 
 // ---------------------------------------------------------------- visitor
 

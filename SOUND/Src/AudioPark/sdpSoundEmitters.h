@@ -16,8 +16,8 @@ struct pwdEmployeeSound;
 
 // What a dinosaur emitter reads of its dinosaur at each update.
 struct sdpDinosaurState {
-    std::int32_t m_Slot = 0; // current animation slot, 0 = none
-    float m_Time = 0.0f; // seconds into the slot
+    std::int32_t m_Slot = 0;       // current animation slot, 0 = none
+    float m_Time = 0.0f;           // seconds into the slot
     std::int32_t m_X = 0, m_Y = 0; // ground position, world units
     bool m_bSecondVoice = false;
 };
@@ -42,8 +42,8 @@ public:
     bool IsAudible(const sdpDinosaurState& state, ksVector3& position) const;
     // Creates the event sound with the scaled distances and a random pitch
     // raise of 1 to variation + 1 percent; the caller plays it.
-    ksSoundHandle PlayEvent(const krString& name, const ksVector3& position, std::int32_t variation,
-                            float maxDistance, float minDistance);
+    ksSoundHandle PlayEvent(const krString& name, const ksVector3& position, std::int32_t variation, float maxDistance,
+                            float minDistance);
     // The frequency an event plays at for a wave of the given rate and a
     // draw of rand().
     static std::uint32_t RaisedFrequency(std::uint32_t rate, std::int32_t variation, std::int32_t draw);
@@ -71,7 +71,7 @@ private:
 
 // The employee design's sound record.
 struct sdpPersonSound {
-    krString m_WorkSound; // activities 1 and 3
+    krString m_WorkSound;  // activities 1 and 3
     krString m_OtherSound; // every other activity
     float m_MinDistance = 0.0f;
     float m_MaxDistance = 0.0f; // also the listener range

@@ -19,10 +19,7 @@ std::int32_t sdpRand()
     return static_cast<std::int32_t>((s_RandState >> 16) & 0x7FFFu);
 }
 
-void sdpSeedRand(std::uint32_t seed)
-{
-    s_RandState = seed;
-}
+void sdpSeedRand(std::uint32_t seed) { s_RandState = seed; }
 
 void sdpSetDefaults(ksSound3DParams& params)
 {
@@ -70,10 +67,7 @@ ksVector3 sdpListenerPosition()
     return params.m_Position;
 }
 
-bool sdpSoundContext::CanPlay(const char* name) const
-{
-    return m_pLimiter && m_pLimiter->CanPlay(name);
-}
+bool sdpSoundContext::CanPlay(const char* name) const { return m_pLimiter && m_pLimiter->CanPlay(name); }
 
 ksSoundHandle sdpSoundContext::Create(const krString& name, float x, float y, float z, float minDistance,
                                       float maxDistance) const
@@ -108,8 +102,7 @@ ksSoundHandle sdpSoundContext::PlaceAt(const krString& name, float x, float y, f
     return handle;
 }
 
-ksSoundHandle sdpSoundContext::Place(const krString& name, float x, float y, float minDistance,
-                                     float maxDistance) const
+ksSoundHandle sdpSoundContext::Place(const krString& name, float x, float y, float minDistance, float maxDistance) const
 {
     return PlaceAt(name, x, y, Height(x, y), minDistance, maxDistance);
 }

@@ -54,13 +54,11 @@ struct sdpSoundContext {
     bool CanPlay(const char* name) const;
     // Creates the named sound at (x, y, z) with the distances and the FX
     // volume; the sound is not started. ksSOUND_HANDLE_NONE when it cannot be made.
-    ksSoundHandle Create(const krString& name, float x, float y, float z, float minDistance,
-                        float maxDistance) const;
+    ksSoundHandle Create(const krString& name, float x, float y, float z, float minDistance, float maxDistance) const;
     // Create at the terrain height, then play. The handle, or ksSOUND_HANDLE_NONE.
     ksSoundHandle Place(const krString& name, float x, float y, float minDistance, float maxDistance) const;
     // Create and play at the given height.
-    ksSoundHandle PlaceAt(const krString& name, float x, float y, float z, float minDistance,
-                         float maxDistance) const;
+    ksSoundHandle PlaceAt(const krString& name, float x, float y, float z, float minDistance, float maxDistance) const;
     // Moves a live 3-D sound; false when the handle has gone stale.
     bool Move(ksSoundHandle handle, float x, float y, float z) const;
     bool IsValid(ksSoundHandle handle) const;

@@ -62,10 +62,7 @@ struct Reader {
 
 sdpSoundSequenceBank::sdpSoundSequenceBank() = default;
 
-const char* sdpSoundSequenceBank::FileName(std::int32_t family)
-{
-    return kFiles[Clamp(family)];
-}
+const char* sdpSoundSequenceBank::FileName(std::int32_t family) { return kFiles[Clamp(family)]; }
 
 void sdpSoundSequenceBank::Load()
 {
@@ -84,8 +81,7 @@ void sdpSoundSequenceBank::Load()
     }
 }
 
-bool sdpSoundSequenceBank::LoadFamily(std::int32_t family, const std::uint8_t* data, std::size_t size,
-                                      const char* name)
+bool sdpSoundSequenceBank::LoadFamily(std::int32_t family, const std::uint8_t* data, std::size_t size, const char* name)
 {
     family = Clamp(family);
     m_Ranges[family] = 0.0f;

@@ -11,9 +11,9 @@
 struct sdpSoundEvent {
     float m_Time = 0.0f; // seconds from the start of the slot
     krString m_FirstSound;
-    krString m_SecondSound; // for dinosaurs with the second voice
+    krString m_SecondSound;            // for dinosaurs with the second voice
     std::int32_t m_PitchVariation = 0; // maximum raise in percent minus 1
-    float m_MaxDistance = 0.0f; // before the dinosaur's size scale
+    float m_MaxDistance = 0.0f;        // before the dinosaur's size scale
     float m_MinDistance = 0.0f;
 };
 

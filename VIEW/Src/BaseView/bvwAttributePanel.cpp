@@ -130,34 +130,24 @@ void bvwAttributePanel::Show(const saDinosaur* dinosaur)
 std::int32_t bvwAttributePanel::ValueOf(const saDinosaur& d, std::int32_t number)
 {
     switch (number) {
-    case bvwGAUGE_PERCEPTION:
-        return d.GetAttribute(saATTR_PERCEPTION);
-    case bvwGAUGE_BEAUTY:
-        return d.GetPhenotype().m_Beauty;
-    case bvwGAUGE_ATTACK:
-        return d.GetAttribute(saATTR_ATTACK) / 5;
-    case bvwGAUGE_AGGRESSIVENESS:
-        return d.GetAttribute(saATTR_AGGRESSIVITY);
-    case bvwGAUGE_ARMOR:
-        return d.GetAttribute(saATTR_ARMOR);
+    case bvwGAUGE_PERCEPTION: return d.GetAttribute(saATTR_PERCEPTION);
+    case bvwGAUGE_BEAUTY: return d.GetPhenotype().m_Beauty;
+    case bvwGAUGE_ATTACK: return d.GetAttribute(saATTR_ATTACK) / 5;
+    case bvwGAUGE_AGGRESSIVENESS: return d.GetAttribute(saATTR_AGGRESSIVITY);
+    case bvwGAUGE_ARMOR: return d.GetAttribute(saATTR_ARMOR);
     case bvwGAUGE_WALK_SPEED: {
         const float speed = d.m_WalkingSpeed * 20.0f;
         return std::isfinite(speed) && std::fabs(speed) < 2.0e9f ? static_cast<std::int32_t>(speed) : 0;
     }
-    case bvwGAUGE_AGILITY:
-        return d.GetAttribute(saATTR_AGILITY);
-    case bvwGAUGE_INTELLIGENCE:
-        return d.GetAttribute(saATTR_INTELLIGENCE);
-    case bvwGAUGE_COURAGE:
-        return d.GetAttribute(saATTR_COURAGE);
-    case bvwGAUGE_STAMINA:
-        return d.GetAttribute(saATTR_STAMINA);
+    case bvwGAUGE_AGILITY: return d.GetAttribute(saATTR_AGILITY);
+    case bvwGAUGE_INTELLIGENCE: return d.GetAttribute(saATTR_INTELLIGENCE);
+    case bvwGAUGE_COURAGE: return d.GetAttribute(saATTR_COURAGE);
+    case bvwGAUGE_STAMINA: return d.GetAttribute(saATTR_STAMINA);
     case bvwGAUGE_STRANGENESS: {
         const std::int32_t shown = 100 - d.GetPhenotype().m_Conventionality;
         return shown > 0 ? shown : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -154,12 +154,8 @@ void bvwDinoRenderView::Update(float step)
     if (!m_bShown)
         return;
     switch (m_Mode) {
-    case MODE_IDLE:
-        Pose(kIdleAnimation, std::fmod(m_Clock, 1.0f));
-        break;
-    case MODE_DEAD:
-        Pose(kDeathAnimation, 1.0f);
-        break;
+    case MODE_IDLE: Pose(kIdleAnimation, std::fmod(m_Clock, 1.0f)); break;
+    case MODE_DEAD: Pose(kDeathAnimation, 1.0f); break;
     case MODE_REACTION:
     case MODE_DEATH:
         Pose(m_Mode == MODE_REACTION ? kReactionAnimation : kDeathAnimation, m_Clock);
@@ -168,8 +164,7 @@ void bvwDinoRenderView::Update(float step)
             m_Mode = m_Mode == MODE_REACTION ? MODE_IDLE : MODE_DEAD;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

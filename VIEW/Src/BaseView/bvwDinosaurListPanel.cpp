@@ -52,14 +52,10 @@ std::int32_t KeyOf(const trsDinosaur* resident, std::int32_t key)
     if (!d)
         return 0x7FFFFFFF;
     switch (key) {
-    case bvwDinosaurListPanel::SORT_LENGTH:
-        return d->GetAttribute(saATTR_LENGTH);
-    case bvwDinosaurListPanel::SORT_DIET:
-        return d->GetAttribute(saATTR_DIET);
-    case bvwDinosaurListPanel::SORT_NEED:
-        return d->GetMostUrgentNeed();
-    default:
-        return 0;
+    case bvwDinosaurListPanel::SORT_LENGTH: return d->GetAttribute(saATTR_LENGTH);
+    case bvwDinosaurListPanel::SORT_DIET: return d->GetAttribute(saATTR_DIET);
+    case bvwDinosaurListPanel::SORT_NEED: return d->GetMostUrgentNeed();
+    default: return 0;
     }
 }
 

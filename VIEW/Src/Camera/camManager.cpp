@@ -88,10 +88,7 @@ void camManager::SetFloor(float floor)
 
 void camManager::GetEyePosition(float out[3]) const { std::memcpy(out, m_pRig->m_Eye, sizeof m_pRig->m_Eye); }
 
-bool camManager::Save(krStream& stream) const
-{
-    return m_pRig->m_pCurrent ? m_pRig->m_pCurrent->Save(stream) : false;
-}
+bool camManager::Save(krStream& stream) const { return m_pRig->m_pCurrent ? m_pRig->m_pCurrent->Save(stream) : false; }
 
 bool camManager::Load(krStream& stream, std::int32_t version)
 {

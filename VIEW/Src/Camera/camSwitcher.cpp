@@ -233,9 +233,11 @@ camSwitcher::camSwitcher(const camInputs& inputs, float floor, const camSettings
 void camSwitcher::Configure(const camSettings& s)
 {
     m_MoveSpeed = camRange{s.m_MoveSpeedMin, s.m_MoveSpeedMax};
-    m_LookAtSmoother.m_Hardness[0] = m_LookAtSmoother.m_Hardness[1] = camRange{s.m_TargetHardnessMin, s.m_TargetHardnessMax};
+    m_LookAtSmoother.m_Hardness[0] = m_LookAtSmoother.m_Hardness[1] =
+        camRange{s.m_TargetHardnessMin, s.m_TargetHardnessMax};
     m_LookAtSmoother.m_Hardness[2] = camRange{1000.0f, 1000.0f};
-    m_EyeSmoother.m_Hardness[0] = m_EyeSmoother.m_Hardness[1] = camRange{s.m_PositionHardnessMin, s.m_PositionHardnessMax};
+    m_EyeSmoother.m_Hardness[0] = m_EyeSmoother.m_Hardness[1] =
+        camRange{s.m_PositionHardnessMin, s.m_PositionHardnessMax};
     m_EyeSmoother.m_Hardness[2] = camRange{1000.0f, 1000.0f};
     m_RotationSpeed = std::max(s.m_RotationSpeedMin, s.m_RotationSpeedMax);
     for (camRange& h : m_AngleSmoother.m_Hardness)

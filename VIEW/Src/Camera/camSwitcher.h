@@ -109,8 +109,8 @@ constexpr const char* camSETTINGS_FILE = "data\\config\\camera.ini";
 
 // The inputs a camera mode reads, owned by the camera manager.
 struct camInputs {
-    const std::int32_t* m_pMouse = nullptr;   // 2 values
-    const std::uint8_t* m_pLock = nullptr;    // the camera does nothing while set
+    const std::int32_t* m_pMouse = nullptr; // 2 values
+    const std::uint8_t* m_pLock = nullptr;  // the camera does nothing while set
     camKeyFlags* m_pKeys = nullptr;
 };
 

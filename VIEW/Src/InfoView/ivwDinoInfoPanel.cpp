@@ -200,17 +200,10 @@ void ivwDinoInfoPanel::Refresh()
     ShowUrgentNeed();
     m_pAttributes->Refresh();
     switch (m_Page) {
-    case 1:
-        FillNeeds();
-        break;
-    case 2:
-        FillProfiles();
-        break;
-    case 3:
-        FillCalendar();
-        break;
-    default:
-        break;
+    case 1: FillNeeds(); break;
+    case 2: FillProfiles(); break;
+    case 3: FillCalendar(); break;
+    default: break;
     }
 }
 

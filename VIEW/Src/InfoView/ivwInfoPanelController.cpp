@@ -52,7 +52,7 @@ public:
     }
     void Update() override
     {
-        if constexpr (requires(Panel& panel) { panel.Update(); })
+        if constexpr (requires(Panel & panel) { panel.Update(); })
             m_pPanel->Update();
     }
     Panel* Get() const { return m_pPanel; }
@@ -105,22 +105,21 @@ void ivwInfoPanelController::Create(const ivwInfoPanelSetup& setup)
     Release();
     spPark* park = setup.m_pSimulation ? setup.m_pSimulation->GetPark() : nullptr;
     if (setup.m_pWorld) {
-        auto* list = new bvwDinosaurListPanel(&setup.m_pWorld->GetDinosaurs(), setup.m_pPortraits, setup.m_pAudio,
-                                              park);
+        auto* list =
+            new bvwDinosaurListPanel(&setup.m_pWorld->GetDinosaurs(), setup.m_pPortraits, setup.m_pAudio, park);
         list->SetPlacement(0);
         list->Show(false);
         Adopt(ivwPANEL_DINOSAUR_LIST, new DinosaurListSlot(list));
         m_pDinosaurList = list;
     }
     Adopt(ivwPANEL_SHOW_LIST, new ShowListSlot(new ivwShowListPanel(setup.m_pWorld, setup.m_pSimulation,
-                                                                     setup.m_pWarningPanel, setup.m_pAudio)));
+                                                                    setup.m_pWarningPanel, setup.m_pAudio)));
     Adopt(ivwPANEL_SHOW_STATISTICS,
           new ShowStatsSlot(new ivwShowStatsPanel(setup.m_pWorld, setup.m_pSimulation), setup.m_pWorld));
     // The sixth portrait is the information panel's.
-    m_pDinoInfo = std::make_unique<ivwDinoInfoPanel>(setup.m_pSimulation, setup.m_pWorld,
-                                                     "DATA\\Overlay\\AttributeRange.ini",
-                                                     setup.m_pPortraits ? &setup.m_pPortraits[5] : nullptr,
-                                                     setup.m_pAudio, m_pDinosaurList);
+    m_pDinoInfo = std::make_unique<ivwDinoInfoPanel>(
+        setup.m_pSimulation, setup.m_pWorld, "DATA\\Overlay\\AttributeRange.ini",
+        setup.m_pPortraits ? &setup.m_pPortraits[5] : nullptr, setup.m_pAudio, m_pDinosaurList);
     m_pDinoInfo->Show(false);
     Adopt(ivwPANEL_ENCLOSURE_LIST, new Slot<ivwFenceListPanel>(new ivwFenceListPanel(setup.m_pSimulation)));
     Adopt(ivwPANEL_BUDGET, new ivwBudgetPanel(park));

@@ -20,7 +20,11 @@
 
 namespace {
 
-template <class T> T* FindAs(const char* name) { return dynamic_cast<T*>(bvwFindWidget(name)); }
+template <class T>
+T* FindAs(const char* name)
+{
+    return dynamic_cast<T*>(bvwFindWidget(name));
+}
 
 ivwOptionsPanel* PanelOf(const koWidget* widget) { return static_cast<ivwOptionsPanel*>(bvwBoundObject(widget)); }
 

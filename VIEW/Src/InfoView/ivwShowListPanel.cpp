@@ -199,18 +199,12 @@ void ivwShowListPanel::Refresh()
 const char* ivwShowListPanel::InvalidShowKey(std::int32_t reason)
 {
     switch (reason) {
-    case 0:
-        return "&WARNING_SHOW_NO_CAGE";
-    case 1:
-        return "&WARNING_SHOW_AT_LEAST_2_TEAMS";
-    case 2:
-        return "&WARNING_SHOW_NO_JUDGE";
-    case 3:
-        return "&WARNING_SHOW_NO_DINOSAUR_ASSIGNED";
-    case 4:
-        return "&WARNING_RACE_WITHOUT_ARRIVAL";
-    default:
-        return nullptr;
+    case 0: return "&WARNING_SHOW_NO_CAGE";
+    case 1: return "&WARNING_SHOW_AT_LEAST_2_TEAMS";
+    case 2: return "&WARNING_SHOW_NO_JUDGE";
+    case 3: return "&WARNING_SHOW_NO_DINOSAUR_ASSIGNED";
+    case 4: return "&WARNING_RACE_WITHOUT_ARRIVAL";
+    default: return nullptr;
     }
 }
 
@@ -359,20 +353,11 @@ void ivwShowListPanel::OnRowButtonUp(koWidget* widget, int button, koWidgetInput
         return;
     ivwShowListPanel* panel = record->m_pPanel;
     switch (index) {
-    case kUnlock:
-        panel->Unlock(record->m_Row);
-        break;
-    case kLock:
-        panel->Lock(record->m_Row);
-        break;
-    case kIterationUp:
-        panel->ChangeIterations(record->m_Row, 1);
-        break;
-    case kIterationDown:
-        panel->ChangeIterations(record->m_Row, -1);
-        break;
-    default:
-        break;
+    case kUnlock: panel->Unlock(record->m_Row); break;
+    case kLock: panel->Lock(record->m_Row); break;
+    case kIterationUp: panel->ChangeIterations(record->m_Row, 1); break;
+    case kIterationDown: panel->ChangeIterations(record->m_Row, -1); break;
+    default: break;
     }
 }
 

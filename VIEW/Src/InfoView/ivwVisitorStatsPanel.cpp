@@ -20,7 +20,7 @@ struct GaugeColourStep {
     int red, green, blue;
 };
 const GaugeColourStep kGaugeSteps[] = {{0.0f, 146, 0, 48},   {20.0f, 234, 0, 0},   {40.0f, 234, 101, 6},
-                                  {60.0f, 234, 230, 6}, {80.0f, 136, 238, 0}, {100.0f, 0, 215, 4}};
+                                       {60.0f, 234, 230, 6}, {80.0f, 136, 238, 0}, {100.0f, 0, 215, 4}};
 
 const char* const kRowSuffixes[] = {"_ICON",   "_QUANTITY",           "_GAUGE",
                                     "_INDICS", "_FOOD_STATISFACTION", "_REST_STATISFACTION"};

@@ -34,8 +34,7 @@ constexpr const char* lvwATTRIBUTE_RANGE_FILE = "DATA\\Overlay\\AttributeRange.i
 constexpr const char* lvwEGG_NAME = "Dino";
 
 using lvwButtonHandler = void (*)(koWidget* widget, int button, koWidgetInput* input);
-using lvwEventHandler = void (*)(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c,
-                                 koEventArg d);
+using lvwEventHandler = void (*)(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
 using lvwHoverHandler = void (*)(koWidget* widget, bool on);
 
 class lvwStateLab : public bvwViewState {

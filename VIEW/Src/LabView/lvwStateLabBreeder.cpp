@@ -19,21 +19,31 @@
 
 namespace {
 
-const char* const kStems[saGENE_COUNT] = {
-    "HEAD_TYPE",        "ARMS_TYPE",       "BODY_TYPE",     "TAIL_TYPE",        "ADORN_HEAD_PLACEMENT",
-    "ADORN_HEAD_TYPE",  "ADORN_BODY_PLACEMENT", "ADORN_BODY_TYPE", "ADORN_TAIL_PLACEMENT", "ADORN_TAIL_TYPE",
-    "SKIN_TYPE",        "SKIN_SUBTYPE",    "CARAPACE_TYPE", "CARAPACE_SUBTYPE", "DIET",
-    "AGGRESSIVENESS",   "STAMINA",         "COURAGE"};
+const char* const kStems[saGENE_COUNT] = {"HEAD_TYPE",
+                                          "ARMS_TYPE",
+                                          "BODY_TYPE",
+                                          "TAIL_TYPE",
+                                          "ADORN_HEAD_PLACEMENT",
+                                          "ADORN_HEAD_TYPE",
+                                          "ADORN_BODY_PLACEMENT",
+                                          "ADORN_BODY_TYPE",
+                                          "ADORN_TAIL_PLACEMENT",
+                                          "ADORN_TAIL_TYPE",
+                                          "SKIN_TYPE",
+                                          "SKIN_SUBTYPE",
+                                          "CARAPACE_TYPE",
+                                          "CARAPACE_SUBTYPE",
+                                          "DIET",
+                                          "AGGRESSIVENESS",
+                                          "STAMINA",
+                                          "COURAGE"};
 
 const char* const kSwitches[lvwStateLabBreeder::kPages] = {"BREED_SWITCH_PHYSICAL", "BREED_SWITCH_ADORNMENT",
                                                            "BREED_SWITCH_TEXTURE", "BREED_SWITCH_GENERAL"};
 const char* const kPanels[lvwStateLabBreeder::kPages] = {"BREED_GENE_PHYSICAL_PANEL", "BREED_GENE_ADORNMENT_PANEL",
                                                          "BREED_GENE_TEXTURE_PANEL", "BREED_GENE_GENERAL_PANEL"};
 
-lvwStateLabBreeder* StateOf(const koWidget* widget)
-{
-    return static_cast<lvwStateLabBreeder*>(bvwBoundObject(widget));
-}
+lvwStateLabBreeder* StateOf(const koWidget* widget) { return static_cast<lvwStateLabBreeder*>(bvwBoundObject(widget)); }
 
 // Presses the button inside its group box, without events.
 void Press(koWidget* button)
@@ -417,8 +427,7 @@ void lvwStateLabBreeder::OnRevert(koWidget* widget, int button, koWidgetInput* /
         state->Revert();
 }
 
-void lvwStateLabBreeder::OnVariationEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg,
-                                          koEventArg)
+void lvwStateLabBreeder::OnVariationEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)
 {
     // Only the press: the group box puts the other buttons back to normal.
     const auto* record = static_cast<const lvwBreedVariation*>(bvwBoundObject(widget));
@@ -426,8 +435,7 @@ void lvwStateLabBreeder::OnVariationEvent(koWidget* widget, int code, koEventArg
         record->m_pOwner->ChooseVariation(record->m_Gene, record->m_Variation);
 }
 
-void lvwStateLabBreeder::OnSwitchEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg,
-                                       koEventArg)
+void lvwStateLabBreeder::OnSwitchEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)
 {
     const auto* page = static_cast<const PageSwitch*>(bvwBoundObject(widget));
     if (page && page->m_pOwner && code == koEV_BUTTON_STATE && a == koBUTTON_DOWN)

@@ -31,8 +31,7 @@ public:
     static constexpr std::int32_t kVariations = 4;
     static constexpr std::int32_t kPages = 4;
 
-    lvwStateLabBreeder(pvwParkContext* park, pvwLabContext* lab, const char* rangesPath,
-                       std::int32_t placementState);
+    lvwStateLabBreeder(pvwParkContext* park, pvwLabContext* lab, const char* rangesPath, std::int32_t placementState);
     ~lvwStateLabBreeder() override;
 
     void Enter() override;

@@ -68,13 +68,11 @@ void lvwStateLabMenu::Enter()
         g_pSelectCtrl->UnselectAll();
 
     if (spLaboratory* lab = Laboratory()) {
-        const auto level = [lab](std::int32_t function) {
-            return static_cast<std::size_t>(lab->GetLevel(function));
-        };
+        const auto level = [lab](std::int32_t function) { return static_cast<std::size_t>(lab->GetLevel(function)); };
         Enable(Find("SELECT_LAB_BREED"), lab->IsReproductionAvailable());
         const std::size_t mutation = level(spLAB_MUTATION);
-        Enable(Find("SELECT_LAB_MODIFY"), mutation < lab->m_MutationBeamMaxStrength.size() &&
-                                              lab->m_MutationBeamMaxStrength[mutation] > 0);
+        Enable(Find("SELECT_LAB_MODIFY"),
+               mutation < lab->m_MutationBeamMaxStrength.size() && lab->m_MutationBeamMaxStrength[mutation] > 0);
         const std::size_t cloning = level(spLAB_CLONING);
         Enable(Find("SELECT_LAB_CLONE"),
                cloning < lab->m_CloningFailurePercentage.size() &&

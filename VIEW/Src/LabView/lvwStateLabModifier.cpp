@@ -167,8 +167,8 @@ void lvwStateLabModifier::Shoot(std::int32_t beam)
     saDinosaur* patient = Patient();
     // A beam the laboratory lacks, or no patient: nothing to shoot (the
     // buttons of such beams stay disabled).
-    const bool usable = lab && finance && patient && beam >= 0 && beam < kBeams &&
-                        beam < lab->GetMaxBeamStrength() && !m_bDead && !m_bDying;
+    const bool usable = lab && finance && patient && beam >= 0 && beam < kBeams && beam < lab->GetMaxBeamStrength() &&
+                        !m_bDead && !m_bDying;
     if (usable) {
         const std::int32_t price = lab->GetMutationCost(beam);
         if (HasMoney(price)) {

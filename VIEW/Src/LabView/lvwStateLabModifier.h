@@ -19,8 +19,7 @@ public:
     // Seconds of the reaction and death animations.
     static constexpr float kAnimationTime = 1.0f;
 
-    lvwStateLabModifier(pvwParkContext* park, pvwLabContext* lab, const char* rangesPath,
-                        std::int32_t placementState);
+    lvwStateLabModifier(pvwParkContext* park, pvwLabContext* lab, const char* rangesPath, std::int32_t placementState);
     ~lvwStateLabModifier() override;
 
     void Enter() override;

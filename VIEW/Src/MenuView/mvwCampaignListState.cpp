@@ -5,10 +5,10 @@
 #include "overlay_widget/koWidgetButton.h"
 #include "overlay_widget/koWidgetListBox.h"
 
-mvwCampaignListState::mvwCampaignListState(
-    std::int32_t page, const char* name, mvwMenuContext* context, const Widgets& widgets,
-    void (*onButtonUp)(koWidget*, int, koWidgetInput*),
-    void (*onListEvent)(koWidget*, int, koEventArg, koEventArg, koEventArg, koEventArg))
+mvwCampaignListState::mvwCampaignListState(std::int32_t page, const char* name, mvwMenuContext* context,
+                                           const Widgets& widgets, void (*onButtonUp)(koWidget*, int, koWidgetInput*),
+                                           void (*onListEvent)(koWidget*, int, koEventArg, koEventArg, koEventArg,
+                                                               koEventArg))
     : mvwMenuState(page, name, context)
 {
     m_pPageWidget = Find(widgets.m_pPage);

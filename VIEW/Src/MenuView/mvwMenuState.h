@@ -73,7 +73,8 @@ protected:
 
     // The list pages' handlers. A list event: a selected line goes to the
     // page's SelectLine, the Enter key to its Start.
-    template <class Page> static void OnListPageEvent(koWidget* widget, int code, koEventArg a)
+    template <class Page>
+    static void OnListPageEvent(koWidget* widget, int code, koEventArg a)
     {
         auto* page = static_cast<Page*>(FromWidget(widget));
         if (!page || !page->IsActive())

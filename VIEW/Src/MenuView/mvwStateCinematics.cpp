@@ -8,9 +8,10 @@
 #include "overlay_widget/koWidgetListBox.h"
 
 mvwStateCinematics::mvwStateCinematics(mvwMenuContext* context)
-    : mvwCampaignListState(mvwPAGE_CINEMATICS, "CINEMATICS", context,
-                           {"CINEMATICS_PAGE", "CINEMATICS_LIST", "CINEMATICS_START_BUTTON", "CINEMATICS_CANCEL_BUTTON"},
-                           &OnButtonUp, &OnListEvent)
+    : mvwCampaignListState(
+          mvwPAGE_CINEMATICS, "CINEMATICS", context,
+          {"CINEMATICS_PAGE", "CINEMATICS_LIST", "CINEMATICS_START_BUTTON", "CINEMATICS_CANCEL_BUTTON"}, &OnButtonUp,
+          &OnListEvent)
 {
 }
 

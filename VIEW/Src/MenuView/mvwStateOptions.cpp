@@ -59,28 +59,20 @@ std::int32_t mvwStateOptions::PositionToPercent(std::int32_t position, std::int3
 std::int32_t mvwStateOptions::NextQuality(std::int32_t quality)
 {
     switch (quality) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 3:
-        return 2;
-    default:
-        return 3;
+    case 1: return 0;
+    case 2: return 1;
+    case 3: return 2;
+    default: return 3;
     }
 }
 
 const char* mvwStateOptions::QualityKey(std::int32_t quality)
 {
     switch (quality) {
-    case 0:
-        return "&High";
-    case 1:
-        return "&Medium";
-    case 2:
-        return "&Low";
-    default:
-        return "&Auto";
+    case 0: return "&High";
+    case 1: return "&Medium";
+    case 2: return "&Low";
+    default: return "&Auto";
     }
 }
 

@@ -202,8 +202,7 @@ void pvwPark3DRenderView::OnResidentSelected(trsResident* resident)
         m_Target.Set(resident->GetID(), m_pTerrain);
         m_pObserver->Follow(&m_Target);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

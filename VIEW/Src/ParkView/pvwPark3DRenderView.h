@@ -52,9 +52,8 @@ constexpr std::int32_t pvwNAV_NONE = 8;
 class pvwPark3DRenderView : public trsResidentObserver {
 public:
     // settingsFile: the camera tuning file.
-    pvwPark3DRenderView(sdpAudioPark* audio, gpkParkScene* scene, pwdWorldManager* world,
-                        pvwParkStateManager* states, lpGameClock* clock,
-                        const char* settingsFile = camSETTINGS_FILE);
+    pvwPark3DRenderView(sdpAudioPark* audio, gpkParkScene* scene, pwdWorldManager* world, pvwParkStateManager* states,
+                        lpGameClock* clock, const char* settingsFile = camSETTINGS_FILE);
     ~pvwPark3DRenderView() override;
     pvwPark3DRenderView(const pvwPark3DRenderView&) = delete;
     pvwPark3DRenderView& operator=(const pvwPark3DRenderView&) = delete;

@@ -16,10 +16,7 @@ pvwParkObserver::pvwParkObserver(kgCameraID* camera, ksListener* listener, const
 
 pvwParkObserver::~pvwParkObserver() { delete m_pCamera; }
 
-void pvwParkObserver::SetLimits(const float limits[kLimitCount])
-{
-    std::memcpy(m_Limits, limits, sizeof m_Limits);
-}
+void pvwParkObserver::SetLimits(const float limits[kLimitCount]) { std::memcpy(m_Limits, limits, sizeof m_Limits); }
 
 void pvwParkObserver::SetHeightMap(const kgHeightmap* map, float scale)
 {

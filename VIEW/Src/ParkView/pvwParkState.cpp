@@ -265,4 +265,3 @@ void pvwParkState::DispatchPick()
         Leave(pvwSTATE_NEUTRAL);
     }
 }
-

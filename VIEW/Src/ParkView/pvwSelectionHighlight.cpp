@@ -51,10 +51,7 @@ bool GroundPlace(const trsResident* resident, float out[2])
     return false;
 }
 
-float Distance2D(const float a[2], const float b[2])
-{
-    return std::hypot(a[0] - b[0], a[1] - b[1]);
-}
+float Distance2D(const float a[2], const float b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
 bool IsHit(const pvwPickHitList& hits, const trsResident* resident)
 {

@@ -189,8 +189,8 @@ const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStatic
     return FeatureDesign(DesignOf(context), attraction->m_Placements[static_cast<std::size_t>(index)].m_FeatureDesign);
 }
 
-std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation,
-                               spPark& park, const pwdBuildingRecord& design, BuildingSpot& spot)
+std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation, spPark& park,
+                               const pwdBuildingRecord& design, BuildingSpot& spot)
 {
     marker.MoveToRotated(cursor, rotation);
     float ground[3];

@@ -71,8 +71,8 @@ struct BuildingSpot {
     std::int32_t m_Y = 0;
     std::int32_t m_Rotation = 0;
 };
-std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation,
-                               spPark& park, const pwdBuildingRecord& design, BuildingSpot& spot);
+std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation, spPark& park,
+                               const pwdBuildingRecord& design, BuildingSpot& spot);
 // Puts up a building of the design at the checked spot, as every
 // construction tool does: the world creates it, its site sound starts, its
 // price is paid, and a farm takes over the lunch doors nearest to it.

@@ -13,7 +13,7 @@ using namespace pvwConstruction;
 namespace {
 
 const char* const kConstructionButtons[] = {"OPEN_CONSTRUCTION_KIT", "OPEN_CONSTRUCTION_FENCE",
-                                "OPEN_CONSTRUCTION_ATTRACTION_PREDEF"};
+                                            "OPEN_CONSTRUCTION_ATTRACTION_PREDEF"};
 
 } // namespace
 

@@ -81,8 +81,7 @@ std::int32_t SaleAmount(std::int32_t value, float sellBackFactor)
     return static_cast<std::int32_t>(amount);
 }
 
-void ShowFootprint(std::int32_t width, std::int32_t depth, std::int32_t wallSize, std::int32_t rotation,
-                   float out[2])
+void ShowFootprint(std::int32_t width, std::int32_t depth, std::int32_t wallSize, std::int32_t rotation, float out[2])
 {
     const float w = static_cast<float>(width + 2 * wallSize + 1);
     const float d = static_cast<float>(depth + 2 * wallSize + 1);

@@ -45,8 +45,7 @@ std::int32_t SaleAmount(std::int32_t value, float sellBackFactor);
 
 // The footprint of a predefined show's marker: the show with its walls on
 // both sides plus one, turned for rotations 1 and 3.
-void ShowFootprint(std::int32_t width, std::int32_t depth, std::int32_t wallSize, std::int32_t rotation,
-                   float out[2]);
+void ShowFootprint(std::int32_t width, std::int32_t depth, std::int32_t wallSize, std::int32_t rotation, float out[2]);
 // The inner corners of a predefined show placed with the marker at ground.
 void ShowCorners(const float ground[2], std::int32_t width, std::int32_t depth, std::int32_t wallSize,
                  std::int32_t rotation, Cell& low, Cell& high);

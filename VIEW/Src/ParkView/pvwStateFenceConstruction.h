@@ -39,7 +39,8 @@ public:
     // The rotation of a lunch box at the cell (relative) and its door's cell
     // (world); false when the cell lies on no side (reported; the rotation
     // is left as given).
-    bool LunchBoxSide(std::int32_t cellX, std::int32_t cellY, std::int32_t& rotation, pvwConstruction::Cell& door) const;
+    bool LunchBoxSide(std::int32_t cellX, std::int32_t cellY, std::int32_t& rotation,
+                      pvwConstruction::Cell& door) const;
     // The lunch door's cell (world) and rotation for a lunch box of the
     // design at the cell (relative): outside the wall the box stands in;
     // on the east and south walls past the box's depth or width.

@@ -158,11 +158,9 @@ bool pvwStateFenceInsertion::Insert()
 
     const bool moving = m_pContext->m_bMoving != 0;
     // Laboratory placement: an egg of the breeding, cloning or fridge screen.
-    const bool laboratory =
-        !moving && m_pLab && m_pLab->m_bPendingPlacement && m_pLab->m_pPlacementGenotype != nullptr;
+    const bool laboratory = !moving && m_pLab && m_pLab->m_bPendingPlacement && m_pLab->m_pPlacementGenotype != nullptr;
     // End of the laboratory placement.
-    const bool purchase =
-        !moving && !laboratory && m_pContext->m_bPendingPurchase && m_pContext->m_pPendingGenotype;
+    const bool purchase = !moving && !laboratory && m_pContext->m_bPendingPurchase && m_pContext->m_pPendingGenotype;
     trsFence* source = nullptr;
     if (moving) {
         source = EnclosureOf(world, m_pContext->m_pMovedDinosaur);

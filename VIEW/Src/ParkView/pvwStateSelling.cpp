@@ -43,7 +43,8 @@ constexpr int kButtonUp = 1;
 constexpr std::int32_t kAttractionStep = 12;
 constexpr std::int32_t kRoadStep = 8;
 
-template <void (pvwStateSelling::*Sale)()> void Validate(void* state)
+template <void (pvwStateSelling::*Sale)()>
+void Validate(void* state)
 {
     (static_cast<pvwStateSelling*>(state)->*Sale)();
 }

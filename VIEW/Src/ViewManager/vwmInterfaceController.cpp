@@ -64,10 +64,8 @@ bool IsMouseMessage(port::UINT message)
     case port::WM_RBUTTONDOWN:
     case port::WM_RBUTTONUP:
     case port::WM_MBUTTONDOWN:
-    case port::WM_MBUTTONUP:
-        return true;
-    default:
-        return false;
+    case port::WM_MBUTTONUP: return true;
+    default: return false;
     }
 }
 
@@ -137,7 +135,6 @@ port::LRESULT vwmInterfaceController::WindowProc(port::HWND window, port::UINT m
         if (current)
             current->OnMouseWheel(static_cast<std::uint32_t>(port::HIWORD(wParam)));
         return 0;
-    default:
-        return port::DefWindowProcA(window, message, wParam, lParam);
+    default: return port::DefWindowProcA(window, message, wParam, lParam);
     }
 }

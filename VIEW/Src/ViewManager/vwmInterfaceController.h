@@ -63,8 +63,7 @@ public:
     // The main window's procedure: forwards input to the current interface
     // (see the .cpp for the table); 0 for every message it handles, the
     // default procedure's answer for the rest.
-    static port::LRESULT WindowProc(port::HWND window, port::UINT message, port::WPARAM wParam,
-                                    port::LPARAM lParam);
+    static port::LRESULT WindowProc(port::HWND window, port::UINT message, port::WPARAM wParam, port::LPARAM lParam);
 
     // Makes the menu interface on the controller's menu requests and the
     // menu audio, runs the widget manager's Init, makes it current, mode 1.

@@ -6,20 +6,14 @@
 
 namespace {
 
-void MenuInterfaceProcess(float, float, void* param)
-{
-    static_cast<mvwMenuInterface*>(param)->Update();
-}
+void MenuInterfaceProcess(float, float, void* param) { static_cast<mvwMenuInterface*>(param)->Update(); }
 
 void MenuInterfaceUpdate(float, float realStep, void* param)
 {
     static_cast<mvwMenuInterface*>(param)->Update(realStep);
 }
 
-void MenuInterfaceDraw(float, float, void* param)
-{
-    static_cast<mvwMenuInterface*>(param)->Draw();
-}
+void MenuInterfaceDraw(float, float, void* param) { static_cast<mvwMenuInterface*>(param)->Draw(); }
 
 } // namespace
 

@@ -191,8 +191,9 @@ TEST_F(apShippedActionDesigns, AFeatureGivesATimedEffectWhoseNameIsTheSpecialLoo
 {
     pwdDesignDataBase base(g_DesignPaths);
     apActionDesignTable table;
-    const std::int32_t timed[] = {saATTR_JUMP,  saATTR_PERCEPTION, saATTR_INTELLIGENCE, saATTR_ATTACK, saATTR_ARMOR,
-                                  saATTR_COURAGE, saATTR_VISIBILITY, saATTR_SPEED, saATTR_INVINCIBILITY};
+    const std::int32_t timed[] = {saATTR_JUMP,       saATTR_PERCEPTION, saATTR_INTELLIGENCE,
+                                  saATTR_ATTACK,     saATTR_ARMOR,      saATTR_COURAGE,
+                                  saATTR_VISIBILITY, saATTR_SPEED,      saATTR_INVINCIBILITY};
     std::vector<std::string> looks;
     for (const pwdFeatureRecord& feature : base.m_Features) {
         const asActionSource source = table.Get(feature.m_ActionSet);
@@ -202,8 +203,8 @@ TEST_F(apShippedActionDesigns, AFeatureGivesATimedEffectWhoseNameIsTheSpecialLoo
                 const apActionOutcome& o = d.m_Outcomes[k];
                 for (std::int32_t e = 0; e < o.m_EffectCount && e < apActionOutcome::kMaxEffects; ++e) {
                     const apActionEffect& effect = o.m_Effects[e];
-                    if (effect.m_Duration > 0.0f && std::find(std::begin(timed), std::end(timed),
-                                                              effect.m_Attribute) != std::end(timed)) {
+                    if (effect.m_Duration > 0.0f &&
+                        std::find(std::begin(timed), std::end(timed), effect.m_Attribute) != std::end(timed)) {
                         SCOPED_TRACE(d.m_pName);
                         ASSERT_NE(o.m_pName, nullptr);
                         EXPECT_TRUE(std::filesystem::is_regular_file(o.m_pName)) << "no texture " << o.m_pName;

@@ -82,25 +82,56 @@ TEST_F(apActionPlannerTest, ScoreArithmetic)
     };
     const std::vector<Case> cases = {
         {"base score only", false, [](auto&, auto&, auto&, auto&) {}, 100},
-        {"food modifier", false, [&](auto& d, auto&, auto&, auto&) { d.m_BaseScore = 0; modifier(d, 30, 0); }, 450},
+        {"food modifier", false,
+         [&](auto& d, auto&, auto&, auto&) {
+             d.m_BaseScore = 0;
+             modifier(d, 30, 0);
+         },
+         450},
         // 70 + 50 > 99: the value is cut to 49.
-        {"modifier capped at 99", false, [&](auto& d, auto&, auto&, auto&) { d.m_BaseScore = 0; modifier(d, 70, 0); }, 735},
+        {"modifier capped at 99", false,
+         [&](auto& d, auto&, auto&, auto&) {
+             d.m_BaseScore = 0;
+             modifier(d, 70, 0);
+         },
+         735},
         {"hungry dinosaur weighs 300", false,
-         [&](auto& d, auto& dino, auto&, auto&) { d.m_BaseScore = 0; dino.m_Needs[0] = 20; modifier(d, 30, 0); }, 9000},
+         [&](auto& d, auto& dino, auto&, auto&) {
+             d.m_BaseScore = 0;
+             dino.m_Needs[0] = 20;
+             modifier(d, 30, 0);
+         },
+         9000},
         // Squared distance 100 / -50 = -2 security points.
         {"distance", false, [](auto&, auto&, auto& item, auto&) { item.m_X = 10; }, 100 - 40},
         // -25 / 10 = -2 violence points (truncated toward zero).
         {"crowded item out of reach", false,
-         [](auto&, auto& dino, auto& item, auto&) { item.m_X = 7; dino.m_SectorCount = 25; dino.m_OwnOthers = 15; },
+         [](auto&, auto& dino, auto& item, auto&) {
+             item.m_X = 7;
+             dino.m_SectorCount = 25;
+             dino.m_OwnOthers = 15;
+         },
          100 - 30},
         {"crowded item within reach", false,
-         [](auto&, auto& dino, auto& item, auto&) { item.m_X = 1; dino.m_SectorCount = 25; dino.m_OwnOthers = 15; },
+         [](auto&, auto& dino, auto& item, auto&) {
+             item.m_X = 1;
+             dino.m_SectorCount = 25;
+             dino.m_OwnOthers = 15;
+         },
          100 - 15},
         {"no reference point: no crowding", false,
-         [](auto&, auto& dino, auto& item, auto&) { item.m_HasPoint = false; dino.m_SectorCount = 90; }, 100},
+         [](auto&, auto& dino, auto& item, auto&) {
+             item.m_HasPoint = false;
+             dino.m_SectorCount = 90;
+         },
+         100},
         {"fence percent", false, [](auto& d, auto&, auto&, auto&) { d.m_FencePercent = 50; }, 50},
         {"negative sum not scaled by fence percent", false,
-         [](auto& d, auto&, auto&, auto&) { d.m_BaseScore = -100; d.m_FencePercent = 50; }, -100},
+         [](auto& d, auto&, auto&, auto&) {
+             d.m_BaseScore = -100;
+             d.m_FencePercent = 50;
+         },
+         -100},
         {"show type percent", true,
          [](auto& d, auto&, auto&, auto& a) {
              a.m_Show = true;
@@ -118,9 +149,12 @@ TEST_F(apActionPlannerTest, ScoreArithmetic)
          },
          100},
         // Data that would overflow 32 bits saturates instead, just above the
-    // mark of an ineligible candidate.
+        // mark of an ineligible candidate.
         {"huge modifier", false,
-         [&](auto& d, auto& dino, auto&, auto&) { dino.m_Needs[1] = 10; modifier(d, std::numeric_limits<std::int32_t>::min(), 1); },
+         [&](auto& d, auto& dino, auto&, auto&) {
+             dino.m_Needs[1] = 10;
+             modifier(d, std::numeric_limits<std::int32_t>::min(), 1);
+         },
          kIneligible + 1 + 100},
     };
     for (const Case& c : cases) {
@@ -151,7 +185,8 @@ TEST_F(apActionPlannerTest, Eligibility)
 {
     struct Case {
         const char* name;
-        std::function<void(apActionDesign&, apfake::Dinosaur&, apfake::Item&, asActionSlot&, apfake::Attraction&)> setup;
+        std::function<void(apActionDesign&, apfake::Dinosaur&, apfake::Item&, asActionSlot&, apfake::Attraction&)>
+            setup;
         bool eligible;
     };
     const std::vector<Case> cases = {
@@ -160,28 +195,77 @@ TEST_F(apActionPlannerTest, Eligibility)
         {"element refuses access", [](auto&, auto&, auto& i, auto&, auto&) { i.m_Admits = false; }, false},
         // Squared distance 400, scaled by 50 % to 200: within a range of 200.
         {"within one range after scaling",
-         [](auto&, auto& dino, auto& i, auto&, auto&) { i.m_X = 20; i.m_Range1 = 10; i.m_Range2 = 200; dino.m_DistanceFactor = 50; },
+         [](auto&, auto& dino, auto& i, auto&, auto&) {
+             i.m_X = 20;
+             i.m_Range1 = 10;
+             i.m_Range2 = 200;
+             dino.m_DistanceFactor = 50;
+         },
          true},
-        {"beyond both ranges", [](auto&, auto&, auto& i, auto&, auto&) { i.m_X = 20; i.m_Range1 = 399; i.m_Range2 = 10; }, false},
+        {"beyond both ranges",
+         [](auto&, auto&, auto& i, auto&, auto&) {
+             i.m_X = 20;
+             i.m_Range1 = 399;
+             i.m_Range2 = 10;
+         },
+         false},
         {"requirement at most met",
-         [](auto& d, auto& dino, auto&, auto&, auto&) { d.m_Requirements[d.m_RequirementCount++] = {5, 2, 0}; dino.m_Attributes[2] = 5; },
+         [](auto& d, auto& dino, auto&, auto&, auto&) {
+             d.m_Requirements[d.m_RequirementCount++] = {5, 2, 0};
+             dino.m_Attributes[2] = 5;
+         },
          true},
         {"requirement at most failed",
-         [](auto& d, auto& dino, auto&, auto&, auto&) { d.m_Requirements[d.m_RequirementCount++] = {5, 2, 0}; dino.m_Attributes[2] = 6; },
+         [](auto& d, auto& dino, auto&, auto&, auto&) {
+             d.m_Requirements[d.m_RequirementCount++] = {5, 2, 0};
+             dino.m_Attributes[2] = 6;
+         },
          false},
         {"requirement at least failed",
-         [](auto& d, auto& dino, auto&, auto&, auto&) { d.m_Requirements[d.m_RequirementCount++] = {5, 2, 1}; dino.m_Attributes[2] = 4; },
+         [](auto& d, auto& dino, auto&, auto&, auto&) {
+             d.m_Requirements[d.m_RequirementCount++] = {5, 2, 1};
+             dino.m_Attributes[2] = 4;
+         },
          false},
         {"feeding with food of its diet",
-         [](auto& d, auto& dino, auto& i, auto&, auto&) { d.m_Feeding = 1; i.m_Food = 3; i.m_FoodType = 2; dino.m_Diet = 2; }, true},
-        {"feeding on an empty item", [](auto& d, auto& dino, auto& i, auto&, auto&) { d.m_Feeding = 1; i.m_FoodType = 2; dino.m_Diet = 2; }, false},
-        {"feeding outside its diet", [](auto& d, auto& dino, auto& i, auto&, auto&) { d.m_Feeding = 1; i.m_Food = 3; i.m_FoodType = 1; dino.m_Diet = 2; }, false},
+         [](auto& d, auto& dino, auto& i, auto&, auto&) {
+             d.m_Feeding = 1;
+             i.m_Food = 3;
+             i.m_FoodType = 2;
+             dino.m_Diet = 2;
+         },
+         true},
+        {"feeding on an empty item",
+         [](auto& d, auto& dino, auto& i, auto&, auto&) {
+             d.m_Feeding = 1;
+             i.m_FoodType = 2;
+             dino.m_Diet = 2;
+         },
+         false},
+        {"feeding outside its diet",
+         [](auto& d, auto& dino, auto& i, auto&, auto&) {
+             d.m_Feeding = 1;
+             i.m_Food = 3;
+             i.m_FoodType = 1;
+             dino.m_Diet = 2;
+         },
+         false},
         {"victory in a fence", [](auto& d, auto&, auto&, auto&, auto&) { d.m_ItemKind = apITEM_VICTORY; }, false},
         {"victory in a running show",
-         [](auto& d, auto&, auto&, auto&, auto& a) { d.m_ItemKind = apITEM_VICTORY; a.m_Show = true; }, false},
+         [](auto& d, auto&, auto&, auto&, auto& a) {
+             d.m_ItemKind = apITEM_VICTORY;
+             a.m_Show = true;
+         },
+         false},
         {"victory in the victory run",
-         [](auto& d, auto&, auto&, auto&, auto& a) { d.m_ItemKind = apITEM_VICTORY; a.m_Show = true; a.m_VictoryRun = true; }, true},
-        {"reactive waits for an obstacle", [](auto& d, auto&, auto&, auto&, auto&) { d.m_TriggerType = apTRIGGER_REACTIVE; }, false},
+         [](auto& d, auto&, auto&, auto&, auto& a) {
+             d.m_ItemKind = apITEM_VICTORY;
+             a.m_Show = true;
+             a.m_VictoryRun = true;
+         },
+         true},
+        {"reactive waits for an obstacle",
+         [](auto& d, auto&, auto&, auto&, auto&) { d.m_TriggerType = apTRIGGER_REACTIVE; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -176,7 +176,9 @@ TEST_F(apEmployeeBehaviorTest, HumansWalkAtTheirDesignsSpeed)
         std::int32_t tenths;
         bool design;
         float speed;
-    } cases[] = {{11, true, 1.1f}, {0, true, apHumanBehavior::kWalkSpeed}, {-4, true, apHumanBehavior::kWalkSpeed},
+    } cases[] = {{11, true, 1.1f},
+                 {0, true, apHumanBehavior::kWalkSpeed},
+                 {-4, true, apHumanBehavior::kWalkSpeed},
                  {30, false, apHumanBehavior::kWalkSpeed}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(apHumanBehavior::SpeedOf(c.tenths, c.design), c.speed) << c.tenths;

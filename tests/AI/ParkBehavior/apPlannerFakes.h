@@ -33,7 +33,10 @@ public:
     std::int32_t GetNeedLevel(std::int32_t need) const override { return LevelOf(m_Needs[need]); }
     std::int32_t GetHealth() const override { return m_Health; }
     std::int32_t GetDistanceFactor() const override { return m_DistanceFactor; }
-    std::int32_t GetAttribute(std::int32_t code) const override { return code >= 0 && code < 8 ? m_Attributes[code] : 0; }
+    std::int32_t GetAttribute(std::int32_t code) const override
+    {
+        return code >= 0 && code < 8 ? m_Attributes[code] : 0;
+    }
     bool AcceptsFood(std::int32_t type) const override { return type == m_Diet; }
     std::int32_t GetCellX() const override { return m_X; }
     std::int32_t GetCellY() const override { return m_Y; }
@@ -65,7 +68,8 @@ public:
     }
     // The approach cell is the item's point moved back by the reach along
     // x; m_Unreachable refuses every approach.
-    bool FindApproachCell(std::int32_t x, std::int32_t y, float reach, std::int32_t& cx, std::int32_t& cy) const override
+    bool FindApproachCell(std::int32_t x, std::int32_t y, float reach, std::int32_t& cx,
+                          std::int32_t& cy) const override
     {
         if (m_Unreachable)
             return false;

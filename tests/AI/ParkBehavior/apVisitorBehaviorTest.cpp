@@ -58,7 +58,8 @@ TEST_F(apVisitorBehaviorTest, AStationWaypointAwayFromTheDoorMovesToTheDoor)
     v.m_Position[0] = static_cast<float>(a->m_Access1X + 2);
     v.m_Position[1] = static_cast<float>(a->m_Access1Y);
     spRoadJunctionList& route = m_pVisitor->GetRoute();
-    route = {{a->m_Access1X + 2, a->m_Access1Y, a, nullptr, nullptr}, {b->m_Access2X, b->m_Access2Y, b, nullptr, nullptr}};
+    route = {{a->m_Access1X + 2, a->m_Access1Y, a, nullptr, nullptr},
+             {b->m_Access2X, b->m_Access2Y, b, nullptr, nullptr}};
     m_pVisitor->Walk(0.1f);
     ASSERT_EQ(route.size(), 2u);
     EXPECT_EQ(route.front().m_X, a->m_Access1X);

@@ -107,9 +107,20 @@ TEST_F(apfRoadPathTest, RoutesOnSmallNetworks)
          {{20, 8}, {20, 40}}},
         // A station on a road does not block the road: the walk goes on past
         // it along the same segment.
-        {"through a station", {{0, 8, 60, 8}, {40, 0, 40, 30}}, {{20, 6, true}}, {5, 9}, {41, 25}, 16 + 20 + 18,
+        {"through a station",
+         {{0, 8, 60, 8}, {40, 0, 40, 30}},
+         {{20, 6, true}},
+         {5, 9},
+         {41, 25},
+         16 + 20 + 18,
          {{20, 8}, {40, 8}}},
-        {"closed station", {{0, 8, 40, 8}, {0, 40, 40, 40}}, {{20, 6, true}, {20, 38, false}}, {5, 9}, {30, 41}, -1, {}},
+        {"closed station",
+         {{0, 8, 40, 8}, {0, 40, 40, 40}},
+         {{20, 6, true}, {20, 38, false}},
+         {5, 9},
+         {30, 41},
+         -1,
+         {}},
         {"no road", {}, {}, {5, 9}, {30, 41}, -1, {}},
     };
     for (const Case& c : cases) {

@@ -105,14 +105,8 @@ protected:
 };
 
 const std::vector<std::string> kOpen = {
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
+    "....................", "....................", "....................", "....................",
+    "....................", "....................", "....................", "....................",
 };
 
 } // namespace
@@ -287,8 +281,8 @@ TEST_F(apfDinoPathTest, RouteRoundAUShapedWall)
     for (std::size_t m = 0; m < maps.size(); ++m)
         for (int intelligence : {10, 90})
             for (int sense = 0; sense < 2; ++sense) {
-                SCOPED_TRACE(testing::Message() << "map " << m << " intelligence " << intelligence << " sense "
-                                                << sense);
+                SCOPED_TRACE(testing::Message()
+                             << "map " << m << " intelligence " << intelligence << " sense " << sense);
                 Draw(maps[m]);
                 dino->m_Intelligence = intelligence;
                 port::srand(SeedForSense(sense));
@@ -455,7 +449,7 @@ TEST_F(apfDinoPathTest, BlockingCellOfAKindInTheCorridor)
     grid->At(15, 11) = spOccWithCode(3, spOCC_ELEMENT);
     grid->At(8, 12) = spOccWithCode(4, spOCC_ELEMENT);
     grid->At(3, 14) = spOccWithCode(5, spOCC_ELEMENT); // outside the corridor
-    grid->At(4, 10) = spOccWithCode(6, spOCC_WALL);     // another kind
+    grid->At(4, 10) = spOccWithCode(6, spOCC_WALL);    // another kind
     std::int32_t index = -1;
     ASSERT_TRUE(path->FindBlockingCell(*dino, 2, 10, 20, 10, spOCC_ELEMENT, index));
     EXPECT_EQ(index, 4);

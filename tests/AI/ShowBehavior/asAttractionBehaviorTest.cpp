@@ -36,7 +36,7 @@ ExpectedAttack Expect(std::uint32_t seed)
 TEST(asAttractionBehavior, BookedDinosaurWalksPerformsAndReceivesTheOutcome)
 {
     World w;
-    w.t.m_Health = 0; // keep T out of the way
+    w.t.m_Health = 0;     // keep T out of the way
     w.a.m_Values[29] = 4; // one bite takes 4
     w.pa->Update(0.1f);
     asElementItemBehavior* item = w.behavior->GetItem(0);
@@ -377,9 +377,9 @@ TEST(asAttractionBehavior, SavedBlockOfEachVersion)
         std::int32_t version;
         bool slotFlags, itemFields, instant, counter;
     };
-    for (const Case c : {Case{37, false, false, false, false}, Case{41, true, false, false, false},
-                         Case{42, true, true, false, false}, Case{44, true, true, false, true},
-                         Case{45, true, true, true, true}}) {
+    for (const Case c :
+         {Case{37, false, false, false, false}, Case{41, true, false, false, false}, Case{42, true, true, false, false},
+          Case{44, true, true, false, true}, Case{45, true, true, true, true}}) {
         SCOPED_TRACE(c.version);
         krTestMemoryStream b;
         const std::uint8_t one = 1, zero = 0;
@@ -459,7 +459,8 @@ TEST(asAttractionBehavior, DamagedSavedBlocksAreBounded)
     // Every cut short block is refused, and what it re-made is consistent.
     for (std::size_t n = 0; n < good.Bytes().size(); ++n) {
         World w(false);
-        krTestMemoryStream cut(std::vector<unsigned char>(good.Bytes().begin(), good.Bytes().begin() + static_cast<std::ptrdiff_t>(n)));
+        krTestMemoryStream cut(
+            std::vector<unsigned char>(good.Bytes().begin(), good.Bytes().begin() + static_cast<std::ptrdiff_t>(n)));
         EXPECT_FALSE(w.behavior->Load(cut, asAttractionBehavior::kSaveVersion, false)) << n;
         w.behavior->Update(0.1f);
     }

@@ -75,7 +75,9 @@ TEST_F(asDinosaurItemTest, EncounterResolvesBySeededRolls)
                         break;
                     }
             }
-            const std::int32_t action = index == 0 ? (c.attackerSize > c.targetSize ? 9 : c.attackerSize < c.targetSize ? 10 : 11)
+            const std::int32_t action = index == 0   ? (c.attackerSize > c.targetSize   ? 9
+                                                        : c.attackerSize < c.targetSize ? 10
+                                                                                        : 11)
                                         : index <= 4 ? 11 + index
                                                      : 51;
             const std::int32_t weight = index < 5 ? c.weights[index] : 0;

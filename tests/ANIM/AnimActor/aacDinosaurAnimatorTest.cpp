@@ -115,7 +115,8 @@ TEST_F(aacDinosaurAnimatorTest, TheLargerSizeSetsTheDetailThresholds)
     const struct {
         std::int32_t length, width;
         float t0, t1, t2;
-    } cases[] = {{40, 60, 50.0f, 100.0f, 200.0f}, {300, 120, 150.0f, 300.0f, 600.0f}, {120, 900, 450.0f, 900.0f, 1800.0f}};
+    } cases[] = {
+        {40, 60, 50.0f, 100.0f, 200.0f}, {300, 120, 150.0f, 300.0f, 600.0f}, {120, 900, 450.0f, 900.0f, 1800.0f}};
     for (const auto& c : cases) {
         Dino& d = Make(c.length, c.width, 2, false);
         ASSERT_NE(d.animator, nullptr);

@@ -224,7 +224,8 @@ TEST_F(anmGenotypeTranslatorTest, ALevelTakesTheLastSkinnedMeshAndTheShapeOfTheM
         EXPECT_TRUE(model.WriteCacheImage(writer));
         const std::filesystem::path path = Scratch() / name;
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(writer.GetBuffer().data()), std::streamsize(writer.GetBuffer().size()));
+            .write(reinterpret_cast<const char*>(writer.GetBuffer().data()),
+                   std::streamsize(writer.GetBuffer().size()));
         return path.string();
     };
     const std::string skin = write(kgMODEL_KIND_SKIN, {skinned, plain}, "a.skin");

@@ -22,15 +22,9 @@ std::string ReadBytes(const std::filesystem::path& path)
     return out.str();
 }
 
-std::string Narrow(const krStringW& text)
-{
-    return WideToNarrow(text).GetText();
-}
+std::string Narrow(const krStringW& text) { return WideToNarrow(text).GetText(); }
 
-krString Folder(const std::filesystem::path& path)
-{
-    return krString((path.string() + "/").c_str());
-}
+krString Folder(const std::filesystem::path& path) { return krString((path.string() + "/").c_str()); }
 
 // Gives the localised-text controller for the test's lifetime.
 class TextCtrlScope {
@@ -86,18 +80,12 @@ TEST_F(GameDataTest, SettingsResolutionFallsBackAsAWhole)
         const char* value;
         int w, h, d;
     } cases[] = {
-        {"1024X768x32", 1024, 768, 32}, // lower-cased first
-        {"9999x1x16", 9999, 1, 16},
-        {"1024x768", 800, 600, 16}, // two parts
-        {"0x600x16", 800, 600, 16},
-        {"10000x600x16", 800, 600, 16},
-        {"800x600x24", 800, 600, 16},
-        {"x600x16", 800, 600, 16},
-        {"800xx16", 800, 600, 16},
-        {"800x600x", 800, 600, 16},
+        {"1024X768x32", 1024, 768, 32},                             // lower-cased first
+        {"9999x1x16", 9999, 1, 16},     {"1024x768", 800, 600, 16}, // two parts
+        {"0x600x16", 800, 600, 16},     {"10000x600x16", 800, 600, 16}, {"800x600x24", 800, 600, 16},
+        {"x600x16", 800, 600, 16},      {"800xx16", 800, 600, 16},      {"800x600x", 800, 600, 16},
         {"800x600x3", 800, 600, 16}, // the depth must start before the last character
-        {"640x480x32x", 640, 480, 32},
-        {"wide", 800, 600, 16},
+        {"640x480x32x", 640, 480, 32},  {"wide", 800, 600, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -188,9 +176,9 @@ TEST_F(GameDataTest, SettingsWriteFailingAtAnyStepKeepsTheOldFile)
     ASSERT_TRUE(s.Write(Folder(Scratch())));
     const std::string before = ReadBytes(Scratch() / "tavo.ini");
     s.m_FXVolume = 99;
-    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
-                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
-                                     port::fs::WriteStep::Rename}) {
+    for (port::fs::WriteStep step :
+         {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write, port::fs::WriteStep::Flush,
+          port::fs::WriteStep::Close, port::fs::WriteStep::Rename}) {
         port::fs::SetWriteFaultHook(
             [](port::fs::WriteStep at, void* user) { return at == *static_cast<port::fs::WriteStep*>(user); }, &step);
         EXPECT_FALSE(s.Write(Folder(Scratch()))) << static_cast<int>(step);

@@ -100,8 +100,8 @@ protected:
         WriteFile(root / "food/Hay.bsi", FoodRecord(1, 3.0f).Data());
         Write("animals/animallist.ini", "0\n");
 
-        const char* sub[] = {"walls/", "actions/", "features/", "buildings/", "objects/",
-                             "visitors/", "employees/", "food/", "animals/"};
+        const char* sub[] = {"walls/",    "actions/",   "features/", "buildings/", "objects/",
+                             "visitors/", "employees/", "food/",     "animals/"};
         for (int i = 0; i < 9; ++i)
             m_Paths[i] = (root / sub[i]).string();
         m_Paths[9] = (root / "general.bgd").string();
@@ -228,8 +228,25 @@ TEST_F(DataBaseTest, SavedAvailabilityFollowsTheVersionGates)
     base.SetSellingFlags(selling);
     krTestMemoryStream saved;
     ASSERT_TRUE(base.SaveAvailability(saved, false));
-    const pwdBytes expected =
-        pwdBytes().I32(3).U8(0).U8(1).U8(0).I32(2).U8(0).U8(0).I32(3).U8(1).U8(0).U8(0).I32(6).U8(0).U8(1).U8(0).U8(1).U8(0).U8(1);
+    const pwdBytes expected = pwdBytes()
+                                  .I32(3)
+                                  .U8(0)
+                                  .U8(1)
+                                  .U8(0)
+                                  .I32(2)
+                                  .U8(0)
+                                  .U8(0)
+                                  .I32(3)
+                                  .U8(1)
+                                  .U8(0)
+                                  .U8(0)
+                                  .I32(6)
+                                  .U8(0)
+                                  .U8(1)
+                                  .U8(0)
+                                  .U8(1)
+                                  .U8(0)
+                                  .U8(1);
     ASSERT_EQ(std::string(saved.Bytes().begin(), saved.Bytes().end()), expected.Data());
 
     krTestMemoryStream world;
@@ -239,12 +256,12 @@ TEST_F(DataBaseTest, SavedAvailabilityFollowsTheVersionGates)
     struct Case {
         std::int32_t version;
         bool worldFile;
-        int featureFlag;    // of feature 1 after the load
-        int sellingRoad;    // selling flag 0 after the load
+        int featureFlag; // of feature 1 after the load
+        int sellingRoad; // selling flag 0 after the load
     };
     // Before each load: every flag 1 except the selling flags, all 0.
-    const Case cases[] = {{13, false, 1, 0}, {14, false, 1, 1}, {49, false, 1, 1}, {50, false, 1, 0},
-                          {53, true, 1, 0}, {53, false, 1, 0}};
+    const Case cases[] = {{13, false, 1, 0}, {14, false, 1, 1}, {49, false, 1, 1},
+                          {50, false, 1, 0}, {53, true, 1, 0},  {53, false, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         base.SetAllAvailable(1);
@@ -269,10 +286,26 @@ TEST_F(DataBaseTest, SavedListsLongerThanTheDataSkipTheirExtras)
     // Five feature flags for three features, two building flags, one food
     // source flag of three, and eight selling flags; then a marker.
     const pwdBytes saved = pwdBytes()
-                               .I32(5).U8(0).U8(0).U8(1).U8(7).U8(7)
-                               .I32(2).U8(0).U8(1)
-                               .I32(1).U8(0)
-                               .I32(8).U8(0).U8(0).U8(1).U8(1).U8(0).U8(0).U8(9).U8(9)
+                               .I32(5)
+                               .U8(0)
+                               .U8(0)
+                               .U8(1)
+                               .U8(7)
+                               .U8(7)
+                               .I32(2)
+                               .U8(0)
+                               .U8(1)
+                               .I32(1)
+                               .U8(0)
+                               .I32(8)
+                               .U8(0)
+                               .U8(0)
+                               .U8(1)
+                               .U8(1)
+                               .U8(0)
+                               .U8(0)
+                               .U8(9)
+                               .U8(9)
                                .I32(0x55AA);
     krTestMemoryStream in(std::vector<unsigned char>(saved.Data().begin(), saved.Data().end()));
     ASSERT_TRUE(base.LoadAvailability(in, 53, false));
@@ -288,7 +321,8 @@ TEST_F(DataBaseTest, SavedListsLongerThanTheDataSkipTheirExtras)
     EXPECT_NE(capture.Text().find("skipped"), std::string::npos);
 
     // A truncated section and a negative count fail with a report.
-    for (const pwdBytes& bad : {pwdBytes().I32(3).U8(1), pwdBytes().I32(-1), pwdBytes().I32(0).I32(0).I32(0).I32(0x7FFFFFFF)}) {
+    for (const pwdBytes& bad :
+         {pwdBytes().I32(3).U8(1), pwdBytes().I32(-1), pwdBytes().I32(0).I32(0).I32(0).I32(0x7FFFFFFF)}) {
         capture.Clear();
         krTestMemoryStream s(std::vector<unsigned char>(bad.Data().begin(), bad.Data().end()));
         EXPECT_FALSE(base.LoadAvailability(s, 53, false));
@@ -298,9 +332,9 @@ TEST_F(DataBaseTest, SavedListsLongerThanTheDataSkipTheirExtras)
 
 TEST_F(DataBaseTest, DamagedListsAndRecordsAreReportedAndLoadWhatTheyCan)
 {
-    Write("actions/actionlist.ini", "many\nExploration\n");       // no count
-    Write("features/featurelist.ini", "5\nLunchBox\nTile\n");     // count above the names
-    Write("buildings/buildinglist.ini", "99999999\nEntrance\n");  // count above the maximum
+    Write("actions/actionlist.ini", "many\nExploration\n");               // no count
+    Write("features/featurelist.ini", "5\nLunchBox\nTile\n");             // count above the names
+    Write("buildings/buildinglist.ini", "99999999\nEntrance\n");          // count above the maximum
     WriteFile(Scratch() / "food/Grass.bsi", FoodRecord(1, 1.0f).Cut(30)); // truncated
     std::string bytes = FeatureRecord("Tile", 9, {}).Data();
     // The action-name count: after four int32, a byte, seven int32, the kind
@@ -342,7 +376,8 @@ TEST_F(pwdDesignTest, ShippedDataSetLoadsWithoutAReport)
             categories.insert(b.m_Data.m_Category);
         EXPECT_EQ(categories.size(), static_cast<std::size_t>(pwdBUILDING_CATEGORY_COUNT));
         EXPECT_EQ(base.m_VisitorTypes.size(), 10);
-        for (const char* kind : {"LunchBox", "Cage", "Tile", "StaticBait", "AnimalBait", "Waypoint", "Teleport", "Judge"}) {
+        for (const char* kind :
+             {"LunchBox", "Cage", "Tile", "StaticBait", "AnimalBait", "Waypoint", "Teleport", "Judge"}) {
             bool found = false;
             for (const pwdFeatureRecord& f : base.m_Features)
                 found = found || f.IsKind(kind);
@@ -407,10 +442,8 @@ TEST_F(pwdDesignTest, RegeneratingTheDesignDataGivesTheSameBytes)
     EXPECT_GT(generated.size(), 50u);
     // No file of the generated folders is left over from older sources.
     for (const char* folder : {"attractions/walls", "attractions/actions", "attractions/features", "buildings",
-                               "landscape/objects", "visitors", "employees", "foodsource", "animal",
-                               "generalparams"}) {
+                               "landscape/objects", "visitors", "employees", "foodsource", "animal", "generalparams"}) {
         for (const auto& entry : fs::directory_iterator(fs::path("data/design") / folder))
-            EXPECT_TRUE(generated.count(fs::relative(entry.path(), "data/design").generic_string()))
-                << entry.path();
+            EXPECT_TRUE(generated.count(fs::relative(entry.path(), "data/design").generic_string())) << entry.path();
     }
 }

@@ -20,10 +20,7 @@
 
 namespace {
 
-std::string Narrow(const krStringW& text)
-{
-    return WideToNarrow(text).GetText();
-}
+std::string Narrow(const krStringW& text) { return WideToNarrow(text).GetText(); }
 
 std::string ReadBytes(const std::filesystem::path& path)
 {
@@ -58,10 +55,7 @@ private:
 
 std::vector<std::string> s_Warnings;
 
-void RecordWarning(krErrorInfo* info)
-{
-    s_Warnings.emplace_back(info->m_Text);
-}
+void RecordWarning(krErrorInfo* info) { s_Warnings.emplace_back(info->m_Text); }
 
 class snoCampaignDataBaseTest : public pwdDesignTest {
 protected:
@@ -78,10 +72,7 @@ protected:
     {
         WriteFile(Scratch() / "scenario" / name, text);
     }
-    void Load(snoCampaignDataBase& database)
-    {
-        database.Load(ScenarioFolder().c_str(), SaveFolder().c_str());
-    }
+    void Load(snoCampaignDataBase& database) { database.Load(ScenarioFolder().c_str(), SaveFolder().c_str()); }
     static bool Warned(const std::string& part)
     {
         for (const std::string& w : s_Warnings)
@@ -114,7 +105,7 @@ TEST_F(snoCampaignDataBaseTest, LoadsTheGameCampaigns)
     EXPECT_STREQ(first->GetTitleKey().GetText(), "&CAMPAIGN_1_TITLE");
     EXPECT_STREQ(first->GetEndingText().GetText(), "&CAMPAIGN_1_END");
     EXPECT_STREQ(first->GetCinematicName().GetText(), "&CAMPAIGN_1_VIDEO");
-    EXPECT_EQ(first->GetBudget(), 8000);            // its own
+    EXPECT_EQ(first->GetBudget(), 8000);                // its own
     EXPECT_FLOAT_EQ(first->GetSellBackFactor(), 0.75f); // from the base document
     ASSERT_EQ(first->GetMissionCount(), 3);
     EXPECT_STREQ(first->GetMissionList()[0].GetText(), "opening");
@@ -182,9 +173,9 @@ TEST_F(snoCampaignDataBaseTest, FailedSaveKeepsTheOldProgress)
     Load(database);
     database.SetProgress(2);
     ASSERT_TRUE(database.SaveProgress(SaveFolder().c_str()));
-    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
-                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
-                                     port::fs::WriteStep::Rename}) {
+    for (port::fs::WriteStep step :
+         {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write, port::fs::WriteStep::Flush,
+          port::fs::WriteStep::Close, port::fs::WriteStep::Rename}) {
         port::fs::SetWriteFaultHook(
             [](port::fs::WriteStep at, void* user) { return at == *static_cast<port::fs::WriteStep*>(user); }, &step);
         database.SetProgress(4);
@@ -240,11 +231,8 @@ TEST_F(snoCampaignDataBaseTest, DamagedProgressFilesGiveProgressOne)
         const char* m_Name;
         std::string m_Bytes;
     } cases[] = {
-        {"short", std::string("\x02\x00", 2)},
-        {"long", Int32Bytes(2) + "xx"},
-        {"zero", Int32Bytes(0)},
-        {"negative", Int32Bytes(-5)},
-        {"huge", Int32Bytes(0x7FFFFFFF)},
+        {"short", std::string("\x02\x00", 2)}, {"long", Int32Bytes(2) + "xx"},   {"zero", Int32Bytes(0)},
+        {"negative", Int32Bytes(-5)},          {"huge", Int32Bytes(0x7FFFFFFF)},
     };
     for (const auto& c : cases) {
         WriteFile(Scratch() / "save" / "tavo.dat", c.m_Bytes);

@@ -68,7 +68,11 @@ public:
 
 // Tokens standing for parts the display and audio own; never dereferenced.
 int g_Token[4];
-template <class T> T* Token(int i) { return reinterpret_cast<T*>(&g_Token[i]); }
+template <class T>
+T* Token(int i)
+{
+    return reinterpret_cast<T*>(&g_Token[i]);
+}
 
 class pwdSectorGridTest : public EngineTest {
 protected:

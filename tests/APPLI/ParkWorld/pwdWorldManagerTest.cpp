@@ -60,7 +60,8 @@ struct ServiceLog {
     std::uintptr_t next = 0;
     std::deque<WorldTestElement> elements;
 
-    template <class T> T* Part(const char* what)
+    template <class T>
+    T* Part(const char* what)
     {
         log.push_back(what);
         return reinterpret_cast<T*>(++next * 64u);
@@ -85,7 +86,11 @@ public:
     explicit Recorder(ServiceLog& log) : m_Log(log), log(log.log), dinosaurValues(log.dinosaurValues) {}
 
 protected:
-    template <class T> T* Part(const char* what) { return m_Log.Part<T>(what); }
+    template <class T>
+    T* Part(const char* what)
+    {
+        return m_Log.Part<T>(what);
+    }
     trsSceneElement* Element(const char* what) { return m_Log.Element(what); }
     void Note(const char* what) { m_Log.Note(what); }
     ServiceLog& m_Log;
@@ -135,10 +140,7 @@ public:
     trsSceneElement* AddDinosaur(saDinosaur*, apDinosaurBehavior*) override { return Element("scene.AddDinosaur"); }
     void RemoveDinosaur(trsSceneElement*) override { Note("scene.RemoveDinosaur"); }
     trsSceneElement* CreateDinosaurElement(saDinosaur*) override { return Element("scene.PreviewElement"); }
-    trsSceneElement* AddVisitor(const pwdVisitorRecord*, saVisitor*) override
-    {
-        return Element("scene.AddVisitor");
-    }
+    trsSceneElement* AddVisitor(const pwdVisitorRecord*, saVisitor*) override { return Element("scene.AddVisitor"); }
     void RemoveVisitor(trsSceneElement*) override { Note("scene.RemoveVisitor"); }
     trsSceneElement* AddEmployee(const pwdEmployeeRecord*, saEmployee*, const pwdDesignDataBase*) override
     {
@@ -176,7 +178,10 @@ public:
 class RecordingAnimation : public Recorder, public pwdAnimationPort {
 public:
     using Recorder::Recorder;
-    trsAnimator* CreateAnimator(trsSceneElement*, const pwdSkinSetup&) override { return Part<trsAnimator>("anim.Create"); }
+    trsAnimator* CreateAnimator(trsSceneElement*, const pwdSkinSetup&) override
+    {
+        return Part<trsAnimator>("anim.Create");
+    }
     trsAnimator* CreateAnimatorForLoad(trsSceneElement*, const pwdSkinSetup&) override
     {
         return Part<trsAnimator>("anim.CreateForLoad");
@@ -188,10 +193,7 @@ class RecordingAudio : public Recorder, public pwdAudioPort {
 public:
     using Recorder::Recorder;
     bool IsSoundOn() const override { return true; }
-    trsDinosaurSound* AddDinosaur(saDinosaur*) override
-    {
-        return Part<trsDinosaurSound>("audio.AddDinosaur");
-    }
+    trsDinosaurSound* AddDinosaur(saDinosaur*) override { return Part<trsDinosaurSound>("audio.AddDinosaur"); }
     void RemoveDinosaur(trsDinosaurSound*) override { Note("audio.RemoveDinosaur"); }
     trsVisitorSound* AddVisitor(saVisitor*) override { return Part<trsVisitorSound>("audio.AddVisitor"); }
     void RemoveVisitor(trsVisitorSound*) override { Note("audio.RemoveVisitor"); }
@@ -200,14 +202,20 @@ public:
         return Part<trsPersonSound>("audio.AddEmployee");
     }
     void RemoveEmployee(trsPersonSound*) override { Note("audio.RemoveEmployee"); }
-    trsAttractionSound* AddShow(stShow*, const pwdVisitorRecord*) override { return Part<trsAttractionSound>("audio.AddShow"); }
+    trsAttractionSound* AddShow(stShow*, const pwdVisitorRecord*) override
+    {
+        return Part<trsAttractionSound>("audio.AddShow");
+    }
     void RemoveShow(trsAttractionSound*) override { Note("audio.RemoveShow"); }
     trsAttractionSound* AddFence(stFence*, const pwdVisitorRecord*) override
     {
         return Part<trsAttractionSound>("audio.AddFence");
     }
     void RemoveFence(trsAttractionSound*) override { Note("audio.RemoveFence"); }
-    void AddFeatureSound(trsAttractionSound*, stElement*, const pwdFeatureRecord*) override { Note("audio.AddFeature"); }
+    void AddFeatureSound(trsAttractionSound*, stElement*, const pwdFeatureRecord*) override
+    {
+        Note("audio.AddFeature");
+    }
     void RemoveFeatureSound(trsAttractionSound*, std::int32_t) override { Note("audio.RemoveFeature"); }
     void RegisterBoundBuilding(trsAttractionSound*, spBuilding*) override { Note("audio.Bound"); }
     void UnregisterBoundBuilding(trsAttractionSound*, spBuilding*) override { Note("audio.Unbound"); }

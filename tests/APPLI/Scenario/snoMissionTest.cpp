@@ -91,7 +91,8 @@ EggSale = 2
 class snoMissionTest : public ScenarioTest {
 protected:
     pwdDesignDataBase& Design() { return *m_pWorld->GetDesignDataBase(); }
-    template <class Array> static std::vector<std::string> AvailableNames(const Array& records)
+    template <class Array>
+    static std::vector<std::string> AvailableNames(const Array& records)
     {
         std::vector<std::string> names;
         for (int i = 0; i < records.size(); ++i)
@@ -194,7 +195,8 @@ TEST_F(snoMissionTest, TheDifficultyPicksItsOwnKeys)
 // in play keep their weights.
 TEST_F(snoMissionTest, EveryProfileNamedIsAddedUntilTheParkHasSix)
 {
-    const std::string first = WriteMission("first", "[PROFILES]\nVisProfiles = parent 20 50 parent 5 10 surfer 15 30\n");
+    const std::string first =
+        WriteMission("first", "[PROFILES]\nVisProfiles = parent 20 50 parent 5 10 surfer 15 30\n");
     const std::string second =
         WriteMission("second", "[PROFILES]\nVisProfiles = parent 7 70 enfant 20 50 riche 10 10 retraite 1 1\n");
     snoMission mission(&m_Park, 0);
@@ -228,7 +230,7 @@ TEST_F(snoMissionTest, TheEggsGoIntoTheFridgeBeforeTheLaboratorySizesIt)
     struct Case {
         const char* what;
         std::int32_t slotsBefore;
-        const char* kept;  // the player's egg in slot 0, or none
+        const char* kept;     // the player's egg in slot 0, or none
         const char* slots[4]; // the names after the set-up (null: free)
         const char* lost[3];
     };

@@ -62,16 +62,16 @@ protected:
         for (const char* name : {"Farm", "LunchDoor"}) {
             bool available = false;
             for (int i = 0; i < offered->m_Buildings.size(); ++i)
-                available = available || (offered->m_Buildings[i].m_Name.IsEqualNoCase(name) &&
-                                           offered->m_Buildings[i].m_Available);
+                available = available ||
+                            (offered->m_Buildings[i].m_Name.IsEqualNoCase(name) && offered->m_Buildings[i].m_Available);
             EXPECT_TRUE(available) << where << ": no " << name;
             ASSERT_NE(Building(name), nullptr) << name;
             cost += Building(name)->m_Price;
         }
         bool box = false;
         for (int i = 0; i < offered->m_Features.size(); ++i)
-            box = box || (offered->m_Features[i].m_Name.IsEqualNoCase("LunchBox") &&
-                          offered->m_Features[i].m_Available);
+            box =
+                box || (offered->m_Features[i].m_Name.IsEqualNoCase("LunchBox") && offered->m_Features[i].m_Available);
         EXPECT_TRUE(box) << where << ": no lunch box";
         ASSERT_NE(Feature("LunchBox"), nullptr);
         cost += Feature("LunchBox")->m_Data.m_Price;
@@ -80,7 +80,8 @@ protected:
         std::int32_t food = -1;
         for (int i = 0; i < offered->m_FoodSources.size(); ++i) {
             const pwdFoodSourceRecord& f = offered->m_FoodSources[i];
-            if (f.m_Available && f.m_Data.m_Key <= 4 && (food < 0 || static_cast<std::int32_t>(f.m_Data.m_Price) < food))
+            if (f.m_Available && f.m_Data.m_Key <= 4 &&
+                (food < 0 || static_cast<std::int32_t>(f.m_Data.m_Price) < food))
                 food = static_cast<std::int32_t>(f.m_Data.m_Price);
         }
         ASSERT_GE(food, 0) << where << ": no plant food";
@@ -135,8 +136,7 @@ protected:
             ASSERT_TRUE(fence->CanAccept(d)) << where;
             fence->AddDinosaur(d);
         }
-        cost += ComputePerimeterCost(fence->GetX1(), fence->GetY1(), fence->GetX2(), fence->GetY2(),
-                                     Wall("FenceWood"));
+        cost += ComputePerimeterCost(fence->GetX1(), fence->GetY1(), fence->GetX2(), fence->GetY2(), Wall("FenceWood"));
     }
 
     std::vector<std::string> m_Keys;

@@ -231,8 +231,7 @@ TEST_F(TavoMainTest, APlayersRunPrintsNoDeveloperOutput)
     for (const char* verbose : {"0", "1"}) {
         SCOPED_TRACE(std::string("TAVO_VERBOSE=") + verbose);
         Child child = Spawn(
-            Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", "2"}, {"TAVO_VERBOSE", verbose}}),
-            m_Folder);
+            Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", "2"}, {"TAVO_VERBOSE", verbose}}), m_Folder);
         ASSERT_GT(child.pid, 0);
         std::string output;
         const int status = Wait(child, &output);

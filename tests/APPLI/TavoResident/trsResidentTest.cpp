@@ -141,7 +141,7 @@ TEST_F(trsResidentTest, EveryClassReadsBackWhatItWrote)
         [] {
             auto f = std::make_unique<trsFence>();
             f->SetSimulationID(91);
-            f->m_DesignIndex = 21;  // kept as it is at the current version
+            f->m_DesignIndex = 21; // kept as it is at the current version
             f->m_Corner1Y = -4;
             f->AddPlacement({11, 12, 13, 14, 15, 2});
             f->m_SimulationValue = 92;
@@ -194,7 +194,7 @@ TEST_F(trsResidentTest, DinosaurVersionGates)
     trsDinosaur first;
     krTestMemoryStream s;
     s.PutInt32(trsKIND_DINOSAUR);
-    for (int i = 0; i < 52; ++i)  // 16 pairs, 4 dropped, 2 pairs, 12 dropped
+    for (int i = 0; i < 52; ++i) // 16 pairs, 4 dropped, 2 pairs, 12 dropped
         s.PutInt32(i);
     ASSERT_TRUE(Load(first, s.Bytes(), 1));
     EXPECT_EQ(first.GetSimulationID(), 0);
@@ -326,7 +326,8 @@ TEST_F(trsResidentTest, TruncatedFormsAreRefusedWhole)
     fence.SetSimulationID(10);
     trsAnimal animal;
     animal.SetSimulationID(11);
-    for (trsResident* source : std::initializer_list<trsResident*>{&show, &dino, &building, &visitor, &fence, &animal}) {
+    for (trsResident* source :
+         std::initializer_list<trsResident*>{&show, &dino, &building, &visitor, &fence, &animal}) {
         const auto full = Saved(*source);
         for (std::size_t cut = 0; cut < full.size(); cut += 3) {
             Instance target = NewInstance(*source);
@@ -437,9 +438,9 @@ TEST_F(trsResidentTest, ShowTemplatesGiveTheArena)
     trsShow s;
     s.m_Corner1X = 100;
     s.m_Corner1Y = 200;
-    ASSERT_TRUE(s.ReadTemplateLines(Lines({"KEY", "7", "-2", "1", "0", "0", "0", "24", "16", "3", "2", "5 1 2 3",
-                                           "6 0 10 11", "1", "1", "2"}),
-                                    "t"));
+    ASSERT_TRUE(s.ReadTemplateLines(
+        Lines({"KEY", "7", "-2", "1", "0", "0", "0", "24", "16", "3", "2", "5 1 2 3", "6 0 10 11", "1", "1", "2"}),
+        "t"));
     EXPECT_EQ(s.m_DesignIndex, 3);
     EXPECT_EQ(s.m_Corner2X, 124);
     EXPECT_EQ(s.m_Corner2Y, 216);
@@ -463,7 +464,7 @@ TEST_F(trsResidentTest, ShowTemplatesGiveTheArena)
 TEST_F(trsResidentTest, ShortOrDamagedTemplatesChangeNothing)
 {
     const std::initializer_list<const char*> bad[] = {
-        {"K", "1", "2"},                                                          // ends in the header
+        {"K", "1", "2"},                                                         // ends in the header
         {"K", "1", "2", "0", "0", "0", "0", "4", "4", "1", "3", "1 0 0 0"},      // fewer placements than counted
         {"K", "1", "2", "0", "0", "0", "0", "4", "4", "1", "1", "1 0 x 0", "0"}, // a placement without numbers
         {"K", "1", "2", "0", "0", "0", "0", "4", "4", "1", "0", "2", "1", "1"},  // fewer team lines than counted
@@ -502,7 +503,7 @@ TEST_F(trsResidentTest, MobileResidentsTrackTheSectorOfTheirCell)
 {
     trsVisitor v;
     EXPECT_EQ(v.GetSector(), -1);
-    EXPECT_FALSE(v.SectorChanged());  // nothing bound
+    EXPECT_FALSE(v.SectorChanged()); // nothing bound
     saGridObject object;
     object.m_CellX = 130;
     object.m_CellY = 70;

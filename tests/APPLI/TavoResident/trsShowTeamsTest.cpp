@@ -27,7 +27,7 @@ TEST_F(trsShowTeamsTest, CagesTakeTheirTeamsAndMissingEntriesGiveTeamZero)
     pwdFeatureRecord* cage = Feature("Cage", 2, 2);
     auto* c0 = static_cast<stCage*>(show.AddElement(2, 2, 0, cage, 0));
     auto* c1 = static_cast<stCage*>(show.AddElement(6, 2, 0, cage, 0));
-    show.AddElement(15, 15, 0, JudgeFeature(0), 0);  // element 2: no team
+    show.AddElement(15, 15, 0, JudgeFeature(0), 0); // element 2: no team
     auto* c3 = static_cast<stCage*>(show.AddElement(10, 2, 0, cage, 0));
     show.SetCageTeam(c0, 3);
 
@@ -38,7 +38,7 @@ TEST_F(trsShowTeamsTest, CagesTakeTheirTeamsAndMissingEntriesGiveTeamZero)
     resident.m_Teams[3] = 1;
     resident.ApplyTeams();
 
-    EXPECT_EQ(c0->m_Team, 0);  // no entry: team 0, and the entry is added
+    EXPECT_EQ(c0->m_Team, 0); // no entry: team 0, and the entry is added
     EXPECT_EQ(c1->m_Team, 2);
     EXPECT_EQ(c3->m_Team, 1);
     EXPECT_EQ(resident.m_Teams.size(), 4u);

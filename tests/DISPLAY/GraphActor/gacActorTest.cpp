@@ -27,13 +27,12 @@ TEST_F(gacActorTest, AVisitorsGaitFollowsItsFirstNeedAndItsTimer)
         float wrapped;
     };
     const Case cases[] = {
-        {1, 50, 0.85f, 1, 0.05f}, // brisk group 1, 0, 2, 0, entry 0
-        {1, 50, 0.45f, 2, 0.45f}, // entry 2
+        {1, 50, 0.85f, 1, 0.05f},  // brisk group 1, 0, 2, 0, entry 0
+        {1, 50, 0.45f, 2, 0.45f},  // entry 2
         {1, 32, 0.25f, 11, 0.25f}, // weary group 10, 11, 12, 11
         {1, 66, 0.65f, 8, 0.65f},  // stroll group 7, 8, 9, 8, entry 3
         {3, 50, 0.45f, 4, 0.05f},  // 0.4 s cycle 4, 5, 6, 5
-        {3, 50, 0.35f, 5, 0.35f},
-        {0, 50, 0.3f, 0, 0.3f},
+        {3, 50, 0.35f, 5, 0.35f},  {0, 50, 0.3f, 0, 0.3f},
     };
     for (const Case& c : cases) {
         g.m_LastState = c.state;
@@ -108,11 +107,11 @@ TEST_F(gacActorTest, AnEmployeeCarriesTheToolOfItsActivityAndPutsItDownPastTheWo
         kgMesh* mesh;
     };
     const Step steps[] = {
-        {saACTIVITY_REFILL, 1, 0, 0, crate},      // walks to the lunch door with it
-        {saACTIVITY_REFILL, 2, 2, 0, crate},      // at work (e = 0.4)
-        {saACTIVITY_REFILL, 2, 3, -1, nullptr},   // e = 0.6: walks inside empty-handed
-        {saACTIVITY_REFILL, 1, 3, 0, crate},      // out again, the crate back
-        {saACTIVITY_GO_HOME, 1, 0, -1, nullptr},  // home without it
+        {saACTIVITY_REFILL, 1, 0, 0, crate},     // walks to the lunch door with it
+        {saACTIVITY_REFILL, 2, 2, 0, crate},     // at work (e = 0.4)
+        {saACTIVITY_REFILL, 2, 3, -1, nullptr},  // e = 0.6: walks inside empty-handed
+        {saACTIVITY_REFILL, 1, 3, 0, crate},     // out again, the crate back
+        {saACTIVITY_GO_HOME, 1, 0, -1, nullptr}, // home without it
     };
     for (const Step& s : steps) {
         e.SetActivity(s.activity);

@@ -36,10 +36,7 @@ protected:
         Warnings().clear();
         m_pRegistry->Register(krERR_WARNING, "Warning", &Record);
     }
-    void Write(const char* name, const std::string& text)
-    {
-        std::ofstream(Scratch() / name, std::ios::binary) << text;
-    }
+    void Write(const char* name, const std::string& text) { std::ofstream(Scratch() / name, std::ios::binary) << text; }
 };
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(gatAttractionTest, TheFenceHasAWallPerSideAGroundDecalAndAHitArea)
     };
     for (const Lift& l : {Lift{20.0f, 0.05f}, Lift{110.0f, 0.3f}, Lift{300.0f, 0.55f}})
         EXPECT_NEAR(gatGroundLift(l.distance), l.lift, 1e-5f) << l.distance;
-    EXPECT_TRUE(element.ContainsPoint(8.0f, 10.0f));   // the edge counts
+    EXPECT_TRUE(element.ContainsPoint(8.0f, 10.0f)); // the edge counts
     EXPECT_FALSE(element.ContainsPoint(7.9f, 10.0f));
     kmVector3 centre;
     element.GetPosition(centre);

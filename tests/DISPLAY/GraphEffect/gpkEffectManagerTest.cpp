@@ -111,7 +111,7 @@ TEST_F(gpkEffectManagerTest, AnEffectThatAgesInViewFreezesWhileItsSectorIsHidden
         effects.Update(0.1f);
         effects.UpdateVisible(0.1f);
     }
-    EXPECT_TRUE(effects.GetInstance(kInView, 0)->m_bActive);     // frozen
+    EXPECT_TRUE(effects.GetInstance(kInView, 0)->m_bActive);      // frozen
     EXPECT_FALSE(effects.GetInstance(kEverywhere, 0)->m_bActive); // ran out of view
     effects.m_Visible = {0};
     for (int i = 0; i < 50; ++i)

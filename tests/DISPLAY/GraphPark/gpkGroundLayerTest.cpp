@@ -39,10 +39,10 @@ TEST_F(gpkGroundLayerTest, TheZoneLayerPaintsZoneNineCellsGreyWithRowsRunningUp)
     ASSERT_TRUE(gpkZoneLayer::MakeImage(grid, image));
     EXPECT_EQ(CountOpaque(image), 0) << "no zone 9: fully transparent";
 
-    grid.At(10, 40) = 0x9001;   // column 40, row 10 -> pixel (10, 253)
-    grid.At(0, 0) = 0x9000;     // -> (0, 255)
+    grid.At(10, 40) = 0x9001;     // column 40, row 10 -> pixel (10, 253)
+    grid.At(0, 0) = 0x9000;       // -> (0, 255)
     grid.At(1023, 1023) = 0x9FFF; // the grid's far corner -> (255, 0)
-    grid.At(11, 41) = 0x9002;   // same pixel as (40, 10)
+    grid.At(11, 41) = 0x9002;     // same pixel as (40, 10)
     ASSERT_TRUE(gpkZoneLayer::MakeImage(grid, image));
     EXPECT_EQ(image.GetWidth(), 256u);
     EXPECT_EQ(PixelAt(image, 10, 253), gpkZoneLayer::kZoneColor);

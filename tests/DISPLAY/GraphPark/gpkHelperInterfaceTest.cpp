@@ -30,7 +30,8 @@ struct Marker {
 // drawing records each marker.
 class RecordingHelper : public gpkHelperInterface {
 public:
-    explicit RecordingHelper(kgHeightmap* heightmap = nullptr) : gpkHelperInterface(nullptr, heightmap, nullptr, nullptr)
+    explicit RecordingHelper(kgHeightmap* heightmap = nullptr)
+        : gpkHelperInterface(nullptr, heightmap, nullptr, nullptr)
     {
     }
     void SetGround(float x, float y)
@@ -287,7 +288,8 @@ TEST_F(gpkHelperInterfaceTest, TheGeneratorRebuildsTheFourMarkerMeshesByteForByt
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
     const fs::path out = Scratch() / "helpers";
-    const std::string command = std::string("\"") + tools + "/modelgen\" --helpers \"" + out.string() + "\" > /dev/null";
+    const std::string command =
+        std::string("\"") + tools + "/modelgen\" --helpers \"" + out.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto bytes = [](const fs::path& p) {
         std::ifstream f(p, std::ios::binary);

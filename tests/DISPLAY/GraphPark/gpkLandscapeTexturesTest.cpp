@@ -20,8 +20,8 @@ TEST_F(gpkLandscapeTexturesTest, TheGeneratorRebuildsTheLandscapeTexturesByteFor
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
     const fs::path out = Scratch() / "landscape";
-    const std::string command = std::string("\"") + tools + "/texgen\" --landscape \"" + out.string() +
-                                "\" data/design/landscape";
+    const std::string command =
+        std::string("\"") + tools + "/texgen\" --landscape \"" + out.string() + "\" data/design/landscape";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto bytes = [](const fs::path& p) {
         std::ifstream f(p, std::ios::binary);

@@ -370,8 +370,8 @@ TEST_F(gpkParkDisplayTest, AtQuarterTextureQualityTheMinimapAndTheGroundAreWhole
     auto whole = [&](const char* what) {
         for (const auto& corner : {std::pair{12, 12}, std::pair{243, 12}, std::pair{12, 243}, std::pair{243, 243}}) {
             const std::uint32_t sea = m_Device.Pixel(corner.first, corner.second);
-            EXPECT_GT(Blue(sea), Red(sea) + 40) << what << " " << corner.first << "," << corner.second << " "
-                                                << std::hex << sea;
+            EXPECT_GT(Blue(sea), Red(sea) + 40)
+                << what << " " << corner.first << "," << corner.second << " " << std::hex << sea;
         }
         const std::uint32_t land = m_Device.Pixel(128, 128);
         EXPECT_GT(Red(land), Blue(land) + 20) << what << " middle " << std::hex << land;

@@ -183,7 +183,8 @@ TEST_F(gpkTerrainTest, PlacerStandsObjectsOnTheGround)
 
 TEST_F(gpkTerrainTest, BareTextureNamesAreLookedForInTheLandscapeFolder)
 {
-    EXPECT_STREQ(gpkLandscapeTexturePath(krString("grass.tga")).GetText(), "data/graphics/textures/landscape/grass.tga");
+    EXPECT_STREQ(gpkLandscapeTexturePath(krString("grass.tga")).GetText(),
+                 "data/graphics/textures/landscape/grass.tga");
     EXPECT_STREQ(gpkLandscapeTexturePath(krString("DATA\\x\\grass.tga")).GetText(), "DATA\\x\\grass.tga");
     EXPECT_STREQ(gpkLandscapeTexturePath(krString("a/b.tga")).GetText(), "a/b.tga");
     EXPECT_STREQ(gpkLandscapeTexturePath(krString()).GetText(), "");
@@ -259,8 +260,8 @@ TEST_F(gpkTerrainTest, ObjectLayersPlaceTheirObjectsInTheSectorsUnderThem)
     const std::string good = layer("Palm", {10, 10, 1, 0, 100, 10, 2, 1, 2000, 5, 1, 0}, 3);
     krString name;
     gpkPlacementList placements;
-    ASSERT_TRUE(gpkReadObjectLayer(reinterpret_cast<const std::uint8_t*>(good.data()), good.size(), "t", name,
-                                   placements));
+    ASSERT_TRUE(
+        gpkReadObjectLayer(reinterpret_cast<const std::uint8_t*>(good.data()), good.size(), "t", name, placements));
     EXPECT_STREQ(name.GetText(), "Palm");
     ASSERT_EQ(placements.size(), 3u);
     EXPECT_EQ(placements[1].m_Scale, 2.0f);
@@ -276,8 +277,8 @@ TEST_F(gpkTerrainTest, ObjectLayersPlaceTheirObjectsInTheSectorsUnderThem)
     const std::string huge = layer("Palm", {}, 0x7FFFFFFF);
     const std::string negative = layer("", {}, 0).replace(0, 4, "\xFF\xFF\xFF\xFF", 4);
     for (const std::string* bad : {&shortLayer, &huge, &negative}) {
-        EXPECT_FALSE(gpkReadObjectLayer(reinterpret_cast<const std::uint8_t*>(bad->data()), bad->size(), "t", name,
-                                        placements));
+        EXPECT_FALSE(
+            gpkReadObjectLayer(reinterpret_cast<const std::uint8_t*>(bad->data()), bad->size(), "t", name, placements));
         EXPECT_TRUE(placements.empty());
     }
     EXPECT_FALSE(gpkLoadObjectLayer("no/such/layer.lay", name, placements));

@@ -34,7 +34,10 @@ TEST_F(gscDisplayTest, AutomaticQualityFollowsTheVideoMemory)
     struct Case {
         std::uint32_t memory;
         std::int32_t quality, depth;
-    } cases[] = {{32u << 20, 0, 32}, {20u << 20, 0, 16}, {10u << 20, 1, 16}, {4u << 20, 2, 16},
+    } cases[] = {{32u << 20, 0, 32},
+                 {20u << 20, 0, 16},
+                 {10u << 20, 1, 16},
+                 {4u << 20, 2, 16},
                  {0u, 2, 16}}; // a GL that reports no memory: the smallest
     for (const Case& c : cases) {
         std::int32_t depth = 32;

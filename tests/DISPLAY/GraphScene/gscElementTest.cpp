@@ -68,8 +68,8 @@ TEST_F(gscElementTest, LevelChoiceScalesThresholdsAndTakesTheFirstThatReaches)
     struct Case {
         float factor, distance;
         int level;
-    } cases[] = {{1.0f, 50.0f, 0}, {1.0f, 100.0f, 0}, {1.0f, 401.0f, 2}, {1.0f, 1500.0f, -1}, {2.0f, 1500.0f, 2},
-                 {0.5f, 60.0f, 1}};
+    } cases[] = {{1.0f, 50.0f, 0},    {1.0f, 100.0f, 0},  {1.0f, 401.0f, 2},
+                 {1.0f, 1500.0f, -1}, {2.0f, 1500.0f, 2}, {0.5f, 60.0f, 1}};
     for (const Case& k : cases) {
         gscSetLODFactor(k.factor);
         m_pContext->m_CameraDistance = k.distance;

@@ -59,7 +59,7 @@ TEST_F(saAnimalTest, DinosaursEatWholeUnits)
         std::uint8_t changed;
     };
     const Bite bites[] = {
-        {3.7f, 3, 7, 1, 1}, {0.9f, 0, 7, 1, 0}, {3.0f, 3, 4, 1, 0},  {1.0f, 1, 3, 2, 1},
+        {3.7f, 3, 7, 1, 1},  {0.9f, 0, 7, 1, 0},  {3.0f, 3, 4, 1, 0}, {1.0f, 1, 3, 2, 1},
         {-2.0f, 0, 3, 2, 0}, {50.0f, 3, 0, 3, 1}, {1.0f, 0, 0, 3, 0},
     };
     saAnimal animal(&m_Record, &m_Grid, nullptr, nullptr, 0);

@@ -52,7 +52,8 @@ TEST_F(MotionTest, PathWalkAndRunReachTheirTargetOnAnOpenGrid)
         const int footprint = CountOwned(*m_pGrid, d);
         m.SetAction(m.m_Position, At(15, 5), 0.0f, saMODE_UNTIL_TARGET, action, true, true);
         EXPECT_EQ(m.m_CurrentAction, action == saMOTION_PATH_WALK ? saACTION_WALK : saACTION_RUN);
-        const float t = TickUntil(d, [&] { return m.m_State == saMOTION_IDLE; }, 30.0f);
+        const float t = TickUntil(
+            d, [&] { return m.m_State == saMOTION_IDLE; }, 30.0f);
         ASSERT_GE(t, 0.0f);
         // 10 cells at 1 or 2 cells per second, then a 0.5 s blend to standing.
         EXPECT_NEAR(t, action == saMOTION_PATH_WALK ? 10.5f : 5.5f, 0.1f);
@@ -69,8 +70,8 @@ TEST_F(MotionTest, PathWalkAndRunReachTheirTargetOnAnOpenGrid)
     saPhenotype slow = m_Phenotype;
     slow.m_RunningSpeed = 0.0f;
     saDinosaur& d = NewDino(5, 20, &slow);
-    d.GetMotion().SetAction(d.GetMotion().m_Position, At(8, 20), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_RUN,
-                            true, true);
+    d.GetMotion().SetAction(d.GetMotion().m_Position, At(8, 20), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_RUN, true,
+                            true);
     EXPECT_EQ(d.GetMotion().m_CurrentAction, saACTION_WALK);
 }
 
@@ -81,15 +82,19 @@ TEST_F(MotionTest, AWalkBlockedOnItsWayReplansRoundTheObstacle)
     const int footprint = CountOwned(*m_pGrid, d);
     saDinosaurMotion& m = d.GetMotion();
     m.SetAction(m.m_Position, At(20, 8), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
-    TickUntil(d, [&] { return d.m_CellX >= 6; }, 5.0f);
+    TickUntil(
+        d, [&] { return d.m_CellX >= 6; }, 5.0f);
     // A wall across the way, open above y = 14.
     for (int y = 0; y <= 13; ++y)
         m_pGrid->At(12, y) = spOccWithCode(0, spOCC_WALL);
     bool alwaysFree = true;
-    const float t = TickUntil(d, [&] {
-        alwaysFree = alwaysFree && m_pPath->IsFootprintFree(d, d.m_CellX, d.m_CellY, false);
-        return m.m_State == saMOTION_IDLE;
-    }, 120.0f);
+    const float t = TickUntil(
+        d,
+        [&] {
+            alwaysFree = alwaysFree && m_pPath->IsFootprintFree(d, d.m_CellX, d.m_CellY, false);
+            return m.m_State == saMOTION_IDLE;
+        },
+        120.0f);
     ASSERT_GE(t, 0.0f);
     EXPECT_TRUE(alwaysFree);
     EXPECT_EQ(d.m_CellX, 20);
@@ -110,14 +115,14 @@ TEST_F(MotionTest, FacingATargetInsertsTheTurnsItNeeds)
         std::vector<int> turns;
     };
     const Case cases[] = {
-        {10.0f, 15.0f, kSniff, 2, {kSwingL, kSwingL}},                       // 90 degrees left
-        {10.0f, 5.0f, kSniff, 2, {kSwingR, kSwingR}},                        // 90 degrees right
-        {3.0f, 11.0f, kSniff, 2, {kUTurn}},                                  // about 172 degrees
-        {19.0f, 15.0f, kSniff, 2, {kSwingL}},                                // about 29 degrees
-        {19.0f, 15.0f, saACTION_RUN, 2, {kSwingL}},                          // a large runner turns
-        {19.0f, 15.0f, saACTION_RUN, 1, {}},                                 // a small one does not
-        {4.0f, 16.0f, kSniff, 2, {kSwingL, kSwingL, kSwingL}},               // 135 degrees
-        {10.5f, 10.0f, kSniff, 2, {}},                                       // straight ahead
+        {10.0f, 15.0f, kSniff, 2, {kSwingL, kSwingL}},         // 90 degrees left
+        {10.0f, 5.0f, kSniff, 2, {kSwingR, kSwingR}},          // 90 degrees right
+        {3.0f, 11.0f, kSniff, 2, {kUTurn}},                    // about 172 degrees
+        {19.0f, 15.0f, kSniff, 2, {kSwingL}},                  // about 29 degrees
+        {19.0f, 15.0f, saACTION_RUN, 2, {kSwingL}},            // a large runner turns
+        {19.0f, 15.0f, saACTION_RUN, 1, {}},                   // a small one does not
+        {4.0f, 16.0f, kSniff, 2, {kSwingL, kSwingL, kSwingL}}, // 135 degrees
+        {10.5f, 10.0f, kSniff, 2, {}},                         // straight ahead
     };
     for (const Case& c : cases) {
         saPhenotype p = m_Phenotype;
@@ -137,7 +142,8 @@ TEST_F(MotionTest, FacingATargetInsertsTheTurnsItNeeds)
         EXPECT_EQ(d.m_FootprintCleared, turned ? 1 : 0) << c.tx << "," << c.ty;
         EXPECT_TRUE(Holds(*m_pGrid, d, 10, 10));
         // Once the turns are done the heading points at the target.
-        TickUntil(d, [&] { return m.m_CurrentAction == c.action; }, 5.0f);
+        TickUntil(
+            d, [&] { return m.m_CurrentAction == c.action; }, 5.0f);
         const float dx = c.tx - m.m_Position[0];
         const float dy = c.ty - m.m_Position[1];
         const float len = std::sqrt(dx * dx + dy * dy);
@@ -162,15 +168,20 @@ TEST_F(MotionTest, TransitionsBlendExceptBetweenMovements)
     EXPECT_EQ(m.m_State, saMOTION_RUNNING); // from standing to walking: no blend
     m.QueueAction(m.m_Position, far, 1.0f, saMODE_TIMED, saACTION_RUN, true, false);
     m.QueueAction(m.m_Position, far, 1.0f, saMODE_TIMED, kSniff, true, false);
-    TickUntil(d, [&] { return m.m_CurrentAction == saACTION_RUN; }, 3.0f);
+    TickUntil(
+        d, [&] { return m.m_CurrentAction == saACTION_RUN; }, 3.0f);
     EXPECT_EQ(m.m_State, saMOTION_RUNNING); // walk to run: no blend
-    TickUntil(d, [&] { return m.m_State == saMOTION_TRANSITION; }, 3.0f);
+    TickUntil(
+        d, [&] { return m.m_State == saMOTION_TRANSITION; }, 3.0f);
     EXPECT_EQ(m.m_CurrentAction, saACTION_RUN); // run to sniff: a 0.5 s blend
     EXPECT_EQ(m.m_NextAction, kSniff);
-    const float blend = TickUntil(d, [&] { return m.m_CurrentAction == kSniff; }, 3.0f, 0.01f);
+    const float blend = TickUntil(
+        d, [&] { return m.m_CurrentAction == kSniff; }, 3.0f, 0.01f);
     EXPECT_NEAR(blend, 0.5f, 0.015f);
     // Sniff for 1 s, then a blend to standing, then idle.
-    EXPECT_GT(TickUntil(d, [&] { return m.m_State == saMOTION_IDLE; }, 3.0f), 1.4f);
+    EXPECT_GT(TickUntil(
+                  d, [&] { return m.m_State == saMOTION_IDLE; }, 3.0f),
+              1.4f);
     EXPECT_EQ(m.m_CurrentAction, 0);
 }
 
@@ -182,22 +193,28 @@ TEST_F(MotionTest, ActionsCompleteAndReportTheirCycles)
     // One cycle (mode 0) of Sniff after a blend from standing.
     m.SetAction(m.m_Position, m.m_Position, 0.0f, saMODE_ONE_CYCLE, kSniff, false, false);
     std::vector<int> completed;
-    TickUntil(d, [&] {
-        if (m.m_CompletedAction)
-            completed.push_back(m.m_CompletedAction);
-        return m.m_State == saMOTION_IDLE;
-    }, 5.0f, 0.1f);
+    TickUntil(
+        d,
+        [&] {
+            if (m.m_CompletedAction)
+                completed.push_back(m.m_CompletedAction);
+            return m.m_State == saMOTION_IDLE;
+        },
+        5.0f, 0.1f);
     EXPECT_EQ(completed, std::vector<int>({kSniff}));
     EXPECT_FLOAT_EQ(m.m_CompletedFraction, 1.0f);
 
     // Timed and repeating: 2 s of 0.5 s cycles report four cycles.
     completed.clear();
     m.SetAction(m.m_Position, m.m_Position, 2.0f, saMODE_TIMED, kSniff, true, false);
-    TickUntil(d, [&] {
-        if (m.m_CompletedAction)
-            completed.push_back(m.m_CompletedAction);
-        return m.m_State == saMOTION_IDLE;
-    }, 5.0f, 0.1f);
+    TickUntil(
+        d,
+        [&] {
+            if (m.m_CompletedAction)
+                completed.push_back(m.m_CompletedAction);
+            return m.m_State == saMOTION_IDLE;
+        },
+        5.0f, 0.1f);
     EXPECT_EQ(completed.size(), 4u);
 }
 
@@ -207,22 +224,26 @@ TEST_F(MotionTest, DeathCollapsesTheDinosaurAndHealingWakesIt)
     saDinosaur& d = NewDino(5, 10);
     saDinosaurMotion& m = d.GetMotion();
     m.SetAction(m.m_Position, At(25, 10), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
-    TickUntil(d, [] { return false; }, 1.2f);
+    TickUntil(
+        d, [] { return false; }, 1.2f);
     d.ChangeHealth(500);
     EXPECT_EQ(d.m_HealthState, saHEALTH_DEAD);
     EXPECT_EQ(d.m_HitPoints, 0);
     // The walk ends with its cycle (0.5 s at most), a 0.5 s blend follows.
-    const float toCollapse = TickUntil(d, [&] { return m.m_CurrentAction == kCollapse; }, 3.0f, 0.01f);
+    const float toCollapse = TickUntil(
+        d, [&] { return m.m_CurrentAction == kCollapse; }, 3.0f, 0.01f);
     EXPECT_GT(toCollapse, 0.45f);
     EXPECT_LT(toCollapse, 1.02f);
     const int x = d.m_CellX;
-    const float down = TickUntil(d, [&] { return m.m_State == saMOTION_DOWN; }, 10.0f, 0.01f);
+    const float down = TickUntil(
+        d, [&] { return m.m_State == saMOTION_DOWN; }, 10.0f, 0.01f);
     EXPECT_NEAR(down, 5.0f, 0.02f);
     EXPECT_EQ(d.m_CellX, x);
 
     // An order while down waits behind a wake-up.
     m.SetAction(m.m_Position, m.m_Position, 1.0f, saMODE_TIMED, kSniff, false, false);
-    TickUntil(d, [] { return false; }, 2.0f);
+    TickUntil(
+        d, [] { return false; }, 2.0f);
     EXPECT_EQ(m.m_State, saMOTION_DOWN);
     ASSERT_EQ(m.GetOrderCount(), 3);
     EXPECT_EQ(m.GetOrder(1).m_Action, kWakeup);
@@ -232,21 +253,27 @@ TEST_F(MotionTest, DeathCollapsesTheDinosaurAndHealingWakesIt)
     EXPECT_EQ(d.m_HitPoints, 50);
     EXPECT_EQ(d.m_HealthState, saHEALTH_INJURED);
     std::vector<int> actions;
-    TickUntil(d, [&] {
-        if (actions.empty() || actions.back() != m.m_CurrentAction)
-            actions.push_back(m.m_CurrentAction);
-        return m.m_State == saMOTION_IDLE;
-    }, 10.0f);
+    TickUntil(
+        d,
+        [&] {
+            if (actions.empty() || actions.back() != m.m_CurrentAction)
+                actions.push_back(m.m_CurrentAction);
+            return m.m_State == saMOTION_IDLE;
+        },
+        10.0f);
     EXPECT_EQ(actions, std::vector<int>({kCollapse, kWakeup, kSniff, 0}));
 
     // A collapse with hit points left gets up by itself.
     m.SetAction(m.m_Position, m.m_Position, 2.0f, saMODE_TIMED, kCollapse, false, false);
     actions.clear();
-    TickUntil(d, [&] {
-        if (actions.empty() || actions.back() != m.m_CurrentAction)
-            actions.push_back(m.m_CurrentAction);
-        return m.m_State == saMOTION_IDLE;
-    }, 10.0f);
+    TickUntil(
+        d,
+        [&] {
+            if (actions.empty() || actions.back() != m.m_CurrentAction)
+                actions.push_back(m.m_CurrentAction);
+            return m.m_State == saMOTION_IDLE;
+        },
+        10.0f);
     EXPECT_EQ(actions, std::vector<int>({0, kCollapse, kWakeup, 0}));
 }
 
@@ -291,10 +318,13 @@ TEST_F(MotionTest, AnActionThatCarriesTheDinosaurAlongStopsShortOfWhatStandsInIt
     saDinosaurMotion& m = d.GetMotion();
     m.SetAction(m.m_Position, At(9, 10), 6.0f, saMODE_TIMED, kEat, true, false);
     bool alwaysFree = true;
-    TickUntil(d, [&] {
-        alwaysFree = alwaysFree && m_pPath->IsFootprintFree(d, d.m_CellX, d.m_CellY, false);
-        return m.m_State == saMOTION_IDLE;
-    }, 10.0f);
+    TickUntil(
+        d,
+        [&] {
+            alwaysFree = alwaysFree && m_pPath->IsFootprintFree(d, d.m_CellX, d.m_CellY, false);
+            return m.m_State == saMOTION_IDLE;
+        },
+        10.0f);
     EXPECT_TRUE(alwaysFree);
     EXPECT_EQ(d.m_CellX, 6);
     EXPECT_TRUE(Holds(*m_pGrid, d, 6, 10));
@@ -302,7 +332,9 @@ TEST_F(MotionTest, AnActionThatCarriesTheDinosaurAlongStopsShortOfWhatStandsInIt
 
     // From there it walks away as it could before.
     m.SetAction(m.m_Position, At(2, 10), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
-    EXPECT_GE(TickUntil(d, [&] { return m.m_State == saMOTION_IDLE; }, 20.0f), 0.0f);
+    EXPECT_GE(TickUntil(
+                  d, [&] { return m.m_State == saMOTION_IDLE; }, 20.0f),
+              0.0f);
     EXPECT_EQ(d.m_CellX, 2);
 }
 
@@ -335,11 +367,14 @@ TEST_F(MotionTest, ExploreSniffsWalksThereAndWaits)
     EXPECT_EQ(m.GetOrder(4).m_Action, kWaitSweep);
     EXPECT_FLOAT_EQ(m.GetOrder(4).m_Value, expectedWait);
     std::vector<int> actions;
-    const float t = TickUntil(d, [&] {
-        if (actions.empty() || actions.back() != m.m_CurrentAction)
-            actions.push_back(m.m_CurrentAction);
-        return m.m_State == saMOTION_IDLE;
-    }, 60.0f);
+    const float t = TickUntil(
+        d,
+        [&] {
+            if (actions.empty() || actions.back() != m.m_CurrentAction)
+                actions.push_back(m.m_CurrentAction);
+            return m.m_State == saMOTION_IDLE;
+        },
+        60.0f);
     ASSERT_GE(t, 0.0f);
     ASSERT_GE(actions.size(), 4u);
     EXPECT_EQ(actions[1], kSniff);
@@ -364,7 +399,8 @@ TEST_F(MotionTest, ZeroSpeedsAndDurationsKeepTheCycleFinite)
         EXPECT_TRUE(c > 0.0f && std::isfinite(1.0f / c)) << action;
     }
     m.SetAction(m.m_Position, m.m_Position, 0.0f, saMODE_ONE_CYCLE, kSniff, true, false);
-    TickUntil(d, [&] { return m.m_CurrentAction == kSniff; }, 2.0f);
+    TickUntil(
+        d, [&] { return m.m_CurrentAction == kSniff; }, 2.0f);
     EXPECT_TRUE(std::isfinite(m.m_InvDuration));
     EXPECT_TRUE(std::isfinite(m.m_Position[0]));
 }

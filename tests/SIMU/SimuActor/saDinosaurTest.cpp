@@ -51,10 +51,7 @@ const float* At2(float x, float y)
     return p;
 }
 
-int LevelOf(int v)
-{
-    return v <= 30 ? 2 : v <= 60 ? 1 : v <= 80 ? 0 : 3;
-}
+int LevelOf(int v) { return v <= 30 ? 2 : v <= 60 ? 1 : v <= 80 ? 0 : 3; }
 
 } // namespace
 
@@ -63,8 +60,8 @@ TEST_F(DinosaurTest, ANewDinosaurStartsFromItsPhenotype)
     MakeGrid(16);
     saDinosaur& d = NewDino(8, 8);
     EXPECT_EQ(d.m_OccupationCode, spOCC_DINOSAUR);
-    EXPECT_EQ(d.m_FrontExtent, 1);  // (149 + 50) / 100
-    EXPECT_EQ(d.m_RearExtent, 2);   // (151 + 50) / 100
+    EXPECT_EQ(d.m_FrontExtent, 1); // (149 + 50) / 100
+    EXPECT_EQ(d.m_RearExtent, 2);  // (151 + 50) / 100
     EXPECT_EQ(d.m_WidthExtent, 1);
     EXPECT_EQ(d.m_FootprintRadius, 1);
     EXPECT_EQ(d.m_BodyAmount, 100);
@@ -102,14 +99,11 @@ TEST_F(DinosaurTest, NeedLevelsFollowTheThresholdsAndTheMostUrgentNeedWins)
     struct Case {
         int food, violence, security, rest, urgent;
     } cases[] = {
-        {3, 3, 3, 3, saNO_URGENT_NEED},
-        {2, 3, 3, 2, saDNEED_FOOD},         // ties go to food
-        {1, 2, 3, 3, saDNEED_VIOLENCE},
-        {0, 3, 3, 3, saNO_URGENT_NEED},     // a mild hunger is no urgency
-        {0, 0, 3, 3, saNO_URGENT_NEED},     // nor any mild need
-        {3, 1, 1, 1, saDNEED_REST},         // then rest, security, violence
-        {3, 1, 2, 1, saDNEED_SECURITY},
-        {1, 1, 1, 3, saDNEED_FOOD},
+        {3, 3, 3, 3, saNO_URGENT_NEED}, {2, 3, 3, 2, saDNEED_FOOD},     // ties go to food
+        {1, 2, 3, 3, saDNEED_VIOLENCE}, {0, 3, 3, 3, saNO_URGENT_NEED}, // a mild hunger is no urgency
+        {0, 0, 3, 3, saNO_URGENT_NEED},                                 // nor any mild need
+        {3, 1, 1, 1, saDNEED_REST},                                     // then rest, security, violence
+        {3, 1, 2, 1, saDNEED_SECURITY}, {1, 1, 1, 3, saDNEED_FOOD},
     };
     for (const Case& c : cases) {
         d.m_NeedLevels[saDNEED_FOOD] = c.food;
@@ -128,7 +122,7 @@ TEST_F(DinosaurTest, HealthBandsGoBothWaysAndDeathCollapses)
         int damage, hitPoints, state;
         bool changed;
     } steps[] = {
-        {33, 67, saHEALTH_HEALTHY, false}, {1, 66, saHEALTH_INJURED, true},   {32, 34, saHEALTH_INJURED, false},
+        {33, 67, saHEALTH_HEALTHY, false},  {1, 66, saHEALTH_INJURED, true},   {32, 34, saHEALTH_INJURED, false},
         {1, 33, saHEALTH_BADLY_HURT, true}, {-34, 67, saHEALTH_HEALTHY, true}, {-500, 100, saHEALTH_HEALTHY, false},
         {99, 1, saHEALTH_BADLY_HURT, true}, {5, 0, saHEALTH_DEAD, true},       {-50, 50, saHEALTH_INJURED, true},
     };
@@ -223,9 +217,10 @@ TEST_F(DinosaurTest, FoodRunsOutIntoStarvationAndDeath)
     saPhenotype empty;
     empty.m_pActionTable = &m_Table;
     saDinosaur& z = NewDino(3, 3, &empty);
-    z.GetMotion().SetAction(z.GetMotion().m_Position, z.GetMotion().m_Position, 0.0f, saMODE_ONE_CYCLE, kSniff,
-                            false, false);
-    TickUntil(z, [] { return false; }, 2.0f);
+    z.GetMotion().SetAction(z.GetMotion().m_Position, z.GetMotion().m_Position, 0.0f, saMODE_ONE_CYCLE, kSniff, false,
+                            false);
+    TickUntil(
+        z, [] { return false; }, 2.0f);
     EXPECT_EQ(z.m_Needs[saDNEED_REST], 0);
     z.ConsumeFood(10.0f);
     EXPECT_EQ(z.m_Needs[saDNEED_FOOD], 0);
@@ -241,10 +236,13 @@ TEST_F(DinosaurTest, CompletedCyclesSpendEnergyAndSetTheActionAppeal)
     saDinosaurMotion& m = d.GetMotion();
     m.SetAction(m.m_Position, m.m_Position, 0.0f, saMODE_ONE_CYCLE, kSniff, false, false);
     bool seen = false;
-    TickUntil(d, [&] {
-        seen = seen || d.m_EnergyChanged;
-        return m.m_State == saMOTION_IDLE;
-    }, 3.0f);
+    TickUntil(
+        d,
+        [&] {
+            seen = seen || d.m_EnergyChanged;
+            return m.m_State == saMOTION_IDLE;
+        },
+        3.0f);
     EXPECT_TRUE(seen);
     EXPECT_FLOAT_EQ(d.m_Energy, 58.0f);
     EXPECT_EQ(d.m_Needs[saDNEED_REST], 95); // trunc(58 x 99 / 60)
@@ -253,12 +251,14 @@ TEST_F(DinosaurTest, CompletedCyclesSpendEnergyAndSetTheActionAppeal)
 
     // A walk's appeal grows with the walking speed (x 0.2); a run uses it too.
     m.SetAction(m.m_Position, At2(15.0f, 8.0f), 1.0f, saMODE_TIMED, saACTION_RUN, true, false);
-    TickUntil(d, [&] { return m.m_State == saMOTION_IDLE; }, 3.0f);
+    TickUntil(
+        d, [&] { return m.m_State == saMOTION_IDLE; }, 3.0f);
     EXPECT_FLOAT_EQ(d.m_Appeal[1].m_Scores[0], 0.2f);
     // Energy is never negative.
     for (int i = 0; i < 40; ++i) {
         m.SetAction(m.m_Position, m.m_Position, 0.0f, saMODE_ONE_CYCLE, kSniff, false, false);
-        TickUntil(d, [&] { return m.m_State == saMOTION_IDLE; }, 3.0f);
+        TickUntil(
+            d, [&] { return m.m_State == saMOTION_IDLE; }, 3.0f);
     }
     EXPECT_FLOAT_EQ(d.m_Energy, 0.0f);
     EXPECT_EQ(d.m_Needs[saDNEED_REST], 0);
@@ -275,8 +275,8 @@ TEST_F(DinosaurTest, AttributeCodes)
     d.m_WalkingSpeed = 2.5f;
     d.m_RunningSpeed = 3.49f;
     d.m_FoodReserve = 321.9f;
-    const int expected[32] = {11, 12, 13, 14, 300, 200, 1000, 3, 3,  20, 30, 40, 11, 150, 20, 12,
-                              25, 0,  60, 50, 45,  0,   0,    321, 100, 0, 0,  0,  0,  2,   0,  0};
+    const int expected[32] = {11, 12, 13, 14, 300, 200, 1000, 3,   3,   20, 30, 40, 11, 150, 20, 12,
+                              25, 0,  60, 50, 45,  0,   0,    321, 100, 0,  0,  0,  0,  2,   0,  0};
     for (int code = 0; code < 32; ++code)
         EXPECT_EQ(d.GetAttribute(code), expected[code]) << code;
     EXPECT_EQ(d.GetAttribute(-1), 0);
@@ -322,9 +322,12 @@ TEST_F(DinosaurTest, TimedEffectsApplyClampAndExpire)
 
     struct Case {
         int kind, a, b, icon;
-    } cases[] = {{saATTR_INTELLIGENCE, 1, 100, saICON_INTELLIGENCE}, {saATTR_ATTACK, 0, 200, saICON_ATTACK},
-                 {saATTR_ARMOR, 0, 10, saICON_ARMOR},                {saATTR_COURAGE, 5, 0, saICON_COURAGE},
-                 {saATTR_VISIBILITY, 2, 100, saICON_VISIBILITY},     {saATTR_SPEED, 1, 300, saICON_SPEED},
+    } cases[] = {{saATTR_INTELLIGENCE, 1, 100, saICON_INTELLIGENCE},
+                 {saATTR_ATTACK, 0, 200, saICON_ATTACK},
+                 {saATTR_ARMOR, 0, 10, saICON_ARMOR},
+                 {saATTR_COURAGE, 5, 0, saICON_COURAGE},
+                 {saATTR_VISIBILITY, 2, 100, saICON_VISIBILITY},
+                 {saATTR_SPEED, 1, 300, saICON_SPEED},
                  {saATTR_INVINCIBILITY, 0, 0, saICON_INVINCIBILITY}};
     for (const Case& c : cases) {
         d.ApplyEffect(c.kind, c.a, c.b, 10.0f, nullptr);
@@ -477,9 +480,11 @@ TEST_F(DinosaurTest, ShippedDinosaursLiveStarveAndDie)
         EXPECT_EQ(d.m_Needs[saDNEED_FOOD], 0);
         EXPECT_LT(d.m_Energy, p.m_StaminaWithBonus) << name;
         // The walk ends with its cycle (a second or two), then the collapse.
-        EXPECT_GE(TickUntil(d, [&] { return d.GetMotion().m_State == saMOTION_DOWN; }, 15.0f, 0.1f), 0.0f)
-            << name << " state " << d.GetMotion().m_State << " action " << d.GetMotion().m_CurrentAction
-            << " blocked " << int(d.GetMotion().m_Blocked) << " orders " << d.GetMotion().GetOrderCount();
+        EXPECT_GE(TickUntil(
+                      d, [&] { return d.GetMotion().m_State == saMOTION_DOWN; }, 15.0f, 0.1f),
+                  0.0f)
+            << name << " state " << d.GetMotion().m_State << " action " << d.GetMotion().m_CurrentAction << " blocked "
+            << int(d.GetMotion().m_Blocked) << " orders " << d.GetMotion().GetOrderCount();
         d.ClearFootprintAt(d.m_CellX, d.m_CellY);
         m_pPath->Unregister(&d);
     }
@@ -511,7 +516,7 @@ struct Bytes {
 
 struct FormOptions {
     std::string name = "Rex";
-    std::int32_t nameCount = -1;  // stored count; -1: the right one
+    std::int32_t nameCount = -1; // stored count; -1: the right one
     std::int32_t waypointCount = 3;
     std::int32_t orderCount = 2;
 };
@@ -597,9 +602,21 @@ std::vector<unsigned char> StoredDinosaur(int v, const FormOptions& o = {})
         s.Put<std::int32_t>(o.orderCount);
         for (int i = 0; i < (o.orderCount < 3 ? o.orderCount : 3); ++i) {
             if (i == 0)
-                s.Put(9.0f).Put(6.0f).Put(0.0f).Put<std::uint8_t>(1).Put<std::uint8_t>(1).Put<std::int32_t>(1).Put<std::int32_t>(1);
+                s.Put(9.0f)
+                    .Put(6.0f)
+                    .Put(0.0f)
+                    .Put<std::uint8_t>(1)
+                    .Put<std::uint8_t>(1)
+                    .Put<std::int32_t>(1)
+                    .Put<std::int32_t>(1);
             else
-                s.Put(5.0f).Put(6.0f).Put(2.0f).Put<std::uint8_t>(0).Put<std::uint8_t>(0).Put<std::int32_t>(32).Put<std::int32_t>(2);
+                s.Put(5.0f)
+                    .Put(6.0f)
+                    .Put(2.0f)
+                    .Put<std::uint8_t>(0)
+                    .Put<std::uint8_t>(0)
+                    .Put<std::int32_t>(32)
+                    .Put<std::int32_t>(2);
         }
         s.Put<std::int32_t>(1).Put<std::int32_t>(1).Put<std::int32_t>(1).Put<std::int32_t>(0);
         for (int r = 0; r < 2; ++r)
@@ -702,7 +719,8 @@ TEST_F(DinosaurTest, SaveAndLoadRoundTripByteForByte)
     saDinosaurMotion& m = d.GetMotion();
     m.SetAction(m.m_Position, At2(20.0f, 12.0f), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_WALK, true, true);
     m.QueueAction(m.m_Position, m.m_Position, 2.0f, saMODE_TIMED, kSniff, false, false);
-    TickUntil(d, [] { return false; }, 1.3f);
+    TickUntil(
+        d, [] { return false; }, 1.3f);
 
     krTestMemoryStream first;
     d.Save(first);

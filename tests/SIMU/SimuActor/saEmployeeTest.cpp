@@ -82,8 +82,8 @@ TEST_F(saEmployeeTest, SavedFormAtEachVersion)
         std::size_t read;
         bool loaded;
     };
-    for (const Case& c : {Case{53, 39, true}, Case{9, 39, true}, Case{8, 38, true}, Case{4, 38, true},
-                          Case{3, 0, false}}) {
+    for (const Case& c :
+         {Case{53, 39, true}, Case{9, 39, true}, Case{8, 38, true}, Case{4, 38, true}, Case{3, 0, false}}) {
         SCOPED_TRACE(c.version);
         std::vector<unsigned char> bytes = stream.Bytes();
         if (c.version < 9)

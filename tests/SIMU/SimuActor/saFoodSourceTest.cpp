@@ -170,8 +170,8 @@ TEST_F(saFoodSourceTest, EatingFollowsTheThresholds)
         float quantity;
         std::int32_t level;
     };
-    for (const Level& l : {Level{100.0f, 0}, Level{66.67f, 0}, Level{66.66f, 1}, Level{33.333f, 1},
-                           Level{33.33f, 2}, Level{0.001f, 2}, Level{0.0f, 3}}) {
+    for (const Level& l : {Level{100.0f, 0}, Level{66.67f, 0}, Level{66.66f, 1}, Level{33.333f, 1}, Level{33.33f, 2},
+                           Level{0.001f, 2}, Level{0.0f, 3}}) {
         SCOPED_TRACE(l.quantity);
         EXPECT_EQ(saFoodLevelOf(l.quantity, 100.0f), l.level);
     }

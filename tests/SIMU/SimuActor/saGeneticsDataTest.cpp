@@ -51,10 +51,10 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
                         "int %3d bea %3d agi %3d eag %3d att %3d/%3d/%3d/%3d/%3d arm %3d agg %3d sta %3d cou %3d "
                         "vis %3d conv %3d rar %2d price %5d hp %4d reg %3d def %3d | %5.1f %5.1f %5.1f %5.1f %5.1f\n",
                         name, p.m_Length, p.m_Width, p.m_Height, p.m_Weight, p.m_SizeCategory, p.m_BodyFamily,
-                        p.m_Quadruped, p.m_WalkingSpeed, p.m_RunningSpeed, p.m_Perception, p.m_Intelligence,
-                        p.m_Beauty, p.m_Agility, p.m_EffectiveAgility, p.m_JawAttack, p.m_HeadChargeAttack,
-                        p.m_ArmAttack, p.m_LegAttack, p.m_TailAttack, p.m_Armor, p.m_Aggressivity, p.m_Stamina,
-                        p.m_Courage, p.m_Visibility, p.m_Conventionality, p.m_Rarity, p.m_MarketValue, p.m_HitPoints,
+                        p.m_Quadruped, p.m_WalkingSpeed, p.m_RunningSpeed, p.m_Perception, p.m_Intelligence, p.m_Beauty,
+                        p.m_Agility, p.m_EffectiveAgility, p.m_JawAttack, p.m_HeadChargeAttack, p.m_ArmAttack,
+                        p.m_LegAttack, p.m_TailAttack, p.m_Armor, p.m_Aggressivity, p.m_Stamina, p.m_Courage,
+                        p.m_Visibility, p.m_Conventionality, p.m_Rarity, p.m_MarketValue, p.m_HitPoints,
                         p.m_Regeneration, p.m_PerceptionDeficit, appeal.m_Scores[0], appeal.m_Scores[1],
                         appeal.m_Scores[2], appeal.m_Scores[3], appeal.m_Scores[4]);
         EXPECT_GT(p.m_Length, 0) << name;

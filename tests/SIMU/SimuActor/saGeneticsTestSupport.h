@@ -63,7 +63,9 @@ public:
     }
     int Seek(long offset, int origin) override
     {
-        const long base = origin == 0 ? 0 : origin == 1 ? static_cast<long>(m_Position) : static_cast<long>(m_Data.size());
+        const long base = origin == 0   ? 0
+                          : origin == 1 ? static_cast<long>(m_Position)
+                                        : static_cast<long>(m_Data.size());
         m_Position = static_cast<std::size_t>(base + offset);
         return 0;
     }
@@ -105,9 +107,9 @@ struct saGeneticsFixture {
     // and body part (head, arms, legs, trunk, tail). The attack group's
     // tables are jaw, arm, leg, head charge, tail.
     int parts[11][5] = {
-        {25, 10, 10, 100, 50},    {10, 8, 12, 40, 6},   {30, 25, 50, 40, 10}, {100, 200, 300, 1000, 400},
-        {10, 0, 0, 5, 0},         {8, 0, 0, 0, 0},      {5, 5, 5, 5, 5},      {1, 2, 3, 4, 5},
-        {0, 20, 40, 0, 4},        {30, 10, 20, 8, 12},  {10, 10, 10, 10, 10},
+        {25, 10, 10, 100, 50}, {10, 8, 12, 40, 6},  {30, 25, 50, 40, 10}, {100, 200, 300, 1000, 400},
+        {10, 0, 0, 5, 0},      {8, 0, 0, 0, 0},     {5, 5, 5, 5, 5},      {1, 2, 3, 4, 5},
+        {0, 20, 40, 0, 4},     {30, 10, 20, 8, 12}, {10, 10, 10, 10, 10},
     };
     // The weight of each part of a homozygous allele 1.
     int weight1 = 1000;
@@ -127,7 +129,9 @@ struct saGeneticsFixture {
     // A 2 x 2 table given as {B0A0, B0A1, B1A0, B1A1}, with label lines.
     static void Square(std::ostringstream& out, const int (&cells)[4])
     {
-        out << "2\nlabel zero\nlabel one\n" << cells[0] << " " << cells[1] << "\n" << cells[2] << " " << cells[3] << "\n";
+        out << "2\nlabel zero\nlabel one\n"
+            << cells[0] << " " << cells[1] << "\n"
+            << cells[2] << " " << cells[3] << "\n";
     }
     static void ListOfLists(std::ostringstream& out, const std::vector<std::vector<int>>& entries)
     {
@@ -145,15 +149,15 @@ struct saGeneticsFixture {
         out << "// fixture dictionary\n";
         // Gene tables, in gene order; rarity: allele 0 common, allele 1 rare.
         const int tables[18][4] = {
-            {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, // body genes: not read
-            {0, 0, 0, 0}, {0, 0, 0, 0},                             // HDDi, HDTy
-            {1, 1, 1, 0}, {1, 1, 1, 1},                             // BDDi (allele 1 twice: none), BDTy
-            {0, 0, 0, 0}, {0, 0, 0, 0},                             // TDDi, TDTy
-            {0, 0, 0, 1}, {0, 0, 0, 1},                             // SknTyp, SknSub
-            {0, 0, 0, 0}, {0, 0, 0, 0},                             // CarTyp, CarSub
-            {1, 2, 2, 2},                                           // Diet: allele 1 carnivore
-            {40, 60, 70, 80},                                       // Agre: B0A1 60, B1A0 70
-            {50, 50, 50, 50}, {30, 30, 30, 30},                     // Stam, Cour
+            {0, 0, 1, 1},     {0, 0, 1, 1},     {0, 0, 1, 1}, {0, 0, 1, 1}, // body genes: not read
+            {0, 0, 0, 0},     {0, 0, 0, 0},                                 // HDDi, HDTy
+            {1, 1, 1, 0},     {1, 1, 1, 1},                                 // BDDi (allele 1 twice: none), BDTy
+            {0, 0, 0, 0},     {0, 0, 0, 0},                                 // TDDi, TDTy
+            {0, 0, 0, 1},     {0, 0, 0, 1},                                 // SknTyp, SknSub
+            {0, 0, 0, 0},     {0, 0, 0, 0},                                 // CarTyp, CarSub
+            {1, 2, 2, 2},                                                   // Diet: allele 1 carnivore
+            {40, 60, 70, 80},                                               // Agre: B0A1 60, B1A0 70
+            {50, 50, 50, 50}, {30, 30, 30, 30},                             // Stam, Cour
         };
         for (const auto& t : tables) {
             Square(out, t);

@@ -91,4 +91,3 @@ TEST_F(saIDProviderTest, RemovedObjectIsNoLongerReturnedNorItsIdReused)
     ids().Remove(2, &b);
     EXPECT_EQ(ids().Get(2), nullptr);
 }
-

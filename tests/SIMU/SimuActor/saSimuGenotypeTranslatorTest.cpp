@@ -54,7 +54,7 @@ TEST_F(TranslatorTest, GoldenPhenotypeAndAppealOfAHomozygousQuadruped)
     EXPECT_EQ(p.m_Length, 175);
     EXPECT_EQ(p.m_SizeCategory, 0); // 175 <= SizeCategory1MaxLength 175
     EXPECT_EQ(p.m_Radius, 1);
-    EXPECT_EQ(p.m_Width, 52); // max(arms 8, legs 12) + trunk 40
+    EXPECT_EQ(p.m_Width, 52);  // max(arms 8, legs 12) + trunk 40
     EXPECT_EQ(p.m_Height, 80); // max(arms 25, legs 50) + head 30
     // Weight: sum 2000; decoration 1 on the trunk (slot 6) gives 110 % and
     // +10 x (width 40 / reference 20) = +20; skin 1 gives +50 x (trunk 100 /
@@ -67,14 +67,14 @@ TEST_F(TranslatorTest, GoldenPhenotypeAndAppealOfAHomozygousQuadruped)
     // running 100 x 0.04 x m (m >= MinMotricityToRun 1.0).
     EXPECT_NEAR(p.m_WalkingSpeed, 1.4310835f, 1e-5f);
     EXPECT_NEAR(p.m_RunningSpeed, 5.724334f, 1e-5f);
-    EXPECT_EQ(p.m_Perception, 23); // 10 x 80 / 100 + 15
-    EXPECT_EQ(p.m_Intelligence, 32); // 4 x 8 / size^0
-    EXPECT_EQ(p.m_Visibility, 8); // (80 + 5) / 10
-    EXPECT_EQ(p.m_Beauty, 33); // 25 + decoration 3 x 2 + skin 2
-    EXPECT_EQ(p.m_Armor, 19); // 15 + decoration 2 x 2
-    EXPECT_EQ(p.m_Agility, 60); // trunc(120 x 50 x 0.01f + 0.0001f)
+    EXPECT_EQ(p.m_Perception, 23);       // 10 x 80 / 100 + 15
+    EXPECT_EQ(p.m_Intelligence, 32);     // 4 x 8 / size^0
+    EXPECT_EQ(p.m_Visibility, 8);        // (80 + 5) / 10
+    EXPECT_EQ(p.m_Beauty, 33);           // 25 + decoration 3 x 2 + skin 2
+    EXPECT_EQ(p.m_Armor, 19);            // 15 + decoration 2 x 2
+    EXPECT_EQ(p.m_Agility, 60);          // trunc(120 x 50 x 0.01f + 0.0001f)
     EXPECT_EQ(p.m_EffectiveAgility, 71); // trunc(50 x 1.4310835)
-    EXPECT_EQ(p.m_Jump, 25); // 50 x 50 / 100
+    EXPECT_EQ(p.m_Jump, 25);             // 50 x 50 / 100
     // Attacks: jaw 30 bounded to 25; the decoration's jaw entry is not a
     // trunk entry; a quadruped's leg attack is 0.
     EXPECT_EQ(p.m_JawAttack, 25);
@@ -86,7 +86,7 @@ TEST_F(TranslatorTest, GoldenPhenotypeAndAppealOfAHomozygousQuadruped)
     EXPECT_EQ(p.m_Aggressivity, 40);
     EXPECT_EQ(p.m_Stamina, 50);
     EXPECT_EQ(p.m_Courage, 35); // 30 raised to the lower bound
-    EXPECT_EQ(p.m_Danger, 15); // (40 + 55) / 6
+    EXPECT_EQ(p.m_Danger, 15);  // (40 + 55) / 6
     // Conventionality: 5 homozygous parts x 10 + 60 / 1 distinct allele.
     EXPECT_EQ(p.m_Conventionality, 110);
     // Rarity and price: 18 genes of common alleles.
@@ -96,7 +96,7 @@ TEST_F(TranslatorTest, GoldenPhenotypeAndAppealOfAHomozygousQuadruped)
     EXPECT_EQ(p.m_HitPoints, 92);
     EXPECT_EQ(p.m_Regeneration, 47); // 92 x 50 / 100 + 1
     EXPECT_EQ(p.m_VisibilitySquared, 64);
-    EXPECT_EQ(p.m_DangerVisibility, 2); // 8 x 10 / 40
+    EXPECT_EQ(p.m_DangerVisibility, 2);           // 8 x 10 / 40
     EXPECT_FLOAT_EQ(p.m_StaminaWithBonus, 75.0f); // 50 + (300 + 200) x 100 / 2000
     EXPECT_NEAR(p.m_ViolenceRate, 0.4f, 1e-6f);
     EXPECT_EQ(p.m_PerceptionDeficit, 116); // t = 2 x (50 - 23) / 50 = 1.08, 116.64
@@ -117,11 +117,11 @@ TEST_F(TranslatorTest, GoldenPhenotypeAndAppealOfAHomozygousQuadruped)
     appeal.SetProfileCount(2);
     appeal.m_Interests[1] = 7.0f;
     translator->ComputeAppeal(Homozygous(0), p, appeal);
-    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_CUTE], 66.0f); // 33 x 2
-    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_DANGER], 50.0f); // 30 x 0.5 + 40 x 0.25 + 25 x 1
+    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_CUTE], 66.0f);              // 33 x 2
+    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_DANGER], 50.0f);            // 30 x 0.5 + 40 x 0.25 + 25 x 1
     EXPECT_NEAR(appeal.m_Scores[saNEED_SPECTACULAR], 8.99588f, 1e-4f); // 89.9588 x 10 / 100
-    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_CONVENTIONAL], 55.0f); // 110 x 0.5
-    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_TAMING], 47.0f); // 60 x 0.25 + 32 x 1
+    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_CONVENTIONAL], 55.0f);      // 110 x 0.5
+    EXPECT_FLOAT_EQ(appeal.m_Scores[saNEED_TAMING], 47.0f);            // 60 x 0.25 + 32 x 1
     EXPECT_FLOAT_EQ(appeal.m_Interests[1], 0.0f);
     EXPECT_EQ(capture.Text(), "");
 }
@@ -146,7 +146,7 @@ TEST_F(TranslatorTest, HomozygousBipedLosesAUnitOfWeightAndPaysRareAlleles)
     for (int v : p.m_DietValues)
         EXPECT_EQ(v, 14);
     EXPECT_EQ(p.m_FoodSourceIndex, 5);
-    EXPECT_EQ(p.m_Rarity, 72); // 18 x (4 - 0 - 0)
+    EXPECT_EQ(p.m_Rarity, 72);         // 18 x (4 - 0 - 0)
     EXPECT_EQ(p.m_MarketValue, 36000); // 36 x 1000
     EXPECT_EQ(p.m_Aggressivity, 80);
     EXPECT_EQ(p.m_Decorations[6], 0);

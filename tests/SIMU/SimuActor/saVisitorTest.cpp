@@ -31,10 +31,7 @@ protected:
     std::vector<std::unique_ptr<saVisitor>> m_Visitors;
 };
 
-std::vector<std::int32_t> Needs(const saVisitor& v)
-{
-    return {v.m_Needs[0], v.m_Needs[1], v.m_Needs[2], v.m_Needs[3]};
-}
+std::vector<std::int32_t> Needs(const saVisitor& v) { return {v.m_Needs[0], v.m_Needs[1], v.m_Needs[2], v.m_Needs[3]}; }
 
 } // namespace
 
@@ -73,9 +70,10 @@ TEST_F(saVisitorTest, ChangingANeedClampsIt)
         std::int32_t result;
     };
     const Case cases[] = {
-        {false, 0, 39, -150, -111}, {false, 1, 39, -150, 0}, {true, 2, 50, 120, 99},  {false, 3, 90, 20, 99},
-        {true, 0, 10, -5, -5},      {true, 3, 10, -5, 0},    {false, 2, 40, 30, 70},
-        {false, 0, -2147483647, -100, -2147483647 - 1},
+        {false, 0, 39, -150, -111}, {false, 1, 39, -150, 0},
+        {true, 2, 50, 120, 99},     {false, 3, 90, 20, 99},
+        {true, 0, 10, -5, -5},      {true, 3, 10, -5, 0},
+        {false, 2, 40, 30, 70},     {false, 0, -2147483647, -100, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -228,10 +226,8 @@ TEST_F(saVisitorTest, InterestAndMood)
         float interest;
     };
     const Case cases[] = {
-        {{20, 5, 5, 5, 5}, {10, 0, 0, 0, 0}, 100.0f},
-        {{20, 5, 5, 5, 5}, {-10, 0, 0, 0, 0}, -100.0f},
-        {{1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, 15.0f},
-        {{1, 2, 3, 4, 5}, {0, 0, 0, 0, 2}, 10.0f},
+        {{20, 5, 5, 5, 5}, {10, 0, 0, 0, 0}, 100.0f}, {{20, 5, 5, 5, 5}, {-10, 0, 0, 0, 0}, -100.0f},
+        {{1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, 15.0f},    {{1, 2, 3, 4, 5}, {0, 0, 0, 0, 2}, 10.0f},
         {{10, 0, 0, 0, 0}, {0, 5, 5, 5, 5}, 0.0f},
     };
     for (const Case& c : cases) {
@@ -243,8 +239,8 @@ TEST_F(saVisitorTest, InterestAndMood)
         }
         EXPECT_EQ(saVisitor::ComputeInterest(appeal, profile), c.interest);
     }
-    for (auto [value, mood] : {std::pair{-5, 0}, std::pair{32, 0}, std::pair{33, 1}, std::pair{65, 1},
-                               std::pair{66, 2}, std::pair{99, 2}})
+    for (auto [value, mood] :
+         {std::pair{-5, 0}, std::pair{32, 0}, std::pair{33, 1}, std::pair{65, 1}, std::pair{66, 2}, std::pair{99, 2}})
         EXPECT_EQ(saVisitor::GetMood(value), mood) << value;
 }
 
@@ -273,8 +269,8 @@ TEST_F(saVisitorTest, SavedFormAtEachVersion)
         bool person, needs, snapshot;
     };
     const Case cases[] = {
-        {53, person + 40, true, true, true}, {25, person + 40, true, true, true}, {24, person + 24, true, true, false},
-        {17, person + 24, true, true, false}, {16, person, true, false, false}, {4, person - 1, true, false, false},
+        {53, person + 40, true, true, true},  {25, person + 40, true, true, true}, {24, person + 24, true, true, false},
+        {17, person + 24, true, true, false}, {16, person, true, false, false},    {4, person - 1, true, false, false},
         {3, 0, false, false, false},
     };
     for (const Case& c : cases) {
@@ -290,8 +286,8 @@ TEST_F(saVisitorTest, SavedFormAtEachVersion)
         EXPECT_EQ(copy->m_CellX, c.person ? 100 : 0);
         EXPECT_EQ(copy->m_State, c.person ? 2 : 0);
         EXPECT_EQ(copy->m_Direction[1], c.person ? -1.0f : 0.0f);
-        EXPECT_EQ(Needs(*copy), c.needs ? (std::vector<std::int32_t>{-7, 11, 20, 30})
-                                        : (std::vector<std::int32_t>{39, 99, 99, 99}));
+        EXPECT_EQ(Needs(*copy),
+                  c.needs ? (std::vector<std::int32_t>{-7, 11, 20, 30}) : (std::vector<std::int32_t>{39, 99, 99, 99}));
         EXPECT_EQ(copy->m_Leave, c.needs ? 1 : 0);
         EXPECT_EQ(copy->m_FirstValue, c.needs ? 42 : 0);
         EXPECT_EQ(copy->m_Snapshot[1], c.snapshot ? 10 : 99);

@@ -160,8 +160,8 @@ TEST_F(stAttractionTest, BorderPoints)
     struct Case {
         int x, y, bx, by;
     };
-    for (const Case& c : {Case{2, 3, 0, 3}, Case{8, 3, 10, 3}, Case{8, 1, 8, 0}, Case{7, 8, 7, 10},
-                          Case{8, 7, 10, 7}, Case{3, 2, 3, 0}, Case{2, 8, 0, 8}}) {
+    for (const Case& c : {Case{2, 3, 0, 3}, Case{8, 3, 10, 3}, Case{8, 1, 8, 0}, Case{7, 8, 7, 10}, Case{8, 7, 10, 7},
+                          Case{3, 2, 3, 0}, Case{2, 8, 0, 8}}) {
         const std::int32_t in[2] = {c.x, c.y};
         std::int32_t out[2];
         a.GetBorderPoint(in, out);
@@ -169,9 +169,8 @@ TEST_F(stAttractionTest, BorderPoints)
         EXPECT_EQ(out[1], c.by) << c.x << "," << c.y;
     }
     // Outside: W' = H' = 7, distance 2 on the left and lower sides.
-    for (const Case& c : {Case{1, 2, -2, 2}, Case{2, 1, 2, -2}, Case{6, 2, 7, 2}, Case{5, 0, 5, -2},
-                          Case{5, 6, 5, 7}, Case{6, 5, 7, 5}, Case{7, 5, 7, 5}, Case{1, 6, -2, 6},
-                          Case{2, 6, 2, 7}}) {
+    for (const Case& c : {Case{1, 2, -2, 2}, Case{2, 1, 2, -2}, Case{6, 2, 7, 2}, Case{5, 0, 5, -2}, Case{5, 6, 5, 7},
+                          Case{6, 5, 7, 5}, Case{7, 5, 7, 5}, Case{1, 6, -2, 6}, Case{2, 6, 2, 7}}) {
         const std::int32_t in[2] = {c.x, c.y};
         std::int32_t out[2];
         a.GetOuterBorderPoint(in, 2, out);
@@ -188,9 +187,9 @@ TEST_F(stAttractionTest, ElementsOverlapAndBoundBuildings)
     EXPECT_EQ(e->m_Y2, 13);
     EXPECT_TRUE(a.OverlapsElements(4, 3, 0, 1, 1));
     EXPECT_FALSE(a.OverlapsElements(5, 3, 0, 1, 1));
-    EXPECT_TRUE(a.OverlapsElements(4, 0, 0, 1, 3)); // x 14, y 10..12
+    EXPECT_TRUE(a.OverlapsElements(4, 0, 0, 1, 3));  // x 14, y 10..12
     EXPECT_FALSE(a.OverlapsElements(4, 0, 1, 1, 3)); // turned: x 14..16, y 10
-    EXPECT_TRUE(a.OverlapsElements(0, 3, 3, 1, 3)); // turned: x 10..12, y 13
+    EXPECT_TRUE(a.OverlapsElements(0, 3, 3, 1, 3));  // turned: x 10..12, y 13
     EXPECT_EQ(a.IndexOfElement(e), 0);
     EXPECT_EQ(a.IndexOfElement(nullptr), 1);
     EXPECT_EQ(a.FindElementByID(e->GetID()), e);

@@ -68,8 +68,8 @@ TEST_F(stElementTest, CellsOfShapesAndRotations)
 TEST_F(stElementTest, EveryKindMarksItsCellsAndRenumbers)
 {
     stTestAttraction a(0, 0, 40, 40, &m_Wall, m_Grid.get(), &m_Profiles, 0);
-    const char* kinds[] = {"Cage", "Tile", "StaticBait", "AnimalBait", "Waypoint", "Teleport", "Judge", "LunchBox",
-                           "Rock"};
+    const char* kinds[] = {"Cage",     "Tile",  "StaticBait", "AnimalBait", "Waypoint",
+                           "Teleport", "Judge", "LunchBox",   "Rock"};
     int x = 1;
     for (const char* kind : kinds) {
         pwdFeatureRecord& f = Feature(kind, 2, 2);
@@ -109,7 +109,7 @@ TEST_F(stElementTest, DamageByArmourAndHitPoints)
     };
     const Case cases[] = {
         {{5}, false, 10, stELEMENT_INTACT, true}, // not above the armour
-        {{9}, true, 6, stELEMENT_INTACT, true}, // 6 is not below half of 10
+        {{9}, true, 6, stELEMENT_INTACT, true},   // 6 is not below half of 10
         {{10}, true, 5, stELEMENT_INTACT, true},
         {{11}, true, 4, stELEMENT_DAMAGED, true},
         {{15}, true, 0, stELEMENT_DAMAGED, true}, // exactly the hit points: not destroyed
@@ -642,7 +642,7 @@ TEST_F(stElementTest, DamagedElementFormsAreRefused)
 
     // A cage whose occupant id names an element, with bad values.
     krTestMemoryStream cageForm;
-    cageForm.PutInt32(7); // state
+    cageForm.PutInt32(7);  // state
     cageForm.PutInt32(-3); // hit points
     const float progress = 0.5f;
     cageForm.PutBytes(&progress, 4);

@@ -101,8 +101,8 @@ protected:
         saPhenotype p = m_Phenotype;
         p.m_SizeCategory = sizeClass;
         p.m_Diet = diet;
-        m_Dinos.push_back(std::make_unique<saDinosaur>(p, saGenotype(), spOCC_DINOSAUR, m_pGrid.get(), nullptr,
-                                                       nullptr, m_Appeal, nullptr, 0));
+        m_Dinos.push_back(std::make_unique<saDinosaur>(p, saGenotype(), spOCC_DINOSAUR, m_pGrid.get(), nullptr, nullptr,
+                                                       m_Appeal, nullptr, 0));
         saDinosaur& d = *m_Dinos.back();
         const float east[2] = {1.0f, 0.0f};
         if (x < 0) {

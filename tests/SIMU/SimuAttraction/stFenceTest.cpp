@@ -54,14 +54,13 @@ TEST_F(stFenceTest, SpaceBySizeClassFillsTheFence)
 {
     struct Case {
         std::vector<int> added; // size classes put in first
-        int next; // the size class asked for then
+        int next;               // the size class asked for then
         bool accepted;
         int occupancy;
     };
     const Case cases[] = {
         {{}, 2, false, 0}, // 32 never fits 16
-        {{}, 1, true, 0},   {{1}, 0, false, 100}, {{0}, 0, true, 50},
-        {{0, 0}, 0, false, 100},
+        {{}, 1, true, 0},  {{1}, 0, false, 100}, {{0}, 0, true, 50}, {{0, 0}, 0, false, 100},
     };
     for (const Case& c : cases) {
         auto fence = NewFence();
@@ -221,7 +220,7 @@ TEST_F(stFenceTest, PlacementInAFullFenceGivesUpAfterFiftyAttempts)
 TEST_F(stFenceTest, TooNarrowAFenceRefusesPlacementSafely)
 {
     struct Case {
-        int x2; // fence from x 10 to x2, y 10 to 30
+        int x2;    // fence from x 10 to x2, y 10 to 30
         int front; // front length: margin front / 100
     };
     // Ranges 12 - 2 - 10 = 0 and 14 - 10 - 10 = -6.
@@ -298,7 +297,7 @@ TEST_F(stFenceTest, StatusReportsFoodCoverByDiet)
     // Demand: 60 s x 0.5 = 30 a dinosaur. Supply: 20 a meat slot, 5 a leaf slot.
     const Case cases[] = {
         {1, 0, -1, -1, 100, 0}, // no lunch box
-        {2, 0, -1, 3, 100, 25},  // herbivores only
+        {2, 0, -1, 3, 100, 25}, // herbivores only
         {0, 1, 3, -1, 200, 100}, {1, 2, 0, 6, 0, 100}, {0, 0, 1, 1, 100, 100},
     };
     for (const Case& c : cases) {
@@ -333,8 +332,8 @@ TEST_F(stFenceTest, DietMajority)
     struct Case {
         int herbivores, carnivores, majority;
     };
-    const Case cases[] = {{0, 0, stDIET_EMPTY}, {1, 1, stDIET_CARNIVORES}, {2, 1, stDIET_HERBIVORES},
-                          {0, 2, stDIET_CARNIVORES}};
+    const Case cases[] = {
+        {0, 0, stDIET_EMPTY}, {1, 1, stDIET_CARNIVORES}, {2, 1, stDIET_HERBIVORES}, {0, 2, stDIET_CARNIVORES}};
     for (const Case& c : cases) {
         auto fence = NewFence();
         for (int i = 0; i < c.herbivores; ++i)

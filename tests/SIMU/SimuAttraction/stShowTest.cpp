@@ -244,9 +244,9 @@ TEST_F(stShowTest, RejectingElementsAreCollected)
     tile->m_Data.m_JudgeKinds.Resize(1);
     tile->m_Data.m_JudgeKinds[0] = 3;
     show->AddElement(2, 2, 0, Feature("Cage", 2, 2), 0); // 0: a cage takes every judge
-    show->AddElement(6, 6, 0, rock, 0); // 1
-    show->AddElement(8, 8, 0, tile, 0); // 2
-    show->AddElement(9, 9, 0, JudgeFeature(3), 0); // 3
+    show->AddElement(6, 6, 0, rock, 0);                  // 1
+    show->AddElement(8, 8, 0, tile, 0);                  // 2
+    show->AddElement(9, 9, 0, JudgeFeature(3), 0);       // 3
     struct Case {
         int kind;
         std::vector<std::uint8_t> rejecting;
@@ -583,9 +583,8 @@ TEST_F(stShowFormTest, EachVersionReadsItsFields)
         bool victoryTime, settings, state;
     };
     const Case cases[] = {
-        {16, false, false, false}, {28, false, true, false}, {29, true, true, false},
-        {40, true, true, false},   {41, true, true, true},   {45, true, true, true},
-        {53, true, true, true},
+        {16, false, false, false}, {28, false, true, false}, {29, true, true, false}, {40, true, true, false},
+        {41, true, true, true},    {45, true, true, true},   {53, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -668,7 +667,8 @@ TEST_F(stShowFormTest, DamagedFormsAreReportedAndRefused)
 
     // Cut anywhere in the show's own fields.
     for (std::size_t cut = baseSize; cut < full.Bytes().size(); cut += 3) {
-        krTestMemoryStream s(std::vector<unsigned char>(full.Bytes().begin(), full.Bytes().begin() + static_cast<long>(cut)));
+        krTestMemoryStream s(
+            std::vector<unsigned char>(full.Bytes().begin(), full.Bytes().begin() + static_cast<long>(cut)));
         EXPECT_FALSE(show.Load(s, spSAVE_VERSION, true)) << cut;
     }
 

@@ -114,8 +114,7 @@ TEST_F(spOccupationGridTest, ToolRebuildsTheShippedIslandByteForByte)
 
 TEST_F(spOccupationGridTest, ShippedIslandIsAnIslandWithFlatBuildableLand)
 {
-    spOccupationGrid grid(spOccupationGrid::kParkSize, spOccupationGrid::kParkSize, 1.0f, kBlockedFile,
-                          spOCC_BLOCKED);
+    spOccupationGrid grid(spOccupationGrid::kParkSize, spOccupationGrid::kParkSize, 1.0f, kBlockedFile, spOCC_BLOCKED);
     ASSERT_TRUE(grid.IsLoaded());
     spParkHeightmap heights(spParkHeightmap::kParkSamples, spParkHeightmap::kParkSamples,
                             spParkHeightmap::kParkCellSize);

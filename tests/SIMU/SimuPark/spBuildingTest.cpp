@@ -436,7 +436,7 @@ TEST_F(spBuildingTest, ViewPointsAndSeatsFollowTheirAttraction)
         bool available;
     };
     const Case cases[] = {
-        {stSHOW_NOT_RUNNING, 40.0f, false}, {stSHOW_IMMINENT, 25.0f, true}, {stSHOW_MAIN, 40.0f, true},
+        {stSHOW_NOT_RUNNING, 40.0f, false}, {stSHOW_IMMINENT, 25.0f, true},    {stSHOW_MAIN, 40.0f, true},
         {stSHOW_VICTORY_RUN, 40.0f, true},  {stSHOW_EVACUATION, 25.0f, false},
     };
     for (const Case& c : cases) {
@@ -482,11 +482,8 @@ TEST_F(spBuildingTest, DefaultNames)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"Rex", {}, u"Rex1"},
-        {u"Rex", {u"REX1"}, u"Rex2"},
-        {u"Rex", {u"rex2", u"Rex1", u"Rex3"}, u"Rex4"},
-        {u"", {u"Rex1"}, u"Dino1"},
-        {u"", {u"dino1"}, u"Dino2"},
+        {u"Rex", {}, u"Rex1"},      {u"Rex", {u"REX1"}, u"Rex2"}, {u"Rex", {u"rex2", u"Rex1", u"Rex3"}, u"Rex4"},
+        {u"", {u"Rex1"}, u"Dino1"}, {u"", {u"dino1"}, u"Dino2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.expected, c.expected + std::char_traits<char16_t>::length(c.expected)));

@@ -185,7 +185,7 @@ TEST_F(spDinosaurStoreTest, EachSavedVersionLoads)
     const std::string rex = m_Folder + "Rex.gen";
     struct Case {
         std::int32_t version;
-        bool read;     // the section is read at all
+        bool read;       // the section is read at all
         const char* key; // the key the entry gets
     };
     const Case cases[] = {

@@ -313,7 +313,8 @@ TEST_F(spEnclosureManagerTest, SavedForms)
     std::vector<unsigned char> bytes = stream.Bytes();
     auto put = [&bytes](std::size_t at, std::int32_t v) {
         for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
+            bytes[at + static_cast<std::size_t>(i)] =
+                static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
     };
     const std::size_t firstActive = 4 + 61 + 4;
     put(firstActive + 45, m_pHome->GetID()); // dinosaur id naming a fence

@@ -28,10 +28,10 @@ spFinance Sentinels()
     std::int32_t n = -1000;
     f.m_Balance = n--;
     f.m_SellBackFactor = 0.25f;
-    for (std::int32_t* p : {&f.m_FoodTotal, &f.m_FoodCount, &f.m_UpkeepTotal, &f.m_UpkeepCount, &f.m_EntranceTotal,
-                            &f.m_EntranceCount, &f.m_PurchaseCount, &f.m_PurchaseTotal, &f.m_ConstructionCount,
-                            &f.m_ConstructionTotal, &f.m_LaboratoryCount, &f.m_LaboratoryTotal, &f.m_SalesCount,
-                            &f.m_SalesTotal})
+    for (std::int32_t* p :
+         {&f.m_FoodTotal, &f.m_FoodCount, &f.m_UpkeepTotal, &f.m_UpkeepCount, &f.m_EntranceTotal, &f.m_EntranceCount,
+          &f.m_PurchaseCount, &f.m_PurchaseTotal, &f.m_ConstructionCount, &f.m_ConstructionTotal, &f.m_LaboratoryCount,
+          &f.m_LaboratoryTotal, &f.m_SalesCount, &f.m_SalesTotal})
         *p = n--;
     for (std::int32_t& s : f.m_Salaries)
         s = n--;
@@ -86,9 +86,9 @@ public:
         if (v >= spSAVE_FULL_FINANCES) {
             for (std::int32_t i = 0; i < c; ++i)
                 Put(e.m_BuildingIncomeCount[i]);
-            for (std::int32_t* p : {&e.m_PurchaseCount, &e.m_PurchaseTotal, &e.m_ConstructionCount,
-                                    &e.m_ConstructionTotal, &e.m_LaboratoryCount, &e.m_LaboratoryTotal,
-                                    &e.m_SalesCount, &e.m_SalesTotal})
+            for (std::int32_t* p :
+                 {&e.m_PurchaseCount, &e.m_PurchaseTotal, &e.m_ConstructionCount, &e.m_ConstructionTotal,
+                  &e.m_LaboratoryCount, &e.m_LaboratoryTotal, &e.m_SalesCount, &e.m_SalesTotal})
                 Put(*p);
         }
         Report(e.m_LastPeriod, c);
@@ -130,9 +130,9 @@ private:
         Put(r.m_Income);
         Put(r.m_Result);
         if (m_Version >= spSAVE_FULL_FINANCES)
-            for (std::int32_t* p : {&r.m_PurchaseCount, &r.m_PurchaseTotal, &r.m_ConstructionCount,
-                                    &r.m_ConstructionTotal, &r.m_LaboratoryCount, &r.m_LaboratoryTotal,
-                                    &r.m_SalesCount, &r.m_SalesTotal})
+            for (std::int32_t* p :
+                 {&r.m_PurchaseCount, &r.m_PurchaseTotal, &r.m_ConstructionCount, &r.m_ConstructionTotal,
+                  &r.m_LaboratoryCount, &r.m_LaboratoryTotal, &r.m_SalesCount, &r.m_SalesTotal})
                 Put(*p);
     }
 
@@ -194,36 +194,100 @@ TEST(spFinanceTest, EachBookingGoesToItsCategory)
         std::vector<std::int32_t> expected;
     };
     const Case cases[] = {
-        {"Spend", [](spFinance& f) { f.Spend(70); }, -70, [](const spFinance&) { return std::vector<std::int32_t>{}; }, {}},
-        {"Earn", [](spFinance& f) { f.Earn(70); }, 70, [](const spFinance&) { return std::vector<std::int32_t>{}; }, {}},
-        {"PayFood", [](spFinance& f) { f.PayFood(70); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_FoodTotal, f.m_FoodCount}; }, {70, 1}},
-        {"PayDinosaurPurchase", [](spFinance& f) { f.PayDinosaurPurchase(70); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_PurchaseTotal, f.m_PurchaseCount}; }, {70, 1}},
-        {"PayLaboratory", [](spFinance& f) { f.PayLaboratory(70); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_LaboratoryTotal, f.m_LaboratoryCount}; },
+        {"Spend",
+         [](spFinance& f) { f.Spend(70); },
+         -70,
+         [](const spFinance&) { return std::vector<std::int32_t>{}; },
+         {}},
+        {"Earn",
+         [](spFinance& f) { f.Earn(70); },
+         70,
+         [](const spFinance&) { return std::vector<std::int32_t>{}; },
+         {}},
+        {"PayFood",
+         [](spFinance& f) { f.PayFood(70); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_FoodTotal, f.m_FoodCount};
+         },
          {70, 1}},
-        {"PayConstruction", [](spFinance& f) { f.PayConstruction(70); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_ConstructionTotal, f.m_ConstructionCount}; },
+        {"PayDinosaurPurchase",
+         [](spFinance& f) { f.PayDinosaurPurchase(70); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_PurchaseTotal, f.m_PurchaseCount};
+         },
          {70, 1}},
-        {"PayUpkeep", [](spFinance& f) { f.PayUpkeep(70); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_UpkeepTotal, f.m_UpkeepCount}; }, {70, 1}},
-        {"PaySalary kind 1", [](spFinance& f) { f.PaySalary(70, 1); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_Salaries[0], f.m_Salaries[1]}; }, {0, 70}},
-        {"PaySalary kind 7", [](spFinance& f) { f.PaySalary(70, 7); }, -70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_Salaries[0], f.m_Salaries[1]}; }, {0, 0}},
-        {"EarnFromBuilding 12", [](spFinance& f) { f.EarnFromBuilding(70, 12); }, 70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_BuildingIncome[12], f.m_BuildingIncomeCount[12]}; },
+        {"PayLaboratory",
+         [](spFinance& f) { f.PayLaboratory(70); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_LaboratoryTotal, f.m_LaboratoryCount};
+         },
          {70, 1}},
-        {"EarnFromBuilding 13", [](spFinance& f) { f.EarnFromBuilding(70, 13); }, 70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_BuildingIncome[12], f.m_BuildingIncomeCount[12]}; },
+        {"PayConstruction",
+         [](spFinance& f) { f.PayConstruction(70); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_ConstructionTotal, f.m_ConstructionCount};
+         },
+         {70, 1}},
+        {"PayUpkeep",
+         [](spFinance& f) { f.PayUpkeep(70); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_UpkeepTotal, f.m_UpkeepCount};
+         },
+         {70, 1}},
+        {"PaySalary kind 1",
+         [](spFinance& f) { f.PaySalary(70, 1); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_Salaries[0], f.m_Salaries[1]};
+         },
+         {0, 70}},
+        {"PaySalary kind 7",
+         [](spFinance& f) { f.PaySalary(70, 7); },
+         -70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_Salaries[0], f.m_Salaries[1]};
+         },
          {0, 0}},
-        {"EarnEntrance", [](spFinance& f) { f.EarnEntrance(70); }, 70,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_EntranceTotal, f.m_EntranceCount}; }, {70, 1}},
-        {"AddSale", [](spFinance& f) { f.AddSale(101); }, 50,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_SalesTotal, f.m_SalesCount}; }, {50, 1}},
-        {"AddSale negative", [](spFinance& f) { f.AddSale(-101); }, -50,
-         [](const spFinance& f) { return std::vector<std::int32_t>{f.m_SalesTotal, f.m_SalesCount}; }, {-50, 1}},
+        {"EarnFromBuilding 12",
+         [](spFinance& f) { f.EarnFromBuilding(70, 12); },
+         70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_BuildingIncome[12], f.m_BuildingIncomeCount[12]};
+         },
+         {70, 1}},
+        {"EarnFromBuilding 13",
+         [](spFinance& f) { f.EarnFromBuilding(70, 13); },
+         70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_BuildingIncome[12], f.m_BuildingIncomeCount[12]};
+         },
+         {0, 0}},
+        {"EarnEntrance",
+         [](spFinance& f) { f.EarnEntrance(70); },
+         70,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_EntranceTotal, f.m_EntranceCount};
+         },
+         {70, 1}},
+        {"AddSale",
+         [](spFinance& f) { f.AddSale(101); },
+         50,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_SalesTotal, f.m_SalesCount};
+         },
+         {50, 1}},
+        {"AddSale negative",
+         [](spFinance& f) { f.AddSale(-101); },
+         -50,
+         [](const spFinance& f) {
+             return std::vector<std::int32_t>{f.m_SalesTotal, f.m_SalesCount};
+         },
+         {-50, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +376,7 @@ TEST(spFinanceTest, RedAndBankruptcyFollowThePeriodEnds)
 {
     struct Case {
         const char* name;
-        std::vector<std::int32_t> balances; // at each period end
+        std::vector<std::int32_t> balances;     // at each period end
         std::vector<std::pair<int, int>> flags; // red, bankrupt after each
     };
     const Case cases[] = {

@@ -105,7 +105,7 @@ TEST_F(spFridgeTest, SavedFormRoundTripsAndHasTheDocumentedLayout)
     const auto& b = s.Bytes();
     ASSERT_GE(b.size(), 4u + 1u + 144u + 4u);
     EXPECT_EQ(b[0], 3);
-    EXPECT_EQ(b[4], 0); // slot 0 holds an egg
+    EXPECT_EQ(b[4], 0);           // slot 0 holds an egg
     EXPECT_EQ(b[4 + 1 + 144], 4); // "Rex" + 0
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[4 + 1 + 144 + 4])), "Rex");
 

@@ -571,12 +571,12 @@ TEST_F(spLaboratoryTest, EachSavedVersionLoads)
         std::int32_t slots;
     };
     const Case cases[] = {
-        {11, false, {1, 1, 1, 1, 1}, {2, 0, 0, 0, 1}, 4},   // too old: nothing read
-        {12, false, {1, 2, 1, 0}, {2, 1, 2, 1, 0}, 2},      // four levels, reproduction kept
+        {11, false, {1, 1, 1, 1, 1}, {2, 0, 0, 0, 1}, 4}, // too old: nothing read
+        {12, false, {1, 2, 1, 0}, {2, 1, 2, 1, 0}, 2},    // four levels, reproduction kept
         {15, false, {1, 2, 1, 0}, {2, 1, 2, 1, 0}, 2},
-        {16, false, {1, 1, 2, 0, 2}, {1, 1, 2, 0, 2}, 2},   // five levels; fridge size from the save
+        {16, false, {1, 1, 2, 0, 2}, {1, 1, 2, 0, 2}, 2}, // five levels; fridge size from the save
         {53, false, {0, 1, 1, 2, 1}, {0, 1, 1, 2, 1}, 2},
-        {53, true, {0, 1, 1, 2, 1}, {2, 0, 0, 0, 1}, 4},    // world file: nothing read
+        {53, true, {0, 1, 1, 2, 1}, {2, 0, 0, 0, 1}, 4}, // world file: nothing read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);

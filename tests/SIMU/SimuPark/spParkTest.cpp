@@ -141,7 +141,8 @@ protected:
             if (p.show->m_Started && day.startedHour < 0)
                 day.startedHour = clock.CurrentHour();
             if (day.frames == 2000) {
-                ASSERT_TRUE(std::find(park.m_Dinosaurs.begin(), park.m_Dinosaurs.end(), victim) != park.m_Dinosaurs.end());
+                ASSERT_TRUE(std::find(park.m_Dinosaurs.begin(), park.m_Dinosaurs.end(), victim) !=
+                            park.m_Dinosaurs.end());
                 victim->ChangeHealth(100000);
             }
             if (park.m_Killed && !day.killedSeen) {
@@ -270,7 +271,7 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
     BuiltPark p = Build();
     for (saDinosaur* d : p.dinosaurs)
         d->m_FoodReserve = 100000.0f; // nobody starves before the save
-    for (int i = 0; i < 900; ++i) { // 90 s: visitors, the show announced
+    for (int i = 0; i < 900; ++i) {   // 90 s: visitors, the show announced
         m_pSim->Tick(0.1f);
         WorldManager();
     }
@@ -338,7 +339,7 @@ std::vector<unsigned char> EmptySection(std::int32_t version, bool worldFile, st
         w.Write(std::int32_t{0}); // employees
         if ((version < 6 || version >= 17) && (!worldFile || version <= 23))
             w.Write(std::int32_t{0}); // visitors
-        w.Write(std::int32_t{0}); // buildings
+        w.Write(std::int32_t{0});     // buildings
     }
     w.Write(std::int32_t{0}); // fences
     w.Write(std::int32_t{0}); // shows
@@ -364,8 +365,8 @@ TEST_F(spParkTest, OlderSectionsReadTheirOwnParts)
     };
     // World files: 16 has no visitor part, 20 carries one (dropped), 30 has
     // neither visitors nor finances nor the block; 5 reads visitors.
-    const Case cases[] = {{16, true, true}, {20, true, true}, {23, true, true}, {30, true, false}, {5, true, false},
-                          {2, true, false}};
+    const Case cases[] = {{16, true, true},  {20, true, true}, {23, true, true},
+                          {30, true, false}, {5, true, false}, {2, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         Start();

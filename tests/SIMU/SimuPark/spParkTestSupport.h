@@ -34,7 +34,6 @@ namespace sptest {
 constexpr const char* kHeightFile = "DATA\\Design\\Landscape\\isl01\\isl01_height.raw";
 constexpr const char* kBlockedFile = "DATA\\Design\\Landscape\\isl01\\isl01_blocked.raw";
 
-
 // One object a test made, replayed in the same order with the same id.
 struct Step {
     enum Kind { PROFILE, FENCE, SHOW, FEATURE, EMPLOYEE, BUILDING, BOUND, VISITOR, DINOSAUR, ROAD, REMOVED } kind;
@@ -180,9 +179,8 @@ protected:
     {
         Start();
         std::vector<void*> made(recipe.size(), nullptr);
-        const Step::Kind order[] = {Step::PROFILE, Step::FENCE,    Step::SHOW,    Step::FEATURE,
-                                    Step::EMPLOYEE, Step::BUILDING, Step::BOUND,  Step::VISITOR,
-                                    Step::DINOSAUR};
+        const Step::Kind order[] = {Step::PROFILE,  Step::FENCE, Step::SHOW,    Step::FEATURE, Step::EMPLOYEE,
+                                    Step::BUILDING, Step::BOUND, Step::VISITOR, Step::DINOSAUR};
         for (Step::Kind kind : order)
             for (std::size_t i = 0; i < recipe.size(); ++i) {
                 const Step& s = recipe[i];
@@ -204,28 +202,22 @@ protected:
                 case Step::FEATURE:
                     Park().AddFeature(attraction, s.a, s.b, 0, static_cast<const pwdFeatureRecord*>(s.record), s.id);
                     break;
-                case Step::EMPLOYEE:
-                    m_pSim->AddEmployee(static_cast<const pwdEmployeeData*>(s.record), s.id);
-                    break;
+                case Step::EMPLOYEE: m_pSim->AddEmployee(static_cast<const pwdEmployeeData*>(s.record), s.id); break;
                 case Step::BUILDING:
                     m_pSim->AddBuilding(s.a, s.b, s.c, static_cast<const pwdBuildingData*>(s.record), s.id);
                     break;
                 case Step::BOUND:
-                    m_pSim->AddBoundBuilding(s.a, s.b, s.c, static_cast<const pwdBuildingData*>(s.record),
-                                             attraction, s.id);
+                    m_pSim->AddBoundBuilding(s.a, s.b, s.c, static_cast<const pwdBuildingData*>(s.record), attraction,
+                                             s.id);
                     break;
-                case Step::VISITOR:
-                    m_pSim->AddVisitor(s.a, s.id);
-                    break;
+                case Step::VISITOR: m_pSim->AddVisitor(s.a, s.id); break;
                 case Step::DINOSAUR: {
                     saGenotype g;
-                    g.LoadFile(
-                        (std::string("DATA\\Design\\Scenario\\Genotype\\") + s.genotype + ".gen").c_str());
+                    g.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + s.genotype + ".gen").c_str());
                     m_pSim->NewDinosaur(g, s.id);
                     break;
                 }
-                default:
-                    break;
+                default: break;
                 }
             }
     }

@@ -31,7 +31,7 @@ TEST_F(spTypedLookupTest, EachLookupFindsOnlyItsOwnKind)
     ASSERT_TRUE(fence && show && lunchBox && keeper && farm && visitor && trike);
 
     const saIDObject* objects[] = {fence, show, lunchBox, keeper, farm, visitor, trike};
-    const std::int32_t ids[] = {fence->GetID(), show->GetID(), lunchBox->GetID(), keeper->GetID(),
+    const std::int32_t ids[] = {fence->GetID(), show->GetID(),    lunchBox->GetID(), keeper->GetID(),
                                 farm->GetID(),  visitor->GetID(), trike->GetID()};
     const char* names[] = {"fence", "show", "lunch box", "employee", "farm", "visitor", "dinosaur"};
     // What each look-up must answer for each id (null where the kinds differ).
@@ -43,16 +43,17 @@ TEST_F(spTypedLookupTest, EachLookupFindsOnlyItsOwnKind)
     const Lookup lookups[] = {
         {"spFindShow", [](std::int32_t id) -> const saIDObject* { return spFindShow(id); }, {0, 1, 0, 0, 0, 0, 0}},
         {"spFindFence", [](std::int32_t id) -> const saIDObject* { return spFindFence(id); }, {1, 0, 0, 0, 0, 0, 0}},
-        {"spFindLunchBox", [](std::int32_t id) -> const saIDObject* { return spFindLunchBox(id); },
+        {"spFindLunchBox",
+         [](std::int32_t id) -> const saIDObject* { return spFindLunchBox(id); },
          {0, 0, 1, 0, 0, 0, 0}},
-        {"spFindPerson", [](std::int32_t id) -> const saIDObject* { return spFindPerson(id); },
-         {0, 0, 0, 1, 0, 1, 0}},
-        {"spBuilding::Find", [](std::int32_t id) -> const saIDObject* { return spBuilding::Find(id); },
+        {"spFindPerson", [](std::int32_t id) -> const saIDObject* { return spFindPerson(id); }, {0, 0, 0, 1, 0, 1, 0}},
+        {"spBuilding::Find",
+         [](std::int32_t id) -> const saIDObject* { return spBuilding::Find(id); },
          {0, 0, 0, 0, 1, 0, 0}},
-        {"stFindDinosaur", [](std::int32_t id) -> const saIDObject* { return stFindDinosaur(id); },
+        {"stFindDinosaur",
+         [](std::int32_t id) -> const saIDObject* { return stFindDinosaur(id); },
          {0, 0, 0, 0, 0, 0, 1}},
-        {"stFindAnimal", [](std::int32_t id) -> const saIDObject* { return stFindAnimal(id); },
-         {0, 0, 0, 0, 0, 0, 0}},
+        {"stFindAnimal", [](std::int32_t id) -> const saIDObject* { return stFindAnimal(id); }, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Lookup& l : lookups)
         for (int i = 0; i < 7; ++i) {

@@ -73,7 +73,8 @@ protected:
         m_Record.m_Width = 4;
         m_Record.m_Depth = 4;
         m_Record.m_OccupantCapacity = 50;
-        m_Buildings.emplace_back(krNEW(krMEM_SLOT_DEFAULT, spBuilding, 100, 100, 0, &m_Record, nullptr, nullptr, nullptr, 0));
+        m_Buildings.emplace_back(
+            krNEW(krMEM_SLOT_DEFAULT, spBuilding, 100, 100, 0, &m_Record, nullptr, nullptr, nullptr, 0));
         spBuilding* b = m_Buildings.back().get();
         for (std::int32_t i = 0; i < visitors; ++i) {
             m_Visitors.push_back(std::make_unique<saVisitor>(nullptr, nullptr, nullptr, nullptr, 0, 0));
@@ -100,7 +101,7 @@ TEST_F(sdtAttractionTest, CrowdSoundFollowsMoodAndNumber)
         return std::string(n.GetText());
     };
     EXPECT_EQ(name({{4, 70.0f}}), "folkHappy#1");
-    EXPECT_EQ(name({{6, 20.0f}, {6, 50.0f}}), "folkNormal#2"); // Normal wins a tie with Dissatisfied
+    EXPECT_EQ(name({{6, 20.0f}, {6, 50.0f}}), "folkNormal#2");              // Normal wins a tie with Dissatisfied
     EXPECT_EQ(name({{10, 10.0f}, {10, 90.0f}, {5, 50.0f}}), "folkHappy#3"); // Happy wins its ties
     EXPECT_EQ(name({{3, 10.0f}, {1, 90.0f}}), "folkDissatisfied#1");
     EXPECT_EQ(name({{5, 33.0f}}), "folkNormal#2");

@@ -18,10 +18,7 @@ namespace {
 using namespace soundtest;
 
 // DirectSound volume (hundredths of a decibel) of a percentage.
-port::LONG VolumeOf(int percent)
-{
-    return percent == 0 ? -10000 : (percent - 100) * 60;
-}
+port::LONG VolumeOf(int percent) { return percent == 0 ? -10000 : (percent - 100) * 60; }
 
 class sdmAudioMenuTest : public SoundEngineTest {
 protected:
@@ -126,7 +123,7 @@ TEST_F(sdmAudioMenuTest, ClicksPlayBelowTheFXVolume)
 TEST_F(sdmAudioMenuTest, MusicFollowsItsVolumeAndStops)
 {
     StartAudio();
-    m_pAudio->StopMusic(); // nothing playing: nothing happens
+    m_pAudio->StopMusic();                      // nothing playing: nothing happens
     EXPECT_FALSE(m_pAudio->SetMusicVolume(50)); // stored, nothing to set
     EXPECT_EQ(m_pAudio->GetMusicVolume(), 50);
     m_pAudio->PlayMusic();

@@ -118,7 +118,8 @@ protected:
         m_Record.m_Width = 4;
         m_Record.m_Depth = 4;
         m_Record.m_OccupantCapacity = 30;
-        m_Buildings.emplace_back(krNEW(krMEM_SLOT_DEFAULT, spBuilding, x, y, 0, &m_Record, nullptr, nullptr, nullptr, 0));
+        m_Buildings.emplace_back(
+            krNEW(krMEM_SLOT_DEFAULT, spBuilding, x, y, 0, &m_Record, nullptr, nullptr, nullptr, 0));
         return m_Buildings.back().get();
     }
 
@@ -278,7 +279,7 @@ TEST_F(sdpAudioParkTest, DinosaurEventsFollowTheAnimationTimeWithinTheTolerance)
     };
     using Names = std::vector<std::string>;
     EXPECT_EQ(at(0.5f), Names{});
-    EXPECT_EQ(at(0.9f), Names{}); // 0.1 s ahead: waits
+    EXPECT_EQ(at(0.9f), Names{});            // 0.1 s ahead: waits
     EXPECT_EQ(at(0.92f), Names{"dinoRoar"}); // within 0.085 s
     const ksSound3DParams p = Params(emitter.GetHandle());
     EXPECT_EQ(p.m_Position.x, 110.0f);
@@ -590,7 +591,7 @@ TEST(sdpAudioParkData, ParkWavesAndSequencesMatchTheirGenerator)
         return std::vector<char>(std::istreambuf_iterator<char>(f), {});
     };
     const std::pair<const char*, const char*> sets[] = {{"park", "data/sound"},
-                                                         {"sequences", "data/design/animations"}};
+                                                        {"sequences", "data/design/animations"}};
     for (const auto& [set, committed] : sets) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

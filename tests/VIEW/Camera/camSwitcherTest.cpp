@@ -122,9 +122,9 @@ TEST_F(CameraTest, KeysAndScreenEdgesPanAlongAndAcrossTheViewByTheSpeedOfTheZoom
         std::int32_t mouseX, mouseY;
         float dx, dy;
     } cases[] = {
-        {camKEY_LEFT, -1, -1, 0.0f, -1.0f},  {camKEY_RIGHT, -1, -1, 0.0f, 1.0f}, {camKEY_UP, -1, -1, -1.0f, 0.0f},
-        {camKEY_DOWN, -1, -1, 1.0f, 0.0f},   {-1, 0, 300, 0.0f, -1.0f},          {-1, 799, 300, 0.0f, 1.0f},
-        {-1, 400, 1, -1.0f, 0.0f},           {-1, 400, 599, 1.0f, 0.0f},         {-1, 400, 300, 0.0f, 0.0f},
+        {camKEY_LEFT, -1, -1, 0.0f, -1.0f}, {camKEY_RIGHT, -1, -1, 0.0f, 1.0f}, {camKEY_UP, -1, -1, -1.0f, 0.0f},
+        {camKEY_DOWN, -1, -1, 1.0f, 0.0f},  {-1, 0, 300, 0.0f, -1.0f},          {-1, 799, 300, 0.0f, 1.0f},
+        {-1, 400, 1, -1.0f, 0.0f},          {-1, 400, 599, 1.0f, 0.0f},         {-1, 400, 300, 0.0f, 0.0f},
         {-1, -1, -1, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
@@ -209,7 +209,8 @@ TEST_F(CameraTest, ThePointLookedAtStaysWithinTheBoundsAndTheEyeFollowsIt)
 {
     const struct {
         float x, y, ex, ey;
-    } cases[] = {{5000.0f, 300.0f, 1274.0f, 300.0f}, {-900.0f, -900.0f, -250.0f, -250.0f}, {600.0f, 700.0f, 600.0f, 700.0f}};
+    } cases[] = {
+        {5000.0f, 300.0f, 1274.0f, 300.0f}, {-900.0f, -900.0f, -250.0f, -250.0f}, {600.0f, 700.0f, 600.0f, 700.0f}};
     for (const auto& c : cases) {
         m_pCamera->RequestGoTo(c.x, c.y);
         m_pCamera->Update(0.02f);
@@ -238,10 +239,9 @@ TEST_F(CameraTest, TheGroundUnderTheCameraIsBilinearAndZeroOffTheMap)
     const struct {
         float x, y, scale, expected;
     } cases[] = {
-        {0.0f, 0.0f, 1.0f, 1.0f},   {0.5f, 0.0f, 1.0f, 1.5f},  {0.0f, 0.5f, 1.0f, 2.0f},
-        {0.5f, 0.5f, 1.0f, 2.5f},   {1.0f, 1.0f, 0.5f, 2.5f},  {-1.5f, 0.5f, 1.0f, 0.0f},
-        {2.0f, 0.5f, 1.0f, 0.0f},   {0.5f, 2.5f, 1.0f, 0.0f},  {1e30f, 0.0f, 1.0f, 0.0f},
-        {NAN, 0.0f, 1.0f, 0.0f},
+        {0.0f, 0.0f, 1.0f, 1.0f},  {0.5f, 0.0f, 1.0f, 1.5f},  {0.0f, 0.5f, 1.0f, 2.0f}, {0.5f, 0.5f, 1.0f, 2.5f},
+        {1.0f, 1.0f, 0.5f, 2.5f},  {-1.5f, 0.5f, 1.0f, 0.0f}, {2.0f, 0.5f, 1.0f, 0.0f}, {0.5f, 2.5f, 1.0f, 0.0f},
+        {1e30f, 0.0f, 1.0f, 0.0f}, {NAN, 0.0f, 1.0f, 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(camGroundHeight(&map, c.scale, c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -322,9 +322,9 @@ TEST_F(CameraTest, KeysLastOneFrameOppositeKeysCancelAndTheLockHoldsEverything)
     manager.SetKey(camKEY_LEFT);
     manager.Update(0.05f);
     const camSaveRecord panned = manager.GetRecord();
-    EXPECT_GT(std::hypot(panned.m_LookAtGoal[0] - settled.m_LookAtGoal[0],
-                         panned.m_LookAtGoal[1] - settled.m_LookAtGoal[1]),
-              1.0f);
+    EXPECT_GT(
+        std::hypot(panned.m_LookAtGoal[0] - settled.m_LookAtGoal[0], panned.m_LookAtGoal[1] - settled.m_LookAtGoal[1]),
+        1.0f);
     for (std::uint8_t key : manager.GetKeys().m_Keys)
         EXPECT_EQ(key, 0);
     manager.Update(0.05f);
@@ -377,8 +377,8 @@ TEST_F(CameraTest, TheTuningFileGivesEveryValueAndWhatIsMissingReadsAsZero)
         camSettings settings;
         EXPECT_EQ(settings.Load(path.c_str()), c.loaded) << c.name;
         EXPECT_EQ(bvwtest::Warned("camera tuning file cannot be read"), !c.loaded) << c.name;
-        EXPECT_EQ(bvwtest::Warned("out of range"), c.name == std::string("notanumber.ini") ||
-                                                       c.name == std::string("huge.ini"))
+        EXPECT_EQ(bvwtest::Warned("out of range"),
+                  c.name == std::string("notanumber.ini") || c.name == std::string("huge.ini"))
             << c.name;
         EXPECT_FLOAT_EQ(settings.m_MoveSpeedMin, c.moveMin) << c.name;
         EXPECT_FLOAT_EQ(settings.m_DistanceMax, c.distanceMax) << c.name;
@@ -405,10 +405,10 @@ TEST_F(CameraTest, TheTuningFileGivesEveryValueAndWhatIsMissingReadsAsZero)
     // and stop a part of the camera), and the far ends lie beyond the near.
     camSettings game;
     ASSERT_TRUE(game.Load(camSETTINGS_FILE));
-    const float values[] = {game.m_MoveSpeedMin,     game.m_MoveSpeedMax,      game.m_ProgressSpeedMin,
-                            game.m_ProgressSpeedMax, game.m_RotationSpeedMin,  game.m_RotationSpeedMax,
-                            game.m_ElevationMin,     game.m_ElevationMax,      game.m_DistanceMin,
-                            game.m_DistanceMax,      game.m_TargetHardnessMin, game.m_TargetHardnessMax,
+    const float values[] = {game.m_MoveSpeedMin,        game.m_MoveSpeedMax,       game.m_ProgressSpeedMin,
+                            game.m_ProgressSpeedMax,    game.m_RotationSpeedMin,   game.m_RotationSpeedMax,
+                            game.m_ElevationMin,        game.m_ElevationMax,       game.m_DistanceMin,
+                            game.m_DistanceMax,         game.m_TargetHardnessMin,  game.m_TargetHardnessMax,
                             game.m_PositionHardnessMin, game.m_PositionHardnessMax};
     for (float v : values)
         EXPECT_GT(v, 0.0f);

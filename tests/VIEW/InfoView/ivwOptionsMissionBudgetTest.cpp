@@ -132,12 +132,10 @@ TEST(InfoPanelHelpers, RatingGraphicsBySixSteps)
     const struct {
         std::int32_t value;
         const char* graphic;
-    } cases[] = {{100, "FOOD_REALY_GOODSTATE_ACTIF"}, {80, "FOOD_REALY_GOODSTATE_ACTIF"},
-                 {79, "FOOD_GOODSTATE_ACTIF"},       {60, "FOOD_GOODSTATE_ACTIF"},
-                 {59, "FOOD_MIDSTATE_ACTIF"},        {40, "FOOD_MIDSTATE_ACTIF"},
-                 {20, "FOOD_MID_BADSTATE_ACTIF"},    {19, "FOOD_BADSTATE_ACTIF"},
-                 {1, "FOOD_BADSTATE_ACTIF"},         {0, "FOOD_REALY_BADSTATE_ACTIF"},
-                 {-5, "FOOD_REALY_BADSTATE_ACTIF"}};
+    } cases[] = {{100, "FOOD_REALY_GOODSTATE_ACTIF"}, {80, "FOOD_REALY_GOODSTATE_ACTIF"}, {79, "FOOD_GOODSTATE_ACTIF"},
+                 {60, "FOOD_GOODSTATE_ACTIF"},        {59, "FOOD_MIDSTATE_ACTIF"},        {40, "FOOD_MIDSTATE_ACTIF"},
+                 {20, "FOOD_MID_BADSTATE_ACTIF"},     {19, "FOOD_BADSTATE_ACTIF"},        {1, "FOOD_BADSTATE_ACTIF"},
+                 {0, "FOOD_REALY_BADSTATE_ACTIF"},    {-5, "FOOD_REALY_BADSTATE_ACTIF"}};
     for (const auto& c : cases)
         EXPECT_STREQ(ivwRatingGraphicName(c.value), c.graphic) << c.value;
 }
@@ -168,10 +166,7 @@ protected:
         return widget && widget->IsVisible() && widget->IsEnabled();
     }
     bool Shown(const std::string& name) { return Shown(name.c_str()); }
-    int Graphic(const char* name) const
-    {
-        return koOverlayWidgetInternalCtrl::GetGraphicCtrl()->FindGraphic(name);
-    }
+    int Graphic(const char* name) const { return koOverlayWidgetInternalCtrl::GetGraphicCtrl()->FindGraphic(name); }
 
     FakeClock m_RealClock;
     std::unique_ptr<lpGameClock> m_pClock;
@@ -180,25 +175,42 @@ protected:
 TEST_F(InfoPanelWidgetTest, EveryPanelFindsItsWidgets)
 {
     // The names the panels look up are all in the park interface file.
-    const char* const names[] = {"OPTIONS_PANEL", "OPTIONS_MENU_PANEL", "OPTIONS_MENU_OPTIONS_BUTTON",
-                                 "OPTIONS_MENU_LOAD_BUTTON", "OPTIONS_MENU_SAVE_BUTTON", "OPTIONS_OPTIONS_PANEL",
-                                 "OPTIONS_SAVE_PANEL", "OPTIONS_NAME_SLOT", "OPTIONS_SAVE_NAMES_LIST",
-                                 "OPTIONS_VALIDATE_BUTTON", "OPTIONS_MUSIC_HS", "OPTIONS_BRUITAGE_HS",
-                                 "OPTIONS_GAMESPEED_HS", "OPTIONS_UNVALIDATE_BUTTON",
-                                 "OPTIONS_OPTIONS_VALIDATE_BUTTON", "MISSION_PANEL", "MISSION_PANEL_TITLE",
-                                 "MISSION_PANEL_EXPLICATION", "MISSION_PANEL_TIPS", "MISSION_PANEL_OUTCOME_OK",
-                                 "BUDGET_PANEL", "BUDGET_TOTAL_LEFT_COST_NUMBER", "BUDGET_TOTAL_RIGHT_COST_NUMBER",
-                                 "BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE", "BUDGET_OUTCOME_OK",
-                                 "VISITEURS_STATS_PANEL", "VISITEURS_STATS_OUTCOME_OK"};
+    const char* const names[] = {"OPTIONS_PANEL",
+                                 "OPTIONS_MENU_PANEL",
+                                 "OPTIONS_MENU_OPTIONS_BUTTON",
+                                 "OPTIONS_MENU_LOAD_BUTTON",
+                                 "OPTIONS_MENU_SAVE_BUTTON",
+                                 "OPTIONS_OPTIONS_PANEL",
+                                 "OPTIONS_SAVE_PANEL",
+                                 "OPTIONS_NAME_SLOT",
+                                 "OPTIONS_SAVE_NAMES_LIST",
+                                 "OPTIONS_VALIDATE_BUTTON",
+                                 "OPTIONS_MUSIC_HS",
+                                 "OPTIONS_BRUITAGE_HS",
+                                 "OPTIONS_GAMESPEED_HS",
+                                 "OPTIONS_UNVALIDATE_BUTTON",
+                                 "OPTIONS_OPTIONS_VALIDATE_BUTTON",
+                                 "MISSION_PANEL",
+                                 "MISSION_PANEL_TITLE",
+                                 "MISSION_PANEL_EXPLICATION",
+                                 "MISSION_PANEL_TIPS",
+                                 "MISSION_PANEL_OUTCOME_OK",
+                                 "BUDGET_PANEL",
+                                 "BUDGET_TOTAL_LEFT_COST_NUMBER",
+                                 "BUDGET_TOTAL_RIGHT_COST_NUMBER",
+                                 "BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE",
+                                 "BUDGET_OUTCOME_OK",
+                                 "VISITEURS_STATS_PANEL",
+                                 "VISITEURS_STATS_OUTCOME_OK"};
     for (const char* name : names)
         EXPECT_NE(Find(name), nullptr) << name;
     for (int n = 1; n <= 6; ++n)
-        for (const char* suffix : {"_ICON", "_QUANTITY", "_GAUGE", "_INDICS", "_FOOD_STATISFACTION",
-                                   "_REST_STATISFACTION"})
+        for (const char* suffix :
+             {"_ICON", "_QUANTITY", "_GAUGE", "_INDICS", "_FOOD_STATISFACTION", "_REST_STATISFACTION"})
             EXPECT_NE(Find(("VISITEURS_STATS_PROFIL" + std::to_string(n) + suffix).c_str()), nullptr) << n << suffix;
-    for (const char* graphic : {"FOOD_REALY_GOODSTATE_ACTIF", "FOOD_GOODSTATE_ACTIF", "FOOD_MIDSTATE_ACTIF",
-                                "FOOD_MID_BADSTATE_ACTIF", "FOOD_BADSTATE_ACTIF", "FOOD_REALY_BADSTATE_ACTIF",
-                                "NO_PROFIL", "OBJECTIVE_LIGHT_OFF", "OBJECTIVE_LIGHT_ON"})
+    for (const char* graphic :
+         {"FOOD_REALY_GOODSTATE_ACTIF", "FOOD_GOODSTATE_ACTIF", "FOOD_MIDSTATE_ACTIF", "FOOD_MID_BADSTATE_ACTIF",
+          "FOOD_BADSTATE_ACTIF", "FOOD_REALY_BADSTATE_ACTIF", "NO_PROFIL", "OBJECTIVE_LIGHT_OFF", "OBJECTIVE_LIGHT_ON"})
         EXPECT_GE(Graphic(graphic), 0) << graphic;
     for (const char* key : {"&WARNING_INVALID_FILE_NAME", "&REQUEST_OVERWRITE_FILE"})
         EXPECT_FALSE(koOverlayWidgetInternalCtrl::GetText(key).IsEmpty()) << key;
@@ -306,7 +318,10 @@ TEST(InfoPanelOptions, SliderPositionsAndPercentagesRoundToTheNearest)
 
 // What the options panel handed to the application.
 std::vector<std::string> g_Handed;
-void OnSave(const char* file, const krStringW& name, void*) { g_Handed.push_back("save " + std::string(file) + " " + Narrow(&name)); }
+void OnSave(const char* file, const krStringW& name, void*)
+{
+    g_Handed.push_back("save " + std::string(file) + " " + Narrow(&name));
+}
 void OnLoad(const char* path, void*) { g_Handed.push_back("load " + std::string(path)); }
 
 class InfoPanelSaveTest : public InfoPanelWidgetTest {
@@ -445,8 +460,9 @@ TEST_F(InfoPanelSaveTest, LoadingWaitsForALineAndLoadsTheFileShownThere)
     options.Validate();
     EXPECT_TRUE(g_Handed.empty()) << "no line: nothing loaded";
     // The list's selection notification.
-    Find("OPTIONS_SAVE_NAMES_LIST")->GetCallbacks()->OnEvent(Find("OPTIONS_SAVE_NAMES_LIST"), koEV_LIST_SELECTION, 1,
-                                                           0, 0, 0);
+    Find("OPTIONS_SAVE_NAMES_LIST")
+        ->GetCallbacks()
+        ->OnEvent(Find("OPTIONS_SAVE_NAMES_LIST"), koEV_LIST_SELECTION, 1, 0, 0, 0);
     EXPECT_EQ(options.GetSelection(), 1);
     EXPECT_TRUE(Find("OPTIONS_VALIDATE_BUTTON")->IsEnabled());
     EXPECT_EQ(Narrow(Find("OPTIONS_NAME_SLOT")->GetText()), "Park");
@@ -562,8 +578,7 @@ TEST_F(InfoPanelFiguresTest, TheBudgetShowsThePeriodReportWhenItOpens)
     EXPECT_EQ(r.m_FoodTotal, 150);
     EXPECT_EQ(r.m_BuildingIncome[6], 60);
     // The staff lines count the park's employees of their kind.
-    EXPECT_EQ(Text("BUDGET_EFFECTIFS_FOOD_QUANTITY_NUMBER"),
-              std::to_string(ivwBudgetPanel::CountStaff(Park(), 0)));
+    EXPECT_EQ(Text("BUDGET_EFFECTIFS_FOOD_QUANTITY_NUMBER"), std::to_string(ivwBudgetPanel::CountStaff(Park(), 0)));
     EXPECT_EQ(ivwBudgetPanel::CountStaff(Park(), 0) + ivwBudgetPanel::CountStaff(Park(), 1), 3u);
     // Expenses above income: the result has its minus sign.
     ASSERT_LT(r.m_Result, 0);

@@ -100,7 +100,11 @@ protected:
     koWidget* Find(const char* name) { return m_pMenu->FindWidget(name); }
     mvwMenuStateManager& Pages() { return *m_pMenu->GetStateManager(); }
     std::int32_t Page() { return Pages().GetCurrentID(); }
-    template <class T> T& PageAs(std::int32_t id) { return *static_cast<T*>(Pages().GetPage(id)); }
+    template <class T>
+    T& PageAs(std::int32_t id)
+    {
+        return *static_cast<T*>(Pages().GetPage(id));
+    }
     // One frame of the menu's tasks.
     void Frame()
     {

@@ -41,8 +41,8 @@ TEST(pvwConstructionRules, RoadEndsComeSmallerFirstAndTheCostIsPerTileOfFourCell
     // Along x and along y, drawn both ways: the same ends and the same cost.
     const float west[2] = {100.0f, 60.0f}, east[2] = {140.0f, 60.0f};
     const float south[2] = {100.0f, 60.0f}, north[2] = {100.0f, 100.0f};
-    for (const auto& [start, end] : {std::pair{west, east}, std::pair{east, west}, std::pair{south, north},
-                                     std::pair{north, south}}) {
+    for (const auto& [start, end] :
+         {std::pair{west, east}, std::pair{east, west}, std::pair{south, north}, std::pair{north, south}}) {
         Cell first, second;
         pvwConstruction::RoadEnds(start, end, first, second);
         EXPECT_EQ(first, (Cell{100, 60}));

@@ -237,8 +237,8 @@ TEST_F(ParkInterfaceTest, TheScreensPicturesAreDeclaredAndEveryShownFrameLiesInI
         // A panel's picture is drawn texel for texel on the 800 x 600 screen.
         const std::string panel(name);
         if (panel.rfind("PARK_PANEL_", 0) == 0) {
-            const char* widget = panel == "PARK_PANEL_GAUGE"  ? "GAUGE_PANEL"
-                                 : panel == "PARK_PANEL_TIME" ? "TIME_PANEL"
+            const char* widget = panel == "PARK_PANEL_GAUGE"   ? "GAUGE_PANEL"
+                                 : panel == "PARK_PANEL_TIME"  ? "TIME_PANEL"
                                  : panel == "PARK_PANEL_RIGHT" ? "RIGHT_PANEL"
                                                                : "NAVIGATION_PANEL";
             EXPECT_EQ(m_pPark->FindWidget(widget)->GetWidth(), static_cast<float>(record->m_Width)) << name;

@@ -164,8 +164,8 @@ TEST_F(ParkStatesTest, TheEscapeBindingReachesNeutralWhicheverStateIsCurrentAndL
     ASSERT_EQ(m_Keys.GetBindingCount(), 1);
     const wdKeyBinding& escape = m_Keys.GetBinding(0);
     ASSERT_NE(escape.m_pCallback, nullptr);
-    for (std::int32_t id : {pvwSTATE_CONSTRUCTION_MAIN, pvwSTATE_BUILDING_CONSTRUCTION, pvwSTATE_ROAD_CONSTRUCTION,
-                            pvwSTATE_NEUTRAL}) {
+    for (std::int32_t id :
+         {pvwSTATE_CONSTRUCTION_MAIN, pvwSTATE_BUILDING_CONSTRUCTION, pvwSTATE_ROAD_CONSTRUCTION, pvwSTATE_NEUTRAL}) {
         pvwParkState* state = Enter(id);
         ASSERT_NE(state, nullptr);
         m_Panels.ShowPanel(pvwPANEL_BUDGET);

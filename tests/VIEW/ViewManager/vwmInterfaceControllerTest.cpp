@@ -27,7 +27,10 @@ public:
     void OnKeyDown(std::uint32_t key) override { Add("key", static_cast<int>(key)); }
     void OnKeyUp(std::uint32_t key) override { Add("keyup", static_cast<int>(key)); }
 
-    void Add(const char* slot, int a, int b = 0) { m_Calls.push_back(std::string(slot) + " " + std::to_string(a) + " " + std::to_string(b)); }
+    void Add(const char* slot, int a, int b = 0)
+    {
+        m_Calls.push_back(std::string(slot) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
     std::vector<std::string> m_Calls;
 };
 
@@ -81,16 +84,11 @@ TEST_F(vwmInterfaceControllerTest, EachInputMessageReachesItsSlotWithItsArgument
         const char* call;
     };
     const Case cases[] = {
-        {port::WM_KEYDOWN, 0x25, "key 37 0"},
-        {port::WM_CHAR, 'a', "char 97 0"},
-        {port::WM_MOUSEMOVE, 0, "move 5 5"},
-        {port::WM_LBUTTONDOWN, 0, "down 0 0"},
-        {port::WM_LBUTTONUP, 0, "up 0 0"},
-        {port::WM_LBUTTONDBLCLK, 0, "double 0 0"},
-        {port::WM_RBUTTONDOWN, 0, "down 2 0"},
-        {port::WM_RBUTTONUP, 0, "up 2 0"},
-        {port::WM_MBUTTONDOWN, 0, "down 1 0"},
-        {port::WM_MBUTTONUP, 0, "up 1 0"},
+        {port::WM_KEYDOWN, 0x25, "key 37 0"},  {port::WM_CHAR, 'a', "char 97 0"},
+        {port::WM_MOUSEMOVE, 0, "move 5 5"},   {port::WM_LBUTTONDOWN, 0, "down 0 0"},
+        {port::WM_LBUTTONUP, 0, "up 0 0"},     {port::WM_LBUTTONDBLCLK, 0, "double 0 0"},
+        {port::WM_RBUTTONDOWN, 0, "down 2 0"}, {port::WM_RBUTTONUP, 0, "up 2 0"},
+        {port::WM_MBUTTONDOWN, 0, "down 1 0"}, {port::WM_MBUTTONUP, 0, "up 1 0"},
     };
     for (const Case& c : cases) {
         m_Interface.m_Calls.clear();

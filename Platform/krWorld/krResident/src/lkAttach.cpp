@@ -98,9 +98,7 @@ kmMatrix& lkAttach::GetParentFrame(kmMatrix& out)
     if (!parent)
         return out;
     switch (m_AttachKind) {
-    case 0:
-        parent->GetAttachMatrix(out, m_AttachPoint);
-        break;
+    case 0: parent->GetAttachMatrix(out, m_AttachPoint); break;
     case 1: {
         kmVector3 position;
         parent->GetAttachPosition(position, m_AttachPoint);

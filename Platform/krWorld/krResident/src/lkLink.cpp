@@ -3,7 +3,10 @@
 lkLink::~lkLink() = default;
 
 void lkLink::SetParent(const rsResidentID&, const rsResidentID&) {}
-void lkLink::SetParentAt(const rsResidentID& parent, std::int32_t, const rsResidentID& child) { SetParent(parent, child); }
+void lkLink::SetParentAt(const rsResidentID& parent, std::int32_t, const rsResidentID& child)
+{
+    SetParent(parent, child);
+}
 void lkLink::Detach(const rsResidentID&) {}
 rsResidentID& lkLink::GetParent(rsResidentID& out) { return out = rsResidentID(); }
 void lkLink::GetParentAt(rsResidentID& parent, std::int32_t& attachPoint)

@@ -44,10 +44,7 @@ void rsResidentID::Destroy() const
         g_pResidentCtrl->DestroyLater(m_ID);
 }
 
-rsResident* rsResidentID::Get() const
-{
-    return wdResidentCtrl::IsAlive() ? g_pResidentCtrl->Get(m_ID) : nullptr;
-}
+rsResident* rsResidentID::Get() const { return wdResidentCtrl::IsAlive() ? g_pResidentCtrl->Get(m_ID) : nullptr; }
 
 bool rsResidentIDList::AddUnique(const rsResidentID& handle)
 {

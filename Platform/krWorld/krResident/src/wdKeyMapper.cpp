@@ -56,7 +56,8 @@ void wdKeyMapper::LoadText(const krString& source)
         wdKeyBinding binding;
         binding.m_Action = words[0];
         binding.m_Event = DecodeEventName(words[1]);
-        binding.m_Key = static_cast<std::uint8_t>(g_pKeyTranslator ? g_pKeyTranslator->FindByName(words[2].GetText()) : 0);
+        binding.m_Key =
+            static_cast<std::uint8_t>(g_pKeyTranslator ? g_pKeyTranslator->FindByName(words[2].GetText()) : 0);
         binding.m_Modifier = words.size() > 3 ? DecodeModifName(words[3]) : kModifierNone;
         binding.m_SecondModifier = words.size() > 4 ? DecodeModifName(words[4]) : kModifierNone;
         m_Bindings.push_back(std::move(binding));
@@ -138,32 +139,21 @@ bool wdKeyMapper::TestEvent(const wdKeyBinding& binding) const
     const bool now = IsDown(g_pCurKeys, binding.m_Key);
     const bool before = IsDown(g_pPrevKeys, binding.m_Key);
     switch (binding.m_Event) {
-    case kEventRepeat:
-        return now && before;
-    case kEventUp:
-        return now && !before;
-    case kEventDown:
-        return !now && before;
-    default:
-        krREPORT(krERR_WARNING, "Switch case impossible");
-        return false;
+    case kEventRepeat: return now && before;
+    case kEventUp: return now && !before;
+    case kEventDown: return !now && before;
+    default: krREPORT(krERR_WARNING, "Switch case impossible"); return false;
     }
 }
 
 bool wdKeyMapper::TestModifier(std::int32_t modifier) const
 {
     switch (modifier) {
-    case kModifierNone:
-        return !IsDown(g_pCurKeys, kLeftShift) && !IsDown(g_pCurKeys, kRightShift);
-    case kModifierControl:
-        return IsDown(g_pCurKeys, kLeftControl) || IsDown(g_pCurKeys, kRightControl);
-    case kModifierAlt:
-        return IsDown(g_pCurKeys, kLeftAlt) || IsDown(g_pCurKeys, kRightAlt);
-    case kModifierShift:
-        return IsDown(g_pCurKeys, kLeftShift) || IsDown(g_pCurKeys, kRightShift);
-    default:
-        krREPORT(krERR_WARNING, "Switch case impossible");
-        return false;
+    case kModifierNone: return !IsDown(g_pCurKeys, kLeftShift) && !IsDown(g_pCurKeys, kRightShift);
+    case kModifierControl: return IsDown(g_pCurKeys, kLeftControl) || IsDown(g_pCurKeys, kRightControl);
+    case kModifierAlt: return IsDown(g_pCurKeys, kLeftAlt) || IsDown(g_pCurKeys, kRightAlt);
+    case kModifierShift: return IsDown(g_pCurKeys, kLeftShift) || IsDown(g_pCurKeys, kRightShift);
+    default: krREPORT(krERR_WARNING, "Switch case impossible"); return false;
     }
 }
 

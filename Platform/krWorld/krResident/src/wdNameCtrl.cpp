@@ -18,7 +18,8 @@ std::size_t wdNoCaseHash::operator()(const krString& key) const
     std::uint32_t h = 0;
     const char* text = key.GetText();
     for (int i = 0; i < key.GetLength(); ++i)
-        h = (h * 2) ^ static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(LowerCase(text[i]))));
+        h = (h * 2) ^
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(LowerCase(text[i]))));
     return h;
 }
 

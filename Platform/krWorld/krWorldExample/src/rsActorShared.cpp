@@ -164,7 +164,8 @@ bool TakeGeometry(kgImportMesh& record, const kgImportMesh& source, const char* 
 {
     const std::size_t n = record.m_Positions.size();
     if (source.m_Positions.size() != n || (source.m_bHasTexCoords && source.m_TexCoords.size() != n) ||
-        (source.m_bHasNormals && source.m_Normals.size() != n) || (source.m_bHasColors && source.m_Colors.size() != n)) {
+        (source.m_bHasNormals && source.m_Normals.size() != n) ||
+        (source.m_bHasColors && source.m_Colors.size() != n)) {
         krREPORT(krERR_WARNING, "The mesh of %s does not fit its skin", name);
         return false;
     }
@@ -264,14 +265,10 @@ bool ReadQuotedText(const krString& text, int& position, krString& value)
 kmVector3 FromAttachMatrix(const kmMatrix& m, AttachRow row)
 {
     switch (row) {
-    case AttachRow::Position:
-        return kmVector3(m._41, m._42, m._43);
-    case AttachRow::Right:
-        return kmVector3(m._11, m._12, m._13);
-    case AttachRow::Front:
-        return kmVector3(-m._21, -m._22, -m._23);
-    case AttachRow::Up:
-        break;
+    case AttachRow::Position: return kmVector3(m._41, m._42, m._43);
+    case AttachRow::Right: return kmVector3(m._11, m._12, m._13);
+    case AttachRow::Front: return kmVector3(-m._21, -m._22, -m._23);
+    case AttachRow::Up: break;
     }
     return kmVector3(m._31, m._32, m._33);
 }

@@ -34,7 +34,8 @@ using rsActorAnimMap = std::unordered_map<krString, kgMatrixAnim, wdNoCaseHash, 
 
 class rsActorMeshSet {
 public:
-    template <class T> using List = std::list<T, krMemSTLAllocator<T>>;
+    template <class T>
+    using List = std::list<T, krMemSTLAllocator<T>>;
     using IndexList = kgImportVector<std::int32_t>;
 
     // Whether a record counts as skinned / as a Biped record.

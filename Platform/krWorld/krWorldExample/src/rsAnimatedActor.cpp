@@ -3,10 +3,7 @@
 #include "core/krErrorRegistry.h"
 #include "krWorldExample/src/rsExampleBinary.h"
 
-rsAnimatedActor::rsAnimatedActor() : m_StartTime(rsActorShared::Now())
-{
-    m_Animations.reserve(100);
-}
+rsAnimatedActor::rsAnimatedActor() : m_StartTime(rsActorShared::Now()) { m_Animations.reserve(100); }
 
 rsAnimatedActor::~rsAnimatedActor() = default;
 
@@ -62,10 +59,7 @@ void rsAnimatedActor::DrawDebugShape()
     rsActorShared::DrawDebugBox(GetWorldMatrix(world));
 }
 
-void rsAnimatedActor::GetAttachPoints(rsAttachPointList& points)
-{
-    rsActorShared::GetAttachPoints(m_Skeleton, points);
-}
+void rsAnimatedActor::GetAttachPoints(rsAttachPointList& points) { rsActorShared::GetAttachPoints(m_Skeleton, points); }
 void rsAnimatedActor::GetAttachPointNames(krStringList& names)
 {
     rsActorShared::GetAttachPointNames(m_Skeleton, names);

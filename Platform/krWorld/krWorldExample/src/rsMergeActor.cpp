@@ -25,15 +25,15 @@ const char* const kArms[] = {"Bip01_R_Clavicle", "Bip01_R_UpperArm", "Bip01_R_Fo
                              "Bip01_R_Finger0",  "Bip01_R_Finger01", "Bip01_R_Finger02", "Bip01_L_Clavicle",
                              "Bip01_L_UpperArm", "Bip01_L_Forearm",  "Bip01_L_Hand",     "Bip01_L_Finger0",
                              "Bip01_L_Finger01", "Bip01_L_Finger02"};
-const char* const kLegs[] = {"Bip01_R_Thigh",  "Bip01_R_Calf",  "Bip01_R_HorseLink", "Bip01_R_Foot", "Bip01_R_Toe0",
-                             "Bip01_R_Toe01",  "Bip01_R_Toe02", "Bip01_L_Thigh",     "Bip01_L_Calf", "Bip01_L_HorseLink",
-                             "Bip01_L_Foot",   "Bip01_L_Toe0",  "Bip01_L_Toe01",     "Bip01_L_Toe02"};
+const char* const kLegs[] = {"Bip01_R_Thigh", "Bip01_R_Calf",  "Bip01_R_HorseLink", "Bip01_R_Foot", "Bip01_R_Toe0",
+                             "Bip01_R_Toe01", "Bip01_R_Toe02", "Bip01_L_Thigh",     "Bip01_L_Calf", "Bip01_L_HorseLink",
+                             "Bip01_L_Foot",  "Bip01_L_Toe0",  "Bip01_L_Toe01",     "Bip01_L_Toe02"};
 const char* const kSpine[] = {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Spine1", "Bip01_Spine2", "Bip01_Spine3"};
 const char* const kTail[] = {"Bip01_Tail", "Bip01_Tail1", "Bip01_Tail2", "Bip01_Tail3", "Bip01_Tail4"};
 
 const PartBones kParts[] = {
-    {1, 8, kHead, int(sizeof kHead / sizeof kHead[0])},      {2, 43, kArms, int(sizeof kArms / sizeof kArms[0])},
-    {4, 81, kLegs, int(sizeof kLegs / sizeof kLegs[0])},     {8, 2, kSpine, int(sizeof kSpine / sizeof kSpine[0])},
+    {1, 8, kHead, int(sizeof kHead / sizeof kHead[0])},    {2, 43, kArms, int(sizeof kArms / sizeof kArms[0])},
+    {4, 81, kLegs, int(sizeof kLegs / sizeof kLegs[0])},   {8, 2, kSpine, int(sizeof kSpine / sizeof kSpine[0])},
     {16, 100, kTail, int(sizeof kTail / sizeof kTail[0])},
 };
 

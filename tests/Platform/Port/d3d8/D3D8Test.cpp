@@ -86,8 +86,8 @@ int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 {
     for (int s : {16, 8, 0})
         if (std::abs(Channel(got, s) - Channel(want, s)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "got 0x" << (got & 0xFFFFFF) << ", want 0x"
-                                                 << (want & 0xFFFFFF);
+            return ::testing::AssertionFailure()
+                   << std::hex << "got 0x" << (got & 0xFFFFFF) << ", want 0x" << (want & 0xFFFFFF);
     return ::testing::AssertionSuccess();
 }
 
@@ -423,8 +423,8 @@ TEST_F(D3D8Test, TransformsPlaceGeometryAndCullFollowsDirect3DWinding)
     m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     m_pDevice->SetVertexShader(kColorFvf);
     // clockwise on screen (y up in clip space: top, right-bottom, left-bottom)
-    ColorVertex cw[3] = {{-0.25f, 0.5f, 0.5f, 0xFFFF0000}, {0.0f, 0.0f, 0.5f, 0xFFFF0000},
-                         {-0.5f, 0.0f, 0.5f, 0xFFFF0000}};
+    ColorVertex cw[3] = {
+        {-0.25f, 0.5f, 0.5f, 0xFFFF0000}, {0.0f, 0.0f, 0.5f, 0xFFFF0000}, {-0.5f, 0.0f, 0.5f, 0xFFFF0000}};
     ColorVertex ccw[3] = {cw[0], cw[2], cw[1]};
     for (ColorVertex& v : ccw)
         v.y -= 0.75f, v.diffuse = 0xFF00FF00;
@@ -551,7 +551,8 @@ TEST_F(D3D8Test, LitQuadWithPointLightAndMaterialGivesTheComputedColour)
     ASSERT_EQ(m_pDevice->SetLight(0, &light), D3D_OK);
     ASSERT_EQ(m_pDevice->LightEnable(0, TRUE), D3D_OK);
     m_pDevice->SetVertexShader(kLitFvf);
-    LitVertex v[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}};
+    LitVertex v[4] = {
+        {-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}};
     ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(LitVertex)), D3D_OK);
     // every corner sees the light at (-1,-1,-2.5)/|..|: N.L = 2.5 / sqrt(8.25)
     float ndotl = 2.5f / std::sqrt(8.25f);
@@ -575,10 +576,8 @@ TEST_F(D3D8Test, TableFogAtKnownDepthBlendsTowardTheFogColour)
         float f; // fog factor (1 = no fog)
     };
     const Case cases[] = {
-        {D3DFOG_LINEAR, 0.5f, 0.5f},
-        {D3DFOG_LINEAR, 0.25f, 1.0f},
-        {D3DFOG_LINEAR, 0.9f, 0.0f},
-        {D3DFOG_EXP, 0.5f, std::exp(-0.5f * 2.0f)},
+        {D3DFOG_LINEAR, 0.5f, 0.5f},          {D3DFOG_LINEAR, 0.25f, 1.0f},
+        {D3DFOG_LINEAR, 0.9f, 0.0f},          {D3DFOG_EXP, 0.5f, std::exp(-0.5f * 2.0f)},
         {D3DFOG_EXP2, 0.5f, std::exp(-1.0f)},
     };
     m_pDevice->SetRenderState(D3DRS_FOGENABLE, TRUE);
@@ -595,8 +594,8 @@ TEST_F(D3D8Test, TableFogAtKnownDepthBlendsTowardTheFogColour)
         m_pDevice->SetTransform(D3DTS_WORLD, &id);
         m_pDevice->SetTransform(D3DTS_VIEW, &id);
         m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
-        ColorVertex v[4] = {{0, 1, c.z, 0xFFFF0000}, {1, 1, c.z, 0xFFFF0000}, {0, -1, c.z, 0xFFFF0000},
-                            {1, -1, c.z, 0xFFFF0000}};
+        ColorVertex v[4] = {
+            {0, 1, c.z, 0xFFFF0000}, {1, 1, c.z, 0xFFFF0000}, {0, -1, c.z, 0xFFFF0000}, {1, -1, c.z, 0xFFFF0000}};
         m_pDevice->SetVertexShader(kColorFvf);
         m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex));
         DWORD r = DWORD(std::lround(255.0f * c.f)), b = 255 - r;
@@ -679,8 +678,8 @@ TEST_F(D3D8Test, VertexFogUsesTheCameraSpaceDepth)
     m_pDevice->SetVertexShader(kColorFvf);
     for (float z : {2.0f, 5.0f, 8.0f}) {
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        ColorVertex v[4] = {{-1, 1, z, 0xFFFF0000}, {1, 1, z, 0xFFFF0000}, {-1, -1, z, 0xFFFF0000},
-                            {1, -1, z, 0xFFFF0000}};
+        ColorVertex v[4] = {
+            {-1, 1, z, 0xFFFF0000}, {1, 1, z, 0xFFFF0000}, {-1, -1, z, 0xFFFF0000}, {1, -1, z, 0xFFFF0000}};
         ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
         const DWORD r = DWORD(std::lround(255.0f * (10.0f - z) / 10.0f)), b = 255 - r;
         EXPECT_TRUE(Near(Pixel(32, 32), (r << 16) | b, 3)) << "z " << z;
@@ -725,10 +724,10 @@ TEST_F(D3D8Test, AlphaTestRejectsWhatFailsItWithAlphaLessTextures)
         D3DFORMAT format;
         UINT bytes;
         std::uint32_t texel;
-        DWORD corner;  // vertex 3's colour (the others are opaque white)
-        DWORD factor;  // stage 1's alpha: 0 current, else the texture factor modulated in
-        DWORD near0;   // the colour expected by vertex 0
-        DWORD near3;   // ... and by vertex 3
+        DWORD corner; // vertex 3's colour (the others are opaque white)
+        DWORD factor; // stage 1's alpha: 0 current, else the texture factor modulated in
+        DWORD near0;  // the colour expected by vertex 0
+        DWORD near3;  // ... and by vertex 3
     };
     const Case cases[] = {
         {"opaque vertices", D3DFMT_R8G8B8, 3, 0x806040, 0xFFFFFFFF, 0, 0x806040, 0x806040},
@@ -772,7 +771,7 @@ TEST_F(D3D8Test, DepthAndStencilTests)
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
     DrawQuad(0, 0, 64, 64, 0xFFFF0000, 0.3f);
-    DrawQuad(0, 0, 32, 64, 0xFF00FF00, 0.6f); // behind: hidden
+    DrawQuad(0, 0, 32, 64, 0xFF00FF00, 0.6f);  // behind: hidden
     DrawQuad(32, 0, 64, 64, 0xFF0000FF, 0.2f); // in front: drawn
     EXPECT_EQ(Pixel(16, 16), 0xFF0000u);
     EXPECT_EQ(Pixel(48, 16), 0x0000FFu);
@@ -968,7 +967,7 @@ TEST_F(D3D8Test, OpaqueWhiteTextureModulatesLikeItsTexels)
     struct Case {
         DWORD texel;
         DWORD address;
-        float uv; // added to the quad's texture coordinates
+        float uv;   // added to the quad's texture coordinates
         DWORD want; // of the diffuse colour 0x604080
     };
     const Case cases[] = {
@@ -1005,16 +1004,11 @@ TEST_F(D3D8Test, TextureFormatsConvertOnUpload)
         DWORD want; // RGB seen by SELECTARG1 of the texture, alpha blended over black
     };
     const Case cases[] = {
-        {D3DFMT_R5G6B5, 2, 0xF800, 0xFF0000},
-        {D3DFMT_R5G6B5, 2, 0x07E0, 0x00FF00},
-        {D3DFMT_X1R5G5B5, 2, 0x001F, 0x0000FF},
-        {D3DFMT_A1R5G5B5, 2, 0x7C00, 0x000000}, // alpha 0: invisible
-        {D3DFMT_A4R4G4B4, 2, 0xF0F0, 0x00FF00},
-        {D3DFMT_A4R4G4B4, 2, 0x80F0, 0x008800}, // alpha 8/15
-        {D3DFMT_X8R8G8B8, 4, 0x00123456, 0x123456},
-        {D3DFMT_L8, 1, 0x80, 0x808080},
-        {D3DFMT_A8L8, 2, 0xFF40, 0x404040},
-        {D3DFMT_A8, 1, 0x80, 0x000000}, // black texel, alpha only
+        {D3DFMT_R5G6B5, 2, 0xF800, 0xFF0000},       {D3DFMT_R5G6B5, 2, 0x07E0, 0x00FF00},
+        {D3DFMT_X1R5G5B5, 2, 0x001F, 0x0000FF},     {D3DFMT_A1R5G5B5, 2, 0x7C00, 0x000000}, // alpha 0: invisible
+        {D3DFMT_A4R4G4B4, 2, 0xF0F0, 0x00FF00},     {D3DFMT_A4R4G4B4, 2, 0x80F0, 0x008800}, // alpha 8/15
+        {D3DFMT_X8R8G8B8, 4, 0x00123456, 0x123456}, {D3DFMT_L8, 1, 0x80, 0x808080},
+        {D3DFMT_A8L8, 2, 0xFF40, 0x404040},         {D3DFMT_A8, 1, 0x80, 0x000000}, // black texel, alpha only
     };
     m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -1079,7 +1073,8 @@ TEST_F(D3D8Test, TextureLevelsPitchAndLockRules)
 TEST_F(D3D8Test, RenderTextureIsDrawnAndReadBackTheRightWayUp)
 {
     IDirect3DTexture8* rt = nullptr;
-    ASSERT_EQ(m_pDevice->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+    ASSERT_EQ(m_pDevice->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &rt),
+              D3D_OK);
     IDirect3DSurface8* surface = nullptr;
     ASSERT_EQ(rt->GetSurfaceLevel(0, &surface), D3D_OK);
     IDirect3DSurface8* oldTarget = nullptr;
@@ -1121,9 +1116,9 @@ TEST_F(D3D8Test, DeviceLossRunsThroughResetAndRestoresDefaults)
 {
     IDirect3DTexture8* managed = MakeTexture(D3DFMT_A8R8G8B8, 1, 1, {0xFF00FF00}, 4);
     IDirect3DVertexBuffer8* dynamic = nullptr;
-    ASSERT_EQ(m_pDevice->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kRhwFvf, D3DPOOL_DEFAULT,
-                                            &dynamic),
-              D3D_OK);
+    ASSERT_EQ(
+        m_pDevice->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kRhwFvf, D3DPOOL_DEFAULT, &dynamic),
+        D3D_OK);
     m_pDevice->SetRenderState(D3DRS_FOGENABLE, TRUE);
     EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3D_OK);
 
@@ -1298,11 +1293,13 @@ TEST_F(D3D8Test, IndexedDrawsUseTheBaseVertexAndRefuseStrayIndices)
     RhwVertex uv[4];
     Quad(uv, 0, 0, 64, 64, 0xFF00FF00);
     const std::uint16_t uidx[6] = {0, 1, 2, 2, 1, 3};
-    EXPECT_EQ(m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, uidx, D3DFMT_INDEX16, uv, sizeof(RhwVertex)),
-              D3D_OK);
+    EXPECT_EQ(
+        m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, uidx, D3DFMT_INDEX16, uv, sizeof(RhwVertex)),
+        D3D_OK);
     EXPECT_EQ(Pixel(60, 2), 0x00FF00u);
-    EXPECT_EQ(m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 2, uidx, D3DFMT_INDEX16, uv, sizeof(RhwVertex)),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 2, uidx, D3DFMT_INDEX16, uv, sizeof(RhwVertex)),
+        D3DERR_INVALIDCALL);
     vb->Release();
     ib->Release();
 }
@@ -1315,8 +1312,10 @@ TEST_F(D3D8Test, PrimitiveTypesDrawTheirVertexCounts)
     };
     // one primitive of each type over a 4-vertex fan / strip
     const Case cases[] = {{D3DPT_TRIANGLELIST, 1}, {D3DPT_TRIANGLESTRIP, 2}, {D3DPT_TRIANGLEFAN, 2},
-                          {D3DPT_LINELIST, 2}, {D3DPT_LINESTRIP, 3}, {D3DPT_POINTLIST, 4}};
-    RhwVertex v[4] = {{10, 10, 0.5f, 1, 0xFFFFFFFF}, {50, 10, 0.5f, 1, 0xFFFFFFFF}, {50, 50, 0.5f, 1, 0xFFFFFFFF},
+                          {D3DPT_LINELIST, 2},     {D3DPT_LINESTRIP, 3},     {D3DPT_POINTLIST, 4}};
+    RhwVertex v[4] = {{10, 10, 0.5f, 1, 0xFFFFFFFF},
+                      {50, 10, 0.5f, 1, 0xFFFFFFFF},
+                      {50, 50, 0.5f, 1, 0xFFFFFFFF},
                       {10, 50, 0.5f, 1, 0xFFFFFFFF}};
     m_pDevice->SetVertexShader(kRhwFvf);
     for (const Case& c : cases) {
@@ -1407,8 +1406,10 @@ TEST_F(D3D8Test, StateChangedBetweenDrawsReachesTheNextDraw)
     m_pDevice->SetTransform(D3DTS_VIEW, &id);
     m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
     // a unit square around the origin, moved by the world matrix
-    ColorVertex square[4] = {{-0.25f, 0.25f, 0.5f, 0xFFFF0000}, {0.25f, 0.25f, 0.5f, 0xFFFF0000},
-                             {-0.25f, -0.25f, 0.5f, 0xFFFF0000}, {0.25f, -0.25f, 0.5f, 0xFFFF0000}};
+    ColorVertex square[4] = {{-0.25f, 0.25f, 0.5f, 0xFFFF0000},
+                             {0.25f, 0.25f, 0.5f, 0xFFFF0000},
+                             {-0.25f, -0.25f, 0.5f, 0xFFFF0000},
+                             {0.25f, -0.25f, 0.5f, 0xFFFF0000}};
     m_pDevice->SetVertexShader(kColorFvf);
     D3DMATRIX left = Identity(), right = Identity();
     left._41 = -0.5f;
@@ -1440,8 +1441,10 @@ TEST_F(D3D8Test, StateChangedBetweenDrawsReachesTheNextDraw)
     std::memset(&material, 0, sizeof material);
     material.Diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
     m_pDevice->SetMaterial(&material);
-    LitVertex lit[4] = {{-0.25f, 0.25f, 0.5f, 0, 0, -1}, {0.25f, 0.25f, 0.5f, 0, 0, -1},
-                        {-0.25f, -0.25f, 0.5f, 0, 0, -1}, {0.25f, -0.25f, 0.5f, 0, 0, -1}};
+    LitVertex lit[4] = {{-0.25f, 0.25f, 0.5f, 0, 0, -1},
+                        {0.25f, 0.25f, 0.5f, 0, 0, -1},
+                        {-0.25f, -0.25f, 0.5f, 0, 0, -1},
+                        {0.25f, -0.25f, 0.5f, 0, 0, -1}};
     m_pDevice->SetVertexShader(kLitFvf);
     m_pDevice->SetTransform(D3DTS_WORLD, &left);
     m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, lit, sizeof(LitVertex));
@@ -1534,7 +1537,6 @@ TEST_F(D3D8Test, BuffersReadBackAndDrawWhatWasWrittenLast)
 
 } // namespace
 
-
 // Draws bind a stage's texture only when it changed since the last draw: a
 // texture rewritten between draws, a texture made in place of a released
 // one (GL may hand out the same name again) and new sampling states of the
@@ -1579,8 +1581,7 @@ TEST_F(D3D8Test, TexturesChangedBetweenDrawsReachTheNextDraw)
 
     // The same texture with new addressing: u runs to 2, so at u = 1.25 a
     // wrapping texture reads its left texel and a clamped one its right.
-    IDirect3DTexture8* halves =
-        MakeTexture(D3DFMT_A8R8G8B8, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00}, 4);
+    IDirect3DTexture8* halves = MakeTexture(D3DFMT_A8R8G8B8, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00}, 4);
     ASSERT_NE(halves, nullptr);
     m_pDevice->SetTexture(0, halves);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);

@@ -87,9 +87,9 @@ TEST(D3DXMatrix, InverseOfKnownMatrixAndDeterminant)
 TEST(D3DXMatrix, InverseOfSingularMatrixFailsAndLeavesTheOutput)
 {
     const D3DXMATRIX singular[] = {
-        D3DXMATRIX(1, 2, 3, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 1),  // a zero row
-        D3DXMATRIX(1, 2, 3, 0, 2, 4, 6, 0, 0, 1, 1, 0, 0, 0, 0, 1),  // two proportional rows
-        D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 5, 5, 5, 1),  // a flattening scale
+        D3DXMATRIX(1, 2, 3, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 1), // a zero row
+        D3DXMATRIX(1, 2, 3, 0, 2, 4, 6, 0, 0, 1, 1, 0, 0, 0, 0, 1), // two proportional rows
+        D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 5, 5, 5, 1), // a flattening scale
     };
     for (const D3DXMATRIX& m : singular) {
         D3DXMATRIX out(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
@@ -208,7 +208,7 @@ TEST(D3DXQuaternion, RotationMatrixRoundTrip)
         float angle;
     };
     const Case cases[] = {
-        {{1, 0, 0}, 0.5f}, {{0, 1, 0}, -2.1f}, {{1, 2, 3}, 3.5f},  {{1, 0, 0}, kPi},
+        {{1, 0, 0}, 0.5f}, {{0, 1, 0}, -2.1f}, {{1, 2, 3}, 3.5f},        {{1, 0, 0}, kPi},
         {{0, 1, 0}, kPi},  {{0, 0, 1}, kPi},   {{0.2f, 1, -0.3f}, 3.0f}, {{-1, 0.1f, 2}, 2.9f},
     };
     for (const Case& c : cases) {

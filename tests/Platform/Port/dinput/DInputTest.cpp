@@ -82,7 +82,7 @@ TEST_F(DInput, KeyboardStateIsIndexedByScancode)
 {
     OpenAndAcquire();
     win32::InjectKey(m_Window, DIK_A, true);
-    win32::InjectKey(m_Window, DIK_RIGHT, true);  // extended: 0xCD
+    win32::InjectKey(m_Window, DIK_RIGHT, true); // extended: 0xCD
     win32::InjectKey(m_Window, DIK_NUMPADENTER, true);
     win32::InjectKey(m_Window, DIK_RETURN, true);
     win32::InjectKey(m_Window, DIK_RETURN, false);

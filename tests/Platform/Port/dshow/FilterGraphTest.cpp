@@ -87,7 +87,9 @@ public:
         sample->GetPointer(&data);
         if (m_Info.bmiHeader.biBitCount != 32)
             return S_OK;
-        auto pixel = [&](int row) { return *reinterpret_cast<const std::uint32_t*>(data + row * kWidth * 4) & 0xFFFFFF; };
+        auto pixel = [&](int row) {
+            return *reinterpret_cast<const std::uint32_t*>(data + row * kWidth * 4) & 0xFFFFFF;
+        };
         std::lock_guard<std::mutex> lock(m_Mutex);
         ++m_Frames;
         m_FirstRow = pixel(0); // the bottom of the picture
@@ -131,7 +133,10 @@ struct Graph {
         control->Release();
         builder->Release();
     }
-    HRESULT Open(const std::string& path) { return builder->AddSourceFilter(Wide(path).c_str(), u"Source Filter", &source); }
+    HRESULT Open(const std::string& path)
+    {
+        return builder->AddSourceFilter(Wide(path).c_str(), u"Source Filter", &source);
+    }
     // Moves the test's clock a frame time at a time (at most a minute of it)
     // until the completion event.
     bool Completes()

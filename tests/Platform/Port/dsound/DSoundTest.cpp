@@ -131,9 +131,9 @@ TEST_F(DSoundTest, StreamingRingSignalsEachHalf)
     WAVEFORMATEX mono16 = Pcm(1, 16);
     constexpr DWORD kHalf = 2 * 2205; // a tenth of a second
     LPDIRECTSOUNDBUFFER buffer = nullptr;
-    ASSERT_EQ(Create(DSBCAPS_STATIC | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GETCURRENTPOSITION2, 2 * kHalf, &mono16,
-                     &buffer),
-              DS_OK);
+    ASSERT_EQ(
+        Create(DSBCAPS_STATIC | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GETCURRENTPOSITION2, 2 * kHalf, &mono16, &buffer),
+        DS_OK);
     void* object = nullptr;
     ASSERT_EQ(buffer->QueryInterface(IID_IDirectSoundNotify, &object), DS_OK);
     auto* notify = static_cast<LPDIRECTSOUNDNOTIFY>(object);

@@ -48,7 +48,10 @@ public:
             return "<missing>";
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    bool Has(const std::string& relative) const { return std::filesystem::exists(std::filesystem::symlink_status(Path(relative))); }
+    bool Has(const std::string& relative) const
+    {
+        return std::filesystem::exists(std::filesystem::symlink_status(Path(relative)));
+    }
 
 private:
     std::string m_Root;

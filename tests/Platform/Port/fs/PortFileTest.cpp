@@ -86,7 +86,8 @@ TEST(PortFile, TextModesTranslateLineEndsAndBinaryModesDoNot)
         const char* write;
         const char* read;
         bool text;
-    } cases[] = {{"wt", "rt", true}, {"w", "r", true}, {"wb", "rb", false}, {"w+b", "r+b", false}, {"wtc", "rtn", true}};
+    } cases[] = {
+        {"wt", "rt", true}, {"w", "r", true}, {"wb", "rb", false}, {"w+b", "r+b", false}, {"wtc", "rtn", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.write);
         EXPECT_EQ(port::fs::IsTextMode(c.write), c.text);

@@ -197,10 +197,7 @@ namespace {
 struct FaultAt {
     port::fs::WriteStep step;
 };
-bool FailStep(port::fs::WriteStep step, void* user)
-{
-    return step == static_cast<FaultAt*>(user)->step;
-}
+bool FailStep(port::fs::WriteStep step, void* user) { return step == static_cast<FaultAt*>(user)->step; }
 } // namespace
 
 TEST(PortPath, WholeWriteReplacesTheFileOrLeavesItAsItWas)
@@ -210,18 +207,18 @@ TEST(PortPath, WholeWriteReplacesTheFileOrLeavesItAsItWas)
     const std::string target = dir.Path("save/SLOT.sav"); // found without case
     const std::string fresh = "new bytes, longer than the old";
 
-    for (port::fs::WriteStep step : {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write,
-                                     port::fs::WriteStep::Flush, port::fs::WriteStep::Close,
-                                     port::fs::WriteStep::Rename}) {
+    for (port::fs::WriteStep step :
+         {port::fs::WriteStep::CreateTemporary, port::fs::WriteStep::Write, port::fs::WriteStep::Flush,
+          port::fs::WriteStep::Close, port::fs::WriteStep::Rename}) {
         FaultAt fault{step};
         port::fs::SetWriteFaultHook(&FailStep, &fault);
         EXPECT_FALSE(port::fs::WriteWhole(target, fresh.data(), fresh.size())) << static_cast<int>(step);
         port::fs::SetWriteFaultHook(nullptr, nullptr);
         EXPECT_EQ(dir.Read("Save/slot.sav"), "old bytes") << static_cast<int>(step);
         // No temporary is left beside the file.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("Save")),
-                                std::filesystem::directory_iterator()),
-                  1)
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(dir.Path("Save")), std::filesystem::directory_iterator()),
+            1)
             << static_cast<int>(step);
     }
 

@@ -24,11 +24,11 @@ TEST(Win32Date, FileTimesAndCalendarDatesConvertBothWays)
         port::ULONGLONG value;
         SYSTEMTIME date; // year, month, day of week, day, hour, minute, second, ms
     } cases[] = {
-        {0ULL, {1601, 1, 1, 1, 0, 0, 0, 0}},                           // a Monday
-        {116444736000000000ULL, {1970, 1, 4, 1, 0, 0, 0, 0}},          // a Thursday
-        {126587684967890000ULL, {2002, 2, 4, 21, 12, 34, 56, 789}},    // a Thursday
-        {125963423990000000ULL, {2000, 2, 2, 29, 23, 59, 59, 0}},      // a leap day (Tuesday)
-        {131972544000000000ULL, {2019, 3, 0, 17, 0, 0, 0, 0}},         // a Sunday
+        {0ULL, {1601, 1, 1, 1, 0, 0, 0, 0}},                          // a Monday
+        {116444736000000000ULL, {1970, 1, 4, 1, 0, 0, 0, 0}},         // a Thursday
+        {126587684967890000ULL, {2002, 2, 4, 21, 12, 34, 56, 789}},   // a Thursday
+        {125963423990000000ULL, {2000, 2, 2, 29, 23, 59, 59, 0}},     // a leap day (Tuesday)
+        {131972544000000000ULL, {2019, 3, 0, 17, 0, 0, 0, 0}},        // a Sunday
         {0x7FFF35F4F06C58F0ULL, {30827, 12, 5, 31, 23, 59, 59, 999}}, // the last date (Friday)
     };
     for (const Case& c : cases) {

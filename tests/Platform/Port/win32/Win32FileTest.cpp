@@ -136,9 +136,9 @@ TEST(Win32File, LastWriteTimeRoundTripsAndKeepsTheAccessTime)
     const timespec kAccess[2] = {{1234567890, 500000000}, {1234567890, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.Path("Cache/model.bin").c_str(), kAccess, 0), 0);
 
-    port::HANDLE h = port::CreateFileA(dir.Path("CACHE\\MODEL.BIN").c_str(), port::GENERIC_READ | port::GENERIC_WRITE,
-                                       port::FILE_SHARE_READ, nullptr, port::OPEN_EXISTING, port::FILE_ATTRIBUTE_NORMAL,
-                                       nullptr);
+    port::HANDLE h =
+        port::CreateFileA(dir.Path("CACHE\\MODEL.BIN").c_str(), port::GENERIC_READ | port::GENERIC_WRITE,
+                          port::FILE_SHARE_READ, nullptr, port::OPEN_EXISTING, port::FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, port::INVALID_HANDLE_VALUE);
     port::DWORD high = 7;
     EXPECT_EQ(port::GetFileSize(h, &high), 300u);
@@ -177,12 +177,12 @@ TEST(Win32File, LastWriteTimeRoundTripsAndKeepsTheAccessTime)
     EXPECT_TRUE(port::GetFileTime(h, nullptr, nullptr, &written));
     EXPECT_EQ(port::win32::FileTimeValue(written), port::win32::FileTimeValue(write));
     port::CloseHandle(h);
-    EXPECT_EQ(port::CreateFileA(dir.Path("cache/none.bin").c_str(), port::GENERIC_READ, 0, nullptr,
-                                port::OPEN_EXISTING, 0, nullptr),
+    EXPECT_EQ(port::CreateFileA(dir.Path("cache/none.bin").c_str(), port::GENERIC_READ, 0, nullptr, port::OPEN_EXISTING,
+                                0, nullptr),
               port::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(port::CreateFileA(dir.Path("cache").c_str(), port::GENERIC_READ, 0, nullptr, port::OPEN_EXISTING, 0,
-                                nullptr),
-              port::INVALID_HANDLE_VALUE); // a directory needs FILE_FLAG_BACKUP_SEMANTICS
+    EXPECT_EQ(
+        port::CreateFileA(dir.Path("cache").c_str(), port::GENERIC_READ, 0, nullptr, port::OPEN_EXISTING, 0, nullptr),
+        port::INVALID_HANDLE_VALUE); // a directory needs FILE_FLAG_BACKUP_SEMANTICS
     EXPECT_FALSE(port::GetFileTime(port::INVALID_HANDLE_VALUE, nullptr, nullptr, &written));
 }
 

@@ -16,10 +16,7 @@ class Win32Message : public wintest::WindowFixture {};
 constexpr int kDikA = 0x1E, kDikC = 0x2E, kDikX = 0x2D, kDikLShift = 0x2A, kDikLCtrl = 0x1D, kDikLAlt = 0x38;
 constexpr int kDikF4 = 0x3E, kDikF10 = 0x44;
 
-LPARAM Bits(DWORD value)
-{
-    return static_cast<LPARAM>(value);
-}
+LPARAM Bits(DWORD value) { return static_cast<LPARAM>(value); }
 
 TEST_F(Win32Message, KeyDownCharAndUpCarryWin32Parameters)
 {
@@ -61,15 +58,15 @@ TEST_F(Win32Message, KeysMapToVirtualKeysAndScanBits)
         {0x01, 0, VK_ESCAPE, 0x00010001},
         {0x02, 0, '1', 0x00020001},
         {0x1A, 0, VK_OEM_4, 0x001A0001},
-        {0x36, 0, VK_SHIFT, 0x00360001},    // right shift: not extended
-        {0x9D, 0, VK_CONTROL, 0x011D0001},  // right ctrl: extended
-        {0x9C, 0, VK_RETURN, 0x011C0001},   // keypad enter: extended
-        {0xC7, 0, VK_HOME, 0x01470001},     // the Home key of the separate cluster
-        {0x47, 0, VK_HOME, 0x00470001},     // keypad 7 without NUM LOCK
+        {0x36, 0, VK_SHIFT, 0x00360001},   // right shift: not extended
+        {0x9D, 0, VK_CONTROL, 0x011D0001}, // right ctrl: extended
+        {0x9C, 0, VK_RETURN, 0x011C0001},  // keypad enter: extended
+        {0xC7, 0, VK_HOME, 0x01470001},    // the Home key of the separate cluster
+        {0x47, 0, VK_HOME, 0x00470001},    // keypad 7 without NUM LOCK
         {0x47, win32::INJECT_NUMLOCK, VK_NUMPAD0 + 7, 0x00470001},
-        {0x53, 0, VK_DELETE, 0x00530001},   // keypad period without NUM LOCK
-        {0x45, 0, VK_NUMLOCK, 0x01450001},  // NUM LOCK is extended
-        {0xC5, 0, VK_PAUSE, 0x00450001},    // PAUSE is not
+        {0x53, 0, VK_DELETE, 0x00530001},  // keypad period without NUM LOCK
+        {0x45, 0, VK_NUMLOCK, 0x01450001}, // NUM LOCK is extended
+        {0xC5, 0, VK_PAUSE, 0x00450001},   // PAUSE is not
         {0xB5, 0, VK_DIVIDE, 0x01350001},
         {0x57, 0, VK_F11, 0x00570001},
         {0xD3, 0, VK_DELETE, 0x01530001},
@@ -202,8 +199,8 @@ TEST_F(Win32Message, TextWithoutAKeyStillArrives)
 TEST_F(Win32Message, KeysGoToTheFocusWindow)
 {
     HWND top = MakeWindow();
-    HWND child = CreateWindowExA(0, wintest::kClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, nullptr,
-                                 nullptr);
+    HWND child =
+        CreateWindowExA(0, wintest::kClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     SetFocus(child);
     Log().clear();
@@ -245,9 +242,8 @@ TEST_F(Win32Message, ButtonsAndDoubleClicks)
     click(1, 11, 12); // within the 4 x 4 rectangle: double click
     click(1, 11, 12); // a third click starts over
     click(1, 20, 12); // too far from the one before
-    EXPECT_EQ(Kinds(SeenBy(hwnd)),
-              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
-                                 WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(Kinds(SeenBy(hwnd)), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                                      WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
     EXPECT_EQ(SeenBy(hwnd, WM_LBUTTONDOWN)[0].wParam, MK_LBUTTON);
     EXPECT_EQ(SeenBy(hwnd, WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(10, 10));
     EXPECT_EQ(SeenBy(hwnd, WM_LBUTTONUP)[0].wParam, 0u);
@@ -307,8 +303,8 @@ TEST_F(Win32Message, StaticControlsLetTheMouseThroughOtherChildrenTakeIt)
     HWND top = MakeWindow(100, 50);
     HWND label = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_SIMPLE, 0, 0, 100, 100, top, nullptr,
                                  nullptr, nullptr);
-    HWND pane = CreateWindowExA(0, wintest::kClass, "", WS_CHILD | WS_VISIBLE, 200, 100, 50, 50, top, nullptr,
-                                nullptr, nullptr);
+    HWND pane = CreateWindowExA(0, wintest::kClass, "", WS_CHILD | WS_VISIBLE, 200, 100, 50, 50, top, nullptr, nullptr,
+                                nullptr);
     ASSERT_NE(label, nullptr);
     ASSERT_NE(pane, nullptr);
     Log().clear();

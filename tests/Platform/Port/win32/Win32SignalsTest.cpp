@@ -14,7 +14,7 @@ namespace {
 TEST(Win32SignalsTest, ASignalIgnoredAtStartStaysIgnoredAndOthersAreKeptForTheExit)
 {
     const int signals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
-    struct sigaction saved[4] {};
+    struct sigaction saved[4]{};
     for (int i = 0; i < 4; ++i)
         sigaction(signals[i], nullptr, &saved[i]);
 

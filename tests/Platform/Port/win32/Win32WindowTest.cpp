@@ -101,8 +101,8 @@ TEST_F(Win32Window, CreateParametersReachNcCreateAndCreate)
     wc.lpszClassName = "CaptureClass";
     ASSERT_NE(RegisterClassExA(&wc), 0);
     CreateProbe probe;
-    HWND hwnd = CreateWindowExA(0, "captureclass", "named", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                                &probe);
+    HWND hwnd =
+        CreateWindowExA(0, "captureclass", "named", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, &probe);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(GetWindowLongA(hwnd, GWL_USERDATA), reinterpret_cast<LONG_PTR>(&probe));
 }
@@ -150,8 +150,8 @@ TEST_F(Win32Window, SubclassingSeesEveryMessageAndPassesItOn)
 {
     HWND hwnd = MakeWindow();
     g_SubclassedCount = 0;
-    g_Replaced = reinterpret_cast<WNDPROC>(
-        SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingSubclass)));
+    g_Replaced =
+        reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingSubclass)));
     ASSERT_EQ(g_Replaced, &wintest::RecordingProc);
     EXPECT_EQ(GetWindowLongA(hwnd, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&CountingSubclass));
 
@@ -259,8 +259,8 @@ TEST_F(Win32Window, MessagesPostedFromAnotherThreadArriveInOrder)
 
 TEST_F(Win32Window, PaintComesWhenNothingElseWaitsAndStopsOnceValidated)
 {
-    HWND hwnd = CreateWindowExA(0, wintest::kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, wintest::kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                nullptr);
     ASSERT_NE(hwnd, nullptr);
     Log().clear();
     PostMessageA(hwnd, WM_USER, 0, 0);

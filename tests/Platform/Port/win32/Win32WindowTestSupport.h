@@ -108,8 +108,8 @@ protected:
     // the screen.
     port::HWND MakeWindow(int x = 100, int y = 50, int w = 320, int h = 200, const char* cls = kClass)
     {
-        port::HWND hwnd = port::CreateWindowExA(0, cls, "test", port::WS_POPUP | port::WS_VISIBLE, x, y, w, h,
-                                                nullptr, nullptr, port::GetModuleHandleA(nullptr), nullptr);
+        port::HWND hwnd = port::CreateWindowExA(0, cls, "test", port::WS_POPUP | port::WS_VISIBLE, x, y, w, h, nullptr,
+                                                nullptr, port::GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(hwnd, nullptr);
         RunQueue();
         Log().clear();

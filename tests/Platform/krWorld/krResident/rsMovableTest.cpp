@@ -23,8 +23,8 @@ constexpr float kEps = 1e-5f;
 {
     if (std::fabs(got.x - want.x) <= eps && std::fabs(got.y - want.y) <= eps && std::fabs(got.z - want.z) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want ("
-                                         << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want (" << want.x
+                                         << ", " << want.y << ", " << want.z << ")";
 }
 
 class rsMovableTest : public wdtest::WorldTest {
@@ -170,7 +170,7 @@ TEST_F(rsMovableTest, ChildrenFollowTheirParentByAttachKind)
         kmVector3 position, front, scale;
     };
     const Case cases[] = {
-        {0, {10, 2, 0}, {2, 0, 0}, {2, 2, 2}}, // position, turn and size
+        {0, {10, 2, 0}, {2, 0, 0}, {2, 2, 2}},  // position, turn and size
         {1, {11, 0, 0}, {0, -1, 0}, {1, 1, 1}}, // position only
         {2, {10, 1, 0}, {1, 0, 0}, {1, 1, 1}},  // position and turn, not size
     };
@@ -274,7 +274,7 @@ TEST_F(rsMovableTest, BadFormsAreRefusedAndChangeNothing)
     const Case cases[] = {
         {"1 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0", true}, // movable version
         {"-", true},
-        {"0", false},                                      // no link class
+        {"0", false},                                       // no link class
         {"0 77 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0", true}, // unknown link class
     };
     rsMovable* movable = Make();

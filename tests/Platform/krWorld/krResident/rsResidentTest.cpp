@@ -109,8 +109,7 @@ TEST_F(rsResidentTest, WrongVersionOrTruncatedFormIsRefusedWithAReportAndChanges
     source->WriteTxt(full);
     const std::string form = full.GetText();
 
-    std::vector<std::string> bad = {"1 7 1.250000\n1 \"rsTest0\"", "- 7 1.25 1 \"a\"", "x", "",
-                                    "0 7 1.25 1 rsTest0"};
+    std::vector<std::string> bad = {"1 7 1.250000\n1 \"rsTest0\"", "- 7 1.25 1 \"a\"", "x", "", "0 7 1.25 1 rsTest0"};
     // Every cut of the form ends before the closing quote of its last field.
     for (std::size_t cut = 0; cut < form.size(); ++cut)
         bad.push_back(form.substr(0, cut));

@@ -43,12 +43,10 @@ TEST_F(wdCameraCtrlTest, TextFormNamesTheControlledCameraRightAfterTheVersion)
         int end;
     };
     const Case cases[] = {
-        {"0\"Eye\"", true, -1, 6},
-        {"  0 \"eye\" rest", true, -1, 9},
-        {"0 \"Nobody\"", true, 0, 10},
-        {"0 no quotes", true, 0, 1},      // no quoted name: the root, position stays
-        {"1\"Eye\"", false, 0, 1},        // another version
-        {"\"Eye\"", false, 0, 0},         // no version
+        {"0\"Eye\"", true, -1, 6},     {"  0 \"eye\" rest", true, -1, 9},
+        {"0 \"Nobody\"", true, 0, 10}, {"0 no quotes", true, 0, 1}, // no quoted name: the root, position stays
+        {"1\"Eye\"", false, 0, 1},                                  // another version
+        {"\"Eye\"", false, 0, 0},                                   // no version
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

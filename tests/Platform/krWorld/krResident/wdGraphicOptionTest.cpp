@@ -91,7 +91,7 @@ TEST_F(wdGraphicOptionTest, SwitchesAndModesSendTheirCensorLines)
         {"goSetCullModeCW N", "kgStateCullMode CCW", &kgEngineState::m_CullMode},
         {"goSetCullModeCCW N", "kgStateCullMode Free", &kgEngineState::m_CullMode},
         {"goSetShadeMode flat", "kgStateShadeMode Flat", &kgEngineState::m_ShadeMode},
-        {"goSetShadeMode 0", "kgStateShadeMode Flat", &kgEngineState::m_ShadeMode},     // no change
+        {"goSetShadeMode 0", "kgStateShadeMode Flat", &kgEngineState::m_ShadeMode},      // no change
         {"goSetShadeMode Smooth", "kgStateShadeMode Flat", &kgEngineState::m_ShadeMode}, // no change
         {"goSetShadeMode Gouraud", "kgStateShadeMode Gouraud", &kgEngineState::m_ShadeMode},
         {"goSetShadeMode Free", "kgStateShadeMode Free", &kgEngineState::m_ShadeMode},

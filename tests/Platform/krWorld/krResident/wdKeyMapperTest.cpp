@@ -230,7 +230,8 @@ TEST_F(wdKeyMapperTest, ClearedActionsFireNoMoreNotEvenLaterInTheSamePass)
     static wdKeyMapper* s_pMapper = nullptr;
     s_pMapper = &m_Mapper;
     Load("Quit KeyUp P\nAct KeyUp P\n");
-    m_Mapper.AddAction(krString("Quit"), [](std::uintptr_t) { s_pMapper->ClearActions(); }, 0);
+    m_Mapper.AddAction(
+        krString("Quit"), [](std::uintptr_t) { s_pMapper->ClearActions(); }, 0);
     m_Mapper.AddAction(krString("Act"), &Record, 9);
     Frame({kP});
     EXPECT_TRUE(Fired().empty());
@@ -273,9 +274,9 @@ TEST_F(wdKeyMapperTest, GameKeyMapBindsEveryActionOfTheGameToARealKey)
         SCOPED_TRACE(m_Mapper.GetBinding(i).m_Action.GetText());
         EXPECT_NE(m_Mapper.GetBinding(i).m_Key, 0);
     }
-    const char* actions[] = {"CameraKeyUp",       "CameraKeyDown",      "CameraKeyLeft",  "CameraKeyRight",
-                             "CameraRotateLeft",  "CameraRotateRight",  "CameraRotateUp", "CameraRotateDown",
-                             "PauseGame",         "RotateFeatureLeft",  "RotateFeatureRight", "Escape"};
+    const char* actions[] = {"CameraKeyUp",      "CameraKeyDown",     "CameraKeyLeft",      "CameraKeyRight",
+                             "CameraRotateLeft", "CameraRotateRight", "CameraRotateUp",     "CameraRotateDown",
+                             "PauseGame",        "RotateFeatureLeft", "RotateFeatureRight", "Escape"};
     std::uintptr_t n = 0;
     for (const char* name : actions)
         m_Mapper.AddAction(krString(name), &Record, n++);

@@ -131,7 +131,8 @@ protected:
     }
 
     // A new resident of the class, by its class name, and its object.
-    template <class T> T* Create(const char* className, rsResidentID& handle)
+    template <class T>
+    T* Create(const char* className, rsResidentID& handle)
     {
         rsResident* prototype = g_pPrototype->FindByName(className);
         handle.CreateResident(prototype ? prototype->GetClassID() : -1);

@@ -515,8 +515,8 @@ TEST_F(rsActorTest, MergeActorTextFormRoundTripsAndMissingFilesAreReported)
     actor->SetStartTime(-42);
     krString text;
     actor->WriteTxt(text);
-    const std::string tail = "1 \"" + Rig("raptor.x") + "\" \"" + Rig("stego.x") +
-                             "\" 1 \"raptor.x\" 1 \"raptor.x\" -42 1.500000";
+    const std::string tail =
+        "1 \"" + Rig("raptor.x") + "\" \"" + Rig("stego.x") + "\" 1 \"raptor.x\" 1 \"raptor.x\" -42 1.500000";
     const std::string form = text.GetText();
     ASSERT_GE(form.size(), tail.size());
     EXPECT_EQ(form.substr(form.size() - tail.size()), tail);

@@ -129,10 +129,10 @@ TEST_F(rsCameraTest, BadFormsAreRefusedKeepingWhatWasRead)
         std::size_t reports;
     };
     const Case cases[] = {
-        {"1 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n1 1 1 1 0,0,1 0 0 0 0\nNoTarget", 1}, // version
-        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0", 0},          // no target word
-        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nAimAt", 0},   // other word
-        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nTarget", 0},  // no class id
+        {"1 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n1 1 1 1 0,0,1 0 0 0 0\nNoTarget", 1},      // version
+        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0", 0},             // no target word
+        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nAimAt", 0},      // other word
+        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nTarget", 0},     // no class id
         {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nTarget 9 0", 1}, // unknown class
     };
     for (const Case& c : cases) {

@@ -81,7 +81,10 @@ bool krBinaryReader::ReadUInt16(std::uint16_t& value)
     return true;
 }
 
-bool krBinaryReader::ReadInt16(std::int16_t& value) { return krReadAsSigned(*this, &krBinaryReader::ReadUInt16, value); }
+bool krBinaryReader::ReadInt16(std::int16_t& value)
+{
+    return krReadAsSigned(*this, &krBinaryReader::ReadUInt16, value);
+}
 
 bool krBinaryReader::ReadUInt32(std::uint32_t& value)
 {
@@ -94,7 +97,10 @@ bool krBinaryReader::ReadUInt32(std::uint32_t& value)
     return true;
 }
 
-bool krBinaryReader::ReadInt32(std::int32_t& value) { return krReadAsSigned(*this, &krBinaryReader::ReadUInt32, value); }
+bool krBinaryReader::ReadInt32(std::int32_t& value)
+{
+    return krReadAsSigned(*this, &krBinaryReader::ReadUInt32, value);
+}
 
 bool krBinaryReader::ReadFloat(float& value)
 {

@@ -64,10 +64,7 @@ __attribute__((no_sanitize("address"))) std::uint32_t PeekWord(const std::uint8_
 // ---------------------------------------------------------------------------
 // krBugReportFile
 
-krBugReportFile::krBugReportFile(int handle)
-    : m_Handle(handle)
-{
-}
+krBugReportFile::krBugReportFile(int handle) : m_Handle(handle) {}
 
 krBugReportFile::~krBugReportFile() { Flush(); }
 
@@ -100,8 +97,7 @@ void krBugReportFile::Puts(const char* text)
         PutChar(*text++);
 }
 
-void krBugReportFile::PutNumber(std::uint64_t value, bool negative, unsigned base, bool upper, int width,
-                                bool zeroPad)
+void krBugReportFile::PutNumber(std::uint64_t value, bool negative, unsigned base, bool upper, int width, bool zeroPad)
 {
     char digits[24];
     int n = 0;
@@ -154,10 +150,10 @@ void krBugReportFile::Printf(const char* format, ...)
         }
         switch (*f) {
         case 'd': {
-            long long v = length == 0 ? va_arg(args, int)
-                        : length == 1 ? va_arg(args, long)
-                        : length == 2 ? va_arg(args, long long)
-                                      : static_cast<long long>(va_arg(args, std::size_t));
+            long long v = length == 0   ? va_arg(args, int)
+                          : length == 1 ? va_arg(args, long)
+                          : length == 2 ? va_arg(args, long long)
+                                        : static_cast<long long>(va_arg(args, std::size_t));
             const bool negative = v < 0;
             const std::uint64_t magnitude =
                 negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -167,10 +163,10 @@ void krBugReportFile::Printf(const char* format, ...)
         case 'u':
         case 'x':
         case 'X': {
-            std::uint64_t v = length == 0 ? va_arg(args, unsigned)
-                            : length == 1 ? va_arg(args, unsigned long)
-                            : length == 2 ? va_arg(args, unsigned long long)
-                                          : va_arg(args, std::size_t);
+            std::uint64_t v = length == 0   ? va_arg(args, unsigned)
+                              : length == 1 ? va_arg(args, unsigned long)
+                              : length == 2 ? va_arg(args, unsigned long long)
+                                            : va_arg(args, std::size_t);
             PutNumber(v, false, *f == 'u' ? 10 : 16, *f == 'X', width, zeroPad);
             break;
         }
@@ -188,12 +184,8 @@ void krBugReportFile::Printf(const char* format, ...)
             Puts(s);
             break;
         }
-        case 'c':
-            PutChar(static_cast<char>(va_arg(args, int)));
-            break;
-        case '%':
-            PutChar('%');
-            break;
+        case 'c': PutChar(static_cast<char>(va_arg(args, int))); break;
+        case '%': PutChar('%'); break;
         case '\0':
             --f; // a lone '%' at the end
             break;
@@ -262,8 +254,8 @@ void krBugReport::WriteReport(krBugReportFile* file, const port::EXCEPTION_POINT
     port::win32::CrashTime now{};
     port::win32::GetCrashLocalTime(&now);
     file->Printf("BugReport Version 1\n");
-    file->Printf("%02d/%02d/%02d %02d:%02d:%02d\n", now.m_Year % 100, now.m_Month, now.m_Day, now.m_Hour,
-                 now.m_Minute, now.m_Second);
+    file->Printf("%02d/%02d/%02d %02d:%02d:%02d\n", now.m_Year % 100, now.m_Month, now.m_Day, now.m_Hour, now.m_Minute,
+                 now.m_Second);
     file->Printf("\n");
     file->Printf("--- Application Details ---\n");
     file->Printf("%s\n", s_ProgramName);
@@ -278,8 +270,7 @@ void krBugReport::WriteReport(krBugReportFile* file, const port::EXCEPTION_POINT
         file->Printf("--- Error Description ---\n");
         file->Printf("Exception \"%s\"", name);
         if (record->ExceptionCode == port::EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2)
-            file->Printf(" (address %016llX is %s)",
-                         static_cast<unsigned long long>(record->ExceptionInformation[1]),
+            file->Printf(" (address %016llX is %s)", static_cast<unsigned long long>(record->ExceptionInformation[1]),
                          record->ExceptionInformation[0] == 1 ? "unwritable" : "unreadable");
         file->Printf(" at :\n%016llX\n",
                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(record->ExceptionAddress)));
@@ -292,10 +283,10 @@ void krBugReport::WriteReport(krBugReportFile* file, const port::EXCEPTION_POINT
     if ((ctx->ContextFlags & port::CONTEXT_INTEGER) == port::CONTEXT_INTEGER) {
         file->Printf("\n");
         file->Printf("--- Registers ---\n");
-        file->Printf("RAX %016llX\nRBX %016llX\nRCX %016llX\nRDX %016llX\nRSI %016llX\nRDI %016llX\n",
-                     ull(ctx->Rax), ull(ctx->Rbx), ull(ctx->Rcx), ull(ctx->Rdx), ull(ctx->Rsi), ull(ctx->Rdi));
-        file->Printf("R8  %016llX\nR9  %016llX\nR10 %016llX\nR11 %016llX\n", ull(ctx->R8), ull(ctx->R9),
-                     ull(ctx->R10), ull(ctx->R11));
+        file->Printf("RAX %016llX\nRBX %016llX\nRCX %016llX\nRDX %016llX\nRSI %016llX\nRDI %016llX\n", ull(ctx->Rax),
+                     ull(ctx->Rbx), ull(ctx->Rcx), ull(ctx->Rdx), ull(ctx->Rsi), ull(ctx->Rdi));
+        file->Printf("R8  %016llX\nR9  %016llX\nR10 %016llX\nR11 %016llX\n", ull(ctx->R8), ull(ctx->R9), ull(ctx->R10),
+                     ull(ctx->R11));
         file->Printf("R12 %016llX\nR13 %016llX\nR14 %016llX\nR15 %016llX\n", ull(ctx->R12), ull(ctx->R13),
                      ull(ctx->R14), ull(ctx->R15));
     }

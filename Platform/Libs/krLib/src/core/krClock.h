@@ -63,7 +63,6 @@ public:
     static std::uint64_t MeasureWithCounter(std::uint32_t milliseconds);
 
 private:
-
     static bool s_bCalibrated;
     static std::uint64_t s_StartCount;
     static float s_MsPerTick;

@@ -61,7 +61,10 @@ void CmdHelp(const krStringList& words)
         if (extension.IsEmpty())
             name.AppendText(".txt");
     }
-    krREPORT(krERR_WARNING, "liste des instructions sauv\xC3\xA9" "e dans %s", name.GetText());
+    krREPORT(krERR_WARNING,
+             "liste des instructions sauv\xC3\xA9"
+             "e dans %s",
+             name.GetText());
     if (g_pInstruction)
         g_pInstruction->SaveHelp(name.GetText());
 }
@@ -72,7 +75,8 @@ const krInstructionEntry g_krCoreInstructions[] = {
     {"krPrint", &CmdPrint, 1, -1, "Display the parameters as a trace"},
     {"krInclude", &CmdInclude, 1, -1, "Decode each file given by argument"},
     {"krDataLibPath", &CmdDataLibPath, 1, 1, "Add the path of the data for krLib : krDataLibPath <Path>"},
-    {"krAddZipFile", &CmdAddZipFile, 1, 1, "Add zip file into the path of the data for krLib : krAddZipFile <File>.zip"},
+    {"krAddZipFile", &CmdAddZipFile, 1, 1,
+     "Add zip file into the path of the data for krLib : krAddZipFile <File>.zip"},
     {"Help", &CmdHelp, 0, 1, "ecrit la liste des instructions dans un fichier : krInstruction [File]"},
     {"krEndOfList", nullptr, 0, -1, ""},
 };

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct krDate {
-    std::int32_t m_Year = 0;   // four digits
-    std::int32_t m_Month = 0;  // 1 to 12
-    std::int32_t m_Day = 0;    // day of the month
+    std::int32_t m_Year = 0;  // four digits
+    std::int32_t m_Month = 0; // 1 to 12
+    std::int32_t m_Day = 0;   // day of the month
     std::int32_t m_Hour = 0;
     std::int32_t m_Minute = 0;
     std::int32_t m_Second = 0;

@@ -115,10 +115,7 @@ void krErrorDebugOutput(const char* file, int line, const char* name, const char
     port::OutputDebugStringA("\n");
 }
 
-void krErrorHandlerSilent(krErrorInfo*)
-{
-    krErrorRegistryLock lock;
-}
+void krErrorHandlerSilent(krErrorInfo*) { krErrorRegistryLock lock; }
 
 void krErrorHandlerDebugOutput(krErrorInfo* info)
 {
@@ -143,8 +140,8 @@ void krErrorHandlerMessageBox(krErrorInfo* info)
         krErrorDebugOutput(info->m_pFile, info->m_Line, name, info->m_Text);
     }
     char body[512];
-    std::snprintf(body, sizeof body, "%s(%d):\n%s\nPress Retry for Debug", shortFile ? shortFile : "",
-                  info->m_Line, info->m_Text);
+    std::snprintf(body, sizeof body, "%s(%d):\n%s\nPress Retry for Debug", shortFile ? shortFile : "", info->m_Line,
+                  info->m_Text);
     char caption[530];
     int answer;
     if (info->m_pAssertion) {
@@ -181,8 +178,7 @@ void krRegisterCoreErrorKinds(krErrorRegistry* registry)
 }
 
 namespace {
-void Deliver(std::int32_t kind, const char* file, int line, const char* assertion, const char* format,
-             va_list args)
+void Deliver(std::int32_t kind, const char* file, int line, const char* assertion, const char* format, va_list args)
 {
     if (!g_pErrorRegistry)
         return;
@@ -203,8 +199,7 @@ void krReport(std::int32_t kind, const char* file, int line, const char* format,
     va_end(args);
 }
 
-void krReportAssert(std::int32_t kind, const char* file, int line, const char* assertion, const char* format,
-                    ...)
+void krReportAssert(std::int32_t kind, const char* file, int line, const char* assertion, const char* format, ...)
 {
     va_list args;
     va_start(args, format);

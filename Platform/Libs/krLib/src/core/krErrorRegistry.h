@@ -33,8 +33,7 @@ struct krErrorInfo {
     const char* m_pAssertion;
     char m_Text[256];
 
-    krErrorInfo(std::int32_t kind, const char* name, const char* file, std::int32_t line,
-                const char* assertion);
+    krErrorInfo(std::int32_t kind, const char* name, const char* file, std::int32_t line, const char* assertion);
     // printf-style into the text, at most 255 characters; null leaves the text.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* format, va_list args);
@@ -107,9 +106,8 @@ void krRegisterCoreErrorKinds(krErrorRegistry* registry);
 // registered with a handler, fill a record and call it; otherwise drop it.
 void krReport(std::int32_t kind, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-void krReportAssert(std::int32_t kind, const char* file, int line, const char* assertion,
-                    const char* format, ...) __attribute__((format(printf, 5, 6)));
+void krReportAssert(std::int32_t kind, const char* file, int line, const char* assertion, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 #define krREPORT(kind, ...) ::krReport((kind), __FILE__, __LINE__, __VA_ARGS__)
-#define krASSERT_REPORT(kind, assertion, ...) \
-    ::krReportAssert((kind), __FILE__, __LINE__, (assertion), __VA_ARGS__)
+#define krASSERT_REPORT(kind, assertion, ...) ::krReportAssert((kind), __FILE__, __LINE__, (assertion), __VA_ARGS__)

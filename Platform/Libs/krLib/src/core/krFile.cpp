@@ -36,15 +36,12 @@ void PutUInt32(std::uint8_t* out, std::uint32_t v)
 
 std::uint32_t GetUInt32(const std::uint8_t* in)
 {
-    return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 |
-           std::uint32_t(in[3]) << 24;
+    return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
 }
 
 } // namespace
 
-krFile::krFile(std::int32_t version, std::uint8_t byteOrder)
-    : m_ByteOrder(byteOrder)
-    , m_Version(version)
+krFile::krFile(std::int32_t version, std::uint8_t byteOrder) : m_ByteOrder(byteOrder), m_Version(version)
 {
     port::InitializeCriticalSection(&m_Lock);
 }
@@ -131,8 +128,8 @@ void krFile::HandleHeader(const char* name, const char* mode)
     }
     m_FileVersion = static_cast<std::int32_t>(GetUInt32(version));
     if (m_FileVersion != m_Version)
-        krREPORT(krERR_FILE_VERSION, "Unexpected version, version asked was %d, and file %s has %d", m_Version,
-                 name, m_FileVersion);
+        krREPORT(krERR_FILE_VERSION, "Unexpected version, version asked was %d, and file %s has %d", m_Version, name,
+                 m_FileVersion);
 }
 
 std::size_t krFile::Write(const void* buffer, std::size_t size, std::size_t count)

@@ -28,8 +28,7 @@ public:
     // A closed file with these settings.
     explicit krFile(std::int32_t version = 0, std::uint8_t byteOrder = krFILE_LITTLE_ENDIAN);
     // The same, then opened as by Open.
-    krFile(const char* name, const char* mode, std::int32_t version = 0,
-           std::uint8_t byteOrder = krFILE_LITTLE_ENDIAN);
+    krFile(const char* name, const char* mode, std::int32_t version = 0, std::uint8_t byteOrder = krFILE_LITTLE_ENDIAN);
     ~krFile() override;
     krFile(const krFile&) = delete;
     krFile& operator=(const krFile&) = delete;

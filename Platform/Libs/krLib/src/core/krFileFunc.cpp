@@ -44,9 +44,8 @@ std::string_view View(const krString& s) { return std::string_view(s.GetText(), 
 // Sorts a list in case-insensitive order of its texts.
 void SortNoCase(krStringList& list)
 {
-    std::sort(list.begin(), list.end(), [](const krString& a, const krString& b) {
-        return krString::StrCmpI(a.GetText(), b.GetText()) < 0;
-    });
+    std::sort(list.begin(), list.end(),
+              [](const krString& a, const krString& b) { return krString::StrCmpI(a.GetText(), b.GetText()) < 0; });
 }
 
 } // namespace
@@ -117,10 +116,7 @@ void krFileFunc::GetCurrentDir(krString& out)
     out.Assign(n > 0 && n < sizeof(buffer) ? buffer : "");
 }
 
-bool krFileFunc::SetCurrentDir(const krString& path)
-{
-    return port::SetCurrentDirectoryA(path.GetText()) != 0;
-}
+bool krFileFunc::SetCurrentDir(const krString& path) { return port::SetCurrentDirectoryA(path.GetText()) != 0; }
 
 // ---------------------------------------------------------------------------
 // Data files

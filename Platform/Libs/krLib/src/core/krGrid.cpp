@@ -16,8 +16,7 @@ bool krGridBase::ClipSpan(std::int32_t row, std::int32_t& col0, std::int32_t& co
     return col0 <= col1;
 }
 
-void krGridBase::FilledCircleSpans(std::int32_t row, std::int32_t column, std::int32_t radius, SpanFn fn,
-                                   void* context)
+void krGridBase::FilledCircleSpans(std::int32_t row, std::int32_t column, std::int32_t radius, SpanFn fn, void* context)
 {
     // A centre or radius no grid can hold (damaged saved data) would overflow
     // the span arithmetic: nothing is visited.
@@ -80,8 +79,8 @@ void krGridBase::CircleCells(std::int32_t row, std::int32_t column, std::int32_t
     }
 }
 
-bool krGridBase::LineCells(std::int32_t row0, std::int32_t column0, std::int32_t row1, std::int32_t column1,
-                           CellFn fn, void* context)
+bool krGridBase::LineCells(std::int32_t row0, std::int32_t column0, std::int32_t row1, std::int32_t column1, CellFn fn,
+                           void* context)
 {
     const std::int32_t dr = row1 - row0;
     const std::int32_t dc = column1 - column0;

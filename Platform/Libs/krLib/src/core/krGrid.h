@@ -43,15 +43,14 @@ public:
 
     // The spans of the filled midpoint circle: radius 0 gives the centre
     // cell, a negative radius nothing. Spans may overlap.
-    static void FilledCircleSpans(std::int32_t row, std::int32_t column, std::int32_t radius, SpanFn fn,
-                                  void* context);
+    static void FilledCircleSpans(std::int32_t row, std::int32_t column, std::int32_t radius, SpanFn fn, void* context);
     // The outline of the same circle: eight symmetric cells per step (radius
     // 0: the centre once). The cell function's result is ignored.
     static void CircleCells(std::int32_t row, std::int32_t column, std::int32_t radius, CellFn fn, void* context);
     // Bresenham's line from the first cell to the second, both included,
     // for ends that share neither row nor column.
-    static bool LineCells(std::int32_t row0, std::int32_t column0, std::int32_t row1, std::int32_t column1,
-                          CellFn fn, void* context);
+    static bool LineCells(std::int32_t row0, std::int32_t column0, std::int32_t row1, std::int32_t column1, CellFn fn,
+                          void* context);
 
 protected:
     std::int32_t m_Rows;
@@ -104,8 +103,7 @@ public:
         CircleCells(row, column, radius, &Walk::Cell, &walk);
     }
     // True when the visitor stopped the walk.
-    bool VisitLine(std::int32_t row0, std::int32_t column0, std::int32_t row1, std::int32_t column1,
-                   Visitor& visitor)
+    bool VisitLine(std::int32_t row0, std::int32_t column0, std::int32_t row1, std::int32_t column1, Visitor& visitor)
     {
         if (row0 == row1)
             return VisitRow(row0, column0, column1, visitor);

@@ -54,9 +54,8 @@ void krInstruction::Register(const krInstructionEntry& row)
     krString name(text);
     name.MakeLower();
 
-    krInstructionCmd* command =
-        krNEW(krMEM_SLOT_DEFAULT, krInstructionCmd,
-              krInstructionCmd{row.m_pHandler, row.m_Min, row.m_Max, row.m_Description});
+    krInstructionCmd* command = krNEW(krMEM_SLOT_DEFAULT, krInstructionCmd,
+                                      krInstructionCmd{row.m_pHandler, row.m_Min, row.m_Max, row.m_Description});
     if (!command)
         return;
     const auto found = m_Commands.find(name);
@@ -119,8 +118,8 @@ bool krInstruction::ExecuteLine(const char* line)
         return false;
     }
     if (command->m_Max != -1 && parameters > command->m_Max) {
-        krREPORT(krERR_TRACE, "Too much parameters for %s: %d parameters entered, max %d", name.GetText(),
-                 parameters, command->m_Max);
+        krREPORT(krERR_TRACE, "Too much parameters for %s: %d parameters entered, max %d", name.GetText(), parameters,
+                 command->m_Max);
         return false;
     }
     command->m_pHandler(words);
@@ -141,8 +140,8 @@ bool krInstruction::ExecuteFile(const char* path)
         }
     }
     if (m_RunningFiles.size() >= krINSTRUCTION_MAX_FILE_DEPTH) {
-        krREPORT(krERR_WARNING, "Command files nested deeper than %d levels: %s refused",
-                 krINSTRUCTION_MAX_FILE_DEPTH, name.GetText());
+        krREPORT(krERR_WARNING, "Command files nested deeper than %d levels: %s refused", krINSTRUCTION_MAX_FILE_DEPTH,
+                 name.GetText());
         return false;
     }
 

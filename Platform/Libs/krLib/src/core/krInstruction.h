@@ -19,11 +19,11 @@ using krInstructionHandler = void (*)(const krStringList& words);
 // One row of a command table. A table ends with a row whose handler is null
 // (named "krEndOfList" or "EndOfList"; its other fields are not used).
 struct krInstructionEntry {
-    char m_Name[32];             // any case, zero-terminated
+    char m_Name[32]; // any case, zero-terminated
     krInstructionHandler m_pHandler;
-    std::int32_t m_Min;          // fewest parameters accepted
-    std::int32_t m_Max;          // most parameters accepted; -1: no maximum
-    char m_Description[256];     // one line of help (may be empty)
+    std::int32_t m_Min;      // fewest parameters accepted
+    std::int32_t m_Max;      // most parameters accepted; -1: no maximum
+    char m_Description[256]; // one line of help (may be empty)
 };
 
 // A registered command. The description stays in the table row, which must

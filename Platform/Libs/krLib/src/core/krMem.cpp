@@ -88,8 +88,8 @@ thread_local char t_Tag;
 struct krMemHeapSlot {
     void* m_pFree = nullptr;
     std::uint32_t m_Cached = 0;
-    std::uint32_t m_BlockSize = 0; // the pool's block size once ready, 0 before
-    bool m_bReady = false;         // cleared when the cache goes back to the pool
+    std::uint32_t m_BlockSize = 0;  // the pool's block size once ready, 0 before
+    bool m_bReady = false;          // cleared when the cache goes back to the pool
     std::uint64_t m_NumberBase = 0; // the slot's allocation count at the last fold
     std::uint64_t m_Allocs = 0;
     std::int64_t m_Live = 0;
@@ -499,8 +499,8 @@ struct krMemHeapOps {
         FreeSlow(mem, address, kind, file, line);
     }
 
-    static void* AllocRefill(krMem* mem, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
-                             int kind, const char* file, int line)
+    static void* AllocRefill(krMem* mem, std::size_t size, std::size_t count, std::uint32_t bytes, int slot, int kind,
+                             const char* file, int line)
     {
         void* address = nullptr;
         {
@@ -657,8 +657,7 @@ void krMemLock::EnterContended()
 bool krMemLock::MakeSoloOwner()
 {
 #if defined(__linux__)
-    static const bool s_bBarrier =
-        syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    static const bool s_bBarrier = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
     if (!s_bBarrier)
         return false;
     m_Solo.store(Self(), std::memory_order_release);
@@ -750,8 +749,8 @@ namespace {
 
 [[gnu::cold, gnu::noinline]] void ReportTooLarge(const char* file, int line, std::size_t size, std::size_t count)
 {
-    krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. Size %zu x %zu is too large", file, line,
-             size, count);
+    krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for allocation failed. Size %zu x %zu is too large", file, line, size,
+             count);
 }
 
 [[gnu::cold, gnu::noinline]] void ReportNoHeader(const char* file, int line)
@@ -772,8 +771,8 @@ namespace {
 
 } // namespace
 
-inline void krMem::Record(krMemBlock* block, void* address, std::size_t size, std::size_t count,
-                          std::uint32_t bytes, int slot, int kind, const char* file, int line)
+inline void krMem::Record(krMemBlock* block, void* address, std::size_t size, std::size_t count, std::uint32_t bytes,
+                          int slot, int kind, const char* file, int line)
 {
     krMemStats& stats = m_Slots[slot].GetStats();
     block->m_Size = static_cast<std::uint32_t>(size);
@@ -826,14 +825,14 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
     if (!heap || heap->m_pMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterSolo()) [[unlikely]]
         return m_bValid ? krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line)
                         : AllocFull(size, count, slot, kind, file, line);
-    void* address = krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
-                                                  file, line);
+    void* address =
+        krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind, file, line);
     if (!address) [[unlikely]] {
         // A slot without a pool (the Default slot) or a request larger
         // than its block: a C-heap block under the same entry, as long as
         // a header is at hand.
-        address = krMemHeapOps::TryAlloc<true>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind,
-                                               file, line);
+        address = krMemHeapOps::TryAlloc<true>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind, file,
+                                               line);
         heap->m_Lock.LeaveSolo();
         return address ? address : krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
     }
@@ -879,8 +878,8 @@ void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, 
 void krMem::Free(void* address, int kind, const char* file, int line)
 {
     krMemThreadHeap* heap = t_pHeap;
-    if (!m_bValid || !heap || heap->m_pMem.load(std::memory_order_relaxed) != this ||
-        !heap->m_Lock.TryEnterSolo()) [[unlikely]]
+    if (!m_bValid || !heap || heap->m_pMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterSolo())
+        [[unlikely]]
         return krMemHeapOps::FreeOther(this, address, kind, file, line);
     // One walk of the bucket finds the header and unlinks it.
     krMemBlock* block = heap->m_Table.Take(address);
@@ -934,8 +933,8 @@ void* krMem::Realloc(void* address, std::size_t newSize, int slot, const char* f
     }
     std::uint32_t newBytes;
     if (!BlockBytes(newSize, block->m_Count, &newBytes)) {
-        krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for reallocation failed. Size %zu x %u is too large", file,
-                 line, newSize, block->m_Count);
+        krREPORT(krERR_MEMORY_SLOT, "%s(%d) : Request for reallocation failed. Size %zu x %u is too large", file, line,
+                 newSize, block->m_Count);
         return nullptr;
     }
     const std::uint32_t oldBytes = block->m_Size * block->m_Count;

@@ -92,8 +92,8 @@ private:
     void* AllocFull(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line);
     void FreeFull(void* address, int kind, const char* file, int line);
     // Fills a new block's header and registers it (its storage is set).
-    void Record(krMemBlock* block, void* address, std::size_t size, std::size_t count, std::uint32_t bytes,
-                int slot, int kind, const char* file, int line);
+    void Record(krMemBlock* block, void* address, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
+                int kind, const char* file, int line);
     // Takes the books of a block whose header left the registry: its
     // storage goes back to the pool, the header to the header pool. Returns
     // the C-heap block the caller must free once out of the lock, or null.

@@ -16,8 +16,8 @@ constexpr std::uint64_t krMEM_MAX_BLOCK_BYTES = 0xFFFFFFF0u;
 constexpr std::uint32_t krMEM_POOL_BLOCK = 0xFFFFFFFFu;
 
 struct krMemStats {
-    std::uint64_t m_AllocCount = 0; // successful allocations, never decreases
-    std::uint32_t m_LiveCount = 0;  // blocks alive now
+    std::uint64_t m_AllocCount = 0;   // successful allocations, never decreases
+    std::uint32_t m_LiveCount = 0;    // blocks alive now
     std::uint32_t m_CurrentBytes = 0; // element size x count of the live blocks
     std::uint32_t m_PeakBytes = 0;
 };
@@ -128,15 +128,15 @@ private:
     Chunk* FindChunk(const void* block);
     void* TakeFrom(Chunk* chunk);
 
-    Chunk* m_pChunks = nullptr;  // in the order they were added
+    Chunk* m_pChunks = nullptr;            // in the order they were added
     std::uint32_t* m_pByAddress = nullptr; // chunk indexes by base address
     std::uint32_t m_ChunkCount = 0;
     std::uint32_t m_ChunkCapacity = 0; // entries the two lists have room for
-    std::uint32_t m_FreeBlocks = 0; // on the chunks' free lists
-    Chunk* m_pLast = nullptr; // the chunk PopBlock and PushBlock used last
+    std::uint32_t m_FreeBlocks = 0;    // on the chunks' free lists
+    Chunk* m_pLast = nullptr;          // the chunk PopBlock and PushBlock used last
     std::uint32_t m_BlockSize = 64;
     std::uint32_t m_BlocksPerChunk = 128;
-    std::uint32_t m_LiveBlocks = 0; // chunk blocks handed out and not yet back
+    std::uint32_t m_LiveBlocks = 0;   // chunk blocks handed out and not yet back
     std::uint32_t m_CurrentBytes = 0; // C-heap bytes held: chunks and big blocks
     std::uint32_t m_ChunkBytes = 0;   // the chunks' part of it
     std::uint32_t m_PeakBytes = 0;

@@ -113,8 +113,7 @@ private:
     void EnterLocked(const void* self)
     {
         int expected = kFree;
-        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
-                                             std::memory_order_relaxed))
+        if (!m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed))
             EnterContended();
         m_Owner.store(self, std::memory_order_relaxed);
         m_Depth = 1;

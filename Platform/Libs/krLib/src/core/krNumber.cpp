@@ -34,10 +34,7 @@ std::int32_t krTextToInt(const char* text, const char* end)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::int32_t krTextToInt(const char* text)
-{
-    return text ? krTextToInt(text, text + std::strlen(text)) : 0;
-}
+std::int32_t krTextToInt(const char* text) { return text ? krTextToInt(text, text + std::strlen(text)) : 0; }
 
 float krTextToFloat(const char* text)
 {

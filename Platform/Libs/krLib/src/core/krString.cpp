@@ -75,8 +75,7 @@ krStringBasic<C>::krStringBasic(const krStringBasic& other)
 
 template <class C>
 krStringBasic<C>::krStringBasic(krStringBasic&& other) noexcept
-    : m_pData(std::exchange(other.m_pData, nullptr)),
-      m_Capacity(std::exchange(other.m_Capacity, 0u)),
+    : m_pData(std::exchange(other.m_pData, nullptr)), m_Capacity(std::exchange(other.m_Capacity, 0u)),
       m_Length(std::exchange(other.m_Length, 0))
 {
 }
@@ -325,9 +324,8 @@ bool krStringBasic<C>::ReadBytes(krStream& stream, std::int32_t n)
                 MakeEmpty();
             return false;
         }
-        const std::size_t got = piece > 0 ? stream.Read(reinterpret_cast<char*>(m_pData) + done, 1,
-                                                        static_cast<std::size_t>(piece))
-                                          : 0;
+        const std::size_t got =
+            piece > 0 ? stream.Read(reinterpret_cast<char*>(m_pData) + done, 1, static_cast<std::size_t>(piece)) : 0;
         done += static_cast<std::int32_t>(got);
         if (got < static_cast<std::size_t>(piece)) {
             krREPORT(krERR_STRING, "stored string of %d bytes cut short after %d bytes", n, done);
@@ -377,10 +375,7 @@ void krString::AppendChar(char c)
     m_pData[m_Length] = 0;
 }
 
-void krString::AppendBool(bool flag)
-{
-    AppendChar(flag ? '1' : '0');
-}
+void krString::AppendBool(bool flag) { AppendChar(flag ? '1' : '0'); }
 
 int krString::AppendValue(std::int32_t value, const char* format)
 {
@@ -447,10 +442,7 @@ void krString::MakeLower()
         m_pData[i] = FoldCase(m_pData[i]);
 }
 
-void krString::MakeIntelByteOrder()
-{
-    krREPORT(krERR_FAILED, "MakeIntelByteOrder not defined");
-}
+void krString::MakeIntelByteOrder() { krREPORT(krERR_FAILED, "MakeIntelByteOrder not defined"); }
 
 bool krString::Read(krStream& stream)
 {
@@ -559,22 +551,15 @@ std::uint32_t krStringHash(const char* text)
     return h;
 }
 
-std::uint32_t krStringHash(const krString& text)
-{
-    return krStringHash(text.GetBuffer());
-}
+std::uint32_t krStringHash(const krString& text) { return krStringHash(text.GetBuffer()); }
 
 // ---------------------------------------------------------------------------
 // krStringList
 
-krStringList::krStringList(const krStringList& other)
-{
-    *this = other;
-}
+krStringList::krStringList(const krStringList& other) { *this = other; }
 
 krStringList::krStringList(krStringList&& other) noexcept
-    : m_pItems(std::exchange(other.m_pItems, nullptr)),
-      m_Count(std::exchange(other.m_Count, 0)),
+    : m_pItems(std::exchange(other.m_pItems, nullptr)), m_Count(std::exchange(other.m_Count, 0)),
       m_Capacity(std::exchange(other.m_Capacity, 0))
 {
 }
@@ -654,10 +639,7 @@ bool krStringList::push_back(krString&& text)
     return true;
 }
 
-bool krStringList::Add(const char* text)
-{
-    return push_back(krString(text));
-}
+bool krStringList::Add(const char* text) { return push_back(krString(text)); }
 
 bool krStringList::resize(int count)
 {

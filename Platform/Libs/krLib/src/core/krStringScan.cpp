@@ -10,10 +10,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBracket(char c)
-{
-    return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
-}
+bool IsBracket(char c) { return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}'; }
 
 } // namespace
 

@@ -2,30 +2,15 @@
 
 #include "core/krErrorRegistry.h"
 
-krTreeNode::~krTreeNode()
-{
-    m_Children.clear();
-}
+krTreeNode::~krTreeNode() { m_Children.clear(); }
 
-void krTreeNode::ClearChildren()
-{
-    m_Children.clear();
-}
+void krTreeNode::ClearChildren() { m_Children.clear(); }
 
-void krTreeNode::AddChild(krTreeNode* child)
-{
-    m_Children.push_back(child);
-}
+void krTreeNode::AddChild(krTreeNode* child) { m_Children.push_back(child); }
 
-void krTreeNode::RemoveChild(krTreeNode* child)
-{
-    m_Children.remove(child);
-}
+void krTreeNode::RemoveChild(krTreeNode* child) { m_Children.remove(child); }
 
-krTree::~krTree()
-{
-    DeleteObjects();
-}
+krTree::~krTree() { DeleteObjects(); }
 
 std::int32_t krTree::Add(krTreeNode* parent, krTreeNode* object, int kind)
 {

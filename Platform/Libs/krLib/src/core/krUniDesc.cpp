@@ -15,15 +15,9 @@ krUniDesc* g_pUniDesc = nullptr;
 
 namespace {
 
-char FoldKeyChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldKeyChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsLineSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
+bool IsLineSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The next double quote of the line from the position; a CR, LF or the end
 // of the line ends the search (-1).
@@ -68,10 +62,7 @@ std::size_t krUniDescKeyHash::operator()(const char* key) const
     return h;
 }
 
-bool krUniDescKeyEqual::operator()(const char* a, const char* b) const
-{
-    return krString::StrCmpI(a, b) == 0;
-}
+bool krUniDescKeyEqual::operator()(const char* a, const char* b) const { return krString::StrCmpI(a, b) == 0; }
 
 // ---------------------------------------------------------------------------
 // One file
@@ -129,10 +120,7 @@ krUniDesc* krUniDesc::Create()
     return g_pUniDesc;
 }
 
-void krUniDesc::RegisterCommands(krInstruction& interpreter)
-{
-    interpreter.RegisterTable(s_LanguageCommands);
-}
+void krUniDesc::RegisterCommands(krInstruction& interpreter) { interpreter.RegisterTable(s_LanguageCommands); }
 
 void krUniDesc::SetLanguage(const char* language)
 {

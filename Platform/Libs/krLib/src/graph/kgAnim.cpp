@@ -183,8 +183,8 @@ std::uint32_t kgMatrixAnim::GetFrameIndex(std::int64_t time) const
 // ---------------------------------------------------------------------------
 // kgQuatAnim
 
-void kgQuatAnim::Build(const kgSkeletonResource& skeleton, const kgAnimResource& anim, const char* rootBone,
-                       float rate, bool rootPositions)
+void kgQuatAnim::Build(const kgSkeletonResource& skeleton, const kgAnimResource& anim, const char* rootBone, float rate,
+                       bool rootPositions)
 {
     m_BoneIndices.clear();
     m_Samples.clear();

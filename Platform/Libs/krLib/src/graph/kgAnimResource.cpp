@@ -136,7 +136,8 @@ void ReadAnimBoneX(kgAnimTrack& track, const krString& text, int& position)
             // Missing frames (30 a second) repeat the previous key.
             if (expected < relative && !track.m_Matrices.empty() &&
                 std::uint64_t(relative - expected) / kgTICKS_PER_FRAME + track.m_Keys.size() > kgMAX_FILLED_KEYS) {
-                krREPORT(ParseErrorKind(), "ReadAnimBoneX() : gap of %lld ticks left unfilled", (long long)(relative - expected));
+                krREPORT(ParseErrorKind(), "ReadAnimBoneX() : gap of %lld ticks left unfilled",
+                         (long long)(relative - expected));
                 expected = relative;
             }
             while (expected < relative && !track.m_Matrices.empty()) {

@@ -30,7 +30,10 @@ inline bool PutFloat(krStream& s, float f)
     std::memcpy(&v, &f, 4);
     return PutU32(s, v);
 }
-inline bool PutVector(krStream& s, const kmVector3& v) { return PutFloat(s, v.x) && PutFloat(s, v.y) && PutFloat(s, v.z); }
+inline bool PutVector(krStream& s, const kmVector3& v)
+{
+    return PutFloat(s, v.x) && PutFloat(s, v.y) && PutFloat(s, v.z);
+}
 // uint32 length + 1, the characters and a terminating zero.
 inline bool PutString(krStream& s, const krString& text)
 {
@@ -54,7 +57,10 @@ inline bool GetI64(krBinaryReader& r, std::int64_t& v)
     v = std::int64_t(std::uint64_t(hi) << 32 | lo);
     return true;
 }
-inline bool GetVector(krBinaryReader& r, kmVector3& v) { return r.ReadFloat(v.x) && r.ReadFloat(v.y) && r.ReadFloat(v.z); }
+inline bool GetVector(krBinaryReader& r, kmVector3& v)
+{
+    return r.ReadFloat(v.x) && r.ReadFloat(v.y) && r.ReadFloat(v.z);
+}
 inline bool GetMatrix(krBinaryReader& r, kmMatrix& m)
 {
     for (int i = 0; i < 16; ++i)

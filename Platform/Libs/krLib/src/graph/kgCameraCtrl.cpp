@@ -9,8 +9,7 @@ kgEngineDx8* Engine() { return kgTableEngine<kgCameraCtrl, &kgCameraTable>(); }
 
 } // namespace
 
-kgCameraCtrl::kgCameraCtrl(kgEngineDx8& engine)
-    : kgObjectTable("camera", &kgCameraCtrl::DeleteObject), m_Engine(engine)
+kgCameraCtrl::kgCameraCtrl(kgEngineDx8& engine) : kgObjectTable("camera", &kgCameraCtrl::DeleteObject), m_Engine(engine)
 {
 }
 

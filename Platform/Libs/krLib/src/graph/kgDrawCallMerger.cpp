@@ -231,8 +231,7 @@ std::int32_t kgDrawCallMerger::RenderRun(kgEngineDrawCallCtrl& calls, const std:
         if (!call || !IsMergeable(calls, *call))
             break;
         const kgVB* buffer = BufferOf(*call);
-        if (buffer->m_Format != format || !SameState(*first, *call) ||
-            vertices + VertexBound(*call) > kMaxRunVertices)
+        if (buffer->m_Format != format || !SameState(*first, *call) || vertices + VertexBound(*call) > kMaxRunVertices)
             break;
         vertices += VertexBound(*call);
     }

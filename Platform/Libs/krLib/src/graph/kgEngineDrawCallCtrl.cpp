@@ -214,8 +214,8 @@ void kgEngineDrawCall::ApplyState(const kgEngineDrawCall* previous, int stages, 
     }
 
     for (int i = 0; i < kLights; ++i) {
-        const bool changed = !previous || previous->m_Light[i].GetID() != m_Light[i].GetID() ||
-                             previous->m_LightOn[i] != m_LightOn[i];
+        const bool changed =
+            !previous || previous->m_Light[i].GetID() != m_Light[i].GetID() || previous->m_LightOn[i] != m_LightOn[i];
         if (!changed || m_Light[i].IsEmpty())
             continue;
         if (m_LightOn[i])

@@ -58,10 +58,7 @@ constexpr DefaultMaterial kDefaultMaterials[kDefaultMaterialCount] = {
     {255, 255, 0},   {0, 255, 255}, {255, 0, 255},   {255, 200, 0},   {150, 130, 99},
 };
 
-constexpr std::uint32_t FloatBits(float f)
-{
-    return __builtin_bit_cast(std::uint32_t, f);
-}
+constexpr std::uint32_t FloatBits(float f) { return __builtin_bit_cast(std::uint32_t, f); }
 
 constexpr std::int32_t RS = -1; // a render state, not a stage state
 constexpr kgDeviceStateSetting kDefaultStates[] = {
@@ -329,19 +326,13 @@ krString kgEngineDx8::GetErrorText(std::uint32_t code, bool exitFlag)
 {
     const char* text;
     switch (code) {
-    case std::uint32_t(kgERR_WINDOW):
-        text = "Unable to create the main window.";
-        break;
-    case std::uint32_t(kgERR_INIT3D):
-        text = "Unable to create the Direct3D device.";
-        break;
+    case std::uint32_t(kgERR_WINDOW): text = "Unable to create the main window."; break;
+    case std::uint32_t(kgERR_INIT3D): text = "Unable to create the Direct3D device."; break;
     case kgD3DAPPERR_NODIRECT3D:
         text = "Could not initialize Direct3D. You may\nwant to check that the latest version of\n"
                "DirectX is correctly installed on your system.";
         break;
-    case kgD3DAPPERR_NOCOMPATIBLEDEVICES:
-        text = "Could not find any compatible Direct3D\ndevices.";
-        break;
+    case kgD3DAPPERR_NOCOMPATIBLEDEVICES: text = "Could not find any compatible Direct3D\ndevices."; break;
     case kgD3DAPPERR_NOWINDOWABLEDEVICES:
         text = "This program cannot run in a desktop\nwindow with the current display settings.\n"
                "Please change your desktop settings to a\n16- or 32-bit display mode and re-run this\n"
@@ -351,9 +342,7 @@ krString kgEngineDx8::GetErrorText(std::uint32_t code, bool exitFlag)
         text = "No hardware-accelerated Direct3D devices were found.\nCheck if your videocard driver is up to "
                "date and supports DirectX 8.0 \n.";
         break;
-    default:
-        text = "Generic application error.\n";
-        break;
+    default: text = "Generic application error.\n"; break;
     }
     krString out(text);
     if (exitFlag)

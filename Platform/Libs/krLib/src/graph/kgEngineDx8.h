@@ -159,8 +159,7 @@ public:
     void SetRequest3DParams(const kgRequest3D& request) { m_Request = request; }
     const kgRequest3D& GetRequest3DParams() const { return m_Request; }
     // Handler body of kgSet3D: adapter, "HAL"/"REF", "SW"/"HW", 16/32.
-    void SetRequest3D(std::int32_t adapter, const char* deviceType, const char* vertexProcessing,
-                      std::int32_t depth);
+    void SetRequest3D(std::int32_t adapter, const char* deviceType, const char* vertexProcessing, std::int32_t depth);
     void SetWindowRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void SetFullScreenSize(std::int32_t width, std::int32_t height);
     void GetFullScreenSize(std::int32_t& width, std::int32_t& height) const;
@@ -304,8 +303,7 @@ public:
     std::int32_t GetWheelStep() const { return m_WheelStep; }
 
     // The window procedure's side of the engine (kgWindowProc).
-    port::LRESULT HandleWindowMessage(port::HWND window, port::UINT message, port::WPARAM wParam,
-                                      port::LPARAM lParam);
+    port::LRESULT HandleWindowMessage(port::HWND window, port::UINT message, port::WPARAM wParam, port::LPARAM lParam);
 
 protected:
     // EndScene's work before the device's EndScene (rate, "FR:" and

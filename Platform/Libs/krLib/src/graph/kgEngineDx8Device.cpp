@@ -24,14 +24,11 @@ struct DepthCandidate {
     std::int32_t maxStencil; // and the minimum stencil bits at most this
 };
 constexpr DepthCandidate kDepthCandidates[] = {
-    {D3DFMT_D16, 16, 0},  {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24X8, 24, 0},
+    {D3DFMT_D16, 16, 0},   {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24X8, 24, 0},
     {D3DFMT_D24S8, 24, 8}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D32, 32, 0},
 };
 
-bool Is16BitFormat(D3DFORMAT f)
-{
-    return f == D3DFMT_R5G6B5 || f == D3DFMT_X1R5G5B5 || f == D3DFMT_A1R5G5B5;
-}
+bool Is16BitFormat(D3DFORMAT f) { return f == D3DFMT_R5G6B5 || f == D3DFMT_X1R5G5B5 || f == D3DFMT_A1R5G5B5; }
 
 } // namespace
 
@@ -368,8 +365,8 @@ void kgEngineDx8::BuildTextureFormatList()
     D3DFORMAT modeFormat = di.m_Modes[di.m_CurrentMode].m_Format;
     m_NumTextureFormats = 0;
     for (D3DFORMAT f : kTextureFormats)
-        if (SUCCEEDED(m_pD3D->CheckDeviceFormat(ai.m_AdapterNumber, di.m_DeviceType, modeFormat, 0,
-                                                D3DRTYPE_TEXTURE, f)))
+        if (SUCCEEDED(
+                m_pD3D->CheckDeviceFormat(ai.m_AdapterNumber, di.m_DeviceType, modeFormat, 0, D3DRTYPE_TEXTURE, f)))
             m_TextureFormats[m_NumTextureFormats++] = kgColorTypeDx8::FromD3DFormat(f);
 }
 
@@ -381,7 +378,8 @@ HRESULT kgEngineDx8::OpenDevice()
     const kgD3DDeviceInfo& di = ai.m_Devices[ai.m_CurrentDevice];
     const kgD3DModeInfo& mode = di.m_Modes[di.m_CurrentMode];
 
-    SetWindowLongA(m_hWnd, GWL_STYLE, m_bWindowed ? LONG_PTR(m_SavedStyle) : LONG_PTR(WS_POPUP | WS_VISIBLE | WS_SYSMENU));
+    SetWindowLongA(m_hWnd, GWL_STYLE,
+                   m_bWindowed ? LONG_PTR(m_SavedStyle) : LONG_PTR(WS_POPUP | WS_VISIBLE | WS_SYSMENU));
 
     D3DPRESENT_PARAMETERS pp;
     std::memset(&pp, 0, sizeof pp);

@@ -149,9 +149,8 @@ void kgEngineDx8::EndFrameBegin()
         const unsigned textureMemory = m_pDevice ? m_pDevice->GetAvailableTextureMem() >> 20 : 0;
         std::snprintf(f.m_StatsText, sizeof f.m_StatsText,
                       "Light = %5d Texture = %5d VB = %5d Mat = %5d, Camera = %5d Viewport = %5d TexMem = %3d Mo",
-                      count(GetLightCtrl()), count(GetTextureCtrl()), count(GetVertexCtrl()),
-                      count(GetMaterialCtrl()), count(GetCameraCtrl()), count(GetViewPortCtrl()),
-                      static_cast<int>(textureMemory));
+                      count(GetLightCtrl()), count(GetTextureCtrl()), count(GetVertexCtrl()), count(GetMaterialCtrl()),
+                      count(GetCameraCtrl()), count(GetViewPortCtrl()), static_cast<int>(textureMemory));
         if (kgFontDx8* font = GetDefaultFont())
             font->DrawText(0.0f, 0.0f, 0.0f, kgColor(255, 255, 255, 255), f.m_StatsText);
     }
@@ -225,8 +224,8 @@ void kgEngineDx8::DrawImage(const kgImageClass& image, std::int32_t x, std::int3
     if (SUCCEEDED(surface->LockRect(&locked, &area, D3DLOCK_DISCARD))) {
         for (std::int32_t r = 0; r < rows; ++r) {
             auto* to = static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(r) * locked.Pitch;
-            const std::uint8_t* from =
-                image.GetRow(static_cast<std::uint32_t>(firstRow + r)) + static_cast<std::size_t>(firstColumn) * bytesPerPixel;
+            const std::uint8_t* from = image.GetRow(static_cast<std::uint32_t>(firstRow + r)) +
+                                       static_cast<std::size_t>(firstColumn) * bytesPerPixel;
             std::memcpy(to, from, static_cast<std::size_t>(columns) * bytesPerPixel);
         }
         surface->UnlockRect();

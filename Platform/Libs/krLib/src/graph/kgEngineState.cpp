@@ -23,10 +23,10 @@ struct Word {
 
 // ---- value classes ----
 const Word kBool[] = {{"Free", 0}, {"Y", 1}, {"Yes", 1}, {"1", 1}, {"N", 2}, {"No", 2}, {"0", 2}, {nullptr, 0}};
-const Word kZBuffer[] = {{"Free", 0}, {"Y", 1}, {"Yes", 1}, {"1", 1}, {"N", 2},
+const Word kZBuffer[] = {{"Free", 0}, {"Y", 1}, {"Yes", 1},  {"1", 1},    {"N", 2},
                          {"No", 2},   {"0", 2}, {"UseW", 3}, {nullptr, 0}};
-const Word kCompare[] = {{"Free", 0},      {"Never", 1},        {"Always", 2}, {"Less", 3},     {"LessEqual", 4},
-                         {"Greater", 5},   {"GreaterEqual", 6}, {"Equal", 7},  {"NotEqual", 8}, {nullptr, 0}};
+const Word kCompare[] = {{"Free", 0},    {"Never", 1},        {"Always", 2}, {"Less", 3},     {"LessEqual", 4},
+                         {"Greater", 5}, {"GreaterEqual", 6}, {"Equal", 7},  {"NotEqual", 8}, {nullptr, 0}};
 const Word kFill[] = {{"Free", 0}, {"Point", 1}, {"Line", 2}, {"Solid", 3}, {nullptr, 0}};
 const Word kCull[] = {{"Free", 0}, {"CW", 1}, {"CCW", 2}, {"Both", 3}, {nullptr, 0}};
 const Word kShade[] = {{"Free", 0}, {"Flat", 1}, {"Gouraud", 2}, {"Phong", 3}, {nullptr, 0}};
@@ -65,20 +65,19 @@ const Word kAddress[] = {{"Free", 0},   {"Wrap", 1},       {"Mirror", 2}, {"Clam
                          {"Border", 4}, {"MirrorOnce", 5}, {nullptr, 0}};
 const Word kFilter[] = {{"Free", 0},      {"Point", 1},         {"Linear", 2}, {"Anisotropic", 3},
                         {"FlatCubic", 4}, {"GaussianCubic", 5}, {nullptr, 0}};
-const Word kStencilOp[] = {{"Free", 0},    {"Keep", 1},   {"Replace", 3}, {"IncrSat", 4}, {"DecrSat", 5},
-                           {"Invert", 6},  {"Incr", 7},   {"Decr", 8},    {nullptr, 0}};
-const Word kBlend[] = {{"Free", 0},         {"Zero", 1},          {"One", 2},           {"SrcColor", 3},
-                       {"InvSrcColor", 4},  {"SrcAlpha", 5},      {"InvSrcAlpha", 6},   {"DestColor", 7},
-                       {"InvDestColor", 8}, {"DestAlpha", 9},     {"InvDestAlpha", 10}, {"ScrAlphaSat", 11},
-                       {"BothScrAlpha", 12}, {"BothInvSrcAlpha", 13}, {nullptr, 0}};
+const Word kStencilOp[] = {{"Free", 0},   {"Keep", 1}, {"Replace", 3}, {"IncrSat", 4}, {"DecrSat", 5},
+                           {"Invert", 6}, {"Incr", 7}, {"Decr", 8},    {nullptr, 0}};
+const Word kBlend[] = {
+    {"Free", 0},          {"Zero", 1},         {"One", 2},           {"SrcColor", 3},         {"InvSrcColor", 4},
+    {"SrcAlpha", 5},      {"InvSrcAlpha", 6},  {"DestColor", 7},     {"InvDestColor", 8},     {"DestAlpha", 9},
+    {"InvDestAlpha", 10}, {"ScrAlphaSat", 11}, {"BothScrAlpha", 12}, {"BothInvSrcAlpha", 13}, {nullptr, 0}};
 const Word kBlendOp[] = {{"Free", 0}, {"Add", 1}, {"Subtract", 2}, {"RevSubtract", 3},
                          {"Min", 4},  {"Max", 5}, {nullptr, 0}};
 const Word kMatSource[] = {{"Free", 0}, {"Material", 1}, {"Color1", 2}, {"Color2", 3}, {nullptr, 0}};
 
 // ---- usage messages ----
 const char* const kUsageBool = "Usage : %s <Free,Y,1,Yes,N,0,No>";
-const char* const kUsageCompare =
-    "Usage : %s <Free,Never,Always,Less,LessEqual,Greater,GreaterEqual,Equal,NotEqual>";
+const char* const kUsageCompare = "Usage : %s <Free,Never,Always,Less,LessEqual,Greater,GreaterEqual,Equal,NotEqual>";
 const char* const kUsageStencilOp = "Usage : %s <Free, Keep, Replace, IncrSat, DecrSat, Invert, Incr, Decr>";
 const char* const kUsageTextureArg = "Usage : %s (<Stage>) <Free, Texture, Diffuse, Current, TFactor, Specular, Temp>";
 const char* const kUsageBlend = "Usage : %s <Free, Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, "
@@ -372,8 +371,8 @@ bool kgEngineState::ReadLine(const krStringList& w)
 {
     if (w.empty())
         return false;
-    if (ReadRaster(w) || ReadDepth(w) || ReadStencil(w) || ReadTexture(w) || ReadAlphaBlend(w) ||
-        ReadAlphaTest(w) || ReadFog(w) || ReadLighting(w) || ReadPoints(w))
+    if (ReadRaster(w) || ReadDepth(w) || ReadStencil(w) || ReadTexture(w) || ReadAlphaBlend(w) || ReadAlphaTest(w) ||
+        ReadFog(w) || ReadLighting(w) || ReadPoints(w))
         return true;
     if (w.size() == 2 && Is(w[0], "kgStateInclude")) {
         std::string path = "Data/States/";
@@ -520,8 +519,10 @@ bool kgEngineState::ReadTexture(const krStringList& w)
         stage = ReadIntWord(w[1]);
         v = 2;
         if (stage != 0 && stage != 1) {
-            krREPORT(krERR_WARNING, "Cette ligne est erron\xC3\xA9" "e: %s %s %s", w[0].GetText(), w[1].GetText(),
-                     w[2].GetText());
+            krREPORT(krERR_WARNING,
+                     "Cette ligne est erron\xC3\xA9"
+                     "e: %s %s %s",
+                     w[0].GetText(), w[1].GetText(), w[2].GetText());
             return false;
         }
     }
@@ -571,15 +572,14 @@ bool kgEngineState::ReadTexture(const krStringList& w)
                [&] { st.m_CoordIndex = ReadIntWord(value); });
     else if (Is(k, "kgStateTextureWrapU") || Is(k, "kgStateTextureWrapV") || Is(k, "kgStateTextureWrapW")) {
         const char axis = k[k.GetLength() - 1];
-        std::int32_t& field = (axis == 'U' || axis == 'u') ? st.m_AddressU
+        std::int32_t& field = (axis == 'U' || axis == 'u')   ? st.m_AddressU
                               : (axis == 'V' || axis == 'v') ? st.m_AddressV
                                                              : st.m_AddressW;
         SetCode(field, kAddress, value, "Usage : %s (<Stage>) <Free, Wrap, Mirror, Clamp, Border, MirrorOnce>", w);
     } else if (Is(k, "kgStateTextureBorderColor"))
         marked(m_BorderColorGiven, "Usage : kgStateBorderColor  <Free or color>",
                [&] { st.m_BorderColor = ReadColorWord(value, st.m_BorderColor); });
-    else if (Is(k, "kgStateTextureMinFilter") || Is(k, "kgStateTextureMagFilter") ||
-             Is(k, "kgStateTextureMipFilter")) {
+    else if (Is(k, "kgStateTextureMinFilter") || Is(k, "kgStateTextureMagFilter") || Is(k, "kgStateTextureMipFilter")) {
         std::int32_t& field = Is(k, "kgStateTextureMinFilter")   ? st.m_MinFilter
                               : Is(k, "kgStateTextureMagFilter") ? st.m_MagFilter
                                                                  : st.m_MipFilter;
@@ -614,16 +614,15 @@ bool kgEngineState::ReadTexture(const krStringList& w)
                   "Projected, Count2 Projected, Count3 Projected, Count4 Projected>",
                   w);
     } else {
-        static const char* const kBump[] = {"kgStateTextureBumpEnvMat00", "kgStateTextureBumpEnvMat01",
-                                            "kgStateTextureBumpEnvMat10", "kgStateTextureBumpEnvMat11",
+        static const char* const kBump[] = {"kgStateTextureBumpEnvMat00",  "kgStateTextureBumpEnvMat01",
+                                            "kgStateTextureBumpEnvMat10",  "kgStateTextureBumpEnvMat11",
                                             "kgStateTextureBumpEnvLScale", "kgStateTextureBumpEnvLOffset"};
-        static const char* const kBumpUsage[] = {
-            "Usage : kgStateTextureBumpEnvMat00 <Free or float value>",
-            "Usage : kgStateTextureBumpEnvMat01 <Free or float value>",
-            "Usage : kgStateTextureBumpEnvMat10 <Free or float value>",
-            "Usage : kgStateTextureBumpEnvMat11 <Free or float value>",
-            "Usage : kgStateTextureBumpEnvLScale <Free or float value>",
-            "Usage : kgStateTextureBumpEnvLOffset <Free or float value>"};
+        static const char* const kBumpUsage[] = {"Usage : kgStateTextureBumpEnvMat00 <Free or float value>",
+                                                 "Usage : kgStateTextureBumpEnvMat01 <Free or float value>",
+                                                 "Usage : kgStateTextureBumpEnvMat10 <Free or float value>",
+                                                 "Usage : kgStateTextureBumpEnvMat11 <Free or float value>",
+                                                 "Usage : kgStateTextureBumpEnvLScale <Free or float value>",
+                                                 "Usage : kgStateTextureBumpEnvLOffset <Free or float value>"};
         for (int i = 0; i < 6; ++i) {
             if (Is(k, kBump[i])) {
                 marked(m_BumpEnvGiven[i], kBumpUsage[i], [&] { st.m_BumpEnv[i] = ReadFloatWord(value); });

@@ -148,28 +148,17 @@ void StateCommand(const krStringList& words)
 }
 
 const krInstructionEntry kStateCommands[] = {
-    {"kgStateSelect", &StateSelect, 1, 1, ""},
-    {"kgStateFillMode", &StateCommand, 1, 1, ""},
-    {"kgStateCullMode", &StateCommand, 1, 1, ""},
-    {"kgStateShadeMode", &StateCommand, 1, 1, ""},
-    {"kgStateClip", &StateCommand, 1, 1, ""},
-    {"kgStateZbuffer", &StateCommand, 1, 1, ""},
-    {"kgStateZbufferWrite", &StateCommand, 1, 1, ""},
-    {"kgStateZBufferFunc", &StateCommand, 1, 1, ""},
-    {"kgStateZBufferBias", &StateCommand, 1, 1, ""},
-    {"kgStateAlphaBlend", &StateCommand, 1, 1, ""},
-    {"kgStateAlphaTest", &StateCommand, 1, 1, ""},
-    {"kgStateAlphaTestRef", &StateCommand, 1, 1, ""},
-    {"kgStateAlphaTestFunc", &StateCommand, 1, 1, ""},
-    {"kgStateFog", &StateCommand, 1, 1, ""},
-    {"kgStateFogDistStart", &StateCommand, 1, 1, ""},
-    {"kgStateFogDistEnd", &StateCommand, 1, 1, ""},
-    {"kgStateFogDistColor", &StateCommand, 1, 1, ""},
-    {"kgStateLight", &StateCommand, 1, 1, ""},
-    {"kgStateColorVertex", &StateCommand, 1, 1, ""},
-    {"kgStateNormalizeNormals", &StateCommand, 1, 1, ""},
-    {"kgStateSpecular", &StateCommand, 1, 1, ""},
-    {"krEndOfList", nullptr, 0, 0, ""},
+    {"kgStateSelect", &StateSelect, 1, 1, ""},         {"kgStateFillMode", &StateCommand, 1, 1, ""},
+    {"kgStateCullMode", &StateCommand, 1, 1, ""},      {"kgStateShadeMode", &StateCommand, 1, 1, ""},
+    {"kgStateClip", &StateCommand, 1, 1, ""},          {"kgStateZbuffer", &StateCommand, 1, 1, ""},
+    {"kgStateZbufferWrite", &StateCommand, 1, 1, ""},  {"kgStateZBufferFunc", &StateCommand, 1, 1, ""},
+    {"kgStateZBufferBias", &StateCommand, 1, 1, ""},   {"kgStateAlphaBlend", &StateCommand, 1, 1, ""},
+    {"kgStateAlphaTest", &StateCommand, 1, 1, ""},     {"kgStateAlphaTestRef", &StateCommand, 1, 1, ""},
+    {"kgStateAlphaTestFunc", &StateCommand, 1, 1, ""}, {"kgStateFog", &StateCommand, 1, 1, ""},
+    {"kgStateFogDistStart", &StateCommand, 1, 1, ""},  {"kgStateFogDistEnd", &StateCommand, 1, 1, ""},
+    {"kgStateFogDistColor", &StateCommand, 1, 1, ""},  {"kgStateLight", &StateCommand, 1, 1, ""},
+    {"kgStateColorVertex", &StateCommand, 1, 1, ""},   {"kgStateNormalizeNormals", &StateCommand, 1, 1, ""},
+    {"kgStateSpecular", &StateCommand, 1, 1, ""},      {"krEndOfList", nullptr, 0, 0, ""},
 };
 
 } // namespace
@@ -321,11 +310,16 @@ bool kgEngineStateCtrl::LoadDefaultStates(const krString& folder)
         if (kgEngineState* set = GetState(m_Named[row.m_Which]))
             set->m_CullMode = kgSTATE_CULL_BOTH;
     }
-    static const kgNamedState kGlobal[] = {
-        kgSTATE_SET_TEXTURE,         kgSTATE_SET_TEXTURE_TWO_SIDED,         kgSTATE_SET_TEXTURE_ALPHA,
-        kgSTATE_SET_TEXTURE_ALPHA_TWO_SIDED, kgSTATE_SET_TEXTURE_LIGHTED,  kgSTATE_SET_TEXTURE_LIGHTED_TWO_SIDED,
-        kgSTATE_SET_TEXTURE_ALPHA_LIGHTED,   kgSTATE_SET_TEXTURE_ALPHA_LIGHTED_TWO_SIDED, kgSTATE_SET_SHAPE,
-        kgSTATE_SET_SHAPE_ALPHA};
+    static const kgNamedState kGlobal[] = {kgSTATE_SET_TEXTURE,
+                                           kgSTATE_SET_TEXTURE_TWO_SIDED,
+                                           kgSTATE_SET_TEXTURE_ALPHA,
+                                           kgSTATE_SET_TEXTURE_ALPHA_TWO_SIDED,
+                                           kgSTATE_SET_TEXTURE_LIGHTED,
+                                           kgSTATE_SET_TEXTURE_LIGHTED_TWO_SIDED,
+                                           kgSTATE_SET_TEXTURE_ALPHA_LIGHTED,
+                                           kgSTATE_SET_TEXTURE_ALPHA_LIGHTED_TWO_SIDED,
+                                           kgSTATE_SET_SHAPE,
+                                           kgSTATE_SET_SHAPE_ALPHA};
     for (kgNamedState which : kGlobal)
         SetGlobal(m_Named[which], true);
     return allRead;
@@ -387,8 +381,8 @@ bool kgEngineState::IsOrderFree(const kgEngineState* censor) const
     const std::int32_t compare = Effective(*this, censor, &kgEngineState::m_ZFunc);
     return Effective(*this, censor, &kgEngineState::m_AlphaBlend) == kgSTATE_NO &&
            Effective(*this, censor, &kgEngineState::m_ZBuffer) == kgSTATE_YES &&
-           Effective(*this, censor, &kgEngineState::m_ZWrite) == kgSTATE_YES &&
-           compare >= kgSTATE_CMP_LESS && compare <= kgSTATE_CMP_GREATEREQUAL;
+           Effective(*this, censor, &kgEngineState::m_ZWrite) == kgSTATE_YES && compare >= kgSTATE_CMP_LESS &&
+           compare <= kgSTATE_CMP_GREATEREQUAL;
 }
 
 bool kgEngineState::DrawsOnScreen(kgEngineDrawCallCtrl& calls) const

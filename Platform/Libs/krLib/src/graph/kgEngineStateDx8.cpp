@@ -47,8 +47,8 @@ struct StageView {
     }
     std::int32_t Arg(int i, bool alpha) const
     {
-        const std::int32_t* censor0 = m_pCensor ? (alpha ? m_pCensor->m_Stage[0].m_AlphaArg : m_pCensor->m_Stage[0].m_ColorArg)
-                                                : nullptr;
+        const std::int32_t* censor0 =
+            m_pCensor ? (alpha ? m_pCensor->m_Stage[0].m_AlphaArg : m_pCensor->m_Stage[0].m_ColorArg) : nullptr;
         if (censor0 && censor0[i] != kgSTATE_FREE)
             return alpha ? m_pCensor->m_Stage[m_Stage].m_AlphaArg[i] : m_pCensor->m_Stage[m_Stage].m_ColorArg[i];
         return alpha ? m_Set.m_Stage[m_Stage].m_AlphaArg[i] : m_Set.m_Stage[m_Stage].m_ColorArg[i];
@@ -123,8 +123,8 @@ std::uint32_t kgEngineStateDx8::BlendToD3D(std::int32_t code)
 
 std::uint32_t kgEngineStateDx8::ArgumentToD3D(std::int32_t code)
 {
-    static const std::uint32_t kMap[] = {0,          D3DTA_TEXTURE,  D3DTA_DIFFUSE, D3DTA_CURRENT,
-                                         D3DTA_TFACTOR, D3DTA_SPECULAR, D3DTA_TEMP};
+    static const std::uint32_t kMap[] = {
+        0, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTA_SPECULAR, D3DTA_TEMP};
     return code >= 0 && code <= 6 ? kMap[code] : 0;
 }
 
@@ -247,8 +247,7 @@ int kgEngineStateDx8::ApplyTexture(IDirect3DDevice8* d, const kgEngineState& set
         if (w >= 1 && w <= 5)
             TSS(d, s, D3DTSS_ADDRESSW, std::uint32_t(w));
         RS(d, D3DRENDERSTATETYPE(D3DRS_WRAP0 + s), 0);
-        TSS(d, s, D3DTSS_BORDERCOLOR,
-            st.Value(&kgEngineState::m_BorderColorGiven, &kgEngineStateStage::m_BorderColor));
+        TSS(d, s, D3DTSS_BORDERCOLOR, st.Value(&kgEngineState::m_BorderColorGiven, &kgEngineStateStage::m_BorderColor));
         const std::int32_t minFilter = st.Code(&kgEngineStateStage::m_MinFilter);
         const std::int32_t magFilter = st.Code(&kgEngineStateStage::m_MagFilter);
         if (minFilter >= 1 && minFilter <= 5)
@@ -276,8 +275,8 @@ int kgEngineStateDx8::ApplyTexture(IDirect3DDevice8* d, const kgEngineState& set
         else if (transform >= 6 && transform <= 9)
             TSS(d, s, D3DTSS_TEXTURETRANSFORMFLAGS, std::uint32_t(transform - 5) | D3DTTFF_PROJECTED);
         if (colorOp == 22 || colorOp == 23) {
-            static const D3DTEXTURESTAGESTATETYPE kBump[] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01,
-                                                             D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11,
+            static const D3DTEXTURESTAGESTATETYPE kBump[] = {D3DTSS_BUMPENVMAT00,  D3DTSS_BUMPENVMAT01,
+                                                             D3DTSS_BUMPENVMAT10,  D3DTSS_BUMPENVMAT11,
                                                              D3DTSS_BUMPENVLSCALE, D3DTSS_BUMPENVLOFFSET};
             for (int i = 0; i < 6; ++i)
                 TSS(d, s, kBump[i], Bits(st.Bump(i)));

@@ -20,10 +20,8 @@ public:
     // Returns the number of texture stages in use, 0 to 2.
     static int ApplyTexture(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);
     static void ApplyStencil(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);
-    static void ApplyAlphaBlend(port::IDirect3DDevice8* device, const kgEngineState& set,
-                                const kgEngineState* censor);
-    static void ApplyAlphaTest(port::IDirect3DDevice8* device, const kgEngineState& set,
-                               const kgEngineState* censor);
+    static void ApplyAlphaBlend(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);
+    static void ApplyAlphaTest(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);
     static void ApplyFog(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);
     static void ApplyLighting(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);
     static void ApplyPoints(port::IDirect3DDevice8* device, const kgEngineState& set, const kgEngineState* censor);

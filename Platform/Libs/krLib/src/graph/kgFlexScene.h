@@ -25,8 +25,8 @@ using kgFlexVector = kgImportVector<T>;
 
 // The common object header of meshes, cameras and helpers.
 struct kgFlexNode {
-    krString m_Name;           // blanks and tabs replaced by '_'
-    std::int32_t m_ID = 0;     // objects are numbered 1..N over meshes and nodes
+    krString m_Name;             // blanks and tabs replaced by '_'
+    std::int32_t m_ID = 0;       // objects are numbered 1..N over meshes and nodes
     std::int32_t m_ParentID = 0; // 0 for none
     std::int32_t m_Third = 0;
     bool m_bFlag = false;
@@ -35,7 +35,7 @@ struct kgFlexNode {
     kmVector3 m_Scale;
     kmVector3 m_PivotPosition;
     kmQuaternion m_PivotRotation;
-    std::int32_t m_Color = 0;  // 0x00BBGGRR
+    std::int32_t m_Color = 0; // 0x00BBGGRR
     bool m_bFlag2 = false;
     bool m_bFlag3 = false;
     krString m_SecondName;

@@ -20,10 +20,7 @@ std::uint32_t ToByte(float c)
     return v >= 255.0f ? 255u : std::uint32_t(v);
 }
 
-std::uint32_t ToColor(const kmVector3& c)
-{
-    return 0xFF000000u | ToByte(c.x) << 16 | ToByte(c.y) << 8 | ToByte(c.z);
-}
+std::uint32_t ToColor(const kmVector3& c) { return 0xFF000000u | ToByte(c.x) << 16 | ToByte(c.y) << 8 | ToByte(c.z); }
 
 bool InBand(float c) { return c > 0.498039f && c < 0.505882f; }
 
@@ -204,8 +201,8 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
     if (mesh.m_Flags & kgFLEX_VERTEX_NORMALS) {
         out.m_bHasNormals = true;
         if (mesh.m_Normals.size() != vertices)
-            krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu normals for %zu vertices", file, name,
-                     mesh.m_Normals.size(), vertices);
+            krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu normals for %zu vertices", file, name, mesh.m_Normals.size(),
+                     vertices);
         out.m_Normals.assign(vertices, kmVector3());
         const kmMatrix& frame = staticMesh ? mesh.m_Node.m_WorldMatrix : mesh.m_Node.m_LocalMatrix;
         for (std::size_t v = 0; v < vertices && v < mesh.m_Normals.size(); ++v) {
@@ -222,8 +219,8 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
     if (mesh.m_Flags & kgFLEX_COLORS) {
         out.m_bHasColors = true;
         if (mesh.m_Colors.size() != vertices)
-            krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu colours for %zu vertices", file, name,
-                     mesh.m_Colors.size(), vertices);
+            krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu colours for %zu vertices", file, name, mesh.m_Colors.size(),
+                     vertices);
         out.m_Colors.assign(vertices, 0xFFFFFFFFu);
         for (std::size_t v = 0; v < vertices && v < mesh.m_Colors.size(); ++v)
             out.m_Colors[v] = ToColor(mesh.m_Colors[v]);

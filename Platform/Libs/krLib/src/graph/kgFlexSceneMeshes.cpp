@@ -14,8 +14,10 @@ void kgFlexScene::ReadMeshes()
     const std::int64_t total = std::int64_t(m_MeshCount1) + std::int64_t(m_MeshCount2);
     if (total == 0)
         return;
-    const std::int32_t count =
-        CheckCount(total > 0x7FFFFFFF ? 0x7FFFFFFF : total < -0x7FFFFFFF ? -1 : std::int32_t(total), 32, "mesh");
+    const std::int32_t count = CheckCount(total > 0x7FFFFFFF    ? 0x7FFFFFFF
+                                          : total < -0x7FFFFFFF ? -1
+                                                                : std::int32_t(total),
+                                          32, "mesh");
     for (std::int32_t i = 0; i < count && !AtEnd(); ++i) {
         kgFlexMesh mesh;
         ReadMesh(mesh);
@@ -55,8 +57,8 @@ void kgFlexScene::ImportMeshInfo(kgFlexMesh& mesh)
     static const char* const kFlags[] = {"(Collapsed object)", "(Skeleton object)",        "(Instance object)",
                                          "(Target object)",    "(Non convertible object)", "(Skin)",
                                          "(Can cast shadows)"};
-    bool* const targets[] = {&mesh.m_bCollapsed, &mesh.m_bSkeleton, &mesh.m_bInstance,     &mesh.m_bTarget,
-                             &mesh.m_bConvertible, &mesh.m_bSkin,   &mesh.m_bCastShadows};
+    bool* const targets[] = {&mesh.m_bCollapsed,   &mesh.m_bSkeleton, &mesh.m_bInstance,   &mesh.m_bTarget,
+                             &mesh.m_bConvertible, &mesh.m_bSkin,     &mesh.m_bCastShadows};
     mesh.m_bCollapsed = mesh.m_bSkeleton = mesh.m_bInstance = mesh.m_bTarget = false;
     mesh.m_bSkin = mesh.m_bCastShadows = false;
     mesh.m_bConvertible = true;

@@ -73,8 +73,7 @@ kgTextCacheLine* kgFontCtrl::GetCacheLine(kgFontDx8* font, kgColor colour, const
             continue;
         }
         if (line.m_pFont == font && line.m_Colour == colour && line.m_Size == size &&
-            line.m_Text.GetLength() == length &&
-            std::equal(text, text + length, line.m_Text.GetText()))
+            line.m_Text.GetLength() == length && std::equal(text, text + length, line.m_Text.GetText()))
             return &line;
     }
     if (!free)
@@ -89,7 +88,8 @@ kgTextCacheLine* kgFontCtrl::GetCacheLine(kgFontDx8* font, kgColor colour, const
     // written past its end.
     std::int32_t nativeWidth = 0, nativeHeight = 0;
     font->MeasureText(text, 0, -1, &nativeWidth, &nativeHeight);
-    if (static_cast<std::uint32_t>(nativeWidth) > m_LineWidth || static_cast<std::uint32_t>(nativeHeight) > m_LineHeight)
+    if (static_cast<std::uint32_t>(nativeWidth) > m_LineWidth ||
+        static_cast<std::uint32_t>(nativeHeight) > m_LineHeight)
         return nullptr;
     free->m_Colour = colour;
     free->m_Text.Assign(text);

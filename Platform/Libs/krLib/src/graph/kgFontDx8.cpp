@@ -165,14 +165,13 @@ bool kgFontDx8::LoadFile(const krString& fileName)
                         static_cast<std::uint64_t>(pictureWidth > 0 ? pictureWidth : 0) *
                             static_cast<std::uint64_t>(pictureHeight > 0 ? pictureHeight : 0));
     if (n < 0 || n > 65536 || pictureWidth <= 0 || pictureHeight <= 0 || pictureEnd > got) {
-        krREPORT(kgERR_FONT_OPEN, "Font file %s is truncated or its sizes are wrong (%d glyphs, picture %d x %d)",
-                 name, n, pictureWidth, pictureHeight);
+        krREPORT(kgERR_FONT_OPEN, "Font file %s is truncated or its sizes are wrong (%d glyphs, picture %d x %d)", name,
+                 n, pictureWidth, pictureHeight);
         return false;
     }
-    const std::uint32_t cellWidth =
-        fileCellWidth > 0 && static_cast<std::uint32_t>(fileCellWidth) > m_CellWidth
-            ? static_cast<std::uint32_t>(fileCellWidth)
-            : m_CellWidth;
+    const std::uint32_t cellWidth = fileCellWidth > 0 && static_cast<std::uint32_t>(fileCellWidth) > m_CellWidth
+                                        ? static_cast<std::uint32_t>(fileCellWidth)
+                                        : m_CellWidth;
     const std::uint32_t cellHeight =
         m_CellHeight == 0 ? static_cast<std::uint32_t>(fileCellHeight > 0 ? fileCellHeight : 0) : m_CellHeight;
     if (cellWidth == 0 || cellHeight == 0) {
@@ -604,8 +603,8 @@ void kgFontDx8::RenderToTexture(float x, float y, kgColor colour, const char16_t
                                         ((texel & 0x0FFFu) ? rgb : 0u);
                             } else {
                                 auto* d = reinterpret_cast<std::uint16_t*>(destination.GetRow(ty));
-                                d[tx] = (texel & 0x0FFFu) ? static_cast<std::uint16_t>((texel & 0xF000u) | rgb4)
-                                                          : texel;
+                                d[tx] =
+                                    (texel & 0x0FFFu) ? static_cast<std::uint16_t>((texel & 0xF000u) | rgb4) : texel;
                             }
                         }
                     }

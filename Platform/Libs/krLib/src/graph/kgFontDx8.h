@@ -30,10 +30,10 @@ struct kgFontTexture {
 struct kgFontGlyph {
     std::uint16_t m_Unicode = 0;
     std::uint16_t m_Left = 0, m_Top = 0, m_Right = 0, m_Bottom = 0; // pixels of the picture
-    std::uint16_t m_CellX = 0, m_CellY = 0; // texel position of the cell
-    std::int64_t m_LastUse = 0;             // engine milliseconds; -1: the cell may be taken
-    krString m_FileName;                    // where the pixels are read from
-    kgFontTexture* m_pTexture = nullptr;    // none while the glyph has no cell
+    std::uint16_t m_CellX = 0, m_CellY = 0;                         // texel position of the cell
+    std::int64_t m_LastUse = 0;                                     // engine milliseconds; -1: the cell may be taken
+    krString m_FileName;                                            // where the pixels are read from
+    kgFontTexture* m_pTexture = nullptr;                            // none while the glyph has no cell
 };
 
 class kgFontDx8 {

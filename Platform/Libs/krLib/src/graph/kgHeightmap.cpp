@@ -67,7 +67,8 @@ bool kgHeightmap::SetFromBytes(const std::uint8_t* bytes, std::size_t size)
             t[y * m_Width + x] = static_cast<std::uint16_t>(NeighbourSum(b.data(), m_Width, m_Height, x, y) * 32);
     for (std::uint32_t y = 0; y < m_Height; ++y)
         for (std::uint32_t x = 0; x < m_Width; ++x)
-            m_pSamples[y * m_Width + x] = static_cast<std::uint16_t>(NeighbourSum(t.data(), m_Width, m_Height, x, y) >> 3);
+            m_pSamples[y * m_Width + x] =
+                static_cast<std::uint16_t>(NeighbourSum(t.data(), m_Width, m_Height, x, y) >> 3);
     return true;
 }
 

@@ -104,8 +104,7 @@ bool kgImageClass::Create(std::uint32_t width, std::uint32_t height, std::int32_
     return AllocPixels(std::uint32_t(rowBytes), height);
 }
 
-bool kgImageClass::SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType,
-                           bool owner)
+bool kgImageClass::SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType, bool owner)
 {
     FreePixels();
     m_ColorType = colorType;
@@ -137,7 +136,10 @@ bool kgImageClass::CopyFrom(const kgImageClass& source)
 
 namespace {
 
-inline std::uint32_t Dword(const std::uint8_t* p) { return std::uint32_t(Word(p)) | (std::uint32_t(Word(p + 2)) << 16); }
+inline std::uint32_t Dword(const std::uint8_t* p)
+{
+    return std::uint32_t(Word(p)) | (std::uint32_t(Word(p + 2)) << 16);
+}
 
 // The fewest bytes a file of the given format can have for the picture its
 // header declares, or 0 when the header says nothing checkable. A file shorter
@@ -171,8 +173,8 @@ std::uint64_t MinimumFileBytes(FREE_IMAGE_FORMAT fif, const std::uint8_t* data, 
             return 14 + 40;
         const std::uint64_t width = Dword(data + 18);
         const std::int32_t signedHeight = std::int32_t(Dword(data + 22));
-        const std::uint64_t height = signedHeight < 0 ? std::uint64_t(-std::int64_t(signedHeight))
-                                                      : std::uint64_t(signedHeight);
+        const std::uint64_t height =
+            signedHeight < 0 ? std::uint64_t(-std::int64_t(signedHeight)) : std::uint64_t(signedHeight);
         const std::uint64_t bits = Word(data + 28);
         const std::uint32_t compression = Dword(data + 30);
         const std::uint64_t offset = Dword(data + 10);
@@ -263,8 +265,7 @@ const char* BmpHeaderProblem(const std::uint8_t* data, std::size_t size)
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return "a pixel depth BMP does not have";
     const bool compressionFits = compression == 0 || (compression == 1 && bits == 8) ||
-                                 (compression == 2 && bits == 4) ||
-                                 (compression == 3 && (bits == 16 || bits == 32));
+                                 (compression == 2 && bits == 4) || (compression == 3 && (bits == 16 || bits == 32));
     if (!compressionFits)
         return "a compression that does not go with its pixel depth";
     if (coloursUsed > (bits <= 8 ? (1u << bits) : 256u))
@@ -359,9 +360,7 @@ bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
     const unsigned bits = FreeImage_GetBPP(dib);
     std::int32_t type;
     switch (bits) {
-    case 8:
-        type = FreeImage_GetColorsUsed(dib) != 0 ? 13 : 1;
-        break;
+    case 8: type = FreeImage_GetColorsUsed(dib) != 0 ? 13 : 1; break;
     case 15:
     case 16:
         if (FreeImage_IsTransparent(dib))
@@ -369,14 +368,9 @@ bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
         else
             type = FreeImage_GetGreenMask(dib) == 0x03E0 ? 6 : 4;
         break;
-    case 24:
-        type = 9;
-        break;
-    case 32:
-        type = FreeImage_IsTransparent(dib) ? 10 : 11;
-        break;
-    default:
-        return false;
+    case 24: type = 9; break;
+    case 32: type = FreeImage_IsTransparent(dib) ? 10 : 11; break;
+    default: return false;
     }
     const unsigned width = FreeImage_GetWidth(dib);
     const unsigned rows = FreeImage_GetHeight(dib);
@@ -410,9 +404,9 @@ bool kgImageClass::Save(const char* fileName)
         !FreeImage_FIFSupportsExportBPP(fif, bits))
         return false;
     const std::uint32_t width = GetWidth();
-    FIBITMAP* dib = FreeImage_Allocate(int(width), int(m_Rows), bits, kgColorTypeDx8::GetRedMask(m_ColorType),
-                                       kgColorTypeDx8::GetGreenMask(m_ColorType),
-                                       kgColorTypeDx8::GetBlueMask(m_ColorType));
+    FIBITMAP* dib =
+        FreeImage_Allocate(int(width), int(m_Rows), bits, kgColorTypeDx8::GetRedMask(m_ColorType),
+                           kgColorTypeDx8::GetGreenMask(m_ColorType), kgColorTypeDx8::GetBlueMask(m_ColorType));
     if (!dib)
         return false;
     const std::uint32_t entries = m_Palette.GetCount();
@@ -534,8 +528,7 @@ bool kgImageClass::ChangeToColorA8R8G8B8(const kgImageClass& source)
                 r = std::uint8_t(entry >> 16);
                 break;
             }
-            default:
-                break;
+            default: break;
             }
             d[0] = b;
             d[1] = g;
@@ -584,34 +577,18 @@ bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int3
         const unsigned b = s[0], g = s[1], r = s[2], a = s[3];
         const unsigned l = (b + g + r) / 3;
         switch (colorType) {
-        case 0:
-            d[0] = std::uint8_t(a);
-            break;
-        case 1:
-            d[0] = std::uint8_t(l);
-            break;
+        case 0: d[0] = std::uint8_t(a); break;
+        case 1: d[0] = std::uint8_t(l); break;
         case 2:
             d[0] = std::uint8_t(l);
             d[1] = std::uint8_t(a);
             break;
-        case 3:
-            d[0] = std::uint8_t((a & 0xF0) | (l >> 4));
-            break;
-        case 4:
-            PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8));
-            break;
-        case 5:
-            PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0));
-            break;
-        case 6:
-            PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7));
-            break;
-        case 7:
-            PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8));
-            break;
-        case 8:
-            PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4));
-            break;
+        case 3: d[0] = std::uint8_t((a & 0xF0) | (l >> 4)); break;
+        case 4: PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8)); break;
+        case 5: PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0)); break;
+        case 6: PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7)); break;
+        case 7: PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8)); break;
+        case 8: PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4)); break;
         case 9:
             d[0] = std::uint8_t(b);
             d[1] = std::uint8_t(g);
@@ -623,8 +600,7 @@ bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int3
             d[2] = std::uint8_t(r);
             d[3] = 0;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (inPlace) {
@@ -711,8 +687,8 @@ bool kgImageClass::ChangeSize(const kgImageClass& source, std::uint32_t width, s
                 const std::uint64_t w01 = ((0x10000 - fx) * fy) >> 16;
                 const std::uint64_t w11 = (fx * fy) >> 16;
                 for (int c = 0; c < 4; ++c) {
-                    const std::uint64_t v = row1[c1 * 4 + c] * w11 + row1[c0 * 4 + c] * w01 +
-                                            row0[c1 * 4 + c] * w10 + row0[c0 * 4 + c] * w00 + 0x8000;
+                    const std::uint64_t v = row1[c1 * 4 + c] * w11 + row1[c0 * 4 + c] * w01 + row0[c1 * 4 + c] * w10 +
+                                            row0[c0 * 4 + c] * w00 + 0x8000;
                     out[i * 4 + c] = std::uint8_t(v >> 16);
                 }
             }

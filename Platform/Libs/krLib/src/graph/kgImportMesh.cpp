@@ -71,10 +71,7 @@ bool kgImportSkinBone::Read(krBinaryReader& r)
 
 // ---------------------------------------------------------------- mesh record
 
-void kgImportMesh::Clear()
-{
-    *this = kgImportMesh();
-}
+void kgImportMesh::Clear() { *this = kgImportMesh(); }
 
 bool kgImportMesh::Write(krStream& s) const
 {

@@ -27,13 +27,13 @@ struct kgImportUV {
 };
 
 struct kgImportMaterial {
-    std::uint32_t m_Ambient = 0;  // colours 0xAARRGGBB
+    std::uint32_t m_Ambient = 0; // colours 0xAARRGGBB
     std::uint32_t m_Diffuse = 0;
-    float m_Power = 0.0f;         // specular exponent
+    float m_Power = 0.0f; // specular exponent
     std::uint32_t m_Specular = 0;
     std::uint32_t m_Emissive = 0;
-    std::uint8_t m_Flag = 0;      // 1 selects the material's special drawing state
-    krString m_TextureName;       // file name; directory + "/" + file name after a cache read
+    std::uint8_t m_Flag = 0; // 1 selects the material's special drawing state
+    krString m_TextureName;  // file name; directory + "/" + file name after a cache read
     krString m_MaterialName;
 
     bool Write(krStream& stream) const;
@@ -41,10 +41,10 @@ struct kgImportMaterial {
 };
 
 struct kgImportSkinBone {
-    krString m_Name;                             // the skeleton bone's name
+    krString m_Name; // the skeleton bone's name
     kgImportVector<std::uint32_t> m_VertexIndices;
-    kgImportVector<float> m_Weights;             // one per vertex index
-    kmMatrix m_Offset;                           // mesh space to bone space
+    kgImportVector<float> m_Weights; // one per vertex index
+    kmMatrix m_Offset;               // mesh space to bone space
 
     bool Write(krStream& stream) const;
     bool Read(krBinaryReader& reader);
@@ -108,7 +108,7 @@ public:
     std::uint32_t m_MaxSkinWeightsPerVertex = 0;
     std::uint32_t m_MaxSkinWeightsPerFace = 0;
     std::uint32_t m_SkinBoneCount = 0;
-    std::uint32_t m_ExtraVectorCount = 0;  // never stored in the cache
+    std::uint32_t m_ExtraVectorCount = 0;     // never stored in the cache
     kgImportVector<kmVector3> m_ExtraVectors; // never stored in the cache
     kgImportVector<kgImportSkinBone> m_SkinBones;
 };

@@ -8,8 +8,8 @@
 namespace {
 
 template <class T, class Blend>
-void Morph(kgImportVector<T>& r, const kgImportVector<T>& b, const kgImportVector<T>& t, std::uint32_t v, bool copyFirst,
-           Blend blend)
+void Morph(kgImportVector<T>& r, const kgImportVector<T>& b, const kgImportVector<T>& t, std::uint32_t v,
+           bool copyFirst, Blend blend)
 {
     if (v >= r.size() || v >= b.size() || v >= t.size())
         return;

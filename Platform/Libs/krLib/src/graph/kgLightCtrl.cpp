@@ -109,8 +109,8 @@ bool kgLight::Read(krStream& stream)
         krREPORT(kBadVersion, "Bad data version in kgLight::Read");
         return false;
     }
-    return ReadColorBytes(stream, m_Ambient) && ReadColorBytes(stream, m_Diffuse) && ReadColorBytes(stream, m_Specular) &&
-           Get(stream, m_bEnabled);
+    return ReadColorBytes(stream, m_Ambient) && ReadColorBytes(stream, m_Diffuse) &&
+           ReadColorBytes(stream, m_Specular) && Get(stream, m_bEnabled);
 }
 
 void kgLight::WriteTxt(krString& text) const

@@ -216,8 +216,7 @@ void kgMesh::SetupMaterial(std::uint32_t batch, const kgImportMaterial& material
     m_RenderStates[batch] = NamedState(material.m_Flag == 1, alpha, hasColors);
 }
 
-void kgMesh::RenderBatches(const kgImportVector<kgMaterialID>* materials,
-                           const kgImportVector<kgRenderStateID>* states)
+void kgMesh::RenderBatches(const kgImportVector<kgMaterialID>* materials, const kgImportVector<kgRenderStateID>* states)
 {
     kgEngineDx8* engine = MeshEngine();
     const std::size_t batches = m_FirstIndex.size();
@@ -354,8 +353,7 @@ bool kgSkinMesh::Build(const kgSkeletonResource& skeleton, const kgImportMesh& m
         for (std::size_t v = 0; v < vertices; ++v) {
             m_PackedIndices[v] = vb->GetBlendIndices(std::uint32_t(v));
             for (std::int32_t j = 0; j + 1 < d; ++j)
-                m_Weights[v * m_WeightStride + std::size_t(j)] =
-                    vb->GetBlendWeight(std::uint32_t(v), std::uint32_t(j));
+                m_Weights[v * m_WeightStride + std::size_t(j)] = vb->GetBlendWeight(std::uint32_t(v), std::uint32_t(j));
         }
     }
     m_Palette.assign(bones, kmMatrix());
@@ -487,8 +485,8 @@ void kgSkinMesh::WriteSkinnedVertices()
     if (!vb || !m_Buffer.LockVertices(0, 0))
         return;
     std::uint8_t* data = static_cast<std::uint8_t*>(vb->GetData());
-    const std::size_t vertices = m_SkinnedPositions.size() < vb->m_LockedCount ? m_SkinnedPositions.size()
-                                                                              : std::size_t(vb->m_LockedCount);
+    const std::size_t vertices =
+        m_SkinnedPositions.size() < vb->m_LockedCount ? m_SkinnedPositions.size() : std::size_t(vb->m_LockedCount);
     const std::size_t stride = vb->m_Stride;
     const bool normals = !m_SourceNormals.empty() && (vb->m_Format & kFormatNormal);
     const bool colors = !m_Colors.empty() && (vb->m_Format & kFormatDiffuse);

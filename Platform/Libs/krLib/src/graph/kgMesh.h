@@ -98,8 +98,7 @@ protected:
     void SetupMaterial(std::uint32_t batch, const kgImportMaterial& material, bool hasColors,
                        const char* textureDirectory);
     // Records one draw call per non-empty batch.
-    void RenderBatches(const kgImportVector<kgMaterialID>* materials,
-                       const kgImportVector<kgRenderStateID>* states);
+    void RenderBatches(const kgImportVector<kgMaterialID>* materials, const kgImportVector<kgRenderStateID>* states);
 
     kgVertexIndexed m_Buffer;
     kgImportVector<kgRenderStateID> m_RenderStates;

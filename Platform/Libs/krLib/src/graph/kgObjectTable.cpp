@@ -2,8 +2,7 @@
 
 #include "core/krErrorRegistry.h"
 
-kgObjectTable::kgObjectTable(const char* kindWord, Deleter deleter)
-    : m_pKindWord(kindWord), m_pDeleter(deleter)
+kgObjectTable::kgObjectTable(const char* kindWord, Deleter deleter) : m_pKindWord(kindWord), m_pDeleter(deleter)
 {
     m_Map.reserve(100);
 }

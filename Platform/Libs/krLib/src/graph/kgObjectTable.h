@@ -62,10 +62,9 @@ public:
     std::uint32_t GetNextID() const { return m_NextID; }
 
 private:
-    using Map = std::unordered_map<std::uint32_t, kgTableObject*, std::hash<std::uint32_t>,
-                                   std::equal_to<std::uint32_t>,
-                                   krMemSTLAllocator<std::pair<const std::uint32_t, kgTableObject*>,
-                                                     krMEM_SLOT_GRAPH>>;
+    using Map =
+        std::unordered_map<std::uint32_t, kgTableObject*, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                           krMemSTLAllocator<std::pair<const std::uint32_t, kgTableObject*>, krMEM_SLOT_GRAPH>>;
     Map m_Map;
     std::uint32_t m_NextID = 0;
     const char* m_pKindWord;

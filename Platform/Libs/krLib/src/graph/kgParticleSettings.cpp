@@ -109,8 +109,8 @@ private:
 };
 
 const char* const kFlagKeys[kgPF_COUNT] = {
-    "BURST", "SCRAMBLE", "AUTO_REVIVAL", "USE_VOLUME", "LINEAR_MIX", "DIAGONAL_MIX", "CHAOTIC_MIX", "ROTATION",
-    "INTERPOLATION_ON_MOVE", "UPDATE_VISIBLE",
+    "BURST",       "SCRAMBLE", "AUTO_REVIVAL",          "USE_VOLUME",     "LINEAR_MIX", "DIAGONAL_MIX",
+    "CHAOTIC_MIX", "ROTATION", "INTERPOLATION_ON_MOVE", "UPDATE_VISIBLE",
 };
 
 // The part of a path after its last slash or backslash.
@@ -177,9 +177,10 @@ void kgParticleSettings::Read(krINI& document, const char* file)
     }
     const std::int64_t left = std::max<std::int64_t>(0, kgPARTICLE_MAX_COUNT - state.m_Particles);
     if (count > left) {
-        krREPORT(krERR_WARNING, "%s: NBPARTICLE = %lld is more than the %lld particles an effect may still have, "
-                 "%lld used", file, static_cast<long long>(count), static_cast<long long>(left),
-                 static_cast<long long>(left));
+        krREPORT(krERR_WARNING,
+                 "%s: NBPARTICLE = %lld is more than the %lld particles an effect may still have, "
+                 "%lld used",
+                 file, static_cast<long long>(count), static_cast<long long>(left), static_cast<long long>(left));
         count = left;
     }
     m_Count = std::int32_t(count);

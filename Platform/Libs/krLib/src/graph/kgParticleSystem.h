@@ -29,9 +29,9 @@ class kgParticleSettings;
 struct kgParticle {
     kmVector3 m_Position;
     kmVector3 m_Velocity;
-    float m_Age = 0.0f;      // 0 at birth, 1 at death; negative while a scrambled birth waits
-    float m_AgeRate = 0.0f;  // 1 / life
-    float m_Size = 0.0f;     // half the side of the square
+    float m_Age = 0.0f;     // 0 at birth, 1 at death; negative while a scrambled birth waits
+    float m_AgeRate = 0.0f; // 1 / life
+    float m_Size = 0.0f;    // half the side of the square
     float m_SizeRate = 0.0f;
     float m_Rotation = 0.0f; // radians, in the view plane
     float m_RotationRate = 0.0f;
@@ -106,7 +106,7 @@ public:
     kgParticleSettings* m_pSettings = nullptr;
     kgParticle* m_pParticles = nullptr;
     std::int32_t m_ParticleCapacity = 0; // records in m_pParticles
-    kmVector3 m_Corners[4]; // A, B, C, D
+    kmVector3 m_Corners[4];              // A, B, C, D
     kmVector3 m_EmitterPosition{0.0f, 0.0f, 0.0f};
     kmVector3 m_SizeScale{1.0f, 1.0f, 1.0f};
     kmMatrix m_EmitterMatrix;

@@ -73,11 +73,12 @@ kgVertex* kgVertexPool::Alloc(std::uint32_t& first, std::uint32_t count)
 // ---- batcher ----
 
 kgPrimitiveBatcher::kgPrimitiveBatcher(kgEngineDx8& engine)
-    : m_pEngine(&engine), m_Fan2D(1024, kgFORMAT_2D_COLOR, kgPT_TRIANGLEFAN), m_TexturedFan2D(1024, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLEFAN),
-      m_Line2D(1024, kgFORMAT_2D_COLOR, kgPT_LINESTRIP), m_Text(2048, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLELIST),
-      m_Line3D(1024, kgFORMAT_3D_COLOR, kgPT_LINESTRIP)
+    : m_pEngine(&engine), m_Fan2D(1024, kgFORMAT_2D_COLOR, kgPT_TRIANGLEFAN),
+      m_TexturedFan2D(1024, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLEFAN), m_Line2D(1024, kgFORMAT_2D_COLOR, kgPT_LINESTRIP),
+      m_Text(2048, kgFORMAT_2D_TEXTURED, kgPT_TRIANGLELIST), m_Line3D(1024, kgFORMAT_3D_COLOR, kgPT_LINESTRIP)
 {
-    static const float kMarker[4][3] = {{-0.5f, -1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}};
+    static const float kMarker[4][3] = {
+        {-0.5f, -1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}};
     const std::uint32_t markerColours[4] = {Opaque(255, 0, 0), Opaque(255, 255, 0), Opaque(255, 128, 0),
                                             Opaque(128, 255, 0)};
     static const std::uint16_t kMarkerIndices[12] = {0, 1, 2, 1, 0, 3, 2, 1, 3, 0, 2, 3};
@@ -97,8 +98,8 @@ kgPrimitiveBatcher::kgPrimitiveBatcher(kgEngineDx8& engine)
     static const std::uint16_t kWireBoxIndices[24] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6,
                                                       6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
     BuildIndexed(m_WireBox, kBox, 8, redColours, kWireBoxIndices, 24, kgPT_LINELIST);
-    static const float kPyramid[5][3] = {{-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},
-                                         {0.5f, -0.5f, 0.0f},  {0.0f, 0.0f, 1.0f}};
+    static const float kPyramid[5][3] = {
+        {-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.0f, 0.0f, 1.0f}};
     static const std::uint16_t kPyramidIndices[16] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 1, 4, 2, 4, 3, 4};
     BuildIndexed(m_WirePyramid, kPyramid, 5, redColours, kPyramidIndices, 16, kgPT_LINELIST);
 

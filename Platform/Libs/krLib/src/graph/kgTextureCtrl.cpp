@@ -193,9 +193,8 @@ std::int32_t kgTextureDx8::CreateEmpty(std::uint32_t width, std::uint32_t height
     kgApplyTextureLoadHook(m_Name.GetText(), colorType, width, height);
     ChooseFormatAndSize(nullptr, colorType, width, height);
     IDirect3DDevice8* device = TextureDevice();
-    if (device && device->CreateTexture(width, height, mipLevels, 0,
-                                        D3DFORMAT(kgColorTypeDx8::ToD3DFormat(colorType)), D3DPOOL_MANAGED,
-                                        &m_pTexture) != D3D_OK) {
+    if (device && device->CreateTexture(width, height, mipLevels, 0, D3DFORMAT(kgColorTypeDx8::ToD3DFormat(colorType)),
+                                        D3DPOOL_MANAGED, &m_pTexture) != D3D_OK) {
         m_pTexture = nullptr;
         krREPORT(krERR_FAILED, "Unable to create a dynamic texture of %ux%u", width, height);
     }
@@ -333,10 +332,8 @@ bool kgTextureDx8::HasAlpha() const
     case 29: // A8R3G3B2
     case D3DFMT_A8P8:
     case D3DFMT_A8L8:
-    case D3DFMT_A4L4:
-        return true;
-    default:
-        return false;
+    case D3DFMT_A4L4: return true;
+    default: return false;
     }
 }
 
@@ -357,8 +354,8 @@ std::int32_t kgRenderTextureDx8::Create(std::uint32_t width, std::uint32_t heigh
         return std::int32_t(D3DERR_INVALIDCALL);
     if (colorType == kgCOLOR_NONE) {
         D3DDISPLAYMODE mode;
-        colorType = device->GetDisplayMode(&mode) == D3D_OK ? kgColorTypeDx8::FromD3DFormat(mode.Format)
-                                                             : kgCOLOR_X8R8G8B8;
+        colorType =
+            device->GetDisplayMode(&mode) == D3D_OK ? kgColorTypeDx8::FromD3DFormat(mode.Format) : kgCOLOR_X8R8G8B8;
     }
     // Render textures go through the texture-load hook like every other
     // texture: a reduced texture quality shrinks them, and their users draw
@@ -391,8 +388,8 @@ std::int32_t kgRenderTextureDx8::CreateTarget(std::uint32_t width, std::uint32_t
     if (!device)
         return std::int32_t(D3DERR_INVALIDCALL);
     const D3DFORMAT format = D3DFORMAT(kgColorTypeDx8::ToD3DFormat(colorType));
-    HRESULT hr = D3DXCreateTexture(device, width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT,
-                                   &m_pTexture);
+    HRESULT hr =
+        D3DXCreateTexture(device, width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &m_pTexture);
     if (hr != D3D_OK && plainFallBack)
         hr = D3DXCreateTexture(device, width, height, 1, 0, format, D3DPOOL_DEFAULT, &m_pTexture);
     if (hr != D3D_OK) {

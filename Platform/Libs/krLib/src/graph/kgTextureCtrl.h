@@ -105,8 +105,8 @@ protected:
     // The device objects at that size and colour type (no hook): a render
     // target, or with plainFallBack, when the device refuses one, a plain
     // texture of the default pool.
-    std::int32_t CreateTarget(std::uint32_t width, std::uint32_t height, std::int32_t colorType,
-                              std::int32_t depthType, bool plainFallBack);
+    std::int32_t CreateTarget(std::uint32_t width, std::uint32_t height, std::int32_t colorType, std::int32_t depthType,
+                              bool plainFallBack);
 
 public:
     port::IDirect3DSurface8* m_pSurface = nullptr;

@@ -16,8 +16,7 @@ using kgTextureLoadHook = bool (*)(const char* name, int requestedType, int* cho
 void kgSetTextureLoadHook(kgTextureLoadHook hook, std::intptr_t user);
 kgTextureLoadHook kgGetTextureLoadHook();
 // Runs the installed hook over a texture about to be created.
-void kgApplyTextureLoadHook(const char* name, std::int32_t& colorType, std::uint32_t& width,
-                            std::uint32_t& height);
+void kgApplyTextureLoadHook(const char* name, std::int32_t& colorType, std::uint32_t& width, std::uint32_t& height);
 
 // The texture-size reduction switch, initially on: the reducing hooks change
 // nothing while it is off (the interface toolkit turns it off around the

@@ -6,8 +6,7 @@
 #include "graph/kgCacheIO.h"
 #include "graph/kgFlexScene.h"
 
-kgVMeshXMdl::kgVMeshXMdl(std::uint32_t kindId)
-    : kgModelResource(kindId, kindId == kgMODEL_KIND_SKIN ? "skin" : "mesh")
+kgVMeshXMdl::kgVMeshXMdl(std::uint32_t kindId) : kgModelResource(kindId, kindId == kgMODEL_KIND_SKIN ? "skin" : "mesh")
 {
     if (kindId != kgMODEL_KIND_MESH && kindId != kgMODEL_KIND_SKIN)
         krREPORT(krERR_FAILED, "kgVMeshXMdl(): Invalid param, FileID = %d", int(kindId));

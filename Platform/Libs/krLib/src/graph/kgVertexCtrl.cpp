@@ -29,20 +29,13 @@ void ReadVector(const std::uint8_t* p, kmVector3& v) { std::memcpy(&v.x, p, 12);
 std::uint32_t kgPrimitiveCount(std::int32_t type, std::uint32_t n)
 {
     switch (type) {
-    case kgPT_POINTLIST:
-        return n;
-    case kgPT_LINELIST:
-        return n / 2;
-    case kgPT_LINESTRIP:
-        return n ? n - 1 : 0;
-    case kgPT_TRIANGLELIST:
-        return n / 3;
+    case kgPT_POINTLIST: return n;
+    case kgPT_LINELIST: return n / 2;
+    case kgPT_LINESTRIP: return n ? n - 1 : 0;
+    case kgPT_TRIANGLELIST: return n / 3;
     case kgPT_TRIANGLESTRIP:
-    case kgPT_TRIANGLEFAN:
-        return n >= 2 ? n - 2 : 0;
-    default:
-        krREPORT(krERR_FAILED, "Unknown ePrimitiveType");
-        return 0;
+    case kgPT_TRIANGLEFAN: return n >= 2 ? n - 2 : 0;
+    default: krREPORT(krERR_FAILED, "Unknown ePrimitiveType"); return 0;
     }
 }
 
@@ -373,8 +366,8 @@ void kgVB::GetBoundingBox(kmVector3* min, kmVector3* max) const
     }
 }
 
-void kgVB::TestTriangles(const std::uint8_t* vertices, const std::uint16_t* indices, std::uint32_t n,
-                         kmVector3* hit, kmVector3* normal, bool* answer, float* best, const float* ray) const
+void kgVB::TestTriangles(const std::uint8_t* vertices, const std::uint16_t* indices, std::uint32_t n, kmVector3* hit,
+                         kmVector3* normal, bool* answer, float* best, const float* ray) const
 {
     auto corner = [&](std::uint32_t k, kmVector3& out) {
         std::uint32_t v = indices ? indices[k] : k;
@@ -415,8 +408,7 @@ void kgVB::TestTriangles(const std::uint8_t* vertices, const std::uint16_t* indi
         for (std::uint32_t i = 2; i < n; ++i)
             test(0, i - 1, i);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -530,8 +522,7 @@ std::int32_t kgVIB::GetIndex(std::uint32_t i) const
     return m_pIndices && i < m_IndexCount ? std::int32_t(m_pIndices[i]) : -1;
 }
 
-void kgVIB::GetIndexRange(std::uint32_t* minIndex, std::uint32_t* span, std::uint32_t first,
-                          std::uint32_t count) const
+void kgVIB::GetIndexRange(std::uint32_t* minIndex, std::uint32_t* span, std::uint32_t first, std::uint32_t count) const
 {
     std::uint32_t lo = m_VertexCount ? m_VertexCount - 1 : 0, hi = 0;
     for (std::uint32_t i = first; m_pIndices && i < first + count && i < m_IndexCount; ++i) {
@@ -586,8 +577,7 @@ void kgVertexCtrl::RestoreDynamic()
 
 // ---------------------------------------------------------------- handles
 
-bool kgVertex::Create(std::uint32_t vertexCount, std::uint32_t usage, std::uint32_t format,
-                      std::int32_t primitiveType)
+bool kgVertex::Create(std::uint32_t vertexCount, std::uint32_t usage, std::uint32_t format, std::int32_t primitiveType)
 {
     kgVB* vb = krNEW(krMEM_SLOT_GRAPH_MESHES, kgVB);
     if (vb && !vb->Create(vertexCount, usage, format, primitiveType)) {
@@ -761,8 +751,8 @@ void kgVertexIndexed::GetIndexRange(std::uint32_t* minIndex, std::uint32_t* span
         vb->GetIndexRange(minIndex, span, first, count);
 }
 
-void kgVertexIndexed::DrawIndexedPrimitive(std::uint32_t minIndex, std::uint32_t vertexCount,
-                                           std::uint32_t startIndex, std::uint32_t primitiveCount)
+void kgVertexIndexed::DrawIndexedPrimitive(std::uint32_t minIndex, std::uint32_t vertexCount, std::uint32_t startIndex,
+                                           std::uint32_t primitiveCount)
 {
     if (kgVB* vb = GetVB())
         vb->DrawIndexed(minIndex, vertexCount, startIndex, primitiveCount);

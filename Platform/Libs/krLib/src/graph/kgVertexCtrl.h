@@ -125,8 +125,8 @@ protected:
     std::uint8_t* Vertex(std::uint32_t i) const { return m_pData + std::size_t(i) * m_Stride; }
     bool InRange(std::uint32_t i) const { return m_pData && i < m_LockedCount; }
     void InvalidIndexCall() const;
-    void TestTriangles(const std::uint8_t* vertices, const std::uint16_t* indices, std::uint32_t n,
-                       kmVector3* hit, kmVector3* normal, bool* answer, float* best, const float* ray) const;
+    void TestTriangles(const std::uint8_t* vertices, const std::uint16_t* indices, std::uint32_t n, kmVector3* hit,
+                       kmVector3* normal, bool* answer, float* best, const float* ray) const;
 
     static port::IDirect3DVertexBuffer8* s_pLastVB;
     static port::IDirect3DIndexBuffer8* s_pLastIB;

@@ -16,10 +16,7 @@ kgViewPortCtrl::kgViewPortCtrl(kgEngineDx8& engine)
 
 void kgViewPortCtrl::DeleteObject(kgTableObject* object) { krDELETE(static_cast<kgViewPort*>(object)); }
 
-void kgViewportID::Create()
-{
-    Adopt(krNEW(krMEM_SLOT_GRAPH, kgViewPort), &kgViewPortCtrl::DeleteObject);
-}
+void kgViewportID::Create() { Adopt(krNEW(krMEM_SLOT_GRAPH, kgViewPort), &kgViewPortCtrl::DeleteObject); }
 
 void kgViewportID::CreateAndSet(float x, float y, float width, float height, float minZ, float maxZ)
 {

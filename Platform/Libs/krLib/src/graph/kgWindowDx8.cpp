@@ -105,9 +105,9 @@ bool kgEngineDx8::CreateEngineWindow()
         if (RegisterClassExA(&wc))
             m_bClassRegistered = true;
     }
-    DWORD style = m_bWindowed ? (WS_POPUP | WS_VISIBLE | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME |
-                                 WS_MINIMIZEBOX)
-                              : (WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+    DWORD style = m_bWindowed
+                      ? (WS_POPUP | WS_VISIBLE | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX)
+                      : (WS_POPUP | WS_VISIBLE | WS_SYSMENU);
     RECT rect;
     if (m_bWindowed) {
         rect.left = m_Request.m_WindowX;
@@ -121,9 +121,9 @@ bool kgEngineDx8::CreateEngineWindow()
         rect.bottom = m_Request.m_FullScreenHeight;
     }
     AdjustWindowRectEx(&rect, style, FALSE, 0);
-    HWND window = CreateWindowExA(0, kClassName, g_pEngineName ? g_pEngineName->GetText() : "Engine", style,
-                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                  GetDesktopWindow(), nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExA(0, kClassName, g_pEngineName ? g_pEngineName->GetText() : "Engine", style, rect.left, rect.top,
+                        rect.right - rect.left, rect.bottom - rect.top, GetDesktopWindow(), nullptr, instance, nullptr);
     if (!window)
         return false;
     m_hWnd = window;
@@ -162,44 +162,27 @@ LRESULT kgEngineDx8::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
             Activate(false);
             m_b3DRunning = false;
             break;
-        case SIZE_MAXIMIZED:
-            Activate(true);
-            break;
-        case SIZE_MAXHIDE:
-            m_b3DRunning = false;
-            break;
+        case SIZE_MAXIMIZED: Activate(true); break;
+        case SIZE_MAXHIDE: m_b3DRunning = false; break;
         case SIZE_RESTORED:
-        case SIZE_MAXSHOW:
-            break;
-        default:
-            krREPORT(krERR_FAILED, "Mais c koi donc ce message WM_SIZE a la con");
-            break;
+        case SIZE_MAXSHOW: break;
+        default: krREPORT(krERR_FAILED, "Mais c koi donc ce message WM_SIZE a la con"); break;
         }
         // A size message before the device exists (the window's creation)
         // must not make the device checks run on no device.
         if (!m_pDevice)
             m_b3DRunning = false;
         break;
-    case WM_SETFOCUS:
-        Activate(true);
-        break;
-    case WM_KILLFOCUS:
-        m_MouseX = -1;
-        break;
-    case WM_CANCELMODE:
-        Activate(false);
-        break;
-    case WM_NCACTIVATE:
-        Activate(wParam != 0);
-        break;
+    case WM_SETFOCUS: Activate(true); break;
+    case WM_KILLFOCUS: m_MouseX = -1; break;
+    case WM_CANCELMODE: Activate(false); break;
+    case WM_NCACTIVATE: Activate(wParam != 0); break;
     case WM_MOUSEMOVE:
         m_MouseX = std::int32_t(lParam & 0xFFFF);
         m_MouseY = std::int32_t((lParam >> 16) & 0xFFFF);
         m_WheelStep = std::int16_t((wParam >> 16) & 0xFFFF);
         break;
-    case WM_MOUSEWHEEL:
-        m_WheelStep = std::int16_t((wParam >> 16) & 0xFFFF);
-        break;
+    case WM_MOUSEWHEEL: m_WheelStep = std::int16_t((wParam >> 16) & 0xFFFF); break;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_SIZE:
@@ -210,12 +193,10 @@ LRESULT kgEngineDx8::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
             if (!m_bWindowed)
                 return 1;
             break;
-        default:
-            break;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -72,8 +72,9 @@ void kiCommandLine::Update()
         if (!pressed(s))
             continue;
         if (translator && translator->IsPrintable(s)) {
-            const char c = shift ? translator->GetShiftChar(s)
-                                 : altGr ? translator->GetAltGrChar(s) : translator->GetChar(s);
+            const char c = shift   ? translator->GetShiftChar(s)
+                           : altGr ? translator->GetAltGrChar(s)
+                                   : translator->GetChar(s);
             m_Text.AppendChar(c);
         } else if ((s == kScanBackspace || s == kScanDelete) && !m_Text.IsEmpty()) {
             m_Text.SetLength(m_Text.GetLength() - 1);

@@ -55,8 +55,8 @@ void kiError::Format(char* buffer, int size, port::HRESULT code, const char* con
         return;
     const char* name = GetErrorName(code);
     if (name)
-        std::snprintf(buffer, static_cast<std::size_t>(size), "(%s)ksError::Error (%s) : ERROR",
-                      context ? context : "", name);
+        std::snprintf(buffer, static_cast<std::size_t>(size), "(%s)ksError::Error (%s) : ERROR", context ? context : "",
+                      name);
     else
         std::snprintf(buffer, static_cast<std::size_t>(size), "UNKNOWN ERROR CODE) : ERROR");
 }

@@ -137,8 +137,8 @@ bool kiInputDx8::InitKeyboard()
     }
     hr = g_pKeyboardDx8->SetDataFormat(&port::c_dfDIKeyboard);
     if (port::SUCCEEDED(hr))
-        hr = g_pKeyboardDx8->SetCooperativeLevel(
-            g_hMainWindow, port::DISCL_NONEXCLUSIVE | port::DISCL_FOREGROUND | port::DISCL_NOWINKEY);
+        hr = g_pKeyboardDx8->SetCooperativeLevel(g_hMainWindow, port::DISCL_NONEXCLUSIVE | port::DISCL_FOREGROUND |
+                                                                    port::DISCL_NOWINKEY);
     if (port::FAILED(hr)) {
         kiError::Error(hr, "kiInputDx8::InitKeyboard () : g_pKeyboardDx8->SetDataFormat ()");
         return false;

@@ -32,8 +32,8 @@ public:
         if (n * sizeof(T) > 0x7FFFFFFFu)
             return false;
         if (!m_pData || n != GetSize()) {
-            void* block = krArrayResizeStorage(m_pData, m_bOwner, sizeof(T) * GetSize(),
-                                               static_cast<std::size_t>(n * sizeof(T)));
+            void* block =
+                krArrayResizeStorage(m_pData, m_bOwner, sizeof(T) * GetSize(), static_cast<std::size_t>(n * sizeof(T)));
             if (!block)
                 return false;
             m_pData = static_cast<T*>(block);

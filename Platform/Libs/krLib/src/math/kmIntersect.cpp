@@ -3,8 +3,7 @@
 #include <cmath>
 #include <utility>
 
-int kmIntersectRayTriangle(kmVector3* out, const kmVector3& a, const kmVector3& b, const kmVector3& c,
-                           const float* ray)
+int kmIntersectRayTriangle(kmVector3* out, const kmVector3& a, const kmVector3& b, const kmVector3& c, const float* ray)
 {
     const kmVector3 o(ray[0], ray[1], ray[2]);
     const kmVector3 d(ray[3], ray[4], ray[5]);

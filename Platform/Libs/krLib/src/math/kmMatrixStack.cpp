@@ -13,8 +13,8 @@ std::int32_t kmMatrixStack::s_Size = 64;
 
 kmMatrixStack::kmMatrixStack()
 {
-    m_pEntries = static_cast<kmMatrix*>(krALLOC(sizeof(kmMatrix), static_cast<std::size_t>(s_Size),
-                                                krMEM_SLOT_DEFAULT, krMEM_RAW));
+    m_pEntries = static_cast<kmMatrix*>(
+        krALLOC(sizeof(kmMatrix), static_cast<std::size_t>(s_Size), krMEM_SLOT_DEFAULT, krMEM_RAW));
     m_Count = m_pEntries ? s_Size : 0;
 }
 

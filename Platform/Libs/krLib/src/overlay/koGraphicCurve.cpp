@@ -5,15 +5,9 @@
 #include "core/krErrorRegistry.h"
 #include "core/krMem.h"
 
-koGraphicCurve::~koGraphicCurve()
-{
-    Clear();
-}
+koGraphicCurve::~koGraphicCurve() { Clear(); }
 
-koGraphicCurve::koGraphicCurve(const koGraphicCurve& other)
-{
-    CopyFrom(other);
-}
+koGraphicCurve::koGraphicCurve(const koGraphicCurve& other) { CopyFrom(other); }
 
 koGraphicCurve& koGraphicCurve::operator=(const koGraphicCurve& other)
 {
@@ -87,8 +81,8 @@ std::int32_t* koGraphicCurve::GetSample(int curve, int i)
         return nullptr;
     koCurve& c = m_Curves[static_cast<std::size_t>(curve)];
     if (i < 0 || i >= c.m_Count) {
-        krREPORT(krERR_FAILED, "koGraphicCurve::GetSample: sample %d outside 0..%d of curve %d", i,
-                 c.m_Count - 1, curve);
+        krREPORT(krERR_FAILED, "koGraphicCurve::GetSample: sample %d outside 0..%d of curve %d", i, c.m_Count - 1,
+                 curve);
         return nullptr;
     }
     return &c.m_pSamples[i];
@@ -208,7 +202,8 @@ void koGraphicCurve::ScrollSamples()
     std::int32_t high = INT32_MIN;
     for (koCurve& c : m_Curves) {
         if (c.m_Count > 1)
-            std::memmove(c.m_pSamples, c.m_pSamples + 1, static_cast<std::size_t>(c.m_Count - 1) * sizeof(std::int32_t));
+            std::memmove(c.m_pSamples, c.m_pSamples + 1,
+                         static_cast<std::size_t>(c.m_Count - 1) * sizeof(std::int32_t));
         if (c.m_Min < low)
             low = c.m_Min;
         if (c.m_Max > high)

@@ -6,10 +6,7 @@
 
 koWin32::koWin32(int kind) : m_Kind(kind) {}
 
-koWin32::~koWin32()
-{
-    koWin32::Detach();
-}
+koWin32::~koWin32() { koWin32::Detach(); }
 
 void koWin32::Detach()
 {
@@ -135,10 +132,7 @@ bool koWin32::SetClientRect(int left, int top, int width, int height)
     return MoveWindow(m_hWnd, rect.m_Left, rect.m_Top, rect.m_Width, rect.m_Height, true);
 }
 
-void koWin32::Nudge()
-{
-    MoveWindow(m_hWnd, 0, 0, 0, 0, false);
-}
+void koWin32::Nudge() { MoveWindow(m_hWnd, 0, 0, 0, 0, false); }
 
 void koWin32::Dispatch(port::UINT message, port::WPARAM wParam, port::LPARAM lParam)
 {
@@ -189,8 +183,7 @@ void koWin32::Dispatch(port::UINT message, port::WPARAM wParam, port::LPARAM lPa
     }
 }
 
-port::LRESULT koWin32::SubclassWndProc(port::HWND window, port::UINT message, port::WPARAM wParam,
-                                       port::LPARAM lParam)
+port::LRESULT koWin32::SubclassWndProc(port::HWND window, port::UINT message, port::WPARAM wParam, port::LPARAM lParam)
 {
     koWin32Manager* manager = koOverlayInternalCtrl::GetManager();
     koWin32* object = manager ? manager->FindWindow(window) : nullptr;
@@ -214,10 +207,7 @@ port::LRESULT koWin32::SubclassWndProc(port::HWND window, port::UINT message, po
 
 // Thin wrappers.
 
-bool koWin32::IsWindow(port::HWND window)
-{
-    return port::IsWindow(window) != 0;
-}
+bool koWin32::IsWindow(port::HWND window) { return port::IsWindow(window) != 0; }
 
 bool koWin32::IsPointInWindow(int x, int y, port::HWND window, port::POINT* relative)
 {
@@ -233,10 +223,7 @@ bool koWin32::IsPointInWindow(int x, int y, port::HWND window, port::POINT* rela
     return true;
 }
 
-port::HMENU koWin32::GetMenu(port::HWND window)
-{
-    return port::GetMenu(window);
-}
+port::HMENU koWin32::GetMenu(port::HWND window) { return port::GetMenu(window); }
 
 bool koWin32::GetWindowRect(port::HWND window, int& left, int& top, int& width, int& height)
 {
@@ -257,15 +244,9 @@ bool koWin32::GetWindowStyles(port::HWND window, port::DWORD& style, port::DWORD
     return style != 0 && exStyle != 0;
 }
 
-int koWin32::GetScreenWidth()
-{
-    return port::GetSystemMetrics(port::SM_CXSCREEN);
-}
+int koWin32::GetScreenWidth() { return port::GetSystemMetrics(port::SM_CXSCREEN); }
 
-int koWin32::GetScreenHeight()
-{
-    return port::GetSystemMetrics(port::SM_CYSCREEN);
-}
+int koWin32::GetScreenHeight() { return port::GetSystemMetrics(port::SM_CYSCREEN); }
 
 bool koWin32::ClientToScreen(port::HWND window, int x, int y, port::POINT* out)
 {
@@ -296,25 +277,13 @@ bool koWin32::AdjustRect(koWin32Rect& rect, port::DWORD style, port::DWORD exSty
     return true;
 }
 
-bool koWin32::SetMenu(port::HWND window, port::HMENU menu)
-{
-    return port::SetMenu(window, menu) != 0;
-}
+bool koWin32::SetMenu(port::HWND window, port::HMENU menu) { return port::SetMenu(window, menu) != 0; }
 
-bool koWin32::DestroyMenu(port::HMENU menu)
-{
-    return port::DestroyMenu(menu) != 0;
-}
+bool koWin32::DestroyMenu(port::HMENU menu) { return port::DestroyMenu(menu) != 0; }
 
-bool koWin32::ShowWindow(port::HWND window, int command)
-{
-    return port::ShowWindow(window, command) != 0;
-}
+bool koWin32::ShowWindow(port::HWND window, int command) { return port::ShowWindow(window, command) != 0; }
 
-bool koWin32::UpdateWindow(port::HWND window)
-{
-    return port::UpdateWindow(window) != 0;
-}
+bool koWin32::UpdateWindow(port::HWND window) { return port::UpdateWindow(window) != 0; }
 
 bool koWin32::MoveWindow(port::HWND window, int x, int y, int width, int height, bool repaint)
 {
@@ -326,7 +295,4 @@ port::LONG_PTR koWin32::SetWindowLong(port::HWND window, int index, port::LONG_P
     return port::SetWindowLongA(window, index, value);
 }
 
-port::ATOM koWin32::RegisterClass(const port::WNDCLASSEXA* windowClass)
-{
-    return port::RegisterClassExA(windowClass);
-}
+port::ATOM koWin32::RegisterClass(const port::WNDCLASSEXA* windowClass) { return port::RegisterClassExA(windowClass); }

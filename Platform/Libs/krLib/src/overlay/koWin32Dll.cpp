@@ -83,10 +83,7 @@ const koWin32DllTable& Table()
 
 } // namespace
 
-void* koWin32Dll::Get(int index)
-{
-    return index >= 0 && index < kEntryCount ? Table().m_pEntries[index] : nullptr;
-}
+void* koWin32Dll::Get(int index) { return index >= 0 && index < kEntryCount ? Table().m_pEntries[index] : nullptr; }
 
 void* koWin32Dll::Get(const char* name)
 {

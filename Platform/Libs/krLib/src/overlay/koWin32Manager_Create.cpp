@@ -53,10 +53,7 @@ bool koWin32Manager::CreateMainWindow(const koWin32WindowParams& params)
     return true;
 }
 
-koWin32* koWin32Manager::GetMainWindow() const
-{
-    return static_cast<koWin32*>(Get(m_MainWindowId));
-}
+koWin32* koWin32Manager::GetMainWindow() const { return static_cast<koWin32*>(Get(m_MainWindowId)); }
 
 koWin32* koWin32Manager::FindWindow(port::HWND window) const
 {
@@ -70,8 +67,8 @@ koWin32* koWin32Manager::FindWindow(port::HWND window) const
     return nullptr;
 }
 
-std::int32_t koWin32Manager::CreateStaticWindow(koWin32* parent, const char* title, int x, int y, int width,
-                                                int height, bool visible, bool bordered)
+std::int32_t koWin32Manager::CreateStaticWindow(koWin32* parent, const char* title, int x, int y, int width, int height,
+                                                bool visible, bool bordered)
 {
     koWin32Static* control = krNEW(krMEM_SLOT_OVERLAY_WIN32, koWin32Static);
     if (!control)
@@ -79,8 +76,8 @@ std::int32_t koWin32Manager::CreateStaticWindow(koWin32* parent, const char* tit
     ++m_NextControlId;
     // Created before it is registered: a control the system refuses is
     // dropped whole and its control id is given to the next one.
-    if (!control->Create(m_hModule, parent ? parent->GetHandle() : nullptr, m_NextControlId, title, x, y, width,
-                         height, visible, bordered)) {
+    if (!control->Create(m_hModule, parent ? parent->GetHandle() : nullptr, m_NextControlId, title, x, y, width, height,
+                         visible, bordered)) {
         --m_NextControlId;
         krDELETE(control);
         return -1;
@@ -111,6 +108,6 @@ port::HMENU koWin32Manager::LoadMenu(int resourceId) const
 
 port::HWND koWin32Manager::CreateDialogBox(int dialogId) const
 {
-    return port::CreateDialogParamA(m_hModule, port::MAKEINTRESOURCEA(static_cast<port::WORD>(dialogId)),
-                                    m_hMainWnd, &koWin32::SubclassWndProc, 0);
+    return port::CreateDialogParamA(m_hModule, port::MAKEINTRESOURCEA(static_cast<port::WORD>(dialogId)), m_hMainWnd,
+                                    &koWin32::SubclassWndProc, 0);
 }

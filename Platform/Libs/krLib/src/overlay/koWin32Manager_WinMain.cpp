@@ -57,10 +57,7 @@ void koWin32Manager::Reset()
     m_NextControlId = 0;
 }
 
-bool koWin32Manager::OnInit(const koWin32WindowParams&)
-{
-    return true;
-}
+bool koWin32Manager::OnInit(const koWin32WindowParams&) { return true; }
 
 void koWin32Manager::OnExit() {}
 
@@ -93,17 +90,14 @@ port::LRESULT koWin32Manager::DefaultWndProc(port::HWND window, port::UINT messa
 {
     koWin32Manager* manager = koOverlayInternalCtrl::GetManager();
     switch (message) {
-    case port::WM_DESTROY:
-        port::PostQuitMessage(0);
-        return 0;
+    case port::WM_DESTROY: port::PostQuitMessage(0); return 0;
     case port::WM_SIZE:
         if (wParam == port::SIZE_MINIMIZED && manager)
             manager->OnActivate(0, 0);
         return 0;
     case port::WM_ACTIVATE:
     case port::WM_POWER:
-    case port::WM_POWERBROADCAST:
-        return 0;
+    case port::WM_POWERBROADCAST: return 0;
     case port::WM_SETFOCUS:
         if (manager)
             manager->OnActivate(1, 0);
@@ -134,7 +128,6 @@ port::LRESULT koWin32Manager::DefaultWndProc(port::HWND window, port::UINT messa
             return 0;
         return port::DefWindowProcA(window, message, wParam, lParam);
     }
-    default:
-        return port::DefWindowProcA(window, message, wParam, lParam);
+    default: return port::DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -29,13 +29,13 @@ koWin32Window::~koWin32Window()
 }
 
 bool koWin32Window::Create(port::HINSTANCE module, port::HWND parent, port::LONG_PTR userValue, const char* title,
-                           int x, int y, int width, int height, bool visible, const char* className,
-                           port::DWORD style, port::DWORD exStyle, int showCommand)
+                           int x, int y, int width, int height, bool visible, const char* className, port::DWORD style,
+                           port::DWORD exStyle, int showCommand)
 {
     if (visible)
         style |= port::WS_VISIBLE;
-    m_hWnd = port::CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr, module,
-                                   nullptr);
+    m_hWnd =
+        port::CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr, module, nullptr);
     m_UserValue = userValue;
     if (!m_hWnd) {
         krREPORT(krERR_FAILED, "koWin32Window::Create : the window \"%s\" of class \"%s\" cannot be created",
@@ -53,8 +53,7 @@ bool koWin32Window::SetMenu(int menuId)
     krDELETE(m_pMenu);
     m_pMenu = nullptr;
     koWin32Manager* manager = koOverlayInternalCtrl::GetManager();
-    m_pMenu = krNEW(krMEM_SLOT_OVERLAY_WIN32, koWin32Menu, m_hWnd, manager ? manager->GetModule() : nullptr,
-                    menuId);
+    m_pMenu = krNEW(krMEM_SLOT_OVERLAY_WIN32, koWin32Menu, m_hWnd, manager ? manager->GetModule() : nullptr, menuId);
     return m_pMenu && m_pMenu->GetHandle();
 }
 
@@ -92,9 +91,9 @@ bool koWin32Static::Create(port::HINSTANCE module, port::HWND parent, int contro
         style |= port::WS_VISIBLE;
     if (bordered)
         style |= port::WS_BORDER;
-    m_hWnd = port::CreateWindowExA(port::WS_EX_LEFT, "STATIC", title, style, x, y, width, height, parent,
-                                   reinterpret_cast<port::HMENU>(static_cast<std::intptr_t>(controlId)), module,
-                                   nullptr);
+    m_hWnd =
+        port::CreateWindowExA(port::WS_EX_LEFT, "STATIC", title, style, x, y, width, height, parent,
+                              reinterpret_cast<port::HMENU>(static_cast<std::intptr_t>(controlId)), module, nullptr);
     m_UserValue = controlId;
     if (!m_hWnd) {
         krREPORT(krERR_FAILED, "koWin32Static::Create : the control %d \"%s\" cannot be created", controlId,

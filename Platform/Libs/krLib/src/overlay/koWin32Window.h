@@ -28,8 +28,8 @@ public:
     // with the show command) and keeps its handle and the user value. A
     // window the system refuses is reported and gives false.
     bool Create(port::HINSTANCE module, port::HWND parent, port::LONG_PTR userValue, const char* title, int x, int y,
-                int width, int height, bool visible, const char* className, port::DWORD style,
-                port::DWORD exStyle, int showCommand);
+                int width, int height, bool visible, const char* className, port::DWORD style, port::DWORD exStyle,
+                int showCommand);
     // Replaces the held menu by the menu resource of that id.
     bool SetMenu(int menuId);
 

@@ -186,8 +186,7 @@ bool koGraphicCtrl::ComputePart(const koGraphicRect& frame, const koGraphicRect&
     return true;
 }
 
-void koGraphicCtrl::DrawGraphicPart(const koGraphicRect& destination, float px, float py, float z, int index,
-                                    int frame)
+void koGraphicCtrl::DrawGraphicPart(const koGraphicRect& destination, float px, float py, float z, int index, int frame)
 {
     koGraphicRecord* record = GetGraphic(index);
     kgPrimitiveBatcher* batcher = g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;

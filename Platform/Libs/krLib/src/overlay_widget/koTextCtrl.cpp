@@ -2,10 +2,7 @@
 
 #include "core/krMem.h"
 
-koTextCtrl::koTextCtrl()
-{
-    m_DefaultText.Assign(u"");
-}
+koTextCtrl::koTextCtrl() { m_DefaultText.Assign(u""); }
 
 koTextCtrl::~koTextCtrl() = default;
 

@@ -18,16 +18,13 @@ namespace {
 constexpr std::int32_t kFontTextureSize = 256;
 
 // A value read as the description's "nothing": the key's default.
-bool IsNull(const krString& value)
-{
-    return value.IsEmpty() || krString::StrCmpI(value.GetText(), "NULL") == 0;
-}
+bool IsNull(const krString& value) { return value.IsEmpty() || krString::StrCmpI(value.GetText(), "NULL") == 0; }
 
 struct JustifyWord {
     const char* m_pWord;
     std::uint32_t m_Bits;
 };
-constexpr JustifyWord kJustifyWords[] = {{"CENTER", 15}, {"X", 3}, {"Y", 12}, {"LEFT", 1},
+constexpr JustifyWord kJustifyWords[] = {{"CENTER", 15}, {"X", 3},  {"Y", 12},  {"LEFT", 1},
                                          {"RIGHT", 2},   {"UP", 4}, {"DOWN", 8}};
 
 } // namespace

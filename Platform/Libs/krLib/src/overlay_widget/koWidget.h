@@ -93,10 +93,7 @@ public:
     koWidgetCallbacks* GetCallbacks() const { return m_pCallbacks; }
 
     // --- geometry ---
-    bool Contains(float x, float y) const
-    {
-        return m_X <= x && x < m_X + m_Width && m_Y <= y && y < m_Y + m_Height;
-    }
+    bool Contains(float x, float y) const { return m_X <= x && x < m_X + m_Width && m_Y <= y && y < m_Y + m_Height; }
     koWidget* FindChild(const char* name) const;
     void SetPositionRelative(float x, float y);
     bool MoveInsideParent(float x, float y);

@@ -4,10 +4,7 @@
 #include "overlay_widget/koGraphicCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 
-koWidgetButton::koWidgetButton()
-{
-    SetKind(koKIND_BUTTON);
-}
+koWidgetButton::koWidgetButton() { SetKind(koKIND_BUTTON); }
 
 void koWidgetButton::CopyFrom(const koWidget& other)
 {

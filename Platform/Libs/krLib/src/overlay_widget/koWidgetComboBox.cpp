@@ -18,10 +18,7 @@ koWidget* Part(std::int32_t id, int kind)
 
 } // namespace
 
-koWidgetComboBox::koWidgetComboBox()
-{
-    SetKind(koKIND_COMBO);
-}
+koWidgetComboBox::koWidgetComboBox() { SetKind(koKIND_COMBO); }
 
 koWidgetListBox* koWidgetComboBox::GetList() const
 {

@@ -17,10 +17,7 @@ constexpr std::uint32_t kZeroLineColour = 0xFFFF0000u;
 
 } // namespace
 
-koWidgetCurve::koWidgetCurve()
-{
-    SetKind(koKIND_CURVE);
-}
+koWidgetCurve::koWidgetCurve() { SetKind(koKIND_CURVE); }
 
 void koWidgetCurve::CopyFrom(const koWidget& other)
 {
@@ -45,17 +42,16 @@ void koWidgetCurve::ReadProperties(krINI& d, const char* sectionName)
         if (n >= 0 && m_Curves.GetCurveCount() + n <= kMaxCurves)
             m_Curves.AddCurves(n);
         else
-            krREPORT(krERR_WARNING, "koWidgetCurve::ReadProperties () : %s : GC_NB_CURVES %d refused (0 to %d)", s,
-                     n, kMaxCurves);
+            krREPORT(krERR_WARNING, "koWidgetCurve::ReadProperties () : %s : GC_NB_CURVES %d refused (0 to %d)", s, n,
+                     kMaxCurves);
     }
     if (d.FindValue(s, "GC_SAMPLES_PER_CURVE")) {
         const std::int32_t n = d.GetInt(s, "GC_SAMPLES_PER_CURVE", 0);
         if (n >= 0 && n <= kMaxSamples)
             m_Curves.SetSamplesPerCurve(n);
         else
-            krREPORT(krERR_WARNING,
-                     "koWidgetCurve::ReadProperties () : %s : GC_SAMPLES_PER_CURVE %d refused (0 to %d)", s, n,
-                     kMaxSamples);
+            krREPORT(krERR_WARNING, "koWidgetCurve::ReadProperties () : %s : GC_SAMPLES_PER_CURVE %d refused (0 to %d)",
+                     s, n, kMaxSamples);
     }
     if (d.FindValue(s, "GC_UPDATE_TIME"))
         m_Curves.SetUpdateTime(d.GetFloat(s, "GC_UPDATE_TIME", 1000.0f));
@@ -118,8 +114,7 @@ void koWidgetCurve::Draw()
         const kgColor colour(curve->m_Colour | 0xFF000000u);
         const auto point = [&](int k, float* p) {
             p[0] = m_X + static_cast<float>(k) * step;
-            p[1] = m_Y + y0 -
-                   static_cast<float>(static_cast<double>(curve->m_pSamples[k]) * (m_Height - 1.0f) / range);
+            p[1] = m_Y + y0 - static_cast<float>(static_cast<double>(curve->m_pSamples[k]) * (m_Height - 1.0f) / range);
         };
         float previous[2];
         point(0, previous);

@@ -21,10 +21,7 @@ BlinkState s_Blink;
 
 } // namespace
 
-koWidgetEditText::koWidgetEditText()
-{
-    SetKind(koKIND_EDIT);
-}
+koWidgetEditText::koWidgetEditText() { SetKind(koKIND_EDIT); }
 
 void koWidgetEditText::CopyFrom(const koWidget& other)
 {

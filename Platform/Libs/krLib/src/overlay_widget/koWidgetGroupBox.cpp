@@ -12,10 +12,7 @@ koWidgetButton* AsButton(koWidget* widget)
 
 } // namespace
 
-koWidgetGroupBox::koWidgetGroupBox()
-{
-    SetKind(koKIND_GROUP);
-}
+koWidgetGroupBox::koWidgetGroupBox() { SetKind(koKIND_GROUP); }
 
 void koWidgetGroupBox::ReadProperties(krINI& d, const char* section)
 {

@@ -15,10 +15,7 @@ constexpr float kListDepth = 0.0002f;
 
 } // namespace
 
-koWidgetListBox::koWidgetListBox()
-{
-    SetKind(koKIND_LIST);
-}
+koWidgetListBox::koWidgetListBox() { SetKind(koKIND_LIST); }
 
 koWidgetListBox::~koWidgetListBox()
 {
@@ -27,10 +24,7 @@ koWidgetListBox::~koWidgetListBox()
     m_Lines.clear();
 }
 
-koWidget* koWidgetListBox::GetContainer() const
-{
-    return koOverlayWidgetInternalCtrl::GetWidget(m_ContainerID);
-}
+koWidget* koWidgetListBox::GetContainer() const { return koOverlayWidgetInternalCtrl::GetWidget(m_ContainerID); }
 
 koWidgetVScrollBar* koWidgetListBox::GetScrollBar() const
 {
@@ -328,8 +322,9 @@ void koWidgetListBox::Draw()
         const bool separator =
             (m_ListFlags & kAllSeparators) || ((m_ListFlags & kFirstSeparator) && j == 0 && m_FirstVisible == 0);
         if (separator && bottom < m_Y + m_Height)
-            m_Look.DrawFilledRect(koGraphicRect{m_X + 1.0f, bottom, m_Width - static_cast<float>(m_ScrollWidth) - 2.0f, 1.0f},
-                                  z0, m_SeparatorColor);
+            m_Look.DrawFilledRect(
+                koGraphicRect{m_X + 1.0f, bottom, m_Width - static_cast<float>(m_ScrollWidth) - 2.0f, 1.0f}, z0,
+                m_SeparatorColor);
         const koWidgetListBoxLine* line = m_Lines[static_cast<std::size_t>(j)];
         for (int i = 0; i < line->GetCellCount(); ++i)
             if (koWidget* cell = line->GetCell(i); cell && cell->IsVisible())

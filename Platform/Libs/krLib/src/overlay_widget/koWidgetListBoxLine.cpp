@@ -11,10 +11,7 @@ koWidget* koWidgetListBoxLine::GetCell(int column) const
     return koOverlayWidgetInternalCtrl::GetWidget(m_Cells[static_cast<std::size_t>(column)].m_ID);
 }
 
-koWidget* koWidgetListBoxLine::GetContainer() const
-{
-    return koOverlayWidgetInternalCtrl::GetWidget(m_ContainerID);
-}
+koWidget* koWidgetListBoxLine::GetContainer() const { return koOverlayWidgetInternalCtrl::GetWidget(m_ContainerID); }
 
 bool koWidgetListBoxLine::ChangeCellKind(int column, int kind)
 {

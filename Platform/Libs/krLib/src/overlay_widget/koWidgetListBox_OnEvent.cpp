@@ -13,10 +13,7 @@
 
 namespace {
 
-void SetBit(std::uint32_t& flags, std::uint32_t bit, bool on)
-{
-    flags = on ? flags | bit : flags & ~bit;
-}
+void SetBit(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
 
 } // namespace
 

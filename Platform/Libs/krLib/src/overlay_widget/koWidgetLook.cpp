@@ -12,10 +12,7 @@
 
 namespace {
 
-kgPrimitiveBatcher* Batcher()
-{
-    return g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr;
-}
+kgPrimitiveBatcher* Batcher() { return g_pEngineDx8 ? g_pEngineDx8->GetPrimitiveBatcher() : nullptr; }
 
 } // namespace
 

@@ -35,9 +35,9 @@ struct KindName {
     int m_Kind;
 };
 constexpr KindName kKindNames[] = {
-    {"WIDGET", koKIND_WIDGET},   {"BUTTON", koKIND_BUTTON}, {"EDIT", koKIND_EDIT},     {"PROGRESS", koKIND_PROGRESS},
-    {"GROUP", koKIND_GROUP},     {"HSCROLL", koKIND_HSCROLL}, {"VSCROLL", koKIND_VSCROLL}, {"LIST", koKIND_LIST},
-    {"COMBO", koKIND_COMBO},     {"CURVE", koKIND_CURVE},   {"RENDER", koKIND_RENDER},
+    {"WIDGET", koKIND_WIDGET}, {"BUTTON", koKIND_BUTTON},   {"EDIT", koKIND_EDIT},       {"PROGRESS", koKIND_PROGRESS},
+    {"GROUP", koKIND_GROUP},   {"HSCROLL", koKIND_HSCROLL}, {"VSCROLL", koKIND_VSCROLL}, {"LIST", koKIND_LIST},
+    {"COMBO", koKIND_COMBO},   {"CURVE", koKIND_CURVE},     {"RENDER", koKIND_RENDER},
 };
 
 // Tooltip look.
@@ -48,10 +48,7 @@ constexpr std::uint32_t kTooltipText = 0xFF00FFFFu;
 
 } // namespace
 
-std::uint32_t koWidgetManager::GetTicks()
-{
-    return s_pTickSource ? s_pTickSource() : port::timeGetTime();
-}
+std::uint32_t koWidgetManager::GetTicks() { return s_pTickSource ? s_pTickSource() : port::timeGetTime(); }
 
 koWidgetManager::koWidgetManager()
 {
@@ -112,15 +109,9 @@ bool koWidgetManager::Init()
     return true;
 }
 
-koWidget* koWidgetManager::GetRoot() const
-{
-    return GetWidget(m_RootID);
-}
+koWidget* koWidgetManager::GetRoot() const { return GetWidget(m_RootID); }
 
-koWidget* koWidgetManager::GetWidget(std::int32_t id) const
-{
-    return static_cast<koWidget*>(Get(id));
-}
+koWidget* koWidgetManager::GetWidget(std::int32_t id) const { return static_cast<koWidget*>(Get(id)); }
 
 int koWidgetManager::KindFromName(const char* name)
 {
@@ -194,35 +185,17 @@ std::int32_t koWidgetManager::AddWidget(koWidget* parent, koWidget* widget)
     return id;
 }
 
-std::int32_t koWidgetManager::NewWidget(koWidget* parent)
-{
-    return AddWidget(parent, NewOfKind(koKIND_WIDGET));
-}
+std::int32_t koWidgetManager::NewWidget(koWidget* parent) { return AddWidget(parent, NewOfKind(koKIND_WIDGET)); }
 
-std::int32_t koWidgetManager::NewButton(koWidget* parent)
-{
-    return AddWidget(parent, NewOfKind(koKIND_BUTTON));
-}
+std::int32_t koWidgetManager::NewButton(koWidget* parent) { return AddWidget(parent, NewOfKind(koKIND_BUTTON)); }
 
-std::int32_t koWidgetManager::NewProgressBar(koWidget* parent)
-{
-    return AddWidget(parent, NewOfKind(koKIND_PROGRESS));
-}
+std::int32_t koWidgetManager::NewProgressBar(koWidget* parent) { return AddWidget(parent, NewOfKind(koKIND_PROGRESS)); }
 
-std::int32_t koWidgetManager::NewGroupBox(koWidget* parent)
-{
-    return AddWidget(parent, NewOfKind(koKIND_GROUP));
-}
+std::int32_t koWidgetManager::NewGroupBox(koWidget* parent) { return AddWidget(parent, NewOfKind(koKIND_GROUP)); }
 
-std::int32_t koWidgetManager::NewHScrollBar(koWidget* parent)
-{
-    return AddWidget(parent, NewOfKind(koKIND_HSCROLL));
-}
+std::int32_t koWidgetManager::NewHScrollBar(koWidget* parent) { return AddWidget(parent, NewOfKind(koKIND_HSCROLL)); }
 
-std::int32_t koWidgetManager::NewVScrollBar(koWidget* parent)
-{
-    return AddWidget(parent, NewOfKind(koKIND_VSCROLL));
-}
+std::int32_t koWidgetManager::NewVScrollBar(koWidget* parent) { return AddWidget(parent, NewOfKind(koKIND_VSCROLL)); }
 
 std::int32_t koWidgetManager::NewListBox(koWidget* parent, std::int32_t scrollBarWidth)
 {
@@ -479,9 +452,9 @@ void koWidgetManager::DrawTooltip()
     const krStringW& hint = *widget->GetHint();
     std::int32_t width = 0, height = 0;
     font->GetTextExtent(hint.GetText(), 0, 0, -1, width, height);
-    const koGraphicRect box =
-        ComputeTooltipBox(m_Input.x, m_Input.y, width, height, static_cast<float>(g_pEngineDx8->GetBackBufferDesc().Width),
-                          static_cast<float>(g_pEngineDx8->GetBackBufferDesc().Height));
+    const koGraphicRect box = ComputeTooltipBox(m_Input.x, m_Input.y, width, height,
+                                                static_cast<float>(g_pEngineDx8->GetBackBufferDesc().Width),
+                                                static_cast<float>(g_pEngineDx8->GetBackBufferDesc().Height));
     look.DrawFilledRect(box, kTooltipDepth, kTooltipFill);
     look.DrawOutline(box, kTooltipDepth, kTooltipOutline);
     const koGraphicRect inner{box.x + 2.0f, box.y, box.width - 2.0f, box.height - 2.0f};
@@ -564,15 +537,9 @@ void koWidgetManager::PressButton(int windowButton, bool doubleClick)
         root->OnButtonDown(m_ButtonMap[windowButton], &m_Input);
 }
 
-void koWidgetManager::OnButtonDown(int windowButton)
-{
-    PressButton(windowButton, false);
-}
+void koWidgetManager::OnButtonDown(int windowButton) { PressButton(windowButton, false); }
 
-void koWidgetManager::OnDoubleClick(int windowButton)
-{
-    PressButton(windowButton, true);
-}
+void koWidgetManager::OnDoubleClick(int windowButton) { PressButton(windowButton, true); }
 
 void koWidgetManager::OnButtonUp(int windowButton)
 {

@@ -49,7 +49,8 @@ void koWidgetProgressBar::ReadProperties(krINI& d, const char* section)
     if (d.FindValue(s, "PB_ZERO_CENTER"))
         m_bZeroCenter = (d.GetInt(s, "PB_ZERO_CENTER", 0) & 1) != 0;
     if (d.FindValue(s, "PB_TEXTURE_FRAME"))
-        m_Graphic = (m_Graphic & 0xFFFFu) | ((static_cast<std::uint32_t>(d.GetInt(s, "PB_TEXTURE_FRAME", 0)) & 0xFFFFu) << 16);
+        m_Graphic =
+            (m_Graphic & 0xFFFFu) | ((static_cast<std::uint32_t>(d.GetInt(s, "PB_TEXTURE_FRAME", 0)) & 0xFFFFu) << 16);
     d.Get(s, "PB_TEXTURE", "NULL");
     const koGraphicCtrl* graphics = koOverlayWidgetInternalCtrl::GetGraphicCtrl();
     const int index = graphics ? graphics->FindGraphic(d.GetValueText()) : -1;

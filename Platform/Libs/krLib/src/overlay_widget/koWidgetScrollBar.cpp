@@ -15,30 +15,15 @@ constexpr float kMinThumb = 5.0f;
 
 koWidgetScrollBar::koWidgetScrollBar(bool vertical) : m_bVertical(vertical) {}
 
-koWidgetHScrollBar::koWidgetHScrollBar() : koWidgetScrollBar(false)
-{
-    SetKind(koKIND_HSCROLL);
-}
+koWidgetHScrollBar::koWidgetHScrollBar() : koWidgetScrollBar(false) { SetKind(koKIND_HSCROLL); }
 
-koWidgetVScrollBar::koWidgetVScrollBar() : koWidgetScrollBar(true)
-{
-    SetKind(koKIND_VSCROLL);
-}
+koWidgetVScrollBar::koWidgetVScrollBar() : koWidgetScrollBar(true) { SetKind(koKIND_VSCROLL); }
 
-koWidget* koWidgetScrollBar::GetThumb() const
-{
-    return koOverlayWidgetInternalCtrl::GetWidget(m_ThumbID);
-}
+koWidget* koWidgetScrollBar::GetThumb() const { return koOverlayWidgetInternalCtrl::GetWidget(m_ThumbID); }
 
-koWidget* koWidgetScrollBar::GetFirstArrow() const
-{
-    return koOverlayWidgetInternalCtrl::GetWidget(m_FirstID);
-}
+koWidget* koWidgetScrollBar::GetFirstArrow() const { return koOverlayWidgetInternalCtrl::GetWidget(m_FirstID); }
 
-koWidget* koWidgetScrollBar::GetSecondArrow() const
-{
-    return koOverlayWidgetInternalCtrl::GetWidget(m_SecondID);
-}
+koWidget* koWidgetScrollBar::GetSecondArrow() const { return koOverlayWidgetInternalCtrl::GetWidget(m_SecondID); }
 
 void koWidgetScrollBar::CreateParts()
 {
@@ -208,8 +193,7 @@ koEventArg koWidgetScrollBar::OnMouseMove(koWidgetInput* input)
             const std::int32_t mouse = m_bVertical ? input->y : input->x;
             const std::int32_t start =
                 koWholePixels(m_bVertical ? first->GetY() + first->GetHeight() : first->GetX() + first->GetWidth());
-            SetScrollPosition(
-                static_cast<std::int32_t>(static_cast<std::int64_t>(mouse - start) * m_Range / m_Travel));
+            SetScrollPosition(static_cast<std::int32_t>(static_cast<std::int64_t>(mouse - start) * m_Range / m_Travel));
         }
         if (input->wheel != 0)
             SetScrollPosition(m_Position - input->wheel / kWheelNotch);

@@ -54,11 +54,20 @@ bool koWidgetWindowInput(koWidgetManager* manager, port::HWND window, port::HWND
             manager->OnDoubleClick(0);
         return true;
     }
-    case port::WM_LBUTTONDOWN: button = 0; down = true; break;
+    case port::WM_LBUTTONDOWN:
+        button = 0;
+        down = true;
+        break;
     case port::WM_LBUTTONUP: button = 0; break;
-    case port::WM_MBUTTONDOWN: button = 1; down = true; break;
+    case port::WM_MBUTTONDOWN:
+        button = 1;
+        down = true;
+        break;
     case port::WM_MBUTTONUP: button = 1; break;
-    case port::WM_RBUTTONDOWN: button = 2; down = true; break;
+    case port::WM_RBUTTONDOWN:
+        button = 2;
+        down = true;
+        break;
     case port::WM_RBUTTONUP: button = 2; break;
     default: return false;
     }

@@ -231,10 +231,7 @@ void koWidget::SetSize(float width, float height)
         m_pCallbacks->OnResize(this, width, height);
 }
 
-void koWidget::Refresh()
-{
-    Notify(koNOTIFY_REFRESH, 0);
-}
+void koWidget::Refresh() { Notify(koNOTIFY_REFRESH, 0); }
 
 void koWidget::ChooseHoveredChild()
 {

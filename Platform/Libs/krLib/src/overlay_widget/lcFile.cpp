@@ -113,10 +113,7 @@ lcFileL::lcFileL(const krString& directory, const krString& name, const krString
 {
 }
 
-lcFileL::~lcFileL()
-{
-    ClearEntries();
-}
+lcFileL::~lcFileL() { ClearEntries(); }
 
 void lcFileL::ClearEntries()
 {
@@ -207,8 +204,7 @@ krStringW lcFileL::ReadQuotedValue(const char16_t* s, int eq, int lf, const char
     }
     if (length < 0 || s[eq + 1] != kQuote || s[lf - 2] != kQuote) {
         const krString narrow = WideToNarrow(value);
-        krREPORT(krERR_WARNING, "Les Guillemets sont mal placés : %s fic(%s),ligne(%d)", narrow.GetText(), path,
-                 line);
+        krREPORT(krERR_WARNING, "Les Guillemets sont mal placés : %s fic(%s),ligne(%d)", narrow.GetText(), path, line);
     }
     return lcReplaceLineBreaks(value);
 }
@@ -280,8 +276,8 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
                 GetEntry(current).m_Text = value;
         } else if (KeyIs(key, keyLength, "LAST_MODIFIED")) {
             if (sawLastModified) {
-                krREPORT(krERR_WARNING, "Deux champ LAST_MODIFIED sans un champ FIEL_ID entre, fic(%s),ligne(%d)",
-                         path, line);
+                krREPORT(krERR_WARNING, "Deux champ LAST_MODIFIED sans un champ FIEL_ID entre, fic(%s),ligne(%d)", path,
+                         line);
                 return false;
             }
             sawLastModified = true;
@@ -343,10 +339,7 @@ bool lcFileRegistry::AddFile(const krString& path)
     return true;
 }
 
-void lcFileRegistry::Append(lcFileL* file)
-{
-    m_Files.push_back(file);
-}
+void lcFileRegistry::Append(lcFileL* file) { m_Files.push_back(file); }
 
 int lcFileRegistry::FindFile(const krString& path) const
 {

@@ -28,11 +28,14 @@ const ksErrorName s_DsNames[] = {
 // clang-format on
 
 const ksErrorName s_MmNames[] = {
-    {256, "MMIOERR_BASE"},          {257, "MMIOERR_FILENOTFOUND"},     {258, "MMIOERR_OUTOFMEMORY"},      {259, "MMIOERR_CANNOTOPEN"},
-    {260, "MMIOERR_CANNOTCLOSE"},   {261, "MMIOERR_CANNOTREAD"},       {262, "MMIOERR_CANNOTWRITE"},
-    {263, "MMIOERR_CANNOTSEEK"},    {264, "MMIOERR_CANNOTEXPAND"},     {265, "MMIOERR_CHUNKNOTFOUND"},
-    {266, "MMIOERR_UNBUFFERED"},    {267, "MMIOERR_PATHNOTFOUND"},     {268, "MMIOERR_ACCESSDENIED"},
-    {269, "MMIOERR_SHARINGVIOLATION"}, {270, "MMIOERR_NETWORKERROR"}, {271, "MMIOERR_TOOMANYOPENFILES"},
+    {256, "MMIOERR_BASE"},         {257, "MMIOERR_FILENOTFOUND"},
+    {258, "MMIOERR_OUTOFMEMORY"},  {259, "MMIOERR_CANNOTOPEN"},
+    {260, "MMIOERR_CANNOTCLOSE"},  {261, "MMIOERR_CANNOTREAD"},
+    {262, "MMIOERR_CANNOTWRITE"},  {263, "MMIOERR_CANNOTSEEK"},
+    {264, "MMIOERR_CANNOTEXPAND"}, {265, "MMIOERR_CHUNKNOTFOUND"},
+    {266, "MMIOERR_UNBUFFERED"},   {267, "MMIOERR_PATHNOTFOUND"},
+    {268, "MMIOERR_ACCESSDENIED"}, {269, "MMIOERR_SHARINGVIOLATION"},
+    {270, "MMIOERR_NETWORKERROR"}, {271, "MMIOERR_TOOMANYOPENFILES"},
     {272, "MMIOERR_INVALIDFILE"},
 };
 
@@ -47,15 +50,9 @@ const char* FindName(const ksErrorName (&table)[N], std::uint32_t code)
 
 } // namespace
 
-const char* ksError::GetErrorName(port::HRESULT code)
-{
-    return FindName(s_DsNames, static_cast<std::uint32_t>(code));
-}
+const char* ksError::GetErrorName(port::HRESULT code) { return FindName(s_DsNames, static_cast<std::uint32_t>(code)); }
 
-const char* ksError::GetMmErrorName(port::MMRESULT code)
-{
-    return FindName(s_MmNames, code);
-}
+const char* ksError::GetMmErrorName(port::MMRESULT code) { return FindName(s_MmNames, code); }
 
 bool ksError::Error(port::HRESULT code, const char* context)
 {
@@ -73,6 +70,7 @@ bool ksError::Error(port::HRESULT code, const char* context)
 bool ksError::MmError(port::MMRESULT code, const char* context)
 {
     const char* name = GetMmErrorName(code);
-    krREPORT(krERR_TRACE, "(%s)ksError::MmError (%s) : ERROR", context ? context : "", name ? name : "UNKNOWN ERROR CODE");
+    krREPORT(krERR_TRACE, "(%s)ksError::MmError (%s) : ERROR", context ? context : "",
+             name ? name : "UNKNOWN ERROR CODE");
     return true;
 }

@@ -53,11 +53,16 @@ void ksSoundDescription::Read(krINI& document, const char* section)
         const char* m_pKey;
         std::uint32_t m_Bit;
     } s_Keys[] = {
-        {"USE_VOLUME", ksSOUND_USE_VOLUME},       {"USE_FREQUENCY", ksSOUND_USE_FREQUENCY},
-        {"USE_STEREO", ksSOUND_USE_STEREO},       {"USE_ALL_FX", ksSOUND_USE_ALL_FX},
-        {"USE_STREAMING", ksSOUND_USE_STREAMING}, {"USE_3D", ksSOUND_USE_3D},
-        {"LOOP", ksSOUND_LOOP},                   {"KEEP_IN_MEMORY", ksSOUND_KEEP_IN_MEMORY},
-        {"LOCK_HARD", ksSOUND_LOCK_HARD},         {"LOCK_SOFT", ksSOUND_LOCK_SOFT},
+        {"USE_VOLUME", ksSOUND_USE_VOLUME},
+        {"USE_FREQUENCY", ksSOUND_USE_FREQUENCY},
+        {"USE_STEREO", ksSOUND_USE_STEREO},
+        {"USE_ALL_FX", ksSOUND_USE_ALL_FX},
+        {"USE_STREAMING", ksSOUND_USE_STREAMING},
+        {"USE_3D", ksSOUND_USE_3D},
+        {"LOOP", ksSOUND_LOOP},
+        {"KEEP_IN_MEMORY", ksSOUND_KEEP_IN_MEMORY},
+        {"LOCK_HARD", ksSOUND_LOCK_HARD},
+        {"LOCK_SOFT", ksSOUND_LOCK_SOFT},
     };
     m_Flags = 0;
     for (const auto& key : s_Keys)

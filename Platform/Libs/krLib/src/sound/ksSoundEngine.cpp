@@ -88,10 +88,7 @@ void ksSoundEngine::Update()
         m_pDatabase->Update();
 }
 
-bool ksSoundEngine::Play(ksSoundHandle handle)
-{
-    return m_pDatabase && m_pDatabase->Play(handle);
-}
+bool ksSoundEngine::Play(ksSoundHandle handle) { return m_pDatabase && m_pDatabase->Play(handle); }
 
 bool ksSoundEngine::Stop(ksSoundHandle handle)
 {
@@ -127,10 +124,7 @@ ksListener* ksSoundInternalCtrl::CreateListener()
     return s_pListener;
 }
 
-ksListener* ksSoundInternalCtrl::GetListener()
-{
-    return s_pListener ? s_pListener : CreateListener();
-}
+ksListener* ksSoundInternalCtrl::GetListener() { return s_pListener ? s_pListener : CreateListener(); }
 
 void ksSoundInternalCtrl::DestroyListener()
 {

@@ -206,8 +206,8 @@ bool ksSoundWaveHardDx8::Load(const char* path, std::uint32_t soundFlags)
     if (!file.Load(path))
         return false;
     LPDIRECTSOUNDBUFFER buffer = nullptr;
-    if (!device->SetNewSoundBuffer(MakeBufferFlags(soundFlags), static_cast<DWORD>(file.GetDataSize()), &file.GetFormat(),
-                                   &buffer))
+    if (!device->SetNewSoundBuffer(MakeBufferFlags(soundFlags), static_cast<DWORD>(file.GetDataSize()),
+                                   &file.GetFormat(), &buffer))
         return false;
     m_pBuffer = ToBuffer8(buffer);
     if (!m_pBuffer)
@@ -234,7 +234,8 @@ bool ksSoundWaveHardDx8::CreateStreaming(const WAVEFORMATEX& format, std::uint32
     ksSoundEngineHardDx8* device = CurrentDevice();
     if (!device || half <= 0)
         return false;
-    const ksWaveFormat record{format.nChannels, static_cast<std::int32_t>(format.nSamplesPerSec), format.wBitsPerSample};
+    const ksWaveFormat record{format.nChannels, static_cast<std::int32_t>(format.nSamplesPerSec),
+                              format.wBitsPerSample};
     LPDIRECTSOUNDBUFFER buffer = nullptr;
     if (!device->SetNewSoundBuffer(MakeBufferFlags(soundFlags), static_cast<DWORD>(2 * half), &record, &buffer))
         return false;
@@ -327,13 +328,14 @@ bool ksSoundWaveHardDx8::Restore()
 bool ksSoundWaveHardDx8::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2, DWORD* bytes2,
                               DWORD flags)
 {
-    return m_pBuffer &&
-           Check(m_pBuffer->Lock(offset, bytes, part1, bytes1, part2, bytes2, flags), "ksSoundWaveHardDx8::Lock () : Lock");
+    return m_pBuffer && Check(m_pBuffer->Lock(offset, bytes, part1, bytes1, part2, bytes2, flags),
+                              "ksSoundWaveHardDx8::Lock () : Lock");
 }
 
 bool ksSoundWaveHardDx8::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2)
 {
-    return m_pBuffer && Check(m_pBuffer->Unlock(part1, bytes1, part2, bytes2), "ksSoundWaveHardDx8::Unlock () : Unlock");
+    return m_pBuffer &&
+           Check(m_pBuffer->Unlock(part1, bytes1, part2, bytes2), "ksSoundWaveHardDx8::Unlock () : Unlock");
 }
 
 bool ksSoundWaveHardDx8::GetCaps(DSBCAPS* caps)

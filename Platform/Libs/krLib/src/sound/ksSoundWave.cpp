@@ -75,10 +75,7 @@ ksSoundWave::~ksSoundWave()
     m_pBuffer = nullptr;
 }
 
-bool ksSoundWave::Load(const char* path)
-{
-    return m_pBuffer && m_pBuffer->Load(path, m_Flags);
-}
+bool ksSoundWave::Load(const char* path) { return m_pBuffer && m_pBuffer->Load(path, m_Flags); }
 
 bool ksSoundWave::DuplicateInto(ksSoundWave& target)
 {
@@ -180,10 +177,7 @@ ksSoundEffects* ksSoundWave::MakeEffects()
     return m_pEffects;
 }
 
-bool ksSoundWave::ApplyEffects()
-{
-    return m_pEffects && m_pEffects->Apply(*this);
-}
+bool ksSoundWave::ApplyEffects() { return m_pEffects && m_pEffects->Apply(*this); }
 
 // ---------------------------------------------------------------------------
 

@@ -106,7 +106,8 @@ bool ksWaveFile::Parse(const std::uint8_t* image, std::size_t size, const char* 
                 return refuse("data before the format");
             if (chunkSize > room)
                 return refuse("data chunk runs past the end of the file");
-            const std::size_t blockAlign = static_cast<std::size_t>(m_Format.m_Channels) * (m_Format.m_BitsPerSample / 8);
+            const std::size_t blockAlign =
+                static_cast<std::size_t>(m_Format.m_Channels) * (m_Format.m_BitsPerSample / 8);
             if (chunkSize < blockAlign)
                 return refuse("no samples");
             m_pData = krNEW_ARRAY(krMEM_SLOT_SOUND, std::uint8_t, std::size_t(chunkSize) + 1);
@@ -252,7 +253,8 @@ bool ksStreamingWaveFile::Read(std::uint8_t* buffer, std::uint32_t wanted, std::
                 break;
             }
         }
-        const std::uint32_t chunk = std::min<std::uint32_t>(n - copied, static_cast<std::uint32_t>(info.pchEndRead - info.pchNext));
+        const std::uint32_t chunk =
+            std::min<std::uint32_t>(n - copied, static_cast<std::uint32_t>(info.pchEndRead - info.pchNext));
         std::memcpy(buffer + copied, info.pchNext, chunk);
         info.pchNext += chunk;
         copied += chunk;

@@ -310,8 +310,7 @@ bool kvTextureRenderer::ConvertRow(const GUID& subtype, std::int32_t target, con
                               : std::uint16_t(((p >> 3) & 0x0F00) | ((p >> 2) & 0x00F0) | ((p >> 1) & 0x000F) | 0xF000);
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -413,18 +412,13 @@ namespace {
 int AcceptedBytes(std::int32_t target, const GUID& subtype)
 {
     switch (target) {
-    case kgCOLOR_R5G6B5:
-        return IsEqualGUID(subtype, MEDIASUBTYPE_RGB565) ? 2 : 0;
+    case kgCOLOR_R5G6B5: return IsEqualGUID(subtype, MEDIASUBTYPE_RGB565) ? 2 : 0;
     case kgCOLOR_A1R5G5B5:
-    case kgCOLOR_X1R5G5B5:
-        return IsEqualGUID(subtype, MEDIASUBTYPE_RGB555) ? 2 : 0;
-    case kgCOLOR_R8G8B8:
-        return IsEqualGUID(subtype, MEDIASUBTYPE_RGB24) ? 3 : 0;
+    case kgCOLOR_X1R5G5B5: return IsEqualGUID(subtype, MEDIASUBTYPE_RGB555) ? 2 : 0;
+    case kgCOLOR_R8G8B8: return IsEqualGUID(subtype, MEDIASUBTYPE_RGB24) ? 3 : 0;
     case kgCOLOR_A8R8G8B8:
-    case kgCOLOR_X8R8G8B8:
-        return IsEqualGUID(subtype, MEDIASUBTYPE_RGB32) ? 4 : 0;
-    default:
-        return 0;
+    case kgCOLOR_X8R8G8B8: return IsEqualGUID(subtype, MEDIASUBTYPE_RGB32) ? 4 : 0;
+    default: return 0;
     }
 }
 

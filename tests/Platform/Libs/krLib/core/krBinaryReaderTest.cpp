@@ -115,11 +115,11 @@ TEST_F(BinaryReaderTest, StringsEndAtTheirFirstZeroAndLengthsAreBounded)
     };
     DebugCapture capture;
     const Case bad[] = {
-        {Int32(-1) + "abc", 100},         // negative length
-        {Int32(4) + "abc", 100},          // longer than the bytes left
-        {Int32(3) + "abc", 2},            // above the caller's maximum
+        {Int32(-1) + "abc", 100}, // negative length
+        {Int32(4) + "abc", 100},  // longer than the bytes left
+        {Int32(3) + "abc", 2},    // above the caller's maximum
         {Int32(0x7FFFFFFF) + "abc", 0x7FFFFFFF},
-        {"ab", 100},                      // no room for the length
+        {"ab", 100}, // no room for the length
     };
     for (const Case& c : bad) {
         krBinaryReader br(c.bytes.data(), c.bytes.size(), "strings");
@@ -143,10 +143,10 @@ TEST_F(BinaryReaderTest, CountsAndIndicesAreCheckedAgainstTheDataAndTheArray)
         bool ok;
     };
     const Case cases[] = {
-        {Int32(2) + eightBytes, 10, 4, true},   // exactly fits
-        {Int32(3) + eightBytes, 10, 4, false},  // one element too many
-        {Int32(2) + eightBytes, 1, 4, false},   // above the maximum
-        {Int32(-2) + eightBytes, 10, 4, false}, // negative
+        {Int32(2) + eightBytes, 10, 4, true},                   // exactly fits
+        {Int32(3) + eightBytes, 10, 4, false},                  // one element too many
+        {Int32(2) + eightBytes, 1, 4, false},                   // above the maximum
+        {Int32(-2) + eightBytes, 10, 4, false},                 // negative
         {Int32(0x40000001) + eightBytes, 0x7FFFFFFF, 4, false}, // would overflow a byte count
         {Int32(8) + eightBytes, 10, 1, true},
         {Int32(0), 10, 100, true},

@@ -60,7 +60,7 @@ bool Matches(const std::string& text, const std::string& shape)
         return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (shape[i] == '9' ? !(c >= '0' && c <= '9')
+        if (shape[i] == '9'   ? !(c >= '0' && c <= '9')
             : shape[i] == 'F' ? !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
                               : c != shape[i])
             return false;
@@ -280,9 +280,8 @@ TEST(BugReportNames, TableAndHexadecimalForm)
         std::uint32_t code;
         const char* name;
     } cases[] = {
-        {0xC0000005u, "Access Violation"}, {0xC0000094u, "Divide By Zero"},
-        {0xC0000096u, "Priviliged Instruction"}, {0xC00000FDu, "Stack Overflow"},
-        {0x80000002u, "Misalignment"}, {0xE06D7363u, "Exception 0xe06d7363"},
+        {0xC0000005u, "Access Violation"}, {0xC0000094u, "Divide By Zero"}, {0xC0000096u, "Priviliged Instruction"},
+        {0xC00000FDu, "Stack Overflow"},   {0x80000002u, "Misalignment"},   {0xE06D7363u, "Exception 0xe06d7363"},
         {0x0u, "Exception 0x       0"},
     };
     for (const auto& c : cases) {

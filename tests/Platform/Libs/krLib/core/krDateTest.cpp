@@ -11,7 +11,7 @@ TEST(krDate, DayNumbersCountFromTheLastDayOf1999)
     const struct {
         int year, month, day, number;
     } cases[] = {
-        {1999, 12, 31, 0}, {2000, 1, 1, 1}, {2000, 3, 1, 61}, {2002, 2, 21, 783},
+        {1999, 12, 31, 0},  {2000, 1, 1, 1},      {2000, 3, 1, 61},    {2002, 2, 21, 783},
         {1999, 12, 30, -1}, {1970, 1, 1, -10956}, {2100, 3, 1, 36585},
     };
     for (const auto& c : cases)

@@ -73,13 +73,27 @@ TEST(krFileFuncPaths, WildcardMatch)
         const char* name;
         bool match;
     } cases[] = {
-        {"*.sav", "b.sav", true},        {"*.sav", "A.SAV", true},       {"*.sav", "c.txt", false},
-        {"*.sav", "my.game.sav", false}, {"*.*", "my.game.sav", false},  {"*.*.*", "my.game.sav", true},
-        {"*.*", "c.txt", true},          {"*.*", "sub", true},           {"*", "sub", true},
-        {"*", "c.txt", false},           {"", "sub", false},             {"", "c.txt", false},
-        {"slot*.*", "SLOT001.sav", true}, {"slot*.*", "slot", true},      {"slot*.*", "other.sav", false},
-        {"?.sav", "b.sav", true},        {"?.sav", "bb.sav", false},     {"b.sav", "B.SAV", true},
-        {"b.sav", "b.savx", false},      {"b.", "b", true},              {"ab.txt", "abc.txt", false},
+        {"*.sav", "b.sav", true},
+        {"*.sav", "A.SAV", true},
+        {"*.sav", "c.txt", false},
+        {"*.sav", "my.game.sav", false},
+        {"*.*", "my.game.sav", false},
+        {"*.*.*", "my.game.sav", true},
+        {"*.*", "c.txt", true},
+        {"*.*", "sub", true},
+        {"*", "sub", true},
+        {"*", "c.txt", false},
+        {"", "sub", false},
+        {"", "c.txt", false},
+        {"slot*.*", "SLOT001.sav", true},
+        {"slot*.*", "slot", true},
+        {"slot*.*", "other.sav", false},
+        {"?.sav", "b.sav", true},
+        {"?.sav", "bb.sav", false},
+        {"b.sav", "B.SAV", true},
+        {"b.sav", "b.savx", false},
+        {"b.", "b", true},
+        {"ab.txt", "abc.txt", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(krFileFunc::MatchPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

@@ -98,7 +98,7 @@ TEST_F(krFileTest, ReadingFallsBackOnTheDataPathsButWritingNever)
     WriteBytes("lib/Models/Tree.bin", "tree");
     WriteBytes("lib2/models/rock.bin", "rock");
     m_DataPaths.AddPath("nowhere");
-    m_DataPaths.AddPath(( m_Dir / "lib").c_str());
+    m_DataPaths.AddPath((m_Dir / "lib").c_str());
     m_DataPaths.AddPath("lib2");
 
     char buffer[8] = {};

@@ -23,42 +23,40 @@ protected:
     // (no FILE1), FILE0 having an include of its own in its own folder.
     void WriteLookupDocuments()
     {
-        WriteBytes("main.ini",
-                   "; comment before anything\n"
-                   "orphan = before any section\n"
-                   "[A]\n"
-                   "plain = value\n"
-                   "  spaced   =   padded value   \n"
-                   "quoted = \"a ; b  c\"\n"
-                   "halfquoted = \"abc\n"
-                   "trailing = 12 ; comment\n"
-                   "semi = x;y\n"
-                   "equals = k=v\n"
-                   "noequals line\n"
-                   "Case = upper\n"
-                   "dup = first\n"
-                   "dup = second\n"
-                   "[B]   ; comment after a header\n"
-                   "onlyB = b\n"
-                   "both = fromB\n"
-                   "[A]\n"
-                   "afterRepeat = stillB\n"
-                   "[broken\n"
-                   "brokenKey = stillB too\n"
-                   "[#DEFAULT]\n"
-                   "both = fromDefault\n"
-                   "defOnly = fromDefault\n"
-                   "[#INCLUDE]\n"
-                   "FILE0 = sub/inc0.ini\n"
-                   "FILE2 = inc2.ini\n");
-        WriteBytes("sub/inc0.ini",
-                   "[A]\r\n"
-                   "inc0Key = from inc0\r\n"
-                   "plain = shadowed\r\n"
-                   "[#DEFAULT]\r\n"
-                   "incDefault = never\r\n"
-                   "[#INCLUDE]\r\n"
-                   "FILE0 = deeper.ini\r\n");
+        WriteBytes("main.ini", "; comment before anything\n"
+                               "orphan = before any section\n"
+                               "[A]\n"
+                               "plain = value\n"
+                               "  spaced   =   padded value   \n"
+                               "quoted = \"a ; b  c\"\n"
+                               "halfquoted = \"abc\n"
+                               "trailing = 12 ; comment\n"
+                               "semi = x;y\n"
+                               "equals = k=v\n"
+                               "noequals line\n"
+                               "Case = upper\n"
+                               "dup = first\n"
+                               "dup = second\n"
+                               "[B]   ; comment after a header\n"
+                               "onlyB = b\n"
+                               "both = fromB\n"
+                               "[A]\n"
+                               "afterRepeat = stillB\n"
+                               "[broken\n"
+                               "brokenKey = stillB too\n"
+                               "[#DEFAULT]\n"
+                               "both = fromDefault\n"
+                               "defOnly = fromDefault\n"
+                               "[#INCLUDE]\n"
+                               "FILE0 = sub/inc0.ini\n"
+                               "FILE2 = inc2.ini\n");
+        WriteBytes("sub/inc0.ini", "[A]\r\n"
+                                   "inc0Key = from inc0\r\n"
+                                   "plain = shadowed\r\n"
+                                   "[#DEFAULT]\r\n"
+                                   "incDefault = never\r\n"
+                                   "[#INCLUDE]\r\n"
+                                   "FILE0 = deeper.ini\r\n");
         WriteBytes("sub/deeper.ini", "[A]\ndeepKey = from deeper\n");
         WriteBytes("inc2.ini", "[A]\ninc2Key = from inc2\n");
     }
@@ -77,31 +75,31 @@ TEST_F(krINITest, LookupRules)
         const char* value; // null: a miss
     };
     const Case cases[] = {
-        {"A", "plain", "value"},              // the section beats an include
-        {"A", "spaced", "padded value"},      // key and value trimmed
-        {"A", "quoted", "a ; b  c"},          // quotes keep blanks and ';'
-        {"A", "halfquoted", "ab"},            // a leading quote takes the last character too
-        {"A", "trailing", "12"},              // blank before a comment trimmed
-        {"A", "semi", "x"},                   // ';' starts a comment even without a blank
-        {"A", "equals", "k=v"},               // the first '=' splits
-        {"A", "noequals line", nullptr},      // a line without '=' is ignored
+        {"A", "plain", "value"},         // the section beats an include
+        {"A", "spaced", "padded value"}, // key and value trimmed
+        {"A", "quoted", "a ; b  c"},     // quotes keep blanks and ';'
+        {"A", "halfquoted", "ab"},       // a leading quote takes the last character too
+        {"A", "trailing", "12"},         // blank before a comment trimmed
+        {"A", "semi", "x"},              // ';' starts a comment even without a blank
+        {"A", "equals", "k=v"},          // the first '=' splits
+        {"A", "noequals line", nullptr}, // a line without '=' is ignored
         {"A", "Case", "upper"},
-        {"A", "case", nullptr},               // keys are case-sensitive
-        {"a", "plain", nullptr},              // section names are case-sensitive
-        {"A", "dup", "second"},               // a key given twice keeps the later value
-        {"B", "both", "fromB"},               // the section beats "#DEFAULT"
+        {"A", "case", nullptr},  // keys are case-sensitive
+        {"a", "plain", nullptr}, // section names are case-sensitive
+        {"A", "dup", "second"},  // a key given twice keeps the later value
+        {"B", "both", "fromB"},  // the section beats "#DEFAULT"
         {"A", "both", "fromDefault"},
         {"A", "defOnly", "fromDefault"},
         {"Nowhere", "defOnly", "fromDefault"}, // "#DEFAULT" answers a missing section too
-        {"B", "afterRepeat", "stillB"},       // a repeated header leaves the current section
+        {"B", "afterRepeat", "stillB"},        // a repeated header leaves the current section
         {"A", "afterRepeat", nullptr},
-        {"B", "brokenKey", "stillB too"},     // a header without ']' is ignored
-        {"A", "orphan", nullptr},             // lines before the first header go nowhere
-        {"A", "inc0Key", "from inc0"},        // FILE0 is searched
-        {"A", "deepKey", "from deeper"},      // ... and its own FILE0, relative to it
-        {"A", "inc2Key", nullptr},            // FILE2 is not read after a gap at FILE1
-        {"B", "inc0Key", nullptr},            // includes answer only the asked section
-        {"A", "incDefault", nullptr},         // ... not their "#DEFAULT"
+        {"B", "brokenKey", "stillB too"}, // a header without ']' is ignored
+        {"A", "orphan", nullptr},         // lines before the first header go nowhere
+        {"A", "inc0Key", "from inc0"},    // FILE0 is searched
+        {"A", "deepKey", "from deeper"},  // ... and its own FILE0, relative to it
+        {"A", "inc2Key", nullptr},        // FILE2 is not read after a gap at FILE1
+        {"B", "inc0Key", nullptr},        // includes answer only the asked section
+        {"A", "incDefault", nullptr},     // ... not their "#DEFAULT"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);

@@ -90,7 +90,9 @@ TEST_F(krInstructionTest, LinesAreDispatchedOrRefusedWithTheirTraces)
         {"One a b c", false, {}, "Too much parameters for one: 3 parameters entered, max 1"},
         {"\tone\tx\r\n", true, {"one", "x"}, nullptr},
         {"any", true, {"any"}, nullptr},
-        {"Any 1 2 3 4 5 6 7 8 9 10 11 12", true, {"Any", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+        {"Any 1 2 3 4 5 6 7 8 9 10 11 12",
+         true,
+         {"Any", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
          nullptr},
         {"Any \"a b\"", true, {"Any", "\"a", "b\""}, nullptr}, // no quoting
         {"  \t ", false, {}, nullptr},

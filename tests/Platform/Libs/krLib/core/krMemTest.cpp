@@ -72,7 +72,7 @@ TEST_F(MemTest, ManagerConfiguresItsSlots)
         std::uint32_t blockSize;
         std::uint32_t chunkBytes; // the chunk allocated at once
     };
-    const Row rows[] = {{0, "Default", 0, 0},       {16, "Strings", 64, 64 * 64}, {17, "UNICODE Str", 48, 64 * 48},
+    const Row rows[] = {{0, "Default", 0, 0},      {16, "Strings", 64, 64 * 64}, {17, "UNICODE Str", 48, 64 * 48},
                         {18, "Tree", 32, 64 * 32}, {19, "Ini", 16, 64 * 16},     {5, "NoName", 64, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.slot);
@@ -381,19 +381,20 @@ TEST_F(MemTest, UsageTableListsTheUsedSlots)
     DebugCapture capture;
     EXPECT_TRUE(m_pMem->Report(nullptr));
     const std::string headerPeak = std::to_string(128 * krMemRound16(sizeof(krMemBlock)));
-    const std::string expected =
-        "\n***********************\n"
-        "* MEMORY REPORT       *\n"
-        "***********************\n"
-        "\nSize used by mem Info Block : " + headerPeak + "\n"
-        " ___________________________________________________\n"
-        "|_Allocator_NAME___|___Bytes__|_Nb_Alloc_|___Real___|\n"
-        "|                  |          |          |          |\n"
-        "| Default          |      100 |        1 |      112 |\n"
-        "| Strings          |       40 |        1 |     4096 |\n"
-        "|__________________|__________|__________|__________|\n"
-        "  Total            :      140          2\n\n"
-        "  Peak Memory      :      140 (may be != than total)\n\n";
+    const std::string expected = "\n***********************\n"
+                                 "* MEMORY REPORT       *\n"
+                                 "***********************\n"
+                                 "\nSize used by mem Info Block : " +
+                                 headerPeak +
+                                 "\n"
+                                 " ___________________________________________________\n"
+                                 "|_Allocator_NAME___|___Bytes__|_Nb_Alloc_|___Real___|\n"
+                                 "|                  |          |          |          |\n"
+                                 "| Default          |      100 |        1 |      112 |\n"
+                                 "| Strings          |       40 |        1 |     4096 |\n"
+                                 "|__________________|__________|__________|__________|\n"
+                                 "  Total            :      140          2\n\n"
+                                 "  Peak Memory      :      140 (may be != than total)\n\n";
     EXPECT_EQ(capture.Text(), expected);
 
     capture.Clear();

@@ -19,7 +19,7 @@ TEST(krNumber, ReadsAsAtoiAndSaturates)
         {"42", 42},
         {" \t\n\v\f\r-17x", -17}, // every C blank, then a sign
         {"+8", 8},
-        {"- 5", 0},               // a blank after the sign ends the number
+        {"- 5", 0}, // a blank after the sign ends the number
         {"abc", 0},
         {"", 0},
         {"2147483647", kMax},
@@ -53,13 +53,10 @@ TEST(krNumber, ReadsRealNumbersAsAtofInTheCLocale)
         const char* text;
         float value;
     } cases[] = {
-        {"2.5", 2.5f},
-        {" \t-0.25e1x", -2.5f}, // blanks, a sign, an exponent, then other text
-        {"+3", 3.0f},
-        {"5s", 5.0f},
+        {"2.5", 2.5f}, {" \t-0.25e1x", -2.5f}, // blanks, a sign, an exponent, then other text
+        {"+3", 3.0f},  {"5s", 5.0f},
         {"2,5", 2.0f}, // a comma is no decimal point in the C locale
-        {"abc", 0.0f},
-        {"", 0.0f},
+        {"abc", 0.0f}, {"", 0.0f},
         {".5", 0.5f},
     };
     for (const auto& c : cases)

@@ -31,12 +31,12 @@ TEST(krStringNumber, ReadIntCases)
         int end;
     };
     const Case cases[] = {
-        {"-", true, 0, 1},           // a lone minus is a number
+        {"-", true, 0, 1}, // a lone minus is a number
         {"-17x", true, -17, 3},
         {"12abc", true, 12, 2},
         {"\r\n\t5", true, 5, 4},
-        {"abc", false, 99, 0},        // position after the blanks, output untouched
-        {"  +3", false, 99, 2},       // no '+'
+        {"abc", false, 99, 0},  // position after the blanks, output untouched
+        {"  +3", false, 99, 2}, // no '+'
         {"", false, 99, 0},
         {"2147483647", true, 2147483647, 10},
         {"99999999999", true, 2147483647, 11}, // saturates
@@ -81,15 +81,9 @@ TEST(krStringNumber, ReadFloatStopsBeforeAnExponent)
         int end;
     };
     const Case cases[] = {
-        {"1.5e3", true, 1.5f, 3},
-        {" -0.25 ", true, -0.25f, 6},
-        {"7", true, 7.0f, 1},
-        {"3.", true, 3.0f, 2},
-        {".5", true, 0.5f, 2},
-        {"-", true, 0.0f, 1},
-        {"e5", false, 9.0f, 0},
-        {"+1", false, 9.0f, 0},
-        {"0.1", true, 0.1f, 3},
+        {"1.5e3", true, 1.5f, 3}, {" -0.25 ", true, -0.25f, 6}, {"7", true, 7.0f, 1},
+        {"3.", true, 3.0f, 2},    {".5", true, 0.5f, 2},        {"-", true, 0.0f, 1},
+        {"e5", false, 9.0f, 0},   {"+1", false, 9.0f, 0},       {"0.1", true, 0.1f, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,7 +108,7 @@ TEST(krStringNumber, ReadBoolTakesAWholeWord)
         int end;
     };
     const Case cases[] = {
-        {" 1 0", true, true, 2}, {"0", true, false, 1},  {"256", true, false, 3}, {"257", true, true, 3},
+        {" 1 0", true, true, 2}, {"0", true, false, 1},   {"256", true, false, 3},  {"257", true, true, 3},
         {"yes", true, false, 3}, {"12ab", true, true, 4}, {"   ", false, false, 3},
     };
     for (const Case& c : cases) {

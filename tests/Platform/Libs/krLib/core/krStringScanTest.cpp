@@ -33,8 +33,14 @@ TEST(krStringScan, SkipOperationsMoveThePosition)
     };
     const Skip spaces = [](const krString& s, int& p) { return s.SkipSpaces(p); };
     const Skip word = [](const krString& s, int& p) { return s.SkipWord(p); };
-    const Skip integer = [](const krString& s, int& p) { s.SkipInteger(p); return true; };
-    const Skip number = [](const krString& s, int& p) { s.SkipNumber(p); return true; };
+    const Skip integer = [](const krString& s, int& p) {
+        s.SkipInteger(p);
+        return true;
+    };
+    const Skip number = [](const krString& s, int& p) {
+        s.SkipNumber(p);
+        return true;
+    };
     const Skip back = [](const krString& s, int& p) { return s.SkipSpacesBack(p); };
     const Skip spaceBack = [](const krString& s, int& p) { return s.FindSpaceBack(p); };
     const Skip bracket = [](const krString& s, int& p) { return s.FindBracket(p); };
@@ -145,12 +151,8 @@ TEST(krStringScan, CountWordsAndLines)
         int lines;
     };
     const Case cases[] = {
-        {"", 0, 0, 0},
-        {"one\ntwo", 0, 2, 2},
-        {"one\ntwo\n", 0, 2, 2},
-        {"a b\n\n c ", 0, 3, 3},
-        {"  \t ", 0, 0, 1},
-        {"skip this\nword", 10, 1, 1},
+        {"", 0, 0, 0},           {"one\ntwo", 0, 2, 2}, {"one\ntwo\n", 0, 2, 2},
+        {"a b\n\n c ", 0, 3, 3}, {"  \t ", 0, 0, 1},    {"skip this\nword", 10, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

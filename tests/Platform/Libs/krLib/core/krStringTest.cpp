@@ -341,8 +341,8 @@ TEST(krString, CaseInsensitiveComparisons)
         const char* b;
         int sign;
     };
-    const Case cases[] = {{"Model", "MODEL", 0}, {"abc", "abd", -1}, {"b", "A", 1},  {"ab", "abc", -1},
-                          {nullptr, nullptr, 0}, {nullptr, "", -1},   {"", nullptr, 1}, {"[", "a", -1}};
+    const Case cases[] = {{"Model", "MODEL", 0}, {"abc", "abd", -1}, {"b", "A", 1},    {"ab", "abc", -1},
+                          {nullptr, nullptr, 0}, {nullptr, "", -1},  {"", nullptr, 1}, {"[", "a", -1}};
     for (const Case& c : cases) {
         const int r = krString::StrCmpI(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
@@ -394,16 +394,15 @@ TEST(krString, HashDoublesAndXorsSignedCharacters)
     EXPECT_EQ(krStringHash(krString()), 0u);
     EXPECT_EQ(krStringHash("a"), 97u);
     EXPECT_EQ(krStringHash("ab"), (97u * 2) ^ 98u);
-    EXPECT_EQ(krStringHash("\xff"), 0xFFFFFFFFu); // the byte counts as -1
+    EXPECT_EQ(krStringHash("\xff"), 0xFFFFFFFFu);      // the byte counts as -1
     EXPECT_NE(krStringHash("Ab"), krStringHash("ab")); // no case folding
     EXPECT_EQ(krStringHash(krString("abc")), krStringHash("abc"));
 }
 
 TEST(krString, NextPowerOfTwo)
 {
-    const std::uint32_t cases[][2] = {{0, 1},     {1, 1},         {2, 2},          {3, 4},
-                                      {17, 32},   {64, 64},       {65, 128},       {0x80000000u, 0x80000000u},
-                                      {0x80000001u, 0}};
+    const std::uint32_t cases[][2] = {
+        {0, 1}, {1, 1}, {2, 2}, {3, 4}, {17, 32}, {64, 64}, {65, 128}, {0x80000000u, 0x80000000u}, {0x80000001u, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(krNextPowerOfTwo(c[0]), c[1]) << c[0];
 }

@@ -24,10 +24,7 @@ public:
     int m_Tag;
 };
 
-TaggedNode* NewNode(int tag)
-{
-    return krNEW(krMEM_SLOT_TREE, TaggedNode, tag);
-}
+TaggedNode* NewNode(int tag) { return krNEW(krMEM_SLOT_TREE, TaggedNode, tag); }
 
 class krTreeTest : public ::testing::Test {
 protected:

@@ -76,16 +76,15 @@ std::string Encode(const std::string& utf8, Order order)
 // The recipe of the sample file: one entry per line, CR LF and LF endings,
 // two bad lines (a key without text, a text never closed), a repeated key in
 // another case, and a last line without LF.
-const char* const kSample =
-    "TITLE \"\xC3\x8Ele de Tavo \xF0\x9F\xA6\x96\"\r\n"
-    "EMPTY \"\"\n"
-    "  \t \r\n"
-    "Dup \"first\"\n"
-    "KEYONLY\n"
-    "NOCLOSE \"never closed\n"
-    "dup \"second\" words after \"are ignored\"\n"
-    "\tTABBED\t\"a\ttab\"\r\n"
-    "LAST \"no final LF\"";
+const char* const kSample = "TITLE \"\xC3\x8Ele de Tavo \xF0\x9F\xA6\x96\"\r\n"
+                            "EMPTY \"\"\n"
+                            "  \t \r\n"
+                            "Dup \"first\"\n"
+                            "KEYONLY\n"
+                            "NOCLOSE \"never closed\n"
+                            "dup \"second\" words after \"are ignored\"\n"
+                            "\tTABBED\t\"a\ttab\"\r\n"
+                            "LAST \"no final LF\"";
 
 std::string Narrow(const krStringW* text)
 {
@@ -110,7 +109,7 @@ protected:
             const char* text; // null: absent
         };
         const Case cases[] = {
-            {"EMPTY", ""},        {"DUP", "second"},  {"dup", "second"}, {"TABBED", "a\ttab"},
+            {"EMPTY", ""},           {"DUP", "second"},    {"dup", "second"},    {"TABBED", "a\ttab"},
             {"LAST", "no final LF"}, {"KEYONLY", nullptr}, {"NOCLOSE", nullptr}, {"MISSING", nullptr},
         };
         for (const Case& c : cases) {

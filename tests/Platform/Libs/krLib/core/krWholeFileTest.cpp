@@ -25,13 +25,11 @@ TEST_F(krWholeFileTest, LoadsWithinTheBoundAndRefusesBeyondIt)
         std::size_t size;
         std::size_t reports;
     } cases[] = {
-        {"five.bin", 5, krWHOLE_FILE_LOADED, 5, 0},   // exactly the bound
+        {"five.bin", 5, krWHOLE_FILE_LOADED, 5, 0},    // exactly the bound
         {"five.bin", 4, krWHOLE_FILE_TOO_LARGE, 0, 1}, // one byte over
-        {"empty.bin", 0, krWHOLE_FILE_LOADED, 0, 0},
-        {"absent.bin", 100, krWHOLE_FILE_MISSING, 0, 0},
+        {"empty.bin", 0, krWHOLE_FILE_LOADED, 0, 0},   {"absent.bin", 100, krWHOLE_FILE_MISSING, 0, 0},
         {"lib", 100, krWHOLE_FILE_MISSING, 0, 0}, // a folder: missing, not a huge file refused
-        {"lib/", 100, krWHOLE_FILE_MISSING, 0, 0},
-        {nullptr, 100, krWHOLE_FILE_MISSING, 0, 0},
+        {"lib/", 100, krWHOLE_FILE_MISSING, 0, 0},     {nullptr, 100, krWHOLE_FILE_MISSING, 0, 0},
     };
     for (const auto& c : cases) {
         krTestReportCapture reports({krERR_WARNING});
@@ -65,7 +63,8 @@ TEST_F(krWholeFileTest, AsksForNoRoomBeyondTheBound)
     s_pAsked = &asked;
     krTestReportCapture reports({krERR_WARNING});
     const krWholeFileResult result = krLoadWholeFile(
-        "big.bin", 999, [](void*, std::size_t n) -> void* {
+        "big.bin", 999,
+        [](void*, std::size_t n) -> void* {
             *s_pAsked = n;
             return nullptr;
         },

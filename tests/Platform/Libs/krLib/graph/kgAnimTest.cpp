@@ -102,10 +102,7 @@ protected:
     {
         ASSERT_TRUE(skeleton.LoadFrameHierarchy(Write("chain.x", kChain).string().c_str()));
     }
-    void LoadAnim(kgAnimResource& anim)
-    {
-        ASSERT_TRUE(anim.LoadXAnimations(Write("walk.x", kAnim).string().c_str()));
-    }
+    void LoadAnim(kgAnimResource& anim) { ASSERT_TRUE(anim.LoadXAnimations(Write("walk.x", kAnim).string().c_str())); }
     template <class R>
     bool RoundTrip(R& from, R& to)
     {

@@ -12,9 +12,8 @@ TEST(kgColorTypeDx8, MapsEveryTypeBothWaysWithItsBitsAndMasks)
         std::uint32_t format;
         std::int32_t bits;
     };
-    const Row rows[] = {{0, 28, 8},   {1, 50, 8},   {2, 51, 16},  {3, 52, 8},   {4, 23, 16},
-                        {5, 25, 16},  {6, 24, 16},  {7, 26, 16},  {8, 30, 16},  {9, 20, 24},
-                        {10, 21, 32}, {11, 22, 32}, {12, 40, 16}, {13, 41, 8}};
+    const Row rows[] = {{0, 28, 8},  {1, 50, 8},  {2, 51, 16}, {3, 52, 8},   {4, 23, 16},  {5, 25, 16},  {6, 24, 16},
+                        {7, 26, 16}, {8, 30, 16}, {9, 20, 24}, {10, 21, 32}, {11, 22, 32}, {12, 40, 16}, {13, 41, 8}};
     for (const Row& r : rows) {
         EXPECT_EQ(kgColorTypeDx8::ToD3DFormat(r.type), r.format) << r.type;
         EXPECT_EQ(kgColorTypeDx8::FromD3DFormat(r.format), r.type) << r.format;

@@ -90,9 +90,8 @@ TEST_F(kgEngineCommandsTest, TruthValuesUseTheLowByte)
         bool frameRate, stats, immediate;
     };
     const Case cases[] = {
-        {"kgFR 2", true, false, false},        {"kgFR 256", false, false, false},
-        {"kgFrameRate 1", true, false, false}, {"kgStats 1", true, true, false},
-        {"kgDebugDraw 513", true, true, true}, {"kgDebugDraw 0", true, true, false},
+        {"kgFR 2", true, false, false},   {"kgFR 256", false, false, false},     {"kgFrameRate 1", true, false, false},
+        {"kgStats 1", true, true, false}, {"kgDebugDraw 513", true, true, true}, {"kgDebugDraw 0", true, true, false},
     };
     for (const Case& c : cases) {
         Run(c.line);

@@ -83,8 +83,8 @@ TEST_F(kgEngineDeviceTest, Begin3DOpensTheDeviceOnItsOwnWindowAndBuildsItsHelper
     EXPECT_EQ(m_pEngine->GetBackBufferDesc().Height, 64u);
     EXPECT_EQ(m_pEngine->GetBackBufferColorType(),
               kgColorTypeDx8::FromD3DFormat(m_pEngine->GetAdapterInfo(0)->m_DesktopMode.Format));
-    EXPECT_EQ(m_pEngine->GetDeviceDesc().GetText(), std::string("HAL (sw vp): ") +
-                                                        m_pEngine->GetAdapterInfo(0)->m_Identifier.Description);
+    EXPECT_EQ(m_pEngine->GetDeviceDesc().GetText(),
+              std::string("HAL (sw vp): ") + m_pEngine->GetAdapterInfo(0)->m_Identifier.Description);
     EXPECT_TRUE(m_pEngine->IsSoftwareVertexProcessing());
     EXPECT_TRUE(m_pEngine->IsTextureFormatSupported(kgCOLOR_A8R8G8B8));
     EXPECT_GT(m_pEngine->GetMaxTextureWidth(), 0u);
@@ -120,25 +120,63 @@ TEST_F(kgEngineDeviceTest, DefaultDeviceStatesInTheirOrderAndValues)
         std::uint32_t state;
     };
     const S order[] = {
-        {-1, D3DRS_LIGHTING},        {-1, D3DRS_AMBIENT},          {-1, D3DRS_ALPHABLENDENABLE},
-        {-1, D3DRS_SRCBLEND},        {-1, D3DRS_DESTBLEND},        {-1, D3DRS_ALPHATESTENABLE},
-        {-1, D3DRS_ALPHAREF},        {-1, D3DRS_ALPHAFUNC},        {-1, D3DRS_SPECULARENABLE},
-        {-1, D3DRS_FILLMODE},        {-1, D3DRS_CULLMODE},         {-1, D3DRS_DITHERENABLE},
-        {-1, D3DRS_ZFUNC},           {-1, D3DRS_ZBIAS},            {-1, D3DRS_ZENABLE},
-        {-1, D3DRS_ZWRITEENABLE},    {-1, D3DRS_STENCILENABLE},    {-1, D3DRS_CLIPPING},
-        {-1, D3DRS_EDGEANTIALIAS},   {-1, D3DRS_LASTPIXEL},        {-1, D3DRS_LINEPATTERN},
-        {-1, D3DRS_CLIPPLANEENABLE}, {-1, D3DRS_VERTEXBLEND},      {-1, D3DRS_INDEXEDVERTEXBLENDENABLE},
-        {-1, D3DRS_FOGENABLE},       {-1, D3DRS_FOGTABLEMODE},     {-1, D3DRS_FOGVERTEXMODE},
-        {0, D3DTSS_COLOROP},         {0, D3DTSS_COLORARG1},        {0, D3DTSS_COLORARG2},
-        {0, D3DTSS_ALPHAOP},         {0, D3DTSS_ALPHAARG1},        {0, D3DTSS_ALPHAARG2},
-        {0, D3DTSS_MINFILTER},       {0, D3DTSS_MAGFILTER},        {0, D3DTSS_MIPFILTER},
-        {0, D3DTSS_TEXCOORDINDEX},   {0, D3DTSS_TEXTURETRANSFORMFLAGS}, {0, D3DTSS_ADDRESSU},
-        {0, D3DTSS_ADDRESSV},        {1, D3DTSS_COLOROP},          {1, D3DTSS_ALPHAOP},
-        {-1, D3DRS_WRAP0},           {-1, D3DRS_WRAP1},            {-1, D3DRS_WRAP2},
-        {-1, D3DRS_WRAP3},           {-1, D3DRS_WRAP4},            {-1, D3DRS_WRAP5},
-        {-1, D3DRS_WRAP6},           {-1, D3DRS_WRAP7},            {-1, D3DRS_NORMALIZENORMALS},
-        {-1, D3DRS_COLORVERTEX},     {-1, D3DRS_POINTSIZE},        {-1, D3DRS_POINTSIZE},
-        {-1, D3DRS_POINTSIZE_MIN},   {-1, D3DRS_POINTSIZE_MAX},    {-1, D3DRS_POINTSPRITEENABLE},
+        {-1, D3DRS_LIGHTING},
+        {-1, D3DRS_AMBIENT},
+        {-1, D3DRS_ALPHABLENDENABLE},
+        {-1, D3DRS_SRCBLEND},
+        {-1, D3DRS_DESTBLEND},
+        {-1, D3DRS_ALPHATESTENABLE},
+        {-1, D3DRS_ALPHAREF},
+        {-1, D3DRS_ALPHAFUNC},
+        {-1, D3DRS_SPECULARENABLE},
+        {-1, D3DRS_FILLMODE},
+        {-1, D3DRS_CULLMODE},
+        {-1, D3DRS_DITHERENABLE},
+        {-1, D3DRS_ZFUNC},
+        {-1, D3DRS_ZBIAS},
+        {-1, D3DRS_ZENABLE},
+        {-1, D3DRS_ZWRITEENABLE},
+        {-1, D3DRS_STENCILENABLE},
+        {-1, D3DRS_CLIPPING},
+        {-1, D3DRS_EDGEANTIALIAS},
+        {-1, D3DRS_LASTPIXEL},
+        {-1, D3DRS_LINEPATTERN},
+        {-1, D3DRS_CLIPPLANEENABLE},
+        {-1, D3DRS_VERTEXBLEND},
+        {-1, D3DRS_INDEXEDVERTEXBLENDENABLE},
+        {-1, D3DRS_FOGENABLE},
+        {-1, D3DRS_FOGTABLEMODE},
+        {-1, D3DRS_FOGVERTEXMODE},
+        {0, D3DTSS_COLOROP},
+        {0, D3DTSS_COLORARG1},
+        {0, D3DTSS_COLORARG2},
+        {0, D3DTSS_ALPHAOP},
+        {0, D3DTSS_ALPHAARG1},
+        {0, D3DTSS_ALPHAARG2},
+        {0, D3DTSS_MINFILTER},
+        {0, D3DTSS_MAGFILTER},
+        {0, D3DTSS_MIPFILTER},
+        {0, D3DTSS_TEXCOORDINDEX},
+        {0, D3DTSS_TEXTURETRANSFORMFLAGS},
+        {0, D3DTSS_ADDRESSU},
+        {0, D3DTSS_ADDRESSV},
+        {1, D3DTSS_COLOROP},
+        {1, D3DTSS_ALPHAOP},
+        {-1, D3DRS_WRAP0},
+        {-1, D3DRS_WRAP1},
+        {-1, D3DRS_WRAP2},
+        {-1, D3DRS_WRAP3},
+        {-1, D3DRS_WRAP4},
+        {-1, D3DRS_WRAP5},
+        {-1, D3DRS_WRAP6},
+        {-1, D3DRS_WRAP7},
+        {-1, D3DRS_NORMALIZENORMALS},
+        {-1, D3DRS_COLORVERTEX},
+        {-1, D3DRS_POINTSIZE},
+        {-1, D3DRS_POINTSIZE},
+        {-1, D3DRS_POINTSIZE_MIN},
+        {-1, D3DRS_POINTSIZE_MAX},
+        {-1, D3DRS_POINTSPRITEENABLE},
     };
     int count = 0;
     const kgDeviceStateSetting* table = kgEngineDx8::GetDefaultDeviceStates(count);
@@ -147,7 +185,7 @@ TEST_F(kgEngineDeviceTest, DefaultDeviceStatesInTheirOrderAndValues)
         EXPECT_EQ(table[i].m_Stage, order[i].stage) << i;
         EXPECT_EQ(table[i].m_State, order[i].state) << i;
     }
-    EXPECT_EQ(table[52].m_Value, 0u);          // point size 0, then 1.0
+    EXPECT_EQ(table[52].m_Value, 0u); // point size 0, then 1.0
     EXPECT_EQ(table[53].m_Value, 0x3F800000u);
 
     ASSERT_TRUE(Start());
@@ -185,8 +223,8 @@ TEST_F(kgEngineDeviceTest, AClearedFrameReadsBackItsBackgroundColour)
     ASSERT_EQ(m_pEngine->GetBackBufferDesc().Format, D3DFMT_X8R8G8B8);
     for (int y : {0, 31, 63})
         for (int x : {0, 40, 63}) {
-            const std::uint32_t* row =
-                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch);
             EXPECT_EQ(row[x] & 0xFFFFFFu, 0x0AC81Eu) << x << "," << y;
         }
     back->UnlockRect();
@@ -283,8 +321,7 @@ TEST_F(kgEngineDeviceTest, OtherStartUpFailuresAndTheirKinds)
     EXPECT_EQ(m_pEngine->GetErrorKind(), 0x80000102u);
     EXPECT_EQ(m_pEngine->GetD3D(), nullptr);
     ASSERT_EQ(boxes.m_Boxes.size(), 1u);
-    EXPECT_EQ(boxes.m_Boxes[0].text,
-              "Could not find any compatible Direct3D\ndevices.\n\nThis program will now exit.");
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Could not find any compatible Direct3D\ndevices.\n\nThis program will now exit.");
     EXPECT_EQ(boxes.m_Boxes[0].type, MB_TASKMODAL | MB_SETFOREGROUND | MB_ICONERROR | MB_OK);
 
     // no Direct3D at all: the version error, with its box, and no object kept
@@ -296,8 +333,9 @@ TEST_F(kgEngineDeviceTest, OtherStartUpFailuresAndTheirKinds)
     EXPECT_EQ(m_pEngine->GetErrorKind(), 0x80000101u);
     EXPECT_EQ(m_pEngine->GetD3D(), nullptr);
     ASSERT_EQ(boxes.m_Boxes.size(), 2u);
-    EXPECT_EQ(boxes.m_Boxes[1].text, "Could not initialize Direct3D. You may\nwant to check that the latest version of\n"
-                                     "DirectX is correctly installed on your system.\n\nThis program will now exit.");
+    EXPECT_EQ(boxes.m_Boxes[1].text,
+              "Could not initialize Direct3D. You may\nwant to check that the latest version of\n"
+              "DirectX is correctly installed on your system.\n\nThis program will now exit.");
 }
 
 TEST_F(kgEngineDeviceTest, Begin3DOnTheApplicationsWindow)

@@ -61,8 +61,8 @@ TEST_F(kgEngineModesTest, ModesAreFilteredSortedAndTheDefaultIs640x480In16Bits)
         std::uint32_t w, h, rate;
         D3DFORMAT f;
     };
-    const M expect[] = {{640, 480, 75, R5},  {800, 600, 60, R5},  {640, 400, 60, X8},
-                        {640, 480, 60, X8},  {800, 600, 75, X8},  {800, 600, 60, X8}};
+    const M expect[] = {{640, 480, 75, R5}, {800, 600, 60, R5}, {640, 400, 60, X8},
+                        {640, 480, 60, X8}, {800, 600, 75, X8}, {800, 600, 60, X8}};
     ASSERT_EQ(d.m_NumModes, 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(d.m_Modes[i].m_Width, expect[i].w) << i;

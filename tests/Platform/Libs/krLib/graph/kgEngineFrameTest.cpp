@@ -344,8 +344,8 @@ TEST_F(kgEngineFrame, DrawImageCopiesTheVisiblePartOutsideAScene)
     Begin();
     End();
     m_pEngine->DrawImage(image, -10, 5);
-    EXPECT_TRUE(Near(Pixel(0, 5), 0xA00000, 0));  // the eleventh column at 0
-    EXPECT_TRUE(Near(Pixel(5, 6), 0xF00064, 0));  // the last column
+    EXPECT_TRUE(Near(Pixel(0, 5), 0xA00000, 0)); // the eleventh column at 0
+    EXPECT_TRUE(Near(Pixel(5, 6), 0xF00064, 0)); // the last column
     EXPECT_TRUE(Near(Pixel(6, 5), kBackground & 0xFFFFFF, 0));
     m_pEngine->DrawImage(image, kWidth, 20);
     m_pEngine->DrawImage(image, kWidth - 4, kHeight - 1); // clipped right and below

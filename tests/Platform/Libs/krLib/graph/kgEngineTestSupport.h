@@ -11,12 +11,12 @@
 
 class kgTestEngine : public kgEngineDx8 {
 public:
-    using kgEngineDx8::m_pAdapters;
-    using kgEngineDx8::m_pD3D;
-    using kgEngineDx8::m_Request;
     using kgEngineDx8::BuildTextureFormatList;
     using kgEngineDx8::m_b3DRunning;
     using kgEngineDx8::m_bWindowed;
+    using kgEngineDx8::m_pAdapters;
+    using kgEngineDx8::m_pD3D;
+    using kgEngineDx8::m_Request;
 
     bool ConfirmDevice(const port::D3DCAPS8* caps, std::uint32_t behavior, port::D3DFORMAT format) override
     {
@@ -73,7 +73,11 @@ public:
         std::vector<port::D3DFORMAT> textureFormats;
     };
 
-    kgFakeD3D() { m_Adapters.resize(1); DefaultCaps(m_Adapters[0]); }
+    kgFakeD3D()
+    {
+        m_Adapters.resize(1);
+        DefaultCaps(m_Adapters[0]);
+    }
     static void DefaultCaps(Adapter& a)
     {
         std::memset(&a.caps, 0, sizeof a.caps);
@@ -118,8 +122,8 @@ public:
     port::HRESULT CheckDeviceFormat(port::UINT a, port::D3DDEVTYPE, port::D3DFORMAT, port::DWORD usage,
                                     port::D3DRESOURCETYPE, port::D3DFORMAT format) override
     {
-        const auto& list = (usage & port::D3DUSAGE_DEPTHSTENCIL) ? m_Adapters[a].depthFormats
-                                                                 : m_Adapters[a].textureFormats;
+        const auto& list =
+            (usage & port::D3DUSAGE_DEPTHSTENCIL) ? m_Adapters[a].depthFormats : m_Adapters[a].textureFormats;
         return Has(list, format) ? port::D3D_OK : port::D3DERR_NOTAVAILABLE;
     }
     port::HRESULT CheckDepthStencilMatch(port::UINT, port::D3DDEVTYPE, port::D3DFORMAT, port::D3DFORMAT,

@@ -53,15 +53,15 @@ TEST_F(kgFlexSceneTest, RealsReadAsTheScannerRuleSays)
     } cases[] = {
         {"1.5", 1.5f, nullptr},
         {"-0.25", -0.25f, nullptr},
-        {"3,5", 3.5f, nullptr},                 // a comma is a decimal separator
-        {"2. 5", 2.05f, nullptr},               // the blank counts as a fraction digit
-        {"7", 7.0f, "Check isolated vertex"},   // no separator: the integer, warned
+        {"3,5", 3.5f, nullptr},               // a comma is a decimal separator
+        {"2. 5", 2.05f, nullptr},             // the blank counts as a fraction digit
+        {"7", 7.0f, "Check isolated vertex"}, // no separator: the integer, warned
         {"-7 ", -7.0f, "Check isolated vertex"},
         {"1#QNAN0", 1.0f, "Check isolated vertex"},
         {"0.123456", 0.123456f, nullptr},
         {"0.1234567", 0.0f, "Error reading X file"}, // seven fraction digits
         {"4.", 4.0f, nullptr},
-        {"", 0.0f, "Check isolated vertex"},    // nothing at all reads 0
+        {"", 0.0f, "Check isolated vertex"}, // nothing at all reads 0
     };
     for (const Case& c : cases) {
         krTestReportCapture capture({kgERR_MAX_PARSING});

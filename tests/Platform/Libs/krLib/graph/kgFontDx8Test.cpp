@@ -115,11 +115,9 @@ TEST_F(kgFontFileTest, TheEnginesFontLoadsAndMeasures)
         std::int32_t width;
         std::int32_t height;
     } cases[] = {
-        {u"AB\nA", 0, -1, wa + wb, 32},
-        {u"A\r\nB", 0, -1, std::max(wa, wb), 48}, // CR then LF: two lines
-        {u"AB", 28, -1, 2 * (wa + wb), 16},       // the height does not scale
-        {u"ABAB", 0, 2, wa + wb, 16},
-        {u"\tA", 0, -1, wa, 16},
+        {u"AB\nA", 0, -1, wa + wb, 32},     {u"A\r\nB", 0, -1, std::max(wa, wb), 48}, // CR then LF: two lines
+        {u"AB", 28, -1, 2 * (wa + wb), 16},                                           // the height does not scale
+        {u"ABAB", 0, 2, wa + wb, 16},       {u"\tA", 0, -1, wa, 16},
     };
     for (const Case& c : cases) {
         std::int32_t w = -1, h = -1;

@@ -97,10 +97,7 @@ protected:
         set.Apply(m_pDevice, m_pStates->GetCensor());
     }
 
-    void Clear(DWORD color)
-    {
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0);
-    }
+    void Clear(DWORD color) { m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0); }
 
     // The back buffer's pixel (x, y) as 0xRRGGBB.
     DWORD Pixel(int x, int y)
@@ -143,11 +140,11 @@ protected:
     // sampled, over its top-left 64 x 64 pixels.
     DWORD RenderTexturePixel(kgRenderTextureID& rt, kgEngineState& sampled, int x, int y)
     {
-        ApplyLines(sampled, {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
-                             "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
-                             "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1",
-                             "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Disable",
-                             "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
+        ApplyLines(sampled,
+                   {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
+                    "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
+                    "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1", "kgStateTextureAlphaArg1 Texture",
+                    "kgStateTextureOp 1 Disable", "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
         Clear(0xFF000000);
         rt.Apply(0);
         kgVertex quad;
@@ -180,7 +177,8 @@ protected:
         if (back && back->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x) {
-                    std::memcpy(&pixels[std::size_t(y * 64 + x)], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+                    std::memcpy(&pixels[std::size_t(y * 64 + x)], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4,
+                                4);
                     pixels[std::size_t(y * 64 + x)] &= 0xFFFFFF;
                 }
             back->UnlockRect();
@@ -196,7 +194,8 @@ protected:
         int draws = 0;
         std::vector<DWORD> merged, single;
     };
-    TwoWays DrawMergedAndOneByOne(kgEngineState& set, kgEngineDrawCallCtrl* calls, const std::vector<std::int32_t>& indices)
+    TwoWays DrawMergedAndOneByOne(kgEngineState& set, kgEngineDrawCallCtrl* calls,
+                                  const std::vector<std::int32_t>& indices)
     {
         TwoWays out;
         d3d8::SetDrawObserver([](const d3d8::DrawRecord&, void* user) { ++*static_cast<int*>(user); }, &out.draws);
@@ -305,40 +304,95 @@ TEST_F(kgGraphObjectsTest, DefaultSetsAreLoadedWithTheirNamesHandlesAndGlobalLis
 TEST_F(kgGraphObjectsTest, ApplyingASetProducesTheDeviceStates)
 {
     kgEngineState set;
-    ApplyLines(set, {"kgStateFillMode Line", "kgStateCullMode CW", "kgStateShadeMode Flat", "kgStateClip No",
-                     "kgStateLinePattern 3 1010", "kgStateZBuffer UseW", "kgStateZBufferFunc Greater",
-                     "kgStateZBufferBias 2", "kgStateStencil Yes", "kgStateStencilPass Invert",
-                     "kgStateStencilFunc NotEqual", "kgStateStencilMask F0", "kgStateTexture Yes",
-                     "kgStateTextureFactor 1,2,3,4", "kgStateTextureOp Modulate2x", "kgStateTextureArg1 Texture",
-                     "kgStateTextureArg2 Diffuse", "kgStateTextureAlphaOp SelectArg1",
-                     "kgStateTextureAlphaArg1 TFactor", "kgStateTextureWrapU Clamp", "kgStateTextureMipMap No",
-                     "kgStateTextureTransform 0 Count2 Projected", "kgStateTextureOp 1 Add",
-                     "kgStateTextureArg1 1 Current", "kgStateTextureArg2 1 Temp", "kgStateTextureAlphaOp 1 SelectArg1",
-                     "kgStateTextureResultArg 1 Temp", "kgStateTextureCoordIndex 1 0", "kgStateAlphaBlend Yes",
-                     "kgStateAlphaBlendSrc DestColor", "kgStateAlphaBlendDest InvDestAlpha",
-                     "kgStateAlphaBlendOp Max", "kgStateAlphaTest Yes", "kgStateAlphaTestFunc Always",
-                     "kgStateAlphaTestRef 77", "kgStateFog Yes", "kgStateFogDistStart 0.25",
-                     "kgStateFogDistColor 0,0,255", "kgStateLight Yes", "kgStateColorVertex Yes",
-                     "kgStateDiffuseMatSource Material", "kgStateEmissiveMatSource Color2", "kgStateSpecular Yes",
-                     "kgStateLocalViewer No", "kgStatePointSize 3", "kgStatePointScale Yes",
+    ApplyLines(set, {"kgStateFillMode Line",
+                     "kgStateCullMode CW",
+                     "kgStateShadeMode Flat",
+                     "kgStateClip No",
+                     "kgStateLinePattern 3 1010",
+                     "kgStateZBuffer UseW",
+                     "kgStateZBufferFunc Greater",
+                     "kgStateZBufferBias 2",
+                     "kgStateStencil Yes",
+                     "kgStateStencilPass Invert",
+                     "kgStateStencilFunc NotEqual",
+                     "kgStateStencilMask F0",
+                     "kgStateTexture Yes",
+                     "kgStateTextureFactor 1,2,3,4",
+                     "kgStateTextureOp Modulate2x",
+                     "kgStateTextureArg1 Texture",
+                     "kgStateTextureArg2 Diffuse",
+                     "kgStateTextureAlphaOp SelectArg1",
+                     "kgStateTextureAlphaArg1 TFactor",
+                     "kgStateTextureWrapU Clamp",
+                     "kgStateTextureMipMap No",
+                     "kgStateTextureTransform 0 Count2 Projected",
+                     "kgStateTextureOp 1 Add",
+                     "kgStateTextureArg1 1 Current",
+                     "kgStateTextureArg2 1 Temp",
+                     "kgStateTextureAlphaOp 1 SelectArg1",
+                     "kgStateTextureResultArg 1 Temp",
+                     "kgStateTextureCoordIndex 1 0",
+                     "kgStateAlphaBlend Yes",
+                     "kgStateAlphaBlendSrc DestColor",
+                     "kgStateAlphaBlendDest InvDestAlpha",
+                     "kgStateAlphaBlendOp Max",
+                     "kgStateAlphaTest Yes",
+                     "kgStateAlphaTestFunc Always",
+                     "kgStateAlphaTestRef 77",
+                     "kgStateFog Yes",
+                     "kgStateFogDistStart 0.25",
+                     "kgStateFogDistColor 0,0,255",
+                     "kgStateLight Yes",
+                     "kgStateColorVertex Yes",
+                     "kgStateDiffuseMatSource Material",
+                     "kgStateEmissiveMatSource Color2",
+                     "kgStateSpecular Yes",
+                     "kgStateLocalViewer No",
+                     "kgStatePointSize 3",
+                     "kgStatePointScale Yes",
                      "kgStatePointScaleB 0.5"});
     const struct {
         D3DRENDERSTATETYPE state;
         DWORD value;
     } states[] = {
-        {D3DRS_FILLMODE, D3DFILL_WIREFRAME}, {D3DRS_CULLMODE, D3DCULL_CW}, {D3DRS_SHADEMODE, D3DSHADE_FLAT},
-        {D3DRS_CLIPPING, 0}, {D3DRS_LINEPATTERN, (0xA << 16) | 3}, {D3DRS_ZENABLE, D3DZB_USEW},
-        {D3DRS_ZFUNC, D3DCMP_GREATER}, {D3DRS_ZBIAS, 2}, {D3DRS_STENCILENABLE, 1},
-        {D3DRS_STENCILPASS, D3DSTENCILOP_INVERT}, {D3DRS_STENCILFUNC, D3DCMP_NOTEQUAL}, {D3DRS_STENCILMASK, 0xF0},
-        {D3DRS_TEXTUREFACTOR, 0x04010203}, {D3DRS_WRAP0, 0}, {D3DRS_ALPHABLENDENABLE, 1},
-        {D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR}, {D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA},
-        {D3DRS_BLENDOP, D3DBLENDOP_MAX}, {D3DRS_ALPHATESTENABLE, 1}, {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-        {D3DRS_ALPHAREF, 77}, {D3DRS_FOGENABLE, 1}, {D3DRS_FOGCOLOR, 0xFF0000FF}, {D3DRS_FOGSTART, Bits(0.25f)},
-        {D3DRS_FOGEND, Bits(0.99f)}, {D3DRS_FOGTABLEMODE, D3DFOG_LINEAR}, {D3DRS_FOGVERTEXMODE, D3DFOG_NONE},
-        {D3DRS_LIGHTING, 1}, {D3DRS_COLORVERTEX, 1}, {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL},
-        {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR2}, {D3DRS_SPECULARENABLE, 1}, {D3DRS_LOCALVIEWER, 0},
-        {D3DRS_NORMALIZENORMALS, 1}, {D3DRS_POINTSIZE, Bits(3.0f)}, {D3DRS_POINTSCALEENABLE, 1},
-        {D3DRS_POINTSCALE_B, Bits(0.5f)}, {D3DRS_POINTSPRITEENABLE, 0},
+        {D3DRS_FILLMODE, D3DFILL_WIREFRAME},
+        {D3DRS_CULLMODE, D3DCULL_CW},
+        {D3DRS_SHADEMODE, D3DSHADE_FLAT},
+        {D3DRS_CLIPPING, 0},
+        {D3DRS_LINEPATTERN, (0xA << 16) | 3},
+        {D3DRS_ZENABLE, D3DZB_USEW},
+        {D3DRS_ZFUNC, D3DCMP_GREATER},
+        {D3DRS_ZBIAS, 2},
+        {D3DRS_STENCILENABLE, 1},
+        {D3DRS_STENCILPASS, D3DSTENCILOP_INVERT},
+        {D3DRS_STENCILFUNC, D3DCMP_NOTEQUAL},
+        {D3DRS_STENCILMASK, 0xF0},
+        {D3DRS_TEXTUREFACTOR, 0x04010203},
+        {D3DRS_WRAP0, 0},
+        {D3DRS_ALPHABLENDENABLE, 1},
+        {D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR},
+        {D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA},
+        {D3DRS_BLENDOP, D3DBLENDOP_MAX},
+        {D3DRS_ALPHATESTENABLE, 1},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_ALPHAREF, 77},
+        {D3DRS_FOGENABLE, 1},
+        {D3DRS_FOGCOLOR, 0xFF0000FF},
+        {D3DRS_FOGSTART, Bits(0.25f)},
+        {D3DRS_FOGEND, Bits(0.99f)},
+        {D3DRS_FOGTABLEMODE, D3DFOG_LINEAR},
+        {D3DRS_FOGVERTEXMODE, D3DFOG_NONE},
+        {D3DRS_LIGHTING, 1},
+        {D3DRS_COLORVERTEX, 1},
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL},
+        {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR2},
+        {D3DRS_SPECULARENABLE, 1},
+        {D3DRS_LOCALVIEWER, 0},
+        {D3DRS_NORMALIZENORMALS, 1},
+        {D3DRS_POINTSIZE, Bits(3.0f)},
+        {D3DRS_POINTSCALEENABLE, 1},
+        {D3DRS_POINTSCALE_B, Bits(0.5f)},
+        {D3DRS_POINTSPRITEENABLE, 0},
     };
     for (const auto& s : states)
         EXPECT_EQ(RS(s.state), s.value) << "render state " << s.state;
@@ -348,11 +402,12 @@ TEST_F(kgGraphObjectsTest, ApplyingASetProducesTheDeviceStates)
         DWORD value;
     } stages[] = {
         {0, D3DTSS_COLOROP, D3DTOP_MODULATE2X}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-        {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}, {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-        {0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR}, {0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP},
-        {0, D3DTSS_MIPFILTER, D3DTEXF_POINT}, {0, D3DTSS_TEXTURETRANSFORMFLAGS, 258},
-        {0, D3DTSS_TEXCOORDINDEX, 0}, {1, D3DTSS_COLOROP, D3DTOP_ADD}, {1, D3DTSS_COLORARG1, D3DTA_CURRENT},
-        {1, D3DTSS_COLORARG2, D3DTA_TEMP}, {1, D3DTSS_RESULTARG, D3DTA_TEMP}, {1, D3DTSS_TEXCOORDINDEX, 0},
+        {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},   {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+        {0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR},   {0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP},
+        {0, D3DTSS_MIPFILTER, D3DTEXF_POINT},   {0, D3DTSS_TEXTURETRANSFORMFLAGS, 258},
+        {0, D3DTSS_TEXCOORDINDEX, 0},           {1, D3DTSS_COLOROP, D3DTOP_ADD},
+        {1, D3DTSS_COLORARG1, D3DTA_CURRENT},   {1, D3DTSS_COLORARG2, D3DTA_TEMP},
+        {1, D3DTSS_RESULTARG, D3DTA_TEMP},      {1, D3DTSS_TEXCOORDINDEX, 0},
     };
     for (const auto& s : stages)
         EXPECT_EQ(TSS(s.stage, s.state), s.value) << "stage " << s.stage << " state " << s.state;
@@ -380,8 +435,8 @@ TEST_F(kgGraphObjectsTest, FreeFieldsTheCensorAndTheStageRule)
     // z buffer and z writes Free: neither z function nor z bias
     m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
     kgEngineState free;
-    ApplyLines(free, {"kgStateZBuffer Free", "kgStateZBufferWrite Free", "kgStateZBufferFunc Always",
-                      "kgStateFog Free", "kgStateLight Free", "kgStateTextureMipMap Free"});
+    ApplyLines(free, {"kgStateZBuffer Free", "kgStateZBufferWrite Free", "kgStateZBufferFunc Always", "kgStateFog Free",
+                      "kgStateLight Free", "kgStateTextureMipMap Free"});
     EXPECT_EQ(RS(D3DRS_ZFUNC), DWORD(D3DCMP_NEVER));
     EXPECT_EQ(RS(D3DRS_FOGENABLE), 0u); // Free switches fog off
     EXPECT_EQ(RS(D3DRS_LIGHTING), 0u);
@@ -477,16 +532,16 @@ TEST_F(kgGraphObjectsTest, OpaqueSetsReplayTheirCallsGroupedByTextureOthersAsRec
     ApplyLines(noDepthWrite, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite No"});
     // A comparison that passes whatever the depth lets the later call cover.
     kgEngineState always;
-    ApplyLines(always, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes",
-                        "kgStateZBufferFunc Always"});
+    ApplyLines(always,
+               {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes", "kgStateZBufferFunc Always"});
     kgEngineState less;
-    ApplyLines(less, {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes",
-                      "kgStateZBufferFunc Less"});
+    ApplyLines(less,
+               {"kgStateAlphaBlend No", "kgStateZBuffer Yes", "kgStateZBufferWrite Yes", "kgStateZBufferFunc Less"});
     struct Case {
         kgEngineState* set;
         const kgEngineState* censor;
         bool sorted;
-    } cases[] = {{&opaque, nullptr, true},         {&opaque, &censor, false}, {&blended, nullptr, false},
+    } cases[] = {{&opaque, nullptr, true},        {&opaque, &censor, false}, {&blended, nullptr, false},
                  {&noDepthWrite, nullptr, false}, {&always, nullptr, false}, {&less, nullptr, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.set->IsOrderFree(c.censor), c.sorted);
@@ -789,9 +844,9 @@ TEST_F(kgGraphObjectsTest, FogAlphaTestBlendModulate2xAndASecondStage)
 {
     // fog at a known depth: start 0.25, end 0.75, z 0.5 gives half fog
     kgEngineState fog;
-    ApplyLines(fog, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
-                     "kgStateFog Yes", "kgStateFogDistStart 0.25", "kgStateFogDistEnd 0.75",
-                     "kgStateFogDistColor 0,0,255"});
+    ApplyLines(fog,
+               {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both", "kgStateFog Yes",
+                "kgStateFogDistStart 0.25", "kgStateFogDistEnd 0.75", "kgStateFogDistColor 0,0,255"});
     Clear(0xFF000000);
     kgVertex red;
     RhwQuad(red, 0, 0, 64, 64, 0xFFFF0000, 0.5f);
@@ -810,9 +865,9 @@ TEST_F(kgGraphObjectsTest, FogAlphaTestBlendModulate2xAndASecondStage)
     EXPECT_EQ(Pixel(16, 32), 0u);
     // alpha blend of a quarter of red over blue
     kgEngineState blend;
-    ApplyLines(blend, {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both",
-                       "kgStateFog No", "kgStateAlphaBlend Yes", "kgStateAlphaBlendSrc SrcAlpha",
-                       "kgStateAlphaBlendDest InvSrcAlpha"});
+    ApplyLines(blend,
+               {"kgStateLight No", "kgStateZBuffer No", "kgStateTexture No", "kgStateCullMode Both", "kgStateFog No",
+                "kgStateAlphaBlend Yes", "kgStateAlphaBlendSrc SrcAlpha", "kgStateAlphaBlendDest InvSrcAlpha"});
     kgVertex blue, quarter;
     RhwQuad(blue, 32, 0, 64, 64, 0xFF0000FF);
     RhwQuad(quarter, 32, 0, 64, 64, 0x40FF0000);
@@ -832,10 +887,10 @@ TEST_F(kgGraphObjectsTest, FogAlphaTestBlendModulate2xAndASecondStage)
     tex.SetImageFromImage(image, 1);
     kgEngineState modulate;
     ApplyLines(modulate,
-               {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
-                "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureOp Modulate2x",
-                "kgStateTextureArg1 Texture", "kgStateTextureArg2 Diffuse", "kgStateTextureAlphaOp SelectArg1",
-                "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Disable"});
+               {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No", "kgStateAlphaBlend No",
+                "kgStateTexture Yes", "kgStateTextureOp Modulate2x", "kgStateTextureArg1 Texture",
+                "kgStateTextureArg2 Diffuse", "kgStateTextureAlphaOp SelectArg1", "kgStateTextureAlphaArg1 Texture",
+                "kgStateTextureOp 1 Disable"});
     EXPECT_EQ(modulate.m_StagesInUse, 1);
     tex.Apply(0);
     Clear(0xFF000000);
@@ -844,13 +899,12 @@ TEST_F(kgGraphObjectsTest, FogAlphaTestBlendModulate2xAndASecondStage)
     textured.DrawPrimitive(0, 2);
     EXPECT_TRUE(Near(Pixel(32, 32), 0x204010, 2));
     kgEngineState second;
-    ApplyLines(second,
-               {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
-                "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureFactor 16,0,0",
-                "kgStateTextureOp Modulate2x", "kgStateTextureArg1 Texture", "kgStateTextureArg2 Diffuse",
-                "kgStateTextureAlphaOp SelectArg1", "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Add",
-                "kgStateTextureArg1 1 Current", "kgStateTextureArg2 1 TFactor", "kgStateTextureAlphaOp 1 SelectArg1",
-                "kgStateTextureAlphaArg1 1 Current"});
+    ApplyLines(second, {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No",
+                        "kgStateAlphaBlend No", "kgStateTexture Yes", "kgStateTextureFactor 16,0,0",
+                        "kgStateTextureOp Modulate2x", "kgStateTextureArg1 Texture", "kgStateTextureArg2 Diffuse",
+                        "kgStateTextureAlphaOp SelectArg1", "kgStateTextureAlphaArg1 Texture", "kgStateTextureOp 1 Add",
+                        "kgStateTextureArg1 1 Current", "kgStateTextureArg2 1 TFactor",
+                        "kgStateTextureAlphaOp 1 SelectArg1", "kgStateTextureAlphaArg1 1 Current"});
     EXPECT_EQ(second.m_StagesInUse, 2);
     textured.DrawPrimitive(0, 2);
     EXPECT_TRUE(Near(Pixel(32, 32), 0x304010, 2));
@@ -931,8 +985,8 @@ TEST_F(kgGraphObjectsTest, LightBinaryFormIs49BytesAndChecksVersionsAndLength)
     krTestMemoryStream s;
     ASSERT_TRUE(light.Write(s));
     ASSERT_EQ(s.Bytes().size(), 49u);
-    EXPECT_EQ(s.Bytes()[4], 0x40);  // ambient blue byte first
-    EXPECT_EQ(s.Bytes()[7], 0xFF);  // then its alpha
+    EXPECT_EQ(s.Bytes()[4], 0x40); // ambient blue byte first
+    EXPECT_EQ(s.Bytes()[7], 0xFF); // then its alpha
     kgLightID copy;
     copy.CreatePoint();
     s.Rewind();
@@ -1147,8 +1201,7 @@ TEST_F(kgGraphObjectsTest, TexturesAreSharedByNamePowerOfTwoAndMipChained)
     kgTextureDx8* chain = krNEW(krMEM_SLOT_GRAPH, kgTextureDx8);
     chain->CreateEmpty(256, 64, kgCOLOR_X8R8G8B8, 0);
     chain->FillLevels(image);
-    const std::uint32_t sizes[][2] = {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4},
-                                      {8, 2},    {4, 1},    {2, 1},   {1, 1}};
+    const std::uint32_t sizes[][2] = {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}};
     ASSERT_EQ(chain->m_pTexture->GetLevelCount(), 9u);
     for (std::uint32_t level = 0; level < 9; ++level) {
         D3DSURFACE_DESC desc;
@@ -1159,7 +1212,7 @@ TEST_F(kgGraphObjectsTest, TexturesAreSharedByNamePowerOfTwoAndMipChained)
     kgImageClass view;
     ASSERT_TRUE(chain->Lock(1, view));
     EXPECT_EQ(view.GetRow(0)[0], 0x7F); // black and white averaged
-    EXPECT_FALSE(chain->Lock(1, view));  // one level at a time
+    EXPECT_FALSE(chain->Lock(1, view)); // one level at a time
     chain->Unlock();
     EXPECT_FALSE(chain->Lock(9, view)); // level count
     krDELETE(chain);

@@ -98,7 +98,7 @@ TEST(kgHeightmap, LoadsARawFileLastRowFirstAndInterpolates)
         EXPECT_EQ(*map.GetCell(1, y), *map.GetCell(2, y));
     auto s = [&](std::uint32_t x, std::uint32_t y) { return *map.GetCell(x, y) / 256.0f; };
     EXPECT_NEAR(map.GetHeight(1.25f, 0.5f), 0.5f * s(1, 0) + 0.5f * s(1, 1), 1e-4f);
-    EXPECT_NEAR(map.GetHeight(2.5f, 0.0f), 0.5f * s(2, 0) + 0.5f * s(3, 0), 1e-4f); // the last two columns
+    EXPECT_NEAR(map.GetHeight(2.5f, 0.0f), 0.5f * s(2, 0) + 0.5f * s(3, 0), 1e-4f);  // the last two columns
     EXPECT_NEAR(map.GetHeight(-0.5f, 0.0f), 1.5f * s(0, 0) - 0.5f * s(1, 0), 1e-4f); // truncates to column 0
     EXPECT_EQ(map.GetHeight(-2.0f, 0.5f), 0.0f);
     EXPECT_EQ(map.GetHeight(3.0f, 0.5f), 0.0f); // the last column

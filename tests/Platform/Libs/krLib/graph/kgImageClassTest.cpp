@@ -42,17 +42,17 @@ TEST(kgImageClass, ToA8R8G8B8FollowsTheConversionTable)
         std::uint32_t argb;
     };
     const Case cases[] = {
-        {0, {0x80}, 0x80000000u},                   // A8
-        {1, {0x40}, 0xFF404040u},                   // L8
-        {2, {0x30, 0x90}, 0x90303030u},             // A8L8
-        {3, {0xA7}, 0xA0707070u},                   // A4L4
-        {4, {0xFF, 0xFF}, 0xFFF8FCF8u},             // R5G6B5
-        {5, {0x1F, 0x80}, 0xFF0000F8u},             // A1R5G5B5, bit 15 set
-        {5, {0x1F, 0x00}, 0x000000F8u},             // A1R5G5B5, bit 15 clear
-        {6, {0xE0, 0x03}, 0xFF00F800u},             // X1R5G5B5
-        {7, {0x21, 0x43}, 0x40302010u},             // A4R4G4B4
-        {8, {0x21, 0x43}, 0xFF302010u},             // X4R4G4B4
-        {9, {0x01, 0x02, 0x03}, 0xFF030201u},       // R8G8B8
+        {0, {0x80}, 0x80000000u},                    // A8
+        {1, {0x40}, 0xFF404040u},                    // L8
+        {2, {0x30, 0x90}, 0x90303030u},              // A8L8
+        {3, {0xA7}, 0xA0707070u},                    // A4L4
+        {4, {0xFF, 0xFF}, 0xFFF8FCF8u},              // R5G6B5
+        {5, {0x1F, 0x80}, 0xFF0000F8u},              // A1R5G5B5, bit 15 set
+        {5, {0x1F, 0x00}, 0x000000F8u},              // A1R5G5B5, bit 15 clear
+        {6, {0xE0, 0x03}, 0xFF00F800u},              // X1R5G5B5
+        {7, {0x21, 0x43}, 0x40302010u},              // A4R4G4B4
+        {8, {0x21, 0x43}, 0xFF302010u},              // X4R4G4B4
+        {9, {0x01, 0x02, 0x03}, 0xFF030201u},        // R8G8B8
         {11, {0x01, 0x02, 0x03, 0x00}, 0xFF030201u}, // X8R8G8B8
     };
     for (const Case& c : cases) {
@@ -92,17 +92,12 @@ TEST(kgImageClass, FromA8R8G8B8FollowsTheConversionTable)
     };
     // the pixel blue 30, green 60, red 90 has luminance 60
     const Case cases[] = {
-        {0, 0xA75A3C1Eu, {0xA7}},
-        {1, 0xA75A3C1Eu, {60}},
-        {2, 0xA75A3C1Eu, {60, 0xA7}},
-        {3, 0xA75A3C1Eu, {0xA3}},
-        {4, 0xFFFFFFFFu, {0xFF, 0xFF}},
-        {5, 0x80FFFFFFu, {0xFF, 0x7F}}, // alpha 128: bit 15 clear
-        {5, 0x81FFFFFFu, {0xFF, 0xFF}}, // alpha 129: set
-        {6, 0xFF0000FFu, {0x1F, 0x00}},
-        {7, 0x40302010u, {0x21, 0x43}},
-        {8, 0x40302010u, {0x21, 0x03}},
-        {9, 0xFF030201u, {1, 2, 3}},
+        {0, 0xA75A3C1Eu, {0xA7}},        {1, 0xA75A3C1Eu, {60}},
+        {2, 0xA75A3C1Eu, {60, 0xA7}},    {3, 0xA75A3C1Eu, {0xA3}},
+        {4, 0xFFFFFFFFu, {0xFF, 0xFF}},  {5, 0x80FFFFFFu, {0xFF, 0x7F}}, // alpha 128: bit 15 clear
+        {5, 0x81FFFFFFu, {0xFF, 0xFF}},                                  // alpha 129: set
+        {6, 0xFF0000FFu, {0x1F, 0x00}},  {7, 0x40302010u, {0x21, 0x43}},
+        {8, 0x40302010u, {0x21, 0x03}},  {9, 0xFF030201u, {1, 2, 3}},
         {11, 0xFF030201u, {1, 2, 3, 0}},
     };
     for (const Case& c : cases) {
@@ -336,8 +331,8 @@ TEST(kgImageClass, TgaHeadersTheDecoderWouldTrustAreRefused)
         return tga;
     };
     // A colour map of length entries of entryBits, starting at first.
-    auto withMap = [](std::vector<std::uint8_t> tga, std::uint8_t mapType, std::uint16_t first,
-                      std::uint16_t length, std::uint8_t entryBits) {
+    auto withMap = [](std::vector<std::uint8_t> tga, std::uint8_t mapType, std::uint16_t first, std::uint16_t length,
+                      std::uint8_t entryBits) {
         tga[1] = mapType;
         tga[3] = std::uint8_t(first);
         tga[4] = std::uint8_t(first >> 8);
@@ -421,7 +416,7 @@ TEST(kgImageClass, FallBackPictureLoadsAndItsGeneratorRebuildsIt)
     EXPECT_EQ(image.GetColorType(), 9);
     EXPECT_EQ(image.GetWidth(), 64u);
     EXPECT_EQ(image.GetHeight(), 64u);
-    EXPECT_EQ(image.GetRow(0)[0], 255); // white frame
+    EXPECT_EQ(image.GetRow(0)[0], 255);       // white frame
     EXPECT_EQ(image.GetRow(1)[3 * 1 + 1], 0); // magenta square: no green
 
     const char* tools = std::getenv("TAVO_TOOLS_DIR");

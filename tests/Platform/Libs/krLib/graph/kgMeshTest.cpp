@@ -103,8 +103,8 @@ protected:
     {
         if (m_Scratch.empty()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            m_Scratch = fs::temp_directory_path() / ("tavo_kgMesh_" + std::string(info->name()) + "_" +
-                                                     std::to_string(::getpid()));
+            m_Scratch = fs::temp_directory_path() /
+                        ("tavo_kgMesh_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
             fs::remove_all(m_Scratch);
             fs::create_directories(m_Scratch);
         }
@@ -375,11 +375,16 @@ TEST_F(kgMeshTest, BadRecordsAndCachesAreRefusedWithReports)
         {"material id past the list", [](kgImportMesh& m) { m.m_FaceMaterials[1] = 3; }},
         {"short uv list", [](kgImportMesh& m) { m.m_TexCoords.pop_back(); }},
         {"skin vertex past the list", [](kgImportMesh& m) { m.m_SkinBones[0].m_VertexIndices[0] = 4; }},
-        {"no triangles", [](kgImportMesh& m) {
+        {"no triangles",
+         [](kgImportMesh& m) {
              m.m_Indices.clear();
              m.m_FaceMaterials.clear();
          }},
-        {"more vertices than 16 bits reach", [](kgImportMesh& m) { m.m_Positions.resize(70000); m.m_TexCoords.resize(70000); }},
+        {"more vertices than 16 bits reach",
+         [](kgImportMesh& m) {
+             m.m_Positions.resize(70000);
+             m.m_TexCoords.resize(70000);
+         }},
     };
     kgSkeletonResource skeleton;
     RowSkeleton(skeleton, 1);

@@ -68,10 +68,10 @@ TEST_F(kgParticleSettingsTest, ReadsEveryKeyAsRangesGradientsFlagsAndNames)
                       "GRAVITY_START_Z = -0.5\nGRAVITY_END_Z = -1.5\nGRAVITY_END_X = 2\n"
                       "DIRECTION_MIN_X = -1\nDIRECTION_MAX_X = 1\nDIRECTION_MIN_Z = 0.25\nDIRECTION_MAX_Z = 0.75\n"
                       "VOLUME_X = 2\nVOLUME_Y = 3\n"
-                      "GRADIANT0_COLOR5 = 16711935\n"       // 0x00FF00FF: opaque green
-                      "GRADIANT1_COLOR127 = 0xFF000080\n"   // hexadecimal, red above 127
-                      "GRADIANT1_COLOR0 = -16776961\n"      // 0xFF0000FF as a signed decimal
-                      "GRADIANT0_COLOR0 = -1\n"             // every byte 255
+                      "GRADIANT0_COLOR5 = 16711935\n"     // 0x00FF00FF: opaque green
+                      "GRADIANT1_COLOR127 = 0xFF000080\n" // hexadecimal, red above 127
+                      "GRADIANT1_COLOR0 = -16776961\n"    // 0xFF0000FF as a signed decimal
+                      "GRADIANT0_COLOR0 = -1\n"           // every byte 255
                       "BURST = 2\nSCRAMBLE = 1\nROTATION = 1 ; a comment\nCHAOTIC_MIX = 0\n"
                       "TEXTURE = sparks\\spark.tga\nRSID = data/particle/Fire.rs\n"
                       "HIERARCHY02 = Ember.ini\nHIERARCHY03 = no_hierarchy\nHIERARCHY07 = sub/Ash.ini\n");
@@ -154,10 +154,10 @@ TEST_F(kgParticleSettingsTest, NumbersAreReadFromTheStartOfTheValueAndBadOnesRep
     };
     const std::vector<Case> cases = {
         // The number at the start of the value counts; no number reads 0.
-        {"NBPARTICLE = 12.5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; },
-         12, nullptr},
-        {"NBPARTICLE = 12 5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; },
-         12, nullptr},
+        {"NBPARTICLE = 12.5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; }, 12,
+         nullptr},
+        {"NBPARTICLE = 12 5\nLIFE_START = 1\nLIFE_END = 1", [](const kgParticleSettings& s) { return s.m_Count; }, 12,
+         nullptr},
         {"NBPARTICLE = lots", [](const kgParticleSettings& s) { return s.m_Count; }, 0, nullptr},
         {"DURATION = 5s", [](const kgParticleSettings& s) { return s.m_Duration; }, 5, nullptr},
         {"DELAY = 2,5", [](const kgParticleSettings& s) { return s.m_Delay; }, 2, nullptr},
@@ -177,8 +177,8 @@ TEST_F(kgParticleSettingsTest, NumbersAreReadFromTheStartOfTheValueAndBadOnesRep
         {"NBPARTICLE = 5\nLIFE_START = 0\nLIFE_END = 4",
          [](const kgParticleSettings& s) { return s.m_LifeStart * 100 + s.m_LifeRange; },
          kgPARTICLE_MIN_LIFE * 100 + (4 - kgPARTICLE_MIN_LIFE), "no life"},
-        {"NBPARTICLE = 5\nLIFE_START = 3\nLIFE_END = -1",
-         [](const kgParticleSettings& s) { return s.m_LifeRange; }, kgPARTICLE_MIN_LIFE - 3, "no life"},
+        {"NBPARTICLE = 5\nLIFE_START = 3\nLIFE_END = -1", [](const kgParticleSettings& s) { return s.m_LifeRange; },
+         kgPARTICLE_MIN_LIFE - 3, "no life"},
         {"NBPARTICLE = 0\nLIFE_START = 0", [](const kgParticleSettings& s) { return s.m_LifeStart; }, 0, nullptr},
         {"BURST = yes", [](const kgParticleSettings& s) { return s.m_Flags[kgPF_BURST]; }, 0, nullptr},
         {"BURST = 1.0", [](const kgParticleSettings& s) { return s.m_Flags[kgPF_BURST]; }, 1, nullptr},
@@ -239,7 +239,7 @@ TEST_F(kgParticleSettingsTest, ChildrenThatLeadBackAreRefusedAndATreeIsBounded)
     kgParticleSettings root;
     root.Load("L0_1.ini");
     std::function<void(const kgParticleSettings&, int&, long&)> count = [&](const kgParticleSettings& s, int& nodes,
-                                                                          long& particles) {
+                                                                            long& particles) {
         ++nodes;
         particles += s.m_Count;
         for (int i = 0; i < s.GetChildCount(); ++i)

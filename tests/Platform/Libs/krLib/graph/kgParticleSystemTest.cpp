@@ -347,10 +347,10 @@ TEST_F(kgParticleSystemTest, CornersTurnInTheViewPlaneAndColoursMixBytewise)
         std::uint32_t want;
     };
     for (const Mix& c : std::vector<Mix>{{0xFF00FF00u, 0x00FF00FFu, 1.0f, 0xFF00FF00u},
-                                          {0xFF00FF00u, 0x00FF00FFu, 0.0f, 0x00FF00FFu},
-                                          {0xFF00FF00u, 0x00FF00FFu, 0.5f, 0x7F7F7F7Fu}, // 127.5 truncated
-                                          {0x10203040u, 0x30405060u, 0.25f, 0x28384858u},
-                                          {0xFFFFFFFFu, 0x00000000u, 2.0f, 0xFFFFFFFFu}}) // never wraps
+                                         {0xFF00FF00u, 0x00FF00FFu, 0.0f, 0x00FF00FFu},
+                                         {0xFF00FF00u, 0x00FF00FFu, 0.5f, 0x7F7F7F7Fu}, // 127.5 truncated
+                                         {0x10203040u, 0x30405060u, 0.25f, 0x28384858u},
+                                         {0xFFFFFFFFu, 0x00000000u, 2.0f, 0xFFFFFFFFu}}) // never wraps
         EXPECT_EQ(kgParticleSystem::MixColor(kgColor(c.p), kgColor(c.q), c.w).GetARGB(), c.want)
             << std::hex << c.p << " " << c.q << " " << c.w;
 }
@@ -405,8 +405,8 @@ TEST_F(kgParticleDrawTest, LivingParticlesBecomeTwoTrianglesInOneCallOfTheSettin
     system.GetParticle(0).m_Age = 0.999f;
     system.GetParticle(0).m_MixBase = 1.0f;
     system.GetParticle(0).m_Position = kmVector3(1, 2, 3);
-    system.GetParticle(1).m_Age = 1.0f;   // dead: not drawn
-    system.GetParticle(2).m_Age = -0.1f;  // not yet born: not drawn
+    system.GetParticle(1).m_Age = 1.0f;  // dead: not drawn
+    system.GetParticle(2).m_Age = -0.1f; // not yet born: not drawn
     kmMatrix view;
     view.SetIdentity();
 
@@ -505,7 +505,7 @@ TEST_F(kgParticleDrawTest, TheParkEffectsLoadCleanlyAndBurstsEnd)
         bool ends;
         int children;
     };
-    const Effect effects[] = {{"ParticleDefault.ini", false, 0}, {"Dust.ini", true, 0},  {"Splash.ini", true, 0},
+    const Effect effects[] = {{"ParticleDefault.ini", false, 0}, {"Dust.ini", true, 0},   {"Splash.ini", true, 0},
                               {"Sparks.ini", true, 0},           {"Smoke.ini", false, 0}, {"Teleport.ini", true, 1}};
     kmMatrix view;
     view.SetIdentity();

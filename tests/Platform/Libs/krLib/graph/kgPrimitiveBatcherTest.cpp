@@ -18,8 +18,8 @@ protected:
     }
 };
 
-kgTextureID Texture(std::uint32_t w, std::uint32_t h, std::int32_t type, std::uint32_t (*colour)(std::uint32_t,
-                                                                                              std::uint32_t))
+kgTextureID Texture(std::uint32_t w, std::uint32_t h, std::int32_t type,
+                    std::uint32_t (*colour)(std::uint32_t, std::uint32_t))
 {
     kgImageClass image;
     image.Create(w, h, kgCOLOR_A8R8G8B8);

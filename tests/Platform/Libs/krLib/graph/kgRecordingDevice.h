@@ -40,39 +40,24 @@ public:
         return n;
     }
 
-    port::HRESULT QueryInterface(port::REFIID riid, void** object) override { return m_pReal->QueryInterface(riid, object); }
+    port::HRESULT QueryInterface(port::REFIID riid, void** object) override
+    {
+        return m_pReal->QueryInterface(riid, object);
+    }
     port::ULONG AddRef() override { return 1; }
     port::ULONG Release() override { return 1; }
 
-    HRESULT TestCooperativeLevel() override
-    {
-        return m_pReal->TestCooperativeLevel();
-    }
+    HRESULT TestCooperativeLevel() override { return m_pReal->TestCooperativeLevel(); }
 
-    UINT GetAvailableTextureMem() override
-    {
-        return m_pReal->GetAvailableTextureMem();
-    }
+    UINT GetAvailableTextureMem() override { return m_pReal->GetAvailableTextureMem(); }
 
-    HRESULT GetDirect3D(IDirect3D8** d3d) override
-    {
-        return m_pReal->GetDirect3D(d3d);
-    }
+    HRESULT GetDirect3D(IDirect3D8** d3d) override { return m_pReal->GetDirect3D(d3d); }
 
-    HRESULT GetDeviceCaps(D3DCAPS8* caps) override
-    {
-        return m_pReal->GetDeviceCaps(caps);
-    }
+    HRESULT GetDeviceCaps(D3DCAPS8* caps) override { return m_pReal->GetDeviceCaps(caps); }
 
-    HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override
-    {
-        return m_pReal->GetDisplayMode(mode);
-    }
+    HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override { return m_pReal->GetDisplayMode(mode); }
 
-    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override
-    {
-        return m_pReal->Reset(params);
-    }
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override { return m_pReal->Reset(params); }
 
     HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const RGNDATA* dirty) override
     {
@@ -84,27 +69,32 @@ public:
         return m_pReal->GetBackBuffer(index, type, surface);
     }
 
-    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture) override
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture8** texture) override
     {
         return m_pReal->CreateTexture(width, height, levels, usage, format, pool, texture);
     }
 
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) override
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** buffer) override
     {
         return m_pReal->CreateVertexBuffer(length, usage, fvf, pool, buffer);
     }
 
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer8** buffer) override
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer8** buffer) override
     {
         return m_pReal->CreateIndexBuffer(length, usage, format, pool, buffer);
     }
 
-    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) override
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      IDirect3DSurface8** surface) override
     {
         return m_pReal->CreateDepthStencilSurface(width, height, format, multiSample, surface);
     }
 
-    HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* dest, const POINT* points) override
+    HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count, IDirect3DSurface8* dest,
+                      const POINT* points) override
     {
         return m_pReal->CopyRects(source, rects, count, dest, points);
     }
@@ -114,25 +104,16 @@ public:
         return m_pReal->SetRenderTarget(target, depthStencil);
     }
 
-    HRESULT GetRenderTarget(IDirect3DSurface8** target) override
-    {
-        return m_pReal->GetRenderTarget(target);
-    }
+    HRESULT GetRenderTarget(IDirect3DSurface8** target) override { return m_pReal->GetRenderTarget(target); }
 
     HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override
     {
         return m_pReal->GetDepthStencilSurface(depthStencil);
     }
 
-    HRESULT BeginScene() override
-    {
-        return m_pReal->BeginScene();
-    }
+    HRESULT BeginScene() override { return m_pReal->BeginScene(); }
 
-    HRESULT EndScene() override
-    {
-        return m_pReal->EndScene();
-    }
+    HRESULT EndScene() override { return m_pReal->EndScene(); }
 
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
     {
@@ -157,10 +138,7 @@ public:
         return m_pReal->SetViewport(viewport);
     }
 
-    HRESULT GetViewport(D3DVIEWPORT8* viewport) override
-    {
-        return m_pReal->GetViewport(viewport);
-    }
+    HRESULT GetViewport(D3DVIEWPORT8* viewport) override { return m_pReal->GetViewport(viewport); }
 
     HRESULT SetMaterial(const D3DMATERIAL8* material) override
     {
@@ -168,10 +146,7 @@ public:
         return m_pReal->SetMaterial(material);
     }
 
-    HRESULT GetMaterial(D3DMATERIAL8* material) override
-    {
-        return m_pReal->GetMaterial(material);
-    }
+    HRESULT GetMaterial(D3DMATERIAL8* material) override { return m_pReal->GetMaterial(material); }
 
     HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override
     {
@@ -179,10 +154,7 @@ public:
         return m_pReal->SetLight(index, light);
     }
 
-    HRESULT GetLight(DWORD index, D3DLIGHT8* light) override
-    {
-        return m_pReal->GetLight(index, light);
-    }
+    HRESULT GetLight(DWORD index, D3DLIGHT8* light) override { return m_pReal->GetLight(index, light); }
 
     HRESULT LightEnable(DWORD index, BOOL enable) override
     {
@@ -190,10 +162,7 @@ public:
         return m_pReal->LightEnable(index, enable);
     }
 
-    HRESULT GetLightEnable(DWORD index, BOOL* enable) override
-    {
-        return m_pReal->GetLightEnable(index, enable);
-    }
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override { return m_pReal->GetLightEnable(index, enable); }
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override
     {
@@ -234,10 +203,7 @@ public:
         return m_pReal->SetVertexShader(fvf);
     }
 
-    HRESULT GetVertexShader(DWORD* fvf) override
-    {
-        return m_pReal->GetVertexShader(fvf);
-    }
+    HRESULT GetVertexShader(DWORD* fvf) override { return m_pReal->GetVertexShader(fvf); }
 
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override
     {
@@ -268,7 +234,8 @@ public:
         return m_pReal->DrawPrimitive(type, startVertex, primitiveCount);
     }
 
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) override
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                 UINT primitiveCount) override
     {
         m_Primitives += primitiveCount;
         Log("DrawIndexedPrimitive", type);
@@ -281,10 +248,13 @@ public:
         return m_pReal->DrawPrimitiveUP(type, primitiveCount, vertices, stride);
     }
 
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount, const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride) override
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
+                                   const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                   UINT stride) override
     {
         m_Primitives += primitiveCount;
-        return m_pReal->DrawIndexedPrimitiveUP(type, minIndex, numVertices, primitiveCount, indices, indexFormat, vertices, stride);
+        return m_pReal->DrawIndexedPrimitiveUP(type, minIndex, numVertices, primitiveCount, indices, indexFormat,
+                                               vertices, stride);
     }
 
 private:

@@ -73,7 +73,9 @@ TEST(kgWindowDx8, ConsoleTakesTheFpsKindAndTheDefaultHandlerOnlyFromTheMessageBo
     EXPECT_EQ(g_pWindowDx8, nullptr);
     {
         DefaultHandlerScope scope(&krErrorHandlerMessageBox);
-        { kgWindowDx8 console; }
+        {
+            kgWindowDx8 console;
+        }
         EXPECT_EQ(CurrentDefault(), &krErrorHandlerMessageBox); // put back
     }
     {

@@ -46,12 +46,12 @@ TEST_F(kgXFileImportTest, ReadFloatXFollowsTheNumberForm)
     struct Case {
         const char* text;
         float expected;
-        int end;        // position after the read
-        bool reported;  // "Error in ReadFloatX()" and the destination kept
+        int end;       // position after the read
+        bool reported; // "Error in ReadFloatX()" and the destination kept
     };
     const Case cases[] = {
-        {"-0.5;", -0.5f, 4, false},   {"3;", 3.0f, 1, false},          {"2.;", 2.0f, 2, false},
-        {";, 1,5;", 1.5f, 6, false},  {"0.125", 0.125f, 5, false},     {"- 7.25", -7.25f, 6, false},
+        {"-0.5;", -0.5f, 4, false},    {"3;", 3.0f, 1, false},      {"2.;", 2.0f, 2, false},
+        {";, 1,5;", 1.5f, 6, false},   {"0.125", 0.125f, 5, false}, {"- 7.25", -7.25f, 6, false},
         {"0.1234567", 99.0f, 9, true}, {"", 0.0f, 0, false},
     };
     for (const Case& c : cases) {
@@ -227,8 +227,8 @@ TEST_F(kgXFileImportTest, MalformedSourcesAreReportedAndNeverReadPastTheText)
         // An index past the vertices: the mesh is refused, not handed on.
         krTestReportCapture capture({krERR_WARNING, krERR_FAILED, kParse});
         kgImportMeshList list;
-        EXPECT_TRUE(Read(list, Write("bad.x", "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }"),
-                         kgMODEL_KIND_MESH));
+        EXPECT_TRUE(
+            Read(list, Write("bad.x", "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }"), kgMODEL_KIND_MESH));
         EXPECT_TRUE(list.empty());
         EXPECT_TRUE(Contains(capture, "Le mesh M est vide"));
     }
@@ -256,8 +256,8 @@ TEST_F(kgXFileImportTest, MalformedSourcesAreReportedAndNeverReadPastTheText)
     }
     kgImportMeshList list;
     krTestReportCapture capture({krERR_WARNING, krERR_FAILED, kParse});
-    EXPECT_TRUE(Read(list, Write("huge.x", "Mesh { 2000000000; 1;2;3;; 99999999999; 4;0,1,2,3;; }"),
-                     kgMODEL_KIND_SKIN));
+    EXPECT_TRUE(
+        Read(list, Write("huge.x", "Mesh { 2000000000; 1;2;3;; 99999999999; 4;0,1,2,3;; }"), kgMODEL_KIND_SKIN));
 }
 
 TEST_F(kgXFileImportTest, CommittedModelsLoadWriteCachesAndReloadIdentically)
@@ -348,8 +348,11 @@ TEST_F(kgXFileImportTest, BinaryAndCompressedFilesAreRefusedAndReported)
     const struct {
         std::string header;
         bool read;
-    } cases[] = {{"xof 0303bin 0032", false}, {"xof 0303tzip0032", false}, {"xof 0303bzip0032", false},
-                 {"xof 0303txt 0032", true},  {"", true}};
+    } cases[] = {{"xof 0303bin 0032", false},
+                 {"xof 0303tzip0032", false},
+                 {"xof 0303bzip0032", false},
+                 {"xof 0303txt 0032", true},
+                 {"", true}};
     for (const auto& c : cases) {
         const fs::path path = Write("form.x", c.header + "\n" + mesh);
         for (std::uint32_t kind : {kgMODEL_KIND_MESH, kgMODEL_KIND_SKIN}) {

@@ -221,7 +221,9 @@ TEST_F(kiInputDx8Test, ChangesReachTheCallbacks)
         Calls().push_back("move " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(dx) + " " +
                           std::to_string(dy) + " " + std::to_string(wheel));
     };
-    cb.m_pLeftDown = [](int x, int y) { Calls().push_back("left down " + std::to_string(x) + " " + std::to_string(y)); };
+    cb.m_pLeftDown = [](int x, int y) {
+        Calls().push_back("left down " + std::to_string(x) + " " + std::to_string(y));
+    };
     cb.m_pLeftUp = [](int x, int y) { Calls().push_back("left up " + std::to_string(x) + " " + std::to_string(y)); };
     cb.m_pKeyDown = [](int s) { Calls().push_back("key down " + std::to_string(s)); };
     cb.m_pKeyUp = [](int s) { Calls().push_back("key up " + std::to_string(s)); };
@@ -255,8 +257,9 @@ TEST(kiError, NamesDirectInputCodes)
         std::uint32_t code;
         const char* name;
     } cases[] = {
-        {0x80004001, "DIERR_UNSUPPORTED"}, {0x80040110, "DIERR_NOAGGREGATION"}, {0x8004020B, "DIERR_MAPFILEFAIL"},
-        {0x80070005, "DIERR_OTHERAPPHASPRIO"}, {0x8007001E, "DIERR_INPUTLOST"}, {0x800704DF, "DIERR_ALREADYINITIALIZED"},
+        {0x80004001, "DIERR_UNSUPPORTED"}, {0x80040110, "DIERR_NOAGGREGATION"},
+        {0x8004020B, "DIERR_MAPFILEFAIL"}, {0x80070005, "DIERR_OTHERAPPHASPRIO"},
+        {0x8007001E, "DIERR_INPUTLOST"},   {0x800704DF, "DIERR_ALREADYINITIALIZED"},
     };
     for (const auto& c : cases) {
         reports.Clear();

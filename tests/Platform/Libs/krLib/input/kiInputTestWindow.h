@@ -24,8 +24,8 @@ protected:
         wc.hInstance = port::GetModuleHandleA(nullptr);
         wc.lpszClassName = "InputTestWindow";
         ASSERT_NE(port::RegisterClassExA(&wc), 0);
-        m_Window = port::CreateWindowExA(0, "InputTestWindow", "input", port::WS_POPUP | port::WS_VISIBLE, 100, 50,
-                                         320, 200, nullptr, nullptr, port::GetModuleHandleA(nullptr), nullptr);
+        m_Window = port::CreateWindowExA(0, "InputTestWindow", "input", port::WS_POPUP | port::WS_VISIBLE, 100, 50, 320,
+                                         200, nullptr, nullptr, port::GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(m_Window, nullptr);
         g_hMainWindow = m_Window;
         ASSERT_TRUE(port::win32::InjectWindowEvent(m_Window, port::win32::WindowEvent::FocusGained));

@@ -32,10 +32,10 @@ const char* MakeScratch(const char* name)
     return mkdtemp(g_Scratch.data());
 }
 
-#define CHECK(cond)                                                                   \
-    do {                                                                              \
-        if (!(cond))                                                                  \
-            g_Failures += std::string(__FILE__ ":") + std::to_string(__LINE__) + ": " #cond "\n"; \
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            g_Failures += std::string(__FILE__ ":") + std::to_string(__LINE__) + ": " #cond "\n";                      \
     } while (0)
 
 [[noreturn]] void Finish()
@@ -85,8 +85,8 @@ void StartFileScenario()
     krDataPathList* paths = krGlobals::Get()->GetDataPaths();
     CHECK(paths->Count() >= 1 && std::string(paths->Get(paths->Count() - 1)) == "data/");
     // every module's commands are there
-    for (const char* name : {"krPrint", "krInclude", "krDataLibPath", "krAddZipFile", "Help", "kgSet3D",
-                             "kiKeyLoad", "krSetLanguage"})
+    for (const char* name :
+         {"krPrint", "krInclude", "krDataLibPath", "krAddZipFile", "Help", "kgSet3D", "kiKeyLoad", "krSetLanguage"})
         CHECK(g_pInstruction->Find(name) != nullptr);
 
     // a second interpreter set-up registers nothing
@@ -122,15 +122,20 @@ void HelpScenario()
         g_Failures = "no temporary directory";
         Finish();
     }
-    { std::ofstream("start.ini") << "krInclude more.ini\n"; std::ofstream("more.ini") << "kgFR 1\n"; }
+    {
+        std::ofstream("start.ini") << "krInclude more.ini\n";
+        std::ofstream("more.ini") << "kgFR 1\n";
+    }
     CHECK(krLibStart(krString("start.ini")));
     CHECK(g_pEngineDx8 && g_pEngineDx8->IsFrameRateDisplay()); // through the included file
     krTestReportCapture reports({krERR_WARNING});
     g_pInstruction->ExecuteLine("Help");
     g_pInstruction->ExecuteLine("Help list");
     g_pInstruction->ExecuteLine("Help list.lst");
-    CHECK(HasReport(reports, "liste des instructions sauv\xC3\xA9" "e dans intruction.txt"));
-    CHECK(HasReport(reports, "liste des instructions sauv\xC3\xA9" "e dans list.txt"));
+    CHECK(HasReport(reports, "liste des instructions sauv\xC3\xA9"
+                             "e dans intruction.txt"));
+    CHECK(HasReport(reports, "liste des instructions sauv\xC3\xA9"
+                             "e dans list.txt"));
     for (const char* name : {"intruction.txt", "list.txt", "list.lst"}) {
         std::ifstream in(name);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -177,10 +182,7 @@ TEST_F(klInitTest, StartFileConfiguresTheRequestAndTheWindow)
     EXPECT_EXIT(StartFileScenario(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(klInitTest, IncludeAndHelpFiles)
-{
-    EXPECT_EXIT(HelpScenario(), ::testing::ExitedWithCode(0), "");
-}
+TEST_F(klInitTest, IncludeAndHelpFiles) { EXPECT_EXIT(HelpScenario(), ::testing::ExitedWithCode(0), ""); }
 
 TEST_F(klInitTest, BeginOpensTheDeviceOrReportsTheErrorNumber)
 {

@@ -53,8 +53,8 @@ TEST(kmIntersect, DegenerateTriangleIsNeverHit)
         {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}},
     };
     const float rays[][6] = {
-        {1, 1, 1, 1, 0, 0},    // starts on the segment
-        {1, 1, 5, 0, 0, -1},   // crosses the segment
+        {1, 1, 1, 1, 0, 0},  // starts on the segment
+        {1, 1, 5, 0, 0, -1}, // crosses the segment
         {-3, 7, 2, 0.3f, -1, 0.5f},
         {9, 9, 9, 1, 1, 1},
     };

@@ -35,8 +35,8 @@ kmVector3 Apply(const kmMatrix& m, const kmVector3& p)
 
 kmMatrix Rows(kmVector3 r0, kmVector3 r1, kmVector3 r2, kmVector3 pos = {0, 0, 0})
 {
-    return kmMatrix(port::D3DXMATRIX(r0.x, r0.y, r0.z, 0, r1.x, r1.y, r1.z, 0, r2.x, r2.y, r2.z, 0, pos.x, pos.y,
-                                     pos.z, 1));
+    return kmMatrix(
+        port::D3DXMATRIX(r0.x, r0.y, r0.z, 0, r1.x, r1.y, r1.z, 0, r2.x, r2.y, r2.z, 0, pos.x, pos.y, pos.z, 1));
 }
 
 } // namespace
@@ -183,8 +183,11 @@ TEST(kmMatrix, ScaleAndAnglesRoundTrip)
         float rotZ, rotX, rotY;
     };
     const Case cases[] = {
-        {{1, 1, 1}, 0, 0, 0},        {{2, 3, 4}, 0.3f, 0.2f, -0.4f}, {{0.5f, 1, 7}, -2.5f, 1.2f, 2.9f},
-        {{1, 1, 1}, 1.5707964f, 0.4f, 0.1f}, {{3, 3, 3}, -3.0f, -1.4f, 0.0f},
+        {{1, 1, 1}, 0, 0, 0},
+        {{2, 3, 4}, 0.3f, 0.2f, -0.4f},
+        {{0.5f, 1, 7}, -2.5f, 1.2f, 2.9f},
+        {{1, 1, 1}, 1.5707964f, 0.4f, 0.1f},
+        {{3, 3, 3}, -3.0f, -1.4f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotZ);
@@ -202,10 +205,8 @@ TEST(kmMatrix, ScaleAndAnglesRoundTrip)
     // Exactly built frames: heading of a quarter turn (m11 = 0), and a pitch
     // of a quarter turn (m10 = m11 = 0). Rebuilding gives the same frame.
     const kmMatrix frames[] = {
-        Rows({0, -1, 0}, {1, 0, 0}, {0, 0, 1}),
-        Rows({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}),
-        Rows({0, -1, 0}, {0, 0, 1}, {-1, 0, 0}),
-        Rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0}),
+        Rows({0, -1, 0}, {1, 0, 0}, {0, 0, 1}),  Rows({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}),
+        Rows({0, -1, 0}, {0, 0, 1}, {-1, 0, 0}), Rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0}),
         Rows({2, 0, 0}, {0, 0, 2}, {0, -2, 0}),
     };
     for (const kmMatrix& f : frames) {
@@ -274,8 +275,9 @@ TEST(kmVector3, Helpers)
 
 TEST(kmMath, NextPowerOfTwo)
 {
-    const std::uint32_t cases[][2] = {{0, 1},     {1, 1},     {2, 2},     {3, 4},           {255, 256},
-                                      {256, 256}, {257, 512}, {0x80000000u, 0x80000000u}, {0x80000001u, 0}};
+    const std::uint32_t cases[][2] = {{0, 1},          {1, 1},     {2, 2},     {3, 4},
+                                      {255, 256},      {256, 256}, {257, 512}, {0x80000000u, 0x80000000u},
+                                      {0x80000001u, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(krNextPowerOfTwo(c[0]), c[1]) << c[0];
     EXPECT_EQ(kmTWO_PI, 6.2831855f);

@@ -29,13 +29,20 @@ TEST_F(koCOMTest, ErrorNamesEveryListedCode)
         const char* name;
     };
     const Case cases[] = {
-        {0x8000000A, "E_PENDING"},        {0x80004001, "E_NOTIMPL"},
-        {0x80004002, "E_NOINTERFACE"},    {0x80004003, "E_POINTER"},
-        {0x80004004, "E_ABORT"},          {0x80004005, "E_FAIL"},
-        {0x8000FFFF, "E_UNEXPECTED"},     {0x80010106, "RPC_E_CHANGED_MODE"},
-        {0x80040110, "CLASS_E_NOAGGREGATION"}, {0x80040154, "REGDB_E_CLASSNOTREG"},
-        {0x80070005, "E_ACCESSDENIED"},   {0x80070006, "E_HANDLE"},
-        {0x8007000E, "E_OUTOFMEMORY"},    {0x80070057, "E_INVALIDARG"},
+        {0x8000000A, "E_PENDING"},
+        {0x80004001, "E_NOTIMPL"},
+        {0x80004002, "E_NOINTERFACE"},
+        {0x80004003, "E_POINTER"},
+        {0x80004004, "E_ABORT"},
+        {0x80004005, "E_FAIL"},
+        {0x8000FFFF, "E_UNEXPECTED"},
+        {0x80010106, "RPC_E_CHANGED_MODE"},
+        {0x80040110, "CLASS_E_NOAGGREGATION"},
+        {0x80040154, "REGDB_E_CLASSNOTREG"},
+        {0x80070005, "E_ACCESSDENIED"},
+        {0x80070006, "E_HANDLE"},
+        {0x8007000E, "E_OUTOFMEMORY"},
+        {0x80070057, "E_INVALIDARG"},
     };
     for (const Case& c : cases) {
         m_Reports.Clear();

@@ -99,8 +99,12 @@ TEST_F(koGraphicCurveTest, ScrollComputesDataRangeAndAutoScaleFollowsIt)
         {"spread", true, {5, -3}, {12}, -3, 12},
         {"all zero", true, {0}, {0}, 0, 1},
         {"all equal", false, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, 4, 5},
-        {"top of range", true, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-         {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, INT32_MAX - 1, INT32_MAX},
+        {"top of range",
+         true,
+         {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+         {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+         INT32_MAX - 1,
+         INT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -283,7 +283,7 @@ TEST_F(koWin32ManagerTest, SubclassingPassesEveryMessageOn)
         EXPECT_EQ(ProcLog()[i].lParam, messages[i].lParam);
     }
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"down 0 10 20", "up 2 30 40", "down 1 1 2", "event 0 122 -1 -1",
-                                                  "event 5 120 -1 -1", "size 0 640 480", "timer 7"}));
+                                                 "event 5 120 -1 -1", "size 0 640 480", "timer 7"}));
 
     // Mouse motion and the wheel from the desktop arrive with Win32's packing:
     // client coordinates, wheel steps of 120 in the high word.

@@ -79,10 +79,9 @@ TEST(koGraphicCtrlFrames, FramesFillTheTextureRowByRow)
         int frame;
         float x, y;
     } cases[] = {
-        {0, 0, 10, 20}, {0, 1, 42, 20}, {0, 2, 74, 20}, {0, 3, 0, 52}, {0, 4, 32, 52},
-        {1u << 1, 1, 42, 20}, // a skipped frame shares the next one's cell
-        {1u << 1, 2, 42, 20},
-        {1u << 1, 3, 74, 20},
+        {0, 0, 10, 20},       {0, 1, 42, 20},       {0, 2, 74, 20},
+        {0, 3, 0, 52},        {0, 4, 32, 52},       {1u << 1, 1, 42, 20}, // a skipped frame shares the next one's cell
+        {1u << 1, 2, 42, 20}, {1u << 1, 3, 74, 20},
     };
     for (const auto& c : cases) {
         r.m_SkipMask = c.skip;

@@ -68,15 +68,15 @@ TEST_F(EditTest, TypedKeysEditTheText)
     const Case cases[] = {
         {"abc", -1, u"abc", 3},
         {"abc{L}{L}x", -1, u"axbc", 2},
-        {"abc{L}{L}{I}x", -1, u"axc", 2},       // overwrite
-        {"ab{I}cd", -1, u"abcd", 4},            // at the end both modes append
-        {"abcdef", 3, u"abc", 3},               // the maximum length drops the rest
-        {"abc{H}{I}x", 3, u"abc", 0},           // also in overwrite mode
-        {"abcd{B}e", 3, u"abe", 3},             // backspace makes room
+        {"abc{L}{L}{I}x", -1, u"axc", 2}, // overwrite
+        {"ab{I}cd", -1, u"abcd", 4},      // at the end both modes append
+        {"abcdef", 3, u"abc", 3},         // the maximum length drops the rest
+        {"abc{H}{I}x", 3, u"abc", 0},     // also in overwrite mode
+        {"abcd{B}e", 3, u"abe", 3},       // backspace makes room
         {"abc{H}{D}", -1, u"bc", 0},
-        {"{B}ab{H}{B}", -1, u"ab", 0},          // backspace at 0 does nothing
+        {"{B}ab{H}{B}", -1, u"ab", 0}, // backspace at 0 does nothing
         {"abc{H}{R}{E}{L}{D}", -1, u"ab", 2},
-        {"a\tb\x01", -1, u"ab", 2},             // control characters are not text
+        {"a\tb\x01", -1, u"ab", 2}, // control characters are not text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

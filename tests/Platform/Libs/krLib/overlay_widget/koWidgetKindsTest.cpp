@@ -10,7 +10,6 @@ namespace {
 
 using namespace kowtest;
 
-
 class ButtonTest : public WidgetTest {
 protected:
     koWidgetButton* NewButton(koWidget* parent, const char* name, float x, int subType, int start)
@@ -91,10 +90,10 @@ TEST_F(ButtonTest, FrameFollowsStateEnabledAndHoverUnlessSkipped)
         bool enabled, down, hovered;
         int frame;
     } cases[] = {
-        {"BUTTON_PLAIN", false, false, false, 0},   {"BUTTON_PLAIN", false, true, false, 2},
-        {"BUTTON_PLAIN", true, false, false, 4},    {"BUTTON_PLAIN", true, false, true, 5},
-        {"BUTTON_PLAIN", true, true, false, 6},     {"BUTTON_PLAIN", true, true, true, 7},
-        {"BUTTON_NO_HOVER", true, false, true, 4},  {"BUTTON_NO_HOVER", true, true, true, 6},
+        {"BUTTON_PLAIN", false, false, false, 0},  {"BUTTON_PLAIN", false, true, false, 2},
+        {"BUTTON_PLAIN", true, false, false, 4},   {"BUTTON_PLAIN", true, false, true, 5},
+        {"BUTTON_PLAIN", true, true, false, 6},    {"BUTTON_PLAIN", true, true, true, 7},
+        {"BUTTON_NO_HOVER", true, false, true, 4}, {"BUTTON_NO_HOVER", true, true, true, 6},
     };
     for (const auto& c : cases) {
         b->SetGraphic(krString(c.graphic));
@@ -113,15 +112,15 @@ TEST(koWidgetProgressBar, BarFollowsTheValueWithoutDividingByAnEmptyRange)
         koGraphicRect bar; // width 0: nothing drawn
         std::uint32_t colour;
     } cases[] = {
-        {0, 200, 60, false, false, {10, 20, 30, 10}, 0xFFFF7F00u},  // 30 %: orange
+        {0, 200, 60, false, false, {10, 20, 30, 10}, 0xFFFF7F00u},   // 30 %: orange
         {0, 200, 200, false, false, {10, 20, 100, 10}, 0xFF00FF00u}, // full: green
         {0, 200, 300, false, false, {10, 20, 150, 10}, 0xFF00FF00u}, // above every step: the last
         {0, 100, 40, true, false, {10, 26, 100, 4}, 0xFFFF7F00u},
-        {-50, 50, 0, false, true, {60, 20, 1, 10}, 0xFFFF7F00u},     // 1-pixel line in the middle
-        {-50, 50, -25, false, true, {35, 20, 25, 10}, 0xFFFF0000u},  // quarter left of the middle
+        {-50, 50, 0, false, true, {60, 20, 1, 10}, 0xFFFF7F00u},    // 1-pixel line in the middle
+        {-50, 50, -25, false, true, {35, 20, 25, 10}, 0xFFFF0000u}, // quarter left of the middle
         {-50, 50, 50, false, true, {60, 20, 50, 10}, 0xFF00FF00u},
         {-50, 50, -25, true, true, {10, 22.5f, 100, 2.5f}, 0xFFFF0000u},
-        {5, 5, 5, false, false, {0, 0, 0, 0}, 0},                    // empty range
+        {5, 5, 5, false, false, {0, 0, 0, 0}, 0}, // empty range
     };
     for (const auto& c : cases) {
         koWidgetProgressBar bar;

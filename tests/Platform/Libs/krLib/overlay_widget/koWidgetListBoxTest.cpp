@@ -19,10 +19,7 @@ std::vector<std::string>& Warnings()
     static std::vector<std::string> s_Warnings;
     return s_Warnings;
 }
-void RecordWarning(krErrorInfo* info)
-{
-    Warnings().push_back(info->m_Text);
-}
+void RecordWarning(krErrorInfo* info) { Warnings().push_back(info->m_Text); }
 
 class ListBoxTest : public DescribedWidgetTest {
 protected:

@@ -42,7 +42,7 @@ TEST_F(DescriptionTest, DescriptionLoadsIntoTheTreeItDescribes)
     EXPECT_EQ(Find("MODES")->GetKind(), koKIND_GROUP);
     EXPECT_EQ(Find("LOAD")->GetKind(), koKIND_PROGRESS);
     EXPECT_EQ(Find("TITLE")->GetKind(), koKIND_WIDGET); // "widget": TYPE ignores case
-    EXPECT_EQ(Find("STRAY"), nullptr);                 // no TYPE, nothing made
+    EXPECT_EQ(Find("STRAY"), nullptr);                  // no TYPE, nothing made
     // The included file's sections come after the main file's.
     ASSERT_NE(Find("DIALOG"), nullptr);
     EXPECT_GT(Find("DIALOG")->GetSequence(), Find("LOAD")->GetSequence());
@@ -161,7 +161,8 @@ TEST_F(DescriptionTest, NestingBeyondTheLimitIsRefused)
 {
     std::string text;
     for (int i = 0; i < koWidgetManager::kMaxDepth; ++i)
-        text += "[N" + std::to_string(i) + "]\nTYPE=WIDGET\nPARENT=" + (i ? "N" + std::to_string(i - 1) : "ROOT") + "\n";
+        text +=
+            "[N" + std::to_string(i) + "]\nTYPE=WIDGET\nPARENT=" + (i ? "N" + std::to_string(i - 1) : "ROOT") + "\n";
     krTestReportCapture reports({krERR_WARNING});
     krINI& d = Describe(text.c_str());
     int made = 0;

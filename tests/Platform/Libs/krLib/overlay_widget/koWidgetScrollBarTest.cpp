@@ -115,9 +115,9 @@ TEST_F(ScrollBarTest, ArrowsTrackWheelAndDragMoveThePosition)
     };
     // Thumb top for position p: 116 + 35 p / 9.
     const Step steps[] = {
-        {"down arrow", 190, 0, 6},  {"up arrow", 105, 0, 5},  {"track above", 120, 0, 2},
-        {"track above", 117, 0, 0}, {"track below", 180, 0, 3}, {"track below", 180, 0, 6},
-        {"track below", 180, 0, 9}, {"track below", 180, 0, 9}, {"wheel forward", 150, 240, 7},
+        {"down arrow", 190, 0, 6},    {"up arrow", 105, 0, 5},    {"track above", 120, 0, 2},
+        {"track above", 117, 0, 0},   {"track below", 180, 0, 3}, {"track below", 180, 0, 6},
+        {"track below", 180, 0, 9},   {"track below", 180, 0, 9}, {"wheel forward", 150, 240, 7},
         {"wheel back", 150, -120, 8},
     };
     for (const Step& s : steps) {

@@ -213,8 +213,8 @@ TEST(lcReplaceLineBreaks, OnlyTheUpperCaseMarkBecomesACarriageReturn)
         const char16_t* in;
         const char16_t* out;
     } cases[] = {
-        {u"a<BR>b", u"a\rb"},     {u"<BR>", u"\r"},       {u"<b", u"<b"},        {u"a<br>b", u"a<br>b"},
-        {u"<BR><x", u"\r<x"},     {u"x<BR", u"x<BR"},     {u"<<BR>", u"<\r"},    {u"", u""},
+        {u"a<BR>b", u"a\rb"}, {u"<BR>", u"\r"},   {u"<b", u"<b"},     {u"a<br>b", u"a<br>b"},
+        {u"<BR><x", u"\r<x"}, {u"x<BR", u"x<BR"}, {u"<<BR>", u"<\r"}, {u"", u""},
     };
     for (const auto& c : cases) {
         krStringW in(c.in);

@@ -22,14 +22,13 @@ class ksSoundEngineTest : public SoundEngineTest {};
 // The largest sample of OpenAL Soft's dither on silent 16-bit output.
 constexpr int kDither = 2;
 
-const char* const kBeepDb =
-    "[beep]\nFILENAME = beep.wav\nCATEGORY = 3\n"
-    "[loud]\nFILENAME = beep.wav\nUSE_VOLUME = 1\n"
-    "[late]\nFILENAME = beep.wav\nSTART_DELAY = 500\n"
-    "[space]\nFILENAME = beep.wav\nUSE_3D = 1\n3D_MIN_DISTANCE = 2\n3D_MAX_DISTANCE = 50\n"
-    "[stream]\nFILENAME = long.wav\nUSE_STREAMING = 1\n"
-    "[both]\nFILENAME = beep.wav\nUSE_3D = 1\nUSE_STREAMING = 1\n"
-    "[missing]\nFILENAME = none.wav\n";
+const char* const kBeepDb = "[beep]\nFILENAME = beep.wav\nCATEGORY = 3\n"
+                            "[loud]\nFILENAME = beep.wav\nUSE_VOLUME = 1\n"
+                            "[late]\nFILENAME = beep.wav\nSTART_DELAY = 500\n"
+                            "[space]\nFILENAME = beep.wav\nUSE_3D = 1\n3D_MIN_DISTANCE = 2\n3D_MAX_DISTANCE = 50\n"
+                            "[stream]\nFILENAME = long.wav\nUSE_STREAMING = 1\n"
+                            "[both]\nFILENAME = beep.wav\nUSE_3D = 1\nUSE_STREAMING = 1\n"
+                            "[missing]\nFILENAME = none.wav\n";
 
 TEST_F(ksSoundEngineTest, PlayedWaveReachesTheMixWithItsAmplitudeAndLength)
 {
@@ -71,8 +70,8 @@ TEST_F(ksSoundEngineTest, VolumeAndFrequencyReachTheSource)
         port::LONG volume = 1;
         ASSERT_EQ(buffer->GetVolume(&volume), port::DS_OK);
         EXPECT_EQ(volume, c.m_Volume) << c.m_Percent;
-        EXPECT_NEAR(port::dsound::GetSourceGain(buffer), c.m_Volume == -10000 ? 0.0 : std::pow(10.0, c.m_Volume / 2000.0),
-                    1e-5);
+        EXPECT_NEAR(port::dsound::GetSourceGain(buffer),
+                    c.m_Volume == -10000 ? 0.0 : std::pow(10.0, c.m_Volume / 2000.0), 1e-5);
     }
     // The description asked for no frequency control: refused and reported.
     EXPECT_FALSE(wave->SetFrequency(11025));
@@ -300,8 +299,11 @@ TEST_F(ksSoundEngineTest, ThreeDParametersRoundTripAndFollowTheDistanceModel)
     const struct {
         float m_Distance;
         double m_Gain;
-    } cases[] = {{2.0f, 1.0}, {8.0f, 2.0 / (2.0 + 1.4 * 6.0)}, {30.0f, 2.0 / (2.0 + 1.4 * 28.0)},
-                 {50.0f, 2.0 / (2.0 + 1.4 * 48.0)}, {60.0f, 0.0}};
+    } cases[] = {{2.0f, 1.0},
+                 {8.0f, 2.0 / (2.0 + 1.4 * 6.0)},
+                 {30.0f, 2.0 / (2.0 + 1.4 * 28.0)},
+                 {50.0f, 2.0 / (2.0 + 1.4 * 48.0)},
+                 {60.0f, 0.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(level(c.m_Distance) / inside, c.m_Gain, 0.02) << c.m_Distance;
     // Moving the listener out of range mutes too.
@@ -360,8 +362,9 @@ TEST_F(ksSoundEngineTest, LoopingStreamShorterThanAHalfRepeats)
     const auto out = Render(7 * kRate);
     EXPECT_TRUE(Db()->IsValid(handle));
     for (int tenth = 5; tenth < 70; tenth += 5)
-        EXPECT_NEAR(Peak(out, static_cast<std::size_t>(tenth * kRate / 10), static_cast<std::size_t>((tenth + 1) * kRate / 10)),
-                    3000, 200)
+        EXPECT_NEAR(
+            Peak(out, static_cast<std::size_t>(tenth * kRate / 10), static_cast<std::size_t>((tenth + 1) * kRate / 10)),
+            3000, 200)
             << tenth;
 }
 

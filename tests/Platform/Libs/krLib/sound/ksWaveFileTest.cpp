@@ -148,8 +148,8 @@ TEST_F(ksWaveFileTest, RefusesDamagedFilesWithBothReaders)
     EXPECT_FALSE(missingStream.Open(none.c_str()));
     ASSERT_EQ(reports.Reports().size(), 2u);
     EXPECT_EQ(reports.Reports()[0].text, "ksWaveFile::Load () : " + none + " : cannot be opened");
-    EXPECT_EQ(reports.Reports()[1].text,
-              "(ksStreamingWaveFile::Open () : mmioOpen : " + none + ")ksError::MmError (MMIOERR_FILENOTFOUND) : ERROR");
+    EXPECT_EQ(reports.Reports()[1].text, "(ksStreamingWaveFile::Open () : mmioOpen : " + none +
+                                             ")ksError::MmError (MMIOERR_FILENOTFOUND) : ERROR");
 }
 
 } // namespace

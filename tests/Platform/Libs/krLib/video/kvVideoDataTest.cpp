@@ -36,8 +36,7 @@ TEST(videogen, RegeneratesTheCommittedIntroByteForByte)
     ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
     const fs::path out = fs::temp_directory_path() / ("tavo_videogen_" + std::to_string(::getpid()));
     fs::remove_all(out);
-    const std::string command =
-        std::string("\"") + tools + "/videogen\" --intro \"" + out.string() + "\" > /dev/null";
+    const std::string command = std::string("\"") + tools + "/videogen\" --intro \"" + out.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(out)) {

@@ -328,8 +328,8 @@ TEST(kvBackBufferRendererTest, CentresOrCropsAgainstTheBackBuffer)
 
 TEST(kvBackBufferRendererTest, AcceptsOnlyTheSubtypeOfTheBackBufferFormat)
 {
-    const port::GUID* subtypes[] = {&port::MEDIASUBTYPE_RGB565, &port::MEDIASUBTYPE_RGB555,
-                                    &port::MEDIASUBTYPE_RGB24, &port::MEDIASUBTYPE_RGB32};
+    const port::GUID* subtypes[] = {&port::MEDIASUBTYPE_RGB565, &port::MEDIASUBTYPE_RGB555, &port::MEDIASUBTYPE_RGB24,
+                                    &port::MEDIASUBTYPE_RGB32};
     struct Case {
         std::int32_t target;
         int accepted; // index into subtypes, -1 none
@@ -395,16 +395,10 @@ std::uint32_t Texel(std::uint16_t p, std::int32_t type)
     auto widen = [](unsigned v, int bits) { return unsigned(v * 255 / ((1u << bits) - 1)); };
     unsigned r = 0, g = 0, b = 0;
     switch (type) {
-    case kgCOLOR_R5G6B5:
-        r = widen((p >> 11) & 31, 5), g = widen((p >> 5) & 63, 6), b = widen(p & 31, 5);
-        break;
+    case kgCOLOR_R5G6B5: r = widen((p >> 11) & 31, 5), g = widen((p >> 5) & 63, 6), b = widen(p & 31, 5); break;
     case kgCOLOR_A1R5G5B5:
-    case kgCOLOR_X1R5G5B5:
-        r = widen((p >> 10) & 31, 5), g = widen((p >> 5) & 31, 5), b = widen(p & 31, 5);
-        break;
-    default:
-        r = widen((p >> 8) & 15, 4), g = widen((p >> 4) & 15, 4), b = widen(p & 15, 4);
-        break;
+    case kgCOLOR_X1R5G5B5: r = widen((p >> 10) & 31, 5), g = widen((p >> 5) & 31, 5), b = widen(p & 31, 5); break;
+    default: r = widen((p >> 8) & 15, 4), g = widen((p >> 4) & 15, 4), b = widen(p & 15, 4); break;
     }
     return (r << 16) | (g << 8) | b;
 }
@@ -662,18 +656,15 @@ TEST(kvTextureRendererTest, ConvertsSixteenBitPixels)
         std::int32_t target;
         std::uint16_t in, out;
     } cases[] = {
-        {&rgb565, kgCOLOR_R5G6B5, 0x1234, 0x1234},
-        {&rgb565, kgCOLOR_X1R5G5B5, 0xFFFF, 0xFFFF},
+        {&rgb565, kgCOLOR_R5G6B5, 0x1234, 0x1234},   {&rgb565, kgCOLOR_X1R5G5B5, 0xFFFF, 0xFFFF},
         {&rgb565, kgCOLOR_A1R5G5B5, 0xF800, 0xFC00}, // pure red
         {&rgb565, kgCOLOR_A1R5G5B5, 0x07E0, 0x83E0}, // pure green
         {&rgb565, kgCOLOR_A4R4G4B4, 0xF81F, 0xFF0F}, // magenta
         {&rgb555, kgCOLOR_R5G6B5, 0x001F, 0x001F},   // blue stays out of green
         {&rgb555, kgCOLOR_R5G6B5, 0x03E0, 0x07E0},   // full green stays full
-        {&rgb555, kgCOLOR_R5G6B5, 0x7C00, 0xF800},
-        {&rgb555, kgCOLOR_A1R5G5B5, 0x7FFF, 0xFFFF},
+        {&rgb555, kgCOLOR_R5G6B5, 0x7C00, 0xF800},   {&rgb555, kgCOLOR_A1R5G5B5, 0x7FFF, 0xFFFF},
         {&rgb555, kgCOLOR_A1R5G5B5, 0x8001, 0x8001}, // a set top bit stays set
-        {&rgb555, kgCOLOR_X1R5G5B5, 0x2345, 0x2345},
-        {&rgb555, kgCOLOR_X4R4G4B4, 0x7C1F, 0xFF0F},
+        {&rgb555, kgCOLOR_X1R5G5B5, 0x2345, 0x2345}, {&rgb555, kgCOLOR_X4R4G4B4, 0x7C1F, 0xFF0F},
     };
     for (const Case& c : cases) {
         std::uint16_t out = 0;
