@@ -72,6 +72,16 @@ else()
 endif()
 set(TAVO_TEST_COMPILE_OPTIONS ${TAVO_TEST_FLAGS})
 
+# The undefined-behaviour checks double the compile time of a test file (gtest's
+# expansions are almost all member calls, each checked for its object's type,
+# null and alignment), while what the tests exercise is the libraries' code,
+# which keeps every check. So the test executables' own code is instrumented
+# for addresses only; TAVO_TEST_UBSAN=ON checks it for undefined behaviour too.
+option(TAVO_TEST_UBSAN "Check the test files' own code for undefined behaviour too" OFF)
+if(TAVO_SANITIZE AND NOT TAVO_TEST_UBSAN)
+    list(APPEND TAVO_TEST_COMPILE_OPTIONS -fno-sanitize=undefined)
+endif()
+
 # The test files are compiled in batches of eight, one translation unit a
 # batch: each test file parses gtest and the headers of the code it tests,
 # which is most of its compile time. A test file's own helpers therefore live
