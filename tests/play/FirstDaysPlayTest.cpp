@@ -233,12 +233,17 @@ protected:
         return farm;
     }
 
-    // The texts of the four message lines, newest first.
-    std::string MessageLines() const
+    // The texts of the four message lines, newest first. They are read
+    // every tick, so the lines are looked up once.
+    std::string MessageLines()
     {
+        static const char* const kLines[] = {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"};
         std::string all;
-        for (const char* line : {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"})
-            all += Text(line) + "\n";
+        for (int i = 0; i < 4; ++i) {
+            if (!m_pLines[i])
+                m_pLines[i] = m_Driver.FindWidget(kLines[i]);
+            all += TextOf(m_pLines[i]) + "\n";
+        }
         return all;
     }
 
@@ -249,6 +254,7 @@ protected:
     spLunchDoor* m_pDoor = nullptr;
     stLunchBox* m_pBox = nullptr;
     std::vector<saDinosaur*> m_Dinos;
+    std::array<koWidget*, 4> m_pLines{};
 };
 
 } // namespace

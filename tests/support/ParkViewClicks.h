@@ -48,9 +48,9 @@ protected:
     pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
 
     // A widget's text; of a text zone, its lines one after the other.
-    std::string Text(const char* widget) const
+    std::string Text(const char* widget) const { return TextOf(m_Driver.FindWidget(widget)); }
+    static std::string TextOf(koWidget* w)
     {
-        koWidget* w = m_Driver.FindWidget(widget);
         if (w && w->GetKind() == koKIND_LIST) {
             std::string all;
             auto* list = static_cast<koWidgetListBox*>(w);
