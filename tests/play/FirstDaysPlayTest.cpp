@@ -160,8 +160,11 @@ protected:
             const std::size_t before = World()->GetDinosaurs().size();
             ClickButton("OPEN_PURCHASE");
             ASSERT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
-            ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", line));
-            ASSERT_TRUE(m_Driver.Step(2));
+            {
+                const UndrawnFrames undrawn(m_Driver);
+                ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", line));
+                ASSERT_TRUE(m_Driver.Step(2));
+            }
             ClickButton("DINO_ACHAT_SAVE_OUTCOME_SAVE");
             ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
             ClickWorld(0.5f * static_cast<float>(fence->GetX1() + fence->GetX2()),
@@ -170,10 +173,10 @@ protected:
             m_Dinos.push_back(World()->GetDinosaurs().back()->GetDinosaur());
             EXPECT_EQ(m_Dinos.back()->GetPhenotype().m_Diet, food.key > 4 ? 1 : 0)
                 << genotype << " does not eat " << food.name;
-            // Its arrival runs on the park's clock.
+            // Its arrival runs on the park's clock (and nobody looks at it).
             for (int i = 0; i < 100 && State() != pvwSTATE_NEUTRAL; ++i) {
                 TickPark();
-                ASSERT_TRUE(m_Driver.Step(1));
+                ASSERT_TRUE(m_Driver.StepWithoutDrawing(1));
             }
             ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
         }
@@ -203,8 +206,7 @@ protected:
     {
         ClickButton("OPEN_TRANSPORT");
         ClickButton("CONSTRUC_FARM_BUTTON");
-        m_Driver.PressKey(kDikPeriod);
-        EXPECT_TRUE(m_Driver.Step(1));
+        PressKey(kDikPeriod);
         const std::size_t before = World()->GetBuildings().size();
         ClickWorld(static_cast<float>(m_EX + 64), static_cast<float>(m_EY + 4));
         EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
@@ -231,12 +233,17 @@ protected:
         return farm;
     }
 
-    // The texts of the four message lines, newest first.
-    std::string MessageLines() const
+    // The texts of the four message lines, newest first. They are read
+    // every tick, so the lines are looked up once.
+    std::string MessageLines()
     {
+        static const char* const kLines[] = {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"};
         std::string all;
-        for (const char* line : {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"})
-            all += Text(line) + "\n";
+        for (int i = 0; i < 4; ++i) {
+            if (!m_pLines[i])
+                m_pLines[i] = m_Driver.FindWidget(kLines[i]);
+            all += TextOf(m_pLines[i]) + "\n";
+        }
         return all;
     }
 
@@ -247,6 +254,7 @@ protected:
     spLunchDoor* m_pDoor = nullptr;
     stLunchBox* m_pBox = nullptr;
     std::vector<saDinosaur*> m_Dinos;
+    std::array<koWidget*, 4> m_pLines{};
 };
 
 } // namespace

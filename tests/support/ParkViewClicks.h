@@ -48,9 +48,9 @@ protected:
     pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
 
     // A widget's text; of a text zone, its lines one after the other.
-    std::string Text(const char* widget) const
+    std::string Text(const char* widget) const { return TextOf(m_Driver.FindWidget(widget)); }
+    static std::string TextOf(koWidget* w)
     {
-        koWidget* w = m_Driver.FindWidget(widget);
         if (w && w->GetKind() == koKIND_LIST) {
             std::string all;
             auto* list = static_cast<koWidgetListBox*>(w);
@@ -198,26 +198,36 @@ protected:
         return PixelOf(wx, wy, px, py, tolerance);
     }
 
-    // Moves over the world point, lets the state follow, clicks it.
+    // Moves over the world point, lets the state follow, clicks it. The
+    // program handles the input without drawing it, so only the last frame
+    // of a click (in every helper here) is drawn: the one a test may look
+    // at.
     void ClickAt(float wx, float wy, float tolerance = 0.45f)
     {
         int x = -1, y = -1;
         ASSERT_TRUE(PixelOnScreen(wx, wy, x, y, tolerance)) << "no view pixel over " << wx << "," << wy;
-        m_Driver.MoveMouse(x, y);
-        ASSERT_TRUE(m_Driver.Step(2));
-        m_Driver.Click(x, y);
-        ASSERT_TRUE(m_Driver.Step(2));
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.MoveMouse(x, y);
+            ASSERT_TRUE(m_Driver.Step(2));
+            m_Driver.Click(x, y);
+            ASSERT_TRUE(m_Driver.Step(1));
+        }
+        ASSERT_TRUE(m_Driver.Step(1));
     }
     void RightClickAt(float wx, float wy)
     {
         int x = -1, y = -1;
         ASSERT_TRUE(PixelOnScreen(wx, wy, x, y, 4.0f));
         const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-        m_Driver.MoveMouse(x, y);
-        ASSERT_TRUE(m_Driver.Step(1));
-        port::win32::InjectMouseButton(window, 3, true, x, y);
-        ASSERT_TRUE(m_Driver.Step());
-        port::win32::InjectMouseButton(window, 3, false, x, y);
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.MoveMouse(x, y);
+            ASSERT_TRUE(m_Driver.Step(1));
+            port::win32::InjectMouseButton(window, 3, true, x, y);
+            ASSERT_TRUE(m_Driver.Step());
+            port::win32::InjectMouseButton(window, 3, false, x, y);
+        }
         ASSERT_TRUE(m_Driver.Step());
     }
 
@@ -276,8 +286,21 @@ protected:
     }
     void ClickButton(const char* name)
     {
-        ASSERT_TRUE(m_Driver.ClickWidget(name)) << name;
-        ASSERT_TRUE(m_Driver.Step(2));
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            ASSERT_TRUE(m_Driver.ClickWidget(name)) << name;
+            ASSERT_TRUE(m_Driver.Step(1));
+        }
+        ASSERT_TRUE(m_Driver.Step(1));
+    }
+    // A key pressed on the park screen, its frames but the last undrawn.
+    void PressKey(int dik)
+    {
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.PressKey(dik);
+        }
+        EXPECT_TRUE(m_Driver.Step(1));
     }
     // The road tool dragged through the points, a chained segment from each
     // to the next; the right button then ends the chain and the tool.
@@ -304,8 +327,7 @@ protected:
         const std::size_t before = World()->GetBuildings().size();
         ClickButton(tab);
         ClickButton(button);
-        m_Driver.PressKey(kDikPeriod);
-        EXPECT_TRUE(m_Driver.Step(1));
+        PressKey(kDikPeriod);
         ClickWorld(static_cast<float>(x), static_cast<float>(y));
         EXPECT_FALSE(Shown("WARNING_PANEL")) << button << ": " << Text("WARNING_TEXT_ZONE");
         if (Shown("WARNING_PANEL")) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -16,6 +17,8 @@
 #include "Port/win32/Win32Input.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/MenuView/mvwMenuStateManager.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "core/krMem.h"
 #include "graph/kgEngineDx8.h"
@@ -135,8 +138,18 @@ bool ProgramDriver::IsRunning() const
     return m_bStarted && application && application->GetExitCode() == 0 && !application->IsExitDone();
 }
 
-bool ProgramDriver::Step(int frames)
+bool ProgramDriver::Step(int frames) { return RunFrames(frames, m_bDrawFrames); }
+
+bool ProgramDriver::StepWithoutDrawing(int frames) { return RunFrames(frames, false); }
+
+bool ProgramDriver::RunFrames(int frames, bool draw)
 {
+    if (!draw) {
+        for (int i = 0; i < frames; ++i)
+            if (!RunUndrawnFrame())
+                return false;
+        return true;
+    }
     taMainApplication* application = GetApplication();
     if (!m_bStarted || !application)
         return false;
@@ -152,23 +165,58 @@ bool ProgramDriver::Step(int frames)
     return true;
 }
 
-bool ProgramDriver::StepWithoutDrawing(int frames)
+namespace {
+// The task the driver appends after the drawing tasks: in an undrawn frame
+// it does what the park screen's drawing does once it has drawn.
+constexpr const char* kFrameEndTask = "UndrawnFrameEnd";
+} // namespace
+
+void ProgramDriver::EndUndrawnFrame(float, float, void* param)
+{
+    auto* driver = static_cast<ProgramDriver*>(param);
+    vwmInterfaceController* controller = driver->GetController();
+    if (!driver->m_bParkUndrawn || !controller || !controller->GetParkInterface())
+        return;
+    // The park screen's drawing ends its frame by forgetting what the mouse
+    // picked in the 3-D view: the picks of the frame's input (handled after
+    // the tasks) serve the next frame's update, and no later one.
+    if (pvwPark3DRenderView* view = controller->GetParkInterface()->GetRenderView())
+        view->EndFrame();
+}
+
+bool ProgramDriver::RunUndrawnFrame()
 {
     taMainApplication* application = GetApplication();
     lpScheduler* scheduler = application ? application->GetScheduler() : nullptr;
     if (!m_bStarted || !scheduler)
         return false;
-    // The menu's and the park screen's drawing tasks, the ones running now.
+    // The menu's and the park screen's drawing tasks, the ones running now,
+    // and where the frame's end stands among the tasks.
     std::vector<std::string> drawing;
+    int lastDrawing = -1, frameEnd = -1;
     for (int i = 0; i < scheduler->GetTaskCount(); ++i) {
         const lpSchedulerTask* task = scheduler->GetTask(i);
         const std::string name = task->m_Name.GetText();
-        if (task->m_bEnabled && name.size() > 13 && name.compare(name.size() - 13, 13, "InterfaceDraw") == 0)
+        if (name == kFrameEndTask)
+            frameEnd = i;
+        if (task->m_bEnabled && name.size() > 13 && name.compare(name.size() - 13, 13, "InterfaceDraw") == 0) {
             drawing.push_back(name);
+            lastDrawing = i;
+        }
     }
+    if (frameEnd < 0) {
+        frameEnd = scheduler->GetTaskCount();
+        scheduler->AddTask(kFrameEndTask, &EndUndrawnFrame, this);
+    }
+    // A drawing task added after the frame's end (another screen opened
+    // since): this frame is drawn, its end then comes in its place.
+    if (frameEnd < lastDrawing)
+        return RunFrames(1, true);
     for (const std::string& name : drawing)
         scheduler->SetTaskEnabled(name.c_str(), false);
-    const bool running = Step(frames);
+    m_bParkUndrawn = std::find(drawing.begin(), drawing.end(), "ParkInterfaceDraw") != drawing.end();
+    const bool running = RunFrames(1, true);
+    m_bParkUndrawn = false;
     for (const std::string& name : drawing)
         scheduler->SetTaskEnabled(name.c_str(), true);
     return running;

@@ -59,6 +59,11 @@ public:
     // and nothing is drawn. For the frames a test waits through without
     // looking at them; a drawn frame is several times the cost of the rest.
     bool StepWithoutDrawing(int frames = 1);
+    // Whether Step, and the input calls that step (MoveMouse, Click,
+    // PressKey and the others), draw their frames; on at the start. A test
+    // that clicks through the program without looking at the screen in
+    // between turns it off and draws the frame it then looks at.
+    void DrawFrames(bool on) { m_bDrawFrames = on; }
     bool IsRunning() const;
     // The loop's exit code once it ended.
     int GetExitCode() const { return m_ExitCode; }
@@ -113,6 +118,14 @@ public:
     static constexpr unsigned int kSeed = 20261214u;
 
 private:
+    // Runs the frames, drawn or not.
+    bool RunFrames(int frames, bool draw);
+    // One frame with the interface's drawing tasks off.
+    bool RunUndrawnFrame();
+    // The scheduler task that stands in for the end of the park screen's
+    // drawing in an undrawn frame.
+    static void EndUndrawnFrame(float, float, void* param);
+
     // The scheduler's real clock: moved on only by Step.
     class FrameClock : public krClock {
     public:
@@ -129,5 +142,20 @@ private:
     std::filesystem::path m_Root;
     taProgram* m_pProgram = nullptr;
     bool m_bStarted = false;
+    bool m_bDrawFrames = true;
+    bool m_bParkUndrawn = false; // the park screen's drawing is off this frame
     int m_ExitCode = 0;
+};
+
+// Frames stepped in its scope are not drawn (ProgramDriver::DrawFrames):
+// for the frames of a click or a key press that a test does not look at.
+class UndrawnFrames {
+public:
+    explicit UndrawnFrames(ProgramDriver& driver) : m_Driver(driver) { m_Driver.DrawFrames(false); }
+    ~UndrawnFrames() { m_Driver.DrawFrames(true); }
+    UndrawnFrames(const UndrawnFrames&) = delete;
+    UndrawnFrames& operator=(const UndrawnFrames&) = delete;
+
+private:
+    ProgramDriver& m_Driver;
 };
