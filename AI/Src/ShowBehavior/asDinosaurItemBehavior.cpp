@@ -189,90 +189,106 @@ void asDinosaurItemBehavior::UpdateBooking(std::size_t index)
         return;
     }
     switch (b.m_Phase) {
-    case asPHASE_APPROACH: {
-        const float g = attacker->GetAttackReach(target->GetSizeCategory()) +
-                        static_cast<float>(attacker->GetPhenotypeSize() + target->GetPhenotypeSize());
-        b.m_MinDistance = 0.8f * g * 0.8f * g;
-        b.m_MaxDistance = 1.2f * g * 1.2f * g;
-        std::int32_t cx = 0, cy = 0;
-        if (!attacker->FindApproachCell(target->GetCellX(), target->GetCellY(), g, cx, cy)) {
-            planner->ApplyDesignPenalty();
-            planner->LeaveEncounters();
-            planner->DropBooking();
-            attacker->SetAction(asACTION_STOP, attacker->GetCellX(), attacker->GetCellY(), 0.0f, 2, 0, 0);
-            return;
-        }
-        const float d = CellDistance(*attacker, *target);
-        const bool onCell = cx == attacker->GetCellX() && cy == attacker->GetCellY();
-        if (onCell || (d >= b.m_MinDistance && d <= b.m_MaxDistance)) {
-            if (!b.m_Instant && m_pEncounters) {
-                m_pEncounters->Insert(this, planner);
-                b.m_Instant = 1;
-            }
-        } else {
-            const std::int32_t walk =
-                attacker->GetNeedLevel(apNEED_SECURITY) == 2 ? asACTION_WALK_AFRAID : asACTION_WALK;
-            attacker->SetAction(walk, cx, cy, 0.0f, 1, 1, 1);
-            b.m_Phase = asPHASE_WALKING;
-        }
-        break;
-    }
-    case asPHASE_PERFORMING: {
-        if (m_Reaction >= 0 && !m_ReactionStarted) {
-            const std::int32_t a = attacker->GetCurrentAction();
-            if ((a >= 9 && a <= 15) || a == 48) {
-                target->SetAction(m_Reaction, target->GetCellX(), target->GetCellY(),
-                                  target->GetActionDuration(m_Reaction), 2, 0, 0);
-                m_ReactionStarted = 1;
-                attacker->SetActionLock();
-            }
-        } else if (m_Reaction >= 0 && m_ReactionStarted) {
-            if ((m_pOwner && m_pOwner->IsFree()) || target->GetCurrentAction() == m_Reaction)
-                attacker->ClearActionLock();
-        }
-        if (!attacker->IsMotionIdle() || (m_Reaction >= 0 && !target->IsMotionIdle()))
-            break;
-        if (m_Result == 0)
-            target->ChangeHealth(m_Damage);
-        else if (m_Result == 1)
-            attacker->ChangeHealth(m_Damage);
-        const asActionSlot* slot = b.m_pSlot;
-        ApplyOutcome(*slot, *planner, m_Result);
-        m_Reaction = -1;
-        m_ReactionStarted = 0;
-        if (m_pEncounters && m_pEncounters->IndexOf(planner) >= 0)
-            planner->LeaveEncounters();
-        // Leaving frees the target when it reacted (its planner was made
-        // busy for the reaction); a target that was not drawn in keeps
-        // whatever it is doing.
-        planner->DropBooking();
-        planner->SetFree();
-        attacker->ClearActionLock();
-        SetFree();
-        break;
-    }
+    case asPHASE_APPROACH: ApproachTarget(b, *planner, *attacker, *target); break;
+    case asPHASE_PERFORMING: PerformEncounter(b, *planner, *attacker, *target); break;
     case asPHASE_WALKING:
-    case asPHASE_WAITING: {
-        if (!planner->IsFree())
-            break;
-        const float d = CellDistance(*attacker, *target);
-        const bool inside = d >= b.m_MinDistance && d <= b.m_MaxDistance;
-        if (!inside) {
-            if (b.m_Phase == asPHASE_WAITING) {
-                planner->LeaveEncounters();
-                planner->DropBooking();
-            } else if (attacker->IsMotionIdle()) {
-                // Arrived where the target no longer is: approach again.
-                b.m_Phase = asPHASE_APPROACH;
-            }
-        } else if (b.m_Phase == asPHASE_WALKING) {
-            b.m_Phase = asPHASE_WAITING;
-            attacker->SetAction(asACTION_STOP, attacker->GetCellX(), attacker->GetCellY(), 0.0f, 0, 0, 0);
-            if (m_pEncounters)
-                m_pEncounters->Insert(this, planner);
-        }
-        break;
-    }
+    case asPHASE_WAITING: FollowWalk(b, *planner, *attacker, *target); break;
     default: break;
+    }
+}
+
+// Finds a cell in reach of the target: there, the booking waits for its
+// encounter; elsewhere the attacker walks to it. No such cell drops the
+// booking.
+void asDinosaurItemBehavior::ApproachTarget(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker,
+                                            apPlannerDinosaur& target)
+{
+    const float g = attacker.GetAttackReach(target.GetSizeCategory()) +
+                    static_cast<float>(attacker.GetPhenotypeSize() + target.GetPhenotypeSize());
+    b.m_MinDistance = 0.8f * g * 0.8f * g;
+    b.m_MaxDistance = 1.2f * g * 1.2f * g;
+    std::int32_t cx = 0, cy = 0;
+    if (!attacker.FindApproachCell(target.GetCellX(), target.GetCellY(), g, cx, cy)) {
+        planner.ApplyDesignPenalty();
+        planner.LeaveEncounters();
+        planner.DropBooking();
+        attacker.SetAction(asACTION_STOP, attacker.GetCellX(), attacker.GetCellY(), 0.0f, 2, 0, 0);
+        return;
+    }
+    const float d = CellDistance(attacker, target);
+    const bool onCell = cx == attacker.GetCellX() && cy == attacker.GetCellY();
+    if (onCell || (d >= b.m_MinDistance && d <= b.m_MaxDistance)) {
+        if (!b.m_Instant && m_pEncounters) {
+            m_pEncounters->Insert(this, &planner);
+            b.m_Instant = 1;
+        }
+    } else {
+        const std::int32_t walk = attacker.GetNeedLevel(apNEED_SECURITY) == 2 ? asACTION_WALK_AFRAID : asACTION_WALK;
+        attacker.SetAction(walk, cx, cy, 0.0f, 1, 1, 1);
+        b.m_Phase = asPHASE_WALKING;
+    }
+}
+
+// The encounter under way: the target's reaction, then, once both stand
+// still, the outcome, and everyone is set free.
+void asDinosaurItemBehavior::PerformEncounter(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker,
+                                              apPlannerDinosaur& target)
+{
+    if (m_Reaction >= 0 && !m_ReactionStarted) {
+        const std::int32_t a = attacker.GetCurrentAction();
+        if ((a >= 9 && a <= 15) || a == 48) {
+            target.SetAction(m_Reaction, target.GetCellX(), target.GetCellY(), target.GetActionDuration(m_Reaction), 2,
+                             0, 0);
+            m_ReactionStarted = 1;
+            attacker.SetActionLock();
+        }
+    } else if (m_Reaction >= 0 && m_ReactionStarted) {
+        if ((m_pOwner && m_pOwner->IsFree()) || target.GetCurrentAction() == m_Reaction)
+            attacker.ClearActionLock();
+    }
+    if (!attacker.IsMotionIdle() || (m_Reaction >= 0 && !target.IsMotionIdle()))
+        return;
+    if (m_Result == 0)
+        target.ChangeHealth(m_Damage);
+    else if (m_Result == 1)
+        attacker.ChangeHealth(m_Damage);
+    const asActionSlot* slot = b.m_pSlot;
+    ApplyOutcome(*slot, planner, m_Result);
+    m_Reaction = -1;
+    m_ReactionStarted = 0;
+    if (m_pEncounters && m_pEncounters->IndexOf(&planner) >= 0)
+        planner.LeaveEncounters();
+    // Leaving frees the target when it reacted (its planner was made
+    // busy for the reaction); a target that was not drawn in keeps
+    // whatever it is doing.
+    planner.DropBooking();
+    planner.SetFree();
+    attacker.ClearActionLock();
+    SetFree();
+}
+
+// Walking to the cell or waiting there: in reach, the booking waits for its
+// encounter; out of reach, a waiting booking is dropped and an arrived walk
+// approaches again.
+void asDinosaurItemBehavior::FollowWalk(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker,
+                                        apPlannerDinosaur& target)
+{
+    if (!planner.IsFree())
+        return;
+    const float d = CellDistance(attacker, target);
+    const bool inside = d >= b.m_MinDistance && d <= b.m_MaxDistance;
+    if (!inside) {
+        if (b.m_Phase == asPHASE_WAITING) {
+            planner.LeaveEncounters();
+            planner.DropBooking();
+        } else if (attacker.IsMotionIdle()) {
+            // Arrived where the target no longer is: approach again.
+            b.m_Phase = asPHASE_APPROACH;
+        }
+    } else if (b.m_Phase == asPHASE_WALKING) {
+        b.m_Phase = asPHASE_WAITING;
+        attacker.SetAction(asACTION_STOP, attacker.GetCellX(), attacker.GetCellY(), 0.0f, 0, 0, 0);
+        if (m_pEncounters)
+            m_pEncounters->Insert(this, &planner);
     }
 }

@@ -52,6 +52,12 @@ public:
 
 private:
     void UpdateBooking(std::size_t index);
+    // The phases of a booking.
+    void ApproachTarget(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker,
+                        apPlannerDinosaur& target);
+    void PerformEncounter(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker,
+                          apPlannerDinosaur& target);
+    void FollowWalk(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker, apPlannerDinosaur& target);
     // Squared distance between the two dinosaurs' cells.
     static float CellDistance(const apPlannerDinosaur& a, const apPlannerDinosaur& b);
 

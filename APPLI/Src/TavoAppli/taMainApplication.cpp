@@ -161,39 +161,10 @@ taMainApplication::~taMainApplication()
 
 bool taMainApplication::OnInit(const koWin32WindowParams& params)
 {
-    const krString configFolder(taDataPaths::kConfigFolder);
-    m_pSettings = krNEW(krMEM_SLOT_DEFAULT, gdtGameSettings);
-    if (!m_pSettings || !g_pEngineDx8)
+    if (!ReadSettings())
         return false;
-    // Without a settings file the exit writes the defaults, so the player
-    // finds one.
-    m_bSettingsMissing = !port::fs::Exists(Path(taDataPaths::kConfigFolder, "tavo.ini").GetText());
-    m_pSettings->Read(configFolder);
-    m_pSettings->BuildText(m_ReadSettings);
 
-    const unsigned int seed = static_cast<unsigned int>(port::timeGetTime());
-    port::srand(seed);
-    krREPORT(krERR_WARNING, "RNG initialized with : %d", static_cast<int>(seed));
-
-    m_bWindowed = g_pEngineDx8->GetRequest3DParams().m_bWindowed != 0;
-    // The device draws on the main window: the port opens its GL context on
-    // top-level windows only. In a window, a borderless child covering the
-    // 800 x 600 client area stands for the picture's place, and mouse input
-    // is tested against it, so frame and title bar stay outside.
-    port::HWND deviceWindow = GetMainWindowHandle();
-    if (m_bWindowed) {
-        const std::int32_t id = CreateStaticWindow(GetMainWindow(), "", 0, 0, kMenuWidth, kMenuHeight, true, false);
-        if (koWin32* child = id >= 0 ? static_cast<koWin32*>(krTree::Get(id)) : nullptr)
-            vwmInterfaceController::SetRenderWindow(child->GetHandle());
-    } else {
-        port::ShowCursor(0);
-    }
-
-    // The picture is 800 x 600 whatever the frame takes: the client area gets
-    // that size before the device measures it.
-    if (m_bWindowed)
-        if (koWin32* mainWindow = GetMainWindow())
-            mainWindow->SetClientRect(0, 0, kMenuWidth, kMenuHeight);
+    port::HWND deviceWindow = SetUpMainWindow();
     if (!CreateDevice(&deviceWindow))
         return false;
     g_pEngineDx8->SetFrameRateDisplay(m_pSettings->m_bDebugInfo);
@@ -217,15 +188,87 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
         return false;
     m_pScheduler->GetGameClock()->SetSpeed(m_pSettings->m_GameSpeed);
 
+    if (m_bWindowed)
+        PlaceMainWindow();
+
+    if (!StartMainMenu(menuAudio))
+        return false;
+
+    // A save, the settings or the progress interrupted by a kill leaves its
+    // hidden temporary file; nothing is writing yet, so any there is stale.
+    for (const char* folder : {taDataPaths::kConfigFolder, taDataPaths::kSaveFolder, taDataPaths::kAutoSaveFolder})
+        port::fs::RemoveWriteTemporaries(folder);
+
+    if (!LoadIslandsAndCampaigns())
+        return false;
+
+    if (g_pInstruction)
+        taCheatCommands::Register(*g_pInstruction);
+    m_bStartDone = true;
+    return true;
+}
+
+// The settings (the defaults are written at exit when the file is missing)
+// and the random seed. False when the settings or the engine are missing.
+bool taMainApplication::ReadSettings()
+{
+    const krString configFolder(taDataPaths::kConfigFolder);
+    m_pSettings = krNEW(krMEM_SLOT_DEFAULT, gdtGameSettings);
+    if (!m_pSettings || !g_pEngineDx8)
+        return false;
+    // Without a settings file the exit writes the defaults, so the player
+    // finds one.
+    m_bSettingsMissing = !port::fs::Exists(Path(taDataPaths::kConfigFolder, "tavo.ini").GetText());
+    m_pSettings->Read(configFolder);
+    m_pSettings->BuildText(m_ReadSettings);
+
+    const unsigned int seed = static_cast<unsigned int>(port::timeGetTime());
+    port::srand(seed);
+    krREPORT(krERR_WARNING, "RNG initialized with : %d", static_cast<int>(seed));
+    return true;
+}
+
+// The window the device draws on, set up before the device exists; answers
+// the main window's handle.
+port::HWND taMainApplication::SetUpMainWindow()
+{
+    m_bWindowed = g_pEngineDx8->GetRequest3DParams().m_bWindowed != 0;
+    // The device draws on the main window: the port opens its GL context on
+    // top-level windows only. In a window, a borderless child covering the
+    // 800 x 600 client area stands for the picture's place, and mouse input
+    // is tested against it, so frame and title bar stay outside.
+    const port::HWND deviceWindow = GetMainWindowHandle();
     if (m_bWindowed) {
-        if (koWin32* mainWindow = GetMainWindow()) {
-            mainWindow->SetClientRect(0, 0, kMenuWidth, kMenuHeight);
-            int left = 0, top = 0, width = 0, height = 0;
-            if (koWin32::GetWindowRect(GetMainWindowHandle(), left, top, width, height))
-                koWin32::MoveWindow(GetMainWindowHandle(), kWindowX, kWindowY, width, height, true);
-        }
+        const std::int32_t id = CreateStaticWindow(GetMainWindow(), "", 0, 0, kMenuWidth, kMenuHeight, true, false);
+        if (koWin32* child = id >= 0 ? static_cast<koWin32*>(krTree::Get(id)) : nullptr)
+            vwmInterfaceController::SetRenderWindow(child->GetHandle());
+    } else {
+        port::ShowCursor(0);
     }
 
+    // The picture is 800 x 600 whatever the frame takes: the client area gets
+    // that size before the device measures it.
+    if (m_bWindowed)
+        if (koWin32* mainWindow = GetMainWindow())
+            mainWindow->SetClientRect(0, 0, kMenuWidth, kMenuHeight);
+    return deviceWindow;
+}
+
+// In a window: the 800 x 600 client area, the frame moved to its place.
+void taMainApplication::PlaceMainWindow()
+{
+    if (koWin32* mainWindow = GetMainWindow()) {
+        mainWindow->SetClientRect(0, 0, kMenuWidth, kMenuHeight);
+        int left = 0, top = 0, width = 0, height = 0;
+        if (koWin32::GetWindowRect(GetMainWindowHandle(), left, top, width, height))
+            koWin32::MoveWindow(GetMainWindowHandle(), kWindowX, kWindowY, width, height, true);
+    }
+}
+
+// The main menu page with its music or the intro video. False (the error
+// list has the entry) when the menu cannot be shown.
+bool taMainApplication::StartMainMenu(bool menuAudio)
+{
     // A menu that cannot be built leaves the player nothing to do: it stops
     // the program with a fatal error rather than showing an empty screen.
     // A description that names no main page (a damaged file) gives a menu
@@ -241,12 +284,13 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
             Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
     else if (m_pMenuAudio)
         m_pMenuAudio->PlayMusic();
+    return true;
+}
 
-    // A save, the settings or the progress interrupted by a kill leaves its
-    // hidden temporary file; nothing is writing yet, so any there is stale.
-    for (const char* folder : {taDataPaths::kConfigFolder, taDataPaths::kSaveFolder, taDataPaths::kAutoSaveFolder})
-        port::fs::RemoveWriteTemporaries(folder);
-
+// The islands and the campaigns with the player's progress. False when an
+// island file is missing (the error list has the entry).
+bool taMainApplication::LoadIslandsAndCampaigns()
+{
     m_pGameData->LoadIslands(true);
     m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
     // A progress file that is there but cannot be read is kept as it is;
@@ -259,10 +303,6 @@ bool taMainApplication::OnInit(const koWin32WindowParams& params)
         m_pInterfaceController->GetMenuInterface()->ShowMessage(
             taMessageText(m_pSettings->m_Language, "&MESSAGE_PROGRESS_NOT_READ", NarrowToWide(path)));
     }
-
-    if (g_pInstruction)
-        taCheatCommands::Register(*g_pInstruction);
-    m_bStartDone = true;
     return true;
 }
 

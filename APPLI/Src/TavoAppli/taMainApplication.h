@@ -160,6 +160,12 @@ public:
     static taMainApplication* GetCurrent() { return s_pApplication; }
 
 private:
+    // The steps of OnInit, in order.
+    bool ReadSettings();
+    port::HWND SetUpMainWindow();
+    void PlaceMainWindow();
+    bool StartMainMenu(bool menuAudio);
+    bool LoadIslandsAndCampaigns();
     // The candidate back-buffer formats of a depth, then the same list with
     // software vertex processing; false when none gives a device (the error
     // list has the entry).

@@ -472,33 +472,10 @@ void gpkHelperInterface::Draw()
         DrawArea(m_anchor, g, markerScale);
         break;
     case 3:
-    case 11: {
-        float w, h;
-        Extents(w, h);
-        const float* base = m_position;
-        if (m_mode == 11) {
-            PickSnapped(pixel, m_cellSize, m_centred, g);
-            base = g;
-        }
-        const float centre[3] = {base[0] + (w - 1.0f) * 0.5f, base[1] + (h - 1.0f) * 0.5f, base[2]};
-        const float scale[3] = {m_sizeX, m_sizeY, 1.0f};
-        const float angle = m_rotation >= 0 && m_rotation <= 3 ? static_cast<float>(m_rotation) * kHalfPi : 0.0f;
-        DrawBuildingShape(centre, scale, angle);
-        break;
-    }
+    case 11: DrawBuildingPreview(pixel); break;
     case 5:
     case 6:
-    case 7: {
-        FollowPerimeter();
-        const bool turned = m_rotation == 1 || m_rotation == 3;
-        const float ex = turned ? m_sizeX : m_sizeY;
-        const float ey = turned ? m_sizeY : m_sizeX;
-        const float centre[3] = {m_position[0] + ex * 0.5f, m_position[1] + ey * 0.5f,
-                                 GroundHeight(m_position[0], m_position[1])};
-        const float scale[3] = {ex, ey, Min(ex, ey)};
-        DrawMarker(centre, scale);
-        break;
-    }
+    case 7: DrawPerimeterPreview(); break;
     case 8:
     case 13: {
         PickSnapped(pixel, m_cellSize, m_centred, g);
@@ -513,32 +490,7 @@ void gpkHelperInterface::Draw()
         DrawMarker(centre, scale);
         break;
     }
-    case 9: {
-        m_cellSize = 4.0f;
-        m_centred = false;
-        PickSnapped(pixel, m_cellSize, m_centred, g);
-        m_roadEnd[0] = g[0];
-        m_roadEnd[1] = g[1];
-        if (std::fabs(g[1] - m_roadStart[1]) >= std::fabs(g[0] - m_roadStart[0]))
-            m_roadEnd[0] = m_roadStart[0];
-        else
-            m_roadEnd[1] = m_roadStart[1];
-        const float lo[2] = {Min(m_roadStart[0], m_roadEnd[0]), Min(m_roadStart[1], m_roadEnd[1])};
-        const float hi[2] = {Max(m_roadStart[0], m_roadEnd[0]), Max(m_roadStart[1], m_roadEnd[1])};
-        const bool alongY = std::fabs(m_roadEnd[0] - m_roadStart[0]) + m_cellSize <=
-                            std::fabs(m_roadEnd[1] - m_roadStart[1]) + m_cellSize;
-        const float step[2] = {alongY ? 0.0f : m_cellSize, alongY ? m_cellSize : 0.0f};
-        const float scale[3] = {m_cellSize, m_cellSize, m_cellSize};
-        float p[2] = {lo[0], lo[1]};
-        do {
-            const float centre[3] = {p[0] + (m_cellSize - 1.0f) * 0.5f, p[1] + (m_cellSize - 1.0f) * 0.5f,
-                                     GroundHeight(p[0], p[1])};
-            DrawMarker(centre, scale);
-            p[0] += step[0];
-            p[1] += step[1];
-        } while (p[0] <= hi[0] && p[1] <= hi[1]);
-        break;
-    }
+    case 9: DrawRoadPreview(pixel); break;
     case 10:
         PickSnapped(pixel, m_cellSize, m_centred, g);
         DrawMarker(g, markerScale);
@@ -553,4 +505,65 @@ void gpkHelperInterface::Draw()
     }
     default: break;
     }
+}
+
+// A feature's shape at the helper's place (mode 3) or a building's under the
+// cursor (mode 11), turned by the rotation.
+void gpkHelperInterface::DrawBuildingPreview(const float pixel[2])
+{
+    float g[3];
+    float w, h;
+    Extents(w, h);
+    const float* base = m_position;
+    if (m_mode == 11) {
+        PickSnapped(pixel, m_cellSize, m_centred, g);
+        base = g;
+    }
+    const float centre[3] = {base[0] + (w - 1.0f) * 0.5f, base[1] + (h - 1.0f) * 0.5f, base[2]};
+    const float scale[3] = {m_sizeX, m_sizeY, 1.0f};
+    const float angle = m_rotation >= 0 && m_rotation <= 3 ? static_cast<float>(m_rotation) * kHalfPi : 0.0f;
+    DrawBuildingShape(centre, scale, angle);
+}
+
+// The marker of a building kept on a perimeter or an attraction's side.
+void gpkHelperInterface::DrawPerimeterPreview()
+{
+    FollowPerimeter();
+    const bool turned = m_rotation == 1 || m_rotation == 3;
+    const float ex = turned ? m_sizeX : m_sizeY;
+    const float ey = turned ? m_sizeY : m_sizeX;
+    const float centre[3] = {m_position[0] + ex * 0.5f, m_position[1] + ey * 0.5f,
+                             GroundHeight(m_position[0], m_position[1])};
+    const float scale[3] = {ex, ey, Min(ex, ey)};
+    DrawMarker(centre, scale);
+}
+
+// The road being dragged: from its start to the cursor along the longer
+// axis, one marker per cell.
+void gpkHelperInterface::DrawRoadPreview(const float pixel[2])
+{
+    float g[3];
+    m_cellSize = 4.0f;
+    m_centred = false;
+    PickSnapped(pixel, m_cellSize, m_centred, g);
+    m_roadEnd[0] = g[0];
+    m_roadEnd[1] = g[1];
+    if (std::fabs(g[1] - m_roadStart[1]) >= std::fabs(g[0] - m_roadStart[0]))
+        m_roadEnd[0] = m_roadStart[0];
+    else
+        m_roadEnd[1] = m_roadStart[1];
+    const float lo[2] = {Min(m_roadStart[0], m_roadEnd[0]), Min(m_roadStart[1], m_roadEnd[1])};
+    const float hi[2] = {Max(m_roadStart[0], m_roadEnd[0]), Max(m_roadStart[1], m_roadEnd[1])};
+    const bool alongY =
+        std::fabs(m_roadEnd[0] - m_roadStart[0]) + m_cellSize <= std::fabs(m_roadEnd[1] - m_roadStart[1]) + m_cellSize;
+    const float step[2] = {alongY ? 0.0f : m_cellSize, alongY ? m_cellSize : 0.0f};
+    const float scale[3] = {m_cellSize, m_cellSize, m_cellSize};
+    float p[2] = {lo[0], lo[1]};
+    do {
+        const float centre[3] = {p[0] + (m_cellSize - 1.0f) * 0.5f, p[1] + (m_cellSize - 1.0f) * 0.5f,
+                                 GroundHeight(p[0], p[1])};
+        DrawMarker(centre, scale);
+        p[0] += step[0];
+        p[1] += step[1];
+    } while (p[0] <= hi[0] && p[1] <= hi[1]);
 }

@@ -117,6 +117,10 @@ protected:
     void DrawMarker(const float centre[3], const float scale[3]);
     void DrawBuildingShape(const float centre[3], const float scale[3], float angle);
     void DrawArea(const float a[2], const float b[2], const float scale[3]);
+    // The previews of the modes that have more than one marker or a shape.
+    void DrawBuildingPreview(const float pixel[2]);
+    void DrawPerimeterPreview();
+    void DrawRoadPreview(const float pixel[2]);
     void CursorPixel(float pixel[2]) const;
     void Extents(float& w, float& h) const;
 

@@ -363,41 +363,8 @@ bool Device::PrepareDraw(const VertexLayout& layout)
         glUseProgram(p->name);
         m_Sent.program = p->name;
     }
-    if (p->name) {
-        // The program keeps its uniforms: send them when they differ from
-        // what this program was last given.
-        DWORD tf = m_RS[D3DRS_TEXTUREFACTOR], fc = m_RS[D3DRS_FOGCOLOR];
-        float start = AsFloat(m_RS[D3DRS_FOGSTART]), end = AsFloat(m_RS[D3DRS_FOGEND]);
-        float range = end - start;
-        float values[14 + kMaxLights] = {float((tf >> 16) & 0xFF) / 255.0f,
-                                         float((tf >> 8) & 0xFF) / 255.0f,
-                                         float(tf & 0xFF) / 255.0f,
-                                         float(tf >> 24) / 255.0f,
-                                         float((fc >> 16) & 0xFF) / 255.0f,
-                                         float((fc >> 8) & 0xFF) / 255.0f,
-                                         float(fc & 0xFF) / 255.0f,
-                                         end,
-                                         range != 0.0f ? 1.0f / range : 1.0e30f,
-                                         AsFloat(m_RS[D3DRS_FOGDENSITY]),
-                                         float(m_Viewport.X),
-                                         float(m_Viewport.Y),
-                                         float(m_Viewport.Width),
-                                         float(m_Viewport.Height)};
-        if (p->lightRange >= 0)
-            LightRanges(values + 14);
-        SentUniforms& sent = m_SentUniforms[p->name];
-        if (!sent.valid || std::memcmp(values, sent.values, sizeof values) != 0) {
-            glUniform4fv(p->tfactor, 1, values);
-            glUniform3fv(p->fogColor, 1, values + 4);
-            glUniform3fv(p->fogParams, 1, values + 7);
-            if (p->viewport >= 0)
-                glUniform4fv(p->viewport, 1, values + 10);
-            if (p->lightRange >= 0)
-                glUniform1fv(p->lightRange, kMaxLights, values + 14);
-            std::memcpy(sent.values, values, sizeof values);
-            sent.valid = true;
-        }
-    }
+    if (p->name)
+        SendProgramUniforms(*p);
     // GL's fixed stage computes the specular colour towards the eye only
     // where it is seen: the local viewer costs every lit vertex a
     // normalisation otherwise.
@@ -409,26 +376,74 @@ bool Device::PrepareDraw(const VertexLayout& layout)
     if (layout.rhw)
         glDepthRange(0.0, 1.0); // pre-transformed z is the depth itself
     ApplyTransforms(layout.rhw);
-    {
-        // the material and the states it reads, as last sent
-        const bool lit = m_RS[D3DRS_LIGHTING] != 0 && !layout.rhw;
-        const DWORD key[7] = {lit,
-                              layout.diffuse >= 0,
-                              m_RS[D3DRS_COLORVERTEX],
-                              m_RS[D3DRS_DIFFUSEMATERIALSOURCE],
-                              m_RS[D3DRS_AMBIENTMATERIALSOURCE],
-                              m_RS[D3DRS_EMISSIVEMATERIALSOURCE],
-                              m_RS[D3DRS_SPECULARMATERIALSOURCE]};
-        if (!m_Sent.materialValid || std::memcmp(key, m_Sent.materialKey, sizeof key) != 0 ||
-            (lit && std::memcmp(&m_Material, &m_Sent.material, sizeof m_Material) != 0)) {
-            ApplyMaterial(layout);
-            std::memcpy(m_Sent.materialKey, key, sizeof key);
-            m_Sent.material = m_Material;
-            m_Sent.materialValid = true;
-        }
-    }
+    ApplyMaterialState(layout);
     ApplyTextures(layout.rhw);
-    // points
+    ApplyPointState(layout);
+    return true;
+}
+
+// The program keeps its uniforms: they are sent when they differ from what
+// this program was last given.
+void Device::SendProgramUniforms(const Program& p)
+{
+    DWORD tf = m_RS[D3DRS_TEXTUREFACTOR], fc = m_RS[D3DRS_FOGCOLOR];
+    float start = AsFloat(m_RS[D3DRS_FOGSTART]), end = AsFloat(m_RS[D3DRS_FOGEND]);
+    float range = end - start;
+    float values[14 + kMaxLights] = {float((tf >> 16) & 0xFF) / 255.0f,
+                                     float((tf >> 8) & 0xFF) / 255.0f,
+                                     float(tf & 0xFF) / 255.0f,
+                                     float(tf >> 24) / 255.0f,
+                                     float((fc >> 16) & 0xFF) / 255.0f,
+                                     float((fc >> 8) & 0xFF) / 255.0f,
+                                     float(fc & 0xFF) / 255.0f,
+                                     end,
+                                     range != 0.0f ? 1.0f / range : 1.0e30f,
+                                     AsFloat(m_RS[D3DRS_FOGDENSITY]),
+                                     float(m_Viewport.X),
+                                     float(m_Viewport.Y),
+                                     float(m_Viewport.Width),
+                                     float(m_Viewport.Height)};
+    if (p.lightRange >= 0)
+        LightRanges(values + 14);
+    SentUniforms& sent = m_SentUniforms[p.name];
+    if (!sent.valid || std::memcmp(values, sent.values, sizeof values) != 0) {
+        glUniform4fv(p.tfactor, 1, values);
+        glUniform3fv(p.fogColor, 1, values + 4);
+        glUniform3fv(p.fogParams, 1, values + 7);
+        if (p.viewport >= 0)
+            glUniform4fv(p.viewport, 1, values + 10);
+        if (p.lightRange >= 0)
+            glUniform1fv(p.lightRange, kMaxLights, values + 14);
+        std::memcpy(sent.values, values, sizeof values);
+        sent.valid = true;
+    }
+}
+
+// The material and the states it reads, sent when they differ from what was
+// last sent.
+void Device::ApplyMaterialState(const VertexLayout& layout)
+{
+    const bool lit = m_RS[D3DRS_LIGHTING] != 0 && !layout.rhw;
+    const DWORD key[7] = {lit,
+                          layout.diffuse >= 0,
+                          m_RS[D3DRS_COLORVERTEX],
+                          m_RS[D3DRS_DIFFUSEMATERIALSOURCE],
+                          m_RS[D3DRS_AMBIENTMATERIALSOURCE],
+                          m_RS[D3DRS_EMISSIVEMATERIALSOURCE],
+                          m_RS[D3DRS_SPECULARMATERIALSOURCE]};
+    if (!m_Sent.materialValid || std::memcmp(key, m_Sent.materialKey, sizeof key) != 0 ||
+        (lit && std::memcmp(&m_Material, &m_Sent.material, sizeof m_Material) != 0)) {
+        ApplyMaterial(layout);
+        std::memcpy(m_Sent.materialKey, key, sizeof key);
+        m_Sent.material = m_Material;
+        m_Sent.materialValid = true;
+    }
+}
+
+// Point sizes, scaling and sprites, sent when they differ from what was last
+// sent.
+void Device::ApplyPointState(const VertexLayout& layout)
+{
     float size = AsFloat(m_RS[D3DRS_POINTSIZE]);
     float minSize = AsFloat(m_RS[D3DRS_POINTSIZE_MIN]), maxSize = AsFloat(m_RS[D3DRS_POINTSIZE_MAX]);
     if (maxSize > 64.0f)
@@ -457,7 +472,6 @@ bool Device::PrepareDraw(const VertexLayout& layout)
         std::memcpy(m_Sent.points, points, sizeof points);
         m_Sent.pointsValid = true;
     }
-    return true;
 }
 
 void Device::SetPointSprites(bool on)

@@ -366,6 +366,9 @@ private:
     void ApplyWindowMode();
     // drawing
     bool PrepareDraw(const VertexLayout& layout);
+    void SendProgramUniforms(const Program& p);
+    void ApplyMaterialState(const VertexLayout& layout);
+    void ApplyPointState(const VertexLayout& layout);
     void BindVertices(const VertexLayout& layout, const BYTE* base, UINT stride, GLuint buffer);
     void SetPointSprites(bool on);
     void FinishDraw(const VertexLayout& layout);

@@ -231,6 +231,22 @@ void SetExact(std::int32_t& field, const Word* words, const krStringList& w, con
         SetCode(field, words, w[1], usage, w);
 }
 
+// A marked per-stage value: two words take only Free (the one mark of both
+// stages is cleared); three or more store the third word for the stage.
+template <class Store>
+void SetStageMarked(std::int32_t& given, const krStringList& w, const char* usage, Store store)
+{
+    const int n = w.size();
+    if (n >= 3) {
+        store();
+        given = 1;
+    } else if (n == 2 && Is(w[1], "Free")) {
+        given = 0;
+    } else {
+        Usage(usage, w);
+    }
+}
+
 // Files being read, innermost last: an include of a file already on the chain
 // is refused, and so is a chain deeper than the limit.
 std::string s_Reading[kgEngineState::kMaxIncludeDepth];
@@ -529,19 +545,6 @@ bool kgEngineState::ReadTexture(const krStringList& w)
     kgEngineStateStage& st = m_Stage[stage];
     const krString& value = w[v];
 
-    // marked per-stage values: two words take only Free (the one mark of both
-    // stages is cleared); three or more store the third word for the stage
-    auto marked = [&](std::int32_t& given, const char* usage, auto store) {
-        if (n >= 3) {
-            store();
-            given = 1;
-        } else if (n == 2 && Is(w[1], "Free")) {
-            given = 0;
-        } else {
-            Usage(usage, w);
-        }
-    };
-
     if (Is(k, "kgStateTextureMipMap"))
         SetCode(st.m_MipMap, kBool, value, kUsageBool, w);
     else if (Is(k, "kgStateTextureOp"))
@@ -568,8 +571,8 @@ bool kgEngineState::ReadTexture(const krStringList& w)
     else if (Is(k, "kgStateTextureResultArg"))
         SetCode(st.m_ResultArg, kResult, value, "Usage : %s (<Stage>) <Free, Current, Temp>", w);
     else if (Is(k, "kgStateTextureCoordIndex"))
-        marked(m_CoordIndexGiven, "Usage : kgStateTextureCoordIndex  [0-7]",
-               [&] { st.m_CoordIndex = ReadIntWord(value); });
+        SetStageMarked(m_CoordIndexGiven, w, "Usage : kgStateTextureCoordIndex  [0-7]",
+                       [&] { st.m_CoordIndex = ReadIntWord(value); });
     else if (Is(k, "kgStateTextureWrapU") || Is(k, "kgStateTextureWrapV") || Is(k, "kgStateTextureWrapW")) {
         const char axis = k[k.GetLength() - 1];
         std::int32_t& field = (axis == 'U' || axis == 'u')   ? st.m_AddressU
@@ -577,8 +580,8 @@ bool kgEngineState::ReadTexture(const krStringList& w)
                                                              : st.m_AddressW;
         SetCode(field, kAddress, value, "Usage : %s (<Stage>) <Free, Wrap, Mirror, Clamp, Border, MirrorOnce>", w);
     } else if (Is(k, "kgStateTextureBorderColor"))
-        marked(m_BorderColorGiven, "Usage : kgStateBorderColor  <Free or color>",
-               [&] { st.m_BorderColor = ReadColorWord(value, st.m_BorderColor); });
+        SetStageMarked(m_BorderColorGiven, w, "Usage : kgStateBorderColor  <Free or color>",
+                       [&] { st.m_BorderColor = ReadColorWord(value, st.m_BorderColor); });
     else if (Is(k, "kgStateTextureMinFilter") || Is(k, "kgStateTextureMagFilter") || Is(k, "kgStateTextureMipFilter")) {
         std::int32_t& field = Is(k, "kgStateTextureMinFilter")   ? st.m_MinFilter
                               : Is(k, "kgStateTextureMagFilter") ? st.m_MagFilter
@@ -586,52 +589,63 @@ bool kgEngineState::ReadTexture(const krStringList& w)
         SetCode(field, kFilter, value,
                 "Usage : %s (<Stage>) <Free, Point, Linear, Anisotropic, FlatCubic, GaussianCubic>", w);
     } else if (Is(k, "kgStateTextureMipMapLODBias"))
-        marked(m_LODBiasGiven, "Usage : kgStateTextureMipMapLODBias <Free or float value>",
-               [&] { st.m_LODBias = ReadFloatWord(value); });
+        SetStageMarked(m_LODBiasGiven, w, "Usage : kgStateTextureMipMapLODBias <Free or float value>",
+                       [&] { st.m_LODBias = ReadFloatWord(value); });
     else if (Is(k, "kgStateTextureMaxMipLevel"))
-        marked(m_MaxMipLevelGiven, "Usage : kgStateTextureMaxMipLevel <Free or integer value>",
-               [&] { st.m_MaxMipLevel = ReadIntWord(value); });
+        SetStageMarked(m_MaxMipLevelGiven, w, "Usage : kgStateTextureMaxMipLevel <Free or integer value>",
+                       [&] { st.m_MaxMipLevel = ReadIntWord(value); });
     else if (Is(k, "kgStateTextureMaxAnisotropy"))
-        marked(m_MaxAnisotropyGiven, "Usage : kgStateTextureMaxAnisotropy <Free or integer value>",
-               [&] { st.m_MaxAnisotropy = ReadIntWord(value); });
-    else if (Is(k, "kgStateTextureTransform")) {
-        static const char* const kCounts[] = {"Count1", "Count2", "Count3", "Count4"};
-        int count = -1;
-        if (n >= 3)
-            for (int c = 0; c < 4; ++c)
-                if (Is(value, kCounts[c]))
-                    count = c;
-        if (n == 2 && Is(w[1], "Free"))
-            m_Stage[0].m_Transform = 0;
-        else if (n >= 3 && Is(value, "Disable"))
-            st.m_Transform = 1;
-        else if (n == 3 && count >= 0)
-            st.m_Transform = 2 + count;
-        else if (n >= 4 && count >= 0 && Is(w[3], "Projected"))
-            st.m_Transform = 6 + count;
-        else
-            Usage("Usage : kgStateTextureTransform <stage> <Free, Disable, Count1, Count2, Count3, Count4, Count1 "
-                  "Projected, Count2 Projected, Count3 Projected, Count4 Projected>",
-                  w);
-    } else {
-        static const char* const kBump[] = {"kgStateTextureBumpEnvMat00",  "kgStateTextureBumpEnvMat01",
-                                            "kgStateTextureBumpEnvMat10",  "kgStateTextureBumpEnvMat11",
-                                            "kgStateTextureBumpEnvLScale", "kgStateTextureBumpEnvLOffset"};
-        static const char* const kBumpUsage[] = {"Usage : kgStateTextureBumpEnvMat00 <Free or float value>",
-                                                 "Usage : kgStateTextureBumpEnvMat01 <Free or float value>",
-                                                 "Usage : kgStateTextureBumpEnvMat10 <Free or float value>",
-                                                 "Usage : kgStateTextureBumpEnvMat11 <Free or float value>",
-                                                 "Usage : kgStateTextureBumpEnvLScale <Free or float value>",
-                                                 "Usage : kgStateTextureBumpEnvLOffset <Free or float value>"};
-        for (int i = 0; i < 6; ++i) {
-            if (Is(k, kBump[i])) {
-                marked(m_BumpEnvGiven[i], kBumpUsage[i], [&] { st.m_BumpEnv[i] = ReadFloatWord(value); });
-                return true;
-            }
-        }
-        return false;
-    }
+        SetStageMarked(m_MaxAnisotropyGiven, w, "Usage : kgStateTextureMaxAnisotropy <Free or integer value>",
+                       [&] { st.m_MaxAnisotropy = ReadIntWord(value); });
+    else if (Is(k, "kgStateTextureTransform"))
+        ReadStageTransform(st, w, value);
+    else
+        return ReadStageBumpEnv(st, w, value);
     return true;
+}
+
+void kgEngineState::ReadStageTransform(kgEngineStateStage& st, const krStringList& w, const krString& value)
+{
+    const int n = w.size();
+    static const char* const kCounts[] = {"Count1", "Count2", "Count3", "Count4"};
+    int count = -1;
+    if (n >= 3)
+        for (int c = 0; c < 4; ++c)
+            if (Is(value, kCounts[c]))
+                count = c;
+    if (n == 2 && Is(w[1], "Free"))
+        m_Stage[0].m_Transform = 0;
+    else if (n >= 3 && Is(value, "Disable"))
+        st.m_Transform = 1;
+    else if (n == 3 && count >= 0)
+        st.m_Transform = 2 + count;
+    else if (n >= 4 && count >= 0 && Is(w[3], "Projected"))
+        st.m_Transform = 6 + count;
+    else
+        Usage("Usage : kgStateTextureTransform <stage> <Free, Disable, Count1, Count2, Count3, Count4, Count1 "
+              "Projected, Count2 Projected, Count3 Projected, Count4 Projected>",
+              w);
+}
+
+// The bump-environment values of a stage; false for a keyword that is none.
+bool kgEngineState::ReadStageBumpEnv(kgEngineStateStage& st, const krStringList& w, const krString& value)
+{
+    static const char* const kBump[] = {"kgStateTextureBumpEnvMat00",  "kgStateTextureBumpEnvMat01",
+                                        "kgStateTextureBumpEnvMat10",  "kgStateTextureBumpEnvMat11",
+                                        "kgStateTextureBumpEnvLScale", "kgStateTextureBumpEnvLOffset"};
+    static const char* const kBumpUsage[] = {"Usage : kgStateTextureBumpEnvMat00 <Free or float value>",
+                                             "Usage : kgStateTextureBumpEnvMat01 <Free or float value>",
+                                             "Usage : kgStateTextureBumpEnvMat10 <Free or float value>",
+                                             "Usage : kgStateTextureBumpEnvMat11 <Free or float value>",
+                                             "Usage : kgStateTextureBumpEnvLScale <Free or float value>",
+                                             "Usage : kgStateTextureBumpEnvLOffset <Free or float value>"};
+    for (int i = 0; i < 6; ++i) {
+        if (Is(w[0], kBump[i])) {
+            SetStageMarked(m_BumpEnvGiven[i], w, kBumpUsage[i], [&] { st.m_BumpEnv[i] = ReadFloatWord(value); });
+            return true;
+        }
+    }
+    return false;
 }
 
 bool kgEngineState::ReadAlphaBlend(const krStringList& w)

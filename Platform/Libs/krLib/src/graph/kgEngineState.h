@@ -221,6 +221,8 @@ private:
     bool ReadDepth(const krStringList& w);
     bool ReadStencil(const krStringList& w);
     bool ReadTexture(const krStringList& w);
+    void ReadStageTransform(kgEngineStateStage& st, const krStringList& w, const krString& value);
+    bool ReadStageBumpEnv(kgEngineStateStage& st, const krStringList& w, const krString& value);
     bool ReadAlphaBlend(const krStringList& w);
     bool ReadAlphaTest(const krStringList& w);
     bool ReadFog(const krStringList& w);

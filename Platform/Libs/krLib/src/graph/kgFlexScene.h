@@ -208,6 +208,21 @@ public:
     // Object i: a mesh record for i below the mesh count, else node i - that.
     void ComputeNodeMatrices(std::int32_t object, bool staticMesh);
     void ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMesh);
+    // The steps of ConvertMesh; the first three answer whether an index was
+    // out of range (and replaced).
+    struct MaterialSlot {
+        std::int32_t id;
+        std::uint16_t slot;
+    };
+    bool ConvertPositions(kgImportMesh& out, kgFlexMesh& mesh, bool staticMesh);
+    bool ConvertTriangles(kgImportMesh& out, const kgFlexMesh& mesh);
+    bool ConvertTexCoords(kgImportMesh& out, const kgFlexMesh& mesh);
+    void ConvertNormals(kgImportMesh& out, const kgFlexMesh& mesh, bool staticMesh);
+    void ConvertColors(kgImportMesh& out, const kgFlexMesh& mesh);
+    // Materials in slot order; the map from material id to slot goes into
+    // slots for the faces' materials.
+    void ConvertMaterials(kgImportMesh& out, const kgFlexMesh& mesh, kgFlexVector<MaterialSlot>& slots);
+    void AssignFaceMaterials(kgImportMesh& out, const kgFlexMesh& mesh, kgFlexVector<MaterialSlot>& slots);
     void ComputeSkinPositions(kgFlexMesh& mesh);
     void BuildSkinBones(const kgFlexMesh& mesh, kgImportMesh& out);
 

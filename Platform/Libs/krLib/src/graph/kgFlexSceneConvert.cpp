@@ -141,12 +141,27 @@ void kgFlexScene::BuildMeshes(kgImportMeshList& list, bool staticMesh)
 
 void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMesh)
 {
-    const char* file = m_FileName.GetText();
-    const char* name = mesh.m_Node.m_Name.GetText();
     out.m_bInstance = mesh.m_bInstance;
     if (mesh.m_bInstance)
         krREPORT(kgERR_MAX_PARSING, "Error : instances are not supported!");
+    // An index out of range anywhere in positions, triangles or texture
+    // coordinates is reported once, after all three.
+    bool badIndex = ConvertPositions(out, mesh, staticMesh);
+    badIndex |= ConvertTriangles(out, mesh);
+    badIndex |= ConvertTexCoords(out, mesh);
+    if (badIndex)
+        krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: index out of range, replaced by 0", m_FileName.GetText(),
+                 mesh.m_Node.m_Name.GetText());
+    ConvertNormals(out, mesh, staticMesh);
+    ConvertColors(out, mesh);
+    kgFlexVector<MaterialSlot> slots;
+    ConvertMaterials(out, mesh, slots);
+    AssignFaceMaterials(out, mesh, slots);
+    out.SortByMaterial();
+}
 
+bool kgFlexScene::ConvertPositions(kgImportMesh& out, kgFlexMesh& mesh, bool staticMesh)
+{
     // Positions, one per vertex, through the vertex's position index.
     const std::size_t vertices = mesh.m_PositionIndices.size();
     bool badIndex = false;
@@ -167,8 +182,14 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
     }
     if (mesh.m_bSkin)
         BuildSkinBones(mesh, out);
+    return badIndex;
+}
 
+bool kgFlexScene::ConvertTriangles(kgImportMesh& out, const kgFlexMesh& mesh)
+{
     // Triangles in stored order.
+    const std::size_t vertices = mesh.m_PositionIndices.size();
+    bool badIndex = false;
     out.m_Indices.assign(mesh.m_FaceIndices.begin(), mesh.m_FaceIndices.end());
     for (std::uint32_t& index : out.m_Indices)
         if (index >= vertices) {
@@ -177,61 +198,73 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
         }
     if (vertices == 0 && !out.m_Indices.empty())
         out.m_Indices.clear();
+    return badIndex;
+}
 
+bool kgFlexScene::ConvertTexCoords(kgImportMesh& out, const kgFlexMesh& mesh)
+{
     // Texture coordinates, v flipped.
-    if (mesh.m_Flags & kgFLEX_TEXCOORDS) {
-        out.m_bHasTexCoords = true;
-        out.m_TexCoords.assign(vertices, kgImportUV());
-        const std::size_t components = std::size_t(mesh.TexCoordComponents());
-        const std::size_t stored = mesh.m_TexCoords.size() / components;
-        for (std::size_t v = 0; v < vertices && v < mesh.m_TexCoordIndices.size(); ++v) {
-            const std::int32_t i = mesh.m_TexCoordIndices[v];
-            if (i < 0 || std::size_t(i) >= stored) {
-                badIndex = true;
-                continue;
-            }
-            out.m_TexCoords[v].u = mesh.m_TexCoords[std::size_t(i) * components];
-            out.m_TexCoords[v].v = -mesh.m_TexCoords[std::size_t(i) * components + 1];
+    if (!(mesh.m_Flags & kgFLEX_TEXCOORDS))
+        return false;
+    const std::size_t vertices = mesh.m_PositionIndices.size();
+    bool badIndex = false;
+    out.m_bHasTexCoords = true;
+    out.m_TexCoords.assign(vertices, kgImportUV());
+    const std::size_t components = std::size_t(mesh.TexCoordComponents());
+    const std::size_t stored = mesh.m_TexCoords.size() / components;
+    for (std::size_t v = 0; v < vertices && v < mesh.m_TexCoordIndices.size(); ++v) {
+        const std::int32_t i = mesh.m_TexCoordIndices[v];
+        if (i < 0 || std::size_t(i) >= stored) {
+            badIndex = true;
+            continue;
         }
+        out.m_TexCoords[v].u = mesh.m_TexCoords[std::size_t(i) * components];
+        out.m_TexCoords[v].v = -mesh.m_TexCoords[std::size_t(i) * components + 1];
     }
-    if (badIndex)
-        krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: index out of range, replaced by 0", file, name);
+    return badIndex;
+}
 
+void kgFlexScene::ConvertNormals(kgImportMesh& out, const kgFlexMesh& mesh, bool staticMesh)
+{
     // Normals, one per stored normal, turned into the mesh's frame.
-    if (mesh.m_Flags & kgFLEX_VERTEX_NORMALS) {
-        out.m_bHasNormals = true;
-        if (mesh.m_Normals.size() != vertices)
-            krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu normals for %zu vertices", file, name, mesh.m_Normals.size(),
-                     vertices);
-        out.m_Normals.assign(vertices, kmVector3());
-        const kmMatrix& frame = staticMesh ? mesh.m_Node.m_WorldMatrix : mesh.m_Node.m_LocalMatrix;
-        for (std::size_t v = 0; v < vertices && v < mesh.m_Normals.size(); ++v) {
-            kmVector3 n;
-            kmVec3TransformNormal(&n, frame, mesh.m_Normals[v]);
-            const float length = n.Length();
-            if (length != 0.0f)
-                n *= 1.0f / length;
-            out.m_Normals[v] = n;
-        }
+    if (!(mesh.m_Flags & kgFLEX_VERTEX_NORMALS))
+        return;
+    const std::size_t vertices = mesh.m_PositionIndices.size();
+    out.m_bHasNormals = true;
+    if (mesh.m_Normals.size() != vertices)
+        krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu normals for %zu vertices", m_FileName.GetText(),
+                 mesh.m_Node.m_Name.GetText(), mesh.m_Normals.size(), vertices);
+    out.m_Normals.assign(vertices, kmVector3());
+    const kmMatrix& frame = staticMesh ? mesh.m_Node.m_WorldMatrix : mesh.m_Node.m_LocalMatrix;
+    for (std::size_t v = 0; v < vertices && v < mesh.m_Normals.size(); ++v) {
+        kmVector3 n;
+        kmVec3TransformNormal(&n, frame, mesh.m_Normals[v]);
+        const float length = n.Length();
+        if (length != 0.0f)
+            n *= 1.0f / length;
+        out.m_Normals[v] = n;
     }
+}
 
-    // Colours.
-    if (mesh.m_Flags & kgFLEX_COLORS) {
-        out.m_bHasColors = true;
-        if (mesh.m_Colors.size() != vertices)
-            krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu colours for %zu vertices", file, name, mesh.m_Colors.size(),
-                     vertices);
-        out.m_Colors.assign(vertices, 0xFFFFFFFFu);
-        for (std::size_t v = 0; v < vertices && v < mesh.m_Colors.size(); ++v)
-            out.m_Colors[v] = ToColor(mesh.m_Colors[v]);
-    }
+void kgFlexScene::ConvertColors(kgImportMesh& out, const kgFlexMesh& mesh)
+{
+    if (!(mesh.m_Flags & kgFLEX_COLORS))
+        return;
+    const std::size_t vertices = mesh.m_PositionIndices.size();
+    out.m_bHasColors = true;
+    if (mesh.m_Colors.size() != vertices)
+        krREPORT(kgERR_MAX_PARSING, "%s: mesh %s: %zu colours for %zu vertices", m_FileName.GetText(),
+                 mesh.m_Node.m_Name.GetText(), mesh.m_Colors.size(), vertices);
+    out.m_Colors.assign(vertices, 0xFFFFFFFFu);
+    for (std::size_t v = 0; v < vertices && v < mesh.m_Colors.size(); ++v)
+        out.m_Colors[v] = ToColor(mesh.m_Colors[v]);
+}
 
+void kgFlexScene::ConvertMaterials(kgImportMesh& out, const kgFlexMesh& mesh, kgFlexVector<MaterialSlot>& slots)
+{
     // Materials, one per slot, and the map from material id to slot.
-    struct IdSlot {
-        std::int32_t id;
-        std::uint16_t slot;
-    };
-    kgFlexVector<IdSlot> map;
+    const char* file = m_FileName.GetText();
+    const char* name = mesh.m_Node.m_Name.GetText();
     const std::size_t textures = std::min(m_Textures.size(), std::size_t(std::max(m_TextureCount, 0)));
     for (std::size_t k = 0; k < mesh.m_Slots.size(); ++k) {
         kgImportMaterial material;
@@ -245,13 +278,13 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
         }
         const kgFlexMaterial& a = m_Materials[std::size_t(index)];
         bool replaced = false;
-        for (IdSlot& entry : map)
+        for (MaterialSlot& entry : slots)
             if (entry.id == a.m_ID) {
                 entry.slot = std::uint16_t(k);
                 replaced = true;
             }
         if (!replaced)
-            map.push_back({a.m_ID, std::uint16_t(k)});
+            slots.push_back({a.m_ID, std::uint16_t(k)});
         material.m_Ambient = ToColor(a.m_Ambient);
         material.m_Diffuse = ToColor(a.m_Diffuse);
         material.m_Specular = ToColor(a.m_Specular);
@@ -268,7 +301,10 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
         material.m_MaterialName = a.m_Name;
         out.m_Materials.push_back(std::move(material));
     }
+}
 
+void kgFlexScene::AssignFaceMaterials(kgImportMesh& out, const kgFlexMesh& mesh, kgFlexVector<MaterialSlot>& slots)
+{
     // One material id per face, group by group.
     const std::size_t faces = out.m_Indices.size() / 3;
     out.m_FaceMaterials.assign(faces, 0);
@@ -276,26 +312,26 @@ void kgFlexScene::ConvertMesh(kgImportMesh& out, kgFlexMesh& mesh, bool staticMe
     for (std::size_t g = 0; g < mesh.m_Groups.size() && g < mesh.m_GroupFaceCounts.size(); ++g) {
         std::uint16_t id = 0;
         bool found = false;
-        for (const IdSlot& entry : map)
+        for (const MaterialSlot& entry : slots)
             if (entry.id == mesh.m_Groups[g].m_MaterialID) {
                 id = entry.slot;
                 found = true;
             }
         if (!found)
-            map.push_back({mesh.m_Groups[g].m_MaterialID, 0});
+            slots.push_back({mesh.m_Groups[g].m_MaterialID, 0});
         for (std::uint32_t f = 0; f < mesh.m_GroupFaceCounts[g] && face < faces; ++f)
             out.m_FaceMaterials[face++] = id;
     }
     if (faces > 0 && out.m_Materials.empty()) {
         // Faces need a material to be drawn with.
-        krREPORT(kgERR_MAX_PARSING, "%s: mesh %s has faces but no material", file, name);
+        krREPORT(kgERR_MAX_PARSING, "%s: mesh %s has faces but no material", m_FileName.GetText(),
+                 mesh.m_Node.m_Name.GetText());
         kgImportMaterial material;
         material.m_Ambient = material.m_Diffuse = 0xFFFFFFFFu;
         material.m_Specular = material.m_Emissive = 0xFF000000u;
         material.m_MaterialName.Assign("Default");
         out.m_Materials.push_back(std::move(material));
     }
-    out.SortByMaterial();
 }
 
 // ------------------------------------------------------------------- skinning

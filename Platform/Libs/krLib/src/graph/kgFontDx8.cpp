@@ -38,6 +38,36 @@ struct kgTextVertex {
     float u, v;
 };
 
+// The six vertices (two triangles) of a glyph's quad at (x, y), its size
+// times factor, written to v unless v is null; answers the quad's width.
+float WriteGlyphQuad(kgTextVertex* v, const kgFontGlyph& glyph, const kgFontTexture& texture, float x, float y, float z,
+                     float factor, std::uint32_t colour)
+{
+    float gw = static_cast<float>(glyph.m_Right - glyph.m_Left);
+    float gh = static_cast<float>(glyph.m_Bottom - glyph.m_Top);
+    const float tw = static_cast<float>(texture.m_Width ? texture.m_Width : 1);
+    const float th = static_cast<float>(texture.m_Height ? texture.m_Height : 1);
+    const float ua = glyph.m_CellX / tw;
+    const float va = glyph.m_CellY / th;
+    const float ub = (glyph.m_CellX + gw) / tw;
+    const float vb = (glyph.m_CellY + gh) / th;
+    // an unscaled size has factor 1, which leaves it exact
+    gw *= factor;
+    gh *= factor;
+    // Direct3D samples pixel centres at integer coordinates: the quad's
+    // edges lie half a pixel before them, so texels land on pixels.
+    const float X0 = x - 0.5f, X1 = x + gw - 0.5f, Y0 = y - 0.5f, Y1 = y + gh - 0.5f;
+    if (v) {
+        v[0] = {X0, Y1, z, 1.0f, colour, ua, vb};
+        v[1] = {X0, Y0, z, 1.0f, colour, ua, va};
+        v[2] = {X1, Y1, z, 1.0f, colour, ub, vb};
+        v[3] = {X1, Y0, z, 1.0f, colour, ub, va};
+        v[4] = {X1, Y1, z, 1.0f, colour, ub, vb};
+        v[5] = {X0, Y0, z, 1.0f, colour, ua, va};
+    }
+    return gw;
+}
+
 template <class C>
 std::uint16_t CodeOf(C c)
 {
@@ -200,38 +230,44 @@ bool kgFontDx8::LoadFile(const krString& fileName)
         std::uint16_t box[4] = {};
         for (std::uint16_t& side : box)
             reader.ReadUInt16(side);
-        // A box must lie in the picture and fit one cell: cut it down to
-        // what does.
-        std::uint16_t left = box[0], top = box[1], right = box[2], bottom = box[3];
-        const auto limit = [](std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a < b ? a : b); };
-        right = limit(right, static_cast<std::uint32_t>(pictureWidth));
-        bottom = limit(bottom, static_cast<std::uint32_t>(pictureHeight));
-        right = limit(right, static_cast<std::uint32_t>(left) + m_CellWidth);
-        bottom = limit(bottom, static_cast<std::uint32_t>(top) + m_CellHeight);
-        if (right < left)
-            right = left;
-        if (bottom < top)
-            bottom = top;
-        if (right != box[2] || bottom != box[3])
-            krREPORT(kgERR_FONT_OPEN, "Font file %s: box of glyph %d cut to the picture and the cell", name,
-                     int(codes[static_cast<std::size_t>(i)]));
-        const std::uint16_t code = codes[static_cast<std::size_t>(i)];
-        if (m_Glyphs.count(code))
-            krREPORT(krERR_ASSERT_SILENT, "kgFontDx8::LoadFile(): Unicode value %d already loaded", int(code));
-        kgFontGlyph& glyph = Glyph(code);
-        // A glyph that held a cell gives it up for good: its pixels may now
-        // come from another file.
-        glyph.m_Left = left;
-        glyph.m_Top = top;
-        glyph.m_Right = right;
-        glyph.m_Bottom = bottom;
-        glyph.m_CellX = 0;
-        glyph.m_CellY = 0;
-        glyph.m_LastUse = now;
-        glyph.m_FileName.Assign(name);
-        glyph.m_pTexture = nullptr;
+        AddFileGlyph(codes[static_cast<std::size_t>(i)], box, pictureWidth, pictureHeight, name, now);
     }
     return true;
+}
+
+// A glyph of a font file: its box (left, top, right, bottom) in the file's
+// picture, its pixels read from the file when it is drawn.
+void kgFontDx8::AddFileGlyph(std::uint16_t code, const std::uint16_t (&box)[4], std::int32_t pictureWidth,
+                             std::int32_t pictureHeight, const char* name, std::int64_t now)
+{
+    // A box must lie in the picture and fit one cell: cut it down to
+    // what does.
+    std::uint16_t left = box[0], top = box[1], right = box[2], bottom = box[3];
+    const auto limit = [](std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a < b ? a : b); };
+    right = limit(right, static_cast<std::uint32_t>(pictureWidth));
+    bottom = limit(bottom, static_cast<std::uint32_t>(pictureHeight));
+    right = limit(right, static_cast<std::uint32_t>(left) + m_CellWidth);
+    bottom = limit(bottom, static_cast<std::uint32_t>(top) + m_CellHeight);
+    if (right < left)
+        right = left;
+    if (bottom < top)
+        bottom = top;
+    if (right != box[2] || bottom != box[3])
+        krREPORT(kgERR_FONT_OPEN, "Font file %s: box of glyph %d cut to the picture and the cell", name, int(code));
+    if (m_Glyphs.count(code))
+        krREPORT(krERR_ASSERT_SILENT, "kgFontDx8::LoadFile(): Unicode value %d already loaded", int(code));
+    kgFontGlyph& glyph = Glyph(code);
+    // A glyph that held a cell gives it up for good: its pixels may now
+    // come from another file.
+    glyph.m_Left = left;
+    glyph.m_Top = top;
+    glyph.m_Right = right;
+    glyph.m_Bottom = bottom;
+    glyph.m_CellX = 0;
+    glyph.m_CellY = 0;
+    glyph.m_LastUse = now;
+    glyph.m_FileName.Assign(name);
+    glyph.m_pTexture = nullptr;
 }
 
 void kgFontDx8::CreateTexture(kgFontTexture* record)
@@ -525,32 +561,9 @@ void kgFontDx8::DrawRun(float x, float y, float z, kgColor colour, const C* text
                 current->m_Texture.Use(0);
             }
         }
-        float gw = static_cast<float>(glyph->m_Right - glyph->m_Left);
-        float gh = static_cast<float>(glyph->m_Bottom - glyph->m_Top);
-        const float tw = static_cast<float>(current->m_Width ? current->m_Width : 1);
-        const float th = static_cast<float>(current->m_Height ? current->m_Height : 1);
-        const float ua = glyph->m_CellX / tw;
-        const float va = glyph->m_CellY / th;
-        const float ub = (glyph->m_CellX + gw) / tw;
-        const float vb = (glyph->m_CellY + gh) / th;
-        if (scaled) {
-            gw *= factor;
-            gh *= factor;
-        }
-        // Direct3D samples pixel centres at integer coordinates: the quad's
-        // edges lie half a pixel before them, so texels land on pixels.
-        const float X0 = x - 0.5f, X1 = x + gw - 0.5f, Y0 = y - 0.5f, Y1 = y + gh - 0.5f;
-        if (out) {
-            kgTextVertex* v = out + pending;
-            v[0] = {X0, Y1, z, 1.0f, colourWord, ua, vb};
-            v[1] = {X0, Y0, z, 1.0f, colourWord, ua, va};
-            v[2] = {X1, Y1, z, 1.0f, colourWord, ub, vb};
-            v[3] = {X1, Y0, z, 1.0f, colourWord, ub, va};
-            v[4] = {X1, Y1, z, 1.0f, colourWord, ub, vb};
-            v[5] = {X0, Y0, z, 1.0f, colourWord, ua, va};
+        x += WriteGlyphQuad(out ? out + pending : nullptr, *glyph, *current, x, y, z, factor, colourWord);
+        if (out)
             pending += 6;
-        }
-        x += gw;
     }
     flush();
 }

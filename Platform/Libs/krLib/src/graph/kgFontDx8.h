@@ -108,6 +108,8 @@ private:
     // one, and marked used now.
     kgFontGlyph* StepGlyph(std::uint16_t code, float& x, float& y, float x0, std::int64_t now);
     kgFontGlyph& Glyph(std::uint16_t unicode);
+    void AddFileGlyph(std::uint16_t code, const std::uint16_t (&box)[4], std::int32_t pictureWidth,
+                      std::int32_t pictureHeight, const char* name, std::int64_t now);
     void FreeTextures();
 
     using GlyphMap = std::map<std::uint16_t, kgFontGlyph, std::less<std::uint16_t>,

@@ -333,17 +333,7 @@ bool kgSkinMesh::Build(const kgSkeletonResource& skeleton, const kgImportMesh& m
     m_BoneIndices.assign(bones, 0);
 
     const std::size_t vertices = mesh.m_Positions.size();
-    const std::int32_t indexCount = m_Buffer.GetIndexCount();
-    m_IndexCopy.resize(indexCount > 0 ? std::size_t(indexCount) : 0);
-    for (std::size_t i = 0; i < m_IndexCopy.size(); ++i)
-        m_IndexCopy[i] = m_Buffer.GetIndex(std::uint32_t(i));
-    m_SourcePositions.assign(mesh.m_Positions.begin(), mesh.m_Positions.end());
-    if (mesh.m_bHasTexCoords)
-        m_TexCoords.assign(mesh.m_TexCoords.begin(), mesh.m_TexCoords.end());
-    if (mesh.m_bHasNormals)
-        m_SourceNormals.assign(mesh.m_Normals.begin(), mesh.m_Normals.end());
-    if (mesh.m_bHasColors)
-        m_Colors.assign(mesh.m_Colors.begin(), mesh.m_Colors.end());
+    CopySourceVertices(mesh);
     m_SkinnedPositions.assign(vertices, kmVector3(0.0f, 0.0f, 0.0f));
     m_PackedIndices.assign(vertices, 0u);
     m_WeightStride = d > 1 ? std::uint32_t(d - 1) : 0;
@@ -360,6 +350,47 @@ bool kgSkinMesh::Build(const kgSkeletonResource& skeleton, const kgImportMesh& m
     for (kmMatrix& entry : m_Palette)
         entry.SetIdentity();
 
+    BindSkinBones(skeleton, mesh, d);
+    if (m_bDeviceBlend) {
+        for (std::size_t v = 0; v < vertices; ++v) {
+            vb->SetBlendIndices(std::uint32_t(v), m_PackedIndices[v]);
+            for (std::int32_t j = 0; j + 1 < d; ++j)
+                vb->SetBlendWeight(std::uint32_t(v), std::uint32_t(j), m_Weights[v * m_WeightStride + std::size_t(j)]);
+        }
+    }
+    if (given > 4) {
+        // Reported once, here: the engine skins such a skin with each
+        // vertex following its first bone.
+        krREPORT(krERR_WARNING, kMatrixCountMessage, int(given > 0x7FFFFFFFu ? 0x7FFFFFFF : given));
+    }
+    vb->Unlock();
+    return true;
+}
+
+// The index and vertex data the engine skins from, copied from the buffer
+// and the record.
+void kgSkinMesh::CopySourceVertices(const kgImportMesh& mesh)
+{
+    const std::int32_t indexCount = m_Buffer.GetIndexCount();
+    m_IndexCopy.resize(indexCount > 0 ? std::size_t(indexCount) : 0);
+    for (std::size_t i = 0; i < m_IndexCopy.size(); ++i)
+        m_IndexCopy[i] = m_Buffer.GetIndex(std::uint32_t(i));
+    m_SourcePositions.assign(mesh.m_Positions.begin(), mesh.m_Positions.end());
+    if (mesh.m_bHasTexCoords)
+        m_TexCoords.assign(mesh.m_TexCoords.begin(), mesh.m_TexCoords.end());
+    if (mesh.m_bHasNormals)
+        m_SourceNormals.assign(mesh.m_Normals.begin(), mesh.m_Normals.end());
+    if (mesh.m_bHasColors)
+        m_Colors.assign(mesh.m_Colors.begin(), mesh.m_Colors.end());
+}
+
+// Each skin bone bound to the skeleton's bone of its name, and its
+// influences written into the vertices' weights and palette indices (d
+// matrices per vertex, at most four).
+void kgSkinMesh::BindSkinBones(const kgSkeletonResource& skeleton, const kgImportMesh& mesh, std::int32_t d)
+{
+    const std::size_t bones = mesh.m_SkinBones.size();
+    const std::size_t vertices = mesh.m_Positions.size();
     // Influences received so far per vertex.
     kgImportVector<std::uint8_t> received(vertices, 0);
     for (std::size_t i = 0; i < bones; ++i) {
@@ -398,20 +429,6 @@ bool kgSkinMesh::Build(const kgSkeletonResource& skeleton, const kgImportMesh& m
             }
         }
     }
-    if (m_bDeviceBlend) {
-        for (std::size_t v = 0; v < vertices; ++v) {
-            vb->SetBlendIndices(std::uint32_t(v), m_PackedIndices[v]);
-            for (std::int32_t j = 0; j + 1 < d; ++j)
-                vb->SetBlendWeight(std::uint32_t(v), std::uint32_t(j), m_Weights[v * m_WeightStride + std::size_t(j)]);
-        }
-    }
-    if (given > 4) {
-        // Reported once, here: the engine skins such a skin with each
-        // vertex following its first bone.
-        krREPORT(krERR_WARNING, kMatrixCountMessage, int(given > 0x7FFFFFFFu ? 0x7FFFFFFF : given));
-    }
-    vb->Unlock();
-    return true;
 }
 
 void kgSkinMesh::SkinVertices(const kgSkeletonPose& pose)

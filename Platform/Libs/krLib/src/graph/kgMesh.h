@@ -159,6 +159,9 @@ protected:
     void Clear() override;
     // Rewrites every vertex of the dynamic buffer from the skinned positions.
     void WriteSkinnedVertices();
+    // The steps of Build.
+    void CopySourceVertices(const kgImportMesh& mesh);
+    void BindSkinBones(const kgSkeletonResource& skeleton, const kgImportMesh& mesh, std::int32_t d);
 
     kgImportVector<kmMatrix> m_Offsets;
     kgImportVector<std::int32_t> m_BoneIndices;

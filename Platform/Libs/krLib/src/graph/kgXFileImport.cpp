@@ -426,14 +426,10 @@ void ReadBlockXSkinMeshHeader(const krString& text, int& position, kgImportMesh&
     }
 }
 
-} // namespace
-
-void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, kgImportMesh& mesh)
+// The vertex positions, turned by the frame.
+void ReadBlockMeshPositions(const krString& text, int& position, const kmMatrix& frame, kgImportMesh& mesh)
 {
     const std::int32_t vertexCount = ReadCount(text, position);
-    kmMatrix inverse;
-    if (!inverse.SetInverse(frame))
-        inverse.SetIdentity();
     mesh.m_Positions.resize(std::size_t(vertexCount));
     for (kmVector3& p : mesh.m_Positions) {
         kmVector3 v(0.0f, 0.0f, 0.0f);
@@ -442,9 +438,13 @@ void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, k
         ReadFloatX(v.z, text, position);
         kmVector3::TransformCoord(&p, frame, v);
     }
+}
 
-    // Faces: triangles as they stand, polygons as fans from their first
-    // corner (a quad a, b, c, d gives (a, b, c) and (a, c, d)).
+// Faces: triangles as they stand, polygons as fans from their first corner
+// (a quad a, b, c, d gives (a, b, c) and (a, c, d)). Answers the number of
+// triangles of each face.
+kgImportVector<std::uint32_t> ReadBlockMeshFaces(const krString& text, int& position, kgImportMesh& mesh)
+{
     const std::int32_t faceCount = ReadCount(text, position);
     kgImportVector<std::uint32_t> trianglesOfFace(std::size_t(faceCount), 0);
     mesh.m_Indices.clear();
@@ -466,6 +466,63 @@ void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, k
             previous = index;
         }
     }
+    return trianglesOfFace;
+}
+
+void ReadBlockMeshTextureCoords(const krString& text, int& position, kgImportMesh& mesh)
+{
+    const std::int32_t n = ReadCount(text, position);
+    mesh.m_TexCoords.resize(std::size_t(n));
+    for (kgImportUV& uv : mesh.m_TexCoords) {
+        ReadFloatX(uv.u, text, position);
+        ReadFloatX(uv.v, text, position);
+    }
+    mesh.m_bHasTexCoords = true;
+}
+
+// The normals, turned by the frame and made unit length.
+void ReadBlockMeshNormals(const krString& text, int& position, const kmMatrix& frame, kgImportMesh& mesh)
+{
+    const std::int32_t n = ReadCount(text, position);
+    mesh.m_Normals.resize(std::size_t(n));
+    for (kmVector3& normal : mesh.m_Normals) {
+        kmVector3 v(0.0f, 0.0f, 0.0f);
+        ReadFloatX(v.x, text, position);
+        ReadFloatX(v.y, text, position);
+        ReadFloatX(v.z, text, position);
+        kmVec3TransformNormal(&normal, frame, v);
+        if (normal.x != 0.0f || normal.y != 0.0f || normal.z != 0.0f)
+            kmVec3Normalize(&normal);
+    }
+    mesh.m_bHasNormals = true;
+}
+
+// One material id per triangle: the second and later triangles of a polygon
+// take their face's id. A mesh without a material list draws with one
+// default material.
+void AssignBlockMeshFaceMaterials(kgImportMesh& mesh, const kgImportVector<std::uint32_t>& trianglesOfFace,
+                                  const kgImportVector<std::uint16_t>& fileFaceIds, bool hasMaterialList)
+{
+    if (!hasMaterialList)
+        mesh.m_Materials.assign(1, DefaultMaterial());
+    mesh.m_FaceMaterials.clear();
+    mesh.m_FaceMaterials.reserve(mesh.m_Indices.size() / 3);
+    for (std::size_t f = 0; f < trianglesOfFace.size(); ++f) {
+        const std::uint16_t id = f < fileFaceIds.size() ? fileFaceIds[f] : 0;
+        for (std::uint32_t t = 0; t < trianglesOfFace[f]; ++t)
+            mesh.m_FaceMaterials.push_back(id);
+    }
+}
+
+} // namespace
+
+void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, kgImportMesh& mesh)
+{
+    ReadBlockMeshPositions(text, position, frame, mesh);
+    kmMatrix inverse;
+    if (!inverse.SetInverse(frame))
+        inverse.SetIdentity();
+    const kgImportVector<std::uint32_t> trianglesOfFace = ReadBlockMeshFaces(text, position, mesh);
 
     kgImportVector<std::uint16_t> fileFaceIds;
     bool hasMaterialList = false;
@@ -487,26 +544,9 @@ void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, k
         ++position;
         ++depth;
         if (type.IsEqualNoCase("MeshTextureCoords")) {
-            const std::int32_t n = ReadCount(text, position);
-            mesh.m_TexCoords.resize(std::size_t(n));
-            for (kgImportUV& uv : mesh.m_TexCoords) {
-                ReadFloatX(uv.u, text, position);
-                ReadFloatX(uv.v, text, position);
-            }
-            mesh.m_bHasTexCoords = true;
+            ReadBlockMeshTextureCoords(text, position, mesh);
         } else if (type.IsEqualNoCase("MeshNormals")) {
-            const std::int32_t n = ReadCount(text, position);
-            mesh.m_Normals.resize(std::size_t(n));
-            for (kmVector3& normal : mesh.m_Normals) {
-                kmVector3 v(0.0f, 0.0f, 0.0f);
-                ReadFloatX(v.x, text, position);
-                ReadFloatX(v.y, text, position);
-                ReadFloatX(v.z, text, position);
-                kmVec3TransformNormal(&normal, frame, v);
-                if (normal.x != 0.0f || normal.y != 0.0f || normal.z != 0.0f)
-                    kmVec3Normalize(&normal);
-            }
-            mesh.m_bHasNormals = true;
+            ReadBlockMeshNormals(text, position, frame, mesh);
         } else if (type.IsEqualNoCase("MeshMaterialList")) {
             ReadBlockMeshMaterialList(text, position, mesh, fileFaceIds);
             hasMaterialList = true;
@@ -516,19 +556,7 @@ void ReadBlockMesh(const krString& text, int& position, const kmMatrix& frame, k
             ReadBlockXSkinMeshHeader(text, position, mesh);
         }
     }
-
-    // One material id per triangle: the second and later triangles of a
-    // polygon take their face's id. A mesh without a material list draws
-    // with one default material.
-    if (!hasMaterialList)
-        mesh.m_Materials.assign(1, DefaultMaterial());
-    mesh.m_FaceMaterials.clear();
-    mesh.m_FaceMaterials.reserve(mesh.m_Indices.size() / 3);
-    for (std::size_t f = 0; f < trianglesOfFace.size(); ++f) {
-        const std::uint16_t id = f < fileFaceIds.size() ? fileFaceIds[f] : 0;
-        for (std::uint32_t t = 0; t < trianglesOfFace[f]; ++t)
-            mesh.m_FaceMaterials.push_back(id);
-    }
+    AssignBlockMeshFaceMaterials(mesh, trianglesOfFace, fileFaceIds, hasMaterialList);
     mesh.SortByMaterial();
 }
 
