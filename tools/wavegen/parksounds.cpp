@@ -118,14 +118,8 @@ std::vector<std::uint8_t> Sequence(float range, const std::vector<std::string>& 
                                    const std::vector<SeqRecord>& records)
 {
     std::vector<std::uint8_t> out;
-    auto put32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto put16 = [&out](std::uint32_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
+    auto put32 = [&out](std::uint32_t v) { PutLE32(out, v); };
+    auto put16 = [&out](std::uint32_t v) { PutLE16(out, v); };
     auto putf = [&put32](float f) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, 4);
