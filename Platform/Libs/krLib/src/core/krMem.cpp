@@ -91,8 +91,11 @@ struct krMemHeapSlot {
     std::uint32_t m_BlockSize = 0;  // the pool's block size once ready, 0 before
     bool m_bReady = false;          // cleared when the cache goes back to the pool
     std::uint64_t m_NumberBase = 0; // the slot's allocation count at the last fold
-    std::uint64_t m_Allocs = 0;
-    std::int64_t m_Live = 0;
+    // The next block's allocation number: the allocations since the fold
+    // are m_Number - m_NumberBase, and the live blocks they added those
+    // minus m_Frees (an allocation then counts once, not twice).
+    std::uint64_t m_Number = 0;
+    std::int64_t m_Frees = 0;
     std::int64_t m_Bytes = 0;
     std::int64_t m_PeakBytes = 0; // highest m_Bytes reached since the last fold
     std::int64_t m_HeapBytes = 0; // C-heap storage, for the pool's books
@@ -103,7 +106,11 @@ struct krMemHeapSlot {
 // and counters at every request.
 struct alignas(64) krMemThreadHeap {
     std::atomic<krMem*> m_pMem{nullptr}; // null once the manager let it go
-    const char* m_pThread = nullptr;     // the owning thread's tag
+    // The same while its owner may enter it without a shared lock (the
+    // system offers the barrier the visitors need), else null: the fast
+    // paths' one check.
+    std::atomic<krMem*> m_pSoloMem{nullptr};
+    const char* m_pThread = nullptr; // the owning thread's tag
     // The owner enters without interlocked instructions; another thread
     // (holding the manager's lock) enters as a visitor.
     krMemLock m_Lock;
@@ -165,29 +172,41 @@ struct krMemHeapOps {
             heap->m_Lock.Leave();
     }
 
-    // A block for the request from the heap's caches, or null when they
-    // lack a block or a header (nothing changed then). Without kHeap a
-    // request for a C-heap block gets null as well: the requests' fast path
-    // calls nothing, so it needs no stack frame.
-    template <bool kHeap>
+    // Takes a header from the heap's cache (there is one), fills it for a
+    // block whose storage is set, counts the block and registers it.
+    [[gnu::always_inline]] static void Register(krMemThreadHeap* heap, krMemHeapSlot& hs, void* address,
+                                                std::uint32_t storage, std::size_t size, std::size_t count,
+                                                std::uint32_t bytes, int slot, int kind, const char* file, int line)
+    {
+        auto* block = static_cast<krMemBlock*>(heap->m_pHeaders);
+        heap->m_pHeaders = *static_cast<void**>(heap->m_pHeaders);
+        --heap->m_CachedHeaders;
+        const std::uint64_t number = hs.m_Number++;
+        hs.m_Bytes += bytes;
+        if (hs.m_Bytes > hs.m_PeakBytes)
+            hs.m_PeakBytes = hs.m_Bytes;
+        heap->m_Bytes += bytes;
+        if (heap->m_Bytes > heap->m_PeakBytes)
+            heap->m_PeakBytes = heap->m_Bytes;
+        block->Fill(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(count),
+                    krMemBlock::MakeTag(number, kind, slot), file ? file : "??", line, storage);
+        block->m_pAddress = address;
+        heap->m_Table.Insert(block);
+    }
+
+    // A block for the request from the heap's caches or, for a C-heap
+    // block, from the C heap; null when a cache lacks a block or a header,
+    // the slot is not ready or the C heap refuses (nothing changed then).
     static void* TryAlloc(krMemThreadHeap* heap, std::size_t size, std::size_t count, std::uint32_t bytes, int slot,
                           int kind, const char* file, int line)
     {
         krMemHeapSlot& hs = heap->m_Slots[slot];
         const std::uint32_t total = krMemRound16(bytes);
-        if constexpr (!kHeap) {
-            // A slot that is not ready has a block size of 0, and a request
-            // of 0 bytes takes the slow path: one unsigned comparison tells
-            // a cached pool block fits.
-            if (total - 1u >= hs.m_BlockSize || !hs.m_pFree || !heap->m_pHeaders) [[unlikely]]
-                return nullptr;
-        } else {
-            if (!hs.m_bReady || !heap->m_pHeaders) [[unlikely]]
-                return nullptr;
-        }
+        if (!hs.m_bReady || !heap->m_pHeaders) [[unlikely]]
+            return nullptr;
         void* address;
         std::uint32_t storage;
-        if (!kHeap || (hs.m_BlockSize != 0 && total <= hs.m_BlockSize)) [[likely]] {
+        if (hs.m_BlockSize != 0 && total <= hs.m_BlockSize) {
             address = hs.m_pFree;
             if (!address) [[unlikely]]
                 return nullptr;
@@ -199,30 +218,90 @@ struct krMemHeapOps {
             if (!address) [[unlikely]]
                 return nullptr;
             storage = total;
-            hs.m_HeapBytes += total;
-            if (hs.m_HeapBytes > hs.m_HeapPeak)
-                hs.m_HeapPeak = hs.m_HeapBytes;
+            AddHeapBytes(hs, total);
         }
-        auto* block = static_cast<krMemBlock*>(heap->m_pHeaders);
-        heap->m_pHeaders = *static_cast<void**>(heap->m_pHeaders);
-        --heap->m_CachedHeaders;
-        block->m_Size = static_cast<std::uint32_t>(size);
-        block->m_Count = static_cast<std::uint32_t>(count);
-        block->m_pFile = file ? file : "??";
-        block->m_Line = line;
-        block->SetTag(hs.m_NumberBase + hs.m_Allocs, kind, slot);
-        block->m_pAddress = address;
-        block->m_Storage = storage;
-        ++hs.m_Allocs;
-        ++hs.m_Live;
-        hs.m_Bytes += bytes;
-        if (hs.m_Bytes > hs.m_PeakBytes)
-            hs.m_PeakBytes = hs.m_Bytes;
-        heap->m_Bytes += bytes;
-        if (heap->m_Bytes > heap->m_PeakBytes)
-            heap->m_PeakBytes = heap->m_Bytes;
-        heap->m_Table.Insert(block);
+        Register(heap, hs, address, storage, size, count, bytes, slot, kind, file, line);
         return address;
+    }
+
+    static void AddHeapBytes(krMemHeapSlot& hs, std::uint32_t total)
+    {
+        hs.m_HeapBytes += total;
+        if (hs.m_HeapBytes > hs.m_HeapPeak)
+            hs.m_HeapPeak = hs.m_HeapBytes;
+    }
+
+    // Alloc's fast path for a request that fits its slot's pool block,
+    // entered in the heap: a cached block and header, or AllocEntered.
+    [[gnu::noinline]] static void* AllocPooled(krMemThreadHeap* heap, std::size_t size, std::size_t count, int slot,
+                                               int kind, const char* file, int line)
+    {
+        krMemHeapSlot& hs = heap->m_Slots[slot];
+        void* address = hs.m_pFree;
+        if (!address || !heap->m_pHeaders) [[unlikely]]
+            return AllocEntered(heap, size, count, slot, kind, file, line);
+        hs.m_pFree = *static_cast<void**>(address);
+        --hs.m_Cached;
+        Register(heap, hs, address, krMEM_POOL_BLOCK, size, count, static_cast<std::uint32_t>(size * count), slot, kind,
+                 file, line);
+        heap->m_Lock.LeaveSolo();
+        return address;
+    }
+
+    // The rest of Alloc's fast path, entered in the heap: a C-heap block
+    // (a slot without a pool, or a request larger than its block) when the
+    // slot is ready and a header is at hand; anything else leaves and goes
+    // on in the slow path. The parameters are Alloc's with the heap in the
+    // manager's place, so Alloc reaches it by a plain jump. The header is
+    // taken and filled before the C heap is asked, so that little has to
+    // outlive that call; a refusal puts it back unchanged.
+    [[gnu::noinline]] static void* AllocEntered(krMemThreadHeap* heap, std::size_t size, std::size_t count, int slot,
+                                                int kind, const char* file, int line)
+    {
+        krMemHeapSlot& hs = heap->m_Slots[slot];
+        const auto bytes = static_cast<std::uint32_t>(size * count); // checked by Alloc
+        const std::uint32_t total = krMemRound16(bytes);
+        auto* block = static_cast<krMemBlock*>(heap->m_pHeaders);
+        // total > block size: a C-heap block (a request of 0 bytes, whatever
+        // its slot, takes the slow path).
+        if (hs.m_bReady && block && total > hs.m_BlockSize) [[likely]] {
+            heap->m_pHeaders = *reinterpret_cast<void**>(block);
+            --heap->m_CachedHeaders;
+            block->Fill(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(count),
+                        krMemBlock::MakeTag(hs.m_Number, kind, slot), file ? file : "??", line, total);
+            void* address = std::malloc(total);
+            // The books are read back from the header: nothing but the heap,
+            // the header and the address need to survive the call.
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (address) [[likely]] {
+                block->m_pAddress = address;
+                krMemHeapSlot& own = heap->m_Slots[block->GetSlot()];
+                ++own.m_Number;
+                const std::int64_t counted = static_cast<std::int64_t>(block->m_Size) * block->m_Count;
+                own.m_Bytes += counted;
+                if (own.m_Bytes > own.m_PeakBytes)
+                    own.m_PeakBytes = own.m_Bytes;
+                heap->m_Bytes += counted;
+                if (heap->m_Bytes > heap->m_PeakBytes)
+                    heap->m_PeakBytes = heap->m_Bytes;
+                AddHeapBytes(own, block->m_Storage);
+                heap->m_Table.Insert(block);
+                heap->m_Lock.LeaveSolo();
+                return address;
+            }
+            // The request again from its header, which goes back.
+            size = block->m_Size;
+            count = block->m_Count;
+            kind = block->GetKind();
+            file = block->m_pFile;
+            line = block->m_Line;
+            *reinterpret_cast<void**>(block) = heap->m_pHeaders;
+            heap->m_pHeaders = block;
+            ++heap->m_CachedHeaders;
+        }
+        krMem* mem = heap->m_pMem.load(std::memory_order_relaxed); // read while the heap is entered
+        heap->m_Lock.LeaveSolo();
+        return AllocSlow(mem, size, count, slot, kind, file, line);
     }
 
     // Takes the books of a block that left the heap's table: header and
@@ -232,7 +311,7 @@ struct krMemHeapOps {
     {
         krMemHeapSlot& hs = heap->m_Slots[block->GetSlot()];
         const std::int64_t bytes = static_cast<std::int64_t>(block->m_Size) * block->m_Count;
-        --hs.m_Live;
+        ++hs.m_Frees;
         hs.m_Bytes -= bytes;
         heap->m_Bytes -= bytes;
         const std::uint32_t storage = block->m_Storage;
@@ -266,12 +345,12 @@ struct krMemHeapOps {
             if (hs.m_PeakBytes > 0 && stats.m_CurrentBytes + hs.m_PeakBytes > stats.m_PeakBytes)
                 stats.m_PeakBytes = static_cast<std::uint32_t>(stats.m_CurrentBytes + hs.m_PeakBytes);
             stats.m_CurrentBytes = static_cast<std::uint32_t>(stats.m_CurrentBytes + hs.m_Bytes);
-            stats.m_LiveCount = static_cast<std::uint32_t>(stats.m_LiveCount + hs.m_Live);
-            stats.m_AllocCount += hs.m_Allocs;
+            const std::uint64_t allocs = hs.m_Number - hs.m_NumberBase;
+            stats.m_LiveCount = static_cast<std::uint32_t>(stats.m_LiveCount + allocs - hs.m_Frees);
+            stats.m_AllocCount += allocs;
             mem->m_Slots[s].GetPool().FoldHeapBytes(hs.m_HeapBytes, hs.m_HeapPeak);
-            hs.m_Allocs = 0;
-            hs.m_Live = hs.m_Bytes = hs.m_PeakBytes = hs.m_HeapBytes = hs.m_HeapPeak = 0;
-            hs.m_NumberBase = stats.m_AllocCount;
+            hs.m_Frees = hs.m_Bytes = hs.m_PeakBytes = hs.m_HeapBytes = hs.m_HeapPeak = 0;
+            hs.m_NumberBase = hs.m_Number = stats.m_AllocCount;
         }
         if (heap->m_PeakBytes > 0 && mem->m_CurrentBytes + heap->m_PeakBytes > mem->m_PeakBytes)
             mem->m_PeakBytes = static_cast<std::uint32_t>(mem->m_CurrentBytes + heap->m_PeakBytes);
@@ -377,8 +456,9 @@ struct krMemHeapOps {
             }
             if (found) {
                 found->m_pThread = &t_Tag;
-                found->m_Lock.MakeSoloOwner();
+                const bool solo = found->m_Lock.MakeSoloOwner();
                 found->m_pMem.store(mem, std::memory_order_relaxed);
+                found->m_pSoloMem.store(solo ? mem : nullptr, std::memory_order_relaxed);
                 found->m_pNextOfThread = t_Heaps.m_pFirst;
                 t_Heaps.m_pFirst = found;
                 found->m_pNextInMem = mem->m_pHeaps;
@@ -461,7 +541,7 @@ struct krMemHeapOps {
         krMemThreadHeap* heap = t_pHeap;
         if (heap && heap->m_pMem.load(std::memory_order_relaxed) == mem) {
             heap->m_Lock.Enter();
-            void* address = TryAlloc<true>(heap, size, count, bytes, slot, kind, file, line);
+            void* address = TryAlloc(heap, size, count, bytes, slot, kind, file, line);
             heap->m_Lock.Leave();
             if (address)
                 return address;
@@ -518,7 +598,7 @@ struct krMemHeapOps {
                     Fill(heap, pool, &hs.m_pFree, &hs.m_Cached);
                 if (!heap->m_pHeaders)
                     Fill(heap, mem->m_HeaderPool, &heap->m_pHeaders, &heap->m_CachedHeaders);
-                address = TryAlloc<true>(heap, size, count, bytes, slot, kind, file, line);
+                address = TryAlloc(heap, size, count, bytes, slot, kind, file, line);
             }
         }
         // Without a heap, or when a pool or the C heap refuses: the full
@@ -533,6 +613,13 @@ struct krMemHeapOps {
         krMemGuard guard(mem);
         Adopt(mem, address);
         mem->FreeFull(address, kind, file, line); // reports an unknown address
+    }
+
+    // Frees the C-heap block of a release (if any), then trims the caches.
+    [[gnu::noinline]] static void FreeTrim(krMem* mem, krMemThreadHeap* heap, int slot, void* cheap)
+    {
+        std::free(cheap);
+        Trim(mem, heap, slot);
     }
 
     // Gives the surplus of a cache back after a release filled it: to the
@@ -618,6 +705,7 @@ krMem::~krMem()
             krMemHeapOps::Visit(heap);
             krMemHeapOps::Detach(this, heap);
             krMemHeapOps::EndVisit(heap);
+            heap->m_pSoloMem.store(nullptr, std::memory_order_relaxed);
             heap->m_pMem.store(nullptr, std::memory_order_release); // its thread frees it
         }
     }
@@ -807,10 +895,10 @@ inline void* krMem::Forget(krMemBlock* block, void* address)
 }
 
 // The common case first: the thread's heap has a pool block and a header at
-// hand. That path takes no lock shared with other threads and calls nothing
-// (no stack frame). A C-heap block (a slot without a pool, or a request
-// larger than its block) is taken under the same entry when a header is at
-// hand; anything else goes on in the heap's slow path.
+// hand. That path takes no lock shared with other threads and calls nothing.
+// A C-heap block (a slot without a pool, or a request larger than its block)
+// is taken in the same entry by AllocEntered, reached by a jump; anything
+// else goes on in the heap's slow path.
 void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
 {
     // A heap of this manager means the manager is valid (its destructor
@@ -822,22 +910,15 @@ void* krMem::Alloc(std::size_t size, std::size_t count, int slot, int kind, cons
     if (product > krMEM_MAX_BLOCK_BYTES) [[unlikely]]
         return AllocFull(size, count, slot, kind, file, line);
     krMemThreadHeap* heap = t_pHeap;
-    if (!heap || heap->m_pMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterSolo()) [[unlikely]]
+    if (!heap || heap->m_pSoloMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterOwnSolo())
+        [[unlikely]]
         return m_bValid ? krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line)
                         : AllocFull(size, count, slot, kind, file, line);
-    void* address =
-        krMemHeapOps::TryAlloc<false>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind, file, line);
-    if (!address) [[unlikely]] {
-        // A slot without a pool (the Default slot) or a request larger
-        // than its block: a C-heap block under the same entry, as long as
-        // a header is at hand.
-        address = krMemHeapOps::TryAlloc<true>(heap, size, count, static_cast<std::uint32_t>(product), slot, kind, file,
-                                               line);
-        heap->m_Lock.LeaveSolo();
-        return address ? address : krMemHeapOps::AllocSlow(this, size, count, slot, kind, file, line);
-    }
-    heap->m_Lock.LeaveSolo();
-    return address;
+    // A slot that is not ready has a block size of 0, and a request of 0
+    // bytes goes on: one unsigned comparison tells a pool block fits.
+    if (krMemRound16(static_cast<std::uint32_t>(product)) - 1u < heap->m_Slots[slot].m_BlockSize) [[likely]]
+        return krMemHeapOps::AllocPooled(heap, size, count, slot, kind, file, line);
+    return krMemHeapOps::AllocEntered(heap, size, count, slot, kind, file, line);
 }
 
 void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, const char* file, int line)
@@ -878,7 +959,7 @@ void* krMem::AllocFull(std::size_t size, std::size_t count, int slot, int kind, 
 void krMem::Free(void* address, int kind, const char* file, int line)
 {
     krMemThreadHeap* heap = t_pHeap;
-    if (!m_bValid || !heap || heap->m_pMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterSolo())
+    if (!heap || heap->m_pSoloMem.load(std::memory_order_relaxed) != this || !heap->m_Lock.TryEnterOwnSolo())
         [[unlikely]]
         return krMemHeapOps::FreeOther(this, address, kind, file, line);
     // One walk of the bucket finds the header and unlinks it.
@@ -892,10 +973,10 @@ void krMem::Free(void* address, int kind, const char* file, int line)
     void* cheap = krMemHeapOps::Release(heap, block, address);
     const bool overfull = krMemHeapOps::Overfull(heap, slot);
     heap->m_Lock.LeaveSolo();
+    if (overfull) [[unlikely]]
+        return krMemHeapOps::FreeTrim(this, heap, slot, cheap);
     if (cheap)
         std::free(cheap);
-    if (overfull) [[unlikely]]
-        krMemHeapOps::Trim(this, heap, slot);
 }
 
 void krMem::FreeFull(void* address, int kind, const char* file, int line)

@@ -1,7 +1,10 @@
 // The memory manager's block registry: one header per live block, found by
 // the block's address in a table of 4096 buckets.
 #pragma once
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Header of one live block, taken from the manager's header pool.
 struct krMemBlock {
@@ -19,14 +22,41 @@ struct krMemBlock {
 
     static constexpr std::uint64_t kNumberMask = (std::uint64_t(1) << 54) - 1;
 
-    void SetTag(std::uint64_t number, int kind, int slot)
+    static std::uint64_t MakeTag(std::uint64_t number, int kind, int slot)
     {
-        m_Tag = (number & kNumberMask) | (std::uint64_t(kind & 0xF) << 54) | (std::uint64_t(slot & 0x3F) << 58);
+        return (number & kNumberMask) | (std::uint64_t(kind & 0xF) << 54) | (std::uint64_t(slot & 0x3F) << 58);
+    }
+    void SetTag(std::uint64_t number, int kind, int slot) { m_Tag = MakeTag(number, kind, slot); }
+    // Fills every field but the address and the bucket link. Each pair of
+    // neighbouring 32-bit fields goes in one store: a header is filled at
+    // every allocation.
+    void Fill(std::uint32_t size, std::uint32_t count, std::uint64_t tag, const char* file, std::int32_t line,
+              std::uint32_t storage)
+    {
+        StorePair(&m_Size, size, count);
+        m_Tag = tag;
+        m_pFile = file;
+        StorePair(&m_Line, static_cast<std::uint32_t>(line), storage);
     }
     std::uint64_t GetNumber() const { return m_Tag & kNumberMask; }
     int GetKind() const { return static_cast<int>((m_Tag >> 54) & 0xF); }
     int GetSlot() const { return static_cast<int>(m_Tag >> 58); }
+
+private:
+    // Two 32-bit fields that follow each other, written as one 64-bit word.
+    static void StorePair(void* first, std::uint32_t low, std::uint32_t high)
+    {
+        std::uint64_t word;
+        if constexpr (std::endian::native == std::endian::little)
+            word = low | std::uint64_t(high) << 32;
+        else
+            word = high | std::uint64_t(low) << 32;
+        std::memcpy(first, &word, sizeof word);
+    }
 };
+static_assert(offsetof(krMemBlock, m_Count) == offsetof(krMemBlock, m_Size) + 4 &&
+                  offsetof(krMemBlock, m_Storage) == offsetof(krMemBlock, m_Line) + 4,
+              "the header's 32-bit fields are filled in pairs");
 
 class krMemHashTable {
 public:

@@ -76,7 +76,20 @@ public:
         m_SoloBusy.store(0, std::memory_order_release);
         return false;
     }
-    // Leaves what TryEnterSolo entered.
+    // The same for a caller that knows it is the thread MakeSoloOwner made
+    // the solo owner (a thread in a lock of its own).
+    bool TryEnterOwnSolo()
+    {
+        if (m_SoloBusy.load(std::memory_order_relaxed) != 0)
+            return false;
+        m_SoloBusy.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_Visitors.load(std::memory_order_acquire) == 0) [[likely]]
+            return true;
+        m_SoloBusy.store(0, std::memory_order_release);
+        return false;
+    }
+    // Leaves what TryEnterSolo or TryEnterOwnSolo entered.
     void LeaveSolo() { m_SoloBusy.store(0, std::memory_order_release); }
 
     void Leave()
