@@ -77,6 +77,11 @@ const char* FileOrUnknown(const char* file) { return file ? file : "??"; }
 constexpr std::uint32_t kCacheFill = 64;
 constexpr std::uint32_t kCacheMax = 128;
 
+// A thread heap's slot that has not yet taken its pool's block size: above
+// every block total (those are at most krMEM_MAX_BLOCK_BYTES).
+constexpr std::uint32_t krMEM_NOT_READY = 0xFFFFFFFFu;
+static_assert(krMEM_MAX_BLOCK_BYTES < krMEM_NOT_READY);
+
 // Tells the threads apart: a heap keeps its thread's address of it.
 thread_local char t_Tag;
 
@@ -88,8 +93,11 @@ thread_local char t_Tag;
 struct krMemHeapSlot {
     void* m_pFree = nullptr;
     std::uint32_t m_Cached = 0;
-    std::uint32_t m_BlockSize = 0;  // the pool's block size once ready, 0 before
-    bool m_bReady = false;          // cleared when the cache goes back to the pool
+    std::uint32_t m_BlockSize = 0; // the pool's block size once ready, 0 before
+    // The pool's block size as well once ready, above every request before:
+    // a request larger than it is a C-heap block. Set back when the cache
+    // goes back to the pool.
+    std::uint32_t m_HeapAbove = krMEM_NOT_READY;
     std::uint64_t m_NumberBase = 0; // the slot's allocation count at the last fold
     // The next block's allocation number: the allocations since the fold
     // are m_Number - m_NumberBase, and the live blocks they added those
@@ -202,7 +210,7 @@ struct krMemHeapOps {
     {
         krMemHeapSlot& hs = heap->m_Slots[slot];
         const std::uint32_t total = krMemRound16(bytes);
-        if (!hs.m_bReady || !heap->m_pHeaders) [[unlikely]]
+        if (hs.m_HeapAbove == krMEM_NOT_READY || !heap->m_pHeaders) [[unlikely]]
             return nullptr;
         void* address;
         std::uint32_t storage;
@@ -258,33 +266,31 @@ struct krMemHeapOps {
     [[gnu::noinline]] static void* AllocEntered(krMemThreadHeap* heap, std::size_t size, std::size_t count, int slot,
                                                 int kind, const char* file, int line)
     {
-        krMemHeapSlot& hs = heap->m_Slots[slot];
+        krMemHeapSlot* hs = &heap->m_Slots[slot];
         const auto bytes = static_cast<std::uint32_t>(size * count); // checked by Alloc
         const std::uint32_t total = krMemRound16(bytes);
         auto* block = static_cast<krMemBlock*>(heap->m_pHeaders);
-        // total > block size: a C-heap block (a request of 0 bytes, whatever
-        // its slot, takes the slow path).
-        if (hs.m_bReady && block && total > hs.m_BlockSize) [[likely]] {
+        // A request of 0 bytes, whatever its slot, takes the slow path.
+        if (block && total > hs->m_HeapAbove) [[likely]] {
             heap->m_pHeaders = *reinterpret_cast<void**>(block);
             --heap->m_CachedHeaders;
             block->Fill(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(count),
-                        krMemBlock::MakeTag(hs.m_Number, kind, slot), file ? file : "??", line, total);
+                        krMemBlock::MakeTag(hs->m_Number, kind, slot), file ? file : "??", line, total);
             void* address = std::malloc(total);
             // The books are read back from the header: nothing but the heap,
-            // the header and the address need to survive the call.
+            // its slot, the header and the address need to survive the call.
             std::atomic_signal_fence(std::memory_order_seq_cst);
             if (address) [[likely]] {
                 block->m_pAddress = address;
-                krMemHeapSlot& own = heap->m_Slots[block->GetSlot()];
-                ++own.m_Number;
+                ++hs->m_Number;
                 const std::int64_t counted = static_cast<std::int64_t>(block->m_Size) * block->m_Count;
-                own.m_Bytes += counted;
-                if (own.m_Bytes > own.m_PeakBytes)
-                    own.m_PeakBytes = own.m_Bytes;
+                hs->m_Bytes += counted;
+                if (hs->m_Bytes > hs->m_PeakBytes)
+                    hs->m_PeakBytes = hs->m_Bytes;
                 heap->m_Bytes += counted;
                 if (heap->m_Bytes > heap->m_PeakBytes)
                     heap->m_PeakBytes = heap->m_Bytes;
-                AddHeapBytes(own, block->m_Storage);
+                AddHeapBytes(*hs, block->m_Storage);
                 heap->m_Table.Insert(block);
                 heap->m_Lock.LeaveSolo();
                 return address;
@@ -292,6 +298,7 @@ struct krMemHeapOps {
             // The request again from its header, which goes back.
             size = block->m_Size;
             count = block->m_Count;
+            slot = block->GetSlot();
             kind = block->GetKind();
             file = block->m_pFile;
             line = block->m_Line;
@@ -398,7 +405,7 @@ struct krMemHeapOps {
     {
         for (int s = 0; s < krMEM_SLOT_COUNT; ++s) {
             DrainSlot(mem, heap, s, 0);
-            heap->m_Slots[s].m_bReady = false;
+            heap->m_Slots[s].m_HeapAbove = krMEM_NOT_READY;
             heap->m_Slots[s].m_BlockSize = 0;
         }
         DrainHeaders(mem, heap, 0);
@@ -590,9 +597,9 @@ struct krMemHeapOps {
                 krMemHeapSlot& hs = heap->m_Slots[slot];
                 krMemPool& pool = mem->m_Slots[slot].GetPool();
                 Fold(mem, heap); // the allocation numbers go on from the slot's
-                if (!hs.m_bReady) {
+                if (hs.m_HeapAbove == krMEM_NOT_READY) {
                     hs.m_BlockSize = pool.GetBlockSize();
-                    hs.m_bReady = true;
+                    hs.m_HeapAbove = hs.m_BlockSize;
                 }
                 if (!hs.m_pFree && hs.m_BlockSize != 0 && krMemRound16(bytes) <= hs.m_BlockSize)
                     Fill(heap, pool, &hs.m_pFree, &hs.m_Cached);
