@@ -976,14 +976,20 @@ void krMem::Free(void* address, int kind, const char* file, int line)
         return krMemHeapOps::FreeOther(this, address, kind, file, line);
     }
     const int slot = block->GetSlot();
-    // A C-heap block comes back as its address, freed out of the entry.
+    // A C-heap block comes back as its address, freed out of the entry;
+    // only a pool block fills the slot's cache.
     void* cheap = krMemHeapOps::Release(heap, block, address);
+    if (cheap) [[unlikely]] {
+        const bool overfull = heap->m_CachedHeaders > kCacheMax;
+        heap->m_Lock.LeaveSolo();
+        if (overfull) [[unlikely]]
+            return krMemHeapOps::FreeTrim(this, heap, slot, cheap);
+        return std::free(cheap);
+    }
     const bool overfull = krMemHeapOps::Overfull(heap, slot);
     heap->m_Lock.LeaveSolo();
     if (overfull) [[unlikely]]
-        return krMemHeapOps::FreeTrim(this, heap, slot, cheap);
-    if (cheap)
-        std::free(cheap);
+        krMemHeapOps::Trim(this, heap, slot);
 }
 
 void krMem::FreeFull(void* address, int kind, const char* file, int line)
