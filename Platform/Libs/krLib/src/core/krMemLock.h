@@ -60,24 +60,12 @@ public:
         EnterVisitor(self);
     }
 
-    // The solo owner's way in while no visitor is about: true when it
-    // entered; false (nothing taken) for any other thread or situation,
-    // which then goes through Enter. Not for re-entry under its own busy
-    // mark (LeaveSolo clears the mark); under the spin lock it is harmless,
+    // The solo owner's way in while no visitor is about, for a caller that
+    // knows it is the thread MakeSoloOwner made the solo owner: true when
+    // it entered; false (nothing taken) in any other situation, which then
+    // goes through Enter. Not for re-entry under its own busy mark
+    // (LeaveSolo clears the mark); under the spin lock it is harmless,
     // since visitors wait for that lock as well.
-    bool TryEnterSolo()
-    {
-        if (m_Solo.load(std::memory_order_relaxed) != Self() || m_SoloBusy.load(std::memory_order_relaxed) != 0)
-            return false;
-        m_SoloBusy.store(1, std::memory_order_relaxed);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (m_Visitors.load(std::memory_order_acquire) == 0) [[likely]]
-            return true;
-        m_SoloBusy.store(0, std::memory_order_release);
-        return false;
-    }
-    // The same for a caller that knows it is the thread MakeSoloOwner made
-    // the solo owner (a thread in a lock of its own).
     bool TryEnterOwnSolo()
     {
         if (m_SoloBusy.load(std::memory_order_relaxed) != 0)
@@ -89,7 +77,7 @@ public:
         m_SoloBusy.store(0, std::memory_order_release);
         return false;
     }
-    // Leaves what TryEnterSolo or TryEnterOwnSolo entered.
+    // Leaves what TryEnterOwnSolo entered.
     void LeaveSolo() { m_SoloBusy.store(0, std::memory_order_release); }
 
     void Leave()
