@@ -9,6 +9,7 @@
 // camera-space depth. Those draws get a generated vertex program that does
 // the fixed-function work itself. Pre-transformed vertices get a small program
 // that places them on Direct3D's pixel centres.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -54,6 +55,46 @@ bool ReadsSpecular(const ProgramKey& key)
                 return true;
     }
     return false;
+}
+
+// Whether a stage's op on the channels of args a1, a2 gives back the
+// current value: it selects it, or multiplies it by a texture that reads
+// white (the stage samples none).
+bool Passes(BYTE op, BYTE a1, BYTE a2, bool white)
+{
+    const auto passing = [](BYTE a, BYTE b) {
+        return a == D3DTA_CURRENT && (b == D3DTA_CURRENT || b == D3DTA_TEXTURE);
+    };
+    switch (op) {
+    case D3DTOP_SELECTARG1: return a1 == D3DTA_CURRENT;
+    case D3DTOP_SELECTARG2: return a2 == D3DTA_CURRENT;
+    case D3DTOP_MODULATE: return white && (passing(a1, a2) || passing(a2, a1));
+    default: return false;
+    }
+}
+
+// The last stages that change nothing are left out of the key: a stage
+// that modulates by a texture of opaque white (the fetch skipped), or one
+// that selects the current value, draws what the stage before it gave.
+// Those draws then share the shorter program, and its fragments skip the
+// stage's work and the clamp before it. A last stage whose result goes to
+// the temporary register is read by no one and goes too.
+void DropPassingStages(ProgramKey& key)
+{
+    for (int s = kStages - 1; s >= 0; --s) {
+        BYTE* k = &key.bytes[kStageBase + 9 * s];
+        if (k[0] == D3DTOP_DISABLE)
+            continue;
+        // The first stage's current value is the diffuse colour.
+        const auto arg = [s](BYTE a) { return s == 0 && a == D3DTA_DIFFUSE ? BYTE(D3DTA_CURRENT) : a; };
+        const bool white = !(k[8] & 1);
+        const bool colour = Passes(k[0], arg(k[2]), arg(k[3]), white);
+        const bool alpha = k[4] == D3DTOP_DISABLE || Passes(k[4], arg(k[6]), arg(k[7]), white);
+        if (!(k[8] & 4) && !(colour && alpha))
+            return;
+        std::fill(k, k + 9, BYTE(0));
+        k[0] = D3DTOP_DISABLE;
+    }
 }
 
 // ---- the fragment program ----
@@ -130,9 +171,30 @@ void main()
 }
 )";
 
-// A stage's result is clamped, as Direct3D clamps it. The last result, when
-// it goes to the fragment colour as it is, is clamped by GL instead (every
-// target is fixed-point), which saves the shader the work.
+// Whether op keeps a result within [0, 1] when its arguments are: every
+// argument is (colours, texels, the factor, and the clamped current and
+// temp, their complements and alpha replicas), and these ops select,
+// multiply or interpolate between them.
+bool StaysInRange(BYTE op)
+{
+    switch (op) {
+    case D3DTOP_DISABLE:
+    case D3DTOP_SELECTARG1:
+    case D3DTOP_SELECTARG2:
+    case D3DTOP_MODULATE:
+    case D3DTOP_BLENDDIFFUSEALPHA:
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDFACTORALPHA:
+    case D3DTOP_BLENDCURRENTALPHA:
+    case D3DTOP_LERP: return true;
+    default: return false;
+    }
+}
+
+// A stage's result is clamped, as Direct3D clamps it, where its ops can
+// leave [0, 1]. The last result, when it goes to the fragment colour as it
+// is, is clamped by GL instead (every target is fixed-point), which saves
+// the shader the work.
 void AddStage(std::string& f, const BYTE* k, int s, bool outputAsIs)
 {
     char line[160];
@@ -155,10 +217,11 @@ void AddStage(std::string& f, const BYTE* k, int s, bool outputAsIs)
         f += "    a0 = " + ArgText(k[5]) + ";\n    a1 = " + ArgText(k[6]) + ";\n    a2 = " + ArgText(k[7]) + ";\n";
         f += "    r.a = " + OpText(k[4], "a", true) + ";\n";
     }
+    const bool inRange = StaysInRange(k[0]) && StaysInRange(k[4]);
     if (k[8] & 4)
-        f += "    temp = clamp(r, 0.0, 1.0);\n";
+        f += inRange ? "    temp = r;\n" : "    temp = clamp(r, 0.0, 1.0);\n";
     else
-        f += outputAsIs ? "    current = r;\n" : "    current = clamp(r, 0.0, 1.0);\n";
+        f += outputAsIs || inRange ? "    current = r;\n" : "    current = clamp(r, 0.0, 1.0);\n";
 }
 
 void AddFog(std::string& f, const ProgramKey& key)
@@ -410,6 +473,7 @@ ProgramKey Device::MakeProgramKey(const VertexLayout& layout) const
                     ((!layout.rhw && (t[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED)) ? 2 : 0) |
                     (t[D3DTSS_RESULTARG] == D3DTA_TEMP ? 4 : 0));
     }
+    DropPassingStages(key);
     if (layout.rhw)
         return key;
 

@@ -936,6 +936,67 @@ TEST_F(D3D8Test, Modulate2XOfTextureAndDiffuse)
     tex->Release();
 }
 
+// A second stage after the diffuse colour: what it does to the colour and
+// the alpha must reach the picture, a result over 1 is clamped before the
+// next stage reads it, and a stage that changes nothing changes nothing.
+// The quad is blended by its alpha over black, so the alpha shows too.
+TEST_F(D3D8Test, SecondStageClampsPassesAndKeepsItsAlpha)
+{
+    IDirect3DTexture8* white = MakeTexture(D3DFMT_A8R8G8B8, 2, 2, {~0u, ~0u, ~0u, ~0u}, 4);
+    ASSERT_NE(white, nullptr);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    m_pDevice->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    m_pDevice->SetVertexShader(kRhwTexFvf);
+    struct Case {
+        const char* what;
+        DWORD op0;           // stage 0: diffuse (arg 1) and factor (arg 2), alpha the diffuse's
+        DWORD op1, a1, a2;   // stage 1's colour
+        DWORD alphaOp1, aa1; // stage 1's alpha
+        bool whiteTexture;   // stage 1 has an opaque white texture, else none
+        DWORD result;        // stage 1's result register
+        DWORD factor;
+        DWORD want; // of the diffuse colour 0xC0604080 (alpha 0xC0: over black, three quarters)
+    };
+    const Case cases[] = {
+        {"a sum over 1 is clamped before the next stage reads it", D3DTOP_ADD, D3DTOP_MODULATE, D3DTA_CURRENT,
+         D3DTA_TFACTOR, D3DTOP_DISABLE, 0, false, D3DTA_CURRENT, 0xFFC0C0C0, 0x909090},
+        {"white texels pass the colour on", D3DTOP_SELECTARG1, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+         D3DTOP_MODULATE, D3DTA_TEXTURE, true, D3DTA_CURRENT, 0, 0x483060},
+        {"complemented white texels are black", D3DTOP_SELECTARG1, D3DTOP_MODULATE, D3DTA_CURRENT,
+         D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTOP_DISABLE, 0, true, D3DTA_CURRENT, 0, 0x000000},
+        {"a stage passing the colour sets its own alpha", D3DTOP_SELECTARG1, D3DTOP_SELECTARG1, D3DTA_CURRENT, 0,
+         D3DTOP_SELECTARG1, D3DTA_TFACTOR, false, D3DTA_CURRENT, 0x40000000, 0x181020},
+        {"a last result in the temporary register leaves the colour", D3DTOP_SELECTARG1, D3DTOP_MODULATE, D3DTA_CURRENT,
+         D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TFACTOR, false, D3DTA_TEMP, 0x00000000, 0x483060},
+    };
+    for (const Case& c : cases) {
+        m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, c.op0);
+        m_pDevice->SetTexture(1, c.whiteTexture ? white : nullptr);
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, c.op1);
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLORARG1, c.a1);
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLORARG2, c.a2);
+        m_pDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, c.alphaOp1);
+        m_pDevice->SetTextureStageState(1, D3DTSS_ALPHAARG1, c.aa1);
+        m_pDevice->SetTextureStageState(1, D3DTSS_RESULTARG, c.result);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        RhwTexVertex v[4];
+        TexQuad(v, 0, 0, 64, 64, 0xC0604080);
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex)), D3D_OK);
+        EXPECT_TRUE(Near(Pixel(32, 32), c.want, 2)) << c.what;
+    }
+    m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_pDevice->SetTextureStageState(1, D3DTSS_RESULTARG, D3DTA_CURRENT);
+    m_pDevice->SetTexture(1, nullptr);
+    white->Release();
+}
+
 // An opaque white texture is drawn without being sampled (it reads as the
 // white of a stage without a texture): what the player sees must not change,
 // neither while it is white nor once it is written over, nor where it is not
