@@ -399,7 +399,11 @@ void Device::DestroyBackBuffer()
         m_TextureBytes -= std::uint64_t(m_Params.BackBufferWidth) * m_Params.BackBufferHeight * 8u;
     if (m_AutoDepth)
         glDeleteRenderbuffers(1, &m_AutoDepth);
-    m_BackFbo = m_BackColor = m_AutoDepth = 0;
+    if (m_CopyTexture) {
+        glDeleteTextures(1, &m_CopyTexture);
+        ForgetTextureBindings();
+    }
+    m_BackFbo = m_BackColor = m_AutoDepth = m_CopyTexture = 0;
     m_bBackCounted = false;
     m_bDirect = false;
 }
@@ -519,18 +523,25 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
         ForgetTextureBindings();
         return;
     }
-    // Into the window through a texture of the rectangle.
-    GLuint texture = 0, fbo = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Into the window through a texture holding the rectangle.
     if (const GLuint program = CopyProgram()) {
         // A draw that copies each texel to its pixel. A GL that compiles
         // its blits (as a software one does) makes a blit's code anew in
         // every run, where a program's comes back from its shader cache.
+        // The texture is the back buffer's size and kept: the menu writes
+        // its background this way every frame.
+        if (!m_CopyTexture) {
+            glGenTextures(1, &m_CopyTexture);
+            glBindTexture(GL_TEXTURE_2D, m_CopyTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_Params.BackBufferWidth),
+                         GLsizei(m_Params.BackBufferHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, m_CopyTexture);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
@@ -555,14 +566,19 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
         glPopAttrib();
         m_Sent.program = ~0u; // the next draw binds its own
         glBindTexture(GL_TEXTURE_2D, 0);
-        glDeleteTextures(1, &texture);
         ForgetTextureBindings();
         BindTarget();
         return;
     }
+    // No such program: a blit of a texture of the rectangle turns it the
+    // window's way up.
+    GLuint texture = 0, fbo = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     ForgetTextureBindings();
-    // (no such program: a blit turns it the window's way up)
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);

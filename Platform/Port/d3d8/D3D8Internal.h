@@ -420,6 +420,7 @@ private:
     // (WriteBackBuffer), made on first use; 0 when the GL has none.
     GLuint CopyProgram();
     GLuint m_CopyProgram = 0;
+    GLuint m_CopyTexture = 0; // the back buffer's size; what WriteBackBuffer draws from
     GLint m_CopyOrigin = -1, m_CopyRows = -1;
     bool m_bCopyTried = false;
 
