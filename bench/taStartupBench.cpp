@@ -19,7 +19,12 @@
 // Rounds alternate the two; the medians of wall time, of CPU time (user and
 // system, all threads) and of peak resident memory are compared. Both
 // figures include the process's exit, the game's longer one included. Run
-// it on the build a player runs: release, without sanitizers.
+// it on the build a player runs: release, without sanitizers. Both commands
+// get the bench's own environment, so Mesa's on-disk shader cache is the
+// same for both, as a player has it (on, in the user's cache folder, unless
+// MESA_SHADER_CACHE_DISABLE or MESA_SHADER_CACHE_DIR say otherwise). Only
+// the game compiles programs; its first round fills the cache for the
+// rounds after it, as a player's first start does for the next.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>

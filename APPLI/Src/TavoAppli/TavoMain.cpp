@@ -7,6 +7,7 @@
 
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoAppli/taProgram.h"
+#include "Port/dsound/DSound.h"
 #include "Port/fs/PortPath.h"
 #include "Port/win32/Win32Display.h"
 #include "Port/win32/Win32MessageBox.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv)
             port::MessageBoxA(nullptr, (line + ".").c_str(), "Tavo Island", port::MB_OK | port::MB_ICONERROR);
         return 2;
     }
+    // Opening the sound device takes a while; the menu's music needs it
+    // before the first frame. It opens on a thread of its own meanwhile the
+    // window and the 3-D device are made.
+    port::dsound::OpenDefaultDeviceAhead();
     const char* commandLine = argc > 1 ? argv[1] : "";
     taProgram program;
     if (!program.Start(commandLine))

@@ -96,6 +96,8 @@ Device::~Device()
         for (auto& entry : m_Programs)
             if (entry.second.name)
                 glDeleteProgram(entry.second.name);
+        if (m_CopyProgram)
+            glDeleteProgram(m_CopyProgram);
         for (GLsync fence : m_FrameFences)
             if (fence)
                 glDeleteSync(fence);
@@ -279,6 +281,22 @@ void Device::ApplyWindowMode()
     SDL_GL_SetSwapInterval(interval);
 }
 
+// The automatic depth-stencil surface is a renderbuffer of its own even
+// when the window's depth stands for it, because render-target textures
+// draw with it. Drawn straight to the window it is made when a framebuffer
+// object first takes it: a frame that never leaves the window needs none.
+void Device::CreateAutoDepth()
+{
+    if (m_AutoDepth || !m_Params.EnableAutoDepthStencil)
+        return;
+    glGenRenderbuffers(1, &m_AutoDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_AutoDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(m_Params.BackBufferWidth),
+                          GLsizei(m_Params.BackBufferHeight));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    m_pAutoDepthSurface->m_Renderbuffer = m_AutoDepth;
+}
+
 // The back buffer's colour as a texture of a framebuffer object of its own.
 void Device::CreateBackColor()
 {
@@ -340,17 +358,11 @@ bool Device::CreateBackBuffer()
     MakeCurrent();
     GLsizei w = GLsizei(m_Params.BackBufferWidth), h = GLsizei(m_Params.BackBufferHeight);
     m_bDirect = CanDrawToWindow();
-    if (!m_bDirect)
+    m_pAutoDepthSurface->m_Renderbuffer = 0;
+    if (!m_bDirect) {
         CreateBackColor();
-    // The automatic depth-stencil surface is a renderbuffer even when the
-    // window's depth stands for it: render-target textures use it.
-    if (m_Params.EnableAutoDepthStencil) {
-        glGenRenderbuffers(1, &m_AutoDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_AutoDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        CreateAutoDepth();
     }
-    m_pAutoDepthSurface->m_Renderbuffer = m_AutoDepth;
     m_pAutoDepthSurface->m_Width = UINT(w);
     m_pAutoDepthSurface->m_Height = UINT(h);
     m_pAutoDepthSurface->m_Format = m_Params.EnableAutoDepthStencil ? m_Params.AutoDepthStencilFormat : D3DFMT_UNKNOWN;
@@ -387,7 +399,11 @@ void Device::DestroyBackBuffer()
         m_TextureBytes -= std::uint64_t(m_Params.BackBufferWidth) * m_Params.BackBufferHeight * 8u;
     if (m_AutoDepth)
         glDeleteRenderbuffers(1, &m_AutoDepth);
-    m_BackFbo = m_BackColor = m_AutoDepth = 0;
+    if (m_CopyTexture) {
+        glDeleteTextures(1, &m_CopyTexture);
+        ForgetTextureBindings();
+    }
+    m_BackFbo = m_BackColor = m_AutoDepth = m_CopyTexture = 0;
     m_bBackCounted = false;
     m_bDirect = false;
 }
@@ -398,6 +414,7 @@ void Device::LeaveWindow()
         return;
     MakeCurrent();
     CreateBackColor();
+    CreateAutoDepth();
     GLint w = GLint(m_Params.BackBufferWidth), h = GLint(m_Params.BackBufferHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, m_BackFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_BackColor, 0);
@@ -427,7 +444,6 @@ void Device::LeaveWindow()
 // textures share one.
 void Device::AttachTarget()
 {
-    GLuint depth = m_pDepth ? m_pDepth->m_Renderbuffer : 0;
     if (!m_pTarget || m_pTarget->GetKind() == Surface::Kind::BackBuffer) {
         if (m_bDirect) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -442,6 +458,9 @@ void Device::AttachTarget()
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->m_Name,
                                GLint(m_pTarget->GetLevel()));
     }
+    if (m_pDepth == m_pAutoDepthSurface)
+        CreateAutoDepth();
+    const GLuint depth = m_pDepth ? m_pDepth->m_Renderbuffer : 0;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     ApplyOrientation();
 }
@@ -504,8 +523,55 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
         ForgetTextureBindings();
         return;
     }
-    // Into the window through a texture of the rectangle, turned the
-    // window's way up by the blit.
+    // Into the window through a texture holding the rectangle.
+    if (const GLuint program = CopyProgram()) {
+        // A draw that copies each texel to its pixel. A GL that compiles
+        // its blits (as a software one does) makes a blit's code anew in
+        // every run, where a program's comes back from its shader cache.
+        // The texture is the back buffer's size and kept: the menu writes
+        // its background this way every frame.
+        if (!m_CopyTexture) {
+            glGenTextures(1, &m_CopyTexture);
+            glBindTexture(GL_TEXTURE_2D, m_CopyTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_Params.BackBufferWidth),
+                         GLsizei(m_Params.BackBufferHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, m_CopyTexture);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
+                           GL_POLYGON_STIPPLE, GL_MULTISAMPLE})
+            glDisable(cap);
+        for (int plane = 0; plane < 6; ++plane)
+            glDisable(GLenum(GL_CLIP_PLANE0 + plane));
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const GLint height = GLint(m_Params.BackBufferHeight);
+        glViewport(0, 0, GLsizei(m_Params.BackBufferWidth), height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.left, height - r.bottom, w, h);
+        glUseProgram(program);
+        glUniform2i(m_CopyOrigin, r.left, height - r.bottom);
+        glUniform1i(m_CopyRows, h);
+        glBegin(GL_TRIANGLES); // one triangle over the whole window; the scissor keeps the rectangle
+        glVertex2f(-1.0f, -1.0f);
+        glVertex2f(3.0f, -1.0f);
+        glVertex2f(-1.0f, 3.0f);
+        glEnd();
+        glPopAttrib();
+        m_Sent.program = ~0u; // the next draw binds its own
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ForgetTextureBindings();
+        BindTarget();
+        return;
+    }
+    // No such program: a blit of a texture of the rectangle turns it the
+    // window's way up.
     GLuint texture = 0, fbo = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -526,6 +592,52 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
     glDeleteTextures(1, &texture);
     BindTarget();
     ApplyRenderState(D3DRS_COLORWRITEENABLE);
+}
+
+GLuint Device::CopyProgram()
+{
+    if (m_CopyProgram || m_bCopyTried)
+        return m_CopyProgram;
+    m_bCopyTried = true;
+    if (epoxy_gl_version() < 30) // texelFetch
+        return 0;
+    // The texture holds the rectangle top row first; uOrigin is its
+    // bottom-left pixel in the window, uRows its height.
+    const char* vertexText = "#version 130\nvoid main() { gl_Position = gl_Vertex; }\n";
+    const char* fragmentText = "#version 130\n"
+                               "uniform sampler2D uImage;\n"
+                               "uniform ivec2 uOrigin;\n"
+                               "uniform int uRows;\n"
+                               "void main()\n"
+                               "{\n"
+                               "    ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;\n"
+                               "    gl_FragColor = texelFetch(uImage, ivec2(p.x, uRows - 1 - p.y), 0);\n"
+                               "}\n";
+    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* texts[2] = {vertexText, fragmentText};
+    const GLuint program = glCreateProgram();
+    for (int i = 0; i < 2; ++i) {
+        glShaderSource(shaders[i], 1, &texts[i], nullptr);
+        glCompileShader(shaders[i]);
+        glAttachShader(program, shaders[i]);
+    }
+    glLinkProgram(program);
+    for (GLuint shader : shaders)
+        glDeleteShader(shader);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        OutputDebugStringA("Direct3D port: the back buffer's copy program did not link; blits copy instead\n");
+        glDeleteProgram(program);
+        return 0;
+    }
+    m_CopyProgram = program;
+    m_CopyOrigin = glGetUniformLocation(program, "uOrigin");
+    m_CopyRows = glGetUniformLocation(program, "uRows");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uImage"), 0);
+    m_Sent.program = ~0u;
+    return m_CopyProgram;
 }
 
 UINT Device::TargetWidth() const
@@ -818,7 +930,9 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* de
         return D3DERR_INVALIDCALL;
     if (t && t->GetKind() == Surface::Kind::TextureLevel && !(t->GetTexture()->m_Usage & D3DUSAGE_RENDERTARGET))
         return D3DERR_INVALIDCALL;
-    if (d && (d->GetKind() != Surface::Kind::DepthStencil || !d->m_Renderbuffer))
+    // (the automatic surface's renderbuffer may be still to make)
+    if (d && (d->GetKind() != Surface::Kind::DepthStencil ||
+              (!d->m_Renderbuffer && (d != m_pAutoDepthSurface || !m_Params.EnableAutoDepthStencil))))
         return D3DERR_INVALIDCALL;
     DrawBehind();
     m_bDepthFresh = false;

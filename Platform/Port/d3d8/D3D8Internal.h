@@ -36,6 +36,8 @@ bool IsRenderTargetFormat(D3DFORMAT format);
 bool IsDepthFormat(D3DFORMAT format);
 // Rows start on 4-byte boundaries (GL's default unpack alignment).
 inline UINT RowPitch(UINT width, D3DFORMAT format) { return (width * FormatBytes(format) + 3u) & ~3u; }
+// The format's rows are A8R8G8B8 words as they stand (the X byte aside).
+inline bool IsArgbLayout(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
 // Converts one row of A8R8G8B8 texels to a colour format.
 void ConvertRowFromArgb(const std::uint32_t* argb, UINT count, D3DFORMAT format, BYTE* out);
 // Converts one row of a colour format to A8R8G8B8.
@@ -165,7 +167,12 @@ public:
     D3DFORMAT m_Format;
     D3DPOOL m_Pool;
     GLuint m_Name = 0;
-    std::vector<std::vector<BYTE>> m_Shadow; // CPU copy of each level (none for render targets)
+    // CPU copy of each level (none for render targets). An empty copy is
+    // made on the level's next lock: zeros, or read back from GL when the
+    // level's bit is in m_InGlOnly (the copy went after an upload).
+    std::vector<std::vector<BYTE>> m_Shadow;
+    std::uint32_t m_InGlOnly = 0; // bit l: level l's bytes are in GL only
+    std::uint32_t m_KeepCopy = 0; // bit l: level l is locked again and keeps its copy
     std::vector<Surface*> m_Surfaces;
     std::vector<bool> m_Locked;
     std::uint32_t m_WhiteLevels = 0; // bit l: level l is opaque white
@@ -408,6 +415,14 @@ private:
     // Clip origin, point sprite origin and alpha writes for the bound target.
     void ApplyOrientation();
     void CreateBackColor();
+    void CreateAutoDepth();
+    // The program that copies a texture's texels to the window's pixels
+    // (WriteBackBuffer), made on first use; 0 when the GL has none.
+    GLuint CopyProgram();
+    GLuint m_CopyProgram = 0;
+    GLuint m_CopyTexture = 0; // the back buffer's size; what WriteBackBuffer draws from
+    GLint m_CopyOrigin = -1, m_CopyRows = -1;
+    bool m_bCopyTried = false;
 
     void UnbindAll();
     void Hold(Surface* s);

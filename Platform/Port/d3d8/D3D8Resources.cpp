@@ -1,9 +1,12 @@
-// Textures (a CPU copy of every level in the Direct3D format, uploaded to GL
-// on unlock), render-target textures (GL only), surfaces (texture levels, the
+// Textures (a CPU copy of each locked level in the Direct3D format, uploaded
+// to GL on unlock; one written once lives in GL alone until locked again),
+// render-target textures (GL only), surfaces (texture levels, the
 // back buffer read back through the device, depth-stencil renderbuffers)
 // and vertex and index buffers (GL buffer objects with a copy in memory).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "Port/d3d8/D3D8Internal.h"
 
@@ -112,16 +115,21 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     }
     UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
-    m_Lock.resize(std::size_t(pitch) * h + std::size_t(w) * 4);
-    // read as A8R8G8B8 rows, top row first, then convert in place to the
-    // back buffer's format; a discarding lock (the caller writes every pixel
-    // of the rectangle) reads nothing
+    m_Lock.resize(std::size_t(pitch) * h);
+    // read as A8R8G8B8 rows, top row first, then convert to the back
+    // buffer's format (the 32-bit formats are those rows already); a
+    // discarding lock (the caller writes every pixel of the rectangle)
+    // reads nothing
     if (!(flags & D3DLOCK_DISCARD)) {
-        m_Argb.resize(std::size_t(w) * h);
-        m_pDevice->ReadBackBuffer(r, m_Argb.data());
-        for (UINT y = 0; y < h; ++y)
-            ConvertRowFromArgb(m_Argb.data() + std::size_t(y) * w, w, pp.BackBufferFormat,
-                               m_Lock.data() + std::size_t(y) * pitch);
+        if (IsArgbLayout(pp.BackBufferFormat)) {
+            m_pDevice->ReadBackBuffer(r, reinterpret_cast<std::uint32_t*>(m_Lock.data()));
+        } else {
+            m_Argb.resize(std::size_t(w) * h);
+            m_pDevice->ReadBackBuffer(r, m_Argb.data());
+            for (UINT y = 0; y < h; ++y)
+                ConvertRowFromArgb(m_Argb.data() + std::size_t(y) * w, w, pp.BackBufferFormat,
+                                   m_Lock.data() + std::size_t(y) * pitch);
+        }
     }
     m_LockRect = r;
     m_bLocked = true;
@@ -143,6 +151,15 @@ HRESULT Surface::UnlockRect()
     const D3DPRESENT_PARAMETERS& pp = m_pDevice->Params();
     UINT w = UINT(m_LockRect.right - m_LockRect.left), h = UINT(m_LockRect.bottom - m_LockRect.top);
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
+    if (IsArgbLayout(pp.BackBufferFormat)) {
+        // Converted where they are: what the lock handed out is not kept
+        // (the next lock reads the back buffer again or is discarded).
+        if (pp.BackBufferFormat == D3DFMT_X8R8G8B8)
+            for (std::size_t i = 0; i < std::size_t(w) * h; ++i)
+                m_Lock[4 * i + 3] = 0xFF;
+        m_pDevice->WriteBackBuffer(m_LockRect, reinterpret_cast<const std::uint32_t*>(m_Lock.data()));
+        return D3D_OK;
+    }
     m_Argb.resize(std::size_t(w) * h);
     for (UINT y = 0; y < h; ++y)
         ConvertRowToArgb(m_Lock.data() + std::size_t(y) * pitch, w, pp.BackBufferFormat,
@@ -172,8 +189,13 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
         gl.internalFormat = (format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5) ? GL_RGBA8 : GL_RGB8;
     m_Surfaces.assign(m_Levels, nullptr);
     m_Locked.assign(m_Levels, false);
-    if (!target)
+    // Each level starts as zeros. Its copy in memory is made on its first
+    // lock (see LockRect), from zeros read off pages never written.
+    std::unique_ptr<BYTE, decltype(&std::free)> zeros(nullptr, &std::free);
+    if (!target) {
         m_Shadow.resize(m_Levels);
+        zeros.reset(static_cast<BYTE*>(std::calloc(std::size_t(RowPitch(width, format)) * height + 4, 1)));
+    }
     device->MakeCurrent();
     glGenTextures(1, &m_Name);
     glActiveTexture(GL_TEXTURE0);
@@ -183,8 +205,12 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
         UINT w = LevelWidth(l), h = LevelHeight(l);
         const void* data = nullptr;
         if (!target) {
-            m_Shadow[l].assign(std::size_t(RowPitch(w, format)) * h, 0);
-            data = m_Shadow[l].data();
+            if (zeros) {
+                data = zeros.get();
+            } else { // no room for the zeros at once: the level keeps its copy from the start
+                m_Shadow[l].assign(std::size_t(RowPitch(w, format)) * h, 0);
+                data = m_Shadow[l].data();
+            }
         }
         glTexImage2D(GL_TEXTURE_2D, GLint(l), gl.internalFormat, GLsizei(w), GLsizei(h), 0, gl.format, gl.type, data);
         device->m_TextureBytes += std::uint64_t(w) * h * 4u;
@@ -259,9 +285,28 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
             return D3DERR_INVALIDCALL;
         offset = std::size_t(rect->top) * pitch + std::size_t(rect->left) * FormatBytes(m_Format);
     }
+    std::vector<BYTE>& copy = m_Shadow[level];
+    if (copy.empty()) {
+        copy.assign(std::size_t(pitch) * h, 0);
+        if (m_InGlOnly & (1u << level)) {
+            // Its bytes went to GL alone after the last unlock: read back,
+            // and kept from now on, since the texture is locked again.
+            GlFormat gl;
+            GlFormatOf(m_Format, &gl);
+            m_pDevice->MakeCurrent();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, m_Name);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glGetTexImage(GL_TEXTURE_2D, GLint(level), gl.format, gl.type, copy.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            m_pDevice->ForgetTextureBindings();
+            m_InGlOnly &= ~(1u << level);
+            m_KeepCopy |= 1u << level;
+        }
+    }
     m_Locked[level] = true;
     locked->Pitch = INT(pitch);
-    locked->pBits = m_Shadow[level].data() + offset;
+    locked->pBits = copy.data() + offset;
     return D3D_OK;
 }
 
@@ -313,6 +358,13 @@ void Texture::Upload(UINT level)
     }
     if (level < 32)
         m_WhiteLevels = white ? m_WhiteLevels | (1u << level) : m_WhiteLevels & ~(1u << level);
+    // Most textures are written once, when they are loaded: the copy goes
+    // where GL gives its bytes back exactly, until a second lock shows that
+    // the texture is written again.
+    if (level < 32 && m_Format == D3DFMT_A8R8G8B8 && !(m_KeepCopy & (1u << level))) {
+        std::vector<BYTE>().swap(m_Shadow[level]);
+        m_InGlOnly |= 1u << level;
+    }
 }
 
 // ---------------------------------------------------------------- buffers

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -1153,7 +1154,78 @@ void Buffer::Service()
     alSourcePlay(m_Source);
 }
 
+// The default device and context OpenDefaultDeviceAhead opens. The thread
+// writes device and context; they are read after it is joined.
+struct OpenedAhead {
+    std::mutex lock;
+    std::thread thread;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+OpenedAhead& Ahead()
+{
+    static OpenedAhead* s_pAhead = new OpenedAhead; // lives to the end of the process
+    return *s_pAhead;
+}
+
+// Waits for the device opened ahead; true with it in *device and *context
+// (handed over), false when none was being opened or it failed to open.
+bool TakeOpenedAhead(ALCdevice** device, ALCcontext** context)
+{
+    OpenedAhead& ahead = Ahead();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(ahead.lock);
+        thread = std::move(ahead.thread);
+    }
+    if (!thread.joinable())
+        return false;
+    thread.join();
+    *device = ahead.device;
+    *context = ahead.context;
+    ahead.device = nullptr;
+    ahead.context = nullptr;
+    return *context != nullptr;
+}
+
+// Closes a device opened ahead that nobody took.
+void DropOpenedAhead()
+{
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    if (TakeOpenedAhead(&device, &context)) {
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+    }
+}
+
 } // namespace
+
+void dsound::OpenDefaultDeviceAhead()
+{
+    {
+        Guard guard(PortLock());
+        if (s_bRefuseCreate || s_bUseLoopback)
+            return;
+    }
+    OpenedAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.lock);
+    if (ahead.thread.joinable())
+        return;
+    static const bool s_bDropAtExit = std::atexit(&DropOpenedAhead) == 0;
+    (void)s_bDropAtExit;
+    ahead.thread = std::thread([&ahead] {
+        ALCdevice* device = alcOpenDevice(nullptr);
+        ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+        if (device && !context) {
+            alcCloseDevice(device);
+            device = nullptr;
+        }
+        ahead.device = device;
+        ahead.context = context;
+    });
+}
 
 HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* object, LPUNKNOWN outer)
 {
@@ -1165,10 +1237,12 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* object, LPUNKNOWN out
     if (device)
         return DSERR_NODRIVER;
     Guard guard(PortLock());
-    if (s_bRefuseCreate)
-        return DSERR_NODRIVER;
     ALCdevice* alDevice = nullptr;
     ALCcontext* context = nullptr;
+    if (s_bRefuseCreate || s_bUseLoopback)
+        DropOpenedAhead();
+    if (s_bRefuseCreate)
+        return DSERR_NODRIVER;
     if (s_bUseLoopback) {
         auto open =
             reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -1183,7 +1257,7 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* object, LPUNKNOWN out
                                      static_cast<ALCint>(s_LoopbackFrequency),
                                      0};
         context = alcCreateContext(alDevice, attributes);
-    } else {
+    } else if (!TakeOpenedAhead(&alDevice, &context)) {
         alDevice = alcOpenDevice(nullptr);
         if (!alDevice)
             return DSERR_NODRIVER;

@@ -303,6 +303,14 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* object, LPUNKNOWN out
 
 namespace dsound {
 
+// Starts opening the default playback device and its context on a thread of
+// its own, so that the work (OpenAL allocates and clears all its voices)
+// overlaps the program's other start-up work. The next DirectSoundCreate8
+// for the default device waits for them and takes them; one that opens a
+// loopback device, or is refused, closes them. Nothing happens while a
+// device opened ahead waits to be taken, or while a test hook is set.
+void OpenDefaultDeviceAhead();
+
 // Test hook: while set, DirectSoundCreate8 answers DSERR_NODRIVER, as on a
 // machine without any sound device.
 void RefuseDirectSoundCreate(bool refuse = true);

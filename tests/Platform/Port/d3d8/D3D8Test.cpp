@@ -390,6 +390,46 @@ TEST_F(D3D8Test, BackBufferLockWritesPixelsBack)
     EXPECT_EQ(Pixel(6, 6), 0x000000u);
 }
 
+// Written straight into the window, a lock's rectangle changes only its
+// own pixels and leaves the drawing state as it was: the next draws still
+// blend, test depth and clip to the scissor-free viewport.
+TEST_F(D3D8Test, BackBufferLockIntoTheWindowTouchesOnlyItsRectangleAndKeepsTheState)
+{
+    ASSERT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101010, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawQuad(0, 0, 64, 64, 0xFF0000FF, 0.5f); // opaque blue, depth 0.5
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const RECT r{10, 3, 13, 7}; // 3 x 4, off every edge
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(back->LockRect(&lr, &r, D3DLOCK_DISCARD), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const DWORD c = 0x00010000u * DWORD(40 * y + 10) + 0x100u * DWORD(60 * x + 5) + 0x77u; // X byte left 0
+            std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, &c, 4);
+        }
+    ASSERT_EQ(back->UnlockRect(), D3D_OK);
+    back->Release();
+    const std::vector<DWORD> p = ReadBack();
+    ASSERT_EQ(p.size(), std::size_t(kSize * kSize));
+    for (int y = 0; y < int(kSize); ++y)
+        for (int x = 0; x < int(kSize); ++x) {
+            const bool inside = x >= 10 && x < 13 && y >= 3 && y < 7;
+            const DWORD want =
+                inside ? 0x00010000u * DWORD(40 * (y - 3) + 10) + 0x100u * DWORD(60 * (x - 10) + 5) + 0x77u : 0x0000FFu;
+            ASSERT_EQ(p[std::size_t(y) * kSize + x] & 0xFFFFFF, want) << "at " << x << ", " << y;
+        }
+    // Blending and the depth test hold as before the lock.
+    DrawQuad(0, 0, 32, 64, 0x80FF0000, 0.25f);  // in front: half red over blue
+    DrawQuad(32, 0, 64, 64, 0xFFFFFFFF, 0.75f); // behind: hidden
+    EXPECT_TRUE(Near(Pixel(20, 40), 0x80007F, 2));
+    EXPECT_EQ(Pixel(40, 40), 0x0000FFu);
+}
+
 TEST_F(D3D8Test, PretransformedQuadLandsOnExactPixels)
 {
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -1129,6 +1169,90 @@ TEST_F(D3D8Test, TextureLevelsPitchAndLockRules)
     EXPECT_EQ(target->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
     target->Release();
     EXPECT_EQ(m_pDevice->CreateTexture(16, 16, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &tex), D3DERR_INVALIDCALL);
+}
+
+// A lock hands out what the texture holds: zeros at first, then what the
+// last unlock wrote, on every level, also once the bytes have gone to GL
+// alone and over repeated locks.
+TEST_F(D3D8Test, TextureLocksReadBackWhatWasWritten)
+{
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5}) {
+        IDirect3DTexture8* tex = nullptr;
+        ASSERT_EQ(m_pDevice->CreateTexture(8, 4, 0, 0, format, D3DPOOL_MANAGED, &tex), D3D_OK);
+        const UINT bytes = format == D3DFMT_A8R8G8B8 ? 4 : 2;
+        auto fill = [&](UINT level, int seed) {
+            D3DSURFACE_DESC desc;
+            tex->GetLevelDesc(level, &desc);
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(tex->LockRect(level, &lr, nullptr, 0), D3D_OK);
+            for (UINT y = 0; y < desc.Height; ++y)
+                for (UINT b = 0; b < desc.Width * bytes; ++b)
+                    static_cast<BYTE*>(lr.pBits)[y * lr.Pitch + b] = BYTE(seed + 7 * y + 13 * b);
+            ASSERT_EQ(tex->UnlockRect(level), D3D_OK);
+        };
+        auto holds = [&](UINT level, int seed) { // -1: zeros
+            D3DSURFACE_DESC desc;
+            tex->GetLevelDesc(level, &desc);
+            D3DLOCKED_RECT lr;
+            EXPECT_EQ(tex->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+            bool same = true;
+            for (UINT y = 0; y < desc.Height; ++y)
+                for (UINT b = 0; b < desc.Width * bytes; ++b)
+                    same = same && static_cast<BYTE*>(lr.pBits)[y * lr.Pitch + b] ==
+                                       (seed < 0 ? 0 : BYTE(seed + 7 * y + 13 * b));
+            EXPECT_EQ(tex->UnlockRect(level), D3D_OK);
+            return same;
+        };
+        EXPECT_TRUE(holds(0, -1)) << format;
+        for (UINT level = 0; level < tex->GetLevelCount(); ++level)
+            fill(level, int(level) * 31 + 1);
+        for (int round = 0; round < 2; ++round)
+            for (UINT level = 0; level < tex->GetLevelCount(); ++level)
+                EXPECT_TRUE(holds(level, int(level) * 31 + 1)) << format << " level " << level << " round " << round;
+        fill(1, 99); // written again after its copy came back
+        EXPECT_TRUE(holds(1, 99)) << format;
+        EXPECT_TRUE(holds(0, 1)) << format;
+        tex->Release();
+    }
+}
+
+// The automatic depth surface serves a render-target texture while the
+// back buffer is still the window's (its depth then is the window's own).
+TEST_F(D3D8Test, AutomaticDepthServesARenderTextureWhileTheBackBufferIsTheWindow)
+{
+    ASSERT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    IDirect3DTexture8* rt = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &rt),
+              D3D_OK);
+    IDirect3DSurface8* surface = nullptr;
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* autoDepth = nullptr;
+    ASSERT_EQ(rt->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(m_pDevice->GetRenderTarget(&back), D3D_OK);
+    ASSERT_EQ(m_pDevice->GetDepthStencilSurface(&autoDepth), D3D_OK);
+    ASSERT_EQ(m_pDevice->SetRenderTarget(surface, autoDepth), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawQuad(0, 0, 32, 32, 0xFF00FF00, 0.25f);
+    DrawQuad(0, 0, 16, 32, 0xFFFF0000, 0.75f); // behind the green: hidden
+    DrawQuad(16, 0, 32, 32, 0xFF0000FF, 0.1f); // in front
+    ASSERT_EQ(m_pDevice->SetRenderTarget(back, autoDepth), D3D_OK);
+    EXPECT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    m_pDevice->SetTexture(0, rt);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    RhwTexVertex v[4];
+    TexQuad(v, 0, 0, 64, 64, 0xFFFFFFFF);
+    m_pDevice->SetVertexShader(kRhwTexFvf);
+    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex));
+    EXPECT_EQ(Pixel(8, 32), 0x00FF00u);
+    EXPECT_EQ(Pixel(48, 32), 0x0000FFu);
+    m_pDevice->SetTexture(0, nullptr);
+    autoDepth->Release();
+    back->Release();
+    surface->Release();
+    rt->Release();
 }
 
 TEST_F(D3D8Test, RenderTextureIsDrawnAndReadBackTheRightWayUp)

@@ -196,4 +196,40 @@ TEST(DSoundDeviceTest, NoDeviceIsNoDriver)
     dsound::RefuseDirectSoundCreate(false);
 }
 
+// A default device opened ahead serves the next creation; a creation that
+// asks for a loopback device closes it and gets the loopback one; while
+// creation is refused nothing is opened ahead and the refusal holds.
+TEST(DSoundDeviceTest, DeviceOpenedAheadServesTheNextCreationUnlessAHookSaysOtherwise)
+{
+    dsound::OpenDefaultDeviceAhead();
+    dsound::OpenDefaultDeviceAhead(); // the one opening already is kept
+    LPDIRECTSOUND8 device = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    WAVEFORMATEX format = Pcm(1, 16, kRate);
+    DSBUFFERDESC d{};
+    d.dwSize = sizeof(d);
+    d.dwBufferBytes = 4096;
+    d.lpwfxFormat = &format;
+    LPDIRECTSOUNDBUFFER buffer = nullptr;
+    ASSERT_EQ(device->CreateSoundBuffer(&d, &buffer, nullptr), DS_OK);
+    EXPECT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    buffer->Release();
+    device->Release();
+
+    dsound::OpenDefaultDeviceAhead();
+    ASSERT_TRUE(dsound::UseLoopbackDevice(kRate, 1));
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
+    std::vector<SHORT> out(256);
+    EXPECT_EQ(dsound::RenderLoopback(out.data(), static_cast<DWORD>(out.size())), out.size());
+    device->Release();
+    dsound::UseDefaultDevice();
+
+    dsound::RefuseDirectSoundCreate(true);
+    dsound::OpenDefaultDeviceAhead();
+    EXPECT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DSERR_NODRIVER);
+    dsound::RefuseDirectSoundCreate(false);
+}
+
 } // namespace
