@@ -63,17 +63,6 @@ bool taProgram::Start(const char* commandLine)
         params.m_ClassStyle = port::CS_CLASSDC;
         params.m_Style = port::WS_POPUP | port::WS_VISIBLE;
         params.m_ExStyle = 0;
-    } else if (g_pEngineDx8) {
-        // In a window the picture takes an 800 x 600 client area (OnInit
-        // gives the window that before the device is made). The window is
-        // made with that client area from the start: its drawing surface is
-        // then the picture's size when the device takes it, so that the
-        // device draws straight into it, as it does in full screen.
-        koWin32Rect rect{0, 0, params.m_Width, params.m_Height};
-        if (koWin32::AdjustRect(rect, params.m_Style, params.m_ExStyle, false)) {
-            params.m_Width = rect.m_Width;
-            params.m_Height = rect.m_Height;
-        }
     }
     params.m_ClassStyle |= port::CS_DBLCLKS;
 
