@@ -151,31 +151,17 @@ bool kgDrawCallMerger::IsOutOfView(kgEngineDrawCallCtrl& calls, const kgEngineDr
                                     std::uint64_t(call.GetGeometry(2)) + count > vib->m_IndexCount)))
         return false;
     BYTE* vertices = nullptr;
-    BYTE* indices = nullptr;
     if (vb->m_pVB->Lock(0, 0, &vertices, D3DLOCK_READONLY) != D3D_OK || !vertices)
         return false;
-    if (vib && (vib->m_pIB->Lock(0, 0, &indices, D3DLOCK_READONLY) != D3D_OK || !indices)) {
-        vb->m_pVB->Unlock();
-        return false;
-    }
-    // The vertices the draw reads: those its indices name, or its own run.
-    std::uint32_t low = call.GetGeometry(0), high = low + count - 1;
-    if (vib) {
-        const std::uint16_t* index = reinterpret_cast<const std::uint16_t*>(indices) + call.GetGeometry(2);
-        low = 0xFFFFu;
-        high = 0;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            low = index[k] < low ? index[k] : low;
-            high = index[k] > high ? index[k] : high;
-        }
-    }
+    // The vertices the draw reads: the range the call gives with its indices
+    // (every index lies in it: the buffer's whole vertices, or a mesh batch's
+    // own span), or its own run.
+    const std::uint32_t first = call.GetGeometry(0), span = vib ? call.GetGeometry(1) : count;
     const kmMatrix viewProjection = ViewProjection(device);
     kmMatrix clip;
     D3DXMatrixMultiply(&clip, &calls.GetWorldMatrix(call.GetWorldIndex()), &viewProjection);
-    const bool outside = high < vb->m_VertexCount && low <= high &&
-                         OutsideView(vertices + std::size_t(low) * vb->m_Stride, high - low + 1, vb->m_Stride, clip);
-    if (vib)
-        vib->m_pIB->Unlock();
+    const bool outside = span > 0 && std::uint64_t(first) + span <= vb->m_VertexCount &&
+                         OutsideView(vertices + std::size_t(first) * vb->m_Stride, span, vb->m_Stride, clip);
     vb->m_pVB->Unlock();
     return outside;
 }
