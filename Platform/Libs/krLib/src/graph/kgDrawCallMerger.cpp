@@ -107,6 +107,65 @@ bool SameMaterial(const kgMaterialID& a, const kgMaterialID& b)
 
 } // namespace
 
+// A vertex within a ten-thousandth of a side counts as inside: the device's
+// own rounding of the transform never moves a pixel then.
+bool kgDrawCallMerger::OutsideView(const std::uint8_t* v, std::uint32_t count, std::uint32_t stride,
+                                   const kmMatrix& clip)
+{
+    unsigned common = 0x1Fu;
+    for (std::uint32_t i = 0; i < count && common != 0; ++i, v += stride) {
+        float p[3];
+        std::memcpy(p, v, sizeof p);
+        const float x = p[0] * clip._11 + p[1] * clip._21 + p[2] * clip._31 + clip._41;
+        const float y = p[0] * clip._12 + p[1] * clip._22 + p[2] * clip._32 + clip._42;
+        const float w = p[0] * clip._14 + p[1] * clip._24 + p[2] * clip._34 + clip._44;
+        const float ex = 1.0e-4f * (std::fabs(x) + std::fabs(w)), ey = 1.0e-4f * (std::fabs(y) + std::fabs(w));
+        common &= (x < -w - ex ? 1u : 0u) | (x > w + ex ? 2u : 0u) | (y < -w - ey ? 4u : 0u) | (y > w + ey ? 8u : 0u) |
+                  (w < 0.0f ? 16u : 0u);
+    }
+    return common != 0;
+}
+
+kmMatrix kgDrawCallMerger::ViewProjection(IDirect3DDevice8& device)
+{
+    D3DMATRIX view, projection;
+    device.GetTransform(D3DTS_VIEW, &view);
+    device.GetTransform(D3DTS_PROJECTION, &projection);
+    const kmMatrix viewMatrix(view), projectionMatrix(projection);
+    kmMatrix product;
+    D3DXMatrixMultiply(&product, &viewMatrix, &projectionMatrix);
+    return product;
+}
+
+bool kgDrawCallMerger::IsOutOfView(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call, IDirect3DDevice8& device)
+{
+    const kgVB* vb = BufferOf(call);
+    if (call.GetWorldCount() != 1 || call.GetVB().IsEmpty() == call.GetVIB().IsEmpty() || !vb || !vb->m_pVB ||
+        !(vb->m_Format & 1) || vb->m_BlendCount != 0 || vb->m_PrimitiveType < kgPT_TRIANGLELIST ||
+        vb->m_PrimitiveType > kgPT_TRIANGLEFAN)
+        return false;
+    const std::uint32_t primitives = PrimitivesOf(call);
+    const std::uint32_t count = vb->m_PrimitiveType == kgPT_TRIANGLELIST ? primitives * 3 : primitives + 2;
+    const kgVIB* vib = call.GetVIB().IsEmpty() ? nullptr : static_cast<const kgVIB*>(vb);
+    if (primitives == 0 || (vib && (!vib->m_pIB || vib->m_IndexFormat != kgINDEX16 ||
+                                    std::uint64_t(call.GetGeometry(2)) + count > vib->m_IndexCount)))
+        return false;
+    BYTE* vertices = nullptr;
+    if (vb->m_pVB->Lock(0, 0, &vertices, D3DLOCK_READONLY) != D3D_OK || !vertices)
+        return false;
+    // The vertices the draw reads: the range the call gives with its indices
+    // (every index lies in it: the buffer's whole vertices, or a mesh batch's
+    // own span), or its own run.
+    const std::uint32_t first = call.GetGeometry(0), span = vib ? call.GetGeometry(1) : count;
+    const kmMatrix viewProjection = ViewProjection(device);
+    kmMatrix clip;
+    D3DXMatrixMultiply(&clip, &calls.GetWorldMatrix(call.GetWorldIndex()), &viewProjection);
+    const bool outside = span > 0 && std::uint64_t(first) + span <= vb->m_VertexCount &&
+                         OutsideView(vertices + std::size_t(first) * vb->m_Stride, span, vb->m_Stride, clip);
+    vb->m_pVB->Unlock();
+    return outside;
+}
+
 bool kgDrawCallMerger::IsMergeable(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call)
 {
     if (call.GetWorldCount() != 1 || call.GetVB().IsEmpty() == call.GetVIB().IsEmpty() ||
@@ -148,7 +207,7 @@ bool kgDrawCallMerger::SameState(const kgEngineDrawCall& a, const kgEngineDrawCa
            a.IsAmbientOn() == b.IsAmbientOn();
 }
 
-void kgDrawCallMerger::Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call)
+void kgDrawCallMerger::Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call, const kmMatrix& viewProjection)
 {
     const kgVB* vb = BufferOf(call);
     const kgVIB* vib = call.GetVIB().IsEmpty() ? nullptr : static_cast<const kgVIB*>(vb);
@@ -171,14 +230,18 @@ void kgDrawCallMerger::Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCal
     }
     // An index past the buffer: the device refuses such a call, so its
     // triangles are left out.
-    if (high < vb->m_VertexCount) {
+    const kmMatrix& w = calls.GetWorldMatrix(call.GetWorldIndex());
+    kmMatrix clip;
+    if (high < vb->m_VertexCount)
+        D3DXMatrixMultiply(&clip, &w, &viewProjection);
+    // A call wholly out of view is left out: the run is drawn without it.
+    if (high < vb->m_VertexCount && !OutsideView(vertices + std::size_t(low) * stride, high - low + 1, stride, clip)) {
         const std::uint32_t base = m_VertexCount, span = high - low + 1;
         const std::size_t bytes = std::size_t(base + span) * stride;
         if (m_Vertices.size() < bytes)
             m_Vertices.resize(bytes);
         if (m_Indices.size() < m_IndexCount + count)
             m_Indices.resize(m_IndexCount + count);
-        const kmMatrix& w = calls.GetWorldMatrix(call.GetWorldIndex());
         float nm[3][3] = {};
         const bool normals = (vb->m_Format & 0x10) != 0 && NormalMatrix(w, nm);
         const std::uint32_t normal = vb->m_OffsetNormal;
@@ -237,21 +300,29 @@ std::int32_t kgDrawCallMerger::RenderRun(kgEngineDrawCallCtrl& calls, const std:
     }
     if (n < 2)
         return 0;
-    m_VertexCount = 0;
-    m_IndexCount = 0;
-    for (std::int32_t k = 0; k < n; ++k)
-        Gather(calls, *calls.GetCall(std::uint32_t(list[k])));
-    if (m_IndexCount == 0)
-        return n;
+    // The run's state goes to the device even when nothing of it is drawn:
+    // the call after the run sends only what differs from the run's last.
     const kgEngineDrawCall* before = previous >= 0 ? calls.GetCall(std::uint32_t(previous)) : nullptr;
     const kmMatrix identity;
     first->ApplyState(before, stages, &identity);
+    const kmMatrix viewProjection = ViewProjection(*device);
+    m_VertexCount = 0;
+    m_IndexCount = 0;
+    std::uint32_t recorded = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const kgEngineDrawCall& call = *calls.GetCall(std::uint32_t(list[k]));
+        recorded += PrimitivesOf(call);
+        Gather(calls, call, viewProjection);
+    }
+    // The frame's triangle count is what the scene gave, drawn or out of view.
+    calls.AddTriangles(recorded);
+    if (m_IndexCount == 0)
+        return n;
     device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
     device->SetVertexShader(firstBuffer->m_FVF);
     device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, m_VertexCount, m_IndexCount / 3, m_Indices.data(),
                                    D3DFMT_INDEX16, m_Vertices.data(), firstBuffer->m_Stride);
     // The device has no stream or index buffer bound after a draw from memory.
     kgVB::ForgetBound();
-    calls.AddTriangles(m_IndexCount / 3);
     return n;
 }

@@ -17,17 +17,25 @@
 // flatten space. Normals are turned as the device turns them: by the world
 // matrix when it neither scales nor shears, else by its inverse transpose (a
 // scaled adornment's normals keep the length the device would give them,
-// and the device's normalising, when on, still applies). The memory is kept
-// from frame to frame: nothing is allocated per frame once it has grown to
-// the largest run.
+// and the device's normalising, when on, still applies). A call whose
+// vertices all lie beyond one same side of the view (left, right, below,
+// above, or behind the eye) under the device's view and projection is left
+// out of the run: the device would clip all of its triangles away. A crowd
+// or a fence reaching past the screen's edges then costs the device only
+// its part in view. The memory is kept from frame to frame: nothing is
+// allocated per frame once it has grown to the largest run.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "core/krMemSTL.h"
+#include "math/kmMatrix.h"
 
 class kgEngineDrawCall;
 class kgEngineDrawCallCtrl;
+namespace port {
+struct IDirect3DDevice8;
+}
 
 class kgDrawCallMerger {
 public:
@@ -42,6 +50,7 @@ public:
     // entries, call indices) as one draw, after the state of its first call
     // with previous (-1: none) before it. Answers the number of calls drawn,
     // 0 when the head's run is shorter than two calls (nothing drawn then).
+    // The run's state is sent even when none of its calls is in view.
     std::int32_t RenderRun(kgEngineDrawCallCtrl& calls, const std::int32_t* list, std::int32_t count,
                            std::int32_t previous, int stages);
 
@@ -50,9 +59,23 @@ public:
     static bool IsMergeable(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call);
     static bool SameState(const kgEngineDrawCall& a, const kgEngineDrawCall& b);
 
+    // Whether every one of count vertices (stride bytes apart, the position
+    // first) lies beyond the same side of the view volume under clip (world,
+    // view and projection): left, right, below or above it, or behind the
+    // eye. The device would clip away every triangle between them, so they
+    // colour no pixel.
+    static bool OutsideView(const std::uint8_t* v, std::uint32_t count, std::uint32_t stride, const kmMatrix& clip);
+    // The device's view and projection, as one matrix.
+    static kmMatrix ViewProjection(port::IDirect3DDevice8& device);
+    // Whether the call's triangles all lie out of view under its world matrix
+    // and the device's view and projection (false for a call with a skinning
+    // palette, pre-transformed vertices, points or lines).
+    static bool IsOutOfView(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call, port::IDirect3DDevice8& device);
+
 private:
-    // Appends the call's vertices, in the world, and its indices, rebased.
-    void Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call);
+    // Appends the call's vertices, in the world, and its indices, rebased;
+    // nothing when they all lie out of view under viewProjection.
+    void Gather(kgEngineDrawCallCtrl& calls, const kgEngineDrawCall& call, const kmMatrix& viewProjection);
 
     std::vector<std::uint8_t, krMemSTLAllocator<std::uint8_t, krMEM_SLOT_GRAPH>> m_Vertices;
     std::vector<std::uint16_t, krMemSTLAllocator<std::uint16_t, krMEM_SLOT_GRAPH>> m_Indices;

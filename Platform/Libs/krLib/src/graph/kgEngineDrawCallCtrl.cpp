@@ -163,12 +163,17 @@ void kgEngineDrawCall::Render(const kgEngineDrawCall* previous, int stages)
     if (!device || !ctrl)
         return;
     ApplyState(previous, stages, nullptr);
+    // A call wholly out of view reaches the device with its state only: the
+    // device would clip all of its triangles away. It still counts in the
+    // frame's triangles, which are what the scene gave.
+    const bool drawn = !kgDrawCallMerger::IsOutOfView(*ctrl, *this, *device);
     if (m_VB.IsEmpty()) {
-        if (!m_VIB.IsEmpty())
+        if (!m_VIB.IsEmpty() && drawn)
             m_VIB.DrawIndexedPrimitive(m_Geometry[0], m_Geometry[1], m_Geometry[2], m_Geometry[3]);
         ctrl->AddTriangles(m_Geometry[3]);
     } else {
-        m_VB.DrawPrimitive(m_Geometry[0], m_Geometry[1]);
+        if (drawn)
+            m_VB.DrawPrimitive(m_Geometry[0], m_Geometry[1]);
         ctrl->AddTriangles(m_Geometry[1]);
     }
 }

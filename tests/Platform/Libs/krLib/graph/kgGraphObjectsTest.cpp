@@ -723,6 +723,102 @@ TEST_F(kgGraphObjectsTest, RunsOfSmallCallsAreDrawnAsOneWithTheSamePixels)
     set.ClearDrawList();
 }
 
+// A run's calls that lie wholly beyond one side of the view are left out of
+// its draw: the picture is the one the calls give one by one, and a run with
+// nothing in view reaches the device not at all. It still hands its state
+// on: the call after it, of the same texture, is drawn with that texture,
+// not with the one before the run. A call drawn alone is left out as well.
+TEST_F(kgGraphObjectsTest, RunCallsOutOfViewAreLeftOutWithTheSamePixels)
+{
+    kgEngineDrawCallCtrl* calls = m_pEngine->GetDrawCallCtrl();
+    ASSERT_NE(calls, nullptr);
+    calls->Reset();
+    kgEngineState set;
+    ApplyLines(set,
+               {"kgStateLight No", "kgStateZBuffer No", "kgStateCullMode Both", "kgStateFog No", "kgStateAlphaBlend No",
+                "kgStateAlphaTest No", "kgStateTexture Yes", "kgStateTextureOp SelectArg1",
+                "kgStateTextureArg1 Texture", "kgStateTextureAlphaOp SelectArg1", "kgStateTextureAlphaArg1 Texture",
+                "kgStateTextureOp 1 Disable", "kgStateTextureMinFilter Point", "kgStateTextureMagFilter Point"});
+    D3DMATRIX id{};
+    id._11 = id._22 = id._33 = id._44 = 1.0f;
+    m_pDevice->SetTransform(D3DTS_VIEW, &id);
+    m_pDevice->SetTransform(D3DTS_PROJECTION, &id);
+    auto solid = [](kgTextureID& texture, std::uint32_t argb) {
+        texture.CreateDynamic(2, 2, kgCOLOR_A8R8G8B8, 1);
+        kgImageClass view;
+        ASSERT_TRUE(texture.Lock(0, view));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                std::memcpy(view.GetRow(std::uint32_t(y)) + 4 * x, &argb, 4);
+        texture.Unlock();
+    };
+    kgTextureID green, blue;
+    solid(green, 0xFF00FF00u);
+    solid(blue, 0xFF0000FFu);
+    // A textured quad 8 pixels wide; the same with a diffuse colour, which
+    // no run takes in with the first.
+    auto quad = [](kgVertexIndexed& mesh, std::uint32_t format) {
+        ASSERT_TRUE(mesh.Create(4, 6, 0, format, kgINDEX16, kgPT_TRIANGLELIST));
+        const float xs[4] = {-0.125f, 0.125f, -0.125f, 0.125f}, ys[4] = {0.125f, 0.125f, -0.125f, -0.125f};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            mesh.SetPosition(i, xs[i], ys[i], 0.5f);
+            if (format & 0x20)
+                mesh.SetDiffuse(i, 0xFFFFFFFFu);
+            mesh.SetTexCoord(i, float(i & 1), float(i >> 1), 0);
+        }
+        const std::uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+        for (std::uint32_t i = 0; i < 6; ++i)
+            mesh.SetIndex(i, indices[i]);
+        mesh.Unlock();
+    };
+    kgVertexIndexed plain, coloured;
+    quad(plain, 0x10101);
+    quad(coloured, 0x10121);
+    struct Call {
+        kgVertexIndexed* mesh;
+        kgTextureID* texture;
+        float x, y;
+    } const recorded[] = {
+        // In view, then right of, left of, above and below the view, then
+        // across its right side: one draw.
+        {&plain, &green, -0.5f, 0.5f},
+        {&plain, &green, 1.5f, 0.0f},
+        {&plain, &green, -1.5f, 0.0f},
+        {&plain, &green, 0.0f, 1.5f},
+        {&plain, &green, 0.0f, -1.5f},
+        {&plain, &green, 0.95f, 0.5f},
+        // Wholly out of view: no draw.
+        {&plain, &blue, 1.5f, -0.5f},
+        {&plain, &blue, -1.5f, -0.5f},
+        // Alone, after the run of its texture; alone and out of view.
+        {&coloured, &blue, 0.0f, -0.5f},
+        {&coloured, &green, 0.5f, -1.5f},
+    };
+    std::vector<std::int32_t> indices;
+    for (const Call& c : recorded) {
+        kmMatrix world;
+        world._41 = c.x + 0.0078125f;
+        world._42 = c.y + 0.0078125f;
+        kgEngineDrawCall* call = calls->GetCurrent();
+        call->SetWorldMatrix(world);
+        call->SetTexture(0, *c.texture);
+        call->SetVIB(*c.mesh, 0, 4, 0, 2);
+        indices.push_back(static_cast<std::int32_t>(calls->GetCurrentIndex()));
+        calls->Next();
+    }
+    const TwoWays drawn = DrawMergedAndOneByOne(set, calls, indices);
+    EXPECT_EQ(drawn.draws, 2);
+    EXPECT_EQ(drawn.merged, drawn.single);
+    const auto at = [&drawn](float x, float y) {
+        return drawn.merged[std::size_t(int(32.0f - y * 32.0f)) * 64 + std::size_t(32.0f + x * 32.0f)];
+    };
+    EXPECT_EQ(at(-0.5f, 0.5f), 0x00FF00u);
+    EXPECT_EQ(at(0.95f, 0.5f), 0x00FF00u); // the part in view
+    EXPECT_EQ(at(0.0f, -0.5f), 0x0000FFu);
+    calls->Reset();
+    set.ClearDrawList();
+}
+
 // Lit calls merged under scaling matrices light as they do one by one: the
 // processor turns their normals by the inverse transpose of the world
 // matrix, as the device does. A matrix that flattens space keeps its call
