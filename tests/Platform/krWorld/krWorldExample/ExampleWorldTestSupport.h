@@ -101,6 +101,19 @@ protected:
         }
     }
 
+    // A projection that takes in these small scenes around the origin: the
+    // engine leaves out calls wholly out of view, and a test that counts the
+    // triangles the device draws needs its meshes in view.
+    static void ViewWholeScene(port::IDirect3DDevice8& device)
+    {
+        port::D3DMATRIX wide{};
+        wide._11 = wide._22 = wide._33 = 0.01f;
+        wide._44 = 1.0f;
+        device.SetTransform(port::D3DTS_VIEW, &wide);
+        wide._11 = wide._22 = wide._33 = 1.0f;
+        device.SetTransform(port::D3DTS_PROJECTION, &wide);
+    }
+
     const std::filesystem::path& Scratch()
     {
         if (m_Scratch.empty()) {

@@ -83,6 +83,7 @@ TEST_F(rsItemTest, AnItemReadWithAThreeRecordModelDrawsThreeMeshesAndBoxesTheirE
     EXPECT_NEAR(high.z, 2, 1e-5);
 
     Recording device(*m_pEngine);
+    ViewWholeScene(device.Get());
     Begin();
     item->Draw();
     ASSERT_EQ(CallCount(), 3u);

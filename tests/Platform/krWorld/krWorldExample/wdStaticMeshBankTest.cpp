@@ -99,6 +99,7 @@ TEST_F(wdStaticMeshBankTest, ThreeRecordsDrawThreeMeshesAtTheWorldMatrix)
     world.SetTranslation(kmVector3(7, -3, 2));
     world.PreScale(kmVector3(2, 2, 2));
     Recording device(*m_pEngine);
+    ViewWholeScene(device.Get());
     Begin();
     m_pBank->Draw(index, world);
     ASSERT_EQ(CallCount(), 3u);
