@@ -17,9 +17,13 @@ std::vector<std::uint8_t> MonoWave(const std::vector<float>& samples, int rate, 
     const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(bits / 8);
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size()) * bytesPerSample;
     std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes + 1);
     auto put32 = [&out](std::uint32_t v) { PutLE32(out, v); };
     auto put16 = [&out](std::uint32_t v) { PutLE16(out, v); };
-    auto tag = [&out](const char* id) { out.insert(out.end(), id, id + 4); };
+    auto tag = [&out](const char* id) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(id[i]));
+    };
     tag("RIFF");
     put32(4 + 8 + 16 + 8 + dataBytes + (dataBytes & 1u));
     tag("WAVE");
