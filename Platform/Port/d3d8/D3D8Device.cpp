@@ -229,6 +229,7 @@ bool Device::Create(D3DPRESENT_PARAMETERS* params, HRESULT* result)
         *result = D3DERR_NOTAVAILABLE;
         return false;
     }
+    SDL_SetWindowData(m_pWindow, win32::kGlContextMark, m_Context); // the window code must keep this window
     MakeCurrent();
     if (epoxy_gl_version() < 21 || (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
         win32::OutputFailure("Direct3D port: OpenGL 2.1 with framebuffer objects is needed\n");

@@ -68,6 +68,10 @@ struct PortWindow {
 
 namespace win32 {
 
+// Data the Direct3D port sets on an SDL window when it makes a GL context on
+// it. The window code never makes such a window anew.
+inline constexpr char kGlContextMark[] = "port.gl-context";
+
 // Window manager state. Windows are created, changed and destroyed on the
 // window thread; m_Lock guards the live list and the message queue against
 // PostMessageA from other threads.

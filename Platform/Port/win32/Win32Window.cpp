@@ -94,6 +94,52 @@ void SetSizeState(PortWindow* w, WPARAM type)
     SendSize(w);
 }
 
+// Makes an SDL window, with OpenGL and the buffers the Direct3D port draws
+// with when flags ask for OpenGL.
+SDL_Window* MakeSdlWindow(const PortWindow* w, Uint32 flags)
+{
+    // On EGL and GLX the window's surface format is fixed when the window is
+    // made.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    return SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, std::max(1, w->m_ClientW),
+                            std::max(1, w->m_ClientH), flags);
+}
+
+// SDL's off-screen driver gives a window's GL surface the size the window
+// was made with, and resizing the window leaves the surface as it is: a
+// device made on the window later could not draw straight into it. While no
+// GL context has been made on it, such a window is made anew at its new
+// client size instead (same flags, title, place and visibility); events still
+// queued for the old one are dropped with it. False when the window must be
+// resized as it is.
+bool RemakeAtClientSize(PortWindow* w)
+{
+    SDL_Window* old = w->m_pSdlWindow;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") != 0 || SDL_GetWindowData(old, win32::kGlContextMark))
+        return false;
+    const Uint32 flags = SDL_GetWindowFlags(old);
+    constexpr Uint32 kStates =
+        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED;
+    if (!(flags & SDL_WINDOW_OPENGL) || (flags & kStates))
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(old, &width, &height);
+    if (width == w->m_ClientW && height == w->m_ClientH)
+        return true;
+    constexpr Uint32 kKept = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* made = MakeSdlWindow(w, flags & kKept);
+    if (!made)
+        return false;
+    w->m_pSdlWindow = made;
+    w->m_SdlId = SDL_GetWindowID(made);
+    SDL_DestroyWindow(old);
+    return true;
+}
+
 // Moves and sizes a window to a window rectangle (parent client or screen
 // coordinates), telling the window as Win32 does.
 void PlaceWindow(PortWindow* w, int x, int y, int width, int height, bool move, bool size, bool repaint)
@@ -111,7 +157,8 @@ void PlaceWindow(PortWindow* w, int x, int y, int width, int height, bool move, 
         if (size) {
             w->m_ClientW = std::max(1, w->m_ClientW);
             w->m_ClientH = std::max(1, w->m_ClientH);
-            SDL_SetWindowSize(w->m_pSdlWindow, w->m_ClientW, w->m_ClientH);
+            if (!RemakeAtClientSize(w))
+                SDL_SetWindowSize(w->m_pSdlWindow, w->m_ClientW, w->m_ClientH);
         }
         if (move)
             SDL_SetWindowPosition(w->m_pSdlWindow, w->m_ClientX, w->m_ClientY);
@@ -167,22 +214,14 @@ bool OpenTopLevelWindow(PortWindow* w, DWORD style)
 {
     if (!win32::EnsureVideo())
         return false;
-    // The Direct3D port draws with depth and stencil buffers; on EGL and
-    // GLX the window's surface format is fixed when the window is made.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
     if ((style & WS_POPUP) && !(style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)))
         flags |= SDL_WINDOW_BORDERLESS;
-    const int cw = std::max(1, w->m_ClientW);
-    const int ch = std::max(1, w->m_ClientH);
-    w->m_pSdlWindow = SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, cw, ch, flags);
+    w->m_pSdlWindow = MakeSdlWindow(w, flags);
     if (!w->m_pSdlWindow) // no OpenGL here: a plain window still carries the messages
-        w->m_pSdlWindow = SDL_CreateWindow(w->m_Title.c_str(), w->m_ClientX, w->m_ClientY, cw, ch,
-                                           flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
+        w->m_pSdlWindow = MakeSdlWindow(w, flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
     if (!w->m_pSdlWindow)
         return false;
     w->m_SdlId = SDL_GetWindowID(w->m_pSdlWindow);
