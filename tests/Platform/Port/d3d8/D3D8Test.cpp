@@ -187,6 +187,18 @@ protected:
         EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
     }
 
+    // Clears the window to black and shows the texture's texels over the
+    // whole of it, as they are.
+    void ShowTexture(IDirect3DTexture8* texture, DWORD clearFlags = D3DCLEAR_TARGET)
+    {
+        m_pDevice->Clear(0, nullptr, clearFlags, 0xFF000000, 1.0f, 0);
+        m_pDevice->SetTexture(0, texture);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        RhwTexVertex v[4];
+        TexQuad(v, 0, 0, 64, 64, 0xFFFFFFFF);
+        m_pDevice->SetVertexShader(kRhwTexFvf);
+        m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex));
+    }
     IDirect3DTexture8* MakeTexture(D3DFORMAT format, UINT w, UINT h, const std::vector<std::uint32_t>& texels,
                                    UINT bytes)
     {
@@ -1239,13 +1251,7 @@ TEST_F(D3D8Test, AutomaticDepthServesARenderTextureWhileTheBackBufferIsTheWindow
     ASSERT_EQ(m_pDevice->SetRenderTarget(back, autoDepth), D3D_OK);
     EXPECT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    m_pDevice->SetTexture(0, rt);
-    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    RhwTexVertex v[4];
-    TexQuad(v, 0, 0, 64, 64, 0xFFFFFFFF);
-    m_pDevice->SetVertexShader(kRhwTexFvf);
-    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex));
+    ShowTexture(rt);
     EXPECT_EQ(Pixel(8, 32), 0x00FF00u);
     EXPECT_EQ(Pixel(48, 32), 0x0000FFu);
     m_pDevice->SetTexture(0, nullptr);
@@ -1281,13 +1287,7 @@ TEST_F(D3D8Test, RenderTextureIsDrawnAndReadBackTheRightWayUp)
     surface->Release();
     depth->Release();
 
-    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    m_pDevice->SetTexture(0, rt);
-    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    RhwTexVertex v[4];
-    TexQuad(v, 0, 0, 64, 64, 0xFFFFFFFF);
-    m_pDevice->SetVertexShader(kRhwTexFvf);
-    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex));
+    ShowTexture(rt);
     EXPECT_EQ(Pixel(8, 8), 0xFF0000u);
     EXPECT_EQ(Pixel(40, 8), 0x00FF00u);
     EXPECT_EQ(Pixel(8, 40), 0x00FF00u);
@@ -1334,13 +1334,7 @@ TEST_F(D3D8Test, DeviceLossRunsThroughResetAndRestoresDefaults)
 
     // the managed texture kept its texels
     m_pDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
-    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    m_pDevice->SetTexture(0, managed);
-    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    RhwTexVertex v[4];
-    TexQuad(v, 0, 0, 64, 64, 0xFFFFFFFF);
-    m_pDevice->SetVertexShader(kRhwTexFvf);
-    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwTexVertex));
+    ShowTexture(managed, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     EXPECT_EQ(Pixel(10, 10), 0x00FF00u);
     EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     m_pDevice->SetTexture(0, nullptr);
