@@ -180,6 +180,17 @@ struct krMemHeapOps {
             heap->m_Lock.Leave();
     }
 
+    // Counts a new block's bytes in its slot and its heap, with their peaks.
+    [[gnu::always_inline]] static void CountBytes(krMemThreadHeap* heap, krMemHeapSlot& hs, std::int64_t bytes)
+    {
+        hs.m_Bytes += bytes;
+        if (hs.m_Bytes > hs.m_PeakBytes)
+            hs.m_PeakBytes = hs.m_Bytes;
+        heap->m_Bytes += bytes;
+        if (heap->m_Bytes > heap->m_PeakBytes)
+            heap->m_PeakBytes = heap->m_Bytes;
+    }
+
     // Takes a header from the heap's cache (there is one), fills it for a
     // block whose storage is set, counts the block and registers it.
     [[gnu::always_inline]] static void Register(krMemThreadHeap* heap, krMemHeapSlot& hs, void* address,
@@ -190,12 +201,7 @@ struct krMemHeapOps {
         heap->m_pHeaders = *static_cast<void**>(heap->m_pHeaders);
         --heap->m_CachedHeaders;
         const std::uint64_t number = hs.m_Number++;
-        hs.m_Bytes += bytes;
-        if (hs.m_Bytes > hs.m_PeakBytes)
-            hs.m_PeakBytes = hs.m_Bytes;
-        heap->m_Bytes += bytes;
-        if (heap->m_Bytes > heap->m_PeakBytes)
-            heap->m_PeakBytes = heap->m_Bytes;
+        CountBytes(heap, hs, bytes);
         block->Fill(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(count),
                     krMemBlock::MakeTag(number, kind, slot), file ? file : "??", line, storage);
         block->m_pAddress = address;
@@ -283,13 +289,7 @@ struct krMemHeapOps {
             if (address) [[likely]] {
                 block->m_pAddress = address;
                 ++hs->m_Number;
-                const std::int64_t counted = static_cast<std::int64_t>(block->m_Size) * block->m_Count;
-                hs->m_Bytes += counted;
-                if (hs->m_Bytes > hs->m_PeakBytes)
-                    hs->m_PeakBytes = hs->m_Bytes;
-                heap->m_Bytes += counted;
-                if (heap->m_Bytes > heap->m_PeakBytes)
-                    heap->m_PeakBytes = heap->m_Bytes;
+                CountBytes(heap, *hs, static_cast<std::int64_t>(block->m_Size) * block->m_Count);
                 AddHeapBytes(*hs, block->m_Storage);
                 heap->m_Table.Insert(block);
                 heap->m_Lock.LeaveSolo();
