@@ -614,22 +614,10 @@ GLuint Device::CopyProgram()
                                "    ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;\n"
                                "    gl_FragColor = texelFetch(uImage, ivec2(p.x, uRows - 1 - p.y), 0);\n"
                                "}\n";
-    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const char* texts[2] = {vertexText, fragmentText};
-    const GLuint program = glCreateProgram();
-    for (int i = 0; i < 2; ++i) {
-        glShaderSource(shaders[i], 1, &texts[i], nullptr);
-        glCompileShader(shaders[i]);
-        glAttachShader(program, shaders[i]);
-    }
-    glLinkProgram(program);
-    for (GLuint shader : shaders)
-        glDeleteShader(shader);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
+    const GLuint program =
+        LinkProgram(CompileShader(GL_FRAGMENT_SHADER, fragmentText), CompileShader(GL_VERTEX_SHADER, vertexText), true);
+    if (!program) {
         OutputDebugStringA("Direct3D port: the back buffer's copy program did not link; blits copy instead\n");
-        glDeleteProgram(program);
         return 0;
     }
     m_CopyProgram = program;

@@ -38,6 +38,12 @@ bool IsDepthFormat(D3DFORMAT format);
 inline UINT RowPitch(UINT width, D3DFORMAT format) { return (width * FormatBytes(format) + 3u) & ~3u; }
 // The format's rows are A8R8G8B8 words as they stand (the X byte aside).
 inline bool IsArgbLayout(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
+// A compiled shader of the text, 0 (and the log to the debugger) when it
+// does not compile.
+GLuint CompileShader(GLenum kind, const char* text);
+// The linked program of the two shaders (no vertex shader: the fixed stage),
+// 0 when either fails. The shaders are released either way.
+GLuint LinkProgram(GLuint fs, GLuint vs, bool needsVertex);
 // Converts one row of A8R8G8B8 texels to a colour format.
 void ConvertRowFromArgb(const std::uint32_t* argb, UINT count, D3DFORMAT format, BYTE* out);
 // Converts one row of a colour format to A8R8G8B8.

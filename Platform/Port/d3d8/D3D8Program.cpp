@@ -353,6 +353,8 @@ std::string VertexText(const ProgramKey& key)
     return v;
 }
 
+} // namespace
+
 // ---- compiling and linking ----
 
 GLuint CompileShader(GLenum kind, const char* text)
@@ -376,7 +378,7 @@ GLuint CompileShader(GLenum kind, const char* text)
 
 // The linked program of the two shaders (no vertex shader: the fixed stage),
 // 0 when either fails. The shaders are released either way.
-GLuint Link(GLuint fs, GLuint vs, bool needsVertex)
+GLuint LinkProgram(GLuint fs, GLuint vs, bool needsVertex)
 {
     GLuint name = 0;
     if (fs && (vs || !needsVertex)) {
@@ -403,6 +405,8 @@ GLuint Link(GLuint fs, GLuint vs, bool needsVertex)
         glDeleteShader(vs);
     return name;
 }
+
+namespace {
 
 Program Locate(GLuint name)
 {
@@ -618,7 +622,7 @@ Program* Device::GetProgram(const VertexLayout& layout)
             vs = CompileShader(GL_VERTEX_SHADER, kRhwVertex);
         else if (vertexProgram)
             vs = CompileShader(GL_VERTEX_SHADER, VertexText(key).c_str());
-        found = m_Programs.emplace(key, Locate(Link(fs, vs, vertexProgram))).first;
+        found = m_Programs.emplace(key, Locate(LinkProgram(fs, vs, vertexProgram))).first;
         found->second.readsSpecular = ReadsSpecular(key);
     }
     return &found->second;
