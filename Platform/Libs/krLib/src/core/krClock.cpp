@@ -113,13 +113,16 @@ krCounterPair ReadCounterPair()
     return best;
 }
 
-} // namespace
+// The pair read while the process starts: the constructor's measurement
+// begins there, so the time the program takes to start up serves as the
+// window instead of a wait.
+const krCounterPair g_ProcessStartPair = ReadCounterPair();
 
-std::uint64_t krClockRDTSC::MeasureWithCounter(std::uint32_t milliseconds)
+// Ticks per millisecond from the start pair to the end of a window of n
+// milliseconds, busy until the window is over.
+std::uint64_t MeasureFrom(const krCounterPair& start, std::uint32_t milliseconds)
 {
     const float msPerCount = krClockQPC::GetMsPerCount();
-    const krCounterPair start = ReadCounterPair();
-    s_StartCount = start.m_Ticks;
     // Busy window: a sleep would return late by a scheduler slice and add
     // nothing to the precision, which comes from the pairs alone.
     if (msPerCount > 0.0f) {
@@ -135,6 +138,21 @@ std::uint64_t krClockRDTSC::MeasureWithCounter(std::uint32_t milliseconds)
     // own length stands in, so the measurement never divides by zero.
     const double ms = elapsedMs > 0.0 ? elapsedMs : static_cast<double>(milliseconds ? milliseconds : 1);
     return static_cast<std::uint64_t>(static_cast<double>(end.m_Ticks - start.m_Ticks) / ms + 0.5);
+}
+
+} // namespace
+
+std::uint64_t krClockRDTSC::MeasureWithCounter(std::uint32_t milliseconds)
+{
+    const krCounterPair start = ReadCounterPair();
+    s_StartCount = start.m_Ticks;
+    return MeasureFrom(start, milliseconds);
+}
+
+std::uint64_t krClockRDTSC::MeasureSinceStart(std::uint32_t milliseconds)
+{
+    s_StartCount = g_ProcessStartPair.m_Ticks;
+    return MeasureFrom(g_ProcessStartPair, milliseconds);
 }
 
 std::uint64_t krClockRDTSC::Calibrate(std::int64_t expectedHz, Measure measure)
@@ -155,7 +173,7 @@ krClockRDTSC::krClockRDTSC(std::int64_t expectedHz)
 {
     if (s_bCalibrated)
         return;
-    std::uint64_t ticksPerMs = Calibrate(expectedHz, &MeasureWithCounter);
+    std::uint64_t ticksPerMs = Calibrate(expectedHz, &MeasureSinceStart);
     if (ticksPerMs == 0)
         ticksPerMs = 1; // a counter that did not move: keep the factor finite
     s_MsPerTick = static_cast<float>(1.0 / static_cast<double>(ticksPerMs));

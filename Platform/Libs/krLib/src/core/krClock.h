@@ -2,8 +2,8 @@
 // the first construction of that kind in the process.
 //  - krClockQPC: the performance counter (engine, frame timing, game clock);
 //  - krClockRDTSC: the processor's time-stamp counter, calibrated once
-//    against the performance counter over a short busy window (profiling
-//    bars).
+//    against the performance counter over a window from the process's start
+//    (profiling bars).
 #pragma once
 #include <cstdint>
 
@@ -58,9 +58,13 @@ public:
     // an expectation of 20 MHz or more was given and the first result is more
     // than 1 % away from it.
     static std::uint64_t Calibrate(std::int64_t expectedHz, Measure measure);
-    // The measurement the constructor uses: the time-stamp counter against
-    // the performance counter over a busy window of n milliseconds.
+    // The time-stamp counter against the performance counter over a busy
+    // window of n milliseconds from now.
     static std::uint64_t MeasureWithCounter(std::uint32_t milliseconds);
+    // The measurement the constructor uses: the same, over a window that
+    // began with a pair read while the process started, so it waits only
+    // for what is left of the n milliseconds (usually nothing).
+    static std::uint64_t MeasureSinceStart(std::uint32_t milliseconds);
 
 private:
     static bool s_bCalibrated;

@@ -76,6 +76,12 @@ TEST(krClockRDTSC, ShortWindowAgreesWithALongOne)
     const auto longRate = static_cast<double>(krClockRDTSC::MeasureWithCounter(krClockRDTSC::kLongWindowMs));
     ASSERT_GT(longRate, 0.0);
     EXPECT_NEAR(shortRate / longRate, 1.0, 0.001);
+    // The constructor's window, begun while the process started, finds the
+    // same rate, and the clock then counts from that start.
+    const auto sinceStart = static_cast<double>(krClockRDTSC::MeasureSinceStart(krClockRDTSC::kShortWindowMs));
+    EXPECT_NEAR(sinceStart / longRate, 1.0, 0.001);
+    krClockRDTSC stamp;
+    EXPECT_GE(stamp.GetTime(), performance.GetTime()); // the process began before any clock
 }
 
 } // namespace
