@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1200,6 +1201,11 @@ void DropOpenedAhead()
     }
 }
 
+// The port renders no effects, so its contexts ask for no auxiliary sends:
+// each of the context's voices then carries no send state (about 3 KB a voice,
+// for the 256 voices a context makes at once).
+const ALCint kContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+
 } // namespace
 
 void dsound::OpenDefaultDeviceAhead()
@@ -1217,7 +1223,7 @@ void dsound::OpenDefaultDeviceAhead()
     (void)s_bDropAtExit;
     ahead.thread = std::thread([&ahead] {
         ALCdevice* device = alcOpenDevice(nullptr);
-        ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+        ALCcontext* context = device ? alcCreateContext(device, kContextAttributes) : nullptr;
         if (device && !context) {
             alcCloseDevice(device);
             device = nullptr;
@@ -1255,13 +1261,15 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* object, LPUNKNOWN out
                                      ALC_SHORT_SOFT,
                                      ALC_FREQUENCY,
                                      static_cast<ALCint>(s_LoopbackFrequency),
+                                     ALC_MAX_AUXILIARY_SENDS,
+                                     0,
                                      0};
         context = alcCreateContext(alDevice, attributes);
     } else if (!TakeOpenedAhead(&alDevice, &context)) {
         alDevice = alcOpenDevice(nullptr);
         if (!alDevice)
             return DSERR_NODRIVER;
-        context = alcCreateContext(alDevice, nullptr);
+        context = alcCreateContext(alDevice, kContextAttributes);
     }
     if (!context) {
         alcCloseDevice(alDevice);
