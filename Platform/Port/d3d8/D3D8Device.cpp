@@ -558,7 +558,7 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
     ApplyRenderState(D3DRS_COLORWRITEENABLE);
 }
 
-void* Device::MapBackBufferCopy()
+void* Device::MapBackBufferCopy(bool discard)
 {
     if (!m_bDirect || m_bCopyMapped)
         return nullptr;
@@ -567,11 +567,11 @@ void* Device::MapBackBufferCopy()
     if (!CopyBufferReady())
         return nullptr;
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_CopyBuffer);
-    // Not invalidated: a GL may orphan an invalidated buffer's storage and
-    // make another, every frame. Mapping waits for the last copy's draw.
-    void* bits = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0,
-                                  GLsizeiptr(m_Params.BackBufferWidth) * GLsizeiptr(m_Params.BackBufferHeight) * 4,
-                                  GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+    // A discarding lock's rows are all written and none read: the GL may
+    // give new storage rather than wait for the last copy's draw to end.
+    void* bits = glMapBufferRange(
+        GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(m_Params.BackBufferWidth) * GLsizeiptr(m_Params.BackBufferHeight) * 4,
+        discard ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     m_bCopyMapped = bits != nullptr;
     return bits;

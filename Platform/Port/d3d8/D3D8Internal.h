@@ -362,10 +362,10 @@ public:
     void WriteBackBuffer(const RECT& rect, const std::uint32_t* argb);
     // While the back buffer is the window: the buffer its copy draws from,
     // mapped for a lock (w x h values of the locked rectangle, top row
-    // first, at its start), or nullptr (no copy program, or another lock
-    // holds it). Unmapping with write copies the rectangle to the back
-    // buffer, as WriteBackBuffer would.
-    void* MapBackBufferCopy();
+    // first, at its start; with discard, to be written only), or nullptr
+    // (no copy program, or another lock holds it). Unmapping with write
+    // copies the rectangle to the back buffer, as WriteBackBuffer would.
+    void* MapBackBufferCopy(bool discard);
     void UnmapBackBufferCopy(const RECT& rect, bool write);
     bool IsBackBufferCopyMapped() const { return m_bCopyMapped; }
     // The back buffer is the window's own framebuffer, not a copy of it.

@@ -118,7 +118,9 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
     // The 32-bit rows of a back buffer that is the window are locked where
     // the window's copy takes them from; other rows in memory of the lock.
-    m_pMapped = IsArgbLayout(pp.BackBufferFormat) ? static_cast<BYTE*>(m_pDevice->MapBackBufferCopy()) : nullptr;
+    m_pMapped = IsArgbLayout(pp.BackBufferFormat)
+                    ? static_cast<BYTE*>(m_pDevice->MapBackBufferCopy((flags & D3DLOCK_DISCARD) != 0))
+                    : nullptr;
     if (!m_pMapped)
         m_Lock.resize(std::size_t(pitch) * h);
     BYTE* bits = m_pMapped ? m_pMapped : m_Lock.data();
