@@ -98,6 +98,8 @@ Device::~Device()
                 glDeleteProgram(entry.second.name);
         if (m_CopyProgram)
             glDeleteProgram(m_CopyProgram);
+        if (m_CopyVertices)
+            glDeleteVertexArrays(1, &m_CopyVertices);
         for (GLsync fence : m_FrameFences)
             if (fence)
                 glDeleteSync(fence);
@@ -400,11 +402,12 @@ void Device::DestroyBackBuffer()
         m_TextureBytes -= std::uint64_t(m_Params.BackBufferWidth) * m_Params.BackBufferHeight * 8u;
     if (m_AutoDepth)
         glDeleteRenderbuffers(1, &m_AutoDepth);
-    if (m_CopyTexture) {
+    if (m_CopyTexture)
         glDeleteTextures(1, &m_CopyTexture);
-        ForgetTextureBindings();
-    }
-    m_BackFbo = m_BackColor = m_AutoDepth = m_CopyTexture = 0;
+    if (m_CopyBuffer)
+        glDeleteBuffers(1, &m_CopyBuffer); // unmapped with it
+    m_BackFbo = m_BackColor = m_AutoDepth = m_CopyTexture = m_CopyBuffer = 0;
+    m_bCopyMapped = false;
     m_bBackCounted = false;
     m_bDirect = false;
 }
@@ -524,54 +527,14 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
         ForgetTextureBindings();
         return;
     }
-    // Into the window through a texture holding the rectangle.
-    if (const GLuint program = CopyProgram()) {
-        // A draw that copies each texel to its pixel. A GL that compiles
-        // its blits (as a software one does) makes a blit's code anew in
-        // every run, where a program's comes back from its shader cache.
-        // The texture is the back buffer's size and kept: the menu writes
-        // its background this way every frame.
-        if (!m_CopyTexture) {
-            glGenTextures(1, &m_CopyTexture);
-            glBindTexture(GL_TEXTURE_2D, m_CopyTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_Params.BackBufferWidth),
-                         GLsizei(m_Params.BackBufferHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, m_CopyTexture);
-        }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
-                           GL_POLYGON_STIPPLE, GL_MULTISAMPLE})
-            glDisable(cap);
-        for (int plane = 0; plane < 6; ++plane)
-            glDisable(GLenum(GL_CLIP_PLANE0 + plane));
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        const GLint height = GLint(m_Params.BackBufferHeight);
-        glViewport(0, 0, GLsizei(m_Params.BackBufferWidth), height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(r.left, height - r.bottom, w, h);
-        glUseProgram(program);
-        glUniform2i(m_CopyOrigin, r.left, height - r.bottom);
-        glUniform1i(m_CopyRows, h);
-        glBegin(GL_TRIANGLES); // one triangle over the whole window; the scissor keeps the rectangle
-        glVertex2f(-1.0f, -1.0f);
-        glVertex2f(3.0f, -1.0f);
-        glVertex2f(-1.0f, 3.0f);
-        glEnd();
-        glPopAttrib();
-        m_Sent.program = ~0u; // the next draw binds its own
-        glBindTexture(GL_TEXTURE_2D, 0);
-        ForgetTextureBindings();
-        BindTarget();
+    if (CopyBufferReady()) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, m_CopyBuffer);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(w) * h * 4, argb);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        DrawCopy(r);
         return;
     }
-    // No such program: a blit of a texture of the rectangle turns it the
+    // No copy program: a blit of a texture of the rectangle turns it the
     // window's way up.
     GLuint texture = 0, fbo = 0;
     glGenTextures(1, &texture);
@@ -595,24 +558,108 @@ void Device::WriteBackBuffer(const RECT& r, const std::uint32_t* argb)
     ApplyRenderState(D3DRS_COLORWRITEENABLE);
 }
 
+void* Device::MapBackBufferCopy(bool discard)
+{
+    if (!m_bDirect || m_bCopyMapped)
+        return nullptr;
+    DrawBehind();
+    MakeCurrent();
+    if (!CopyBufferReady())
+        return nullptr;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_CopyBuffer);
+    // A discarding lock's rows are all written and none read: the GL may
+    // give new storage rather than wait for the last copy's draw to end.
+    void* bits = glMapBufferRange(
+        GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(m_Params.BackBufferWidth) * GLsizeiptr(m_Params.BackBufferHeight) * 4,
+        discard ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    m_bCopyMapped = bits != nullptr;
+    return bits;
+}
+
+void Device::UnmapBackBufferCopy(const RECT& r, bool write)
+{
+    if (!m_bCopyMapped)
+        return;
+    m_bCopyMapped = false;
+    MakeCurrent();
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_CopyBuffer);
+    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    if (!write)
+        return;
+    if (m_bDirect) {
+        DrawCopy(r);
+        return;
+    }
+    // The back buffer left the window while it was locked: the rows go to
+    // its texture from the buffer.
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, m_CopyBuffer);
+    WriteBackBuffer(r, nullptr);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+}
+
+// Copies the rectangle's rows, top row first in the copy buffer, to their
+// pixels in the window: one triangle over the whole window made from the
+// vertex numbers alone (no vertex array is read), the scissor keeping the
+// rectangle. A GL that compiles its blits (as a software one does) makes a
+// blit's code anew in every run, where a program's comes back from its
+// shader cache.
+void Device::DrawCopy(const RECT& r)
+{
+    DrawBehind();
+    MakeCurrent();
+    const GLsizei w = GLsizei(r.right - r.left), h = GLsizei(r.bottom - r.top);
+    const GLint height = GLint(m_Params.BackBufferHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
+                       GL_POLYGON_STIPPLE, GL_MULTISAMPLE})
+        glDisable(cap);
+    for (int plane = 0; plane < 6; ++plane)
+        glDisable(GLenum(GL_CLIP_PLANE0 + plane));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, GLsizei(m_Params.BackBufferWidth), height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, height - r.bottom, w, h);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_BUFFER, m_CopyTexture);
+    glUseProgram(m_CopyProgram);
+    glUniform4i(m_CopyRect, r.left, height - r.bottom, w, h);
+    glBindVertexArray(m_CopyVertices);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glPopAttrib();
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    m_Sent.program = ~0u; // the next draw binds its own
+    BindTarget();
+}
+
 GLuint Device::CopyProgram()
 {
     if (m_CopyProgram || m_bCopyTried)
         return m_CopyProgram;
     m_bCopyTried = true;
-    if (epoxy_gl_version() < 30) // texelFetch
+    if (epoxy_gl_version() < 31) // buffer textures, GLSL 1.40
         return 0;
-    // The texture holds the rectangle top row first; uOrigin is its
-    // bottom-left pixel in the window, uRows its height.
-    const char* vertexText = "#version 130\nvoid main() { gl_Position = gl_Vertex; }\n";
-    const char* fragmentText = "#version 130\n"
-                               "uniform sampler2D uImage;\n"
-                               "uniform ivec2 uOrigin;\n"
-                               "uniform int uRows;\n"
+    // uRect: the rectangle's bottom-left pixel in the window, its width and
+    // its rows; the buffer holds its rows top row first, each texel's bytes
+    // B, G, R, A.
+    const char* vertexText = "#version 140\n"
+                             "void main()\n"
+                             "{\n"
+                             "    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, "
+                             "0.0, 1.0);\n"
+                             "}\n";
+    const char* fragmentText = "#version 140\n"
+                               "uniform samplerBuffer uImage;\n"
+                               "uniform ivec4 uRect;\n"
+                               "out vec4 color;\n"
                                "void main()\n"
                                "{\n"
-                               "    ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;\n"
-                               "    gl_FragColor = texelFetch(uImage, ivec2(p.x, uRows - 1 - p.y), 0);\n"
+                               "    ivec2 p = ivec2(gl_FragCoord.xy) - uRect.xy;\n"
+                               "    color = texelFetch(uImage, (uRect.w - 1 - p.y) * uRect.z + p.x).bgra;\n"
                                "}\n";
     const GLuint program =
         LinkProgram(CompileShader(GL_FRAGMENT_SHADER, fragmentText), CompileShader(GL_VERTEX_SHADER, vertexText), true);
@@ -621,12 +668,34 @@ GLuint Device::CopyProgram()
         return 0;
     }
     m_CopyProgram = program;
-    m_CopyOrigin = glGetUniformLocation(program, "uOrigin");
-    m_CopyRows = glGetUniformLocation(program, "uRows");
+    m_CopyRect = glGetUniformLocation(program, "uRect");
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "uImage"), 0);
     m_Sent.program = ~0u;
+    glGenVertexArrays(1, &m_CopyVertices); // none enabled
     return m_CopyProgram;
+}
+
+// The buffer the copy draws from: the back buffer's size and kept, since
+// the menu writes its background this way every frame. A lock of the back
+// buffer hands out the buffer itself, so the rows are not copied on their
+// way to the window.
+bool Device::CopyBufferReady()
+{
+    if (!CopyProgram())
+        return false;
+    if (m_CopyBuffer)
+        return true;
+    glGenBuffers(1, &m_CopyBuffer);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_CopyBuffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_Params.BackBufferWidth) * GLsizeiptr(m_Params.BackBufferHeight) * 4,
+                 nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    glGenTextures(1, &m_CopyTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, m_CopyTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8, m_CopyBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    return true;
 }
 
 UINT Device::TargetWidth() const

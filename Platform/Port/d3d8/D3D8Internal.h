@@ -140,6 +140,7 @@ private:
     std::atomic<ULONG> m_Refs{1};
     // back-buffer lock
     std::vector<BYTE> m_Lock;
+    BYTE* m_pMapped = nullptr;         // the device's copy buffer, when the lock is in it
     std::vector<std::uint32_t> m_Argb; // the locked rectangle as A8R8G8B8, kept between locks
     RECT m_LockRect{};
     bool m_bLocked = false;
@@ -359,6 +360,14 @@ public:
     // same written back (the rows of rect, w x h values each).
     void ReadBackBuffer(const RECT& rect, std::uint32_t* argb);
     void WriteBackBuffer(const RECT& rect, const std::uint32_t* argb);
+    // While the back buffer is the window: the buffer its copy draws from,
+    // mapped for a lock (w x h values of the locked rectangle, top row
+    // first, at its start; with discard, to be written only), or nullptr
+    // (no copy program, or another lock holds it). Unmapping with write
+    // copies the rectangle to the back buffer, as WriteBackBuffer would.
+    void* MapBackBufferCopy(bool discard);
+    void UnmapBackBufferCopy(const RECT& rect, bool write);
+    bool IsBackBufferCopyMapped() const { return m_bCopyMapped; }
     // The back buffer is the window's own framebuffer, not a copy of it.
     bool IsBackBufferWindow() const { return m_bDirect; }
     const D3DPRESENT_PARAMETERS& Params() const { return m_Params; }
@@ -422,13 +431,19 @@ private:
     void ApplyOrientation();
     void CreateBackColor();
     void CreateAutoDepth();
-    // The program that copies a texture's texels to the window's pixels
-    // (WriteBackBuffer), made on first use; 0 when the GL has none.
+    // The program that copies a buffer's rows to the window's pixels
+    // (WriteBackBuffer, back-buffer locks), made on first use; 0 when the GL
+    // has none.
     GLuint CopyProgram();
+    bool CopyBufferReady();
+    void DrawCopy(const RECT& rect);
     GLuint m_CopyProgram = 0;
-    GLuint m_CopyTexture = 0; // the back buffer's size; what WriteBackBuffer draws from
-    GLint m_CopyOrigin = -1, m_CopyRows = -1;
+    GLuint m_CopyVertices = 0; // a vertex array object with no array
+    GLuint m_CopyBuffer = 0;   // the back buffer's size; what the copy draws from
+    GLuint m_CopyTexture = 0;  // the buffer as a buffer texture
+    GLint m_CopyRect = -1;
     bool m_bCopyTried = false;
+    bool m_bCopyMapped = false;
 
     void UnbindAll();
     void Hold(Surface* s);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "Port/d3d8/D3D8Internal.h"
 
@@ -115,14 +116,21 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     }
     UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
-    m_Lock.resize(std::size_t(pitch) * h);
+    // The 32-bit rows of a back buffer that is the window are locked where
+    // the window's copy takes them from; other rows in memory of the lock.
+    m_pMapped = IsArgbLayout(pp.BackBufferFormat)
+                    ? static_cast<BYTE*>(m_pDevice->MapBackBufferCopy((flags & D3DLOCK_DISCARD) != 0))
+                    : nullptr;
+    if (!m_pMapped)
+        m_Lock.resize(std::size_t(pitch) * h);
+    BYTE* bits = m_pMapped ? m_pMapped : m_Lock.data();
     // read as A8R8G8B8 rows, top row first, then convert to the back
     // buffer's format (the 32-bit formats are those rows already); a
     // discarding lock (the caller writes every pixel of the rectangle)
     // reads nothing
     if (!(flags & D3DLOCK_DISCARD)) {
         if (IsArgbLayout(pp.BackBufferFormat)) {
-            m_pDevice->ReadBackBuffer(r, reinterpret_cast<std::uint32_t*>(m_Lock.data()));
+            m_pDevice->ReadBackBuffer(r, reinterpret_cast<std::uint32_t*>(bits));
         } else {
             m_Argb.resize(std::size_t(w) * h);
             m_pDevice->ReadBackBuffer(r, m_Argb.data());
@@ -135,7 +143,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     m_bLocked = true;
     m_bReadOnly = (flags & D3DLOCK_READONLY) != 0;
     locked->Pitch = INT(pitch);
-    locked->pBits = m_Lock.data();
+    locked->pBits = bits;
     return D3D_OK;
 }
 
@@ -146,18 +154,28 @@ HRESULT Surface::UnlockRect()
     if (m_Kind != Kind::BackBuffer || !m_bLocked)
         return D3DERR_INVALIDCALL;
     m_bLocked = false;
-    if (m_bReadOnly)
+    BYTE* const mapped = std::exchange(m_pMapped, nullptr);
+    if (mapped && !m_pDevice->IsBackBufferCopyMapped())
+        return D3D_OK; // a reset while locked took the buffer and what was in it
+    if (m_bReadOnly) {
+        if (mapped)
+            m_pDevice->UnmapBackBufferCopy(m_LockRect, false);
         return D3D_OK;
+    }
     const D3DPRESENT_PARAMETERS& pp = m_pDevice->Params();
     UINT w = UINT(m_LockRect.right - m_LockRect.left), h = UINT(m_LockRect.bottom - m_LockRect.top);
     UINT pitch = RowPitch(w, pp.BackBufferFormat);
     if (IsArgbLayout(pp.BackBufferFormat)) {
         // Converted where they are: what the lock handed out is not kept
         // (the next lock reads the back buffer again or is discarded).
+        BYTE* const bits = mapped ? mapped : m_Lock.data();
         if (pp.BackBufferFormat == D3DFMT_X8R8G8B8)
             for (std::size_t i = 0; i < std::size_t(w) * h; ++i)
-                m_Lock[4 * i + 3] = 0xFF;
-        m_pDevice->WriteBackBuffer(m_LockRect, reinterpret_cast<const std::uint32_t*>(m_Lock.data()));
+                bits[4 * i + 3] = 0xFF;
+        if (mapped)
+            m_pDevice->UnmapBackBufferCopy(m_LockRect, true);
+        else
+            m_pDevice->WriteBackBuffer(m_LockRect, reinterpret_cast<const std::uint32_t*>(bits));
         return D3D_OK;
     }
     m_Argb.resize(std::size_t(w) * h);

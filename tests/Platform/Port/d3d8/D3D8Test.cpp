@@ -442,6 +442,75 @@ TEST_F(D3D8Test, BackBufferLockIntoTheWindowTouchesOnlyItsRectangleAndKeepsTheSt
     EXPECT_EQ(Pixel(40, 40), 0x0000FFu);
 }
 
+// A lock of a back buffer that is the window hands out the rows the
+// window's copy is drawn from. What happens to the window while it is held
+// must neither lose the rows nor touch them once they are gone: a reset
+// drops them; the back buffer leaving the window (another depth surface)
+// still gets them; 16-bit rows get there converted.
+TEST_F(D3D8Test, BackBufferLocksIntoTheWindowOutliveChangesOfTheWindow)
+{
+    ASSERT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    std::memset(lr.pBits, 0xFF, std::size_t(lr.Pitch) * kSize);
+    D3DPRESENT_PARAMETERS pp = WindowedParams();
+    ASSERT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+    ASSERT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+    EXPECT_EQ(back->UnlockRect(), D3D_OK);
+    EXPECT_EQ(Pixel(0, 0), 0x203040u);
+
+    IDirect3DSurface8* autoDepth = nullptr;
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(m_pDevice->GetDepthStencilSurface(&autoDepth), D3D_OK);
+    ASSERT_EQ(m_pDevice->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &depth), D3D_OK);
+    const RECT r{20, 30, 24, 33};
+    ASSERT_EQ(back->LockRect(&lr, &r, 0), D3D_OK);
+    DWORD first = 0;
+    std::memcpy(&first, lr.pBits, 4);
+    EXPECT_EQ(first & 0xFFFFFF, 0x203040u); // read before it is written
+    const DWORD green = 0xFF00FF00;
+    std::memcpy(static_cast<BYTE*>(lr.pBits) + 2 * lr.Pitch + 3 * 4, &green, 4);
+    ASSERT_EQ(m_pDevice->SetRenderTarget(back, depth), D3D_OK);
+    EXPECT_FALSE(d3d8::IsBackBufferWindow(m_pDevice));
+    ASSERT_EQ(back->UnlockRect(), D3D_OK);
+    EXPECT_EQ(Pixel(23, 32), 0x00FF00u);
+    EXPECT_EQ(Pixel(22, 32), 0x203040u);
+    EXPECT_EQ(Pixel(24, 32), 0x203040u);
+    ASSERT_EQ(m_pDevice->SetRenderTarget(back, autoDepth), D3D_OK);
+    back->Release();
+    autoDepth->Release();
+    depth->Release();
+
+    pp.BackBufferFormat = D3DFMT_R5G6B5;
+    ASSERT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+    ASSERT_TRUE(d3d8::IsBackBufferWindow(m_pDevice));
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(back->LockRect(&lr, &r, D3DLOCK_DISCARD), D3D_OK);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const std::uint16_t texel = x == 3 && y == 2 ? 0x001F : 0xF800; // blue in the corner, red elsewhere
+            std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 2, &texel, 2);
+        }
+    ASSERT_EQ(back->UnlockRect(), D3D_OK);
+    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto at = [&](int x, int y) {
+        std::uint16_t texel = 0;
+        std::memcpy(&texel, static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch + x * 2, 2);
+        return texel;
+    };
+    EXPECT_EQ(at(20, 30), 0xF800);
+    EXPECT_EQ(at(22, 32), 0xF800);
+    EXPECT_EQ(at(23, 32), 0x001F);
+    EXPECT_EQ(at(24, 32), 0);
+    EXPECT_EQ(at(20, 29), 0);
+    back->UnlockRect();
+    back->Release();
+}
+
 TEST_F(D3D8Test, PretransformedQuadLandsOnExactPixels)
 {
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
