@@ -2,7 +2,8 @@
 // and rows of pixel bytes, top row first, each row exactly width x bytes per
 // pixel long. Pictures are loaded and saved through FreeImage (the format
 // follows from the file name) and converted between colour types and sizes,
-// always through A8R8G8B8. A view describes pixels owned elsewhere (a locked
+// always through A8R8G8B8 (a conversion between two other types takes each
+// pixel through its A8R8G8B8 bytes in one pass). A view describes pixels owned elsewhere (a locked
 // texture level) and never frees them.
 //
 // The source of every conversion may be the image itself.
@@ -76,6 +77,14 @@ private:
     // without pixels.
     void TakePixels(kgImageClass& other);
     bool CopyFrom(const kgImageClass& source);
+    bool HasPixels() const { return m_pPixels && m_RowBytes && m_Rows; }
+    // The refusals (with their warnings) of a conversion from a type to
+    // A8R8G8B8 and from A8R8G8B8 to a type.
+    static bool CanChangeToColorA8R8G8B8(std::int32_t type);
+    static bool CanChangeFromColorA8R8G8B8(std::int32_t colorType);
+    // This image becomes the source in the colour type (both types valid);
+    // the palette is untouched. False only when memory runs out.
+    bool ConvertInto(const kgImageClass& source, std::int32_t colorType);
     // Copies a decoded bitmap's colour type, palette and pixels.
     bool TakeBitmap(FIBITMAP* dib, const char* fileName);
 
