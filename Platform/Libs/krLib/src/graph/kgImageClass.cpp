@@ -134,6 +134,123 @@ bool kgImageClass::CopyFrom(const kgImageClass& source)
     return true;
 }
 
+// ---------------------------------------------------------------- pixel conversion
+
+namespace {
+
+// A pixel as its A8R8G8B8 bytes.
+struct Bgra {
+    unsigned b, g, r, a;
+};
+
+constexpr std::int32_t kA8R8G8B8 = 10;
+constexpr std::int32_t kTypeCount = 14;
+// Bytes per pixel of each colour type.
+constexpr std::uint32_t kPixelBytes[kTypeCount] = {1, 1, 2, 1, 2, 2, 2, 2, 2, 3, 4, 4, 2, 1};
+
+// A8P8 is read as nothing (refused), P8 through the palette; an index beyond
+// the palette reads as black.
+constexpr bool Readable(std::int32_t type) { return type >= 0 && type < kTypeCount && type != 12; }
+constexpr bool Writable(std::int32_t type) { return type >= 0 && type < 12; }
+
+template <std::int32_t Type>
+inline Bgra Decode(const std::uint8_t* s, [[maybe_unused]] const std::uint32_t* palette,
+                   [[maybe_unused]] std::uint32_t paletteCount)
+{
+    const unsigned v = s[0];
+    if constexpr (Type == 0) // A8
+        return {0, 0, 0, v};
+    else if constexpr (Type == 1) // L8
+        return {v, v, v, 255};
+    else if constexpr (Type == 2) // A8L8
+        return {v, v, v, s[1]};
+    else if constexpr (Type == 3) { // A4L4
+        const unsigned l = (v << 4) & 0xFF;
+        return {l, l, l, v & 0xF0};
+    } else if constexpr (Type == 4) { // R5G6B5
+        const unsigned w = Word(s);
+        return {(w << 3) & 0xF8, (w >> 3) & 0xFC, (w >> 8) & 0xF8, 255};
+    } else if constexpr (Type == 5 || Type == 6) { // A1R5G5B5, X1R5G5B5
+        const unsigned w = Word(s);
+        return {(w << 3) & 0xF8, (w >> 2) & 0xF8, (w >> 7) & 0xF8, (Type == 6 || (w & 0x8000)) ? 255u : 0u};
+    } else if constexpr (Type == 7 || Type == 8) { // A4R4G4B4, X4R4G4B4
+        const unsigned w = Word(s);
+        return {(w << 4) & 0xF0, w & 0xF0, (w >> 4) & 0xF0, Type == 8 ? 255u : (w >> 8) & 0xF0};
+    } else if constexpr (Type == 9 || Type == 11) // R8G8B8, X8R8G8B8
+        return {v, s[1], s[2], 255};
+    else if constexpr (Type == kA8R8G8B8)
+        return {v, s[1], s[2], s[3]};
+    else { // P8
+        const std::uint32_t entry = v < paletteCount ? palette[v] : 0;
+        return {entry & 0xFF, (entry >> 8) & 0xFF, (entry >> 16) & 0xFF, 255};
+    }
+}
+
+template <std::int32_t Type>
+inline void Encode(const Bgra& p, std::uint8_t* d)
+{
+    [[maybe_unused]] const unsigned b = p.b, g = p.g, r = p.r, a = p.a;
+    [[maybe_unused]] const unsigned l = (b + g + r) / 3;
+    if constexpr (Type == 0)
+        d[0] = std::uint8_t(a);
+    else if constexpr (Type == 1)
+        d[0] = std::uint8_t(l);
+    else if constexpr (Type == 2) {
+        d[0] = std::uint8_t(l);
+        d[1] = std::uint8_t(a);
+    } else if constexpr (Type == 3)
+        d[0] = std::uint8_t((a & 0xF0) | (l >> 4));
+    else if constexpr (Type == 4)
+        PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8));
+    else if constexpr (Type == 5)
+        PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0));
+    else if constexpr (Type == 6)
+        PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7));
+    else if constexpr (Type == 7)
+        PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8));
+    else if constexpr (Type == 8)
+        PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4));
+    else {
+        d[0] = std::uint8_t(b);
+        d[1] = std::uint8_t(g);
+        d[2] = std::uint8_t(r);
+        if constexpr (Type == kA8R8G8B8)
+            d[3] = std::uint8_t(a);
+        else if constexpr (Type == 11)
+            d[3] = 0;
+    }
+}
+
+using RowConverter = void (*)(const std::uint8_t*, std::uint8_t*, std::uint32_t, const std::uint32_t*, std::uint32_t);
+
+// One row of pixels from one colour type into another, each pixel through its
+// A8R8G8B8 bytes: the same bytes as converting the whole picture to
+// A8R8G8B8 first and then from it.
+template <std::int32_t From, std::int32_t To>
+void ConvertRow(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width, const std::uint32_t* palette,
+                std::uint32_t paletteCount)
+{
+    for (std::uint32_t x = 0; x < width; ++x, s += kPixelBytes[From], d += kPixelBytes[To])
+        Encode<To>(Decode<From>(s, palette, paletteCount), d);
+}
+
+template <std::int32_t From, std::size_t... To>
+constexpr std::array<RowConverter, kTypeCount> ConverterRow(std::index_sequence<To...>)
+{
+    return {(Readable(From) && Writable(std::int32_t(To)) ? &ConvertRow<From, std::int32_t(To)> : nullptr)...};
+}
+
+template <std::size_t... From>
+constexpr std::array<std::array<RowConverter, kTypeCount>, kTypeCount> ConverterTable(std::index_sequence<From...>)
+{
+    return {ConverterRow<std::int32_t(From)>(std::make_index_sequence<kTypeCount>())...};
+}
+
+// Indexed by source type, then target type; null where either is refused.
+constexpr auto kConverters = ConverterTable(std::make_index_sequence<kTypeCount>());
+
+} // namespace
+
 // ---------------------------------------------------------------- files
 
 namespace {
@@ -277,7 +394,7 @@ const char* BmpHeaderProblem(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-bool kgImageClass::Load(const char* fileName)
+bool kgImageClass::Load(const char* fileName, std::int32_t colorType)
 {
     if (!fileName || !*fileName)
         return false;
@@ -292,10 +409,11 @@ bool kgImageClass::Load(const char* fileName)
         &bytes, size);
     if (result != krWHOLE_FILE_LOADED)
         return false;
-    return LoadFromMemory(bytes.GetData(), size, fileName);
+    return LoadFromMemory(bytes.GetData(), size, fileName, colorType);
 }
 
-bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName)
+bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName,
+                                  std::int32_t colorType)
 {
     InitFreeImage();
     if (!fileName || !*fileName || (!data && size))
@@ -350,12 +468,14 @@ bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, co
     FreeImage_CloseMemory(memory);
     if (!dib)
         return false;
-    const bool loaded = TakeBitmap(dib, fileName);
+    const bool loaded = TakeBitmap(dib, fileName, colorType);
     FreeImage_Unload(dib);
+    if (loaded && colorType != kKeepColorType && m_ColorType != colorType)
+        ChangeColorType(*this, colorType);
     return loaded;
 }
 
-bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
+bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t colorType)
 {
     if (!FreeImage_HasPixels(dib))
         return false;
@@ -386,11 +506,22 @@ bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
     m_Palette.Free();
     if (colours > 0 && colours <= 256 && palette && m_Palette.Resize(colours))
         std::memcpy(m_Palette.GetData(), palette, std::size_t(colours) * 4);
-    m_ColorType = type;
-    if (!AllocPixels(rowBytes, rows))
+    // Asked for another colour type that both types allow, the rows are
+    // converted straight from the bitmap: the bytes the picture would have
+    // after loading and then converting, without the loaded copy.
+    const RowConverter convert = colorType != type && colorType >= 0 && colorType < kTypeCount
+                                     ? kConverters[std::size_t(type)][std::size_t(colorType)]
+                                     : nullptr;
+    m_ColorType = convert ? colorType : type;
+    if (!AllocPixels(convert ? width * kPixelBytes[colorType] : rowBytes, rows))
         return false;
-    for (unsigned i = 0; i < rows && m_pPixels; ++i)
-        std::memcpy(GetRow(i), FreeImage_GetScanLine(dib, int(rows - 1 - i)), m_RowBytes);
+    for (unsigned i = 0; i < rows && m_pPixels; ++i) {
+        const auto* line = static_cast<const std::uint8_t*>(FreeImage_GetScanLine(dib, int(rows - 1 - i)));
+        if (convert)
+            convert(line, GetRow(i), width, m_Palette.GetData(), m_Palette.GetCount());
+        else
+            std::memcpy(GetRow(i), line, m_RowBytes);
+    }
     return true;
 }
 
@@ -437,121 +568,6 @@ bool kgImageClass::Save(const char* fileName)
 }
 
 // ---------------------------------------------------------------- colour types
-
-namespace {
-
-// A pixel as its A8R8G8B8 bytes.
-struct Bgra {
-    unsigned b, g, r, a;
-};
-
-constexpr std::int32_t kA8R8G8B8 = 10;
-constexpr std::int32_t kTypeCount = 14;
-// Bytes per pixel of each colour type.
-constexpr std::uint32_t kPixelBytes[kTypeCount] = {1, 1, 2, 1, 2, 2, 2, 2, 2, 3, 4, 4, 2, 1};
-
-// A8P8 is read as nothing (refused), P8 through the palette; an index beyond
-// the palette reads as black.
-constexpr bool Readable(std::int32_t type) { return type >= 0 && type < kTypeCount && type != 12; }
-constexpr bool Writable(std::int32_t type) { return type >= 0 && type < 12; }
-
-template <std::int32_t Type>
-inline Bgra Decode(const std::uint8_t* s, [[maybe_unused]] const std::uint32_t* palette,
-                   [[maybe_unused]] std::uint32_t paletteCount)
-{
-    const unsigned v = s[0];
-    if constexpr (Type == 0) // A8
-        return {0, 0, 0, v};
-    else if constexpr (Type == 1) // L8
-        return {v, v, v, 255};
-    else if constexpr (Type == 2) // A8L8
-        return {v, v, v, s[1]};
-    else if constexpr (Type == 3) { // A4L4
-        const unsigned l = (v << 4) & 0xFF;
-        return {l, l, l, v & 0xF0};
-    } else if constexpr (Type == 4) { // R5G6B5
-        const unsigned w = Word(s);
-        return {(w << 3) & 0xF8, (w >> 3) & 0xFC, (w >> 8) & 0xF8, 255};
-    } else if constexpr (Type == 5 || Type == 6) { // A1R5G5B5, X1R5G5B5
-        const unsigned w = Word(s);
-        return {(w << 3) & 0xF8, (w >> 2) & 0xF8, (w >> 7) & 0xF8, (Type == 6 || (w & 0x8000)) ? 255u : 0u};
-    } else if constexpr (Type == 7 || Type == 8) { // A4R4G4B4, X4R4G4B4
-        const unsigned w = Word(s);
-        return {(w << 4) & 0xF0, w & 0xF0, (w >> 4) & 0xF0, Type == 8 ? 255u : (w >> 8) & 0xF0};
-    } else if constexpr (Type == 9 || Type == 11) // R8G8B8, X8R8G8B8
-        return {v, s[1], s[2], 255};
-    else if constexpr (Type == kA8R8G8B8)
-        return {v, s[1], s[2], s[3]};
-    else { // P8
-        const std::uint32_t entry = v < paletteCount ? palette[v] : 0;
-        return {entry & 0xFF, (entry >> 8) & 0xFF, (entry >> 16) & 0xFF, 255};
-    }
-}
-
-template <std::int32_t Type>
-inline void Encode(const Bgra& p, std::uint8_t* d)
-{
-    [[maybe_unused]] const unsigned b = p.b, g = p.g, r = p.r, a = p.a;
-    [[maybe_unused]] const unsigned l = (b + g + r) / 3;
-    if constexpr (Type == 0)
-        d[0] = std::uint8_t(a);
-    else if constexpr (Type == 1)
-        d[0] = std::uint8_t(l);
-    else if constexpr (Type == 2) {
-        d[0] = std::uint8_t(l);
-        d[1] = std::uint8_t(a);
-    } else if constexpr (Type == 3)
-        d[0] = std::uint8_t((a & 0xF0) | (l >> 4));
-    else if constexpr (Type == 4)
-        PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8));
-    else if constexpr (Type == 5)
-        PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0));
-    else if constexpr (Type == 6)
-        PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7));
-    else if constexpr (Type == 7)
-        PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8));
-    else if constexpr (Type == 8)
-        PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4));
-    else {
-        d[0] = std::uint8_t(b);
-        d[1] = std::uint8_t(g);
-        d[2] = std::uint8_t(r);
-        if constexpr (Type == kA8R8G8B8)
-            d[3] = std::uint8_t(a);
-        else if constexpr (Type == 11)
-            d[3] = 0;
-    }
-}
-
-using RowConverter = void (*)(const std::uint8_t*, std::uint8_t*, std::uint32_t, const std::uint32_t*, std::uint32_t);
-
-// One row of pixels from one colour type into another, each pixel through its
-// A8R8G8B8 bytes: the same bytes as converting the whole picture to
-// A8R8G8B8 first and then from it.
-template <std::int32_t From, std::int32_t To>
-void ConvertRow(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width, const std::uint32_t* palette,
-                std::uint32_t paletteCount)
-{
-    for (std::uint32_t x = 0; x < width; ++x, s += kPixelBytes[From], d += kPixelBytes[To])
-        Encode<To>(Decode<From>(s, palette, paletteCount), d);
-}
-
-template <std::int32_t From, std::size_t... To>
-constexpr std::array<RowConverter, kTypeCount> ConverterRow(std::index_sequence<To...>)
-{
-    return {(Readable(From) && Writable(std::int32_t(To)) ? &ConvertRow<From, std::int32_t(To)> : nullptr)...};
-}
-
-template <std::size_t... From>
-constexpr std::array<std::array<RowConverter, kTypeCount>, kTypeCount> ConverterTable(std::index_sequence<From...>)
-{
-    return {ConverterRow<std::int32_t(From)>(std::make_index_sequence<kTypeCount>())...};
-}
-
-// Indexed by source type, then target type; null where either is refused.
-constexpr auto kConverters = ConverterTable(std::make_index_sequence<kTypeCount>());
-
-} // namespace
 
 bool kgImageClass::ConvertInto(const kgImageClass& source, std::int32_t colorType)
 {

@@ -23,6 +23,8 @@ public:
     // Files above this are refused unread (a 4096 x 4096 picture of 32 bits
     // with its header needs a little over 64 MB).
     static constexpr std::uint64_t kMaxFileBytes = 80ull << 20;
+    // Loading without a colour type keeps the file's.
+    static constexpr std::int32_t kKeepColorType = -1;
 
     kgImageClass() = default;
     ~kgImageClass();
@@ -38,12 +40,15 @@ public:
     bool SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType, bool owner);
     // Reads the file and decodes it as LoadFromMemory does. False (with a
     // reported warning when the file is hostile) when it cannot be read.
-    bool Load(const char* fileName);
+    bool Load(const char* fileName, std::int32_t colorType = kKeepColorType);
     // Decodes a picture held in memory; the format follows from the file
     // name's extension. Refused: a side above kMaxSide, a file shorter than
     // the pixels its header declares, a depth the engine has no colour type
-    // for.
-    bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName);
+    // for. Given a colour type, the picture then ends in it as
+    // ChangeColorType would leave it (converted straight from the decoded
+    // rows where it can); the result is that of the loading.
+    bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName,
+                        std::int32_t colorType = kKeepColorType);
     // Written to a temporary file beside the target and renamed over it, so a
     // failed save leaves the previous file; false when anything failed.
     bool Save(const char* fileName);
@@ -85,8 +90,9 @@ private:
     // This image becomes the source in the colour type (both types valid);
     // the palette is untouched. False only when memory runs out.
     bool ConvertInto(const kgImageClass& source, std::int32_t colorType);
-    // Copies a decoded bitmap's colour type, palette and pixels.
-    bool TakeBitmap(FIBITMAP* dib, const char* fileName);
+    // Copies a decoded bitmap's colour type, palette and pixels, the pixels
+    // converted on the way into the colour type given when both allow it.
+    bool TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t colorType);
 
     std::int32_t m_ColorType = 14;
     krArray1<std::uint32_t> m_Palette;

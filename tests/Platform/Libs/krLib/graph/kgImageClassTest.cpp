@@ -273,6 +273,51 @@ TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
     EXPECT_FALSE(image.Save((m_Dir / "x.unknownformat").c_str()));
 }
 
+// Loaded into a colour type, a picture holds what loading and then
+// converting it gives: rows converted straight from the file's (top row
+// first), the palette of a P8 file, and a type the conversions refuse left
+// to the conversion, which reports it.
+TEST_F(kgImageFileTest, LoadingIntoAColourTypeEqualsLoadingThenConverting)
+{
+    struct File {
+        std::int32_t type; // saved from; grey is written as P8
+        const char* name;
+    };
+    const File files[] = {{9, "rgb.tga"}, {10, "argb.tga"}, {1, "grey.tga"}, {9, "rgb.bmp"}};
+    krTestReportCapture capture({krERR_WARNING});
+    for (const File& file : files) {
+        kgImageClass image;
+        ASSERT_TRUE(image.Create(5, 3, file.type));
+        for (std::uint32_t i = 0; i < image.GetRowBytes() * 3; ++i)
+            image.GetPixels()[i] = std::uint8_t(29 * i + 7);
+        if (file.type == 1) {
+            ASSERT_TRUE(image.GetPalette().Resize(256));
+            for (std::uint32_t i = 0; i < 256; ++i)
+                image.GetPalette()[i] = i * 0x01020301u;
+        }
+        const std::string path = (m_Dir / file.name).string();
+        ASSERT_TRUE(image.Save(path.c_str()));
+        for (std::int32_t type : {4, 5, 7, 9, 10, 11, 13}) {
+            SCOPED_TRACE(testing::Message() << file.name << " into " << type);
+            kgImageClass expected, direct;
+            ASSERT_TRUE(expected.Load(path.c_str()));
+            expected.ChangeColorType(expected, type);
+            ASSERT_TRUE(direct.Load(path.c_str(), type));
+            EXPECT_EQ(direct.GetColorType(), expected.GetColorType());
+            ASSERT_EQ(direct.GetRowBytes(), expected.GetRowBytes());
+            ASSERT_EQ(direct.GetHeight(), 3u);
+            EXPECT_EQ(0, std::memcmp(direct.GetPixels(), expected.GetPixels(), std::size_t(direct.GetRowBytes()) * 3));
+            EXPECT_EQ(direct.GetPalette().GetCount(), expected.GetPalette().GetCount());
+        }
+    }
+    const std::size_t before = capture.Reports().size();
+    kgImageClass direct;
+    ASSERT_TRUE(direct.Load((m_Dir / "rgb.tga").c_str(), 13));
+    EXPECT_EQ(direct.GetColorType(), 9);
+    ASSERT_EQ(capture.Reports().size(), before + 1);
+    EXPECT_EQ(capture.Reports().back().text, "Indexed format are not implemented");
+}
+
 // An 18-byte TGA header: image type, width, height, bits per pixel.
 std::vector<std::uint8_t> TgaHeader(std::uint8_t imageType, std::uint16_t width, std::uint16_t height,
                                     std::uint8_t bits)
