@@ -42,9 +42,9 @@ TAVO_FUZZ_TARGET(Image)
     // Decoded straight into a colour type: the bytes of decoding, then
     // converting, or a fault.
     kgImageClass direct, expected;
-    if (!direct.LoadFromMemory(data + 1, size - 1, name, type) || !expected.ChangeColorType(image, type) ||
-        direct.GetColorType() != expected.GetColorType() || direct.GetRowBytes() != expected.GetRowBytes() ||
-        direct.GetHeight() != expected.GetHeight() ||
+    if (!direct.LoadFromMemory(data + 1, size - 1, name, type) || !direct.ChangeColorType(direct, type) ||
+        !expected.ChangeColorType(image, type) || direct.GetColorType() != expected.GetColorType() ||
+        direct.GetRowBytes() != expected.GetRowBytes() || direct.GetHeight() != expected.GetHeight() ||
         std::memcmp(direct.GetPixels(), expected.GetPixels(), std::size_t(direct.GetRowBytes()) * direct.GetHeight()) !=
             0)
         std::abort();

@@ -470,8 +470,6 @@ bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, co
         return false;
     const bool loaded = TakeBitmap(dib, fileName, colorType);
     FreeImage_Unload(dib);
-    if (loaded && colorType != kKeepColorType && m_ColorType != colorType)
-        ChangeColorType(*this, colorType);
     return loaded;
 }
 

@@ -44,9 +44,10 @@ public:
     // Decodes a picture held in memory; the format follows from the file
     // name's extension. Refused: a side above kMaxSide, a file shorter than
     // the pixels its header declares, a depth the engine has no colour type
-    // for. Given a colour type, the picture then ends in it as
-    // ChangeColorType would leave it (converted straight from the decoded
-    // rows where it can); the result is that of the loading.
+    // for. Given a colour type that the conversions take the file's type
+    // to, the rows are converted straight from the decoded ones into the
+    // bytes ChangeColorType would give; otherwise the picture keeps the
+    // file's type (a conversion after it reports the refusal).
     bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName,
                         std::int32_t colorType = kKeepColorType);
     // Written to a temporary file beside the target and renamed over it, so a

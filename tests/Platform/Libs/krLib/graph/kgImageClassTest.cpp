@@ -275,8 +275,8 @@ TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
 
 // Loaded into a colour type, a picture holds what loading and then
 // converting it gives: rows converted straight from the file's (top row
-// first), the palette of a P8 file, and a type the conversions refuse left
-// to the conversion, which reports it.
+// first), the palette of a P8 file; a type the conversions refuse leaves the
+// file's type, silently, to the conversion after it, which reports it.
 TEST_F(kgImageFileTest, LoadingIntoAColourTypeEqualsLoadingThenConverting)
 {
     struct File {
@@ -303,6 +303,7 @@ TEST_F(kgImageFileTest, LoadingIntoAColourTypeEqualsLoadingThenConverting)
             ASSERT_TRUE(expected.Load(path.c_str()));
             expected.ChangeColorType(expected, type);
             ASSERT_TRUE(direct.Load(path.c_str(), type));
+            direct.ChangeColorType(direct, type);
             EXPECT_EQ(direct.GetColorType(), expected.GetColorType());
             ASSERT_EQ(direct.GetRowBytes(), expected.GetRowBytes());
             ASSERT_EQ(direct.GetHeight(), 3u);
@@ -314,6 +315,8 @@ TEST_F(kgImageFileTest, LoadingIntoAColourTypeEqualsLoadingThenConverting)
     kgImageClass direct;
     ASSERT_TRUE(direct.Load((m_Dir / "rgb.tga").c_str(), 13));
     EXPECT_EQ(direct.GetColorType(), 9);
+    EXPECT_EQ(capture.Reports().size(), before);
+    EXPECT_FALSE(direct.ChangeColorType(direct, 13));
     ASSERT_EQ(capture.Reports().size(), before + 1);
     EXPECT_EQ(capture.Reports().back().text, "Indexed format are not implemented");
 }
