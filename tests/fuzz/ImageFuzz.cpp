@@ -1,7 +1,11 @@
 // Pictures: a TGA, BMP or PNG decoded from memory (the first byte picks the
 // format), then put through the conversions a texture goes through: colour
-// types, the power-of-two size and the mip chain.
+// types, the power-of-two size and the mip chain; decoded again straight into
+// a colour type, it must give the bytes of decoding and then converting.
 #include "FuzzTarget.h"
+
+#include <cstdlib>
+#include <cstring>
 
 #include "graph/kgImageClass.h"
 
@@ -32,8 +36,18 @@ TAVO_FUZZ_TARGET(Image)
     if (!texture.ChangeSize(image, w, h))
         return 0;
     const std::int32_t types[] = {4, 5, 7, 10, 11};
+    const std::int32_t type = types[data[0] / 3 % 5];
     kgImageClass converted;
-    converted.ChangeColorType(texture, types[data[0] / 3 % 5]);
+    converted.ChangeColorType(texture, type);
+    // Decoded straight into a colour type: the bytes of decoding, then
+    // converting, or a fault.
+    kgImageClass direct, expected;
+    if (!direct.LoadFromMemory(data + 1, size - 1, name, type) || !direct.ChangeColorType(direct, type) ||
+        !expected.ChangeColorType(image, type) || direct.GetColorType() != expected.GetColorType() ||
+        direct.GetRowBytes() != expected.GetRowBytes() || direct.GetHeight() != expected.GetHeight() ||
+        std::memcmp(direct.GetPixels(), expected.GetPixels(), std::size_t(direct.GetRowBytes()) * direct.GetHeight()) !=
+            0)
+        std::abort();
     while (w > 1 || h > 1) {
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;

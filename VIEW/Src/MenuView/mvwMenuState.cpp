@@ -100,7 +100,10 @@ void mvwMenuState::LoadBackground(const char* graphicName)
     const koGraphicRecord* record = graphics->GetGraphic(graphics->FindGraphic(graphicName));
     if (!record)
         return;
-    if (!background->Load(record->m_FileName.GetText())) {
+    // Decoded straight into the back buffer's colour type where it can be:
+    // the conversion after it then has nothing left to do.
+    const std::int32_t type = g_pEngineDx8 ? g_pEngineDx8->GetBackBufferColorType() : kgImageClass::kKeepColorType;
+    if (!background->Load(record->m_FileName.GetText(), type)) {
         background->Clear();
         return;
     }

@@ -240,7 +240,8 @@ void kgEngineDrawCall::ApplyState(const kgEngineDrawCall* previous, int stages, 
 
 kgEngineDrawCallCtrl::kgEngineDrawCallCtrl(kgEngineDx8& engine) : m_Engine(engine)
 {
-    m_Calls.resize(kCallStep);
+    m_Calls.reserve(kCallStep);
+    m_Calls.resize(1);
     m_VWorldM.resize(kWorldStart);
     m_VTextureM.resize(kTextureStart);
 }
@@ -251,11 +252,12 @@ void kgEngineDrawCallCtrl::Next()
 {
     const std::uint32_t committed = m_Current;
     ++m_Current;
-    if (m_Current + 1 >= m_Calls.size()) {
+    if (m_Current + 1 >= m_CallRoom) {
         krREPORT(krERR_WARNING, "Taille du DrawCall vector insuffisante");
-        m_Calls.resize(m_Calls.size() + kCallStep);
+        m_CallRoom += kCallStep;
+        m_Calls.reserve(m_CallRoom);
     }
-    m_Calls[m_Current].CopyFrom(m_Calls[committed]);
+    Call(m_Current).CopyFrom(m_Calls[committed]);
 }
 
 void kgEngineDrawCallCtrl::Reset()
@@ -281,12 +283,13 @@ void kgEngineDrawCallCtrl::Render(std::int32_t index, std::int32_t previous)
 
 void kgEngineDrawCallCtrl::Render(std::int32_t index, std::int32_t previous, int stages)
 {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= m_Calls.size())
+    if (index < 0 || static_cast<std::uint32_t>(index) >= m_CallRoom)
         return;
+    kgEngineDrawCall& call = Call(static_cast<std::uint32_t>(index));
     const kgEngineDrawCall* before = nullptr;
-    if (previous >= 0 && static_cast<std::uint32_t>(previous) < m_Calls.size())
-        before = &m_Calls[static_cast<std::size_t>(previous)];
-    m_Calls[static_cast<std::size_t>(index)].Render(before, stages);
+    if (previous >= 0 && static_cast<std::uint32_t>(previous) < m_CallRoom)
+        before = &Call(static_cast<std::uint32_t>(previous));
+    call.Render(before, stages);
 }
 
 std::int32_t kgEngineDrawCallCtrl::RenderMerged(const std::int32_t* list, std::int32_t count, std::int32_t previous,

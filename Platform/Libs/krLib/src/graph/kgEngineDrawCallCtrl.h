@@ -121,9 +121,9 @@ public:
 
     // The call being filled; valid until the next Next (which may move it).
     kgEngineDrawCall* GetCurrent() { return &m_Calls[m_Current]; }
-    kgEngineDrawCall* GetCall(std::uint32_t index) { return index < m_Calls.size() ? &m_Calls[index] : nullptr; }
+    kgEngineDrawCall* GetCall(std::uint32_t index) { return index < m_CallRoom ? &Call(index) : nullptr; }
     std::uint32_t GetCurrentIndex() const { return m_Current; }
-    std::uint32_t GetCallCount() const { return static_cast<std::uint32_t>(m_Calls.size()); }
+    std::uint32_t GetCallCount() const { return m_CallRoom; }
 
     // Commits the current call: the next one becomes current as its copy.
     void Next();
@@ -165,8 +165,18 @@ private:
     using MatrixVector = std::vector<kmMatrix, krMemSTLAllocator<kmMatrix, krMEM_SLOT_GRAPH>>;
 
     void GrowWorld(std::uint32_t atLeast, bool indexReport);
+    // The call at an index below the room, made when first reached: the
+    // room's storage is reserved at once, but its pages are touched only as
+    // far as the frames' calls go.
+    kgEngineDrawCall& Call(std::uint32_t index)
+    {
+        if (index >= m_Calls.size())
+            m_Calls.resize(std::size_t(index) + 1);
+        return m_Calls[index];
+    }
 
     CallVector m_Calls;
+    std::uint32_t m_CallRoom = kCallStep;
     std::uint32_t m_Current = 0;
     std::uint32_t m_PreviousHigh = 0;
     MatrixVector m_VWorldM;

@@ -586,46 +586,79 @@ void kgFontDx8::RenderToTexture(float x, float y, kgColor colour, const char16_t
     const std::uint32_t rgb = colour.GetARGB() & 0x00FFFFFFu;
     const std::uint16_t rgb4 = static_cast<std::uint16_t>(((colour.GetRed() >> 4) << 8) |
                                                           ((colour.GetGreen() >> 4) << 4) | (colour.GetBlue() >> 4));
+    // Each unlock sends the whole level to the device, so the target stays
+    // locked for the whole text and a font texture for as long as the glyphs
+    // come from it; the texels copied are the same as with a lock per glyph.
+    // Loading a glyph writes its font texture: before a glyph that has no
+    // cell yet, the font texture held is let go (and the target too when it
+    // is one of this font's textures).
+    bool targetIsFontTexture = false;
+    for (const kgFontTexture* texture : m_Textures)
+        targetIsFontTexture = targetIsFontTexture || texture->m_Texture.GetTexture() == target.GetTexture();
+    kgImageClass destination, source;
+    bool targetLocked = false;
+    kgTextureID* held = nullptr;
+    const auto releaseSource = [&held] {
+        if (held)
+            held->Unlock();
+        held = nullptr;
+    };
     for (std::uint32_t i = 0; text[i] != 0; ++i) {
-        kgFontGlyph* glyph = StepGlyph(CodeOf(text[i]), x, y, x0, now);
+        const std::uint16_t code = CodeOf(text[i]);
+        if ((held || (targetLocked && targetIsFontTexture)) && code >= 32) {
+            const kgFontGlyph* known = FindGlyph(code);
+            if (!known || !known->m_pTexture) {
+                releaseSource();
+                if (targetLocked && targetIsFontTexture) {
+                    target.Unlock();
+                    targetLocked = false;
+                }
+            }
+        }
+        kgFontGlyph* glyph = StepGlyph(code, x, y, x0, now);
         if (!glyph)
             continue;
         const std::uint32_t gw = static_cast<std::uint32_t>(glyph->m_Right - glyph->m_Left);
         const std::uint32_t gh = static_cast<std::uint32_t>(glyph->m_Bottom - glyph->m_Top);
         if (glyph->m_pTexture && x >= 0.0f && y >= 0.0f) {
-            kgImageClass destination, source;
-            if (target.Lock(0, destination)) {
-                if (glyph->m_pTexture->m_Texture.Lock(0, source)) {
-                    const std::uint32_t dx = static_cast<std::uint32_t>(x);
-                    const std::uint32_t dy = static_cast<std::uint32_t>(y);
-                    // Clipped to the target and to the font texture: a text
-                    // never writes past either.
-                    for (std::uint32_t row = 0; row < gh; ++row) {
-                        const std::uint32_t sy = glyph->m_CellY + row, ty = dy + row;
-                        if (sy >= source.GetHeight() || ty >= destination.GetHeight())
+            if (!targetLocked)
+                targetLocked = target.Lock(0, destination);
+            kgTextureID& font = glyph->m_pTexture->m_Texture;
+            if (targetLocked && held != &font) {
+                releaseSource();
+                if (font.Lock(0, source))
+                    held = &font;
+            }
+            if (targetLocked && held) {
+                const std::uint32_t dx = static_cast<std::uint32_t>(x);
+                const std::uint32_t dy = static_cast<std::uint32_t>(y);
+                // Clipped to the target and to the font texture: a text
+                // never writes past either.
+                for (std::uint32_t row = 0; row < gh; ++row) {
+                    const std::uint32_t sy = glyph->m_CellY + row, ty = dy + row;
+                    if (sy >= source.GetHeight() || ty >= destination.GetHeight())
+                        break;
+                    const auto* s = reinterpret_cast<const std::uint16_t*>(source.GetRow(sy));
+                    for (std::uint32_t col = 0; col < gw; ++col) {
+                        const std::uint32_t sx = glyph->m_CellX + col, tx = dx + col;
+                        if (sx >= source.GetWidth() || tx >= destination.GetWidth())
                             break;
-                        const auto* s = reinterpret_cast<const std::uint16_t*>(source.GetRow(sy));
-                        for (std::uint32_t col = 0; col < gw; ++col) {
-                            const std::uint32_t sx = glyph->m_CellX + col, tx = dx + col;
-                            if (sx >= source.GetWidth() || tx >= destination.GetWidth())
-                                break;
-                            const std::uint16_t texel = s[sx];
-                            if (wide) {
-                                auto* d = reinterpret_cast<std::uint32_t*>(destination.GetRow(ty));
-                                d[tx] = (static_cast<std::uint32_t>(texel & 0xF000u) << 16) |
-                                        ((texel & 0x0FFFu) ? rgb : 0u);
-                            } else {
-                                auto* d = reinterpret_cast<std::uint16_t*>(destination.GetRow(ty));
-                                d[tx] =
-                                    (texel & 0x0FFFu) ? static_cast<std::uint16_t>((texel & 0xF000u) | rgb4) : texel;
-                            }
+                        const std::uint16_t texel = s[sx];
+                        if (wide) {
+                            auto* d = reinterpret_cast<std::uint32_t*>(destination.GetRow(ty));
+                            d[tx] =
+                                (static_cast<std::uint32_t>(texel & 0xF000u) << 16) | ((texel & 0x0FFFu) ? rgb : 0u);
+                        } else {
+                            auto* d = reinterpret_cast<std::uint16_t*>(destination.GetRow(ty));
+                            d[tx] = (texel & 0x0FFFu) ? static_cast<std::uint16_t>((texel & 0xF000u) | rgb4) : texel;
                         }
                     }
-                    glyph->m_pTexture->m_Texture.Unlock();
                 }
-                target.Unlock();
             }
         }
         x += static_cast<float>(gw) * factor;
     }
+    releaseSource();
+    if (targetLocked)
+        target.Unlock();
 }

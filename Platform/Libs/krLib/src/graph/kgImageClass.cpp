@@ -1,9 +1,11 @@
 #include "graph/kgImageClass.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Port/fs/PortPath.h"
 #include "core/krErrorRegistry.h"
@@ -131,6 +133,123 @@ bool kgImageClass::CopyFrom(const kgImageClass& source)
         std::memcpy(m_pPixels, source.m_pPixels, std::size_t(m_RowBytes) * m_Rows);
     return true;
 }
+
+// ---------------------------------------------------------------- pixel conversion
+
+namespace {
+
+// A pixel as its A8R8G8B8 bytes.
+struct Bgra {
+    unsigned b, g, r, a;
+};
+
+constexpr std::int32_t kA8R8G8B8 = 10;
+constexpr std::int32_t kTypeCount = 14;
+// Bytes per pixel of each colour type.
+constexpr std::uint32_t kPixelBytes[kTypeCount] = {1, 1, 2, 1, 2, 2, 2, 2, 2, 3, 4, 4, 2, 1};
+
+// A8P8 is read as nothing (refused), P8 through the palette; an index beyond
+// the palette reads as black.
+constexpr bool Readable(std::int32_t type) { return type >= 0 && type < kTypeCount && type != 12; }
+constexpr bool Writable(std::int32_t type) { return type >= 0 && type < 12; }
+
+template <std::int32_t Type>
+inline Bgra Decode(const std::uint8_t* s, [[maybe_unused]] const std::uint32_t* palette,
+                   [[maybe_unused]] std::uint32_t paletteCount)
+{
+    const unsigned v = s[0];
+    if constexpr (Type == 0) // A8
+        return {0, 0, 0, v};
+    else if constexpr (Type == 1) // L8
+        return {v, v, v, 255};
+    else if constexpr (Type == 2) // A8L8
+        return {v, v, v, s[1]};
+    else if constexpr (Type == 3) { // A4L4
+        const unsigned l = (v << 4) & 0xFF;
+        return {l, l, l, v & 0xF0};
+    } else if constexpr (Type == 4) { // R5G6B5
+        const unsigned w = Word(s);
+        return {(w << 3) & 0xF8, (w >> 3) & 0xFC, (w >> 8) & 0xF8, 255};
+    } else if constexpr (Type == 5 || Type == 6) { // A1R5G5B5, X1R5G5B5
+        const unsigned w = Word(s);
+        return {(w << 3) & 0xF8, (w >> 2) & 0xF8, (w >> 7) & 0xF8, (Type == 6 || (w & 0x8000)) ? 255u : 0u};
+    } else if constexpr (Type == 7 || Type == 8) { // A4R4G4B4, X4R4G4B4
+        const unsigned w = Word(s);
+        return {(w << 4) & 0xF0, w & 0xF0, (w >> 4) & 0xF0, Type == 8 ? 255u : (w >> 8) & 0xF0};
+    } else if constexpr (Type == 9 || Type == 11) // R8G8B8, X8R8G8B8
+        return {v, s[1], s[2], 255};
+    else if constexpr (Type == kA8R8G8B8)
+        return {v, s[1], s[2], s[3]};
+    else { // P8
+        const std::uint32_t entry = v < paletteCount ? palette[v] : 0;
+        return {entry & 0xFF, (entry >> 8) & 0xFF, (entry >> 16) & 0xFF, 255};
+    }
+}
+
+template <std::int32_t Type>
+inline void Encode(const Bgra& p, std::uint8_t* d)
+{
+    [[maybe_unused]] const unsigned b = p.b, g = p.g, r = p.r, a = p.a;
+    [[maybe_unused]] const unsigned l = (b + g + r) / 3;
+    if constexpr (Type == 0)
+        d[0] = std::uint8_t(a);
+    else if constexpr (Type == 1)
+        d[0] = std::uint8_t(l);
+    else if constexpr (Type == 2) {
+        d[0] = std::uint8_t(l);
+        d[1] = std::uint8_t(a);
+    } else if constexpr (Type == 3)
+        d[0] = std::uint8_t((a & 0xF0) | (l >> 4));
+    else if constexpr (Type == 4)
+        PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8));
+    else if constexpr (Type == 5)
+        PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0));
+    else if constexpr (Type == 6)
+        PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7));
+    else if constexpr (Type == 7)
+        PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8));
+    else if constexpr (Type == 8)
+        PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4));
+    else {
+        d[0] = std::uint8_t(b);
+        d[1] = std::uint8_t(g);
+        d[2] = std::uint8_t(r);
+        if constexpr (Type == kA8R8G8B8)
+            d[3] = std::uint8_t(a);
+        else if constexpr (Type == 11)
+            d[3] = 0;
+    }
+}
+
+using RowConverter = void (*)(const std::uint8_t*, std::uint8_t*, std::uint32_t, const std::uint32_t*, std::uint32_t);
+
+// One row of pixels from one colour type into another, each pixel through its
+// A8R8G8B8 bytes: the same bytes as converting the whole picture to
+// A8R8G8B8 first and then from it.
+template <std::int32_t From, std::int32_t To>
+void ConvertRow(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width, const std::uint32_t* palette,
+                std::uint32_t paletteCount)
+{
+    for (std::uint32_t x = 0; x < width; ++x, s += kPixelBytes[From], d += kPixelBytes[To])
+        Encode<To>(Decode<From>(s, palette, paletteCount), d);
+}
+
+template <std::int32_t From, std::size_t... To>
+constexpr std::array<RowConverter, kTypeCount> ConverterRow(std::index_sequence<To...>)
+{
+    return {(Readable(From) && Writable(std::int32_t(To)) ? &ConvertRow<From, std::int32_t(To)> : nullptr)...};
+}
+
+template <std::size_t... From>
+constexpr std::array<std::array<RowConverter, kTypeCount>, kTypeCount> ConverterTable(std::index_sequence<From...>)
+{
+    return {ConverterRow<std::int32_t(From)>(std::make_index_sequence<kTypeCount>())...};
+}
+
+// Indexed by source type, then target type; null where either is refused.
+constexpr auto kConverters = ConverterTable(std::make_index_sequence<kTypeCount>());
+
+} // namespace
 
 // ---------------------------------------------------------------- files
 
@@ -275,7 +394,7 @@ const char* BmpHeaderProblem(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-bool kgImageClass::Load(const char* fileName)
+bool kgImageClass::Load(const char* fileName, std::int32_t colorType)
 {
     if (!fileName || !*fileName)
         return false;
@@ -290,10 +409,11 @@ bool kgImageClass::Load(const char* fileName)
         &bytes, size);
     if (result != krWHOLE_FILE_LOADED)
         return false;
-    return LoadFromMemory(bytes.GetData(), size, fileName);
+    return LoadFromMemory(bytes.GetData(), size, fileName, colorType);
 }
 
-bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName)
+bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName,
+                                  std::int32_t colorType)
 {
     InitFreeImage();
     if (!fileName || !*fileName || (!data && size))
@@ -348,12 +468,12 @@ bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, co
     FreeImage_CloseMemory(memory);
     if (!dib)
         return false;
-    const bool loaded = TakeBitmap(dib, fileName);
+    const bool loaded = TakeBitmap(dib, fileName, colorType);
     FreeImage_Unload(dib);
     return loaded;
 }
 
-bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
+bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t colorType)
 {
     if (!FreeImage_HasPixels(dib))
         return false;
@@ -384,11 +504,22 @@ bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName)
     m_Palette.Free();
     if (colours > 0 && colours <= 256 && palette && m_Palette.Resize(colours))
         std::memcpy(m_Palette.GetData(), palette, std::size_t(colours) * 4);
-    m_ColorType = type;
-    if (!AllocPixels(rowBytes, rows))
+    // Asked for another colour type that both types allow, the rows are
+    // converted straight from the bitmap: the bytes the picture would have
+    // after loading and then converting, without the loaded copy.
+    const RowConverter convert = colorType != type && colorType >= 0 && colorType < kTypeCount
+                                     ? kConverters[std::size_t(type)][std::size_t(colorType)]
+                                     : nullptr;
+    m_ColorType = convert ? colorType : type;
+    if (!AllocPixels(convert ? width * kPixelBytes[colorType] : rowBytes, rows))
         return false;
-    for (unsigned i = 0; i < rows && m_pPixels; ++i)
-        std::memcpy(GetRow(i), FreeImage_GetScanLine(dib, int(rows - 1 - i)), m_RowBytes);
+    for (unsigned i = 0; i < rows && m_pPixels; ++i) {
+        const auto* line = static_cast<const std::uint8_t*>(FreeImage_GetScanLine(dib, int(rows - 1 - i)));
+        if (convert)
+            convert(line, GetRow(i), width, m_Palette.GetData(), m_Palette.GetCount());
+        else
+            std::memcpy(GetRow(i), line, m_RowBytes);
+    }
     return true;
 }
 
@@ -436,23 +567,61 @@ bool kgImageClass::Save(const char* fileName)
 
 // ---------------------------------------------------------------- colour types
 
+bool kgImageClass::ConvertInto(const kgImageClass& source, std::int32_t colorType)
+{
+    const std::int32_t from = source.m_ColorType;
+    if (from < 0 || from >= kTypeCount || colorType < 0 || colorType >= kTypeCount)
+        return false;
+    const RowConverter convert = kConverters[std::size_t(from)][std::size_t(colorType)];
+    if (!convert)
+        return false;
+    const std::uint32_t width = source.GetWidth();
+    const std::uint32_t rows = source.m_Rows;
+    const std::uint32_t outBytes = width * kPixelBytes[colorType];
+    // Converting in place into pixels of the same size needs no new block:
+    // each pixel is read before it is written.
+    if (&source == this && outBytes == m_RowBytes && m_pPixels) {
+        for (std::uint32_t y = 0; y < rows; ++y)
+            convert(GetRow(y), GetRow(y), width, m_Palette.GetData(), m_Palette.GetCount());
+        m_ColorType = colorType;
+        return true;
+    }
+    // Otherwise the new pixels go to a block of their own, so converting in
+    // place reads every source pixel before the result replaces it.
+    kgImageClass out;
+    if (!out.AllocPixels(outBytes, rows))
+        return false;
+    if (out.m_pPixels && source.m_pPixels)
+        for (std::uint32_t y = 0; y < rows; ++y)
+            convert(source.GetRow(y), out.GetRow(y), width, source.m_Palette.GetData(), source.m_Palette.GetCount());
+    TakePixels(out);
+    m_ColorType = colorType;
+    return true;
+}
+
 bool kgImageClass::ChangeColorType(const kgImageClass& source, std::int32_t colorType)
 {
     if (source.m_ColorType == colorType)
         return CopyFrom(source);
-    if (colorType == 10)
+    if (colorType == kA8R8G8B8)
         return ChangeToColorA8R8G8B8(source);
-    if (source.m_ColorType == 10)
+    if (source.m_ColorType == kA8R8G8B8)
         return ChangeFromColorA8R8G8B8(source, colorType);
-    kgImageClass temporary;
-    if (!temporary.ChangeToColorA8R8G8B8(source))
+    // Every pixel goes through its A8R8G8B8 bytes in one pass, with the
+    // refusals of the two steps in their order; a picture without pixels is
+    // refused as the second step refuses it.
+    if (!CanChangeToColorA8R8G8B8(source.m_ColorType) || !CanChangeFromColorA8R8G8B8(colorType))
         return false;
-    return ChangeFromColorA8R8G8B8(temporary, colorType);
+    if (!source.HasPixels()) {
+        m_ColorType = colorType;
+        FreePixels();
+        return false;
+    }
+    return ConvertInto(source, colorType);
 }
 
-bool kgImageClass::ChangeToColorA8R8G8B8(const kgImageClass& source)
+bool kgImageClass::CanChangeToColorA8R8G8B8(std::int32_t type)
 {
-    const std::int32_t type = source.m_ColorType;
     if (type < 0 || type > 13) {
         krREPORT(krERR_WARNING, "case impossible in ChangeToColorA8R8G8B8");
         return false;
@@ -461,87 +630,10 @@ bool kgImageClass::ChangeToColorA8R8G8B8(const kgImageClass& source)
         krREPORT(krERR_WARNING, "Indexed format with alpha are not implemented");
         return false;
     }
-    if (type == 10)
-        return CopyFrom(source);
-    const std::uint32_t width = source.GetWidth();
-    const std::uint32_t rows = source.m_Rows;
-    const std::uint32_t bpp = source.GetBytesPerPixel();
-    // The new pixels go to a block of their own, so converting in place reads
-    // every source pixel before the result replaces it.
-    kgImageClass out;
-    if (!out.AllocPixels(width * 4, rows))
-        return false;
-    const std::uint32_t paletteCount = source.m_Palette.GetCount();
-    for (std::uint32_t y = 0; y < rows; ++y) {
-        const std::uint8_t* s = source.GetRow(y);
-        std::uint8_t* d = out.GetRow(y);
-        for (std::uint32_t x = 0; x < width; ++x, s += bpp, d += 4) {
-            std::uint8_t b = 0, g = 0, r = 0, a = 255;
-            const unsigned v = s[0];
-            const unsigned w = bpp >= 2 ? Word(s) : 0;
-            switch (type) {
-            case 0: // A8
-                a = std::uint8_t(v);
-                break;
-            case 1: // L8
-                b = g = r = std::uint8_t(v);
-                break;
-            case 2: // A8L8
-                b = g = r = s[0];
-                a = s[1];
-                break;
-            case 3: // A4L4
-                b = g = r = std::uint8_t((v << 4) & 0xFF);
-                a = std::uint8_t(v & 0xF0);
-                break;
-            case 4: // R5G6B5
-                b = std::uint8_t((w << 3) & 0xF8);
-                g = std::uint8_t((w >> 3) & 0xFC);
-                r = std::uint8_t((w >> 8) & 0xF8);
-                break;
-            case 5: // A1R5G5B5
-            case 6: // X1R5G5B5
-                b = std::uint8_t((w << 3) & 0xF8);
-                g = std::uint8_t((w >> 2) & 0xF8);
-                r = std::uint8_t((w >> 7) & 0xF8);
-                if (type == 5)
-                    a = (w & 0x8000) ? 255 : 0;
-                break;
-            case 7: // A4R4G4B4
-            case 8: // X4R4G4B4
-                b = std::uint8_t((w << 4) & 0xF0);
-                g = std::uint8_t(w & 0xF0);
-                r = std::uint8_t((w >> 4) & 0xF0);
-                if (type == 7)
-                    a = std::uint8_t((w >> 8) & 0xF0);
-                break;
-            case 9:  // R8G8B8
-            case 11: // X8R8G8B8
-                b = s[0];
-                g = s[1];
-                r = s[2];
-                break;
-            case 13: { // P8: an index beyond the palette reads as black
-                const std::uint32_t entry = v < paletteCount ? source.m_Palette[v] : 0;
-                b = std::uint8_t(entry);
-                g = std::uint8_t(entry >> 8);
-                r = std::uint8_t(entry >> 16);
-                break;
-            }
-            default: break;
-            }
-            d[0] = b;
-            d[1] = g;
-            d[2] = r;
-            d[3] = a;
-        }
-    }
-    TakePixels(out);
-    m_ColorType = 10;
     return true;
 }
 
-bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int32_t colorType)
+bool kgImageClass::CanChangeFromColorA8R8G8B8(std::int32_t colorType)
 {
     if (colorType < 0 || colorType > 13) {
         krREPORT(krERR_WARNING, "case impossible in ChangeFromColorA8R8G8B8");
@@ -551,69 +643,29 @@ bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int3
         krREPORT(krERR_WARNING, "Indexed format are not implemented");
         return false;
     }
-    const std::uint32_t width = source.GetWidth();
-    const std::uint32_t rows = source.m_Rows;
-    if (colorType == 10)
-        return CopyFrom(source);
-    const std::uint32_t outBpp = std::uint32_t(kgColorTypeDx8::GetBitsPerPixel(colorType)) / 8;
-    const bool inPlace = &source == this;
-    std::uint8_t* target;
-    if (!inPlace) {
-        m_ColorType = colorType;
-        if (!AllocPixels(width * outBpp, rows))
-            return false;
-        target = m_pPixels;
-    } else {
-        target = m_pPixels;
-    }
-    if (!target || !source.m_pPixels)
-        return false;
-    // Every target pixel is at most 4 bytes, so writing from the front never
-    // overtakes an unread source pixel.
-    const std::uint8_t* s = source.m_pPixels;
-    std::uint8_t* d = target;
-    const std::size_t count = std::size_t(width) * rows;
-    for (std::size_t i = 0; i < count; ++i, s += 4, d += outBpp) {
-        const unsigned b = s[0], g = s[1], r = s[2], a = s[3];
-        const unsigned l = (b + g + r) / 3;
-        switch (colorType) {
-        case 0: d[0] = std::uint8_t(a); break;
-        case 1: d[0] = std::uint8_t(l); break;
-        case 2:
-            d[0] = std::uint8_t(l);
-            d[1] = std::uint8_t(a);
-            break;
-        case 3: d[0] = std::uint8_t((a & 0xF0) | (l >> 4)); break;
-        case 4: PutWord(d, (b >> 3) + ((g & 0xFC) << 3) + ((r & 0xF8) << 8)); break;
-        case 5: PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7) + (a > 128 ? 0x8000 : 0)); break;
-        case 6: PutWord(d, (b >> 3) + ((g & 0xF8) << 2) + ((r & 0xF8) << 7)); break;
-        case 7: PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4) + ((a & 0xF0) << 8)); break;
-        case 8: PutWord(d, (b >> 4) + (g & 0xF0) + ((r & 0xF0) << 4)); break;
-        case 9:
-            d[0] = std::uint8_t(b);
-            d[1] = std::uint8_t(g);
-            d[2] = std::uint8_t(r);
-            break;
-        case 11:
-            d[0] = std::uint8_t(b);
-            d[1] = std::uint8_t(g);
-            d[2] = std::uint8_t(r);
-            d[3] = 0;
-            break;
-        default: break;
-        }
-    }
-    if (inPlace) {
-        // Keeps the converted bytes in a block of the new size.
-        kgImageClass shrunk;
-        if (!shrunk.AllocPixels(width * outBpp, rows))
-            return false;
-        if (shrunk.m_pPixels)
-            std::memcpy(shrunk.m_pPixels, m_pPixels, std::size_t(width) * outBpp * rows);
-        TakePixels(shrunk);
-        m_ColorType = colorType;
-    }
     return true;
+}
+
+bool kgImageClass::ChangeToColorA8R8G8B8(const kgImageClass& source)
+{
+    if (!CanChangeToColorA8R8G8B8(source.m_ColorType))
+        return false;
+    if (source.m_ColorType == kA8R8G8B8)
+        return CopyFrom(source);
+    return ConvertInto(source, kA8R8G8B8);
+}
+
+bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int32_t colorType)
+{
+    if (!CanChangeFromColorA8R8G8B8(colorType))
+        return false;
+    if (colorType == kA8R8G8B8)
+        return CopyFrom(source);
+    if (&source != this) {
+        m_ColorType = colorType;
+        FreePixels();
+    }
+    return source.HasPixels() && ConvertInto(source, colorType);
 }
 
 // ---------------------------------------------------------------- size

@@ -2,7 +2,8 @@
 // and rows of pixel bytes, top row first, each row exactly width x bytes per
 // pixel long. Pictures are loaded and saved through FreeImage (the format
 // follows from the file name) and converted between colour types and sizes,
-// always through A8R8G8B8. A view describes pixels owned elsewhere (a locked
+// always through A8R8G8B8 (a conversion between two other types takes each
+// pixel through its A8R8G8B8 bytes in one pass). A view describes pixels owned elsewhere (a locked
 // texture level) and never frees them.
 //
 // The source of every conversion may be the image itself.
@@ -22,6 +23,8 @@ public:
     // Files above this are refused unread (a 4096 x 4096 picture of 32 bits
     // with its header needs a little over 64 MB).
     static constexpr std::uint64_t kMaxFileBytes = 80ull << 20;
+    // Loading without a colour type keeps the file's.
+    static constexpr std::int32_t kKeepColorType = -1;
 
     kgImageClass() = default;
     ~kgImageClass();
@@ -37,12 +40,16 @@ public:
     bool SetView(void* pixels, std::uint32_t width, std::uint32_t height, std::int32_t colorType, bool owner);
     // Reads the file and decodes it as LoadFromMemory does. False (with a
     // reported warning when the file is hostile) when it cannot be read.
-    bool Load(const char* fileName);
+    bool Load(const char* fileName, std::int32_t colorType = kKeepColorType);
     // Decodes a picture held in memory; the format follows from the file
     // name's extension. Refused: a side above kMaxSide, a file shorter than
     // the pixels its header declares, a depth the engine has no colour type
-    // for.
-    bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName);
+    // for. Given a colour type that the conversions take the file's type
+    // to, the rows are converted straight from the decoded ones into the
+    // bytes ChangeColorType would give; otherwise the picture keeps the
+    // file's type (a conversion after it reports the refusal).
+    bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName,
+                        std::int32_t colorType = kKeepColorType);
     // Written to a temporary file beside the target and renamed over it, so a
     // failed save leaves the previous file; false when anything failed.
     bool Save(const char* fileName);
@@ -76,8 +83,17 @@ private:
     // without pixels.
     void TakePixels(kgImageClass& other);
     bool CopyFrom(const kgImageClass& source);
-    // Copies a decoded bitmap's colour type, palette and pixels.
-    bool TakeBitmap(FIBITMAP* dib, const char* fileName);
+    bool HasPixels() const { return m_pPixels && m_RowBytes && m_Rows; }
+    // The refusals (with their warnings) of a conversion from a type to
+    // A8R8G8B8 and from A8R8G8B8 to a type.
+    static bool CanChangeToColorA8R8G8B8(std::int32_t type);
+    static bool CanChangeFromColorA8R8G8B8(std::int32_t colorType);
+    // This image becomes the source in the colour type (both types valid);
+    // the palette is untouched. False only when memory runs out.
+    bool ConvertInto(const kgImageClass& source, std::int32_t colorType);
+    // Copies a decoded bitmap's colour type, palette and pixels, the pixels
+    // converted on the way into the colour type given when both allow it.
+    bool TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t colorType);
 
     std::int32_t m_ColorType = 14;
     krArray1<std::uint32_t> m_Palette;

@@ -3,6 +3,7 @@
 // textures, their reuse, and the text cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <unistd.h>
@@ -308,4 +309,64 @@ TEST_F(kgFontDrawTest, TheTextCacheKeepsOneLinePerFontColourSizeAndText)
     cache.SetCacheSize(512, 16);
     EXPECT_EQ(cache.GetUsedLineCount(), 0);
     EXPECT_EQ(cache.GetCacheWidth(), 512);
+}
+
+// A text rendered into a texture holds every glyph's texels from its cell,
+// coloured, whether the glyph was loaded before, is loaded by the text
+// itself or comes from the font's second texture; texels past the text keep
+// what the target held.
+TEST_F(kgFontDrawTest, RenderedTextHoldsEveryGlyphFromItsCell)
+{
+    // Textures of 64 x 64 texels: 16 cells each, at most 2 textures.
+    kgFontDx8 font("NoName", 64, 0, 2);
+    ASSERT_TRUE(font.LoadFile("data/fonte/Font.fnt"));
+    Begin();
+    font.DrawText(0, 0, 0.5f, kgColor(255, 255, 255), "AB");
+    End();
+
+    kgTextureID target;
+    ASSERT_TRUE(target.CreateDynamic(1024, 32, kgCOLOR_A8R8G8B8, 1));
+    kgImageClass view;
+    ASSERT_TRUE(target.Lock(0, view));
+    for (std::uint32_t y = 0; y < view.GetHeight(); ++y)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(view.GetRow(y)), view.GetWidth(), 0x11223344u);
+    target.Unlock();
+
+    // 22 different glyphs: 'A' and 'B' loaded, the rest loaded on the way,
+    // the last six into the second texture, 'A' again at the end.
+    const std::u16string text = u"AxByCzDEFGHIJKLMNOPQRSA";
+    font.RenderToTexture(0.0f, 0.0f, kgColor(200, 100, 50), text.c_str(), target, 0);
+    EXPECT_EQ(font.GetTextureCount(), 2);
+
+    ASSERT_TRUE(target.Lock(0, view));
+    std::vector<std::uint32_t> texels(std::size_t(view.GetWidth()) * view.GetHeight());
+    for (std::uint32_t y = 0; y < view.GetHeight(); ++y)
+        std::memcpy(&texels[std::size_t(y) * view.GetWidth()], view.GetRow(y), std::size_t(view.GetWidth()) * 4);
+    const std::uint32_t width = view.GetWidth();
+    target.Unlock();
+
+    std::uint32_t x = 0;
+    for (char16_t c : text) {
+        SCOPED_TRACE(static_cast<char>(c));
+        const kgFontGlyph* glyph = font.FindGlyph(c);
+        ASSERT_NE(glyph, nullptr);
+        ASSERT_NE(glyph->m_pTexture, nullptr);
+        kgImageClass cells;
+        ASSERT_TRUE(glyph->m_pTexture->m_Texture.Lock(0, cells));
+        int inked = 0, wrong = 0;
+        for (int row = 0; row < glyph->m_Bottom - glyph->m_Top; ++row)
+            for (int col = 0; col < glyph->m_Right - glyph->m_Left; ++col) {
+                const std::uint16_t s =
+                    reinterpret_cast<const std::uint16_t*>(cells.GetRow(glyph->m_CellY + row))[glyph->m_CellX + col];
+                const std::uint32_t expected = (std::uint32_t(s & 0xF000u) << 16) | ((s & 0x0FFFu) ? 0xC86432u : 0u);
+                inked += (s & 0x0FFFu) != 0;
+                wrong += texels[std::size_t(row) * width + x + col] != expected;
+            }
+        glyph->m_pTexture->m_Texture.Unlock();
+        EXPECT_GT(inked, 0); // the glyph's pixels reached its cell
+        EXPECT_EQ(wrong, 0);
+        x += std::uint32_t(glyph->m_Right - glyph->m_Left);
+    }
+    EXPECT_EQ(texels[x], 0x11223344u);
+    EXPECT_EQ(texels[std::size_t(31) * width + 1023], 0x11223344u);
 }

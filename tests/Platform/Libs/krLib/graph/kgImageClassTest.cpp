@@ -121,6 +121,66 @@ TEST(kgImageClass, FromA8R8G8B8FollowsTheConversionTable)
     EXPECT_EQ(capture.Reports()[1].text, "case impossible in ChangeFromColorA8R8G8B8");
 }
 
+// Between two types other than A8R8G8B8 the conversion runs in one pass: it
+// must give the bytes of the two steps through an A8R8G8B8 image, into
+// another image and in place, and refuse what they refuse.
+TEST(kgImageClass, ConversionBetweenOtherTypesEqualsTheTwoStepsThroughA8R8G8B8)
+{
+    // 5 x 3 pixels of varied bytes (every bit pattern of the low byte occurs
+    // across the types), and a palette shorter than the indices.
+    std::vector<std::uint8_t> bytes(5 * 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 97 + 13);
+    const auto make = [&](kgImageClass& image, std::int32_t type) {
+        ASSERT_TRUE(image.Create(5, 3, type));
+        std::memcpy(image.GetPixels(), bytes.data(), std::size_t(image.GetRowBytes()) * 3);
+        ASSERT_TRUE(image.GetPalette().Resize(200));
+        for (std::uint32_t i = 0; i < 200; ++i)
+            image.GetPalette()[i] = i * 0x01030507u;
+    };
+    const auto pixels = [](const kgImageClass& image) {
+        return std::vector<std::uint8_t>(image.GetPixels(),
+                                         image.GetPixels() + std::size_t(image.GetRowBytes()) * image.GetHeight());
+    };
+    for (std::int32_t from : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13}) {
+        for (std::int32_t to : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            kgImageClass source, argb, expected;
+            make(source, from);
+            ASSERT_TRUE(argb.ChangeToColorA8R8G8B8(source));
+            ASSERT_TRUE(expected.ChangeFromColorA8R8G8B8(argb, to));
+
+            kgImageClass out;
+            ASSERT_TRUE(out.ChangeColorType(source, to));
+            EXPECT_EQ(out.GetColorType(), to);
+            EXPECT_EQ(out.GetRowBytes(), expected.GetRowBytes());
+            EXPECT_EQ(out.GetHeight(), 3u);
+            EXPECT_EQ(pixels(out), pixels(expected));
+
+            ASSERT_TRUE(source.ChangeColorType(source, to));
+            EXPECT_EQ(source.GetColorType(), to);
+            EXPECT_EQ(pixels(source), pixels(expected));
+            EXPECT_EQ(source.GetPalette().GetCount(), 200u); // the palette is left as it was
+        }
+    }
+
+    krTestReportCapture capture({krERR_WARNING});
+    kgImageClass a8p8, l8, out;
+    ASSERT_TRUE(a8p8.Create(2, 2, 12));
+    ASSERT_TRUE(l8.Create(2, 2, 1));
+    EXPECT_FALSE(out.ChangeColorType(a8p8, 13)); // the source is refused first
+    EXPECT_FALSE(out.ChangeColorType(l8, 13));
+    EXPECT_FALSE(out.ChangeColorType(l8, 14));
+    ASSERT_EQ(capture.Reports().size(), 3u);
+    EXPECT_EQ(capture.Reports()[0].text, "Indexed format with alpha are not implemented");
+    EXPECT_EQ(capture.Reports()[1].text, "Indexed format are not implemented");
+    EXPECT_EQ(capture.Reports()[2].text, "case impossible in ChangeFromColorA8R8G8B8");
+    EXPECT_EQ(l8.GetColorType(), 1); // a refused conversion leaves the source alone
+    EXPECT_NE(l8.GetPixels(), nullptr);
+}
+
 TEST(kgImageClass, ResizeHalvesAveragesAndResamples)
 {
     // 4 x 2 to 2 x 1: a 2 x 2 box filter
@@ -211,6 +271,54 @@ TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
     ASSERT_TRUE(image.Create(2, 2, 9));
     EXPECT_FALSE(image.Save((m_Dir / "no/such/dir/x.tga").c_str()));
     EXPECT_FALSE(image.Save((m_Dir / "x.unknownformat").c_str()));
+}
+
+// Loaded into a colour type, a picture holds what loading and then
+// converting it gives: rows converted straight from the file's (top row
+// first), the palette of a P8 file; a type the conversions refuse leaves the
+// file's type, silently, to the conversion after it, which reports it.
+TEST_F(kgImageFileTest, LoadingIntoAColourTypeEqualsLoadingThenConverting)
+{
+    struct File {
+        std::int32_t type; // saved from; grey is written as P8
+        const char* name;
+    };
+    const File files[] = {{9, "rgb.tga"}, {10, "argb.tga"}, {1, "grey.tga"}, {9, "rgb.bmp"}};
+    krTestReportCapture capture({krERR_WARNING});
+    for (const File& file : files) {
+        kgImageClass image;
+        ASSERT_TRUE(image.Create(5, 3, file.type));
+        for (std::uint32_t i = 0; i < image.GetRowBytes() * 3; ++i)
+            image.GetPixels()[i] = std::uint8_t(29 * i + 7);
+        if (file.type == 1) {
+            ASSERT_TRUE(image.GetPalette().Resize(256));
+            for (std::uint32_t i = 0; i < 256; ++i)
+                image.GetPalette()[i] = i * 0x01020301u;
+        }
+        const std::string path = (m_Dir / file.name).string();
+        ASSERT_TRUE(image.Save(path.c_str()));
+        for (std::int32_t type : {4, 5, 7, 9, 10, 11, 13}) {
+            SCOPED_TRACE(testing::Message() << file.name << " into " << type);
+            kgImageClass expected, direct;
+            ASSERT_TRUE(expected.Load(path.c_str()));
+            expected.ChangeColorType(expected, type);
+            ASSERT_TRUE(direct.Load(path.c_str(), type));
+            direct.ChangeColorType(direct, type);
+            EXPECT_EQ(direct.GetColorType(), expected.GetColorType());
+            ASSERT_EQ(direct.GetRowBytes(), expected.GetRowBytes());
+            ASSERT_EQ(direct.GetHeight(), 3u);
+            EXPECT_EQ(0, std::memcmp(direct.GetPixels(), expected.GetPixels(), std::size_t(direct.GetRowBytes()) * 3));
+            EXPECT_EQ(direct.GetPalette().GetCount(), expected.GetPalette().GetCount());
+        }
+    }
+    const std::size_t before = capture.Reports().size();
+    kgImageClass direct;
+    ASSERT_TRUE(direct.Load((m_Dir / "rgb.tga").c_str(), 13));
+    EXPECT_EQ(direct.GetColorType(), 9);
+    EXPECT_EQ(capture.Reports().size(), before);
+    EXPECT_FALSE(direct.ChangeColorType(direct, 13));
+    ASSERT_EQ(capture.Reports().size(), before + 1);
+    EXPECT_EQ(capture.Reports().back().text, "Indexed format are not implemented");
 }
 
 // An 18-byte TGA header: image type, width, height, bits per pixel.
