@@ -232,6 +232,20 @@ protected:
         fs::create_directories(m_Dir);
     }
     void TearDown() override { fs::remove_all(m_Dir); }
+    // A picture of the type with every byte different (step, offset); a grey
+    // one also gets a palette, since it is written as P8.
+    static void Patterned(kgImageClass& image, std::uint32_t width, std::uint32_t height, std::int32_t type,
+                          std::uint32_t step, std::uint32_t offset, std::uint32_t paletteStep)
+    {
+        ASSERT_TRUE(image.Create(width, height, type));
+        for (std::uint32_t i = 0; i < image.GetRowBytes() * height; ++i)
+            image.GetPixels()[i] = std::uint8_t(step * i + offset);
+        if (type == 1) {
+            ASSERT_TRUE(image.GetPalette().Resize(256));
+            for (std::uint32_t i = 0; i < 256; ++i)
+                image.GetPalette()[i] = i * paletteStep;
+        }
+    }
     fs::path m_Dir;
 };
 
@@ -245,15 +259,8 @@ TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         kgImageClass image;
-        ASSERT_TRUE(image.Create(3, 2, c.type));
-        for (std::uint32_t i = 0; i < image.GetRowBytes() * 2; ++i)
-            image.GetPixels()[i] = std::uint8_t(17 * i + 3);
-        if (c.type == 1) {
-            // a grey picture is written with a grey palette and loads as P8
-            ASSERT_TRUE(image.GetPalette().Resize(256));
-            for (std::uint32_t i = 0; i < 256; ++i)
-                image.GetPalette()[i] = i * 0x010101u;
-        }
+        // a grey picture is written with a grey palette and loads as P8
+        ASSERT_NO_FATAL_FAILURE(Patterned(image, 3, 2, c.type, 17, 3, 0x010101u));
         const std::string path = (m_Dir / ("picture" + std::to_string(c.type) + ".tga")).string();
         ASSERT_TRUE(image.Save(path.c_str()));
         EXPECT_FALSE(fs::exists(path + ".tmp"));
@@ -287,14 +294,7 @@ TEST_F(kgImageFileTest, LoadingIntoAColourTypeEqualsLoadingThenConverting)
     krTestReportCapture capture({krERR_WARNING});
     for (const File& file : files) {
         kgImageClass image;
-        ASSERT_TRUE(image.Create(5, 3, file.type));
-        for (std::uint32_t i = 0; i < image.GetRowBytes() * 3; ++i)
-            image.GetPixels()[i] = std::uint8_t(29 * i + 7);
-        if (file.type == 1) {
-            ASSERT_TRUE(image.GetPalette().Resize(256));
-            for (std::uint32_t i = 0; i < 256; ++i)
-                image.GetPalette()[i] = i * 0x01020301u;
-        }
+        ASSERT_NO_FATAL_FAILURE(Patterned(image, 5, 3, file.type, 29, 7, 0x01020301u));
         const std::string path = (m_Dir / file.name).string();
         ASSERT_TRUE(image.Save(path.c_str()));
         for (std::int32_t type : {4, 5, 7, 9, 10, 11, 13}) {
