@@ -10,6 +10,14 @@ if(TAVO_SANITIZE)
     add_link_options(${TAVO_SAN_FLAGS})
 endif()
 
+# What CTest runs a test program through: under the sanitizers,
+# tests/support/sanitized-run, which runs it once more when LeakSanitizer's
+# own tracer crashed at its exit (see the script); else nothing.
+set(TAVO_TEST_RUNNER)
+if(TAVO_SANITIZE)
+    set(TAVO_TEST_RUNNER sh ${CMAKE_SOURCE_DIR}/tests/support/sanitized-run)
+endif()
+
 # The linker: lld when it is installed (tools/install-deps installs it), a
 # faster linker of the large sanitized executables than the default one.
 option(TAVO_LLD "Link with lld when it is installed" ON)
@@ -115,7 +123,7 @@ function(tavo_test name)
     # Starting a sanitized process costs about a second, so each case in a
     # process of its own would dominate CI: an entry runs many.
     if(NOT T_SPLIT)
-        add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+        add_test(NAME ${name} COMMAND ${TAVO_TEST_RUNNER} $<TARGET_FILE:${name}> --gtest_color=no
                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
         return()
@@ -140,7 +148,7 @@ function(tavo_test name)
         endforeach()
         if(suites)
             list(JOIN suites ".*:" filter)
-            add_test(NAME ${name}.${dir} COMMAND ${name} --gtest_color=no "--gtest_filter=${filter}.*"
+            add_test(NAME ${name}.${dir} COMMAND ${TAVO_TEST_RUNNER} $<TARGET_FILE:${name}> --gtest_color=no "--gtest_filter=${filter}.*"
                      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
             set_tests_properties(${name}.${dir} PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
         endif()
@@ -150,7 +158,7 @@ function(tavo_test name)
         list(JOIN named ".*:" exclude)
         set(exclude "-${exclude}.*")
     endif()
-    add_test(NAME ${name}.others COMMAND ${name} --gtest_color=no "--gtest_filter=${exclude}"
+    add_test(NAME ${name}.others COMMAND ${TAVO_TEST_RUNNER} $<TARGET_FILE:${name}> --gtest_color=no "--gtest_filter=${exclude}"
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(${name}.others PROPERTIES ENVIRONMENT "${TAVO_TEST_ENV}" TIMEOUT 900)
 endfunction()
