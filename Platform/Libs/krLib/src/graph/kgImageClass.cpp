@@ -143,14 +143,9 @@ struct Bgra {
     unsigned b, g, r, a;
 };
 
-constexpr std::int32_t kA8R8G8B8 = 10;
-constexpr std::int32_t kTypeCount = 14;
-// Bytes per pixel of each colour type.
-constexpr std::uint32_t kPixelBytes[kTypeCount] = {1, 1, 2, 1, 2, 2, 2, 2, 2, 3, 4, 4, 2, 1};
-
 // A8P8 is read as nothing (refused), P8 through the palette; an index beyond
 // the palette reads as black.
-constexpr bool Readable(std::int32_t type) { return type >= 0 && type < kTypeCount && type != 12; }
+constexpr bool Readable(std::int32_t type) { return type >= 0 && type < kgCOLOR_TYPE_COUNT && type != 12; }
 constexpr bool Writable(std::int32_t type) { return type >= 0 && type < 12; }
 
 template <std::int32_t Type>
@@ -178,7 +173,7 @@ inline Bgra Decode(const std::uint8_t* s, [[maybe_unused]] const std::uint32_t* 
         return {(w << 4) & 0xF0, w & 0xF0, (w >> 4) & 0xF0, Type == 8 ? 255u : (w >> 8) & 0xF0};
     } else if constexpr (Type == 9 || Type == 11) // R8G8B8, X8R8G8B8
         return {v, s[1], s[2], 255};
-    else if constexpr (Type == kA8R8G8B8)
+    else if constexpr (Type == kgCOLOR_A8R8G8B8)
         return {v, s[1], s[2], s[3]};
     else { // P8
         const std::uint32_t entry = v < paletteCount ? palette[v] : 0;
@@ -214,7 +209,7 @@ inline void Encode(const Bgra& p, std::uint8_t* d)
         d[0] = std::uint8_t(b);
         d[1] = std::uint8_t(g);
         d[2] = std::uint8_t(r);
-        if constexpr (Type == kA8R8G8B8)
+        if constexpr (Type == kgCOLOR_A8R8G8B8)
             d[3] = std::uint8_t(a);
         else if constexpr (Type == 11)
             d[3] = 0;
@@ -230,24 +225,27 @@ template <std::int32_t From, std::int32_t To>
 void ConvertRow(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width, const std::uint32_t* palette,
                 std::uint32_t paletteCount)
 {
-    for (std::uint32_t x = 0; x < width; ++x, s += kPixelBytes[From], d += kPixelBytes[To])
+    const std::uint32_t sourceStep = std::uint32_t(kgColorTypeDx8::GetBitsPerPixel(From)) / 8;
+    const std::uint32_t targetStep = std::uint32_t(kgColorTypeDx8::GetBitsPerPixel(To)) / 8;
+    for (std::uint32_t x = 0; x < width; ++x, s += sourceStep, d += targetStep)
         Encode<To>(Decode<From>(s, palette, paletteCount), d);
 }
 
 template <std::int32_t From, std::size_t... To>
-constexpr std::array<RowConverter, kTypeCount> ConverterRow(std::index_sequence<To...>)
+constexpr std::array<RowConverter, kgCOLOR_TYPE_COUNT> ConverterRow(std::index_sequence<To...>)
 {
     return {(Readable(From) && Writable(std::int32_t(To)) ? &ConvertRow<From, std::int32_t(To)> : nullptr)...};
 }
 
 template <std::size_t... From>
-constexpr std::array<std::array<RowConverter, kTypeCount>, kTypeCount> ConverterTable(std::index_sequence<From...>)
+constexpr std::array<std::array<RowConverter, kgCOLOR_TYPE_COUNT>, kgCOLOR_TYPE_COUNT>
+ConverterTable(std::index_sequence<From...>)
 {
-    return {ConverterRow<std::int32_t(From)>(std::make_index_sequence<kTypeCount>())...};
+    return {ConverterRow<std::int32_t(From)>(std::make_index_sequence<kgCOLOR_TYPE_COUNT>())...};
 }
 
 // Indexed by source type, then target type; null where either is refused.
-constexpr auto kConverters = ConverterTable(std::make_index_sequence<kTypeCount>());
+constexpr auto kConverters = ConverterTable(std::make_index_sequence<kgCOLOR_TYPE_COUNT>());
 
 } // namespace
 
@@ -507,11 +505,12 @@ bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t 
     // Asked for another colour type that both types allow, the rows are
     // converted straight from the bitmap: the bytes the picture would have
     // after loading and then converting, without the loaded copy.
-    const RowConverter convert = colorType != type && colorType >= 0 && colorType < kTypeCount
+    const RowConverter convert = colorType != type && colorType >= 0 && colorType < kgCOLOR_TYPE_COUNT
                                      ? kConverters[std::size_t(type)][std::size_t(colorType)]
                                      : nullptr;
     m_ColorType = convert ? colorType : type;
-    if (!AllocPixels(convert ? width * kPixelBytes[colorType] : rowBytes, rows))
+    if (!AllocPixels(convert ? std::uint32_t(kgColorTypeDx8::GetRowBytes(colorType, std::int32_t(width))) : rowBytes,
+                     rows))
         return false;
     for (unsigned i = 0; i < rows && m_pPixels; ++i) {
         const auto* line = static_cast<const std::uint8_t*>(FreeImage_GetScanLine(dib, int(rows - 1 - i)));
@@ -570,14 +569,14 @@ bool kgImageClass::Save(const char* fileName)
 bool kgImageClass::ConvertInto(const kgImageClass& source, std::int32_t colorType)
 {
     const std::int32_t from = source.m_ColorType;
-    if (from < 0 || from >= kTypeCount || colorType < 0 || colorType >= kTypeCount)
+    if (from < 0 || from >= kgCOLOR_TYPE_COUNT || colorType < 0 || colorType >= kgCOLOR_TYPE_COUNT)
         return false;
     const RowConverter convert = kConverters[std::size_t(from)][std::size_t(colorType)];
     if (!convert)
         return false;
     const std::uint32_t width = source.GetWidth();
     const std::uint32_t rows = source.m_Rows;
-    const std::uint32_t outBytes = width * kPixelBytes[colorType];
+    const auto outBytes = std::uint32_t(kgColorTypeDx8::GetRowBytes(colorType, std::int32_t(width)));
     // Converting in place into pixels of the same size needs no new block:
     // each pixel is read before it is written.
     if (&source == this && outBytes == m_RowBytes && m_pPixels) {
@@ -603,9 +602,9 @@ bool kgImageClass::ChangeColorType(const kgImageClass& source, std::int32_t colo
 {
     if (source.m_ColorType == colorType)
         return CopyFrom(source);
-    if (colorType == kA8R8G8B8)
+    if (colorType == kgCOLOR_A8R8G8B8)
         return ChangeToColorA8R8G8B8(source);
-    if (source.m_ColorType == kA8R8G8B8)
+    if (source.m_ColorType == kgCOLOR_A8R8G8B8)
         return ChangeFromColorA8R8G8B8(source, colorType);
     // Every pixel goes through its A8R8G8B8 bytes in one pass, with the
     // refusals of the two steps in their order; a picture without pixels is
@@ -650,16 +649,16 @@ bool kgImageClass::ChangeToColorA8R8G8B8(const kgImageClass& source)
 {
     if (!CanChangeToColorA8R8G8B8(source.m_ColorType))
         return false;
-    if (source.m_ColorType == kA8R8G8B8)
+    if (source.m_ColorType == kgCOLOR_A8R8G8B8)
         return CopyFrom(source);
-    return ConvertInto(source, kA8R8G8B8);
+    return ConvertInto(source, kgCOLOR_A8R8G8B8);
 }
 
 bool kgImageClass::ChangeFromColorA8R8G8B8(const kgImageClass& source, std::int32_t colorType)
 {
     if (!CanChangeFromColorA8R8G8B8(colorType))
         return false;
-    if (colorType == kA8R8G8B8)
+    if (colorType == kgCOLOR_A8R8G8B8)
         return CopyFrom(source);
     if (&source != this) {
         m_ColorType = colorType;
