@@ -89,19 +89,10 @@ TEST_F(DamagedDataPlayTest, ADamagedIslandFileIsNamedOverTheMenuAndNoParkOpens)
         SCOPED_TRACE(std::string(c.m_File) + " " + std::to_string(static_cast<int>(c.m_Form)));
         const std::string good = m_Driver.ReadFile(c.m_File);
         Damage(c.m_File, c.m_Form, c.m_Cut);
-        if (c.m_Campaign) {
-            ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
-            m_Driver.Step(2);
-            ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
-            ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_START_BUTTON"));
-            m_Driver.Step(2);
-            ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
-        } else {
-            ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
-            m_Driver.Step(2);
-            ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
-            ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
-        }
+        if (c.m_Campaign)
+            ASSERT_NO_FATAL_FAILURE(ClickFirstCampaignStart());
+        else
+            ASSERT_NO_FATAL_FAILURE(ClickFreeGameStart());
         for (int i = 0; i < 10 && m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU; ++i)
             ASSERT_TRUE(m_Driver.Step());
         ASSERT_TRUE(m_Driver.Step(2));

@@ -462,6 +462,13 @@ std::string ReadShippedDesignFile(const char* path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A damaged form of a design file and the fault its check gives.
+struct DesignFileCase {
+    const char* m_Form;
+    std::string m_Bytes;
+    gdtFileFault m_Fault;
+};
+
 gdtFileFault CheckedDesignBytes(gdtContentCheck check, const std::string& bytes)
 {
     return check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -480,11 +487,7 @@ TEST(pwdDesignCheck, DamagedParkRulesAreToldByTheirFault)
     const std::size_t at = shipped.find(std::string(reinterpret_cast<const char*>(&scale), 4));
     ASSERT_NE(at, std::string::npos);
     std::memset(stopped.data() + at, 0, 4);
-    const struct {
-        const char* m_Form;
-        std::string m_Bytes;
-        gdtFileFault m_Fault;
-    } cases[] = {
+    const DesignFileCase cases[] = {
         {"shipped", shipped, gdtFILE_SOUND},
         {"empty", "", gdtFILE_EMPTY},
         {"cut inside the timings", shipped.substr(0, 10), gdtFILE_CUT_SHORT},
@@ -503,11 +506,7 @@ TEST(pwdDesignCheck, DamagedBuildingListsAreToldByTheirFault)
 {
     const std::string shipped = ReadShippedDesignFile("data/design/buildings/buildinglist.ini");
     ASSERT_NE(shipped.find("Entrance"), std::string::npos);
-    const struct {
-        const char* m_Form;
-        std::string m_Bytes;
-        gdtFileFault m_Fault;
-    } cases[] = {
+    const DesignFileCase cases[] = {
         {"shipped", shipped, gdtFILE_SOUND},
         {"empty", "", gdtFILE_EMPTY},
         {"only a comment", "// Buildings.\r\n\r\n", gdtFILE_EMPTY},
