@@ -39,8 +39,8 @@ struct papIslandFile {
     static krString PathOf(const krString& islandName);
 
     // Reads the fields in order from the bytes; the fields after the first
-    // one that cannot be read whole keep their empty values (reported). The
-    // answer says what was wrong: cut short (a field ends past the file),
+    // one that cannot be read whole keep their empty values. The answer says
+    // what was wrong (Load reports it): cut short (a field ends past the file),
     // bad content (a text count no island file has, a text with control
     // bytes, an orientation outside 0..3, no height map, blocked-cell file or
     // ground texture named, bytes after the last layer) or empty.

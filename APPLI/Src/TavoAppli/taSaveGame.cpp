@@ -238,8 +238,10 @@ bool taMainApplication::SaveGame(bool automatic)
 void taMainApplication::KeepRestartPointOf(const krString& saveName)
 {
     m_RestartPoint.clear();
+    // Only a regular file is read, as for a save.
+    const krString path = CompanionPath(saveName);
     krMemoryStream companion;
-    if (!companion.ReadFile(CompanionPath(saveName), kMaxSaveBytes))
+    if (!port::fs::IsRegularFile(path.GetText()) || !companion.ReadFile(path, kMaxSaveBytes))
         return;
     // Only the restart point of the park now running: a companion of
     // another park (a slot reused) would bring that park back.
