@@ -24,6 +24,7 @@
 #include "Port/fs/PortPath.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -51,6 +52,30 @@ protected:
         krStringW name = NarrowToWide(krString(displayName));
         EXPECT_TRUE(ParkInterface()->SaveToSlot(fileName, name));
         return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
+    }
+    spFinance& Finance() const { return Park()->GetSimulation()->GetPark()->GetFinance(); }
+    // The briefing, or any box, closed with its OK.
+    void CloseBoxes()
+    {
+        for (const char* ok : {"WARNING_OUTCOME_ICON", "MISSION_PANEL_OUTCOME_OK"})
+            if (koWidget* widget = m_Driver.FindWidget(ok); widget && widget->IsVisible()) {
+                ASSERT_TRUE(m_Driver.ClickWidget(ok));
+                ASSERT_TRUE(m_Driver.Step(2));
+            }
+    }
+    // The campaign's mission lost: the park goes bankrupt, the failure's box
+    // comes up at the next check and is closed; then the frames in which
+    // the main loop acts on it.
+    void LoseTheMission()
+    {
+        Finance().m_Balance = -1000000;
+        Finance().m_Bankrupt = 1;
+        for (int tick = 0; tick < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++tick)
+            TickPark();
+        ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown) << "the lost mission was not told";
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+        ASSERT_TRUE(m_Driver.Step(4));
     }
 };
 
@@ -376,4 +401,90 @@ TEST_F(ParkPlayTest, ARestartPointThatCannotBeCopiedIsToldInThePark)
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_FALSE(warning->IsShown());
     EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+}
+
+// The automatic save at a campaign mission's start cannot be written (a full
+// disk) while the file still holds an earlier free game: the box saying so
+// stays over the briefing until the player closes it. The mission then lost,
+// the campaign park starts again from the restart point it kept in memory,
+// never from the other park's file; the progress and the files stay as they
+// were.
+TEST_F(ParkPlayTest, ALostMissionWhoseStartCouldNotBeSavedStartsAgainFromItsOwnPoint)
+{
+    StartAndOpenFreeGame();
+    const std::string freeGame = m_Driver.ReadFile("save/auto/auto.sav");
+    ASSERT_FALSE(freeGame.empty());
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    StepUntilMenu();
+    const std::string progress = m_Driver.ReadFile("save/tavo.dat");
+
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            errno = ENOSPC;
+            return step == port::fs::WriteStep::Flush;
+        },
+        nullptr);
+    OpenFirstCampaign();
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    ASSERT_TRUE(m_Driver.Step(20));
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), freeGame);
+    bvwMessagePanel* warning = ParkInterface()->GetWarningPanel();
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->IsShown()) << "the failed save at the mission's start was not told";
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/auto/auto.sav"), std::string::npos) << text;
+    EXPECT_NE(text.find("le disque est plein"), std::string::npos) << text;
+    CloseBoxes();
+    EXPECT_FALSE(warning->IsShown());
+
+    snoCampaignManager* campaign = Park()->GetCampaignManager();
+    const std::int32_t startBalance = Finance().m_Balance;
+    LoseTheMission();
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    EXPECT_EQ(Park()->GetCampaignManager(), campaign) << "the campaign park was left";
+    EXPECT_EQ(campaign->GetCampaignIndex(), 0);
+    EXPECT_EQ(campaign->GetMissionIndex(), 0);
+    EXPECT_EQ(campaign->GetState(), snoCampaignManager::kRunning);
+    EXPECT_EQ(Finance().m_Balance, startBalance) << "the park is not the one of the mission's start";
+    EXPECT_FALSE(Finance().m_Bankrupt);
+    const gdtPlayerProgress& player = m_Driver.GetApplication()->GetGameData()->GetProgress();
+    EXPECT_EQ(player.m_Mode, gdtMODE_CAMPAIGN);
+    EXPECT_EQ(player.m_CampaignIndex, 0);
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), freeGame);
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), progress);
+}
+
+// A named save of the campaign loaded back without the restart point kept
+// beside it: a lost mission cannot go back to that save's mission start, and
+// the one of the mission running before is not its own. The player is told
+// and the campaign park goes on as it is; nothing is loaded, nothing written.
+TEST_F(ParkPlayTest, ALostMissionWithoutARestartPointOfItsOwnIsRefusedWithAMessage)
+{
+    StartAndOpenFirstCampaign();
+    CloseBoxes();
+    ASSERT_FALSE(SaveAs("slot001.sav", "Campaign").empty());
+    ASSERT_FALSE(m_Driver.ReadFile("save/auto/slot001.sav").empty());
+    m_Driver.RemoveFile("save/auto/slot001.sav");
+    ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    CloseBoxes();
+    const std::string autoSave = m_Driver.ReadFile("save/auto/auto.sav");
+    const std::string progress = m_Driver.ReadFile("save/tavo.dat");
+
+    papParkApplication* park = Park();
+    LoseTheMission();
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    EXPECT_EQ(Park(), park);
+    bvwMessagePanel* warning = ParkInterface()->GetWarningPanel();
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->IsShown());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("point de reprise"), std::string::npos) << text;
+    EXPECT_TRUE(Finance().m_Bankrupt) << "something was loaded";
+    EXPECT_EQ(Park()->GetCampaignManager()->GetCampaignIndex(), 0);
+    EXPECT_EQ(m_Driver.GetApplication()->GetGameData()->GetProgress().m_Mode, gdtMODE_CAMPAIGN);
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), autoSave);
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), progress);
 }

@@ -41,11 +41,7 @@ protected:
     // the park runs.
     void OpenFreeGame()
     {
-        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
-        m_Driver.Step(2);
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
-        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
-        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+        ASSERT_NO_FATAL_FAILURE(ClickFreeGameStart());
         StepUntilMode(vwmMODE_PARK);
         ASSERT_NE(Park(), nullptr);
     }
@@ -67,6 +63,21 @@ protected:
     // The same from the main menu page the program already shows.
     void OpenFirstCampaign()
     {
+        ASSERT_NO_FATAL_FAILURE(ClickFirstCampaignStart());
+        StepUntilMode(vwmMODE_PARK);
+        ASSERT_NE(Park(), nullptr);
+    }
+    // The clicks of those two, up to the Start that asks for the park.
+    void ClickFreeGameStart()
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
+        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+    }
+    void ClickFirstCampaignStart()
+    {
         ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_BUTTON"));
         m_Driver.Step(2);
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_SELECT);
@@ -75,8 +86,6 @@ protected:
         m_Driver.Step(2);
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
         ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
-        StepUntilMode(vwmMODE_PARK);
-        ASSERT_NE(Park(), nullptr);
     }
     // Steps (at most 20 frames) until the program is in the mode.
     void StepUntilMode(std::int32_t mode)

@@ -290,6 +290,19 @@ const Text kTexts[] = {
      u"open.",
      u"Votre progression %1 existe mais ne peut pas être lue. Elle est conservée telle quelle ; seule la "
      u"première campagne est ouverte."},
+    {"&MESSAGE_NO_RESTART_POINT",
+     u"The mission cannot start again: this park kept no restart point of its own. The park goes on as it is.",
+     u"La mission ne peut pas reprendre : ce parc n'a gardé aucun point de reprise qui lui soit propre. Le parc "
+     u"continue tel quel."},
+    {"&MESSAGE_ISLAND_DAMAGED", u"The island cannot be opened: the file %1 %2. Nothing was written.",
+     u"L'île ne peut pas être ouverte : le fichier %1 %2. Rien n'a été écrit."},
+    // What is wrong with a damaged data file ("the file X" + the fault).
+    {"&FILE_FAULT_MISSING", u"is missing or cannot be read", u"est absent ou illisible"},
+    {"&FILE_FAULT_EMPTY", u"is empty", u"est vide"},
+    {"&FILE_FAULT_CUT_SHORT", u"is cut short", u"est tronqué"},
+    {"&FILE_FAULT_WRONG_SIZE", u"does not have the size of its kind", u"n'a pas la taille attendue"},
+    {"&FILE_FAULT_BAD_CONTENT", u"does not hold what it should", u"ne contient pas ce qu'il devrait"},
+    {"&FILE_FAULT_TOO_LARGE", u"is too large for its kind", u"est trop grand pour son type"},
     // The islands' names (the key is the first field of each island file).
     {"&ISLAND_ISL01", u"Tavo Island", u"Île de Tavo"},
 };

@@ -33,17 +33,23 @@ bool pwdReadListFile(const char* path, krStringList& lines)
     pwdArray<std::uint8_t> buffer;
     if (!pwdLoadWholeFile(path, buffer))
         return false;
+    return pwdSplitListText(buffer.begin(), static_cast<std::size_t>(buffer.size()), lines);
+}
+
+bool pwdSplitListText(const std::uint8_t* data, std::size_t size, krStringList& lines)
+{
+    lines.clear();
     // Text mode: CR LF arrives as LF; a zero byte ends the text.
     krString text;
-    if (!text.Reserve(buffer.size() + 1))
+    if (!text.Reserve(static_cast<int>(size) + 1))
         return false;
     char* out = text.GetBuffer();
     int n = 0;
-    for (int i = 0; i < buffer.size(); ++i) {
-        const char c = static_cast<char>(buffer[i]);
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = static_cast<char>(data[i]);
         if (c == '\0')
             break;
-        if (c == '\r' && i + 1 < buffer.size() && buffer[i + 1] == '\n')
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
             continue;
         out[n++] = c;
     }

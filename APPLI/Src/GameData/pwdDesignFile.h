@@ -1,6 +1,7 @@
 // File access of the design data: whole-file loading, list files and the
 // field helpers the record readers share.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "APPLI/Src/GameData/pwdArray.h"
@@ -23,6 +24,8 @@ bool pwdLoadWholeFile(const char* path, pwdArray<std::uint8_t>& buffer);
 // are dropped and the rest is split into lines without their trailing blanks.
 // False when the file cannot be read.
 bool pwdReadListFile(const char* path, krStringList& lines);
+// The same on the bytes of a list file (size at most pwdMAX_DESIGN_FILE_BYTES).
+bool pwdSplitListText(const std::uint8_t* data, std::size_t size, krStringList& lines);
 
 // Reads a list count from a list line: a decimal integer 0..maximum.
 // Reports and answers false otherwise.

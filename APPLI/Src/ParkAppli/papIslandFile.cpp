@@ -1,8 +1,46 @@
 #include "APPLI/Src/ParkAppli/papIslandFile.h"
 
+#include <vector>
+
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMemoryStream.h"
+
+namespace {
+
+// One counted text of an island file: cut short when its count or bytes
+// run past the end, bad content when the count is no text's or its bytes
+// hold control characters (before the zero that may end it).
+gdtFileFault ReadIslandText(krBinaryReader& reader, krString& text)
+{
+    std::int32_t count = 0;
+    if (!reader.ReadInt32(count))
+        return gdtFILE_CUT_SHORT;
+    if (count < 0 || count > papIslandFile::kMaxTextBytes)
+        return gdtFILE_BAD_CONTENT;
+    if (reader.GetRemaining() < static_cast<std::size_t>(count))
+        return gdtFILE_CUT_SHORT;
+    char bytes[papIslandFile::kMaxTextBytes + 1] = {};
+    reader.ReadBytes(bytes, static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count && bytes[i]; ++i)
+        if (static_cast<unsigned char>(bytes[i]) < 0x20 || bytes[i] == 0x7F)
+            return gdtFILE_BAD_CONTENT;
+    text.Assign(bytes);
+    return gdtFILE_SOUND;
+}
+
+gdtFileProblem IslandProblem(const krString& file, gdtFileFault fault)
+{
+    gdtFileProblem problem;
+    problem.m_File.AssignString(file);
+    problem.m_Fault = fault;
+    return problem;
+}
+
+} // namespace
 
 krString papIslandFile::PathOf(const krString& islandName)
 {
@@ -23,24 +61,35 @@ krString papIslandFile::PathOf(const krString& islandName)
     return path;
 }
 
-void papIslandFile::Read(const void* data, std::size_t size, const char* name)
+gdtFileFault papIslandFile::Read(const void* data, std::size_t size, const char* name)
 {
+    if (size == 0)
+        return gdtFILE_EMPTY;
     krBinaryReader reader(data, size, name);
     krString* const leading[] = {&m_DisplayNameKey, &m_TextureA, &m_TextureB,   &m_HeightmapFile, &m_Sky,
                                  &m_WaterA,         &m_WaterB,   &m_BlockedFile};
     for (krString* text : leading)
-        reader.ReadString(*text);
-    reader.ReadInt32(m_WaterValue);
+        if (const gdtFileFault fault = ReadIslandText(reader, *text))
+            return fault;
     std::int32_t x = 0, y = 0, orientation = 0;
-    if (reader.ReadInt32(x) && reader.ReadInt32(y) && reader.ReadInt32(orientation)) {
-        m_EntranceX = x;
-        m_EntranceY = y;
-        m_EntranceOrientation = orientation;
-        m_bHasEntrance = true;
-    }
-    reader.ReadString(m_Ambience);
+    if (!reader.ReadInt32(m_WaterValue) || !reader.ReadInt32(x) || !reader.ReadInt32(y) ||
+        !reader.ReadInt32(orientation))
+        return gdtFILE_CUT_SHORT;
+    m_EntranceX = x;
+    m_EntranceY = y;
+    m_EntranceOrientation = orientation;
+    m_bHasEntrance = true;
+    if (const gdtFileFault fault = ReadIslandText(reader, m_Ambience))
+        return fault;
     for (krString& layer : m_Layers)
-        reader.ReadString(layer);
+        if (const gdtFileFault fault = ReadIslandText(reader, layer))
+            return fault;
+    const bool named = !m_HeightmapFile.IsEmpty() && !m_BlockedFile.IsEmpty() && !m_TextureA.IsEmpty();
+    if (orientation < 0 || orientation > 3 || !named || !reader.IsAtEnd()) {
+        krREPORT(krERR_WARNING, "%s: not the fields of an island file", name ? name : "island file");
+        return gdtFILE_BAD_CONTENT;
+    }
+    return gdtFILE_SOUND;
 }
 
 bool papIslandFile::Load(const krString& islandName)
@@ -51,6 +100,42 @@ bool papIslandFile::Load(const krString& islandName)
         krREPORT(krERR_WARNING, "can't open file %s", path.GetText());
         return false;
     }
-    Read(bytes.GetBytes().data(), bytes.GetSize(), path.GetText());
+    const gdtFileFault fault = Read(bytes.GetBytes().data(), bytes.GetSize(), path.GetText());
+    if (fault != gdtFILE_SOUND)
+        krREPORT(krERR_WARNING, "the island file %s %s", path.GetText(), gdtFileFaultWords(fault));
     return true;
+}
+
+gdtFileProblem papIslandFile::Check(const krString& islandName)
+{
+    const krString path = PathOf(islandName);
+    std::vector<std::uint8_t> bytes;
+    gdtFileFault fault = gdtReadDataFile(path.GetText(), kMaxFileBytes, bytes);
+    papIslandFile island;
+    if (fault == gdtFILE_SOUND)
+        fault = island.Read(bytes.data(), bytes.size(), path.GetText());
+    if (fault != gdtFILE_SOUND)
+        return IslandProblem(path, fault);
+
+    // The two grids the simulation reads, one byte a sample or cell.
+    const struct {
+        const krString& m_File;
+        std::size_t m_Size;
+    } grids[] = {
+        {island.m_HeightmapFile,
+         static_cast<std::size_t>(spParkHeightmap::kParkSamples) * spParkHeightmap::kParkSamples},
+        {island.m_BlockedFile, static_cast<std::size_t>(spOccupationGrid::kParkSize) * spOccupationGrid::kParkSize},
+    };
+    for (const auto& grid : grids)
+        if ((fault = gdtReadFixedSizeFile(grid.m_File.GetText(), grid.m_Size, bytes)) != gdtFILE_SOUND)
+            return IslandProblem(grid.m_File, fault);
+
+    // The ground's two textures: the picture is the image loader's business,
+    // its presence the island's.
+    for (const krString* texture : {&island.m_TextureA, &island.m_TextureB}) {
+        const krString file = gpkLandscapeTexturePath(*texture);
+        if ((fault = gdtReadDataFile(file.GetText(), kMaxTextureBytes, bytes)) != gdtFILE_SOUND)
+            return IslandProblem(file, fault);
+    }
+    return gdtFileProblem();
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "APPLI/Src/GameData/gdtFileCheck.h"
 #include "core/krString.h"
 
 constexpr int papISLAND_LAYER_COUNT = 25;
@@ -38,12 +39,27 @@ struct papIslandFile {
     static krString PathOf(const krString& islandName);
 
     // Reads the fields in order from the bytes; the fields after the first
-    // one that cannot be read whole keep their empty values (reported).
-    void Read(const void* data, std::size_t size, const char* name);
+    // one that cannot be read whole keep their empty values. The answer says
+    // what was wrong (Load reports it): cut short (a field ends past the file),
+    // bad content (a text count no island file has, a text with control
+    // bytes, an orientation outside 0..3, no height map, blocked-cell file or
+    // ground texture named, bytes after the last layer) or empty.
+    gdtFileFault Read(const void* data, std::size_t size, const char* name);
     // Reads the island's file; a missing file leaves every field empty
     // (reported). False when the file did not open.
     bool Load(const krString& islandName);
 
+    // Checks the island as the park will read it, before anything of the
+    // park is made: the island file whole (Read), the height map and the
+    // blocked-cell file at their exact sizes, and the two ground textures
+    // there and not empty. The first damaged file with its fault; a sound
+    // problem when every file is.
+    static gdtFileProblem Check(const krString& islandName);
+
+    // Longest text of an island file (a name or a path).
+    static constexpr std::int32_t kMaxTextBytes = 1024;
+    // Largest ground texture checked.
+    static constexpr std::size_t kMaxTextureBytes = 64u << 20;
     // Largest island file read (a hostile size never becomes an allocation).
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 };

@@ -9,6 +9,8 @@
 
 #include "APPLI/Src/GameData/ErrorList.h"
 #include "APPLI/Src/GameData/GameData.h"
+#include "APPLI/Src/GameData/pwdDesignCheck.h"
+#include "APPLI/Src/GameData/pwdDesignFile.h"
 #include "APPLI/Src/GameData/snoCampaign.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/ParkAppli/papIslandFile.h"
@@ -71,37 +73,60 @@ krString Path(const char* folder, const char* name)
     return path;
 }
 
+// A fatal error naming a file the game cannot be played without and what is
+// wrong with it.
+void AddFileFault(const krString& file, gdtFileFault fault, ErrorList& errors)
+{
+    krString text;
+    text.Sprintf("The game cannot be played without the file %s, which %s.", file.GetText(), gdtFileFaultWords(fault));
+    errors.Add(ErrorListEntry("DATA", text.GetText(), false));
+}
+
 // Whether a file the game cannot be played without is there; a fatal error
 // naming it when it is not.
 bool RequiredFilePresent(const krString& file, ErrorList& errors)
 {
     if (port::fs::IsRegularFile(file.GetText()))
         return true;
-    krString text;
-    text.Sprintf("The game cannot be played without the file %s, which is missing.", file.GetText());
-    errors.Add(ErrorListEntry("DATA", text.GetText(), false));
+    AddFileFault(file, gdtFILE_MISSING, errors);
     return false;
 }
 
 // The files without which the game cannot be played (the menu's and the
-// park screen's descriptions and texts in the player's language, the island
-// list of the free game). A missing one would leave a menu without buttons or
-// texts, or a free game that cannot start: each is named in a fatal error.
+// park screen's descriptions, pictures and texts in the player's language,
+// the island list of the free game, the park's rules and its buildings'
+// list). A missing one would leave a black menu with bare texts, a menu
+// without buttons, or a park without a clock or an entrance: each is named
+// in a fatal error. The park's rules and the buildings' list are read and
+// checked too: a cut or emptied one is as fatal as a missing one.
 bool RequiredFilesPresent(const krString& language, ErrorList& errors)
 {
-    krString files[7];
+    constexpr const char* kGeneralParams = "data/design/generalparams/GeneralParams.bgd";
+    constexpr const char* kBuildingList = "data/design/buildings/buildinglist.ini";
+    krString files[8];
     files[0].Assign("data/overlay/MenuInterface.ini");
     files[1].Assign("data/overlay/ParkInterface.ini");
     files[2].Sprintf("data/overlay/Menu%s.loc", language.GetText());
     files[3].Sprintf("data/overlay/Park%s.loc", language.GetText());
     files[4].Assign("data/design/landscape/islandlist.ini");
-    // The park's rules (prices, wages, the day's hours) and the buildings'
-    // list, without which not even the entrance can stand.
-    files[5].Assign("data/design/generalparams/GeneralParams.bgd");
-    files[6].Assign("data/design/buildings/buildinglist.ini");
+    files[5].Assign("data/overlay/MenuGraphicDB.ini");
+    files[6].Assign(kGeneralParams);
+    files[7].Assign(kBuildingList);
     bool present = true;
     for (const krString& file : files)
         present = RequiredFilePresent(file, errors) && present;
+    // A missing one is named above already.
+    const struct {
+        const char* m_Path;
+        gdtContentCheck m_Check;
+    } checked[] = {{kGeneralParams, &pwdCheckGeneralParams}, {kBuildingList, &pwdCheckDesignList}};
+    for (const auto& file : checked) {
+        const gdtFileFault fault = gdtCheckDataFile(file.m_Path, pwdMAX_DESIGN_FILE_BYTES, file.m_Check);
+        if (fault != gdtFILE_SOUND && fault != gdtFILE_MISSING) {
+            AddFileFault(krString(file.m_Path), fault, errors);
+            present = false;
+        }
+    }
     return present;
 }
 
@@ -529,18 +554,16 @@ void taMainApplication::StartRequestedPark()
     m_bVideoWasPlaying = false;
     const bool savedGame = m_pInterfaceController->GetMenuRequests().m_StartKind == vwmSTART_SAVED_GAME;
     bool started = CreateParkApplication();
-    bool damagedSave = false;
-    if (started && savedGame) {
+    if (started && savedGame)
         started = LoadGame();
-        // A save that cannot be read is the player's file, not the
-        // program's fault: the player is told and comes back to the menu.
-        damagedSave = !started && m_bSaveRefused;
-    } else if (started) {
+    else if (started)
         started = StartPark();
-    }
     if (started)
         return;
-    if (damagedSave) {
+    // A save that cannot be read or an island file that is damaged is told
+    // to the player, who comes back to the menu: nothing of the park was
+    // made or written.
+    if (m_bStartRefused) {
         EndPark();
         if (ReturnToMenu(taPAGE_MAIN_MENU)) {
             if (m_pMenuAudio)

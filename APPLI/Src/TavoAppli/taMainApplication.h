@@ -10,6 +10,7 @@
 
 #include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "core/krMemoryStream.h"
 #include "core/krString.h"
 #include "overlay/koWin32Manager.h"
 
@@ -107,8 +108,11 @@ public:
 
     // Save games. SaveGame writes the automatic save or the named save
     // (whole, through a temporary file: an interrupted save leaves the
-    // previous file). ReloadInPark reads the automatic save or the named
-    // save into the running park; samePark tells whether it belongs to it
+    // previous file); the automatic save is kept in memory too, as the
+    // park's restart point, and a named save's companion is written from
+    // it. ReloadInPark reads the restart point (automatic) or the named
+    // save into the running park; a restart point is always the running
+    // park's own (none: refused with a message); samePark tells whether it belongs to it
     // (when it does not, nothing is read and the main loop starts a new park
     // from it). A damaged save is refused with a report and the running park
     // goes on as it was. LoadGame reads the named save into a new park.
@@ -197,16 +201,30 @@ private:
     // Shows why the last save or load failed in a message box of the
     // screen in front (the park's warning panel, else the menu's).
     void ShowSaveProblem();
+    // Takes the named save's companion as the restart point when it is of
+    // the running park; no restart point otherwise.
+    void KeepRestartPointOf(const krString& saveName);
+    // Checks the island's files before a park is made on them; true, with
+    // the player's words for the damaged file kept for ShowSaveProblem,
+    // when the park must not open.
+    bool IslandRefused(const krString& island);
 
     bool m_bLoadRequested = false;
-    // Set by LoadGame when the save itself was refused (missing, damaged or
-    // naming a park that does not exist), as against a park that could not
-    // start.
-    bool m_bSaveRefused = false;
+    // Set by LoadGame and StartPark when the start was refused with a
+    // message for the player (a save missing, damaged or naming a park that
+    // does not exist, a damaged island file), as against a park that could
+    // not start.
+    bool m_bStartRefused = false;
     bool m_bReloadAutoSaveRequested = false;
-    // Why the last save or load failed, in the player's words; shown by
-    // ShowSaveProblem.
+    // Why the last save, load or park start failed, in the player's words;
+    // shown by ShowSaveProblem.
     krStringW m_SaveProblem;
+    // A failed automatic save waiting to be shown after the frame's tasks.
+    bool m_bShowSaveProblem = false;
+    // The running park's restart point: the bytes of its last automatic
+    // save, or of the loaded named save's companion when that is of this
+    // park; empty when it has none. A lost mission starts again from it.
+    krMemoryStream::Bytes m_RestartPoint;
     bool m_bVideoWasPlaying = false;
     papParkApplication* m_pParkApplication = nullptr;
     vwmInterfaceController* m_pInterfaceController = nullptr;

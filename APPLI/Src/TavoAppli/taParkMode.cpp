@@ -69,6 +69,9 @@ void taMainApplication::EndPark()
     m_pParkApplication->DropCampaignMission();
     m_pParkApplication->Shutdown();
     DestroyParkApplication();
+    // The restart point was this park's: the next park keeps its own.
+    m_RestartPoint.clear();
+    m_bShowSaveProblem = false;
 }
 
 void taMainApplication::InstallParkHandlers()
@@ -84,6 +87,7 @@ void taMainApplication::InstallParkHandlers()
 
 bool taMainApplication::StartPark()
 {
+    m_bStartRefused = false;
     if (!m_pParkApplication)
         return false;
     m_pScheduler->Clear();
@@ -94,17 +98,27 @@ bool taMainApplication::StartPark()
     gdtPlayerProgress& progress = m_pGameData->GetProgress();
     if (progress.m_Mode == gdtMODE_FREE_GAME) {
         const gdtIsland* island = m_pGameData->GetIslands().GetIsland(progress.m_IslandIndex);
+        const krString name = island ? island->m_Name : krString();
+        if (IslandRefused(name)) {
+            m_bStartRefused = true;
+            return false;
+        }
         if (!m_pParkApplication->Init(*m_pSettings))
             return false;
-        m_pParkApplication->LoadIsland(island ? island->m_Name : krString(), true);
+        m_pParkApplication->LoadIsland(name, true);
         InstallParkHandlers();
         m_pParkApplication->StartFreeGame();
         m_pParkApplication->BeginPlay(true);
     } else if (progress.m_Mode == gdtMODE_CAMPAIGN) {
         const snoCampaign* campaign = m_pCampaignDataBase->GetCampaign(progress.m_CampaignIndex);
+        const krString name = campaign ? campaign->GetIsland() : krString();
+        if (IslandRefused(name)) {
+            m_bStartRefused = true;
+            return false;
+        }
         if (!m_pParkApplication->Init(*m_pSettings))
             return false;
-        m_pParkApplication->LoadIsland(campaign ? campaign->GetIsland() : krString(), false);
+        m_pParkApplication->LoadIsland(name, false);
         InstallParkHandlers();
         m_pParkApplication->StartMission(progress.m_CampaignIndex, -1);
         LoadCampaignWorld(progress.m_CampaignIndex);
@@ -152,6 +166,10 @@ void taMainApplication::LoadCampaignWorld(std::int32_t campaignIndex)
 
 void taMainApplication::HandleParkRequests()
 {
+    if (m_bShowSaveProblem) {
+        m_bShowSaveProblem = false;
+        ShowSaveProblem();
+    }
     vwmParkRequests& requests = m_pInterfaceController->GetParkRequests();
     if (requests.m_bBackToMenu) {
         requests.m_bBackToMenu = 0;

@@ -10,6 +10,7 @@
 #include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/GameData/snoCampaign.h"
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdSaveHeader.h"
 #include "APPLI/Src/ParkWorld/pwdStreamIO.h"
@@ -204,6 +205,11 @@ bool taMainApplication::SaveGame(bool automatic)
         m_SaveProblem = taMessageText(language, "&MESSAGE_PARK_NOT_WRITTEN", Wide(path));
         return false;
     }
+    // The automatic save is the park's restart point: kept in memory before
+    // the disk is asked, so that a lost mission starts again from it even
+    // when the file could not be written.
+    if (automatic)
+        m_RestartPoint = save.GetBytes();
     MakeSaveFolders();
     if (!save.WriteFile(path)) {
         const int error = errno;
@@ -212,21 +218,42 @@ bool taMainApplication::SaveGame(bool automatic)
         krREPORT(krERR_WARNING, "could not write %s: %s", path.GetText(), std::strerror(error));
         return false;
     }
-    // The named save's restart point: the automatic save a failed mission
-    // goes back to, kept beside it. The save itself is written; a copy that
+    // The named save's restart point, kept beside it: the one this park
+    // holds, not whatever the automatic save's file holds (another park's,
+    // when writing it failed). The save itself is written; a copy that
     // failed is told all the same, as a failed mission would go back to an
     // older point.
-    if (!automatic) {
+    if (!automatic && !m_RestartPoint.empty()) {
         const krString companion = CompanionPath(progress.m_SaveName);
-        const bool copied = krFileFunc::CopyFile(companion, krString(taDataPaths::kAutoSave));
-        const int error = errno;
-        if (!copied && port::fs::Exists(taDataPaths::kAutoSave)) {
+        if (!krMemoryStream(m_RestartPoint).WriteFile(companion)) {
+            const int error = errno;
             m_SaveProblem =
                 taMessageText(language, "&MESSAGE_COPY_NOT_WRITTEN", Wide(companion), taFileErrorText(language, error));
             return false;
         }
     }
     return true;
+}
+
+void taMainApplication::KeepRestartPointOf(const krString& saveName)
+{
+    m_RestartPoint.clear();
+    // Only a regular file is read, as for a save.
+    const krString path = CompanionPath(saveName);
+    krMemoryStream companion;
+    if (!port::fs::IsRegularFile(path.GetText()) || !companion.ReadFile(path, kMaxSaveBytes))
+        return;
+    // Only the restart point of the park now running: a companion of
+    // another park (a slot reused) would bring that park back.
+    gdtPlayerProgress& progress = m_pGameData->GetProgress();
+    const ProgressFields before(progress);
+    std::int32_t version = 0;
+    krStringW displayName;
+    const bool read = ReadSaveHeader(companion, version, displayName, *m_pGameData);
+    const bool samePark = read && before.SamePark(progress);
+    before.Restore(progress);
+    if (samePark)
+        m_RestartPoint = companion.GetBytes();
 }
 
 bool taMainApplication::LoadIntoPark(krMemoryStream& save, std::int32_t version, const krString& path)
@@ -262,19 +289,30 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     if (!m_pParkApplication)
         return false;
     gdtPlayerProgress& progress = m_pGameData->GetProgress();
+    const krString& language = m_pSettings->m_Language;
     const krString path = SavePath(automatic, progress.m_SaveName);
-    krMemoryStream save;
-    if (!ReadSaveFile(save, path, kMaxSaveBytes, m_pSettings->m_Language, m_SaveProblem))
+    // A lost mission starts again from the restart point this park kept at
+    // the mission's start, never from the automatic save's file: that one
+    // may be another park's when writing it failed.
+    krMemoryStream save(automatic ? m_RestartPoint : krMemoryStream::Bytes());
+    if (automatic && m_RestartPoint.empty()) {
+        krREPORT(krERR_WARNING, "the mission has no restart point of its own; the park goes on");
+        m_SaveProblem = taMessageText(language, "&MESSAGE_NO_RESTART_POINT");
+        return false;
+    }
+    if (!automatic && !ReadSaveFile(save, path, kMaxSaveBytes, language, m_SaveProblem))
         return false;
     const ProgressFields before(progress);
     std::int32_t version = 0;
     krStringW displayName;
     pwdSaveHeaderResult header = pwdSAVE_HEADER_DAMAGED;
     if (!ReadSaveHeader(save, version, displayName, *m_pGameData, &header) ||
-        !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
+        !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase) || (automatic && !before.SamePark(progress))) {
         krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
-        m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header,
-                                        m_pSettings->m_Language);
+        m_SaveProblem =
+            automatic
+                ? taMessageText(language, "&MESSAGE_NO_RESTART_POINT")
+                : RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header, language);
         before.Restore(progress);
         return false;
     }
@@ -284,16 +322,18 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
     const bool loaded = LoadIntoPark(save, version, path);
     if (!loaded) {
         before.Restore(progress);
-        m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, m_pSettings->m_Language);
-    } else if (!automatic)
+        m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, language);
+    } else if (!automatic) {
         krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
+        KeepRestartPointOf(progress.m_SaveName);
+    }
     ResumeAfterLoad();
     return loaded;
 }
 
 bool taMainApplication::LoadGame()
 {
-    m_bSaveRefused = false;
+    m_bStartRefused = false;
     gdtPlayerProgress& progress = m_pGameData->GetProgress();
     const krString path = SavePath(false, progress.m_SaveName);
     bool result = false;
@@ -303,14 +343,14 @@ bool taMainApplication::LoadGame()
     const ProgressFields before(progress);
     pwdSaveHeaderResult header = pwdSAVE_HEADER_DAMAGED;
     if (!ReadSaveFile(save, path, kMaxSaveBytes, m_pSettings->m_Language, m_SaveProblem)) {
-        m_bSaveRefused = true;
+        m_bStartRefused = true;
     } else if (!ReadSaveHeader(save, version, displayName, *m_pGameData, &header) ||
                !NamesKnownPark(progress, *m_pGameData, *m_pCampaignDataBase)) {
         krREPORT(krERR_WARNING, "the save %s was not loaded", path.GetText());
         m_SaveProblem = RefusedSaveText(path, header == pwdSAVE_HEADER_READ ? pwdSAVE_HEADER_DAMAGED : header,
                                         m_pSettings->m_Language);
         before.Restore(progress);
-        m_bSaveRefused = true;
+        m_bStartRefused = true;
     } else {
         m_pScheduler->Clear();
         m_pParkApplication->RegisterTasks(m_pScheduler);
@@ -320,18 +360,22 @@ bool taMainApplication::LoadGame()
             island.AssignString(m_pGameData->GetIslands().GetIsland(progress.m_IslandIndex)->m_Name);
         else
             island.AssignString(m_pCampaignDataBase->GetCampaign(progress.m_CampaignIndex)->GetIsland());
-        if (m_pParkApplication->Init(*m_pSettings)) {
+        if (IslandRefused(island)) {
+            before.Restore(progress);
+            m_bStartRefused = true;
+        } else if (m_pParkApplication->Init(*m_pSettings)) {
             m_pParkApplication->LoadIsland(island, false);
             InstallParkHandlers();
             if (m_pParkApplication->Load(save, version, false)) {
                 krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
+                KeepRestartPointOf(progress.m_SaveName);
                 ResumeAfterLoad();
                 m_pParkApplication->GetParkAudio()->PlayMusic();
                 result = true;
             } else {
                 krREPORT(krERR_WARNING, "the save %s is damaged and was not loaded", path.GetText());
                 m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, m_pSettings->m_Language);
-                m_bSaveRefused = true;
+                m_bStartRefused = true;
             }
         }
     }
@@ -350,6 +394,19 @@ void taMainApplication::ShowSaveProblem()
     }
     if (mvwMenuInterface* menu = m_pInterfaceController ? m_pInterfaceController->GetMenuInterface() : nullptr)
         menu->ShowMessage(m_SaveProblem);
+}
+
+bool taMainApplication::IslandRefused(const krString& island)
+{
+    const gdtFileProblem problem = papIslandFile::Check(island);
+    if (problem.IsSound())
+        return false;
+    const krString& language = m_pSettings->m_Language;
+    krREPORT(krERR_WARNING, "the island file %s %s; the park is not opened", problem.m_File.GetText(),
+             gdtFileFaultWords(problem.m_Fault));
+    m_SaveProblem = taMessageText(language, "&MESSAGE_ISLAND_DAMAGED", Wide(problem.m_File),
+                                  taMessageText(language, gdtFileFaultKey(problem.m_Fault)));
+    return true;
 }
 
 void taMainApplication::OnSaveSlot(const char* fileName, const krStringW& displayName, void* application)
@@ -381,7 +438,11 @@ void taMainApplication::OnMissionFailed(void* application)
 
 void taMainApplication::OnAutoSave(void* application)
 {
+    // The mission begins right after the automatic save and brings the park
+    // screen back to its neutral state, which closes any message box: a
+    // failed save is shown once the frame's tasks have run, and stays until
+    // the player closes it.
     if (taMainApplication* self = static_cast<taMainApplication*>(application))
         if (!self->SaveGame(true))
-            self->ShowSaveProblem();
+            self->m_bShowSaveProblem = true;
 }

@@ -2,13 +2,17 @@
 // its saved section, damaged inputs, and the shipped data set.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 
 #include "../../Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "APPLI/Src/GameData/pwdDesignCheck.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "pwdDesignTestSupport.h"
 
@@ -446,4 +450,73 @@ TEST_F(pwdDesignTest, RegeneratingTheDesignDataGivesTheSameBytes)
         for (const auto& entry : fs::directory_iterator(fs::path("data/design") / folder))
             EXPECT_TRUE(generated.count(fs::relative(entry.path(), "data/design").generic_string())) << entry.path();
     }
+}
+
+// The checks of the park's rules and the buildings' list: the shipped files
+// are sound, and each damaged form is told by its fault.
+namespace {
+
+std::string ReadShippedDesignFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A damaged form of a design file and the fault its check gives.
+struct DesignFileCase {
+    const char* m_Form;
+    std::string m_Bytes;
+    gdtFileFault m_Fault;
+};
+
+gdtFileFault CheckedDesignBytes(gdtContentCheck check, const std::string& bytes)
+{
+    return check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+} // namespace
+
+TEST(pwdDesignCheck, DamagedParkRulesAreToldByTheirFault)
+{
+    const std::string shipped = ReadShippedDesignFile("data/design/generalparams/GeneralParams.bgd");
+    ASSERT_GT(shipped.size(), 120u);
+    // The time scale sits after the four timings, the name, the four crowd
+    // sounds and two integers; the shipped file's is found by its value.
+    std::string stopped = shipped;
+    const float scale = 60.0f;
+    const std::size_t at = shipped.find(std::string(reinterpret_cast<const char*>(&scale), 4));
+    ASSERT_NE(at, std::string::npos);
+    std::memset(stopped.data() + at, 0, 4);
+    const DesignFileCase cases[] = {
+        {"shipped", shipped, gdtFILE_SOUND},
+        {"empty", "", gdtFILE_EMPTY},
+        {"cut inside the timings", shipped.substr(0, 10), gdtFILE_CUT_SHORT},
+        {"cut inside the name", shipped.substr(0, 20), gdtFILE_CUT_SHORT},
+        {"cut at the time scale", shipped.substr(0, at + 1), gdtFILE_CUT_SHORT},
+        {"cut inside the visitors' choice", shipped.substr(0, shipped.size() - 3), gdtFILE_CUT_SHORT},
+        {"bytes after the last block", shipped + "xxxx", gdtFILE_BAD_CONTENT},
+        {"garbage", std::string(300, '\xA5'), gdtFILE_BAD_CONTENT},
+        {"a clock that does not run", stopped, gdtFILE_BAD_CONTENT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckedDesignBytes(&pwdCheckGeneralParams, c.m_Bytes), c.m_Fault) << c.m_Form;
+}
+
+TEST(pwdDesignCheck, DamagedBuildingListsAreToldByTheirFault)
+{
+    const std::string shipped = ReadShippedDesignFile("data/design/buildings/buildinglist.ini");
+    ASSERT_NE(shipped.find("Entrance"), std::string::npos);
+    const DesignFileCase cases[] = {
+        {"shipped", shipped, gdtFILE_SOUND},
+        {"empty", "", gdtFILE_EMPTY},
+        {"only a comment", "// Buildings.\r\n\r\n", gdtFILE_EMPTY},
+        {"a count of none", "0\n", gdtFILE_EMPTY},
+        {"cut before the entrance", shipped.substr(0, shipped.find("Entrance")), gdtFILE_CUT_SHORT},
+        {"cut after the count", shipped.substr(0, shipped.find("ParkOffice")), gdtFILE_CUT_SHORT},
+        {"garbage", std::string(300, '\xA5') + "\x01 [[[", gdtFILE_BAD_CONTENT},
+        {"a count past the largest", "99999\nA\n", gdtFILE_BAD_CONTENT},
+        {"control bytes in a name", "1\nEnt\x02rance\n", gdtFILE_BAD_CONTENT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckedDesignBytes(&pwdCheckDesignList, c.m_Bytes), c.m_Fault) << c.m_Form;
 }

@@ -98,8 +98,50 @@ TEST(papIslandFile, ReadsEveryFieldAndStopsWhereAShortFileEnds)
     EXPECT_TRUE(zeroIsland.m_TextureA.IsEmpty());
 }
 
+// Damaged island files, each form with the fault the park's opening names.
+TEST(papIslandFile, ADamagedIslandFileIsToldByItsFault)
+{
+    const std::string whole = WholeIsland().bytes;
+    auto island = [](const char* heightmap, std::int32_t orientation, const std::string& name) {
+        IslandBytes file;
+        file.Text(name).Text("ground.tga").Text("detail.tga").Text(heightmap).Text("day");
+        file.Text("waterA.tga").Text("waterB.tga").Text("b.raw").Int(12).Int(100).Int(200).Int(orientation);
+        file.Text("amb");
+        for (int i = 0; i < papISLAND_LAYER_COUNT; ++i)
+            file.Text("None");
+        return file.bytes;
+    };
+    IslandBytes hugeCount;
+    hugeCount.Int(0x7FFFFFF0).bytes += "xy";
+    const struct {
+        const char* m_Form;
+        std::string m_Bytes;
+        gdtFileFault m_Fault;
+    } cases[] = {
+        {"whole", whole, gdtFILE_SOUND},
+        {"empty", "", gdtFILE_EMPTY},
+        {"cut inside the first count", whole.substr(0, 2), gdtFILE_CUT_SHORT},
+        {"cut inside a text", whole.substr(0, 20), gdtFILE_CUT_SHORT},
+        {"cut inside the entrance", whole.substr(0, 100), gdtFILE_CUT_SHORT},
+        {"cut inside the layers", whole.substr(0, 190), gdtFILE_CUT_SHORT},
+        {"one byte short", whole.substr(0, whole.size() - 1), gdtFILE_CUT_SHORT},
+        {"bytes after the layers", whole + "x", gdtFILE_BAD_CONTENT},
+        {"garbage", std::string(300, '\xA5'), gdtFILE_BAD_CONTENT},
+        {"a count no text has", hugeCount.bytes, gdtFILE_BAD_CONTENT},
+        {"control bytes in a name", island("h\x01.raw", 0, "ISL"), gdtFILE_BAD_CONTENT},
+        {"an orientation past 3", island("h.raw", 7, "ISL"), gdtFILE_BAD_CONTENT},
+        {"no height map named", island("", 0, "ISL"), gdtFILE_BAD_CONTENT},
+        {"a name ended by a zero byte", island("h.raw", 0, std::string("IS\0L", 4)), gdtFILE_SOUND},
+    };
+    for (const auto& c : cases) {
+        papIslandFile read;
+        EXPECT_EQ(read.Read(c.m_Bytes.data(), c.m_Bytes.size(), c.m_Form), c.m_Fault) << c.m_Form;
+    }
+}
+
 TEST(papIslandFile, TheCommittedIslandNamesItsGroundAndEntrance)
 {
+    EXPECT_TRUE(papIslandFile::Check(krString("isl01")).IsSound());
     papIslandFile island;
     ASSERT_TRUE(island.Load(krString("isl01")));
     EXPECT_FALSE(island.m_HeightmapFile.IsEmpty());

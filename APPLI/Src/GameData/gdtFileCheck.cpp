@@ -1,0 +1,75 @@
+#include "APPLI/Src/GameData/gdtFileCheck.h"
+
+#include <iterator>
+
+#include "core/krWholeFile.h"
+
+namespace {
+
+struct gdtFaultText {
+    const char* m_Words;
+    const char* m_Key;
+};
+
+constexpr gdtFaultText kFileFaultTexts[] = {
+    {"is sound", ""},
+    {"is missing or cannot be read", "&FILE_FAULT_MISSING"},
+    {"is empty", "&FILE_FAULT_EMPTY"},
+    {"is cut short", "&FILE_FAULT_CUT_SHORT"},
+    {"does not have the size of its kind", "&FILE_FAULT_WRONG_SIZE"},
+    {"does not hold what a file of its kind holds", "&FILE_FAULT_BAD_CONTENT"},
+    {"is too large for its kind", "&FILE_FAULT_TOO_LARGE"},
+};
+
+const gdtFaultText& FaultText(gdtFileFault fault)
+{
+    const auto index = static_cast<std::size_t>(fault);
+    return index < std::size(kFileFaultTexts) ? kFileFaultTexts[index] : kFileFaultTexts[gdtFILE_BAD_CONTENT];
+}
+
+} // namespace
+
+const char* gdtFileFaultWords(gdtFileFault fault) { return FaultText(fault).m_Words; }
+
+const char* gdtFileFaultKey(gdtFileFault fault) { return FaultText(fault).m_Key; }
+
+gdtFileFault gdtReadDataFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    const krWholeFileResult result = krLoadWholeFile(path, bytes, maxBytes);
+    if (result == krWHOLE_FILE_TOO_LARGE)
+        return gdtFILE_TOO_LARGE;
+    if (result != krWHOLE_FILE_LOADED)
+        return gdtFILE_MISSING;
+    return bytes.empty() ? gdtFILE_EMPTY : gdtFILE_SOUND;
+}
+
+gdtFileFault gdtCheckDataFile(const char* path, std::size_t maxBytes, gdtContentCheck check)
+{
+    std::vector<std::uint8_t> bytes;
+    const gdtFileFault read = gdtReadDataFile(path, maxBytes, bytes);
+    return read == gdtFILE_SOUND && check ? check(bytes.data(), bytes.size()) : read;
+}
+
+gdtFileFault gdtReadFixedSizeFile(const char* path, std::size_t size, std::vector<std::uint8_t>& bytes)
+{
+    const gdtFileFault read = gdtReadDataFile(path, size, bytes);
+    if (read == gdtFILE_TOO_LARGE)
+        return gdtFILE_WRONG_SIZE;
+    if (read != gdtFILE_SOUND)
+        return read;
+    return bytes.size() < size ? gdtFILE_CUT_SHORT : gdtFILE_SOUND;
+}
+
+gdtFileFault gdtFaultOfStoppedRead(const std::uint8_t* data, std::size_t size, std::size_t position,
+                                   std::int32_t maxCount)
+{
+    if (position > size || size - position < 4)
+        return gdtFILE_CUT_SHORT;
+    const std::uint8_t* at = data + position;
+    const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | (std::uint32_t(at[1]) << 8) |
+                                                 (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[3]) << 24));
+    if (count < 0 || count > maxCount)
+        return gdtFILE_BAD_CONTENT;
+    return static_cast<std::size_t>(count) > size - position - 4 ? gdtFILE_CUT_SHORT : gdtFILE_BAD_CONTENT;
+}
