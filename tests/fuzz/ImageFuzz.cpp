@@ -1,5 +1,6 @@
-// Pictures: a TGA, BMP or PNG decoded from memory (the first byte picks the
-// format), then put through the conversions a texture goes through: colour
+// Pictures: a TGA or BMP decoded from memory by the project's reader (the
+// first byte picks the name: TGA, BMP or TGA with an upper-case extension),
+// then put through the conversions a texture goes through: colour
 // types, the power-of-two size and the mip chain; decoded again straight into
 // a colour type, it must give the bytes of decoding and then converting.
 #include "FuzzTarget.h"
@@ -25,7 +26,7 @@ TAVO_FUZZ_TARGET(Image)
 {
     if (size < 1)
         return 0;
-    static const char* const kNames[] = {"fuzz.tga", "fuzz.bmp", "fuzz.png"};
+    static const char* const kNames[] = {"fuzz.tga", "fuzz.bmp", "FUZZ.TGA"};
     const char* name = kNames[data[0] % 3];
     kgImageClass image;
     if (!image.LoadFromMemory(data + 1, size - 1, name))

@@ -2,8 +2,8 @@
 // or SIGTERM while it runs it quits through its normal exit (status 0, no
 // crash report, the settings written); interrupted while it starts it ends by
 // the signal and writes nothing;
-// without a display it says how to run headless in one line and fails at
-// once.
+// without a display (or with one that never answers) it says how to run
+// headless in one line and fails with status 2.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/SilentDisplay.h"
 
 extern char** environ;
 
@@ -202,11 +204,15 @@ TEST_F(TavoMainTest, NoDataFolderSaysWhereItLookedAndFails)
     EXPECT_TRUE(fs::is_empty(empty)) << output;
 }
 
-// No display, or a display variable naming no server: the same one line,
-// and the program stops.
+// No display, a display variable naming no server, or one naming a server
+// that takes the connection and never answers: the same one line, and the
+// program stops with status 2 (the silent one after the check's time limit).
 TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
 {
-    const char* const kDisplays[] = {nullptr, ":97531"};
+    SilentDisplay silent;
+    ASSERT_TRUE(silent.IsListening());
+    const std::string silentName = silent.Name();
+    const char* const kDisplays[] = {nullptr, ":97531", silentName.c_str()};
     for (const char* display : kDisplays) {
         Child child = Spawn(
             Environment({{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}}), m_Folder);
@@ -214,7 +220,7 @@ TEST_F(TavoMainTest, NoDisplaySaysHowToRunHeadlessAndFails)
         std::string output;
         const int status = Wait(child, &output);
         ASSERT_TRUE(WIFEXITED(status)) << output;
-        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << output;
         // The first line says it all (the memory manager's report at exit may follow).
         const std::string first = output.substr(0, output.find('\n'));
         EXPECT_EQ(first.rfind("Tavo Island: no display", 0), 0u) << (display ? display : "unset") << output;

@@ -1,12 +1,14 @@
 // The no-display check: a desktop session that answers or a named video
 // driver lets the program start; with neither (or a display variable naming a
-// dead server) it answers one line telling how to run headless.
+// dead server, or a server that never answers) it answers one line telling
+// how to run headless.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "Port/win32/Win32Display.h"
+#include "support/SilentDisplay.h"
 
 namespace {
 
@@ -42,6 +44,11 @@ private:
 
 TEST(Win32Display, MissingWithoutADisplayThatAnswersAndWithoutANamedDriver)
 {
+    // A server that takes the connection and never answers: the check gives
+    // up after its time limit instead of waiting with the display library.
+    SilentDisplay silent;
+    ASSERT_TRUE(silent.IsListening());
+    const std::string silentName = silent.Name();
     struct Case {
         const char* display;
         const char* wayland;
@@ -56,6 +63,7 @@ TEST(Win32Display, MissingWithoutADisplayThatAnswersAndWithoutANamedDriver)
         {":97531", nullptr, nullptr, true},
         {nullptr, "tavo-no-such-wayland", nullptr, true},
         {":97531", "tavo-no-such-wayland", nullptr, true},
+        {silentName.c_str(), nullptr, nullptr, true},
         {nullptr, nullptr, "offscreen", false},
         {":97531", nullptr, "offscreen", false},
     };

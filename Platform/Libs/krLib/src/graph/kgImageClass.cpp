@@ -11,6 +11,7 @@
 #include "core/krErrorRegistry.h"
 #include "core/krWholeFile.h"
 #include "graph/kgColorTypeDx8.h"
+#include "graph/kgImageDecoder.h"
 #include "math/krArrayStorage.h"
 
 // Last: the library defines TRUE and FALSE as macros.
@@ -251,147 +252,6 @@ constexpr auto kConverters = ConverterTable(std::make_index_sequence<kgCOLOR_TYP
 
 // ---------------------------------------------------------------- files
 
-namespace {
-
-inline std::uint32_t Dword(const std::uint8_t* p)
-{
-    return std::uint32_t(Word(p)) | (std::uint32_t(Word(p + 2)) << 16);
-}
-
-// The fewest bytes a file of the given format can have for the picture its
-// header declares, or 0 when the header says nothing checkable. A file shorter
-// than that is truncated or lies about its size; either way it is refused
-// before a decoder allocates for the declared size.
-std::uint64_t MinimumFileBytes(FREE_IMAGE_FORMAT fif, const std::uint8_t* data, std::size_t size)
-{
-    // Not even the fixed header.
-    if (fif == FIF_TARGA && size < 18)
-        return 18;
-    if (fif == FIF_BMP && size < 26)
-        return 26;
-    if (fif == FIF_TARGA) {
-        const std::uint64_t idBytes = data[0];
-        // The decoder reads a colour map whatever the map type says.
-        const std::uint64_t mapBytes = std::uint64_t(Word(data + 5)) * ((data[7] + 7u) / 8);
-        const std::uint64_t pixels = std::uint64_t(Word(data + 12)) * Word(data + 14);
-        const std::uint64_t pixelBytes = (data[16] + 7u) / 8;
-        const std::uint64_t header = 18 + idBytes + mapBytes;
-        if (data[2] >= 1 && data[2] <= 3)
-            return header + pixels * pixelBytes;
-        if (data[2] >= 9 && data[2] <= 11) // run-length: one packet holds at most 128 pixels
-            return header + (pixels + 127) / 128 * (1 + pixelBytes);
-        return header;
-    }
-    if (fif == FIF_BMP && data[0] == 'B' && data[1] == 'M') {
-        const std::uint32_t headerSize = Dword(data + 14);
-        if (headerSize < 40)
-            return 14 + std::uint64_t(headerSize);
-        if (size < 14 + 40)
-            return 14 + 40;
-        const std::uint64_t width = Dword(data + 18);
-        const std::int32_t signedHeight = std::int32_t(Dword(data + 22));
-        const std::uint64_t height =
-            signedHeight < 0 ? std::uint64_t(-std::int64_t(signedHeight)) : std::uint64_t(signedHeight);
-        const std::uint64_t bits = Word(data + 28);
-        const std::uint32_t compression = Dword(data + 30);
-        const std::uint64_t offset = Dword(data + 10);
-        if (compression == 0) // rows padded to 4 bytes
-            return offset + (width * bits + 31) / 32 * 4 * height;
-        if (compression == 1 || compression == 2) // run-length: two bytes draw at most 255 pixels
-            return offset + (width * height + 254) / 255 * 2;
-        return offset;
-    }
-    return 0;
-}
-
-// A run-length TGA whose packets decode to exactly the pixels its header
-// declares, every packet whole. The decoder is handed nothing else: a packet
-// running past the picture's end would write past its pixels.
-bool TgaRunsFit(const std::uint8_t* data, std::size_t size)
-{
-    if (size < 18 || data[2] < 9 || data[2] > 11)
-        return true;
-    const std::uint64_t pixels = std::uint64_t(Word(data + 12)) * Word(data + 14);
-    const std::size_t pixelBytes = (data[16] + 7u) / 8;
-    std::size_t at = 18 + std::size_t(data[0]) + std::size_t(Word(data + 5)) * ((data[7] + 7u) / 8);
-    std::uint64_t done = 0;
-    while (done < pixels) {
-        if (at >= size)
-            return false;
-        const std::uint8_t head = data[at++];
-        const std::uint64_t count = (head & 0x7Fu) + 1;
-        if (done + count > pixels)
-            return false;
-        const std::size_t bytes = (head & 0x80) ? pixelBytes : std::size_t(count) * pixelBytes;
-        if (bytes > size - at)
-            return false;
-        at += bytes;
-        done += count;
-    }
-    return true;
-}
-
-// What is wrong with a TGA's header fields that the decoder takes on trust,
-// null when nothing is: an image type it has no decoder for, no pixels, a
-// colour map whose entries are of no size it reads (it would read past a
-// map it made for them), a colour-mapped picture whose indices are not bytes
-// or whose map does not fit the 256 entries of its palette, a pixel depth
-// the image type does not have.
-const char* TgaHeaderProblem(const std::uint8_t* data, std::size_t size)
-{
-    if (size < 18)
-        return nullptr; // refused as cut short
-    const unsigned mapType = data[1], type = data[2], entryBits = data[7], depth = data[16];
-    const unsigned mapFirst = Word(data + 3), mapLength = Word(data + 5);
-    const bool colourMapped = type == 1 || type == 9;
-    const bool trueColour = type == 2 || type == 10;
-    const bool grey = type == 3 || type == 11;
-    if (!colourMapped && !trueColour && !grey)
-        return "an image type without pixels or of no known kind";
-    if (Word(data + 12) == 0 || Word(data + 14) == 0)
-        return "no pixels";
-    const bool entriesRead = entryBits == 15 || entryBits == 16 || entryBits == 24 || entryBits == 32;
-    if (mapLength != 0 && !entriesRead)
-        return "colour-map entries of a size the decoder does not read";
-    if (colourMapped && (mapType != 1 || mapLength == 0 || depth != 8 || mapFirst + mapLength > 256))
-        return "a colour map that does not fit its byte indices";
-    if (trueColour && depth != 15 && depth != 16 && depth != 24 && depth != 32)
-        return "a true-colour pixel depth of no known size";
-    if (grey && depth != 8)
-        return "a grey pixel depth other than 8 bits";
-    return nullptr;
-}
-
-// The same for a BMP with an information header of 40 bytes or more: one
-// plane, a depth BMP has, a compression that goes with the depth (run-length
-// for 8 and 4 bits, masks for 16 and 32), a palette no larger than the
-// depth can index (the decoder copies that many entries into a palette made
-// for the depth), a positive width and some rows.
-const char* BmpHeaderProblem(const std::uint8_t* data, std::size_t size)
-{
-    if (size < 54 || data[0] != 'B' || data[1] != 'M' || Dword(data + 14) < 40)
-        return nullptr;
-    const std::int32_t width = std::int32_t(Dword(data + 18));
-    const std::int32_t height = std::int32_t(Dword(data + 22));
-    const unsigned planes = Word(data + 26), bits = Word(data + 28);
-    const std::uint32_t compression = Dword(data + 30), coloursUsed = Dword(data + 46);
-    if (width <= 0 || height == 0)
-        return "no pixels";
-    if (planes != 1)
-        return "a plane count other than 1";
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return "a pixel depth BMP does not have";
-    const bool compressionFits = compression == 0 || (compression == 1 && bits == 8) ||
-                                 (compression == 2 && bits == 4) || (compression == 3 && (bits == 16 || bits == 32));
-    if (!compressionFits)
-        return "a compression that does not go with its pixel depth";
-    if (coloursUsed > (bits <= 8 ? (1u << bits) : 256u))
-        return "more palette entries than its pixels can index";
-    return nullptr;
-}
-
-} // namespace
-
 bool kgImageClass::Load(const char* fileName, std::int32_t colorType)
 {
     if (!fileName || !*fileName)
@@ -413,112 +273,31 @@ bool kgImageClass::Load(const char* fileName, std::int32_t colorType)
 bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* fileName,
                                   std::int32_t colorType)
 {
-    InitFreeImage();
     if (!fileName || !*fileName || (!data && size))
         return false;
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(fileName);
-    if (fif == FIF_UNKNOWN || size == 0 || size > kMaxFileBytes)
+    const kgImageFileFormat format = kgImageFileFormatOf(fileName);
+    if (format == kgImageFileFormat::Unknown || size == 0 || size > kMaxFileBytes)
         return false;
-    const std::uint64_t least = MinimumFileBytes(fif, data, size);
-    if (least > size) {
-        krREPORT(krERR_WARNING, "Image %s: %llu bytes, too short for the %llu its header declares", fileName,
-                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(least));
+    kgImageClass decoded;
+    if (!kgDecodeImageFile(format, data, size, fileName, decoded))
         return false;
-    }
-    if (fif == FIF_TARGA && size >= 18 && data[1] > 1) {
-        krREPORT(krERR_WARNING, "Image %s: colour-map type %u is not a TGA's", fileName, unsigned(data[1]));
-        return false;
-    }
-    // Header fields the system's decoder takes on trust are checked here
-    // first: it is the one part of loading a picture the sanitizers cannot
-    // watch.
-    const char* problem = fif == FIF_TARGA ? TgaHeaderProblem(data, size)
-                          : fif == FIF_BMP ? BmpHeaderProblem(data, size)
-                                           : nullptr;
-    if (problem) {
-        krREPORT(krERR_WARNING, "Image %s: %s", fileName, problem);
-        return false;
-    }
-    if (fif == FIF_TARGA && !TgaRunsFit(data, size)) {
-        krREPORT(krERR_WARNING, "Image %s: run-length packets that do not fit the picture", fileName);
-        return false;
-    }
-    FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(data), DWORD(size));
-    if (!memory)
-        return false;
-    // The header alone first (where the format allows it): the declared size
-    // is checked before any pixel is decoded.
-    if (FreeImage_FIFSupportsNoPixels(fif)) {
-        FIBITMAP* header = FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS);
-        const unsigned width = header ? FreeImage_GetWidth(header) : 0;
-        const unsigned height = header ? FreeImage_GetHeight(header) : 0;
-        if (header)
-            FreeImage_Unload(header);
-        if (width > kMaxSide || height > kMaxSide) {
-            krREPORT(krERR_WARNING, "Image %s: %ux%u is larger than %ux%u", fileName, width, height, kMaxSide,
-                     kMaxSide);
-            FreeImage_CloseMemory(memory);
-            return false;
-        }
-        FreeImage_SeekMemory(memory, 0, SEEK_SET);
-    }
-    FIBITMAP* dib = FreeImage_LoadFromMemory(fif, memory, 0);
-    FreeImage_CloseMemory(memory);
-    if (!dib)
-        return false;
-    const bool loaded = TakeBitmap(dib, fileName, colorType);
-    FreeImage_Unload(dib);
-    return loaded;
-}
-
-bool kgImageClass::TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t colorType)
-{
-    if (!FreeImage_HasPixels(dib))
-        return false;
-    const unsigned bits = FreeImage_GetBPP(dib);
-    std::int32_t type;
-    switch (bits) {
-    case 8: type = FreeImage_GetColorsUsed(dib) != 0 ? 13 : 1; break;
-    case 15:
-    case 16:
-        if (FreeImage_IsTransparent(dib))
-            type = 5;
-        else
-            type = FreeImage_GetGreenMask(dib) == 0x03E0 ? 6 : 4;
-        break;
-    case 24: type = 9; break;
-    case 32: type = FreeImage_IsTransparent(dib) ? 10 : 11; break;
-    default: return false;
-    }
-    const unsigned width = FreeImage_GetWidth(dib);
-    const unsigned rows = FreeImage_GetHeight(dib);
-    if (width > kMaxSide || rows > kMaxSide) {
-        krREPORT(krERR_WARNING, "Image %s: %ux%u is larger than %ux%u", fileName, width, rows, kMaxSide, kMaxSide);
-        return false;
-    }
-    const std::uint32_t rowBytes = width * ((bits + 7) / 8);
-    const unsigned colours = FreeImage_GetColorsUsed(dib);
-    const RGBQUAD* palette = FreeImage_GetPalette(dib);
-    m_Palette.Free();
-    if (colours > 0 && colours <= 256 && palette && m_Palette.Resize(colours))
-        std::memcpy(m_Palette.GetData(), palette, std::size_t(colours) * 4);
+    const std::int32_t type = decoded.m_ColorType;
     // Asked for another colour type that both types allow, the rows are
-    // converted straight from the bitmap: the bytes the picture would have
-    // after loading and then converting, without the loaded copy.
-    const RowConverter convert = colorType != type && colorType >= 0 && colorType < kgCOLOR_TYPE_COUNT
-                                     ? kConverters[std::size_t(type)][std::size_t(colorType)]
-                                     : nullptr;
-    m_ColorType = convert ? colorType : type;
-    if (!AllocPixels(convert ? std::uint32_t(kgColorTypeDx8::GetRowBytes(colorType, std::int32_t(width))) : rowBytes,
-                     rows))
-        return false;
-    for (unsigned i = 0; i < rows && m_pPixels; ++i) {
-        const auto* line = static_cast<const std::uint8_t*>(FreeImage_GetScanLine(dib, int(rows - 1 - i)));
-        if (convert)
-            convert(line, GetRow(i), width, m_Palette.GetData(), m_Palette.GetCount());
-        else
-            std::memcpy(GetRow(i), line, m_RowBytes);
+    // converted straight from the decoded ones: the bytes the picture would
+    // have after loading and then converting.
+    const bool convert = colorType != type && colorType >= 0 && colorType < kgCOLOR_TYPE_COUNT &&
+                         kConverters[std::size_t(type)][std::size_t(colorType)] != nullptr;
+    if (convert) {
+        if (!ConvertInto(decoded, colorType))
+            return false;
+    } else {
+        TakePixels(decoded);
+        m_ColorType = type;
     }
+    const std::uint32_t entries = decoded.m_Palette.GetCount();
+    m_Palette.Free();
+    if (entries && m_Palette.Resize(entries))
+        std::memcpy(m_Palette.GetData(), decoded.m_Palette.GetData(), std::size_t(entries) * 4);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // A picture in memory: an engine colour type, a palette (P8 pictures only)
 // and rows of pixel bytes, top row first, each row exactly width x bytes per
-// pixel long. Pictures are loaded and saved through FreeImage (the format
-// follows from the file name) and converted between colour types and sizes,
+// pixel long. Pictures are loaded by the project's own TGA and BMP reader
+// (kgImageDecoder) and saved through FreeImage (the format follows from the
+// file name in both directions), and converted between colour types and sizes,
 // always through A8R8G8B8 (a conversion between two other types takes each
 // pixel through its A8R8G8B8 bytes in one pass). A view describes pixels owned elsewhere (a locked
 // texture level) and never frees them.
@@ -13,7 +14,7 @@
 
 #include "math/krArray1.h"
 
-struct FIBITMAP;
+enum class kgImageFileFormat;
 
 class kgImageClass {
 public:
@@ -42,9 +43,10 @@ public:
     // reported warning when the file is hostile) when it cannot be read.
     bool Load(const char* fileName, std::int32_t colorType = kKeepColorType);
     // Decodes a picture held in memory; the format follows from the file
-    // name's extension. Refused: a side above kMaxSide, a file shorter than
-    // the pixels its header declares, a depth the engine has no colour type
-    // for. Given a colour type that the conversions take the file's type
+    // name's extension (TGA or BMP; other names are refused silently).
+    // Refused with a warning: a side above kMaxSide, a file shorter than
+    // the pixels its header declares, any header field the reader does not
+    // take (see kgImageDecoder.h). Given a colour type that the conversions take the file's type
     // to, the rows are converted straight from the decoded ones into the
     // bytes ChangeColorType would give; otherwise the picture keeps the
     // file's type (a conversion after it reports the refusal).
@@ -75,6 +77,9 @@ public:
     const krArray1<std::uint32_t>& GetPalette() const { return m_Palette; }
 
 private:
+    // The file reader sets the colour type a decoded picture's pixels show.
+    friend bool kgDecodeImageFile(kgImageFileFormat, const std::uint8_t*, std::size_t, const char*, kgImageClass&);
+
     // Gives the pixel array rowBytes x rows of fresh owned storage (the old
     // pixels freed when owned). A product of 0 leaves no pixels (true).
     bool AllocPixels(std::uint32_t rowBytes, std::uint32_t rows);
@@ -91,9 +96,6 @@ private:
     // This image becomes the source in the colour type (both types valid);
     // the palette is untouched. False only when memory runs out.
     bool ConvertInto(const kgImageClass& source, std::int32_t colorType);
-    // Copies a decoded bitmap's colour type, palette and pixels, the pixels
-    // converted on the way into the colour type given when both allow it.
-    bool TakeBitmap(FIBITMAP* dib, const char* fileName, std::int32_t colorType);
 
     std::int32_t m_ColorType = 14;
     krArray1<std::uint32_t> m_Palette;

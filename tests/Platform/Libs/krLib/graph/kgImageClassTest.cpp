@@ -1,8 +1,11 @@
 // Images: the conversion table through A8R8G8B8 and back, conversion in
-// place, resizing, TGA files saved and loaded through FreeImage, and the
-// fall-back picture rebuilt by its generator.
+// place, resizing, TGA and BMP files saved through FreeImage and read by the
+// project's own reader (every shape the formats give, the hostile ones
+// refused), the shipped pictures, and the fall-back picture rebuilt by its
+// generator.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -515,6 +518,182 @@ TEST(kgImageClass, ExactSizedFilesStillLoad)
     edge.resize(edge.size() + kgImageClass::kMaxSide, 7);
     ASSERT_TRUE(image.LoadFromMemory(edge.data(), edge.size(), "x.tga"));
     EXPECT_EQ(image.GetWidth(), kgImageClass::kMaxSide);
+}
+
+// The pixel bytes of row y of a loaded picture.
+std::vector<std::uint8_t> PictureRow(const kgImageClass& image, std::uint32_t y)
+{
+    return std::vector<std::uint8_t>(image.GetRow(y), image.GetRow(y) + image.GetRowBytes());
+}
+
+// What the TGA reader makes of the format's shapes: rows bottom first unless
+// the descriptor says top first, right to left when it says so, colour maps
+// of 15-bit entries widened, a 32-bit picture without transparency as
+// X8R8G8B8; and the shapes that overflowed the system library's decoder.
+TEST(kgImageClass, TgaReaderDecodesTheFormatsShapes)
+{
+    auto withDescriptor = [](std::uint8_t descriptor) {
+        std::vector<std::uint8_t> tga = TgaHeader(2, 2, 2, 24);
+        tga[17] = descriptor;
+        // file order: pixels 1, 2 then 3, 4
+        tga.insert(tga.end(), {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
+        return tga;
+    };
+    const struct {
+        std::uint8_t descriptor;
+        std::vector<std::uint8_t> top, bottom;
+    } orientations[] = {
+        {0x00, {3, 3, 3, 4, 4, 4}, {1, 1, 1, 2, 2, 2}}, // bottom row first
+        {0x20, {1, 1, 1, 2, 2, 2}, {3, 3, 3, 4, 4, 4}}, // top row first
+        {0x30, {2, 2, 2, 1, 1, 1}, {4, 4, 4, 3, 3, 3}}, // top first, right to left
+        {0x10, {4, 4, 4, 3, 3, 3}, {2, 2, 2, 1, 1, 1}}, // bottom first, right to left
+    };
+    for (const auto& o : orientations) {
+        SCOPED_TRACE(int(o.descriptor));
+        const std::vector<std::uint8_t> tga = withDescriptor(o.descriptor);
+        kgImageClass image;
+        ASSERT_TRUE(image.LoadFromMemory(tga.data(), tga.size(), "a.tga"));
+        EXPECT_EQ(PictureRow(image, 0), o.top);
+        EXPECT_EQ(PictureRow(image, 1), o.bottom);
+    }
+
+    // A colour-mapped run-length picture with a map of two 15-bit entries
+    // from index 3: white and pure blue 16 (16 x 255 / 31 = 131).
+    std::vector<std::uint8_t> mapped = TgaHeader(9, 1, 2, 8);
+    mapped[1] = 1;
+    mapped[3] = 3;
+    mapped[5] = 2;
+    mapped[7] = 15;
+    mapped.insert(mapped.end(), {0xFF, 0x7F, 0x10, 0x00, 0x01, 3, 4});
+    kgImageClass image;
+    ASSERT_TRUE(image.LoadFromMemory(mapped.data(), mapped.size(), "a.TGA"));
+    EXPECT_EQ(image.GetColorType(), 13);
+    ASSERT_EQ(image.GetPalette().GetCount(), 256u);
+    EXPECT_EQ(image.GetPalette()[3], 0xFFFFFFu);
+    EXPECT_EQ(image.GetPalette()[4], 0x000083u);
+    EXPECT_EQ(image.GetPalette()[5], 0x050505u); // not in the map: the grey ramp
+    EXPECT_EQ(PictureRow(image, 0), std::vector<std::uint8_t>{3});
+
+    // 32 bits: transparent somewhere or nowhere.
+    for (std::uint8_t alpha : {std::uint8_t(255), std::uint8_t(254)}) {
+        std::vector<std::uint8_t> tga = TgaHeader(2, 2, 1, 32);
+        tga.insert(tga.end(), {1, 2, 3, 255, 4, 5, 6, alpha});
+        ASSERT_TRUE(image.LoadFromMemory(tga.data(), tga.size(), "a.tga"));
+        EXPECT_EQ(image.GetColorType(), alpha == 255 ? 11 : 10);
+        EXPECT_EQ(PictureRow(image, 0), (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, alpha}));
+    }
+
+    // 1 x 255 at 16 bits in two runs, six bytes of pixels: 128 rows of one
+    // colour, then 127 of another (the attribute bit dropped).
+    std::vector<std::uint8_t> tall = TgaHeader(10, 1, 255, 16);
+    tall[17] = 0x20;
+    tall.insert(tall.end(), {0xFF, 0x11, 0x22, 0xFE, 0x33, 0xC4});
+    ASSERT_TRUE(image.LoadFromMemory(tall.data(), tall.size(), "a.tga"));
+    EXPECT_EQ(image.GetColorType(), 6);
+    EXPECT_EQ(PictureRow(image, 127), (std::vector<std::uint8_t>{0x11, 0x22}));
+    EXPECT_EQ(PictureRow(image, 128), (std::vector<std::uint8_t>{0x33, 0x44}));
+
+    // A footer naming an extension area and a thumbnail past the file's end:
+    // the reader never looks at them.
+    std::vector<std::uint8_t> footed = TgaHeader(2, 1, 1, 24);
+    footed.insert(footed.end(), {0x10, 0x20, 0x30});
+    const char signature[] = "TRUEVISION-XFILE.";
+    footed.insert(footed.end(), {0x00, 0xF0, 0xFF, 0x7F, 0, 0, 0, 0});
+    footed.insert(footed.end(), signature, signature + sizeof signature);
+    ASSERT_TRUE(image.LoadFromMemory(footed.data(), footed.size(), "a.tga"));
+    EXPECT_EQ(PictureRow(image, 0), (std::vector<std::uint8_t>{0x10, 0x20, 0x30}));
+
+    // A colour-map length where the map type says there is no map: refused
+    // (the bytes it would cover are pixels or a map, nothing says which).
+    std::vector<std::uint8_t> mapless = TgaHeader(11, 1, 2, 8);
+    mapless[5] = 1;
+    mapless[7] = 16;
+    mapless.insert(mapless.end(), {0xFF, 0xAB, 0x9F, 0x44});
+    krTestReportCapture reports({krERR_WARNING});
+    EXPECT_FALSE(image.LoadFromMemory(mapless.data(), mapless.size(), "a.tga"));
+    EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+}
+
+// The BMP reader: rows bottom first or (a negative height) top first, an
+// 8-bit palette of fewer entries than 256 over the grey ramp, 16 bits as
+// 5-5-5 or, with its masks, 5-6-5; a depth or compression it does not take
+// refused with a warning.
+TEST(kgImageClass, BmpReaderDecodesUncompressedPictures)
+{
+    std::vector<std::uint8_t> rgb = Bmp(24, 0, 0);
+    for (std::size_t i = 54; i < rgb.size(); ++i) // rows of 8 bytes: 6 of pixels, 2 of padding
+        rgb[i] = std::uint8_t(i - 54);
+    kgImageClass image;
+    ASSERT_TRUE(image.LoadFromMemory(rgb.data(), rgb.size(), "a.bmp"));
+    EXPECT_EQ(image.GetColorType(), 9);
+    EXPECT_EQ(PictureRow(image, 0), (std::vector<std::uint8_t>{8, 9, 10, 11, 12, 13}));
+    rgb[25] = rgb[24] = rgb[23] = 0xFF; // height -2
+    rgb[22] = 0xFE;
+    ASSERT_TRUE(image.LoadFromMemory(rgb.data(), rgb.size(), "a.bmp"));
+    EXPECT_EQ(PictureRow(image, 0), (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5}));
+
+    std::vector<std::uint8_t> indexed = Bmp(8, 0, 2);
+    indexed[54] = 0x33;     // entry 0
+    indexed[58 + 1] = 0x44; // entry 1
+    ASSERT_TRUE(image.LoadFromMemory(indexed.data(), indexed.size(), "a.bmp"));
+    EXPECT_EQ(image.GetColorType(), 13);
+    ASSERT_EQ(image.GetPalette().GetCount(), 256u);
+    EXPECT_EQ(image.GetPalette()[0], 0x11111133u);
+    EXPECT_EQ(image.GetPalette()[1], 0x11114411u);
+    EXPECT_EQ(image.GetPalette()[2], 0x020202u);
+
+    // 16 bits with the masks of 5-6-5 after the 40-byte header.
+    std::vector<std::uint8_t> masked = Bmp(16, 3, 3); // three "entries": the masks
+    const std::uint32_t masks[] = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(masked.data() + 54, masks, sizeof masks);
+    masked[46] = 0;
+    ASSERT_TRUE(image.LoadFromMemory(masked.data(), masked.size(), "a.bmp"));
+    EXPECT_EQ(image.GetColorType(), 4);
+    EXPECT_EQ(PictureRow(image, 0), (std::vector<std::uint8_t>{0x11, 0x11, 0x11, 0x11}));
+    std::vector<std::uint8_t> plain16 = Bmp(16, 0, 0);
+    ASSERT_TRUE(image.LoadFromMemory(plain16.data(), plain16.size(), "a.bmp"));
+    EXPECT_EQ(image.GetColorType(), 6);
+
+    std::vector<std::uint8_t> negativeWidth = Bmp(24, 0, 0);
+    negativeWidth[21] = 0xFF;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"4 bits", Bmp(4, 0, 16)},
+        {"1 bit", Bmp(1, 0, 2)},
+        {"8-bit run-length", Bmp(8, 1, 256)},
+        {"16 bits masked as 4-4-4", Bmp(16, 3, 3)},
+        {"a negative width", negativeWidth},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        krTestReportCapture reports({krERR_WARNING});
+        EXPECT_FALSE(image.LoadFromMemory(c.bytes.data(), c.bytes.size(), "a.bmp"));
+        EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+    }
+}
+
+// Every picture the game ships is read without a warning, as a colour type
+// the textures take.
+TEST(kgImageClass, EveryShippedPictureLoads)
+{
+    krTestReportCapture reports({krERR_WARNING});
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator("data")) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".tga" && extension != ".bmp")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        kgImageClass image;
+        ASSERT_TRUE(image.Load(entry.path().string().c_str()));
+        EXPECT_TRUE(image.GetColorType() == 9 || image.GetColorType() == 10 || image.GetColorType() == 11);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+    EXPECT_EQ(reports.Count(krERR_WARNING), 0u);
 }
 
 TEST(kgImageClass, FallBackPictureLoadsAndItsGeneratorRebuildsIt)
