@@ -67,15 +67,6 @@ protected:
         return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
     }
 
-    template <class Table>
-    std::int32_t IndexOf(const Table& table, const char* name)
-    {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i].m_Name.IsEqualNoCase(name))
-                return i;
-        ADD_FAILURE() << "no design " << name;
-        return 0;
-    }
     saGenotype Genotype(const char* name)
     {
         saGenotype g;
