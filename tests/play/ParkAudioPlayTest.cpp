@@ -99,16 +99,8 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     // A lunch box in the enclosure filled with meat, the view brought over
     // it: now and then its animals call.
     const pwdDesignDataBase* design = world->GetDesignDataBase();
-    std::int32_t lunchBox = -1, meat = -1;
-    for (int i = 0; i < design->m_Features.size(); ++i)
-        if (design->m_Features[i].m_Name.IsEqualNoCase("LunchBox"))
-            lunchBox = i;
-    for (int i = 0; i < design->m_FoodSources.size(); ++i)
-        if (design->m_FoodSources[i].m_Name.IsEqualNoCase("Meat"))
-            meat = i;
-    ASSERT_GE(lunchBox, 0);
-    ASSERT_GE(meat, 0);
-    trsFeaturePlacement placement{0, 0, lunchBox, 10, 60, 0};
+    const std::int32_t meat = IndexOf(design->m_FoodSources, "Meat");
+    trsFeaturePlacement placement{0, 0, IndexOf(design->m_Features, "LunchBox"), 10, 60, 0};
     auto* box = dynamic_cast<stLunchBox*>(world->AddFeature(fence, placement, true));
     ASSERT_NE(box, nullptr);
     box->m_Food.AssignRecord(&design->m_FoodSources[meat].m_Data);
