@@ -431,6 +431,15 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
             EXPECT_GT(ink, 20) << "the name is not drawn";
         }
     }
+    // The price the list shows for the chosen show.
+    std::string listed;
+    {
+        auto* list = dynamic_cast<koWidgetListBox*>(m_Driver.FindWidget("PREDEFINED_SHOW_LIST"));
+        const koWidget* price = list->GetLine(0)->GetCell(2);
+        ASSERT_TRUE(price && price->GetText());
+        listed = WideToNarrow(*price->GetText()).GetText();
+    }
+    EXPECT_EQ(listed, std::to_string(race->m_Value2));
     ASSERT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", 0));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.FindWidget("PREDEFINED_SHOW_VALIDATE")->IsEnabled());
@@ -438,10 +447,16 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_FALSE(Shown("PREDEFINED_SHOW_PANEL"));
     const std::int32_t built = Finance().m_ConstructionTotal;
+    const std::int32_t food = Finance().m_FoodTotal;
+    const std::int32_t balance = Finance().m_Balance;
     ClickAt(ground[0], ground[1], 1.5f);
     ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
     ASSERT_EQ(World()->GetShows().size(), 1u) << "no show";
-    EXPECT_EQ(Finance().m_ConstructionTotal, built + race->m_Value2) << "the show's price";
+    // The balance falls by the listed price exactly: the bait's first fill
+    // is booked as food, the construction pays the rest.
+    EXPECT_EQ(std::to_string(balance - Finance().m_Balance), listed) << "the show's price";
+    EXPECT_GT(Finance().m_FoodTotal, food) << "the race's bait is filled";
+    EXPECT_EQ(Finance().m_ConstructionTotal - built + Finance().m_FoodTotal - food, race->m_Value2);
     EXPECT_GT(race->m_Value2, 0);
     trsShow* show = World()->GetShows().front();
     ASSERT_NE(show->GetShow(), nullptr);

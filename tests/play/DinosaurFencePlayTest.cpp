@@ -39,16 +39,6 @@ protected:
         port::srand(20261214u);
     }
 
-    template <class Table>
-    std::int32_t IndexOf(const Table& table, const char* name)
-    {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i].m_Name.IsEqualNoCase(name))
-                return i;
-        ADD_FAILURE() << "no design " << name;
-        return 0;
-    }
-
     // A new wooden fence of 60 x 60 cells with one Trike, placed and joined
     // as the fence insertion does.
     void BuildFence()

@@ -13,9 +13,13 @@
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Port/dinput/DInput.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -136,6 +140,29 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     finance.PayDinosaurPurchase(3000);
     finance.PayLaboratory(450);
     finance.PayConstruction(1200);
+    finance.PayUpkeep(50);
+    finance.PayUpkeep(120);
+    // Spectators take their seats at a show: each pays the stand's
+    // admission at its profile's price factor, booked as the show's income.
+    const pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+    trsShow* show = Park()->GetWorld()->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 509);
+    ASSERT_NE(show, nullptr);
+    trsBuilding* stand =
+        Park()->GetWorld()->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 510, 2, show);
+    ASSERT_NE(stand, nullptr);
+    spBuilding* seats = stand->GetBuilding();
+    ASSERT_GT(seats->GetRecord()->m_AdmissionPrice, 0) << "a stand that asks no admission";
+    std::int32_t spectators = 0, admissions = 0;
+    for (saVisitor* visitor : SimPark()->m_Visitors) {
+        if (seats->IsFull())
+            break;
+        const float factor = spVisitorPriceFactor(visitor->m_pProfileRecord);
+        admissions += static_cast<std::int32_t>(static_cast<float>(seats->GetRecord()->m_AdmissionPrice) * factor);
+        seats->Enter(visitor);
+        ++spectators;
+    }
+    ASSERT_GT(spectators, 0) << "no visitor came";
+    ASSERT_GT(admissions, 0);
     finance.EarnFromBuilding(35, 2);
     finance.EarnFromBuilding(15, 5);
     finance.AddSale(800);
@@ -154,8 +181,7 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
         {"FOOD", "_QUANTITY_COST_NUMBER", r.m_FoodCount, r.m_FoodTotal},
         {"EFFECTIFS_FOOD", "_COST_NUMBER", static_cast<std::int32_t>(ivwBudgetPanel::CountStaff(*SimPark(), 0)),
          r.m_Salaries[0]},
-        {"EFFECTIFS_SECU", "_COST_NUMBER", static_cast<std::int32_t>(ivwBudgetPanel::CountStaff(*SimPark(), 1)),
-         r.m_Salaries[1]},
+        {"EFFECTIFS_SECU", "_COST_NUMBER", r.m_UpkeepCount, r.m_UpkeepTotal},
         {"DINOACHAT", "_QUANTITY_COST_NUMBER", r.m_PurchaseCount, r.m_PurchaseTotal},
         {"LABOACTION", "_QUANTITY_COST_NUMBER", r.m_LaboratoryCount, r.m_LaboratoryTotal},
         {"CONSTRUCTION", "_QUANTITY_COST_NUMBER", r.m_ConstructionCount, r.m_ConstructionTotal},
@@ -181,6 +207,9 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
         EXPECT_GT(LightInkOf(m_Driver, figure), 5) << figure << " does not read on the budget panel";
     EXPECT_EQ(r.m_PurchaseTotal, 3000);
     EXPECT_EQ(r.m_BuildingIncome[2], 35);
+    EXPECT_EQ(r.m_UpkeepTotal, 170) << "the upkeep line";
+    EXPECT_EQ(Text("BUDGET_GRADINS_QUANTITY_NUMBER"), std::to_string(spectators)) << "the show's spectators";
+    EXPECT_EQ(Text("BUDGET_GRADINS_QUANTITY_COST_NUMBER"), std::to_string(admissions)) << "the show's income";
 
     // The visitor statistics replace the budget: one row per profile with
     // the count of its visitors in the park.

@@ -35,16 +35,6 @@ class ParkAttractionPlayTest : public ParkPlayFixture {
 protected:
     gpkParkScene* Scene() const { return Park()->GetParkScene(); }
 
-    template <class Table>
-    std::int32_t IndexOf(const Table& table, const char* name)
-    {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i].m_Name.IsEqualNoCase(name))
-                return i;
-        ADD_FAILURE() << "no design " << name;
-        return 0;
-    }
-
     void Look(const kmVector3& from, const kmVector3& to)
     {
         gscGraphicContext& context = *Scene()->GetGraphicContext();

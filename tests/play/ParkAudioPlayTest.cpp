@@ -1,24 +1,28 @@
 // The park as it is heard: a free game with an enclosure, a dinosaur in it
 // and a show next to it. The park audio, on the null sound device, starts
 // the dinosaur's chewing and roaring from its sound sequences when the
-// dinosaur eats and roars, and the show's announcement cue when the show is
-// announced.
+// dinosaur eats and roars, the calls of the animals in a lunch box filled
+// with meat when the camera is near it, and the show's announcement cue when
+// the show is announced.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saDinosaurMotion.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
@@ -63,7 +67,8 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
     const auto cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
     pwdWorldManager* world = Park()->GetWorld();
-    ASSERT_NE(world->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40), nullptr);
+    trsFence* fence = world->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40);
+    ASSERT_NE(fence, nullptr);
     saGenotype genotype;
     genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
     trsDinosaur* resident = world->CreateDinosaur(genotype);
@@ -90,6 +95,21 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     // A Rex is large: it roars in its family's second, deeper voice.
     ASSERT_TRUE(dinosaur->HasSecondVoice());
     EXPECT_GE(StepUntilStarted("dinoRoarLow", 900, order(25)), 0) << "no roar heard";
+
+    // A lunch box in the enclosure filled with meat, the view brought over
+    // it: now and then its animals call.
+    const pwdDesignDataBase* design = world->GetDesignDataBase();
+    const std::int32_t meat = IndexOf(design->m_FoodSources, "Meat");
+    trsFeaturePlacement placement{0, 0, IndexOf(design->m_Features, "LunchBox"), 10, 60, 0};
+    auto* box = dynamic_cast<stLunchBox*>(world->AddFeature(fence, placement, true));
+    ASSERT_NE(box, nullptr);
+    box->m_Food.AssignRecord(&design->m_FoodSources[meat].m_Data);
+    ASSERT_TRUE(box->m_Food.SetLevel(saFOOD_LEVEL_FULL));
+    ParkInterface()->GetRenderView()->GoTo(static_cast<float>(box->CentreX()),
+                                           static_cast<float>((box->m_Y1 + box->m_Y2) / 2));
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    audio->TakeStarted();
+    EXPECT_GE(StepUntilStarted("cot", 1200), 0) << "the lunch box's animals were not heard";
 
     // A show beside it, the view brought over it (as a click on the map
     // does: a show is heard only near the listener, the camera), is

@@ -3,7 +3,7 @@
 // program's own park tasks run in their order at the largest step the game
 // clock gives (its fastest), without drawing. Nothing may crash, the money
 // must add up to the bookings, the visitor count keep within the park's
-// limit, and a second run from the same start and seed must save the same
+// limit, spectators must pay at the show's stand, and a second run from the same start and seed must save the same
 // bytes as the first.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
@@ -66,15 +67,6 @@ protected:
         return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
     }
 
-    template <class Table>
-    std::int32_t IndexOf(const Table& table, const char* name)
-    {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i].m_Name.IsEqualNoCase(name))
-                return i;
-        ADD_FAILURE() << "no design " << name;
-        return 0;
-    }
     saGenotype Genotype(const char* name)
     {
         saGenotype g;
@@ -142,6 +134,9 @@ protected:
         std::int32_t mostVisitors = 0;
         std::int32_t entered = 0;
         std::int64_t spent = 0;
+        // Admissions paid at the show's stand.
+        std::int32_t spectators = 0;
+        std::int64_t showIncome = 0;
         // Visitors met during the run that had gone by its end.
         std::int32_t left = 0;
         std::int64_t balanceChange = 0;
@@ -180,6 +175,10 @@ protected:
         out.entered = money.m_Cumulative.m_EntranceCount + money.m_EntranceCount;
         for (std::int32_t v : money.m_Cumulative.m_BuildingIncome)
             out.spent += v;
+        out.spectators = money.m_Cumulative.m_BuildingIncomeCount[pwdBUILDING_SEATS] +
+                         money.m_BuildingIncomeCount[pwdBUILDING_SEATS];
+        out.showIncome = static_cast<std::int64_t>(money.m_Cumulative.m_BuildingIncome[pwdBUILDING_SEATS]) +
+                         money.m_BuildingIncome[pwdBUILDING_SEATS];
         std::int32_t present = 0;
         for (const saVisitor* v : park->m_Visitors)
             if (!v->m_Gone)
@@ -232,6 +231,8 @@ TEST_F(ParkSoakTest, TenDaysRunTwiceFromOneSeedSaveTheSameBytes)
         EXPECT_GT(o.entered, 0) << "visitors came in";
         EXPECT_GT(o.mostVisitors, 0);
         EXPECT_GT(o.spent, 0) << "visitors paid in the shops";
+        EXPECT_GT(o.spectators, 0) << "visitors watched the show";
+        EXPECT_GT(o.showIncome, 0) << "the show's spectators paid";
         EXPECT_GT(o.left, 0) << "visitors went home";
         EXPECT_EQ(o.balanceChange, o.booked) << "the money moved as booked";
     }

@@ -84,15 +84,6 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
         ASSERT_EQ(States()->GetCurrentID(), state);
     }
-    template <class Table>
-    static std::int32_t IndexOf(const Table& table, const char* name)
-    {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i].m_Name.IsEqualNoCase(name))
-                return i;
-        ADD_FAILURE() << "no design " << name;
-        return 0;
-    }
 };
 
 // The same park at the lowest texture quality (with 16-bit textures, as

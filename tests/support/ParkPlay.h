@@ -27,6 +27,17 @@ class pvwParkInterface;
 
 class ParkPlayFixture : public ::testing::Test {
 protected:
+    // The index of the design record of that name in its table (a failure
+    // and 0 when there is none).
+    template <class T>
+    static std::int32_t IndexOf(const T& records, const char* name)
+    {
+        for (int i = 0; i < records.size(); ++i)
+            if (records[i].m_Name.IsEqualNoCase(name))
+                return i;
+        ADD_FAILURE() << "no design " << name;
+        return 0;
+    }
     // Turns the sound off in the scratch settings before the start, so that
     // no streaming music holds memory or time at the moments a test counts.
     void SilenceSound()

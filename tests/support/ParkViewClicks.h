@@ -72,15 +72,6 @@ protected:
         koWidget* w = m_Driver.FindWidget(widget);
         return w && w->IsVisible();
     }
-    template <class T>
-    static std::int32_t IndexOf(const T& records, const char* name)
-    {
-        for (int i = 0; i < records.size(); ++i)
-            if (records[i].m_Name.IsEqualNoCase(name))
-                return i;
-        ADD_FAILURE() << "no design " << name;
-        return 0;
-    }
 
     // The rectangles of the panels shown over the view (a click there would
     // not reach the 3-D view), looked up once per search.

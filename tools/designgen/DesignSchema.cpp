@@ -158,7 +158,7 @@ std::vector<Field> General()
     b.Run("Further", 1, 4, F::Int32);
     b.Add("WeightMood", F::Float32).Add("WeightNeed1", F::Float32).Add("WeightNeed2", F::Float32);
     b.Add("WeightPrice", F::Float32).Add("WeightDistance", F::Float32).Add("RandomBase", F::Float32);
-    b.Add("RandomTop", F::Float32).Add("ShowCallWindow", F::Float32);
+    b.Add("RandomTop", F::Float32);
     return b.fields;
 }
 

@@ -165,8 +165,12 @@ bool apVisitorBehavior::PassesShowTiming(const spBuilding* building)
     if (length == -1 || m_Speed <= 0.0f)
         return false;
     const float t = static_cast<float>(length) / m_Speed;
-    return m_pClock->ScaleTime(kShowHorizon) > t && t >= a - 0.5f * m_pClock->ScaleTime(Weights().m_ShowCallWindow) &&
-           t <= a;
+    // The call window is the announcement lead of the show-timing block the
+    // park handed the show: a visitor sets out when it arrives no earlier
+    // than half of it before the start.
+    const pwdShowTiming* timing = seats->m_pShow->GetShowTiming();
+    const float window = timing ? timing->m_AnnouncementLead : 0.0f;
+    return m_pClock->ScaleTime(kShowHorizon) > t && t >= a - 0.5f * m_pClock->ScaleTime(window) && t <= a;
 }
 
 void apVisitorBehavior::OffsetTo(const spBuilding* building, std::int32_t& dx, std::int32_t& dy) const

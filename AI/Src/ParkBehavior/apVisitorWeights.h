@@ -1,6 +1,5 @@
-// The weights of a visitor's choice of the next building, and the show-call
-// window that tells how early a visitor may set out for a show: the record
-// of the design's general parameters.
+// The weights of a visitor's choice of the next building: the record of the
+// design's general parameters.
 #pragma once
 #include <cstdint>
 

@@ -11,8 +11,7 @@ bool pwdVisitorChoice::IsUsable() const
     for (float w : m_Weights)
         if (!std::isfinite(w))
             return false;
-    return std::isfinite(m_ShowCallWindow) && m_ShowCallWindow >= 0.0f &&
-           static_cast<double>(m_Weights[6]) - static_cast<double>(m_Weights[5]) >= 1.0;
+    return static_cast<double>(m_Weights[6]) - static_cast<double>(m_Weights[5]) >= 1.0;
 }
 
 bool pwdGeneralParams::Read(krBinaryReader& r)
@@ -26,14 +25,11 @@ bool pwdGeneralParams::Read(krBinaryReader& r)
     if (!ok || r.IsAtEnd())
         return ok;
     pwdVisitorChoice choice;
-    if (!pwdReadFloats(r, choice.m_Weights, 7) || !r.ReadFloat(choice.m_ShowCallWindow))
+    if (!pwdReadFloats(r, choice.m_Weights, 7))
         return false;
     if (!choice.IsUsable()) {
-        krREPORT(
-            krERR_WARNING,
-            "%s: the visitor choice weights (random %g to %g, show window %g) can't be used; the defaults are kept",
-            r.GetName(), static_cast<double>(choice.m_Weights[5]), static_cast<double>(choice.m_Weights[6]),
-            static_cast<double>(choice.m_ShowCallWindow));
+        krREPORT(krERR_WARNING, "%s: the visitor choice weights (random %g to %g) can't be used; the defaults are kept",
+                 r.GetName(), static_cast<double>(choice.m_Weights[5]), static_cast<double>(choice.m_Weights[6]));
         return true;
     }
     m_VisitorChoice = choice;

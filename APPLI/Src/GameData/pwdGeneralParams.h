@@ -14,17 +14,16 @@ struct pwdShowTiming {
     float m_InterestFading = 0.0f; // fading rate of an attraction's interest
 };
 
-// How visitors weigh the buildings they might visit next, and how early
-// they set out for a show. A file written before these fields existed ends
-// before them; the defaults then stand.
+// How visitors weigh the buildings they might visit next (how early they
+// set out for a show is the show-timing block's announcement lead). A file
+// written before these fields existed ends before them; the defaults then
+// stand.
 struct pwdVisitorChoice {
     // Mood, need 1, need 2, price, distance, random base, random top.
     float m_Weights[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1000.0f};
-    // Park seconds before a show's start within which visitors set out.
-    float m_ShowCallWindow = 3600.0f;
 
-    // Whether the values can be used: all finite, a random span (top - base)
-    // of at least 1 and a window not below 0.
+    // Whether the values can be used: all finite and a random span
+    // (top - base) of at least 1.
     bool IsUsable() const;
 };
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stPerimeter.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuAttraction/stWall.h"
@@ -66,8 +68,21 @@ void sdtElementSound::Update()
         ReadCues(*m_pElement, state.m_Cues);
         state.m_X = static_cast<float>(m_pElement->CentreX());
         state.m_Y = static_cast<float>((m_pElement->m_Y1 + m_pElement->m_Y2) / 2);
+        if (m_Kind.IsEqualNoCase("LunchBox"))
+            if (const auto* box = dynamic_cast<const stLunchBox*>(m_pElement))
+                ReadFood(*box, state);
     }
     Step(state);
+}
+
+void sdtElementSound::ReadFood(const stLunchBox& box, sdtElementState& state)
+{
+    const saFoodSource& food = box.m_Food;
+    state.m_Amount = food.m_Quantity;
+    state.m_FoodKind = food.m_pRecord ? food.m_pRecord->m_Key : -1;
+    // Level 2 is the refill to a third of the maximum.
+    state.m_FearThreshold = food.m_pRecord ? saFoodQuantityOfLevel(2, food.m_pRecord->m_MaxQuantity) : 0.0f;
+    state.m_bFlagged = food.m_OtherEvent != 0;
 }
 
 void sdtElementSound::ReadCues(const stElement& element, std::uint8_t cues[3])

@@ -15,6 +15,7 @@ class spBuilding;
 class stAttraction;
 class stElement;
 class stFence;
+class stLunchBox;
 class stShow;
 class stWall;
 
@@ -70,6 +71,12 @@ public:
     // The element's three one-tick cue bytes, in order: struck, state
     // changed, put to use.
     static void ReadCues(const stElement& element, std::uint8_t cues[3]);
+    // A lunch box's food slot: the amount is the food it holds, the kind
+    // number the key of its food record (-1 without one), the fear
+    // threshold a third of that food's full quantity (the prey left in a
+    // box down to its last third are scared) and the flag the food's fourth
+    // event byte.
+    static void ReadFood(const stLunchBox& box, sdtElementState& state);
     // The lunch box's animal sound: "cot", "meeh", "bee", "grouik", "meuh"
     // for kinds 5 to 9, "flies" otherwise; kinds of 5 and more append
     // "Scared" when the amount is below the fear threshold.

@@ -112,10 +112,10 @@ void sdpAudioLandscape::Update()
         else if (d > kSide - 1 - r)
             d = kSide - 1 - r;
         std::vector<bool> active(kSectorCount, false);
+        // At the border the disc is pulled inwards and may leave the
+        // listener's own sector out: its members then stay silent, while its
+        // crowd murmur below goes on.
         MarkDisc(c, d, r, active);
-        // The listener's own sector always sounds, also at the border where
-        // the disc is pulled inwards past it.
-        active[static_cast<std::size_t>(m_Current)] = true;
         for (std::int32_t i = 0; i < kSectorCount; ++i)
             m_Sectors[static_cast<std::size_t>(i)]->SetActive(active[static_cast<std::size_t>(i)]);
     }

@@ -90,14 +90,15 @@ void ivwBudgetPanel::Refresh()
         return;
     const spFinanceReport& r = m_pFinance->ComputeReport();
     // {quantity, amount} per line in the table's order. The report keeps no
-    // count of salaried staff: the staff lines count the park's employees
-    // of their kind.
-    const std::int32_t staffFood = static_cast<std::int32_t>(CountStaff(*m_pPark, 0));
-    const std::int32_t staffSecurity = static_cast<std::int32_t>(CountStaff(*m_pPark, 1));
+    // count of salaried staff: the keepers' line counts the park's employees
+    // of kind 0. The third line is the buildings' upkeep, its bookings and
+    // total; the salaries of kind 1 have no line of their own and count in
+    // the expense total only.
+    const std::int32_t keepers = static_cast<std::int32_t>(CountStaff(*m_pPark, 0));
     const std::int32_t figures[kLineCount][2] = {
         {r.m_FoodCount, r.m_FoodTotal},
-        {staffFood, r.m_Salaries[0]},
-        {staffSecurity, r.m_Salaries[1]},
+        {keepers, r.m_Salaries[0]},
+        {r.m_UpkeepCount, r.m_UpkeepTotal},
         {r.m_PurchaseCount, r.m_PurchaseTotal},
         {r.m_LaboratoryCount, r.m_LaboratoryTotal},
         {r.m_ConstructionCount, r.m_ConstructionTotal},
@@ -112,7 +113,7 @@ void ivwBudgetPanel::Refresh()
     };
     for (int i = 0; i < kLineCount; ++i) {
         Write(m_pAmounts[i], false, figures[i][1]);
-        Write(m_pQuantities[i], i == 1 || i == 2, figures[i][0]);
+        Write(m_pQuantities[i], i == 1, figures[i][0]);
     }
     Write(m_pExpenses, false, r.m_Expenses);
     Write(m_pIncome, false, r.m_Income);

@@ -1,6 +1,7 @@
 // The budget panel ("BUDGET_PANEL", information panel 4): the finance
 // report of the period, fourteen lines of quantity and amount (six
-// expenses, eight incomes), the expense and income totals and the result.
+// expenses: food, keepers, upkeep, dinosaurs, laboratory, construction;
+// eight incomes), the expense and income totals and the result.
 // The figures are computed when the panel opens and stay until it is
 // opened again.
 #pragma once

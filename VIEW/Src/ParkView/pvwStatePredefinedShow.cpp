@@ -264,11 +264,19 @@ void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)
     m_bPlacing = 0;
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
-    park->GetFinance().PayConstruction(price);
+    // The listed price buys the show complete: filling its baits as the show
+    // is made books their food, and the construction pays the rest, so the
+    // balance falls by the listed price exactly. A template that cannot be
+    // made (reported by the world) costs nothing.
+    spFinance& finance = park->GetFinance();
+    const std::int32_t before = finance.m_Balance;
     trsShow* created =
         m_pContext->m_pWorld->CreateShowFromTemplate(low.x + wall, low.y + wall, m_Rotation, m_SelectedShow);
-    if (created)
+    if (created) {
+        const std::int32_t filled = before - finance.m_Balance;
+        finance.PayConstruction(filled < price ? price - filled : 0);
         SelectOnly(created);
+    }
     Leave(pvwSTATE_CONSTRUCTION_KIT);
 }
 

@@ -10,7 +10,10 @@
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "APPLI/Src/GameData/pwdVisitorRecord.h"
+#include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 
 namespace {
@@ -179,25 +182,22 @@ TEST_F(apVisitorBehaviorTest, TheScoreFollowsMoodNeedsInterestDistanceAndPrice)
     EXPECT_FLOAT_EQ(m_pVisitor->Score(m_pShop), expected);
 }
 
-// The park's behaviour manager takes the visitor choice weights and the
-// show-call window from the design's general parameters; the shipped data
-// holds the values the game has always used.
+// The park's behaviour manager takes the visitor choice weights from the
+// design's general parameters; the shipped data holds the values the game
+// has always used.
 TEST_F(apVisitorBehaviorTest, TheChoiceWeightsComeFromTheDesignsGeneralParameters)
 {
     const pwdVisitorChoice shipped = m_pDesign->m_General.m_VisitorChoice;
     const float today[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1000.0f};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(shipped.m_Weights[i], today[i]) << i;
-    EXPECT_EQ(shipped.m_ShowCallWindow, 3600.0f);
 
     pwdVisitorChoice& design = m_pDesign->m_General.m_VisitorChoice;
     const float weights[7] = {2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 10.0f, 11.0f};
     std::copy(weights, weights + 7, design.m_Weights);
-    design.m_ShowCallWindow = 1234.0f;
     m_Manager->Init(m_pDesign.get());
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(m_Manager->GetWeights().m_Weights[i], weights[i]) << i;
-    EXPECT_EQ(m_Manager->GetWeights().m_ShowCallWindow, 1234.0f);
     // The visitors score with them: a random span of 1 leaves the base, 10.
     saVisitor& v = Sim();
     v.m_Needs[saVISITOR_FUN] = v.m_Needs[saVISITOR_REST] = v.m_Needs[saVISITOR_FOOD] = 99;
@@ -358,3 +358,36 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
 }
 
 } // namespace
+
+// A visitor sets out for a scheduled show only when its walk to the seats
+// ends no earlier than half the show-timing block's announcement lead
+// before the start (nor after it): the window follows the lead of the
+// design's general parameters.
+TEST_F(apVisitorBehaviorTest, AVisitorSetsOutForAShowWithinHalfTheAnnouncementLead)
+{
+    stShow* show = AddShow(520, 520, 540, 540, "ShowArena");
+    spBuilding* seats = Open(AddBuilding(520, 507, 0, "Stand", show));
+    ASSERT_NE(show->m_ScheduleSlot, stSHOW_NOT_SCHEDULED);
+    ASSERT_EQ(show->GetShowTiming(), &m_pDesign->GetShowTiming());
+    const spParkClock& clock = Park().GetScheduleManager().GetClock();
+    const float a = clock.TimeToSlot(show->m_ScheduleSlot);
+    spRoadJunctionList route;
+    const std::int32_t length = m_Manager->GetRoadPath()->FindRoute(
+        Sim().m_CellX, Sim().m_CellY, seats->m_RoadJunction.m_X, seats->m_RoadJunction.m_Y, route);
+    ASSERT_GT(length, 0) << "the seats are not on the road";
+    const float t = static_cast<float>(length) / m_pVisitor->GetSpeed();
+    ASSERT_LT(t, a);
+    // The lead, in park seconds, whose half ends exactly at the walk.
+    const float edge = 2.0f * (a - t) / clock.ScaleTime(1.0f);
+    float& lead = m_pDesign->m_General.m_ShowTiming.m_AnnouncementLead;
+    const float shipped = lead;
+    const struct {
+        float lead;
+        bool sets;
+    } cases[] = {{0.0f, false}, {edge - 120.0f, false}, {edge + 120.0f, true}, {shipped + 2.0f * edge, true}};
+    for (const auto& c : cases) {
+        lead = c.lead;
+        EXPECT_EQ(m_pVisitor->PassesShowTiming(seats), c.sets) << c.lead;
+    }
+    lead = shipped;
+}

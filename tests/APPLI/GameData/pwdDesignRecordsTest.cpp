@@ -366,11 +366,16 @@ TEST_F(RecordTest, GeneralParametersEndWithTheVisitorChoiceBlock)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {"an older file", {}, 0, true, false, false},
-        {"a usable block", {2, 3, 4, 5, 6, 10, 11, 900}, 0, true, false, true},
-        {"a random span below 1", {2, 3, 4, 5, 6, 10, 10.5f, 900}, 0, true, true, false},
-        {"a weight that is no number", {nan, 3, 4, 5, 6, 10, 20, 900}, 0, true, true, false},
-        {"a negative window", {2, 3, 4, 5, 6, 10, 20, -1}, 0, true, true, false},
-        {"a block cut short", {2, 3, 4, 5, 6, 10, 11, 900}, 6, false, true, false},
+        {"a usable block", {2, 3, 4, 5, 6, 10, 11}, 0, true, false, true},
+        {"a block with a further value after it, as files once had",
+         {2, 3, 4, 5, 6, 10, 11, 900},
+         0,
+         true,
+         false,
+         true},
+        {"a random span below 1", {2, 3, 4, 5, 6, 10, 10.5f}, 0, true, true, false},
+        {"a weight that is no number", {nan, 3, 4, 5, 6, 10, 20}, 0, true, true, false},
+        {"a block cut short", {2, 3, 4, 5, 6, 10, 11}, 6, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,7 +392,6 @@ TEST_F(RecordTest, GeneralParametersEndWithTheVisitorChoiceBlock)
         const pwdVisitorChoice& got = general.m_VisitorChoice;
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(got.m_Weights[i], c.taken ? c.block[static_cast<std::size_t>(i)] : defaults.m_Weights[i]) << i;
-        EXPECT_EQ(got.m_ShowCallWindow, c.taken ? c.block[7] : defaults.m_ShowCallWindow);
     }
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "Platform/Libs/krLib/sound/SoundTestSupport.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stElement.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
@@ -242,6 +244,51 @@ TEST_F(sdtAttractionTest, ElementSounds)
         sound.Update();
         EXPECT_EQ(Started(), e.heard) << int(e.hit) << int(e.changed) << int(e.action);
     }
+}
+
+// A lunch box calls with the animals of the food it holds, now and then
+// (a 2.5 percent draw), its minimum distance doubled: goats (key 7) bleat,
+// scared once eaten below a third of a full box; an empty box and a flagged
+// food slot stay silent; plant food draws flies at once.
+TEST_F(sdtAttractionTest, ALunchBoxCallsWithTheAnimalsOfItsFood)
+{
+    sdpSeedRand(777);
+    pwdFoodSourceData goats;
+    goats.m_MaxQuantity = 90.0f;
+    goats.m_Price = 170;
+    goats.m_Key = 7;
+    pwdFoodSourceData grass;
+    grass.m_MaxQuantity = 150.0f;
+    grass.m_Key = 0;
+    stLunchBox box(300, 300, 0, nullptr, nullptr, nullptr, 0);
+    box.m_Food.AssignRecord(&goats);
+    sdtElementSoundRecord record;
+    record.m_MaxDistance = 20.0f;
+    record.m_MinDistance = 2.0f;
+    sdtElementSound sound(record, "LunchBox", &box, m_pAudio->GetContext());
+    SetListener(305.0f, 300.0f);
+    auto heardWithin = [&](int updates) {
+        for (int i = 0; i < updates && sound.GetHandle() == ksSOUND_HANDLE_NONE; ++i)
+            sound.Update();
+        return Started();
+    };
+    EXPECT_EQ(heardWithin(400), Names{}) << "an empty box";
+    ASSERT_TRUE(box.m_Food.SetLevel(saFOOD_LEVEL_FULL));
+    EXPECT_EQ(heardWithin(2000), Names{"bee"});
+    ASSERT_NE(sound.GetHandle(), ksSOUND_HANDLE_NONE);
+    EXPECT_FLOAT_EQ(Params(sound.GetHandle()).m_MinDistance, 4.0f);
+    sound.Stop();
+    box.m_Food.Consume(0.7f * goats.m_MaxQuantity);
+    EXPECT_EQ(heardWithin(2000), Names{"beeScared"});
+    sound.Stop();
+    box.m_Food.m_OtherEvent = 1;
+    EXPECT_EQ(heardWithin(400), Names{}) << "a flagged slot";
+    box.m_Food.m_OtherEvent = 0;
+    box.m_Food.AssignRecord(&grass);
+    ASSERT_TRUE(box.m_Food.SetLevel(saFOOD_LEVEL_FULL));
+    sound.Update();
+    EXPECT_EQ(Started(), Names{"flies"});
+    sound.Stop();
 }
 
 } // namespace

@@ -355,9 +355,12 @@ TEST_F(sdpAudioParkTest, LandscapeActivatesDiscsAroundTheListener)
                 list.push_back(i);
         return list;
     };
-    // At the border the disc is pulled in to (1, 1); the listener's own
-    // sector (0, 0) sounds as well.
-    EXPECT_EQ(activeAt(10.0f, 10.0f), (std::vector<std::int32_t>{0, 1, 15, 16, 17, 31}));
+    // At the border the disc is pulled in to (1, 1): its centre and four
+    // neighbours, without the listener's own sector (0, 0), which stays the
+    // current one.
+    EXPECT_EQ(activeAt(10.0f, 10.0f), (std::vector<std::int32_t>{1, 15, 16, 17, 31}));
+    EXPECT_EQ(landscape->GetCurrentSector(), 0);
+    EXPECT_FALSE(landscape->GetSector(0)->IsActive());
     activeAt(-5.0f, 500.0f);
     EXPECT_EQ(landscape->GetCurrentSector(), 0 + 15 * 7);
     // The radius follows the largest dinosaur range: 0.5 and 63.9 give 1,
@@ -409,6 +412,21 @@ TEST_F(sdpAudioParkTest, VisitorsMurmurAroundTheCamera)
     landscape->SetRecentre();
     landscape->Update();
     EXPECT_EQ(m_pAudio->CountLive("brouhaha"), 0);
+    for (auto& v : visitors)
+        sector->RemoveVisitor(v.get());
+
+    // In the corner the listener's sector is left out of the active disc,
+    // yet its crowd murmurs.
+    SetListener(10.0f, 10.0f);
+    landscape->SetRecentre();
+    sector = landscape->GetSectorAt(10.0f, 10.0f);
+    visitors.clear();
+    for (int i = 0; i < 6; ++i)
+        add(10.0f + static_cast<float>(i), 11.0f);
+    landscape->Update();
+    EXPECT_FALSE(sector->IsActive());
+    EXPECT_NE(sector->GetCrowdHandle(), ksSOUND_HANDLE_NONE);
+    EXPECT_EQ(m_pAudio->CountLive("brouhaha"), 1);
     for (auto& v : visitors)
         sector->RemoveVisitor(v.get());
 }

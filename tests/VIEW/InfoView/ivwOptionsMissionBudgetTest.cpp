@@ -540,6 +540,9 @@ TEST_F(InfoPanelFiguresTest, TheBudgetShowsThePeriodReportWhenItOpens)
     finance.PayDinosaurPurchase(5000);
     finance.PayLaboratory(700);
     finance.PayConstruction(900);
+    finance.PayUpkeep(150);
+    finance.PayUpkeep(10);
+    finance.PaySalary(400, 1);
     finance.EarnEntrance(25);
     finance.EarnFromBuilding(40, 1);
     finance.EarnFromBuilding(60, 6);
@@ -558,7 +561,8 @@ TEST_F(InfoPanelFiguresTest, TheBudgetShowsThePeriodReportWhenItOpens)
         {"BUDGET_FOOD_QUANTITY_NUMBER", r.m_FoodCount},
         {"BUDGET_FOOD_QUANTITY_COST_NUMBER", r.m_FoodTotal},
         {"BUDGET_EFFECTIFS_FOOD_COST_NUMBER", r.m_Salaries[0]},
-        {"BUDGET_EFFECTIFS_SECU_COST_NUMBER", r.m_Salaries[1]},
+        {"BUDGET_EFFECTIFS_SECU_QUANTITY_NUMBER", r.m_UpkeepCount},
+        {"BUDGET_EFFECTIFS_SECU_COST_NUMBER", r.m_UpkeepTotal},
         {"BUDGET_DINOACHAT_QUANTITY_NUMBER", r.m_PurchaseCount},
         {"BUDGET_DINOACHAT_QUANTITY_COST_NUMBER", r.m_PurchaseTotal},
         {"BUDGET_LABOACTION_QUANTITY_COST_NUMBER", r.m_LaboratoryTotal},
@@ -577,6 +581,11 @@ TEST_F(InfoPanelFiguresTest, TheBudgetShowsThePeriodReportWhenItOpens)
         EXPECT_EQ(Text(f.widget), std::to_string(f.value)) << f.widget;
     EXPECT_EQ(r.m_FoodTotal, 150);
     EXPECT_EQ(r.m_BuildingIncome[6], 60);
+    // The third line is the buildings' upkeep: two bookings, 160. The
+    // security salaries have no line and count in the expenses only.
+    EXPECT_EQ(Text("BUDGET_EFFECTIFS_SECU_QUANTITY_NUMBER"), "2");
+    EXPECT_EQ(Text("BUDGET_EFFECTIFS_SECU_COST_NUMBER"), "160");
+    EXPECT_EQ(Text("BUDGET_TOTAL_LEFT_COST_NUMBER"), std::to_string(150 + 5000 + 700 + 900 + 160 + 400));
     // The staff lines count the park's employees of their kind.
     EXPECT_EQ(Text("BUDGET_EFFECTIFS_FOOD_QUANTITY_NUMBER"), std::to_string(ivwBudgetPanel::CountStaff(Park(), 0)));
     EXPECT_EQ(ivwBudgetPanel::CountStaff(Park(), 0) + ivwBudgetPanel::CountStaff(Park(), 1), 3u);
