@@ -26,6 +26,7 @@
 #include "SIMU/Src/SimuPark/spStaffRoster.h"
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
@@ -131,7 +132,7 @@ TEST_F(LowTextureQualityPlayTest, ADinosaursPortraitIsWholeInItsSmallerTexture)
     std::uint32_t w = 0, h = 0;
     full.GetTextureSize(w, h);
     ASSERT_EQ(w, 64u);
-    animator->RenderPortrait(full, 64, 64);
+    bvwRenderPortrait(*animator, full, 64, 64);
     Select(dinosaur, pvwSTATE_DINOSAUR_SELECTED);
     ASSERT_TRUE(Shown("DINO_INFO_DINO_PIC_ZONE"));
     // The panel's portrait: 64 x 64 asked for, a quarter of that given.
@@ -178,7 +179,7 @@ TEST_F(LowTextureQualityPlayTest, ADinosaursPortraitIsWholeInItsSmallerTexture)
     int fx = 0, fy = 0, sx = 0, sy = 0;
     const int fullCount = middle(0, fx, fy);
     const int smallCount = middle(100, sx, sy);
-    ASSERT_GT(fullCount, 200) << "no head in the full-size portrait";
+    ASSERT_GT(fullCount, 200) << "no dinosaur in the full-size portrait";
     EXPECT_GT(smallCount, fullCount / 2);
     EXPECT_LT(smallCount, fullCount * 2);
     EXPECT_NEAR(sx, fx, 6);
