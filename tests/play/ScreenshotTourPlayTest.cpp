@@ -1,8 +1,10 @@
 // The screenshot tour: one run of the program through what a player meets:
 // the menu pages, a free game, the construction tools, a shop's marker while
-// it is placed, the store, a selected dinosaur with its panel, a selected
-// lunch box with its mark, each information panel, the laboratory without
-// and with dinosaurs, saving and loading, and a campaign's briefing.
+// it is placed, the store, a selected dinosaur with its panel (the food
+// squares' hints), a selected lunch box with its mark, a show arena with its
+// judge's padlock and its kit's panel, each information panel, the
+// laboratory without and with dinosaurs (the breeding page with both
+// parents), saving and loading, and a campaign's page and briefing.
 //
 // Under CTest it is a walk that must not crash, leak or lose its way. When
 // the environment variable TAVO_TOUR_DIR names a folder (an absolute path;
