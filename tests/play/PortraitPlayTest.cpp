@@ -18,14 +18,13 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
-#include "VIEW/Src/BaseView/bvwViewState.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
-#include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "support/ParkPlay.h"
+#include "support/ParkSelection.h"
 #include "support/TextOnScreen.h"
 
 namespace {
@@ -178,13 +177,7 @@ TEST_F(PortraitPlayTest, EverySizeClassIsFramedWholeInTheListsTheBreedingPageAnd
 
     // The dinosaur panel of each size class's dinosaur, selected.
     for (int size = 0; size < 4; ++size) {
-        g_pSelectCtrl->Select(rsResidentID(sized[size]->GetID()));
-        bvwViewState* current = States()->GetCurrentState();
-        ASSERT_NE(current, nullptr);
-        current->SetNextID(pvwSTATE_DINOSAUR_SELECTED);
-        current->Exit();
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_EQ(States()->GetCurrentID(), pvwSTATE_DINOSAUR_SELECTED);
+        SelectInPark(m_Driver, ParkInterface(), sized[size], pvwSTATE_DINOSAUR_SELECTED);
         ExpectFramed(m_Driver.FindWidget("DINO_INFO_DINO_PIC_ZONE"), m_Driver.FindWidget("DINO_INFO_DINO_PIC"),
                      "dinosaur panel, size class " + std::to_string(size));
         m_Driver.RightClick(200, 300);

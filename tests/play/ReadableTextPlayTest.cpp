@@ -18,7 +18,6 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
-#include "VIEW/Src/BaseView/bvwViewState.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
@@ -27,6 +26,7 @@
 #include "Port/dinput/DInput.h"
 #include "krResident/src/wdSelectCtrl.h"
 #include "support/ParkPlay.h"
+#include "support/ParkSelection.h"
 #include "support/TextOnScreen.h"
 
 namespace {
@@ -168,12 +168,7 @@ void ReadableTextPlayTest::Walk(const char* language)
     Press("OPEN_PADDOCK_LIST_PANEL");
     Check("enclosure list");
     Press("OPEN_PADDOCK_LIST_PANEL");
-    g_pSelectCtrl->Select(rsResidentID(dinosaur->GetID()));
-    bvwViewState* current = ParkInterface()->GetStateManager()->GetCurrentState();
-    ASSERT_NE(current, nullptr);
-    current->SetNextID(pvwSTATE_DINOSAUR_SELECTED);
-    current->Exit();
-    ASSERT_TRUE(m_Driver.Step(2));
+    SelectInPark(m_Driver, ParkInterface(), dinosaur, pvwSTATE_DINOSAUR_SELECTED);
     for (const char* tab : {"DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON", "DINO_INFO_FOOD_PREF_BUTTON",
                             "DINO_INFO_CALENDAR_BUTTON"}) {
         Press(tab);

@@ -34,11 +34,11 @@
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgTextureLoadHook.h"
-#include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetButton.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
+#include "support/ParkSelection.h"
 
 namespace {
 
@@ -74,17 +74,7 @@ protected:
     }
     // The resident becomes the selection and the state the current one, as
     // a click on it in the view would make them.
-    void Select(trsResident* resident, std::int32_t state)
-    {
-        if (resident)
-            g_pSelectCtrl->Select(rsResidentID(resident->GetID()));
-        bvwViewState* current = States()->GetCurrentState();
-        ASSERT_NE(current, nullptr);
-        current->SetNextID(state);
-        current->Exit();
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_EQ(States()->GetCurrentID(), state);
-    }
+    void Select(trsResident* resident, std::int32_t state) { SelectInPark(m_Driver, ParkInterface(), resident, state); }
     template <class Table>
     static std::int32_t IndexOf(const Table& table, const char* name)
     {

@@ -16,10 +16,10 @@ TEST(bvwPortrait, TheCameraSeesThePointsWholeCentredAndFillingThePicture)
         float aspect;                // of the picture
     };
     const Case cases[] = {
-        {2.0f, 0.5f, 1.0f, 1.0f},            // a small animal in a square
-        {40.0f, 8.0f, 12.0f, 1.0f},          // a long one
+        {2.0f, 0.5f, 1.0f, 1.0f},               // a small animal in a square
+        {40.0f, 8.0f, 12.0f, 1.0f},             // a long one
         {120.0f, 20.0f, 30.0f, 110.0f / 96.0f}, // a huge one in a wide frame
-        {10.0f, 4.0f, 25.0f, 0.5f},          // a tall one in a narrow frame
+        {10.0f, 4.0f, 25.0f, 0.5f},             // a tall one in a narrow frame
     };
     const kmVector3 direction(0.45f, -1.0f, 0.45f);
     for (const Case& c : cases) {
@@ -29,8 +29,8 @@ TEST(bvwPortrait, TheCameraSeesThePointsWholeCentredAndFillingThePicture)
             points.emplace_back(100.0f + ((i & 1) ? 0.5f : -0.5f) * c.length,
                                 50.0f + ((i & 2) ? 0.5f : -0.5f) * c.width, 3.0f + ((i & 4) ? c.height : 0.0f));
         bvwPortraitCamera camera;
-        ASSERT_TRUE(bvwFramePoints(points.data(), points.size(), direction, bvwPORTRAIT_FOV, c.aspect,
-                                   bvwPORTRAIT_FILL, camera));
+        ASSERT_TRUE(bvwFramePoints(points.data(), points.size(), direction, bvwPORTRAIT_FOV, c.aspect, bvwPORTRAIT_FILL,
+                                   camera));
         // The view's axes: forward to the target, right, and up on the picture.
         float f[3] = {camera.m_Target.x - camera.m_Eye.x, camera.m_Target.y - camera.m_Eye.y,
                       camera.m_Target.z - camera.m_Eye.z};
