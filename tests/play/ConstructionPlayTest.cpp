@@ -116,6 +116,19 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_TRANSPORT"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+    // Its price figure shows the road's price per tile from the start, a
+    // farm's while the farm button is pointed at, and the road's again.
+    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
+    koWidget* farm = m_Driver.FindWidget("CONSTRUC_FARM_BUTTON");
+    ASSERT_TRUE(farm && farm->IsVisible());
+    m_Driver.MoveMouse(static_cast<int>(farm->GetX() + farm->GetWidth() / 2.0f),
+                       static_cast<int>(farm->GetY() + farm->GetHeight() / 2.0f));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_NE(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
+    EXPECT_FALSE(Text("CONSTR_PRICE_SLOT").empty());
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUC_ROAD_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     const std::int32_t built = Finance().m_ConstructionTotal;
@@ -606,11 +619,17 @@ TEST_F(ConstructionPlayTest, AKitShowIsWalledAtItsPerimetersPriceAndFurnishedWit
     ASSERT_TRUE(Shown("CONSTRUCTION_KIT_PANEL"));
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"));
 
-    // A judge along the wall, then a cage in the middle, each paid.
+    // A judge along the wall, then a cage in the middle, each paid. The
+    // kit's price figure is never empty: the first feature of the shown
+    // group before one is chosen, then the chosen one's.
     const std::int32_t judgePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Judge")].m_Data.m_Price;
     const std::int32_t cagePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Cage")].m_Data.m_Price;
+    EXPECT_FALSE(Text("CONSTRUCTION_KIT_FEATURE_PRICE").empty());
     ASSERT_TRUE(m_Driver.ClickWidget("KIT_JUDGE_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("CONSTRUCTION_KIT_FEATURE_PRICE"), std::to_string(judgePrice));
     const std::int32_t before = Finance().m_ConstructionTotal;
     const float midX = 0.5f * static_cast<float>(simulated->GetX1() + simulated->GetX2());
     const float midY = 0.5f * static_cast<float>(simulated->GetY1() + simulated->GetY2());

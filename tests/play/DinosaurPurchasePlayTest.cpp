@@ -136,6 +136,7 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_SAVE_OUTCOME_SAVE")->IsEnabled());
     EXPECT_EQ(Text("DINO_ACHAT_SAVE_PRICE_SLOT"), std::to_string(price));
+    ExpectFoodSquaresLabelled(m_Driver, "DINO_ACHAT_SAVE_");
     // The chosen line stands out from the next one, and its name, with the
     // mouse still on it, reads on it as the next line's does.
     {

@@ -1,19 +1,32 @@
 // Every text of the screens a player walks through reads at 800 x 600, in
-// both languages: the menu's pages, the park screen, its construction tools,
-// the store, the information panels and the laboratory's menu. Each text is
-// drawn at a readable line height, fits its widget's height and, for a label
-// or a button, its width. One program run per language.
+// both languages: the menu's pages and a campaign's page, the park screen,
+// its construction tools, a show's kit, the store, the information panels
+// with an enclosure listed, a dinosaur's panel on each of its pages and the
+// laboratory's menu. Each text is drawn at a readable line height, fits its
+// widget's height and, for a label or a button, its width, clear of the
+// edges of the boxes it is drawn in. One program run per language.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "Port/dinput/DInput.h"
+#include "krResident/src/wdSelectCtrl.h"
 #include "support/ParkPlay.h"
+#include "support/ParkSelection.h"
 #include "support/TextOnScreen.h"
 
 namespace {
@@ -66,6 +79,12 @@ void ReadableTextPlayTest::Walk(const char* language)
         Check(page.open);
         Press(page.back);
     }
+    Press("CAMPAIGN_BUTTON");
+    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+    Press("CAMPAIGN_START_BUTTON");
+    Check("campaign page");
+    Press("CAMPAIGN_INFO_CANCEL_BUTTON");
+    Press("CAMPAIGN_CANCEL_BUTTON");
     Press("FREE_GAME_BUTTON");
     ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
     Check("free game page");
@@ -107,6 +126,56 @@ void ReadableTextPlayTest::Walk(const char* language)
     }
     Press("OPEN_LABORATORY");
     Check("laboratory");
+    Press("CANCEL_LAB_MENU");
+    BackToNeutral();
+
+    // A show arena furnished from its kit, and an enclosure with two of the
+    // store's dinosaurs: the enclosure list's figures, a dinosaur's panel.
+    pwdWorldManager* world = Park()->GetWorld();
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const std::int32_t x = static_cast<std::int32_t>(ground[0]) & ~3, y = static_cast<std::int32_t>(ground[1]) & ~3;
+    std::int32_t arena = 0;
+    for (int i = 0; i < world->GetDesignDataBase()->m_Walls.size(); ++i)
+        if (world->GetDesignDataBase()->m_Walls[i].m_Name.IsEqualNoCase("ShowArena"))
+            arena = i;
+    trsShow* show = world->CreateShow(arena, x + 30, y - 16, x + 62, y + 16);
+    ASSERT_NE(show, nullptr);
+    Press("OPEN_CONSTRUCTION");
+    g_pSelectCtrl->Select(rsResidentID(show->GetID()));
+    Press("OPEN_CONSTRUCTION_KIT");
+    for (const char* category : {"SWITCH_FEATURE_CATEGORY_CAGE", "SWITCH_FEATURE_CATEGORY_OBSTACLE"}) {
+        Press(category);
+        Check(category);
+    }
+    BackToNeutral();
+    trsFence* fence = world->CreateFence(0, x - 70, y - 20, x - 30, y + 20);
+    ASSERT_NE(fence, nullptr);
+    spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    ASSERT_GE(store->GetEntryCount(), 2);
+    trsDinosaur* dinosaur = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        dinosaur = world->CreateDinosaur(store->GetEntry(i)->m_Genotype);
+        ASSERT_NE(dinosaur, nullptr);
+        float position[2] = {static_cast<float>(x - 60 + 16 * i), static_cast<float>(y)};
+        float heading[2] = {1.0f, 0.0f};
+        if (fence->GetFence()->FindPlacement(dinosaur->GetDinosaur(), position, heading, true)) {
+            fence->GetFence()->AddDinosaur(dinosaur->GetDinosaur());
+            fence->GetFence()->EnterDinosaur(dinosaur->GetDinosaur(), position, heading);
+        }
+    }
+    ASSERT_TRUE(m_Driver.Step(3));
+    Press("OPEN_PADDOCK_LIST_PANEL");
+    Check("enclosure list");
+    Press("OPEN_PADDOCK_LIST_PANEL");
+    SelectInPark(m_Driver, ParkInterface(), dinosaur, pvwSTATE_DINOSAUR_SELECTED);
+    for (const char* tab : {"DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON", "DINO_INFO_FOOD_PREF_BUTTON",
+                            "DINO_INFO_CALENDAR_BUTTON"}) {
+        Press(tab);
+        Check(tab);
+        if (std::string(tab) == "DINO_INFO_BESOINS_BUTTON")
+            ExpectFoodSquaresLabelled(m_Driver, "DINO_INFO_");
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The screenshot tour: one run of the program through what a player meets:
 // the menu pages, a free game, the construction tools, a shop's marker while
-// it is placed, the store, a selected dinosaur with its panel, a selected
-// lunch box with its mark, each information panel, the laboratory without
-// and with dinosaurs, saving and loading, and a campaign's briefing.
+// it is placed, the store, a selected dinosaur with its panel (the food
+// squares' hints), a selected lunch box with its mark, a show arena with its
+// judge's padlock and its kit's panel, each information panel, the
+// laboratory without and with dinosaurs (the breeding page with both
+// parents), saving and loading, and a campaign's page and briefing.
 //
 // Under CTest it is a walk that must not crash, leak or lose its way. When
 // the environment variable TAVO_TOUR_DIR names a folder (an absolute path;
@@ -46,6 +48,7 @@
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgImageClass.h"
+#include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
@@ -124,6 +127,22 @@ protected:
     }
 
     pvwParkInterface* Screen() const { return ParkInterface(); }
+    // The first widget shown of those named stem + a food kind or a number
+    // (the food squares and bars of the store and the dinosaur panel).
+    koWidget* FirstShown(const std::string& stem) const
+    {
+        for (const char* suffix : {"FLOWER", "FRUITS", "PASTEQUE", "PUMPKIN", "HAY", "OSTRICH", "GOAT", "SHEEP", "PIG",
+                                   "COW", "1", "2", "3", "4", "5", "6"})
+            if (koWidget* widget = m_Driver.FindWidget((stem + suffix).c_str()); widget && widget->IsVisible())
+                return widget;
+        return nullptr;
+    }
+    // The mouse over the widget: its hint shows.
+    void PointAt(const koWidget* widget)
+    {
+        m_Driver.MoveMouse(static_cast<int>(widget->GetX() + widget->GetWidth() / 2.0f),
+                           static_cast<int>(widget->GetY() + widget->GetHeight() / 2.0f));
+    }
     std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
     bool Shown(const char* name) const
     {
@@ -363,10 +382,15 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     Shot("construction-building-marker");
     BackToNeutral("construction-building-marker");
 
-    // ----- the store with its first entry chosen
+    // ----- the store with its first entry chosen, then the hint of its
+    // favourite food's square
     Press("OPEN_PURCHASE");
     m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0);
     Shot("store");
+    if (koWidget* food = FirstShown("DINO_ACHAT_SAVE_FOODKIND_")) {
+        PointAt(food);
+        Shot("store-food-hint");
+    }
     Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
     BackToNeutral("store");
 
@@ -389,6 +413,12 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             continue;
         Press(button);
         Shot((std::string("dinosaur-panel-") + button).c_str());
+        // The needs page's food amount, with its hint.
+        if (std::string(button) == "DINO_INFO_BESOINS_BUTTON")
+            if (koWidget* amount = FirstShown("DINO_INFO_FOODMULTIPLY_")) {
+                PointAt(amount);
+                Shot("dinosaur-panel-food-amount-hint");
+            }
     }
     BackToNeutral("dinosaur-selected");
 
@@ -428,8 +458,22 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
 
     // ----- a show arena from a template, seen from nearby: its props and,
     // while the show is not asked to start, its judge's lock
-    if (ArenaInView())
+    if (ArenaInView()) {
         Shot("show-arena");
+        // The arena furnished from its kit: the kit's panel on its
+        // obstacles, with the price of the first of them.
+        if (trsShow* show = Park()->GetWorld()->GetShows().empty() ? nullptr : Park()->GetWorld()->GetShows().back()) {
+            // (The construction menu leaves nothing selected: the show is
+            // chosen after it opens, as its click in the view would.)
+            Press("OPEN_CONSTRUCTION");
+            g_pSelectCtrl->Select(rsResidentID(show->GetID()));
+            Press("OPEN_CONSTRUCTION_KIT");
+            Press("SWITCH_FEATURE_CATEGORY_OBSTACLE");
+            m_Driver.MoveMouse(300, 300);
+            Shot("construction-kit-panel");
+            BackToNeutral("construction-kit-panel");
+        }
+    }
 
     // ----- each information panel, opened and closed by its button
     struct Panel {
@@ -452,13 +496,19 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     Park()->GetSimulation()->GetPark()->GetFinance().m_Balance = 200000;
     Press("OPEN_LABORATORY");
     Shot("laboratory");
+    // Both patients chosen, the second on the right: the breeding page
+    // shows them as parents.
     bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-    if (list && list->GetRowButton(0) && list->GetRowButton(0)->IsVisible()) {
-        koWidget* row = list->GetRowButton(0);
-        m_Driver.Click(static_cast<int>(row->GetX() + row->GetWidth() / 2.0f),
-                       static_cast<int>(row->GetY() + row->GetHeight() / 2.0f));
-        Shot("laboratory-patient");
-    }
+    for (std::int32_t r = 0; r < 2; ++r)
+        if (list && list->GetRowButton(r) && list->GetRowButton(r)->IsVisible()) {
+            if (r == 1)
+                Press("RIGHT_PATIENT_LIGHT");
+            koWidget* row = list->GetRowButton(r);
+            m_Driver.Click(static_cast<int>(row->GetX() + row->GetWidth() / 2.0f),
+                           static_cast<int>(row->GetY() + row->GetHeight() / 2.0f));
+            m_Driver.Step(2);
+        }
+    Shot("laboratory-patient");
     struct LabScreen {
         const char* open;
         const char* name;

@@ -26,6 +26,7 @@
 #include "SIMU/Src/SimuPark/spStaffRoster.h"
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
@@ -33,11 +34,11 @@
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgTextureLoadHook.h"
-#include "krResident/src/wdSelectCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetButton.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
+#include "support/ParkSelection.h"
 
 namespace {
 
@@ -73,17 +74,7 @@ protected:
     }
     // The resident becomes the selection and the state the current one, as
     // a click on it in the view would make them.
-    void Select(trsResident* resident, std::int32_t state)
-    {
-        if (resident)
-            g_pSelectCtrl->Select(rsResidentID(resident->GetID()));
-        bvwViewState* current = States()->GetCurrentState();
-        ASSERT_NE(current, nullptr);
-        current->SetNextID(state);
-        current->Exit();
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_EQ(States()->GetCurrentID(), state);
-    }
+    void Select(trsResident* resident, std::int32_t state) { SelectInPark(m_Driver, ParkInterface(), resident, state); }
 };
 
 // The same park at the lowest texture quality (with 16-bit textures, as
@@ -122,7 +113,7 @@ TEST_F(LowTextureQualityPlayTest, ADinosaursPortraitIsWholeInItsSmallerTexture)
     std::uint32_t w = 0, h = 0;
     full.GetTextureSize(w, h);
     ASSERT_EQ(w, 64u);
-    animator->RenderPortrait(full, 64, 64);
+    bvwRenderPortrait(*animator, full, 64, 64);
     Select(dinosaur, pvwSTATE_DINOSAUR_SELECTED);
     ASSERT_TRUE(Shown("DINO_INFO_DINO_PIC_ZONE"));
     // The panel's portrait: 64 x 64 asked for, a quarter of that given.
@@ -169,7 +160,7 @@ TEST_F(LowTextureQualityPlayTest, ADinosaursPortraitIsWholeInItsSmallerTexture)
     int fx = 0, fy = 0, sx = 0, sy = 0;
     const int fullCount = middle(0, fx, fy);
     const int smallCount = middle(100, sx, sy);
-    ASSERT_GT(fullCount, 200) << "no head in the full-size portrait";
+    ASSERT_GT(fullCount, 200) << "no dinosaur in the full-size portrait";
     EXPECT_GT(smallCount, fullCount / 2);
     EXPECT_LT(smallCount, fullCount * 2);
     EXPECT_NEAR(sx, fx, 6);

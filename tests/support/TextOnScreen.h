@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,20 +188,128 @@ inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
     ASSERT_TRUE(driver.Step(2));
 }
 
+// The food squares of a dinosaur's panel (prefix + "FOODKIND_" + the food
+// and prefix + "FOODMULTIPLY_" + the amount): one of each shown, carrying a
+// text and a hint a player can read.
+inline void ExpectFoodSquaresLabelled(ProgramDriver& driver, const std::string& prefix)
+{
+    const struct {
+        const char* stem;
+        std::vector<const char*> suffixes;
+    } groups[] = {
+        {"FOODKIND_", {"FLOWER", "FRUITS", "PASTEQUE", "PUMPKIN", "HAY", "OSTRICH", "GOAT", "SHEEP", "PIG", "COW"}},
+        {"FOODMULTIPLY_", {"1", "2", "3", "4", "5", "6"}}};
+    for (const auto& group : groups) {
+        int shown = 0;
+        for (const char* suffix : group.suffixes) {
+            const std::string name = prefix + group.stem + suffix;
+            koWidget* widget = driver.FindWidget(name.c_str());
+            ASSERT_NE(widget, nullptr) << name;
+            // Every square has them, shown or not.
+            EXPECT_TRUE(widget->GetText() && !widget->GetText()->IsEmpty()) << name << " carries no letter";
+            EXPECT_TRUE(widget->GetHint() && !widget->GetHint()->IsEmpty()) << name << " carries no hint";
+            EXPECT_TRUE(widget->GetText() && widget->GetText()->GetText()[0] != u'&') << name << ": text not found";
+            EXPECT_TRUE(widget->GetHint() && widget->GetHint()->GetText()[0] != u'&') << name << ": hint not found";
+            shown += widget->IsVisible();
+        }
+        EXPECT_EQ(shown, 1) << prefix << group.stem;
+    }
+}
+
 // The smallest line, in pixels, a text of the interfaces is drawn at: the
 // font's own size, capitals of 8 to 9 pixels.
 constexpr std::int32_t kReadableLine = 14;
 
+// The pixels a text keeps from the edges of the box it is drawn in.
+constexpr float kTextMargin = 3.0f;
+
+// Whether the widget draws a box a player sees the edges of: a background,
+// a border or a picture.
+inline bool DrawsBox(const koWidget& widget)
+{
+    return (widget.HasFlag(koFLAG_BACKGROUND) && (widget.GetLook().m_BackColor >> 24) != 0) ||
+           widget.HasFlag(koFLAG_BORDER) || widget.GetLook().HasGraphic();
+}
+
+// Where a text is drawn: its rectangle on the screen and the nearest box
+// drawn around it.
+struct TextPlace {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    const koWidget* box = nullptr;
+    std::string name;
+};
+
+// A widget's text, measured in its font, no wider than the widget and
+// kTextMargin pixels clear of the left and right edges of every box drawn
+// around it: its own, its parents' and, for a list's cell, the list's. The
+// place it is drawn at is added to the places.
+inline void ExpectTextInItsBoxes(const koWidget& widget, const koWidget* list, const std::string& name,
+                                 std::vector<TextPlace>& places)
+{
+    const krStringW* text = widget.GetText();
+    kgFontDx8* font = widget.GetLook().GetFontObject();
+    if (!text || text->IsEmpty() || !font || (widget.GetLook().m_TextColor >> 24) == 0)
+        return;
+    std::int32_t width = 0, height = 0;
+    font->GetTextExtent(text->GetText(), widget.GetLook().GetTextSize(), 0, -1, width, height);
+    EXPECT_LE(width, static_cast<std::int32_t>(widget.GetWidth())) << name << ": text wider than its widget";
+    float x = 0.0f, y = 0.0f;
+    if (!widget.GetLook().LayoutText(*text, widget.GetRect(), x, y))
+        return;
+    x = std::trunc(x);
+    std::vector<const koWidget*> boxes;
+    for (const koWidget* box = &widget; box && box->GetParentWidget(); box = box->GetParentWidget())
+        boxes.push_back(box);
+    if (list && std::find(boxes.begin(), boxes.end(), list) == boxes.end())
+        boxes.push_back(list);
+    TextPlace place{x,
+                    std::trunc(y),
+                    x + float(width),
+                    std::trunc(y) + float(font->GetLineHeight(widget.GetLook().GetTextSize())),
+                    nullptr,
+                    name};
+    for (const koWidget* box : boxes) {
+        if (!DrawsBox(*box))
+            continue;
+        if (!place.box)
+            place.box = box;
+        EXPECT_GE(x - box->GetX(), kTextMargin)
+            << name << ": text against the left edge of " << box->GetName().GetText();
+        EXPECT_GE(box->GetX() + box->GetWidth() - (x + float(width)), kTextMargin)
+            << name << ": text against the right edge of " << box->GetName().GetText();
+    }
+    places.push_back(place);
+}
+
+// Two texts drawn in the same box keep kTextMargin pixels apart where
+// their lines meet (a label does not run into its figure).
+inline void ExpectTextsApart(const std::vector<TextPlace>& places)
+{
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const TextPlace& a = places[i];
+            const TextPlace& b = places[j];
+            if (!a.box || a.box != b.box || a.y1 <= b.y0 || b.y1 <= a.y0)
+                continue;
+            EXPECT_TRUE(a.x1 + kTextMargin <= b.x0 || b.x1 + kTextMargin <= a.x0)
+                << a.name << " and " << b.name << ": texts run into each other";
+        }
+}
+
 // Every text shown on the screen (in a visible widget whose parents are all
 // visible): drawn at a line of at least kReadableLine pixels, one line of it
 // no higher than its widget, and, for a label or a button, no wider than its
-// widget. A list's own text and an edit field's (which scrolls) are left to
-// their rows.
+// widget and kTextMargin pixels clear of the left and right edges of its
+// own box and of the boxes it lies in (a label of a transparent widget may
+// end at its widget's edge, not at a panel's), and apart from the other
+// texts of its box. A list's rows are held to the same in the list's box;
+// an edit field's text (which scrolls) is not.
 inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& where)
 {
     ASSERT_NE(screen, nullptr) << where;
     ASSERT_NE(screen->GetRoot(), nullptr) << where;
     int texts = 0;
+    std::vector<TextPlace> places;
     std::vector<const koWidget*> open{screen->GetRoot()};
     while (!open.empty()) {
         const koWidget* widget = open.back();
@@ -209,21 +318,29 @@ inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& wher
             continue;
         for (krTreeNode* node : widget->GetChildren())
             open.push_back(static_cast<const koWidget*>(node));
+        const std::string name = std::string(widget->GetName().GetText()) + " on " + where;
+        const std::int32_t kind = widget->GetKind();
+        // A list's rows: each visible line's texts in the list's box.
+        if (kind == koKIND_LIST) {
+            const auto* list = static_cast<const koWidgetListBox*>(widget);
+            for (int j = list->GetFirstVisibleLine();
+                 j < list->GetLineCount() && j < list->GetFirstVisibleLine() + list->GetVisibleLineCount(); ++j)
+                for (int i = 0; list->GetLine(j) && i < list->GetLine(j)->GetCellCount(); ++i)
+                    if (const koWidget* cell = list->GetLine(j)->GetCell(i); cell && cell->IsVisible())
+                        ExpectTextInItsBoxes(*cell, list, name + " line " + std::to_string(j), places);
+        }
         const krStringW* text = widget->GetText();
         kgFontDx8* font = widget->GetLook().GetFontObject();
         if (!text || text->IsEmpty() || !font || (widget->GetLook().m_TextColor >> 24) == 0)
             continue;
         ++texts;
-        const std::string name = std::string(widget->GetName().GetText()) + " on " + where;
         const std::int32_t line = font->GetLineHeight(widget->GetLook().GetTextSize());
         EXPECT_GE(line, kReadableLine) << name << ": text too small to read";
         EXPECT_LE(line, static_cast<std::int32_t>(widget->GetHeight()) + 1) << name << ": text higher than its widget";
-        const std::int32_t kind = widget->GetKind();
         if (kind != koKIND_WIDGET && kind != koKIND_BUTTON)
             continue;
-        std::int32_t width = 0, height = 0;
-        font->GetTextExtent(text->GetText(), widget->GetLook().GetTextSize(), 0, -1, width, height);
-        EXPECT_LE(width, static_cast<std::int32_t>(widget->GetWidth())) << name << ": text wider than its widget";
+        ExpectTextInItsBoxes(*widget, nullptr, name, places);
     }
     EXPECT_GT(texts, 0) << where << " shows no text";
+    ExpectTextsApart(places);
 }

@@ -7,6 +7,7 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "overlay_widget/koWidget.h"
 
@@ -185,8 +186,8 @@ void bvwDinosaurListPanel::FillRows()
             row->m_pText->SetText(dinosaur->m_Name.IsEmpty() ? nullptr : &dinosaur->m_Name);
         if (row->m_bHasPicture && row->m_pButton)
             if (auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator()))
-                animator->RenderPortrait(row->m_Picture, static_cast<std::int32_t>(row->m_pButton->GetWidth()),
-                                         static_cast<std::int32_t>(row->m_pButton->GetHeight()));
+                bvwRenderPortrait(*animator, row->m_Picture, static_cast<std::int32_t>(row->m_pButton->GetWidth()),
+                                  static_cast<std::int32_t>(row->m_pButton->GetHeight()));
         const std::int32_t size = dinosaur->GetAttribute(saATTR_SIZE_CATEGORY);
         for (std::int32_t k = 0; k < 4; ++k)
             bvwShowWidget(m_Indicators[r][kSizeEntry + k], size == k);

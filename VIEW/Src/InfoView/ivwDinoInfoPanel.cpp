@@ -13,6 +13,7 @@
 #include "VIEW/Src/BaseView/bvwAttributePanel.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
+#include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "overlay_widget/koWidget.h"
@@ -168,8 +169,8 @@ bool ivwDinoInfoPanel::Show(bool visible)
     // The portrait is rendered once, when the panel opens.
     if (m_bHasPortrait && m_pPictureZone && m_pDinosaur)
         if (auto* animator = dynamic_cast<aacDinosaurAnimator*>(m_pDinosaur->GetAnimator()))
-            animator->RenderPortrait(m_Portrait, static_cast<std::int32_t>(m_pPictureZone->GetWidth()),
-                                     static_cast<std::int32_t>(m_pPictureZone->GetHeight()));
+            bvwRenderPortrait(*animator, m_Portrait, static_cast<std::int32_t>(m_pPictureZone->GetWidth()),
+                              static_cast<std::int32_t>(m_pPictureZone->GetHeight()));
     if (m_pPictureZone && m_bHasPortrait)
         m_pPictureZone->CreateCallbacks()->OnDraw = &ivwDrawPortrait;
     ShowPage(m_Page);

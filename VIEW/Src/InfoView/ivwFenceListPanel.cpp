@@ -1,5 +1,7 @@
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 
+#include <algorithm>
+
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -110,6 +112,11 @@ void ivwFenceListPanel::FillRows()
             generic->m_pText->SetText(generic->m_Text.IsEmpty() ? nullptr : &generic->m_Text);
         }
         RowWidgets& widgets = m_pRowWidgets[row];
+        // The food figures say how well the dinosaurs are fed, in percent:
+        // lunch boxes that deliver more than the period's need feed them
+        // fully, 100, not "407 %" of a need.
+        for (std::int32_t cover : {stFENCE_CARNIVORE_COVER, stFENCE_HERBIVORE_COVER})
+            report[cover] = std::min<std::int32_t>(report[cover], 100);
         for (std::int32_t f = 0; f < 4; ++f) {
             m_Text.Sprintf("%u", static_cast<unsigned>(report[kReportIndex[f]]));
             widgets.m_Texts[f] = NarrowToWide(m_Text);

@@ -11,6 +11,7 @@
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwAttributePanel.h"
+#include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "graph/kgEngineDx8.h"
@@ -207,7 +208,7 @@ void lvwStateLab::ShowPortrait(const saDinosaur* dinosaur, kgRenderTextureID& te
         return;
     if (texture.IsEmpty())
         texture.Create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kgCOLOR_A8R8G8B8, 2);
-    animator->RenderPortrait(texture, width, height);
+    bvwRenderPortrait(*animator, texture, width, height);
     if (koWidgetCallbacks* callbacks = widget->CreateCallbacks())
         callbacks->OnDraw = &OnDrawPortrait;
     bvwBindWidget(widget, &texture);

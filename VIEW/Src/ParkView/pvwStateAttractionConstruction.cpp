@@ -129,7 +129,21 @@ void pvwStateAttractionConstruction::ShowBuildingPrice(const char* name)
         SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(building->m_Data.m_Price), "%u");
 }
 
-void pvwStateAttractionConstruction::ClearPrice() { SetWidgetText(m_pPriceSlot, krStringW()); }
+void pvwStateAttractionConstruction::ClearPrice()
+{
+    const pwdDesignDataBase* design = DesignOf(m_pContext);
+    if (m_bBuildingMode) {
+        if (const pwdBuildingRecord* building = BuildingDesign(design, m_BuildingDesign)) {
+            SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(building->m_Data.m_Price), "%u");
+            return;
+        }
+    }
+    const pwdFeatureRecord* feature = FeatureDesign(design, m_bFeatureMode ? m_FeatureDesign : RestingPriceFeature());
+    if (feature)
+        SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(feature->m_Data.m_Price), "%u");
+    else
+        SetWidgetText(m_pPriceSlot, krStringW());
+}
 
 // ---------------------------------------------------------------------------
 // Modes
@@ -161,6 +175,7 @@ void pvwStateAttractionConstruction::EndPlacementMode()
     if (m_pMarker)
         m_pMarker->End();
     SetOverlay(m_pContext, false);
+    ClearPrice();
 }
 
 void pvwStateAttractionConstruction::SelectFeature(std::int32_t index)
@@ -192,6 +207,7 @@ void pvwStateAttractionConstruction::SelectFeature(std::int32_t index)
         }
         m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
         SetOverlay(m_pContext, true);
+        ClearPrice();
     }
     PlaySound("clic#3");
 }

@@ -116,6 +116,7 @@ void pvwStateConstructionKit::OnCategory(std::int32_t category)
         return;
     m_Category = category;
     ShowCategoryGroups();
+    ClearPrice();
     PlaySound("clic#3");
 }
 
@@ -191,6 +192,25 @@ void pvwStateConstructionKit::UpdateFeatureButtons()
                 button->Show(true);
         }
     }
+    // What the slot shows at rest may have changed with the buttons.
+    ClearPrice();
+}
+
+std::int32_t pvwStateConstructionKit::RestingPriceFeature() const
+{
+    const pwdDesignDataBase* design = DesignOf(m_pContext);
+    const koWidget* group = m_Category >= 0 && m_Category < kCategoryCount ? m_pGroups[m_Category] : nullptr;
+    if (!design || !group)
+        return -1;
+    for (int j = 0; j < design->m_Features.size(); ++j) {
+        const pwdFeatureRecord& feature = design->m_Features[j];
+        if (IsFenceFeature(feature))
+            continue;
+        const koWidget* button = bvwFindWidget(FeatureButton(feature).GetText());
+        if (button && button->GetParentWidget() == group && button->IsVisible() && button->IsEnabled())
+            return j;
+    }
+    return -1;
 }
 
 bool pvwStateConstructionKit::IsReady()

@@ -49,6 +49,14 @@ std::int32_t pvwStateRoadConstruction::RoadPrice() const
     return design ? pvwConstruction::RoadPrice(*design) : 0;
 }
 
+void pvwStateRoadConstruction::ShowRestingPrice()
+{
+    const pwdBuildingRecord* design =
+        m_bBuildingMode ? BuildingDesign(DesignOf(m_pContext), m_BuildingDesign) : nullptr;
+    const std::int32_t price = design ? design->m_Data.m_Price : RoadPrice();
+    SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(price), "%u");
+}
+
 void pvwStateRoadConstruction::Enter()
 {
     pvwParkState::Enter();
@@ -66,6 +74,7 @@ void pvwStateRoadConstruction::Enter()
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     ViewCursor(m_pContext, m_Cursor);
+    ShowRestingPrice();
 }
 
 void pvwStateRoadConstruction::Exit()
@@ -97,6 +106,7 @@ void pvwStateRoadConstruction::OnRoad()
     if (m_pHighlight)
         m_pHighlight->SetMask(0);
     SetOverlay(m_pContext, true);
+    ShowRestingPrice();
     PlaySound("clic#3");
 }
 
@@ -115,6 +125,7 @@ void pvwStateRoadConstruction::OnBuilding(std::int32_t index)
         if (m_pHighlight)
             m_pHighlight->SetMask(0);
     }
+    ShowRestingPrice();
     PlaySound("clic#3");
 }
 
@@ -139,7 +150,7 @@ void pvwStateRoadConstruction::OnHover(koWidget* widget, bool on)
     if (!state)
         return;
     if (!on) {
-        SetWidgetText(state->m_pPriceSlot, krStringW());
+        state->ShowRestingPrice();
         return;
     }
     std::int32_t price = 0;
@@ -221,6 +232,7 @@ void pvwStateRoadConstruction::EndBuildingMode()
     SetOverlay(m_pContext, false);
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
+    ShowRestingPrice();
 }
 
 void pvwStateRoadConstruction::OnMouseDown(int button, koWidgetInput* /*input*/)
@@ -337,4 +349,5 @@ void pvwStateRoadConstruction::ClickBuilding()
     m_bBuildingMode = 0;
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
+    ShowRestingPrice();
 }

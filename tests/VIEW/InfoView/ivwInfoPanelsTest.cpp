@@ -7,6 +7,9 @@
 #include <string>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/InfoView/ivwParkPanelTest.h"
 #include "VIEW/Src/InfoView/ivwDinoInfoPanel.h"
@@ -78,6 +81,33 @@ TEST_F(ParkPanelTest, TheEnclosureListPagesFiveAtATimeAndKeepsItsFiguresUntilPag
     for (int row = 1; row <= 5; ++row)
         EXPECT_EQ(Shown(N("FENCE_LIST_BACKGROUND_SLOT", row)), row <= 3) << row;
     EXPECT_EQ(list.GetFence(3), nullptr);
+}
+
+// Lunch boxes that deliver far more than the enclosure's herbivore eats
+// feed it fully: its figure reads 100, not some hundreds of percent.
+TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsFullyFed)
+{
+    stFence* fence = AddFence(100, 100, 140, 140, "FenceWood");
+    saDinosaur* dinosaur = AddDinosaur("Trike");
+    ASSERT_TRUE(fence && dinosaur);
+    ASSERT_EQ(dinosaur->GetPhenotype().m_Diet, 0);
+    fence->AddDinosaur(dinosaur);
+    pwdFoodSourceData plenty;
+    plenty.m_Nutrition = 1.0e6f;
+    plenty.m_MaxQuantity = 10.0f;
+    plenty.m_Key = 1;
+    auto* box = static_cast<stLunchBox*>(AddFeature(fence, 2, 2, "LunchBox"));
+    ASSERT_NE(box, nullptr);
+    box->m_pChosenRecord = &plenty;
+    box->SetSlotFood(1, 0);
+    std::int32_t report[stFENCE_REPORT_SIZE] = {};
+    fence->GetStatus(60.0f, report);
+    ASSERT_GT(report[stFENCE_HERBIVORE_COVER], 100);
+    ivwFenceListPanel list(m_pSim.get());
+    list.Show(true);
+    EXPECT_EQ(Text("FENCE_LIST_HERBIQUANTITY_SLOT1"), "100");
+    EXPECT_EQ(Text("FENCE_LIST_CARNIQUANTITY_SLOT1"), "100");
+    list.Show(false);
 }
 
 TEST_F(ParkPanelTest, TheDinosaurPanelShowsItsPagesNameAndShowSlots)

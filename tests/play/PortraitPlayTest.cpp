@@ -1,0 +1,186 @@
+// Every portrait of a dinosaur shows the whole animal inside its frame,
+// with a margin and roughly centred, whatever its size class: in the park's
+// dinosaur list, in the laboratory's, as a parent on the breeding page and
+// in the dinosaur panel. What a portrait draws is found by taking its draw
+// handler away for a frame: the pixels that change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLaboratory.h"
+#include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "overlay_widget/koWidget.h"
+#include "support/ParkPlay.h"
+#include "support/ParkSelection.h"
+#include "support/TextOnScreen.h"
+
+namespace {
+
+class PortraitPlayTest : public ParkPlayFixture {
+protected:
+    pvwParkStateManager* States() const { return ParkInterface()->GetStateManager(); }
+    bvwDinosaurListPanel* List() const { return ParkInterface()->GetInfoPanelController().GetDinosaurList(); }
+    void Click(const char* widget)
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget(widget)) << widget;
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+
+    // One of the store's dinosaurs of each size class 0 to 3 (the first
+    // species of the class), made in the park; null where the store has
+    // none of that class.
+    void MakeOneOfEachSize(trsDinosaur* (&sized)[4])
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        for (std::int32_t i = 0; i < store->GetEntryCount(); ++i) {
+            trsDinosaur* dinosaur = world->CreateDinosaur(store->GetEntry(i)->m_Genotype);
+            ASSERT_NE(dinosaur, nullptr) << i;
+            const std::int32_t size = dinosaur->GetDinosaur()->GetAttribute(saATTR_SIZE_CATEGORY);
+            if (size >= 0 && size < 4 && !sized[size])
+                sized[size] = dinosaur;
+        }
+    }
+
+    // Pages the dinosaur list to the dinosaur's row; the row, -1 when it is
+    // on no page.
+    std::int32_t RowOf(const trsDinosaur* dinosaur)
+    {
+        bvwDinosaurListPanel* list = List();
+        for (int page = 0; list && page < 20; ++page) {
+            for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+                if (list->GetRowButton(row) && list->GetRowButton(row)->IsVisible() && list->GetItem(row) == dinosaur)
+                    return row;
+            koWidget* down = m_Driver.FindWidget("DINO_SCROLL_DOWN");
+            if (!down || !down->IsVisible() || !down->IsEnabled())
+                break;
+            m_Driver.ClickWidget("DINO_SCROLL_DOWN");
+            m_Driver.Step(2);
+        }
+        return -1;
+    }
+    void BackToTheListsFirstPage()
+    {
+        for (int page = 0; page < 20; ++page) {
+            koWidget* up = m_Driver.FindWidget("DINO_SCROLL_UP");
+            if (!up || !up->IsVisible() || !up->IsEnabled())
+                return;
+            m_Driver.ClickWidget("DINO_SCROLL_UP");
+            m_Driver.Step(2);
+        }
+    }
+
+    // The portrait drawn over the widget sits inside the frame (a widget's
+    // rectangle) with a margin, roughly in its middle, and is the animal
+    // (a good share of the frame), not a fragment of it.
+    void ExpectFramed(koWidget* widget, const koWidget* frame, const std::string& where)
+    {
+        ASSERT_TRUE(widget && widget->IsVisible()) << where;
+        ASSERT_TRUE(m_Driver.Step(2)) << where;
+        const std::vector<std::uint32_t> with = FrameOf(m_Driver);
+        koWidgetCallbacks* callbacks = widget->GetCallbacks();
+        ASSERT_TRUE(callbacks && callbacks->OnDraw) << where << ": no portrait drawn";
+        const auto draw = callbacks->OnDraw;
+        callbacks->OnDraw = nullptr;
+        const bool stepped = m_Driver.Step(2);
+        const std::vector<std::uint32_t> without = FrameOf(m_Driver);
+        callbacks->OnDraw = draw;
+        ASSERT_TRUE(stepped && m_Driver.Step(2)) << where;
+        PixelBox box;
+        const int count = ChangedIn(with, without, *widget, &box);
+        ASSERT_GT(count, 40) << where << ": the portrait shows nothing";
+        const float left = frame->GetX(), top = frame->GetY();
+        const float right = left + frame->GetWidth() - 1.0f, bottom = top + frame->GetHeight() - 1.0f;
+        const std::string at = where + ": drawn from (" + std::to_string(box.x0) + ", " + std::to_string(box.y0) +
+                               ") to (" + std::to_string(box.x1) + ", " + std::to_string(box.y1) + ")";
+        // Kept inside the frame with a margin of two pixels.
+        EXPECT_GE(float(box.x0), left + 2.0f) << at << ", cut at the frame's left";
+        EXPECT_LE(float(box.x1), right - 2.0f) << at << ", cut at the frame's right";
+        EXPECT_GE(float(box.y0), top + 2.0f) << at << ", cut at the frame's top";
+        EXPECT_LE(float(box.y1), bottom - 2.0f) << at << ", cut at the frame's bottom";
+        // In the middle, give or take a sixth of the frame.
+        EXPECT_NEAR(0.5f * float(box.x0 + box.x1), 0.5f * (left + right), frame->GetWidth() / 6.0f) << at;
+        EXPECT_NEAR(0.5f * float(box.y0 + box.y1), 0.5f * (top + bottom), frame->GetHeight() / 6.0f) << at;
+        // The animal at a size to be seen: along one side at least half the frame.
+        EXPECT_TRUE(float(box.x1 - box.x0) >= 0.5f * frame->GetWidth() ||
+                    float(box.y1 - box.y0) >= 0.5f * frame->GetHeight())
+            << at << ", too small for its frame";
+    }
+};
+
+} // namespace
+
+TEST_F(PortraitPlayTest, EverySizeClassIsFramedWholeInTheListsTheBreedingPageAndTheDinosaurPanel)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    trsDinosaur* sized[4] = {};
+    MakeOneOfEachSize(sized);
+    for (int size = 0; size < 4; ++size)
+        ASSERT_NE(sized[size], nullptr) << "the store sells no dinosaur of size class " << size;
+    ASSERT_TRUE(m_Driver.Step(3));
+    Park()->GetSimulation()->GetPark()->GetFinance().m_Balance = 200000;
+
+    // The park's dinosaur list and the laboratory's: each size class's row.
+    for (const char* place : {"park list", "laboratory list"}) {
+        const bool lab = std::string(place) == "laboratory list";
+        Click(lab ? "OPEN_LABORATORY" : "OPEN_DINO_LIST_PANEL");
+        for (int size = 0; size < 4; ++size) {
+            const std::string where = std::string(place) + ", size class " + std::to_string(size);
+            const std::int32_t row = RowOf(sized[size]);
+            ASSERT_GE(row, 0) << where << ": not listed";
+            koWidget* button = List()->GetRowButton(row);
+            ExpectFramed(button, button, where);
+            BackToTheListsFirstPage();
+        }
+        if (!lab) {
+            Click("OPEN_DINO_LIST_PANEL");
+            continue;
+        }
+        // The breeding page: the small two as parents, then the large two.
+        for (int pair = 0; pair < 2; ++pair) {
+            for (int side = 0; side < 2; ++side) {
+                Click(side == 0 ? "LEFT_PATIENT_LIGHT" : "RIGHT_PATIENT_LIGHT");
+                const std::int32_t row = RowOf(sized[2 * pair + side]);
+                ASSERT_GE(row, 0);
+                koWidget* button = List()->GetRowButton(row);
+                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+                ASSERT_TRUE(m_Driver.Step(2));
+                BackToTheListsFirstPage();
+            }
+            Click("SELECT_LAB_BREED");
+            ASSERT_EQ(States()->GetCurrentID(), pvwSTATE_LAB_BREED);
+            for (int side = 0; side < 2; ++side) {
+                koWidget* snapshot = m_Driver.FindWidget(side == 0 ? "BREED_FATHER_SNAPSHOT" : "BREED_MOTHER_SNAPSHOT");
+                ExpectFramed(snapshot, snapshot,
+                             "breeding page, " + std::string(side == 0 ? "father" : "mother") + ", size class " +
+                                 std::to_string(2 * pair + side));
+            }
+            Click("BREED_BACK");
+        }
+        Click("CANCEL_LAB_MENU");
+    }
+
+    // The dinosaur panel of each size class's dinosaur, selected.
+    for (int size = 0; size < 4; ++size) {
+        SelectInPark(m_Driver, ParkInterface(), sized[size], pvwSTATE_DINOSAUR_SELECTED);
+        ExpectFramed(m_Driver.FindWidget("DINO_INFO_DINO_PIC_ZONE"), m_Driver.FindWidget("DINO_INFO_DINO_PIC"),
+                     "dinosaur panel, size class " + std::to_string(size));
+        m_Driver.RightClick(200, 300);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+}
