@@ -32,11 +32,11 @@ struct ShowWatch {
     std::int32_t type = 0;
     const char* species = "";
     stShow* show = nullptr;
-    bool ran = false;         // reached the main phase
-    bool ended = false;       // back to Not running after it
-    bool won = false;         // a victory run was played
+    bool ran = false;   // reached the main phase
+    bool ended = false; // back to Not running after it
+    bool won = false;   // a victory run was played
     std::vector<float> startX, startY;
-    std::vector<float> farthest;    // cells from the spot each stood on as the cages opened
+    std::vector<float> farthest;      // cells from the spot each stood on as the cages opened
     std::vector<std::int32_t> lowest; // hit points
     std::vector<std::int32_t> atMain;
     std::int32_t elementHitPoints = 0; // summed over the destructible elements, at the start
@@ -140,11 +140,15 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
     ASSERT_TRUE(m_Driver.Step(5));
 
     // Racers and hunters are carnivores (the baits are meat), the others
-    // the heavy herbivores of the issue.
+    // the heavy herbivores of the issue. Each show gets the next hour of
+    // the schedule once the one before has ended, its contestants bought
+    // for it.
     std::vector<ShowWatch> watches(6);
     const char* species[6] = {"Raptor", "Raptor", "Trike", "Trike", "Trike", "Raptor"};
     spScheduleManager& schedule = SimPark()->GetScheduleManager();
-    const std::int32_t firstSlot = schedule.GetClock().CurrentHour() + 1;
+    const float duration = schedule.GetSchedule().m_RunDuration;
+    ASSERT_GT(duration, 30.0f) << "a run leaves no time for bouts";
+    ASSERT_LE(duration, 55.0f) << "a run does not fit its hourly slot";
     for (std::int32_t i = 0; i < 6; ++i) {
         ShowWatch& w = watches[static_cast<std::size_t>(i)];
         w.type = i + 1;
@@ -156,17 +160,12 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
         ASSERT_TRUE(w.show->Validate()) << "type " << w.type << " problem " << w.show->m_Problem;
         ASSERT_GE(w.show->m_Cages.size(), 2u);
         w.show->RequestStart(1);
-        schedule.GetSchedule().AssignSlot(w.show, firstSlot + i, false);
-    }
-
-    // The six hours of the schedule, on the program's clock.
-    const float duration = schedule.GetSchedule().m_RunDuration;
-    ASSERT_GT(duration, 30.0f) << "a run leaves no time for bouts";
-    ASSERT_LE(duration, 55.0f) << "a run does not fit its hourly slot";
-    for (int tick = 0; tick < 6000 && !watches.back().ended; ++tick) {
-        TickPark();
-        for (ShowWatch& w : watches)
+        schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
+        // Its hour on the program's clock.
+        for (int tick = 0; tick < 1000 && !w.ended; ++tick) {
+            TickPark();
             Watch(w);
+        }
     }
 
     for (const ShowWatch& w : watches) {
@@ -194,6 +193,7 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
             EXPECT_TRUE(attacked) << "no attack landed";
             break;
         case 5: // team game: judged by time
+            EXPECT_TRUE(attacked) << "no attack landed";
             EXPECT_FALSE(w.won);
             break;
         case 4: // destruction: judged by time
