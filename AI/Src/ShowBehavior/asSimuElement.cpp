@@ -112,6 +112,9 @@ bool asSimuElement::Admits(const apPlannerDinosaur& dinosaur) const
 
 void asSimuElement::Triggered(apPlannerDinosaur& dinosaur)
 {
+    // A teleport that sent the dinosaur away serves it again later.
+    if (m_pTeleport)
+        return;
     const std::int32_t i = TileSlot(dinosaur);
     if (i >= 0)
         m_pTile->m_Flags[static_cast<std::size_t>(i)] = 1;

@@ -4,8 +4,9 @@
 // A show's tiles (tiles, baits, waypoints, teleports) restrict access: the
 // dinosaurs they admit are the bout's participants registered with them,
 // each while its flag is clear (the flag is its mark: set when it reached
-// the tile or used it); an open bait nobody took, a waypoint the chain walk
-// made the dinosaur's next. Other elements admit every dinosaur.
+// the tile); an open bait nobody took, a waypoint the chain walk made the
+// dinosaur's next, a teleport as often as it likes. Other elements admit
+// every dinosaur.
 #pragma once
 #include <cstdint>
 
@@ -38,9 +39,8 @@ public:
     bool KeepsAdmittedList() const override { return m_pTile != nullptr; }
     bool IsListed(const apPlannerDinosaur& dinosaur) const override;
     bool IsMarked(const apPlannerDinosaur& dinosaur) const override;
-    // A teleport's mark goes when the dinosaur steps off it; the marks of
-    // the course (waypoints, baits, tiles) stay for the bout.
-    bool KeepsMarks() const override { return m_pTeleport == nullptr; }
+    // The marks of the course (waypoints, baits, tiles) stay for the bout.
+    bool KeepsMarks() const override { return true; }
     void Left(apPlannerDinosaur& dinosaur) override;
 
     stElement& GetElement() const { return m_Element; }
