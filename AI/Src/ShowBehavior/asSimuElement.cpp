@@ -72,7 +72,7 @@ bool asSimuElement::AcceptHit(std::int32_t strength)
 namespace {
 
 // The simulated dinosaur behind a planner's dinosaur, or null.
-saDinosaur* SimulatedOf(const apPlannerDinosaur& dinosaur)
+saDinosaur* asSimuElementDinosaurOf(const apPlannerDinosaur& dinosaur)
 {
     const auto* simu = dynamic_cast<const apSimuDinosaur*>(&dinosaur);
     return simu ? &simu->GetDinosaur() : nullptr;
@@ -82,7 +82,7 @@ saDinosaur* SimulatedOf(const apPlannerDinosaur& dinosaur)
 
 std::int32_t asSimuElement::TileSlot(const apPlannerDinosaur& dinosaur) const
 {
-    const saDinosaur* d = SimulatedOf(dinosaur);
+    const saDinosaur* d = asSimuElementDinosaurOf(dinosaur);
     if (!m_pTile || !d)
         return -1;
     for (std::size_t i = 0; i < m_pTile->m_Participants.size() && i < m_pTile->m_Flags.size(); ++i)
@@ -122,13 +122,13 @@ void asSimuElement::Triggered(apPlannerDinosaur& dinosaur)
 
 void asSimuElement::Left(apPlannerDinosaur& dinosaur)
 {
-    if (saDinosaur* d = SimulatedOf(dinosaur); d && m_pTile)
+    if (saDinosaur* d = asSimuElementDinosaurOf(dinosaur); d && m_pTile)
         m_pTile->ClearFlag(d);
 }
 
 void asSimuElement::Reached(apPlannerDinosaur& dinosaur)
 {
-    if (saDinosaur* d = SimulatedOf(dinosaur); d && m_pTile)
+    if (saDinosaur* d = asSimuElementDinosaurOf(dinosaur); d && m_pTile)
         m_pTile->Reached(d);
 }
 
