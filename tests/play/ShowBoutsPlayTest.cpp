@@ -2,10 +2,10 @@
 // their cages filled with dinosaurs and each given an hour of the schedule,
 // run one after the other on the program's clock. In each the contestants
 // leave their cages and do what the type asks: a race or an obstacle course
-// is won by the one that takes the bait, fighters land attacks on each
-// other, a destruction breaks its rocks, a hunt catches its prey; a run ends
-// on its judge's victory or, for the types judged by time, when its time
-// is up.
+// is won by the one that takes the bait, fighters and team players land
+// attacks on each other, a destruction strikes its rocks, a hunt catches
+// its prey; a run ends on its judge's victory or, for the types judged by
+// time, when its time is up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
