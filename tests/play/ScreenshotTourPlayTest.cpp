@@ -46,6 +46,10 @@
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgImageClass.h"
 #include "krResident/src/wdSelectCtrl.h"
@@ -271,6 +275,43 @@ protected:
         return false;
     }
 
+    // The last show built, a triceratops in each of its cages, tried out
+    // and stepped (not drawn) to some seconds into its main phase: the
+    // contestants are out of their cages.
+    bool BoutUnderWay()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        if (world->GetShows().empty())
+            return false;
+        stShow* show = world->GetShows().back()->GetShow();
+        saGenotype genotype;
+        genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+        for (stCage* cage : show->m_Cages) {
+            trsDinosaur* dinosaur = world->CreateDinosaur(genotype);
+            if (!dinosaur)
+                return false;
+            const float heading[2] = {1.0f, 0.0f};
+            dinosaur->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY(), heading);
+            show->AssignDinosaur(dinosaur->GetDinosaur(), cage);
+        }
+        if (!show->Validate())
+            return false;
+        // As the kit's test button does: the contestants are gathered from
+        // the cages, and the trial lasts the schedule's run time.
+        spShowSchedule& schedule = Park()->GetSimulation()->GetPark()->GetScheduleManager().GetSchedule();
+        schedule.CollectParticipants(show);
+        show->StartTestRun(schedule.m_RunDuration);
+        float mainAt = -1.0f;
+        for (int tick = 0; tick < 1000; ++tick) {
+            TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
+            if (show->m_State == stSHOW_MAIN && mainAt < 0.0f)
+                mainAt = show->m_RunTime;
+            if (mainAt >= 0.0f && show->m_RunTime > mainAt + 12.0f)
+                return m_Driver.Step(2);
+        }
+        return false;
+    }
+
     std::filesystem::path m_Folder;
     int m_Count = 0;
 };
@@ -473,6 +514,9 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             Shot("construction-kit-panel");
             BackToNeutral("construction-kit-panel");
         }
+        // ... and the same show mid-bout, its contestants out of the cages
+        if (BoutUnderWay())
+            Shot("show-bout");
     }
 
     // ----- each information panel, opened and closed by its button

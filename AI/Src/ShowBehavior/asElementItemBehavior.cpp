@@ -351,8 +351,14 @@ void asElementItemBehavior::ApplyOutcome(const asActionSlot& slot, apActionPlann
     if (design.m_NotifyElement && m_pElement && m_pElement->HasAccessRule())
         m_pElement->Triggered(dino);
     dino.MarkItemUsed(o.m_DisplayRecord);
-    if (o.m_ShowNotification == 2 && m_pAttraction)
-        m_pAttraction->TaskCompleted(dino);
+    if (o.m_ShowNotification == 2) {
+        // The task was done on this element: the show's course and its
+        // judge see it there.
+        if (m_pElement)
+            m_pElement->Reached(dino);
+        if (m_pAttraction)
+            m_pAttraction->TaskCompleted(dino);
+    }
     if (design.m_ItemKind == apITEM_ATTACK && m_pElement && m_pElement->GetTypeValue() == 2 && m_pEvents)
         m_pEvents->Post(4, nullptr, this);
     planner.ApplyPenalty(o.m_PenaltyPercent, o.m_PenaltyDuration);

@@ -23,6 +23,9 @@ public:
     virtual bool HasAccessRule() const { return false; }
     virtual bool Admits(const apPlannerDinosaur&) const { return true; }
     virtual void Triggered(apPlannerDinosaur&) {}
+    // The dinosaur completed the task the element sets it in a show (took
+    // a bait, reached a waypoint, caught the prey).
+    virtual void Reached(apPlannerDinosaur&) {}
     // 2: a bait used up by an attack.
     virtual std::int32_t GetTypeValue() const { return 0; }
 

@@ -1,5 +1,5 @@
 // A simulated show or fence as the behaviours see it: its bounds, a show's
-// state, type and victory run.
+// state, type (its judge's kind), victory run and winners.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,8 @@ public:
     bool IsShow() const override { return m_pShow != nullptr; }
     bool IsVictoryRun() const override;
     std::int32_t GetShowState() const override;
+    std::int32_t GetShowType() const override;
+    bool IsWinner(const apPlannerDinosaur& dinosaur) const override;
     void GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const override;
 
     stAttraction& GetAttraction() const { return m_Attraction; }

@@ -1,13 +1,17 @@
 #include "AI/Src/ShowBehavior/asSimuElement.h"
 
+#include "AI/Src/ParkBehavior/apSimuDinosaur.h"
+#include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "SIMU/Src/SimuActor/saFoodSource.h"
 #include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
+#include "SIMU/Src/SimuAttraction/stTeleport.h"
 
 asSimuElement::asSimuElement(stElement& element, std::int32_t range1, std::int32_t range2)
-    : m_Element(element), m_Range1(range1), m_Range2(range2)
+    : m_Element(element), m_pTile(dynamic_cast<stTile*>(&element)), m_pBait(dynamic_cast<stBait*>(&element)),
+      m_pTeleport(dynamic_cast<stTeleport*>(&element)), m_Range1(range1), m_Range2(range2)
 {
 }
 
@@ -63,4 +67,74 @@ std::int32_t asSimuElement::TakeFood(std::int32_t amount)
 bool asSimuElement::AcceptHit(std::int32_t strength)
 {
     return strength > 0 && m_Element.TakeDamage(static_cast<std::uint32_t>(strength));
+}
+
+namespace {
+
+// The simulated dinosaur behind a planner's dinosaur, or null.
+saDinosaur* asSimuElementDinosaurOf(const apPlannerDinosaur& dinosaur)
+{
+    const auto* simu = dynamic_cast<const apSimuDinosaur*>(&dinosaur);
+    return simu ? &simu->GetDinosaur() : nullptr;
+}
+
+} // namespace
+
+std::int32_t asSimuElement::TileSlot(const apPlannerDinosaur& dinosaur) const
+{
+    const saDinosaur* d = asSimuElementDinosaurOf(dinosaur);
+    if (!m_pTile || !d)
+        return -1;
+    for (std::size_t i = 0; i < m_pTile->m_Participants.size() && i < m_pTile->m_Flags.size(); ++i)
+        if (m_pTile->m_Participants[i] == d)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool asSimuElement::IsListed(const apPlannerDinosaur& dinosaur) const { return TileSlot(dinosaur) >= 0; }
+
+bool asSimuElement::IsMarked(const apPlannerDinosaur& dinosaur) const
+{
+    const std::int32_t i = TileSlot(dinosaur);
+    return i >= 0 && m_pTile->m_Flags[static_cast<std::size_t>(i)] != 0;
+}
+
+bool asSimuElement::Admits(const apPlannerDinosaur& dinosaur) const
+{
+    if (!m_pTile)
+        return true;
+    if (!m_pTile->m_Armed || m_Element.m_State == stELEMENT_DESTROYED)
+        return false;
+    if (m_pBait && (m_pBait->m_Closed || m_pBait->m_pTaker))
+        return false;
+    return IsListed(dinosaur) && !IsMarked(dinosaur);
+}
+
+void asSimuElement::Triggered(apPlannerDinosaur& dinosaur)
+{
+    // A teleport that sent the dinosaur away serves it again later.
+    if (m_pTeleport)
+        return;
+    const std::int32_t i = TileSlot(dinosaur);
+    if (i >= 0)
+        m_pTile->m_Flags[static_cast<std::size_t>(i)] = 1;
+}
+
+void asSimuElement::Left(apPlannerDinosaur& dinosaur)
+{
+    if (saDinosaur* d = asSimuElementDinosaurOf(dinosaur); d && m_pTile)
+        m_pTile->ClearFlag(d);
+}
+
+void asSimuElement::Reached(apPlannerDinosaur& dinosaur)
+{
+    if (saDinosaur* d = asSimuElementDinosaurOf(dinosaur); d && m_pTile)
+        m_pTile->Reached(d);
+}
+
+std::int32_t asSimuElement::GetTypeValue() const
+{
+    // A single-use bait that was taken is used up.
+    return m_pBait && m_pBait->m_pTaker && m_Element.m_pFeature && m_Element.m_pFeature->m_Data.m_SingleUse == 1 ? 2
+                                                                                                                 : 0;
 }

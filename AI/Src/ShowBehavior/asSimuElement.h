@@ -1,14 +1,22 @@
 // A simulated attraction element as an item's element: its rectangle, id
 // and index, the food of a lunch box or a static bait, and the hits of
 // attacks. The perception ranges are the feature's action source's.
-// Elements of the simulation keep no access rule and no admitted list yet:
-// every dinosaur is admitted and nothing triggers.
+// A show's tiles (tiles, baits, waypoints, teleports) restrict access: the
+// dinosaurs they admit are the bout's participants registered with them,
+// each while its flag is clear (the flag is its mark: set when it reached
+// the tile); an open bait nobody took, a waypoint the chain walk made the
+// dinosaur's next, a teleport as often as it likes. Other elements admit
+// every dinosaur.
 #pragma once
 #include <cstdint>
 
 #include "AI/Src/ShowBehavior/asItemElement.h"
 
 class stElement;
+class stTile;
+class stBait;
+class stTeleport;
+class saDinosaur;
 class saFoodSource;
 
 class asSimuElement : public asItemElement {
@@ -23,14 +31,30 @@ public:
     std::int32_t GetFoodQuantity() const override;
     std::int32_t TakeFood(std::int32_t amount) override;
     bool AcceptHit(std::int32_t strength) override;
+    bool HasAccessRule() const override { return m_pTile != nullptr; }
+    bool Admits(const apPlannerDinosaur& dinosaur) const override;
+    void Triggered(apPlannerDinosaur& dinosaur) override;
+    void Reached(apPlannerDinosaur& dinosaur) override;
+    std::int32_t GetTypeValue() const override;
+    bool KeepsAdmittedList() const override { return m_pTile != nullptr; }
+    bool IsListed(const apPlannerDinosaur& dinosaur) const override;
+    bool IsMarked(const apPlannerDinosaur& dinosaur) const override;
+    // The marks of the course (waypoints, baits, tiles) stay for the bout.
+    bool KeepsMarks() const override { return true; }
+    void Left(apPlannerDinosaur& dinosaur) override;
 
     stElement& GetElement() const { return m_Element; }
 
 private:
     // The food of a lunch box or a static bait, or null.
     saFoodSource* Food() const;
+    // The participant position of the dinosaur on the tile, or -1.
+    std::int32_t TileSlot(const apPlannerDinosaur& dinosaur) const;
 
     stElement& m_Element;
+    stTile* m_pTile = nullptr;
+    stBait* m_pBait = nullptr;
+    stTeleport* m_pTeleport = nullptr;
     std::int32_t m_Range1;
     std::int32_t m_Range2;
 };

@@ -1,6 +1,8 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -80,13 +82,90 @@ void stCage::ApplyTeam()
         m_pOccupant->m_ShowTeam = m_Team;
 }
 
+namespace {
+
+// A footprint test for a contestant set into its cage: free cells, the
+// dinosaur's own and the cage's own (its band, cleared when it opens) let
+// it stand; anything else (a wall, another element, another dinosaur)
+// does not.
+class stCageFootprintTest : public krGridVisitor<std::uint16_t> {
+public:
+    stCageFootprintTest(const stCage& cage, std::uint16_t ownIndex) : m_Cage(cage), m_Own(ownIndex) {}
+    bool Visit(std::int32_t x, std::int32_t y, std::uint16_t* cell) override
+    {
+        const std::uint16_t code = static_cast<std::uint16_t>(*cell >> 12);
+        const bool own = code == 1 && (*cell & 0x07FF) == m_Own;
+        const bool band = code == 6 && x >= m_Cage.m_X1 && x <= m_Cage.m_X2 && y >= m_Cage.m_Y1 && y <= m_Cage.m_Y2;
+        if (code == 0 || own || band)
+            return false;
+        m_Free = false;
+        return true;
+    }
+    bool m_Free = true;
+
+private:
+    const stCage& m_Cage;
+    std::uint16_t m_Own;
+};
+
+// Whether a straight walk between the two cells crosses a cell of the
+// blocking codes (walls and the like, not elements nor dinosaurs): a spot
+// past the arena's wall is not one to set a contestant on.
+bool stCageLineCrossesWall(krGrid<std::uint16_t>& grid, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                           std::int32_t y1)
+{
+    const std::int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (std::int32_t i = 1; i <= steps; ++i) {
+        const std::int32_t x = x0 + static_cast<std::int32_t>(std::lround(static_cast<double>(x1 - x0) * i / steps));
+        const std::int32_t y = y0 + static_cast<std::int32_t>(std::lround(static_cast<double>(y1 - y0) * i / steps));
+        if (!grid.IsInside(x, y))
+            return true;
+        const std::uint16_t code = static_cast<std::uint16_t>(grid.At(x, y) >> 12);
+        if (code != 0 && code != 1 && code != 6)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool stCage::FitsAt(std::int32_t x, std::int32_t y) const
+{
+    if (!m_pOccupationGrid || !m_pOccupant)
+        return true;
+    const std::int32_t radius = m_pOccupant->m_FootprintRadius > 0 ? m_pOccupant->m_FootprintRadius : 0;
+    stCageFootprintTest test(*this, static_cast<std::uint16_t>(m_pOccupant->m_SmallIndex & 0x07FF));
+    m_pOccupationGrid->VisitFilledCircle(x, y, radius, test);
+    return test.m_Free;
+}
+
 void stCage::PlaceOccupant()
 {
     if (!m_pOccupant)
         return;
     float direction[2];
     stRotationDirection(m_Rotation, direction);
-    m_pOccupant->MoveToCell(CentreX(), CentreY(), direction);
+    // The cage's centre; a dinosaur whose footprint does not fit there
+    // (the cage stands close to the arena's wall or to another feature)
+    // would be stuck on that spot for the whole show, every step refused:
+    // it is set on the nearest spot, on the arena's side of the walls,
+    // where it fits.
+    std::int32_t x = CentreX(), y = CentreY();
+    if (!FitsAt(x, y) && m_pOccupationGrid) {
+        const std::int32_t reach = 2 * (m_pOccupant->m_FootprintRadius > 0 ? m_pOccupant->m_FootprintRadius : 0) + 2;
+        std::int64_t best = -1;
+        for (std::int32_t dy = -reach; dy <= reach; ++dy)
+            for (std::int32_t dx = -reach; dx <= reach; ++dx) {
+                const std::int64_t d = static_cast<std::int64_t>(dx) * dx + static_cast<std::int64_t>(dy) * dy;
+                if ((best >= 0 && d >= best) || !FitsAt(CentreX() + dx, CentreY() + dy) ||
+                    stCageLineCrossesWall(*m_pOccupationGrid, CentreX(), CentreY(), CentreX() + dx, CentreY() + dy))
+                    continue;
+                best = d;
+                x = CentreX() + dx;
+                y = CentreY() + dy;
+            }
+    }
+    m_pOccupant->MoveToCell(x, y, direction);
 }
 
 bool stCage::Load(krStream& stream, std::int32_t version)

@@ -27,8 +27,13 @@ public:
     void ClearOccupant() { m_pOccupant = nullptr; }
     // Gives the occupant the cage's team as its show team.
     void ApplyTeam();
-    // Moves the occupant to the cage's centre, facing out of the cage.
+    // Moves the occupant to the cage's centre, facing out of the cage; an
+    // occupant whose footprint does not fit there goes to the nearest spot
+    // on the arena's side of the walls where it does.
     void PlaceOccupant();
+    // The occupant's footprint at the cell meets only free cells, its own
+    // and the cage's band.
+    bool FitsAt(std::int32_t x, std::int32_t y) const;
 
     float m_Progress = 0.0f;
     saDinosaur* m_pOccupant = nullptr;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "AI/Src/ParkBehavior/apSimuDinosaur.h"
 #include "AI/Src/ShowBehavior/asSimuAttraction.h"
 #include "AI/Src/ShowBehavior/asSimuElement.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stBait.h"
+#include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/SimuAttraction/stFenceShowTestSupport.h"
 
 namespace {
@@ -54,4 +58,57 @@ TEST_F(asSimuAdaptersTest, ElementsAndFenceAnswerFromTheSimulation)
     EXPECT_EQ(y0, 10);
     EXPECT_EQ(x1, 25);
     EXPECT_EQ(y1, 25);
+}
+
+// A show's bait as an item's element: it admits the bout's participants
+// while it is open and nobody took it; the one that completes its task on
+// it takes it, which uses it up, and the bait judge then names that
+// contestant's team the winner. A plain element restricts nobody.
+TEST_F(asSimuAdaptersTest, ABaitAdmitsTheBoutsContestantsUntilOneTakesItAndWins)
+{
+    stShow show(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+    pwdFeatureRecord* baitFeature = Feature("StaticBait");
+    baitFeature->m_Data.m_SingleUse = 1;
+    auto* bait = static_cast<stBait*>(show.AddElement(20, 20, 0, baitFeature, 0));
+    stElement* rock = show.AddElement(5, 5, 0, Feature("Rock", 2, 2), 0);
+    show.AddElement(2, 2, 0, JudgeFeature(1), 0);
+    ASSERT_TRUE(bait && rock && show.m_pJudge);
+    saDinosaur& first = NewDino(1, 1, 14, 14);
+    saDinosaur& second = NewDino(1, 1, 34, 34);
+    saDinosaur& outsider = NewDino(1, 1, 24, 14);
+    first.m_ShowTeam = 0;
+    second.m_ShowTeam = 1;
+    show.m_Participants.push_back(&first);
+    show.m_Participants.push_back(&second);
+    bait->RegisterParticipant(&first);
+    bait->RegisterParticipant(&second);
+    bait->BeginBout();
+    apSimuDinosaur p1(first, nullptr, nullptr), p2(second, nullptr, nullptr), p3(outsider, nullptr, nullptr);
+
+    asSimuElement item(*bait, 400, 100);
+    EXPECT_TRUE(item.HasAccessRule());
+    EXPECT_TRUE(item.IsListed(p1));
+    EXPECT_FALSE(item.Admits(p1)) << "a bait is closed until the main phase";
+    bait->OpenBait();
+    EXPECT_TRUE(item.Admits(p1));
+    EXPECT_TRUE(item.Admits(p2));
+    EXPECT_FALSE(item.Admits(p3)) << "only the bout's contestants";
+    EXPECT_EQ(item.GetTypeValue(), 0);
+
+    item.Reached(p1);
+    EXPECT_EQ(bait->m_pTaker, &first);
+    EXPECT_TRUE(item.IsMarked(p1));
+    EXPECT_FALSE(item.Admits(p2)) << "taken";
+    EXPECT_EQ(item.GetTypeValue(), 2) << "a single-use bait taken is used up";
+
+    asSimuAttraction view(show);
+    EXPECT_EQ(view.GetShowType(), 1);
+    EXPECT_FALSE(view.IsWinner(p1));
+    ASSERT_TRUE(show.m_pJudge->IsVictory());
+    EXPECT_TRUE(view.IsWinner(p1));
+    EXPECT_FALSE(view.IsWinner(p2));
+
+    asSimuElement plain(*rock, 0, 0);
+    EXPECT_FALSE(plain.HasAccessRule());
+    EXPECT_TRUE(plain.Admits(p3));
 }

@@ -193,6 +193,38 @@ TEST_F(stElementTest, CageOpensHoldsAndPlaces)
     EXPECT_EQ(spOccCode(Cell(10, 10)), spOCC_ELEMENT);
 }
 
+// A contestant too big for the spot at its cage's centre (the cage stands
+// by the arena's wall) is set on the nearest spot inside the arena where its
+// footprint fits; never across a wall, however near the far side.
+TEST_F(stElementTest, ACageSetsABigOccupantWhereItFitsOnTheArenasSide)
+{
+    pwdFeatureRecord& f = Feature("Cage", 3, 3);
+    f.m_Data.m_CageSizeClass = 3;
+    std::uint8_t notify = 0;
+    auto wallAt = [&](int x) {
+        for (int y = 0; y < m_Grid->GetColumns(); ++y)
+            m_Grid->At(x, y) = spOccWithCode(0, spOCC_WALL);
+    };
+    wallAt(9);
+    stCage cage(10, 10, 0, &f, m_Grid.get(), &notify, 0);
+    cage.Reset();
+    saDinosaur* big = Dinosaur();
+    big->m_FootprintRadius = 3;
+    cage.SetOccupant(big);
+    EXPECT_FALSE(cage.FitsAt(11, 11)); // its footprint reaches the wall
+    cage.PlaceOccupant();
+    EXPECT_EQ(big->GetCellX(), 13);
+    EXPECT_EQ(big->GetCellY(), 11);
+    EXPECT_FLOAT_EQ(big->GetMotion().m_Heading[0], 1.0f); // still facing out
+
+    // Walled in on both sides: the spots that fit lie past a wall, and the
+    // dinosaur stays at the centre.
+    wallAt(15);
+    cage.PlaceOccupant();
+    EXPECT_EQ(big->GetCellX(), 11);
+    EXPECT_EQ(big->GetCellY(), 11);
+}
+
 TEST_F(stElementTest, TilesBaitsAndTeleports)
 {
     pwdFeatureRecord& tileFeature = Feature("Tile", 1, 1, 2);
