@@ -45,7 +45,7 @@ struct ShapeView {
 
 // The dinosaur faces -y with its left side along +x.
 const ShapeView kShapeViews[] = {
-    {"above", {0.0f, 0.02f, 1.0f}},  {"slant", {0.5f, -0.6f, 0.8f}},  {"left", {1.0f, 0.0f, 0.05f}},
+    {"above", {0.0f, 0.02f, 1.0f}},  {"slant", {0.5f, -0.6f, 0.8f}}, {"left", {1.0f, 0.0f, 0.05f}},
     {"right", {-1.0f, 0.0f, 0.05f}}, {"front", {0.0f, -1.0f, 0.1f}}, {"back", {0.0f, 1.0f, 0.1f}},
 };
 
