@@ -37,6 +37,24 @@ protected:
         m_pRegistry->Register(krERR_WARNING, "Warning", &Record);
     }
     void Write(const char* name, const std::string& text) { std::ofstream(Scratch() / name, std::ios::binary) << text; }
+    // The skin table's three files written into the scratch folder, their
+    // meshes named below "el\".
+    gacSkinTableFiles SkinTableFiles(const std::string& references, const std::string& adornments,
+                                     const std::string& skins)
+    {
+        Write("refs.dic", references);
+        Write("adorn.ini", adornments);
+        Write("skin.ini", skins);
+        m_Folder = Scratch().string() + "/";
+        gacSkinTableFiles files;
+        files.m_GenotypeFolder = m_Folder.c_str();
+        files.m_TranslationFile = "refs.dic";
+        files.m_AdornmentFile = "adorn.ini";
+        files.m_SkinFile = "skin.ini";
+        files.m_ElementFolder = "el\\";
+        return files;
+    }
+    std::string m_Folder;
 };
 
 } // namespace
@@ -167,16 +185,10 @@ TEST_F(gacDinosaurDisplayTest, TheBillboardShowsTheNeedAndFillsItsBars)
 
 TEST_F(gacDinosaurDisplayTest, TheSkinTableReadsItsFilesAndDressesADinosaur)
 {
-    Write("refs.dic", "// sizes\n100\n100\n100\n100\n100\n");
-    Write("adorn.ini", "3\nh1.mesh\nh1b.mesh\nh2.mesh\nh2b.mesh\nh3.mesh\nh3b.mesh\n2\n3\nc1\nc2\nc3\nc4\nc5\nc6\n");
-    Write("skin.ini", "pat\\\n3\none.tga\nVOID\nthree.tga\nstate\\\n2\na.tga\nvoid\nc.tga\nd.tga\ne.tga\nf.tga\n");
-    const std::string folder = Scratch().string() + "/";
-    gacSkinTableFiles files;
-    files.m_GenotypeFolder = folder.c_str();
-    files.m_TranslationFile = "refs.dic";
-    files.m_AdornmentFile = "adorn.ini";
-    files.m_SkinFile = "skin.ini";
-    files.m_ElementFolder = "el\\";
+    const gacSkinTableFiles files =
+        SkinTableFiles("// sizes\n100\n100\n100\n100\n100\n",
+                       "3\nh1.mesh\nh1b.mesh\nh2.mesh\nh2b.mesh\nh3.mesh\nh3b.mesh\n2\n3\nc1\nc2\nc3\nc4\nc5\nc6\n",
+                       "pat\\\n3\none.tga\nVOID\nthree.tga\nstate\\\n2\na.tga\nvoid\nc.tga\nd.tga\ne.tga\nf.tga\n");
     gscMeshBank bank;
     gacDinosaurSkinTable table(files, &bank);
     ASSERT_EQ(table.GetPairCount(), 3u);
@@ -229,16 +241,8 @@ TEST_F(gacDinosaurDisplayTest, FingersAndToesWearTheExtremityOfTheDinosaursDiet)
     std::string adornments = "0\n2\n7\n";
     for (int i = 1; i <= 14; ++i)
         adornments += "e" + std::to_string(i) + "\n";
-    Write("refs.dic", "100\n100\n100\n100\n100\n");
-    Write("adorn.ini", adornments);
-    Write("skin.ini", "pat\\\n1\nvoid\nstate\\\n1\nvoid\nvoid\nvoid\n");
-    const std::string folder = Scratch().string() + "/";
-    gacSkinTableFiles files;
-    files.m_GenotypeFolder = folder.c_str();
-    files.m_TranslationFile = "refs.dic";
-    files.m_AdornmentFile = "adorn.ini";
-    files.m_SkinFile = "skin.ini";
-    files.m_ElementFolder = "el\\";
+    const gacSkinTableFiles files =
+        SkinTableFiles("100\n100\n100\n100\n100\n", adornments, "pat\\\n1\nvoid\nstate\\\n1\nvoid\nvoid\nvoid\n");
     gscMeshBank bank;
     gacDinosaurSkinTable table(files, &bank);
     ASSERT_EQ(table.GetExtremities().size(), 14u);
