@@ -1,7 +1,7 @@
 // Every species as the cameras see it: each pure-bred dinosaur of the store,
 // at each of its three detail levels, drawn by the game's renderer alone on
 // a plain background from above (the park's camera), from the park's slant,
-// from both sides, from the front and from behind. Its picture is one closed
+// from the side, from the front and from behind. Its picture is one closed
 // shape: no background shows through it (a hole in its shell, a face culled
 // the wrong way round) and no piece of it stands apart (an adornment off its
 // bone). The extremities the dinosaur's diet gives (claws or hooves) are on
@@ -43,10 +43,11 @@ struct ShapeView {
     float direction[3]; // from the dinosaur to the camera
 };
 
-// The dinosaur faces -y with its left side along +x.
+// The dinosaur faces -y with its left side along +x; its right side is the
+// left one's mirror.
 const ShapeView kShapeViews[] = {
-    {"above", {0.0f, 0.02f, 1.0f}},  {"slant", {0.5f, -0.6f, 0.8f}}, {"left", {1.0f, 0.0f, 0.05f}},
-    {"right", {-1.0f, 0.0f, 0.05f}}, {"front", {0.0f, -1.0f, 0.1f}}, {"back", {0.0f, 1.0f, 0.1f}},
+    {"above", {0.0f, 0.02f, 1.0f}}, {"slant", {0.5f, -0.6f, 0.8f}}, {"left", {1.0f, 0.0f, 0.05f}},
+    {"front", {0.0f, -1.0f, 0.1f}}, {"back", {0.0f, 1.0f, 0.1f}},
 };
 
 // What a picture of one dinosaur holds.
@@ -234,6 +235,23 @@ TEST_F(DinosaurShapePlayTest, EverySpeciesIsOneClosedShapeFromEveryCamera)
                 }
                 const ShapeCount count = CountShape(frame, width, height);
                 EXPECT_GT(count.silhouette, 2000) << "the dinosaur is not in the picture";
+                if (l == 0 && std::string(view.name) == "left") {
+                    // The claws or hooves are drawn: without them, pixels of
+                    // the feet and hands go.
+                    const kgSkeletonResource* skeleton = animator->GetSkeleton();
+                    for (std::int32_t point = 23; point < aacATTACH_POINT_COUNT; ++point)
+                        level->SetAdornmentBone(point, nullptr);
+                    const std::vector<std::uint32_t> bare = Draw(*animator, *level, view, width, height);
+                    for (std::int32_t point = 23; point < aacATTACH_POINT_COUNT; ++point) {
+                        std::uint32_t bone = 0;
+                        if (skeleton->FindBone(g_AttachPointNames[point], bone))
+                            level->SetAdornmentBone(point, &animator->GetPose()->GetBone(bone).m_World);
+                    }
+                    int extremities = 0;
+                    for (std::size_t i = 0; i < frame.size() && i < bare.size(); ++i)
+                        extremities += ColourDifference(frame[i], bare[i]) > 60 ? 1 : 0;
+                    EXPECT_GT(extremities, 20) << "no claw or hoof is drawn";
+                }
                 if (l == 0 && view.direction[2] > 0.9f) {
                     // The cull override takes: culled the other way round,
                     // the inside of the body shows, in other colours.
