@@ -130,16 +130,6 @@ ShapeCount CountShape(const std::vector<std::uint32_t>& frame, int width, int he
     return count;
 }
 
-// The pixels where a second picture shows the dinosaur and the first shows
-// the background.
-int OnlyInSecond(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second)
-{
-    int n = 0;
-    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i)
-        n += !IsShape(first[i]) && IsShape(second[i]) ? 1 : 0;
-    return n;
-}
-
 class DinosaurShapePlayTest : public ParkPlayFixture {
 protected:
     // Draws one level of the posed dinosaur alone, the camera looking at the
@@ -262,15 +252,19 @@ TEST_F(DinosaurShapePlayTest, EverySpeciesIsOneClosedShapeFromEveryCamera)
                         changed += ColourDifference(frame[i], inside[i]) > 60 ? 1 : 0;
                     EXPECT_GT(changed, count.silhouette / 4);
                 }
-                // Drawn again without culling, a closed shell wound one way
-                // round covers no more: where it does, a face was culled
-                // that looks out (a face turned inward, a missing cap), and
-                // the background showed through the body. A few pixels
-                // along the outline may fall to the back faces' edges.
+                // Drawn again without culling, a closed shell wound the
+                // cameras' way round looks the same: its nearest faces are
+                // the ones that look out. Where it differs, a face that
+                // looks out was culled (a face turned inward, a shell
+                // inside out, a missing cap) and the inside of the body or
+                // the background showed through. A few pixels along the
+                // outline may fall to the back faces' edges.
                 const std::vector<std::uint32_t> unculled =
                     Draw(*animator, *level, view, width, height, kgSTATE_CULL_BOTH);
-                EXPECT_LE(OnlyInSecond(frame, unculled), count.silhouette / 200)
-                    << "background shows through the dinosaur where its faces look inward";
+                int inside = 0;
+                for (std::size_t i = 0; i < frame.size() && i < unculled.size(); ++i)
+                    inside += ColourDifference(frame[i], unculled[i]) > 60 ? 1 : 0;
+                EXPECT_LE(inside, count.silhouette / 100) << "the dinosaur shows its inside";
                 // From above, the park's camera, nothing of the body closes
                 // in background: no hole through the back.
                 if (view.direction[2] > 0.9f) {

@@ -503,11 +503,13 @@ struct MeshOut {
         const std::uint32_t side = Mix(species.colour, species.belly, -1.3f * n.z);
         return Shade(side, 1.0f - 0.25f * std::clamp((n.z - 0.3f) / 0.7f, 0.0f, 1.0f));
     }
-    // The callers give a triangle counter-clockwise seen from outside; the
-    // engine's front faces are clockwise, so it is stored the other way.
+    // A triangle counter-clockwise seen from outside: the park's cameras
+    // are right-handed, so that is the turn their culling keeps (as the
+    // buildings' meshes have it); stored the other way round, the shell
+    // showed its inside, the belly seen through the culled back.
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
     {
-        for (std::uint32_t i : {a, c, b})
+        for (std::uint32_t i : {a, b, c})
             mesh.m_Indices.push_back(i);
         mesh.m_FaceMaterials.push_back(0);
     }
@@ -1032,10 +1034,10 @@ struct AdornmentOut {
         mesh.m_TexCoords.push_back(uv);
         return std::uint32_t(mesh.m_Positions.size() - 1);
     }
-    // Counter-clockwise seen from outside; stored the engine's way round.
+    // Counter-clockwise seen from outside, as the body's.
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
     {
-        for (std::uint32_t i : {a, c, b})
+        for (std::uint32_t i : {a, b, c})
             mesh.m_Indices.push_back(i);
         mesh.m_FaceMaterials.push_back(0);
     }
@@ -1210,16 +1212,16 @@ void BuildAdornment(int kind, kgImportMesh& mesh)
         AddSlab(V3{0, 0.025f, 0.0f}, RoundedOutline(0.09f, 0.07f, 0.03f), V3{1, 0, 0}, 0.005f, out);
         break;
     case 7: { // claw: a hooked point out of a finger or toe, forward and down
-        const V3 tip{0, -0.05f, -0.075f};
-        AddLathe({{{0, 0.004f, 0.012f}, 0.016f, 0.012f},
-                  {{0, -0.004f, -0.022f}, 0.012f, 0.009f},
-                  {{0, -0.02f, -0.05f}, 0.007f, 0.005f}},
+        const V3 tip{0, -0.08f, -0.12f};
+        AddLathe({{{0, 0.006f, 0.02f}, 0.026f, 0.019f},
+                  {{0, -0.006f, -0.035f}, 0.019f, 0.014f},
+                  {{0, -0.032f, -0.08f}, 0.011f, 0.008f}},
                  6, nullptr, &tip, out);
         break;
     }
     default: { // hoof: a blunt nail capping a toe, broader than high
-        const V3 front{0, -0.012f, -0.045f};
-        AddLathe({{{0, 0.004f, 0.012f}, 0.026f, 0.018f}, {{0, -0.004f, -0.022f}, 0.028f, 0.02f}}, 8, nullptr, &front,
+        const V3 front{0, -0.017f, -0.063f};
+        AddLathe({{{0, 0.006f, 0.017f}, 0.036f, 0.025f}, {{0, -0.006f, -0.031f}, 0.039f, 0.028f}}, 8, nullptr, &front,
                  out);
         break;
     }

@@ -316,8 +316,8 @@ TEST_F(anmGenotypeTranslatorTest, EveryShippedModelIsAClosedShellWoundOneWayRoun
 {
     // Each triangle edge is met once in each direction (no gap, no open cap,
     // no face turned against its neighbours), and the shell's volume has
-    // the sign of the engine's winding, so its front faces look out: a
-    // camera from any side sees the outside of the body.
+    // the sign of the cameras' winding, so its front faces look out: a
+    // camera from any side sees the outside of the body, not its inside.
     anmAnimationLibrary library("data/");
     krStringList models;
     for (const char* name : {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"})
@@ -350,8 +350,9 @@ TEST_F(anmGenotypeTranslatorTest, EveryShippedModelIsAClosedShellWoundOneWayRoun
             }
             EXPECT_EQ(open, 0) << "edges without a neighbour the other way round";
             EXPECT_EQ(doubled, 0) << "edges of two faces wound the same way";
-            // Stored clockwise seen from outside: a negative volume.
-            EXPECT_LT(volume, 0.0);
+            // Stored counter-clockwise seen from outside, the turn the
+            // park's right-handed cameras keep: a positive volume.
+            EXPECT_GT(volume, 0.0);
         }
     }
 }
