@@ -113,21 +113,9 @@ protected:
         ++m_Count;
         if (m_Folder.empty())
             return;
-        kgImageClass image;
-        ASSERT_TRUE(
-            image.Create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kgCOLOR_R8G8B8));
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = image.GetRow(static_cast<std::uint32_t>(y));
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t rgb = frame[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-                row[3 * x + 0] = static_cast<std::uint8_t>(rgb);
-                row[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
-                row[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
-            }
-        }
         char file[64];
         std::snprintf(file, sizeof file, "%02d-%s.png", m_Count, name);
-        EXPECT_TRUE(image.Save((m_Folder / file).string().c_str())) << file;
+        EXPECT_TRUE(SaveFramePng(frame, width, height, m_Folder / file)) << file;
     }
 
     pvwParkInterface* Screen() const { return ParkInterface(); }

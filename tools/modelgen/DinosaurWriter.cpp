@@ -199,6 +199,86 @@ int BoneIndex(const char* name)
     return -1;
 }
 
+std::vector<V3> World(const std::vector<V3>& offsets)
+{
+    std::vector<V3> w(offsets.size());
+    for (int i = 0; i < kBoneCount; ++i) {
+        const int p = kBones[i].parent ? BoneIndex(kBones[i].parent) : -1;
+        w[std::size_t(i)] = (p >= 0 ? w[std::size_t(p)] : V3{0, 0, 0}) + offsets[std::size_t(i)];
+    }
+    return w;
+}
+
+// The thickness of a species' limbs: a leg's radius at the hip and its
+// share left at the ankle, an arm's at the shoulder and at the wrist. A
+// biped stands on two thick legs; a quadruped's four share its weight.
+struct LimbSizes {
+    float leg, ankle, arm, wrist;
+};
+
+LimbSizes Limbs(const Species& s)
+{
+    return {(s.quadruped ? 0.3f : 0.5f) * s.girth * s.limbs, s.quadruped ? 0.62f : 0.36f,
+            (s.quadruped ? 0.28f : 0.14f) * s.girth * s.limbs, s.quadruped ? 0.65f : 0.5f};
+}
+
+// The ball of a foot or hand, at the nearest level: a flat ring across the
+// toes or fingers, 0.7 of the way from the ankle or wrist to their tip,
+// where the claws or hooves sit side by side.
+constexpr float kBallAt = 0.7f;
+float BallAcross(float end) { return 1.2f * end; }
+float BallUp(float end) { return 0.6f * end; }
+
+// The spine's samples, from the tail's tip to the snout: each ring with the
+// last level that still has it. The body's mesh is drawn through them and
+// the attach points of the adornments lie on them.
+struct SpineSample {
+    V3 centre;
+    int bone;
+    float across, up;
+    int upTo;
+};
+
+std::vector<SpineSample> SpineSamples(const Species& s, const std::vector<V3>& world)
+{
+    auto bi = [](const char* bone) { return BoneIndex(bone); };
+    auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
+    auto between = [&](const char* a, const char* b, float t) { return at(a) * (1.0f - t) + at(b) * t; };
+    const float g = s.girth, hd = s.head, h = s.hip;
+    const float belly = g * s.broad, back = g * s.deep;
+    const float skull = hd * s.skull;
+    const float neck = s.neckWidth * g;
+    const V3 head = at("Bip01_Head");
+    const float club = s.club * 0.45f * g;
+    return {
+        // 0-1: the tail's end, a club's knob where the species has one.
+        {at("Bip01_Tail3") + V3{0, s.tail * 0.09f, -0.01f * h}, bi("Bip01_Tail3"), std::max(0.1f * g, 1.2f * club),
+         std::max(0.09f * g, 0.7f * club), 0},
+        {at("Bip01_Tail3"), bi("Bip01_Tail3"), std::max(0.15f * g, 1.1f * club), std::max(0.16f * g, 0.65f * club), 1},
+        // 2-6: the tail, thickening to the hips.
+        {between("Bip01_Tail2", "Bip01_Tail3", 0.5f), bi("Bip01_Tail2"), 0.22f * g, 0.25f * g, 0},
+        {at("Bip01_Tail2"), bi("Bip01_Tail2"), 0.3f * g, 0.34f * g, 2},
+        {between("Bip01_Tail1", "Bip01_Tail2", 0.5f), bi("Bip01_Tail1"), 0.4f * g, 0.45f * g, 0},
+        {at("Bip01_Tail1"), bi("Bip01_Tail1"), 0.52f * g, 0.58f * g, 1},
+        {at("Bip01_Tail"), bi("Bip01_Tail"), 0.75f * belly, 0.8f * back, 1},
+        // 7-10: hips, belly and chest; the belly hangs a little.
+        {at("Bip01_Pelvis") + V3{0, 0, 0.02f * back}, bi("Bip01_Pelvis"), 0.92f * belly, 0.95f * back, 2},
+        {at("Bip01_Spine") + V3{0, 0, -0.08f * back}, bi("Bip01_Spine"), belly, back, 1},
+        {between("Bip01_Spine", "Bip01_Spine1", 0.5f) + V3{0, 0, -0.06f * back}, bi("Bip01_Spine"), 0.97f * belly,
+         0.97f * back, 0},
+        {at("Bip01_Spine1"), bi("Bip01_Spine1"), 0.82f * belly, 0.88f * back, 2},
+        // 11-13: the neck.
+        {at("Bip01_Neck"), bi("Bip01_Neck"), 1.05f * neck, 1.2f * neck, 1},
+        {between("Bip01_Neck", "Bip01_Neck1", 0.5f), bi("Bip01_Neck"), 0.85f * neck, 0.95f * neck, 0},
+        {at("Bip01_Neck1"), bi("Bip01_Neck1"), 0.72f * neck, 0.8f * neck, 2},
+        // 14-17: the skull, cheeks, muzzle and snout.
+        {head + V3{0, 0.05f * hd, 0.02f * hd}, bi("Bip01_Head"), 0.24f * skull, 0.3f * skull, 2},
+        {head + V3{0, -0.3f * hd, -0.01f * hd}, bi("Bip01_Head"), 0.26f * skull, 0.28f * skull, 0},
+        {head + V3{0, -0.62f * hd, -0.06f * hd}, bi("Bip01_Head"), 0.17f * skull, 0.19f * skull, 1},
+        {head + V3{0, -0.88f * hd, -0.1f * hd}, bi("Bip01_Head"), 0.1f * skull, 0.11f * skull, 0},
+    };
+}
+
 // Bind offsets (relative to the parent) of a species; the bind rotations are
 // all identity.
 std::vector<V3> Offsets(const Species& s)
@@ -243,43 +323,72 @@ std::vector<V3> Offsets(const Species& s)
     set("Bip01_Tail1", {0, s.tail * 0.3f, -0.05f * h});
     set("Bip01_Tail2", {0, s.tail * 0.3f, -0.03f * h});
     set("Bip01_Tail3", {0, s.tail * 0.25f, -0.02f * h});
-    // Attach points on the surface of their limbs.
-    const float g = s.girth;
-    const float hd = s.head;
-    set("Dum_tete", {0, -hd * 0.3f, hd * 0.25f});
-    set("Dum_front", {0, -hd * 0.5f, hd * 0.2f});
-    set("Dum_museau", {0, -hd * 0.9f, hd * 0.15f});
-    set("Dum_couhaut", {0, 0, g * 0.3f});
-    set("Dum_coubas", {0, 0, -g * 0.3f});
-    set("Dum_joueG", {hd * 0.2f, -hd * 0.3f, 0});
-    set("Dum_joueD", {-hd * 0.2f, -hd * 0.3f, 0});
-    set("Dum_doshaut", {0, 0, g});
-    set("Dum_doscentre", {0, 0, g});
-    set("Dum_dosreins", {0, s.body * 0.25f, g});
-    set("Dum_dosbassin", {0, 0, g});
-    set("Dum_epauleG", {s.width * 0.3f, 0, 0});
-    set("Dum_epauleD", {-s.width * 0.3f, 0, 0});
-    set("Dum_cuisseG", {s.width * 0.3f, 0, -h * 0.1f});
-    set("Dum_cuisseD", {-s.width * 0.3f, 0, -h * 0.1f});
-    set("Dum_queue1", {0, 0, g * 0.6f});
-    set("Dum_queue2", {0, 0, g * 0.45f});
-    set("Dum_queue3", {0, 0, g * 0.3f});
-    set("Dum_queue4", {0, s.tail * 0.2f, g * 0.2f});
-    set("Dum_queueG1", {g * 0.5f, 0, 0});
-    set("Dum_queueG2", {g * 0.35f, 0, 0});
-    set("Dum_queueD1", {-g * 0.5f, 0, 0});
-    set("Dum_queueD2", {-g * 0.35f, 0, 0});
-    return o;
-}
-
-std::vector<V3> World(const std::vector<V3>& offsets)
-{
-    std::vector<V3> w(offsets.size());
-    for (int i = 0; i < kBoneCount; ++i) {
-        const int p = kBones[i].parent ? BoneIndex(kBones[i].parent) : -1;
-        w[std::size_t(i)] = (p >= 0 ? w[std::size_t(p)] : V3{0, 0, 0}) + offsets[std::size_t(i)];
+    // The attach points lie on the body's surface, sunk a little into it,
+    // at the rings the mesh is drawn through: an adornment's base (its
+    // origin) is in the skin, so it stays on the body as the bones turn.
+    const std::vector<V3> world = World(o);
+    const std::vector<SpineSample> samples = SpineSamples(s, world);
+    constexpr float kSunk = 0.92f;
+    auto place = [&](const char* name, V3 point) {
+        const int b = BoneIndex(name);
+        o[std::size_t(b)] = point - world[std::size_t(BoneIndex(kBones[b].parent))];
+    };
+    auto mix = [](const SpineSample& a, const SpineSample& b, float t) {
+        return SpineSample{a.centre * (1.0f - t) + b.centre * t, a.bone, a.across * (1.0f - t) + b.across * t,
+                           a.up * (1.0f - t) + b.up * t, 0};
+    };
+    auto top = [&](const SpineSample& r) { return r.centre + V3{0, 0, kSunk * r.up}; };
+    auto below = [&](const SpineSample& r) { return r.centre - V3{0, 0, kSunk * r.up}; };
+    // A side of a ring at a height dz over its centre (x: +1 left, -1 right).
+    auto side = [&](const SpineSample& r, float x, float dz) {
+        const float f = std::clamp(dz / r.up, -0.9f, 0.9f);
+        return r.centre + V3{x * kSunk * r.across * std::sqrt(1.0f - f * f), 0, dz};
+    };
+    place("Dum_tete", top(samples[15]));
+    place("Dum_front", top(mix(samples[15], samples[16], 0.6f)));
+    place("Dum_museau", top(samples[17]));
+    place("Dum_joueG", side(samples[15], 1.0f, 0.0f));
+    place("Dum_joueD", side(samples[15], -1.0f, 0.0f));
+    place("Dum_couhaut", top(samples[13]));
+    place("Dum_coubas", below(samples[11]));
+    place("Dum_doshaut", top(samples[10]));
+    place("Dum_doscentre", top(samples[8]));
+    place("Dum_dosreins", top(mix(samples[8], samples[7], 0.5f)));
+    place("Dum_dosbassin", top(samples[7]));
+    for (const float x : {1.0f, -1.0f}) {
+        const bool left = x > 0.0f;
+        const V3 clavicle = world[std::size_t(BoneIndex(left ? "Bip01_L_Clavicle" : "Bip01_R_Clavicle"))];
+        const V3 thigh = world[std::size_t(BoneIndex(left ? "Bip01_L_Thigh" : "Bip01_R_Thigh"))];
+        place(left ? "Dum_epauleG" : "Dum_epauleD", side(samples[10], x, clavicle.z - samples[10].centre.z));
+        place(left ? "Dum_cuisseG" : "Dum_cuisseD", side(samples[7], x, thigh.z - 0.1f * h - samples[7].centre.z));
+        place(left ? "Dum_queueG1" : "Dum_queueD1", side(samples[5], x, 0.0f));
+        place(left ? "Dum_queueG2" : "Dum_queueD2", side(samples[0], x, 0.0f));
     }
-    return w;
+    place("Dum_queue1", top(samples[6]));
+    place("Dum_queue2", top(samples[5]));
+    place("Dum_queue3", top(samples[3]));
+    place("Dum_queue4", top(samples[0]));
+    // Three fingers and three toes side by side across the ball of each hand
+    // and foot.
+    const LimbSizes limbs = Limbs(s);
+    for (const char hand : {'L', 'R'}) {
+        const char* const letter = hand == 'L' ? "G" : "D";
+        const std::string prefix = std::string("Bip01_") + hand + "_";
+        const struct {
+            const char *from, *to, *dummy;
+            float end;
+        } digits[2] = {{"Hand", "Finger0", "Dum_finger", limbs.arm * limbs.wrist},
+                       {"Foot", "Toe0", "Dum_toe", limbs.leg * limbs.ankle}};
+        for (const auto& d : digits) {
+            const V3 from = world[std::size_t(BoneIndex((prefix + d.from).c_str()))];
+            const V3 to = world[std::size_t(BoneIndex((prefix + d.to).c_str()))];
+            const V3 ball = from * (1.0f - kBallAt) + to * kBallAt;
+            for (int k = 0; k < 3; ++k)
+                place((std::string(d.dummy) + letter + std::to_string(k + 1)).c_str(),
+                      ball + V3{0.55f * float(k - 1) * BallAcross(d.end), 0, 0});
+        }
+    }
+    return o;
 }
 
 kmMatrix Translation(V3 v)
@@ -394,11 +503,13 @@ struct MeshOut {
         const std::uint32_t side = Mix(species.colour, species.belly, -1.3f * n.z);
         return Shade(side, 1.0f - 0.25f * std::clamp((n.z - 0.3f) / 0.7f, 0.0f, 1.0f));
     }
-    // The callers give a triangle counter-clockwise seen from outside; the
-    // engine's front faces are clockwise, so it is stored the other way.
+    // A triangle counter-clockwise seen from outside: the park's cameras
+    // are right-handed, so that is the turn their culling keeps (as the
+    // buildings' meshes have it); stored the other way round, the shell
+    // showed its inside, the belly seen through the culled back.
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
     {
-        for (std::uint32_t i : {a, c, b})
+        for (std::uint32_t i : {a, b, c})
             mesh.m_Indices.push_back(i);
         mesh.m_FaceMaterials.push_back(0);
     }
@@ -411,9 +522,12 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     const std::size_t count = tube.rings.size();
     auto colourAt = [&](V3 n, float tip) { return tube.mark ? Shade(tube.colour, 0.9f + 0.25f * tip) : out.Skin(n); };
     // The skin texture runs from the belly (u 0) to the back (u 0.89) by
-    // the normal's height, the same on both flanks, and along the tube one
-    // repeat for three metres, so that stripes and spots keep their size.
-    auto across = [&](V3 n) { return tube.bone ? 0.97f : 0.45f + 0.44f * n.z; };
+    // the height of a point on its ring, the same on both flanks (by the
+    // ring's shape, not its normal: a broad flat back whose normals all
+    // look up still spreads over the texture's columns), and along the tube
+    // one repeat for three metres, so that stripes and spots keep their
+    // size. A tip takes the height of its normal.
+    auto across = [&](float height) { return tube.bone ? 0.97f : 0.45f + 0.44f * height; };
     float length = tube.startPoint ? Len(tube.rings.front().centre - tube.start) : 0.0f;
     std::vector<std::uint32_t> first(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -435,7 +549,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
             // The ellipse's normal: the radial direction scaled by the
             // other axis, so a flat ring's sides face out, not up.
             const V3 n = Norm(u * (c * r.up) + v * (sn * r.across));
-            out.Add(p, n, across(n), length / 3.0f, colourAt(n, 0.0f), r.bone);
+            out.Add(p, n, across(sn), length / 3.0f, colourAt(n, 0.0f), r.bone);
         }
     }
     for (std::size_t i = 0; i + 1 < count; ++i)
@@ -447,7 +561,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
         }
     if (tube.startPoint) {
         const V3 n = Norm(tube.start - tube.rings.front().centre);
-        const std::uint32_t tip = out.Add(tube.start, n, across(n), 0.0f, colourAt(n, 1.0f), tube.startBone);
+        const std::uint32_t tip = out.Add(tube.start, n, across(n.z), 0.0f, colourAt(n, 1.0f), tube.startBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[0] + std::uint32_t(k), first[0] + std::uint32_t((k + 1) % sides));
     }
@@ -457,7 +571,7 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
     if (tube.endPoint) {
         const V3 n = Norm(tube.end - tube.rings.back().centre);
         length += Len(tube.end - tube.rings.back().centre);
-        const std::uint32_t tip = out.Add(tube.end, n, across(n), length / 3.0f, colourAt(n, 1.0f), tube.endBone);
+        const std::uint32_t tip = out.Add(tube.end, n, across(n.z), length / 3.0f, colourAt(n, 1.0f), tube.endBone);
         for (int k = 0; k < sides; ++k)
             out.Triangle(tip, first[count - 1] + std::uint32_t((k + 1) % sides), first[count - 1] + std::uint32_t(k));
     } else if (tube.endCap) {
@@ -469,9 +583,11 @@ void AddTube(const Tube& tube, int sides, MeshOut& out)
 
 // A cone (a horn, plate or spike) from an elliptic base to a tip: the base
 // is sunk a little into the body so that no gap shows when the body bends.
-// A size of 0 shrinks it to a point at the base.
+// A size of 0 shrinks it to a point at the base. It takes the skin
+// texture's strip of bone, or, for armour grown out of the skin, the skin's
+// own pattern.
 void AddCone(V3 base, V3 tip, float across, float up, V3 reference, int bone, int sides, std::uint32_t colour,
-             MeshOut& out)
+             MeshOut& out, bool ofBone = true)
 {
     Tube cone;
     const bool none = Len(tip - base) < 1e-4f;
@@ -483,19 +599,10 @@ void AddCone(V3 base, V3 tip, float across, float up, V3 reference, int bone, in
     cone.endBone = bone;
     cone.reference = reference;
     cone.mark = true;
-    cone.bone = true;
+    cone.bone = ofBone;
     cone.colour = colour;
     AddTube(cone, sides, out);
 }
-
-// The spine's samples, from the tail's tip to the snout: each ring with the
-// last level that still has it.
-struct SpineSample {
-    V3 centre;
-    int bone;
-    float across, up;
-    int upTo;
-};
 
 // BuildMesh's marks on the head: the frill, then at the nearer levels the
 // horns.
@@ -550,13 +657,20 @@ void AddBackMarks(const Species& s, const std::vector<SpineSample>& samples, int
             const float height = s.plates * 0.9f * g * (1.0f - std::fabs(float(i) - 7.0f) / 6.0f);
             const float x = side * s.plateSpread * sample.across;
             const float rise = sample.up * std::sqrt(std::max(0.0f, 1.0f - s.plateSpread * s.plateSpread));
-            const V3 base = sample.centre + V3{x, 0, 0.9f * rise};
-            const V3 tip = base + V3{side * 0.15f * height, 0, height};
+            // The far levels leave out rings between the plates, so the
+            // back there runs lower: their plates stand deeper in it, tips
+            // where the nearest level has them.
+            const float sunk = level == 0 ? 0.9f : 0.6f;
+            const V3 base = sample.centre + V3{x, 0, sunk * rise};
+            const V3 tip = base + V3{side * 0.15f * height, 0, height > 0.0f ? height + (0.9f - sunk) * rise : 0.0f};
             const float length = 0.5f * height * s.plateBase;
-            // Armour spread over the back is as broad as it is long; a
-            // plate standing on the middle line is thin.
-            const float thickness = s.plateSpread > 0.3f ? 0.6f * length : 0.05f * g * s.plates;
-            AddCone(base, tip, thickness, length, V3{0, -1, 0}, sample.bone, markSides, s.marks, out);
+            // Armour spread over the back is as broad as it is long and
+            // wears the skin's pattern in a shade between the skin and the
+            // marks; a plate standing on the middle line is thin, of bone.
+            const bool armour = s.plateSpread > 0.3f;
+            const float thickness = armour ? 0.6f * length : 0.05f * g * s.plates;
+            AddCone(base, tip, thickness, length, V3{0, -1, 0}, sample.bone, markSides,
+                    armour ? Mix(s.colour, s.marks, 0.35f) : s.marks, out, !armour);
         }
     }
     if (level < 2) {
@@ -583,18 +697,28 @@ void AddBackMarks(const Species& s, const std::vector<SpineSample>& samples, int
 void AddLimbs(const Species& s, const std::vector<V3>& world, int level, int sides, MeshOut& out)
 {
     auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
-    const float g = s.girth;
+    const LimbSizes limbs = Limbs(s);
     // The legs and arms, from inside the body down to a toe or finger tip.
     for (const char side : {'L', 'R'}) {
         auto bone = [&](const char* part) { return std::string("Bip01_") + side + "_" + part; };
         auto limbRing = [&](const std::string& name, float radius) {
             return Ring{at(name.c_str()), BoneIndex(name.c_str()), radius, radius};
         };
-        // A biped stands on two thick legs; a quadruped's four share its weight.
-        const float legRadius = (s.quadruped ? 0.3f : 0.5f) * g * s.limbs;
+        // The nearest level widens a foot or hand into the ball its claws
+        // or hooves sit on.
+        auto ball = [&](const std::string& from, const std::string& to, float end) {
+            return Ring{at(from.c_str()) * (1.0f - kBallAt) + at(to.c_str()) * kBallAt, BoneIndex(from.c_str()),
+                        BallAcross(end), BallUp(end)};
+        };
+        const float legRadius = limbs.leg;
+        // A limb starts at a point deep in the body, half way from the hip
+        // or the chest to its joint, so that it stays joined to the body at
+        // every level, however few sides the body's rings have there.
         Tube leg;
         leg.reference = V3{0, -1, 0};
-        leg.startCap = true;
+        leg.startPoint = true;
+        leg.start = (at("Bip01_Pelvis") + at(bone("Thigh").c_str())) * 0.5f;
+        leg.startBone = BoneIndex("Bip01_Pelvis");
         leg.endPoint = true;
         leg.end = at(bone("Toe0").c_str());
         leg.endBone = BoneIndex(bone("Foot").c_str());
@@ -603,30 +727,30 @@ void AddLimbs(const Species& s, const std::vector<V3>& world, int level, int sid
         // pillar down to a broad foot.
         const Ring muscle{at(thigh.c_str()) * 0.5f + at(calf.c_str()) * 0.5f, BoneIndex(thigh.c_str()),
                           legRadius * (s.quadruped ? 0.85f : 0.8f), legRadius * (s.quadruped ? 0.9f : 1.0f)};
-        const float shank = s.quadruped ? 0.7f : 0.48f, ankle = s.quadruped ? 0.62f : 0.36f;
+        const float shank = s.quadruped ? 0.7f : 0.48f, ankle = legRadius * limbs.ankle;
         if (level == 0)
             leg.rings = {limbRing(thigh, legRadius * 1.1f), muscle, limbRing(calf, legRadius * shank),
-                         limbRing(foot, legRadius * ankle)};
+                         limbRing(foot, ankle), ball(foot, bone("Toe0"), ankle)};
         else if (level == 1)
-            leg.rings = {limbRing(thigh, legRadius), limbRing(calf, legRadius * shank),
-                         limbRing(foot, legRadius * ankle)};
+            leg.rings = {limbRing(thigh, legRadius), limbRing(calf, legRadius * shank), limbRing(foot, ankle)};
         else
-            leg.rings = {limbRing(thigh, legRadius), limbRing(foot, legRadius * ankle)};
+            leg.rings = {limbRing(thigh, legRadius), limbRing(foot, ankle)};
         AddTube(leg, sides, out);
 
-        const float armRadius = (s.quadruped ? 0.28f : 0.14f) * g * s.limbs;
+        const float armRadius = limbs.arm, wrist = armRadius * limbs.wrist;
         Tube arm;
         arm.reference = V3{0, -1, 0};
-        arm.startCap = true;
+        arm.startPoint = true;
+        arm.start = (at("Bip01_Spine1") + at(bone("Clavicle").c_str())) * 0.5f;
+        arm.startBone = BoneIndex(bone("Clavicle").c_str());
         arm.endPoint = true;
         arm.end = at(bone("Finger0").c_str());
         arm.endBone = BoneIndex(bone("Hand").c_str());
-        const float wrist = s.quadruped ? 0.65f : 0.5f;
         if (level == 0)
             arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Forearm"), armRadius * 0.75f),
-                         limbRing(bone("Hand"), armRadius * wrist)};
+                         limbRing(bone("Hand"), wrist), ball(bone("Hand"), bone("Finger0"), wrist)};
         else
-            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Hand"), armRadius * wrist)};
+            arm.rings = {limbRing(bone("UpperArm"), armRadius), limbRing(bone("Hand"), wrist)};
         AddTube(arm, sides, out);
     }
 }
@@ -661,7 +785,6 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
     const std::vector<V3> world = World(Offsets(s));
     auto bi = [](const char* bone) { return BoneIndex(bone); };
     auto at = [&](const char* bone) { return world[std::size_t(BoneIndex(bone))]; };
-    auto between = [&](const char* a, const char* b, float t) { return at(a) * (1.0f - t) + at(b) * t; };
     mesh.Clear();
     mesh.m_Name.Assign("Body");
     mesh.m_bHasTexCoords = mesh.m_bHasNormals = mesh.m_bHasColors = true;
@@ -677,42 +800,11 @@ void BuildMesh(const Species& s, int level, bool skin, kgImportMesh& mesh)
     const int sides = level == 0 ? 8 : (level == 1 ? 6 : 4);
     const int markSides = level == 0 ? 4 : 3;
     const float g = s.girth, hd = s.head, h = s.hip;
-    // Across and up of the body's widest ring: a species' own build.
-    const float belly = g * s.broad, back = g * s.deep;
-    const float skull = hd * s.skull;
-    const float neck = s.neckWidth * g;
     const V3 head = at("Bip01_Head");
 
-    // The spine from the tail's tip to the snout: each ring with the last
-    // level that still has it.
+    // The spine from the tail's tip to the snout.
     const float club = s.club * 0.45f * g;
-    const std::vector<SpineSample> samples = {
-        // 0-1: the tail's end, a club's knob where the species has one.
-        {at("Bip01_Tail3") + V3{0, s.tail * 0.09f, -0.01f * h}, bi("Bip01_Tail3"), std::max(0.1f * g, 1.2f * club),
-         std::max(0.09f * g, 0.7f * club), 0},
-        {at("Bip01_Tail3"), bi("Bip01_Tail3"), std::max(0.15f * g, 1.1f * club), std::max(0.16f * g, 0.65f * club), 1},
-        // 2-6: the tail, thickening to the hips.
-        {between("Bip01_Tail2", "Bip01_Tail3", 0.5f), bi("Bip01_Tail2"), 0.22f * g, 0.25f * g, 0},
-        {at("Bip01_Tail2"), bi("Bip01_Tail2"), 0.3f * g, 0.34f * g, 2},
-        {between("Bip01_Tail1", "Bip01_Tail2", 0.5f), bi("Bip01_Tail1"), 0.4f * g, 0.45f * g, 0},
-        {at("Bip01_Tail1"), bi("Bip01_Tail1"), 0.52f * g, 0.58f * g, 1},
-        {at("Bip01_Tail"), bi("Bip01_Tail"), 0.75f * belly, 0.8f * back, 1},
-        // 7-10: hips, belly and chest; the belly hangs a little.
-        {at("Bip01_Pelvis") + V3{0, 0, 0.02f * back}, bi("Bip01_Pelvis"), 0.92f * belly, 0.95f * back, 2},
-        {at("Bip01_Spine") + V3{0, 0, -0.08f * back}, bi("Bip01_Spine"), belly, back, 1},
-        {between("Bip01_Spine", "Bip01_Spine1", 0.5f) + V3{0, 0, -0.06f * back}, bi("Bip01_Spine"), 0.97f * belly,
-         0.97f * back, 0},
-        {at("Bip01_Spine1"), bi("Bip01_Spine1"), 0.82f * belly, 0.88f * back, 2},
-        // 11-13: the neck.
-        {at("Bip01_Neck"), bi("Bip01_Neck"), 1.05f * neck, 1.2f * neck, 1},
-        {between("Bip01_Neck", "Bip01_Neck1", 0.5f), bi("Bip01_Neck"), 0.85f * neck, 0.95f * neck, 0},
-        {at("Bip01_Neck1"), bi("Bip01_Neck1"), 0.72f * neck, 0.8f * neck, 2},
-        // 14-17: the skull, cheeks, muzzle and snout.
-        {head + V3{0, 0.05f * hd, 0.02f * hd}, bi("Bip01_Head"), 0.24f * skull, 0.3f * skull, 2},
-        {head + V3{0, -0.3f * hd, -0.01f * hd}, bi("Bip01_Head"), 0.26f * skull, 0.28f * skull, 0},
-        {head + V3{0, -0.62f * hd, -0.06f * hd}, bi("Bip01_Head"), 0.17f * skull, 0.19f * skull, 1},
-        {head + V3{0, -0.88f * hd, -0.1f * hd}, bi("Bip01_Head"), 0.1f * skull, 0.11f * skull, 0},
-    };
+    const std::vector<SpineSample> samples = SpineSamples(s, world);
     Tube spine;
     spine.startPoint = true;
     spine.start = at("Bip01_Tail3") + V3{0, s.tail * (club > 0.0f ? 0.14f : 0.2f), -0.02f * h};
@@ -942,10 +1034,10 @@ struct AdornmentOut {
         mesh.m_TexCoords.push_back(uv);
         return std::uint32_t(mesh.m_Positions.size() - 1);
     }
-    // Counter-clockwise seen from outside; stored the engine's way round.
+    // Counter-clockwise seen from outside, as the body's.
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
     {
-        for (std::uint32_t i : {a, c, b})
+        for (std::uint32_t i : {a, b, c})
             mesh.m_Indices.push_back(i);
         mesh.m_FaceMaterials.push_back(0);
     }
@@ -1050,7 +1142,7 @@ std::vector<V3> RoundedOutline(float half, float height, float lean)
     return outline;
 }
 
-const char* const kAdornments[] = {"horn", "frill", "plate", "spike", "osteoderm", "club", "crest"};
+const char* const kAdornments[] = {"horn", "frill", "plate", "spike", "osteoderm", "club", "crest", "claw", "hoof"};
 
 void BuildAdornment(int kind, kgImportMesh& mesh)
 {
@@ -1116,9 +1208,23 @@ void BuildAdornment(int kind, kgImportMesh& mesh)
                  &bottom, &top, out);
         break;
     }
-    default: // crest: a thin fin along the head
+    case 6: // crest: a thin fin along the head
         AddSlab(V3{0, 0.025f, 0.0f}, RoundedOutline(0.09f, 0.07f, 0.03f), V3{1, 0, 0}, 0.005f, out);
         break;
+    case 7: { // claw: a hooked point out of a finger or toe, forward and down
+        const V3 tip{0, -0.08f, -0.12f};
+        AddLathe({{{0, 0.006f, 0.02f}, 0.026f, 0.019f},
+                  {{0, -0.006f, -0.035f}, 0.019f, 0.014f},
+                  {{0, -0.032f, -0.08f}, 0.011f, 0.008f}},
+                 6, nullptr, &tip, out);
+        break;
+    }
+    default: { // hoof: a blunt nail capping a toe, broader than high
+        const V3 front{0, -0.017f, -0.063f};
+        AddLathe({{{0, 0.006f, 0.017f}, 0.036f, 0.025f}, {{0, -0.006f, -0.031f}, 0.039f, 0.028f}}, 8, nullptr, &front,
+                 out);
+        break;
+    }
     }
 }
 

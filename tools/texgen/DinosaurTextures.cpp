@@ -18,6 +18,7 @@
 // Integer arithmetic only, so the bytes are the same on every machine.
 #include "DinosaurTextures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,9 +70,17 @@ bool Skin(const std::string& path, int kind, Rgb base, Rgb mark, int seed)
                 continue;
             }
             bool marked = false;
-            if (kind == 0)
-                marked = x > 12 && (y % 8 == 0 || (x + (y / 8) % 2 * 5) % 10 == 0);
-            else if (kind == 1)
+            int scute = 0; // percent of light added at a scute's middle
+            if (kind == 0) {
+                // Scutes 10 texels across and 8 along, each row set half a
+                // scute over: a rim of the mark colour 2 texels wide and a
+                // middle that rises lighter, so the plain skins read as
+                // armour, not as flat paint.
+                const int sx = (x + (y / 8) % 2 * 5) % 10, sy = y % 8;
+                const int edge = std::min(std::min(sx, 9 - sx), std::min(sy, 7 - sy));
+                marked = x > 12 && edge == 0;
+                scute = x > 12 ? 6 * std::min(edge, 3) : 0;
+            } else if (kind == 1)
                 marked = ((y + x / 4) / 8) % 2 == 0 && x > 12;
             else if (kind == 2) {
                 const int cx = (x / 16) * 16 + 8, cy = (y / 16) * 16 + 8;
@@ -82,7 +91,8 @@ bool Skin(const std::string& path, int kind, Rgb base, Rgb mark, int seed)
             // Percent of the colour: 125 at the belly down to 80 along the
             // back's ridge.
             const int light = x < 16 ? 125 - x : (x < 40 ? 110 - (x - 16) : 86 - (x - 40) / 3);
-            Put(p, {c.r * light / 100 + n, c.g * light / 100 + n, c.b * light / 100 + n});
+            const int shade = light + scute;
+            Put(p, {c.r * shade / 100 + n, c.g * shade / 100 + n, c.b * shade / 100 + n});
         }
     return Write(path, 64, 64, 24, p);
 }
@@ -166,8 +176,8 @@ bool WriteDinosaurTextures(const char* actorsFolder)
         Rgb base, mark;
     };
     const SkinRecipe skins[] = {
-        {"plainolive", 0, {120, 140, 70}, {80, 95, 45}},     {"plaingrey", 0, {125, 118, 100}, {75, 70, 58}},
-        {"plainbrown", 0, {140, 105, 70}, {90, 65, 40}},     {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
+        {"plainolive", 0, {120, 140, 70}, {66, 80, 36}},     {"plaingrey", 0, {128, 120, 100}, {62, 56, 44}},
+        {"plainbrown", 0, {140, 105, 70}, {76, 52, 30}},     {"stripedgreen", 1, {90, 140, 70}, {50, 80, 40}},
         {"stripedred", 1, {170, 90, 60}, {90, 40, 30}},      {"stripedblue", 1, {90, 110, 150}, {40, 50, 90}},
         {"spottedsand", 2, {200, 180, 130}, {120, 90, 50}},  {"spottedgreen", 2, {110, 150, 90}, {60, 90, 40}},
         {"spottedpurple", 2, {140, 100, 150}, {80, 50, 90}},

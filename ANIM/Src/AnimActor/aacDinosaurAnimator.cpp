@@ -36,10 +36,8 @@ void aacReadPhenotype(const saPhenotype& p, aacPhenotypeValues& out)
         // A proportion of 0 (a phenotype not computed) would collapse the limb.
         out.m_Proportions[i] = v > 0.0f && std::isfinite(v) ? v : 1.0f;
     }
-    // The simulation decorates the attach points 0 to 22; fingers and toes
-    // (23 to 34) carry none.
-    for (int i = 0; i < saDECORATION_SLOT_COUNT && i < aacATTACH_POINT_COUNT; ++i)
-        out.m_Adornments[i] = p.m_Decorations[i];
+    for (int i = 0; i < aacATTACH_POINT_COUNT; ++i)
+        out.m_Adornments[i] = anmAdornmentIndex(p, i);
     out.m_SkinPattern = p.m_SkinNumber;
     out.m_StateSet = p.m_TraitNumber;
     out.m_SpecialRootFactor = std::isfinite(p.m_SizeActionFactor) ? p.m_SizeActionFactor : 1.0f;

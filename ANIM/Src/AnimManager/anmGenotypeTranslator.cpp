@@ -42,6 +42,17 @@ const int kGroupTable[anmGROUP_COUNT] = {0, 1, 1, 2, 3};
 
 } // namespace
 
+std::int32_t anmAdornmentIndex(const saPhenotype& phenotype, std::int32_t point)
+{
+    if (point < 0)
+        return 0;
+    if (point < saDECORATION_SLOT_COUNT)
+        return phenotype.m_Decorations[point];
+    if (point < saDECORATION_SLOT_COUNT + saDIET_VALUE_COUNT)
+        return phenotype.m_DietValues[point - saDECORATION_SLOT_COUNT];
+    return 0;
+}
+
 bool anmReadInt(const krString& line, int& position, std::int32_t& value)
 {
     const char* text = line.GetText();

@@ -108,3 +108,11 @@ private:
 // Reads an integer from the start of a line (leading blanks skipped) and
 // from a position on; false (value unchanged) when none is there.
 bool anmReadInt(const krString& line, int& position, std::int32_t& value);
+
+// The adornment index of attach point 0 to 34 (0 none, else 1-based): the
+// display reads the phenotype's 35 fields from its first decoration slot on,
+// the 23 decoration slots (head, cheeks, back, shoulders, thighs, tail) and
+// then the 12 diet values, which give fingers and toes the extremity of the
+// dinosaur's diet: 14 (claws) on a carnivore, 2 (hooves) on a herbivore.
+// 0 for a point outside 0 to 34.
+std::int32_t anmAdornmentIndex(const saPhenotype& phenotype, std::int32_t point);

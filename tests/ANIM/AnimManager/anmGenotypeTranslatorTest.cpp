@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -291,4 +292,67 @@ TEST_F(anmGenotypeTranslatorTest, TheShippedModelsShareOneLayoutPerLevelSoThatGe
     EXPECT_GT(first->m_Meshes[0].m_Positions.size(), 272u);
     EXPECT_LT(first->m_Meshes[1].m_Positions.size(), first->m_Meshes[0].m_Positions.size());
     EXPECT_LT(first->m_Meshes[2].m_Positions.size(), first->m_Meshes[1].m_Positions.size());
+}
+
+TEST_F(anmGenotypeTranslatorTest, TheAttachPointsReadTheDecorationsAndThenTheDietValues)
+{
+    // Points 0-22 take the decoration slots; fingers and toes (23-34) the
+    // diet values that follow them, which give every dinosaur the
+    // extremities of its diet.
+    saPhenotype p;
+    for (int i = 0; i < saDECORATION_SLOT_COUNT; ++i)
+        p.m_Decorations[i] = 100 + i;
+    for (std::int32_t& v : p.m_DietValues)
+        v = 14;
+    for (int point = 0; point < 23; ++point)
+        EXPECT_EQ(anmAdornmentIndex(p, point), 100 + point) << point;
+    for (int point = 23; point < 35; ++point)
+        EXPECT_EQ(anmAdornmentIndex(p, point), 14) << point;
+    EXPECT_EQ(anmAdornmentIndex(p, -1), 0);
+    EXPECT_EQ(anmAdornmentIndex(p, 35), 0);
+}
+
+TEST_F(anmGenotypeTranslatorTest, EveryShippedModelIsAClosedShellWoundOneWayRound)
+{
+    // Each triangle edge is met once in each direction (no gap, no open cap,
+    // no face turned against its neighbours), and the shell's volume has
+    // the sign of the cameras' winding, so its front faces look out: a
+    // camera from any side sees the outside of the body, not its inside.
+    anmAnimationLibrary library("data/");
+    krStringList models;
+    for (const char* name : {"Compy", "Raptor", "Rex", "Trike", "Stego", "Brachio", "Mimus", "Anky"})
+        models.Add(name);
+    library.LoadModels(models);
+    for (int m = 0; m < 8; ++m) {
+        const anmModelData* model = library.GetModel(m);
+        ASSERT_NE(model, nullptr);
+        for (int level = 0; level < anmLEVEL_COUNT; ++level) {
+            const kgImportMesh& mesh = model->m_Meshes[level];
+            SCOPED_TRACE(std::string(model->m_Name.GetText()) + " level " + std::to_string(level));
+            ASSERT_EQ(mesh.m_Indices.size() % 3, 0u);
+            std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+            double volume = 0.0;
+            for (std::size_t t = 0; t < mesh.m_Indices.size(); t += 3) {
+                const std::uint32_t i[3] = {mesh.m_Indices[t], mesh.m_Indices[t + 1], mesh.m_Indices[t + 2]};
+                for (int k = 0; k < 3; ++k)
+                    ++edges[{i[k], i[(k + 1) % 3]}];
+                const kmVector3& a = mesh.m_Positions[i[0]];
+                const kmVector3& b = mesh.m_Positions[i[1]];
+                const kmVector3& c = mesh.m_Positions[i[2]];
+                volume += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+                          double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                          double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+            }
+            int open = 0, doubled = 0;
+            for (const auto& [edge, count] : edges) {
+                doubled += count > 1 ? 1 : 0;
+                open += edges.count({edge.second, edge.first}) ? 0 : 1;
+            }
+            EXPECT_EQ(open, 0) << "edges without a neighbour the other way round";
+            EXPECT_EQ(doubled, 0) << "edges of two faces wound the same way";
+            // Stored counter-clockwise seen from outside, the turn the
+            // park's right-handed cameras keep: a positive volume.
+            EXPECT_GT(volume, 0.0);
+        }
+    }
 }

@@ -37,6 +37,24 @@ protected:
         m_pRegistry->Register(krERR_WARNING, "Warning", &Record);
     }
     void Write(const char* name, const std::string& text) { std::ofstream(Scratch() / name, std::ios::binary) << text; }
+    // The skin table's three files written into the scratch folder, their
+    // meshes named below "el\".
+    gacSkinTableFiles SkinTableFiles(const std::string& references, const std::string& adornments,
+                                     const std::string& skins)
+    {
+        Write("refs.dic", references);
+        Write("adorn.ini", adornments);
+        Write("skin.ini", skins);
+        m_Folder = Scratch().string() + "/";
+        gacSkinTableFiles files;
+        files.m_GenotypeFolder = m_Folder.c_str();
+        files.m_TranslationFile = "refs.dic";
+        files.m_AdornmentFile = "adorn.ini";
+        files.m_SkinFile = "skin.ini";
+        files.m_ElementFolder = "el\\";
+        return files;
+    }
+    std::string m_Folder;
 };
 
 } // namespace
@@ -167,16 +185,10 @@ TEST_F(gacDinosaurDisplayTest, TheBillboardShowsTheNeedAndFillsItsBars)
 
 TEST_F(gacDinosaurDisplayTest, TheSkinTableReadsItsFilesAndDressesADinosaur)
 {
-    Write("refs.dic", "// sizes\n100\n100\n100\n100\n100\n");
-    Write("adorn.ini", "3\nh1.mesh\nh1b.mesh\nh2.mesh\nh2b.mesh\nh3.mesh\nh3b.mesh\n2\n3\nc1\nc2\nc3\nc4\nc5\nc6\n");
-    Write("skin.ini", "pat\\\n3\none.tga\nVOID\nthree.tga\nstate\\\n2\na.tga\nvoid\nc.tga\nd.tga\ne.tga\nf.tga\n");
-    const std::string folder = Scratch().string() + "/";
-    gacSkinTableFiles files;
-    files.m_GenotypeFolder = folder.c_str();
-    files.m_TranslationFile = "refs.dic";
-    files.m_AdornmentFile = "adorn.ini";
-    files.m_SkinFile = "skin.ini";
-    files.m_ElementFolder = "el\\";
+    const gacSkinTableFiles files =
+        SkinTableFiles("// sizes\n100\n100\n100\n100\n100\n",
+                       "3\nh1.mesh\nh1b.mesh\nh2.mesh\nh2b.mesh\nh3.mesh\nh3b.mesh\n2\n3\nc1\nc2\nc3\nc4\nc5\nc6\n",
+                       "pat\\\n3\none.tga\nVOID\nthree.tga\nstate\\\n2\na.tga\nvoid\nc.tga\nd.tga\ne.tga\nf.tga\n");
     gscMeshBank bank;
     gacDinosaurSkinTable table(files, &bank);
     ASSERT_EQ(table.GetPairCount(), 3u);
@@ -221,6 +233,43 @@ TEST_F(gacDinosaurDisplayTest, TheSkinTableReadsItsFilesAndDressesADinosaur)
     EXPECT_GE(Warnings().size(), 3u);
     // A reference size of 0 scales by 1.
     EXPECT_FLOAT_EQ(gacDinosaurSkinTable::Scale(40, 0, 1.0f), 1.0f);
+}
+
+TEST_F(gacDinosaurDisplayTest, FingersAndToesWearTheExtremityOfTheDinosaursDiet)
+{
+    // Two rows of seven extremities: e1 to e14.
+    std::string adornments = "0\n2\n7\n";
+    for (int i = 1; i <= 14; ++i)
+        adornments += "e" + std::to_string(i) + "\n";
+    const gacSkinTableFiles files =
+        SkinTableFiles("100\n100\n100\n100\n100\n", adornments, "pat\\\n1\nvoid\nstate\\\n1\nvoid\nvoid\nvoid\n");
+    gscMeshBank bank;
+    gacDinosaurSkinTable table(files, &bank);
+    ASSERT_EQ(table.GetExtremities().size(), 14u);
+
+    saPhenotype p;
+    for (int part = 0; part < saPART_COUNT; ++part)
+        p.m_PartWidth[part] = 100;
+    p.m_PartScale[saPART_ARMS] = 2.0f;
+    p.m_PartScale[saPART_LEGS] = 4.0f;
+    // The diet values that follow the decoration slots: a carnivore's 14, a
+    // herbivore's 2 (and the decorations themselves stay where they were).
+    for (const std::int32_t diet : {14, 2}) {
+        SCOPED_TRACE(diet);
+        for (std::int32_t& v : p.m_DietValues)
+            v = diet;
+        gacDinosaurSkin skin;
+        table.ApplyPhenotype(p, skin);
+        kgMesh* extremity = bank.GetMesh(("el\\e" + std::to_string(diet)).c_str(), "");
+        ASSERT_NE(extremity, nullptr);
+        for (int point = 0; point < 23; ++point)
+            EXPECT_EQ(skin.m_Meshes[point], nullptr) << point;
+        for (int point = 23; point < gacATTACH_POINT_COUNT; ++point) {
+            EXPECT_EQ(skin.m_Meshes[point], extremity) << point;
+            // Fingers by the arms' scale, toes by the legs'.
+            EXPECT_NEAR(skin.m_Matrices[point].GetScale().x, point < 29 ? 50.0f : 25.0f, 1e-3f) << point;
+        }
+    }
 }
 
 TEST_F(gacDinosaurDisplayTest, AMeshElementShowsTheMeshAtItsIndex)
