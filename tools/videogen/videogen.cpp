@@ -777,7 +777,8 @@ bool Write(const std::filesystem::path& folder, const Clip& clip, const Font& fo
     for (int frame = 0; ok && frame < filmed; ++frame) {
         if (clip.rising) {
             // A part of the park rises every second from the second second
-            // on, and the park runs six times as fast as the film.
+            // on, and the park runs a tick of its own more each frame, faster
+            // than the film, so that visitors come in meanwhile.
             if (frame >= kFps && frame % kFps == 0)
                 ok = film.BuildNext();
             film.TickPark();
