@@ -75,8 +75,10 @@ const Vec kCorners[kFaces][3] = {
 
 constexpr Colour kHorizon{214, 230, 240};
 constexpr Colour kZenith{62, 118, 196};
-constexpr Colour kSeaNear{38, 96, 122};
-constexpr Colour kSeaFar{92, 150, 168};
+// The sea's blues are the island's water seen from above, so that from a
+// high camera the sky box's sea meets the water plane's edge without a band.
+constexpr Colour kSeaNear{22, 74, 136};
+constexpr Colour kSeaFar{30, 88, 150};
 constexpr Colour kSun{255, 248, 220};
 constexpr Colour kHalo{250, 236, 190};
 constexpr Colour kCloud{246, 247, 250};
