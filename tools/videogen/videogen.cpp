@@ -110,9 +110,11 @@ constexpr int kQuantiser = 6;
 // The most bits a second the clips reach (a picture the park fills with
 // detail), which the stream is muxed for.
 constexpr int kPeakBitRate = 4000000;
-// The credits' speed in pixels a second and their line spacing in pixels.
-constexpr int kCreditsSpeed = 40;
-constexpr int kCreditsScale = 2;
+// The credits' speed in pixels a second and their letters' enlargement:
+// each line stays on the screen for twelve seconds, in strokes thick enough
+// to stay white through the coding.
+constexpr int kCreditsSpeed = 50;
+constexpr int kCreditsScale = 3;
 
 // A flight: the camera circles a point of the park, from a start to an end
 // angle (degrees, 0 towards +x), distance and height above the ground at
