@@ -35,7 +35,7 @@ protected:
         return line ? line->GetCell(0) : nullptr;
     }
     // Steps until the menu's video ended on its own; false when it still
-    // plays after the bound (the clips are a few seconds long).
+    // plays after the bound (the clips last up to half a minute).
     bool RunVideoToItsEnd()
     {
         for (int i = 0; i < 3000 && m_Driver.GetMenu() && m_Driver.GetMenu()->IsVideoPlaying(); ++i)
@@ -58,8 +58,8 @@ protected:
     }
 };
 
-// The video's picture (640 x 480, centred on the 800 x 600 frame) below its
-// title band: the mean of each channel, and the share of pixels (per
+// The video's picture (the whole 800 x 600 frame) below its title band,
+// away from the edges: the mean of each channel, and the share of pixels (per
 // thousand) whose colour moved by more than 24 levels from another frame.
 struct VideoLook {
     long red = 0, green = 0, blue = 0;
@@ -144,11 +144,12 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
 
     // ----- the credits video shows the island under its sky with the
     // credits' light text over it, not a test card (whose bars average to
-    // grey), and ending by itself returns to the main menu
+    // grey), and ending by itself returns to the main menu; the credits
+    // rise from below the picture, so six seconds in the first lines are up
     ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
     ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
     {
-        ASSERT_TRUE(m_Driver.Step(25));
+        ASSERT_TRUE(m_Driver.Step(150));
         const std::vector<std::uint32_t> frame = VideoFrame();
         ASSERT_FALSE(frame.empty());
         long red = 0, blue = 0, count = 0;

@@ -151,24 +151,27 @@ TEST_F(ProgramPlayTest, TheCreditsVideoPlaysAndAClickEndsIt)
     EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
 }
 
-TEST_F(ProgramPlayTest, TheIntroVideoPlaysFirstAndTheMusicStartsWhenItEnds)
+// The shipped settings play the intro at the start while the music waits
+// (that it fills the screen: kvVideoDataTest), and a typed key skips it to
+// the main menu, whose music then starts (a click skips a video too: the
+// credits above).
+TEST_F(ProgramPlayTest, TheShippedSettingsPlayTheIntroFirstAndATypedKeySkipsItToTheMenu)
 {
-    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
-    const std::size_t at = ini.find("UseIntroVideo=0");
-    ASSERT_NE(at, std::string::npos);
-    ini.replace(at, 15, "UseIntroVideo=1");
-    m_Driver.WriteFile("data/config/tavo.ini", ini);
+    m_Driver.UseShippedFile("data/config/tavo.ini");
+    ASSERT_EQ(IniValue(m_Driver.ReadFile("data/config/tavo.ini"), "UseIntroVideo"), "1");
     ASSERT_TRUE(m_Driver.Start());
-    ASSERT_TRUE(m_Driver.Step());
+    ASSERT_TRUE(m_Driver.Step(10));
     sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
     ASSERT_TRUE(audio && audio->IsEnabled()) << "no sound device: the menu music cannot be checked";
     ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
     EXPECT_EQ(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
-    m_Driver.Click(400, 300);
+    EXPECT_FALSE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+    m_Driver.TypeText("x");
     m_Driver.Step(2);
     EXPECT_FALSE(m_Driver.GetMenu()->IsVideoPlaying());
     EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
 }
 
 TEST_F(ProgramPlayTest, ATypedCheatOpensEveryCampaignFromTheMenu)

@@ -56,6 +56,14 @@ ProgramDriver::ProgramDriver()
     fs::create_directories(m_Root / "save");
     fs::copy(m_StartDirectory / "data", m_Root / "data", fs::copy_options::recursive);
     fs::current_path(m_Root);
+    // The shipped settings play the intro before the menu; the tests start
+    // at the menu, as a player who skipped it (a test that watches the
+    // intro takes the shipped file again, UseShippedFile).
+    std::string settings = ReadFile("data/config/tavo.ini");
+    if (const std::size_t intro = settings.find("UseIntroVideo=1"); intro != std::string::npos) {
+        settings[intro + 14] = '0';
+        WriteFile("data/config/tavo.ini", settings);
+    }
     lpScheduler::SetSharedRealClock(&m_Clock);
     port::UseVideoClock(true);
     // The frame cycle's timers (the purge of released graphics objects among
@@ -99,6 +107,12 @@ void ProgramDriver::WriteFile(const char* relative, const std::string& text)
 {
     std::ofstream out(m_Root / relative, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+void ProgramDriver::UseShippedFile(const char* relative)
+{
+    std::error_code ec;
+    fs::copy_file(m_StartDirectory / relative, m_Root / relative, fs::copy_options::overwrite_existing, ec);
 }
 
 std::string ProgramDriver::ReadFile(const char* relative) const

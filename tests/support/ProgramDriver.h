@@ -28,7 +28,7 @@ class ProgramDriver {
 public:
     // Copies "data" of the current directory (the repository root under
     // CTest) into a fresh scratch folder with an empty "save" folder and
-    // makes it the working directory.
+    // makes it the working directory. The copy's settings skip the intro.
     ProgramDriver();
     // Ends a program still running (its normal exit), goes back to the first
     // working directory and removes the scratch folder.
@@ -42,6 +42,8 @@ public:
     void RemoveFile(const char* relative);
     // Replaces a file of the scratch copy (made when missing).
     void WriteFile(const char* relative, const std::string& text);
+    // Puts the repository's own file back over the scratch copy's.
+    void UseShippedFile(const char* relative);
     // Reads a file of the scratch copy whole; empty when it cannot be read.
     std::string ReadFile(const char* relative) const;
 

@@ -1,9 +1,13 @@
 // Makes the six face pictures of the island's day sky box: a clear sky in
 // flat bands from a pale horizon to a deeper zenith, a sun with a halo, a few
 // flat cumulus clouds with greyer undersides and the sea below the horizon.
-// Every texel takes the colour of the direction it shows through the cube,
-// so the faces meet without seams. Files are 24-bit run-length Targa
-// pictures, top row first; the banded, flat-shaded art keeps them small.
+// Every texel takes the mean colour of the directions it shows through the
+// cube (four by four samples), so the faces meet without seams and the
+// clouds' and bands' edges are smooth. A face is 512 texels wide: a 90
+// degree face on the park's screen then puts about two pixels on a texel,
+// where 128 texels showed blocks from a low camera looking along the
+// horizon. Files are 24-bit run-length Targa pictures, top row first; the
+// banded, flat-shaded art keeps them small.
 //
 // Face layout (that of the engine's sky box: corners in strip order, the
 // first corner at the picture's top-left, the second at its top-right, the
@@ -25,7 +29,9 @@
 
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kSize = 512;
+// Samples a texel along each of its sides.
+constexpr int kSamples = 4;
 constexpr int kFaces = 6;
 
 struct Vec {
@@ -69,8 +75,10 @@ const Vec kCorners[kFaces][3] = {
 
 constexpr Colour kHorizon{214, 230, 240};
 constexpr Colour kZenith{62, 118, 196};
-constexpr Colour kSeaNear{38, 96, 122};
-constexpr Colour kSeaFar{92, 150, 168};
+// The sea's blues are the island's water seen from above, so that from a
+// high camera the sky box's sea meets the water plane's edge without a band.
+constexpr Colour kSeaNear{22, 74, 136};
+constexpr Colour kSeaFar{30, 88, 150};
 constexpr Colour kSun{255, 248, 220};
 constexpr Colour kHalo{250, 236, 190};
 constexpr Colour kCloud{246, 247, 250};
@@ -153,8 +161,19 @@ std::vector<Colour> Face(int face, const std::vector<Puff>& puffs)
     const Vec du = Sub(kCorners[face][1], c0), dv = Sub(kCorners[face][2], c0);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const float u = (float(x) + 0.5f) / float(kSize), v = (float(y) + 0.5f) / float(kSize);
-            pixels.push_back(SkyColour(Add(c0, Add(Mul(du, u), Mul(dv, v))), puffs));
+            int sum[3] = {0, 0, 0};
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float u = (float(x * kSamples + sx) + 0.5f) / float(kSize * kSamples);
+                    const float v = (float(y * kSamples + sy) + 0.5f) / float(kSize * kSamples);
+                    const Colour c = SkyColour(Add(c0, Add(Mul(du, u), Mul(dv, v))), puffs);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                }
+            constexpr int n = kSamples * kSamples;
+            pixels.push_back({std::uint8_t((sum[0] + n / 2) / n), std::uint8_t((sum[1] + n / 2) / n),
+                              std::uint8_t((sum[2] + n / 2) / n)});
         }
     return pixels;
 }

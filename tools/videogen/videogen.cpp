@@ -1,34 +1,41 @@
-// Generates the game's videos under data/video/: short 640 x 480 MPEG-1
-// clips of the game's own park, filmed by the game itself. The program runs
-// in-process on the off-screen video driver, in a scratch copy of "data", on
-// a clock of its own that moves 40 ms a frame and from a fixed random seed
-// (what makes the pictures the same from run to run); it opens the free
-// game on the first island, as the menu's start does, and builds a small
-// park along its entrance road: a fence with four dinosaurs and a view
-// point, a second fence with two large dinosaurs, a show arena with a judge
-// and two cages, four shops and a keeper; it then lets the park run so that
-// visitors come in. Each clip is a camera flight over the island and the
+// Generates the game's videos under data/video/: 800 x 600 MPEG-1 clips
+// of the game's own park, filmed by the game itself at the game's screen
+// size. The program runs in-process on the off-screen video driver, in a
+// scratch copy of "data", on a clock of its own that moves 40 ms a frame and
+// from a fixed random seed (what makes the pictures the same from run to
+// run); it opens the free game on the first island, as the menu's start
+// does, with the entrance road laid. The intro films the park rising along
+// that road while the camera comes down from above the island: a fence with
+// four dinosaurs and a view point, a second fence with two large dinosaurs,
+// a show arena with a judge, two cages and a stand, four shops and a keeper,
+// one after the other, while the park runs faster than the film so that
+// visitors come in. The park then runs on for two minutes unfilmed, and the
+// other clips are camera flights over the grown park. Each frame is the
 // park drawn by the park's own renderer (the interface and the cursor
-// hidden), scaled from 800 x 600 to 640 x 480, with its titles, or the
-// scrolling credits, set in the game's own font over it, and a tone. The
-// output is byte-identical from run to run on one machine (a test
-// regenerates the clips and compares).
+// hidden) with its titles, or the scrolling credits, set in the game's own
+// font over it, and a tone. The output is byte-identical from run to run on
+// one machine.
 //
-//   videogen [--intro] [output folder] [font file]
+//   videogen [--intro | --intro-frames N] [output folder] [font file]
 //
 // --intro writes the intro alone: the first clip, which no other is filmed
-// before, so it comes out the same as in a whole run (the regeneration
-// test compares it; filming every clip takes over a minute).
-// defaults: data/video and data/fonte/Font.fnt (run from the repository
-// root, whose "data" the program runs on). When the environment variable
-// TAVO_VIDEOGEN_STILLS names a folder, every clip's first, middle and last
-// frames are also written there as PNG pictures, to be looked at.
+// before, so it comes out the same as in a whole run. --intro-frames N
+// writes the intro's first N frames alone: each frame is encoded as it
+// comes, at a fixed quantiser and without frames that look ahead, so the
+// video packets of the short clip are the first packets of the whole one
+// (the regeneration test compares them; filming every clip takes minutes). Defaults: data/video and
+// data/fonte/Font.fnt (run from the repository root, whose "data" the
+// program runs on). When the environment variable TAVO_VIDEOGEN_STILLS names
+// a folder, every clip's first frame and a frame every five seconds are also
+// written there as PNG pictures, to be looked at.
 //
-// Clips: "intro.mpg" (the intro: a flight down from above the island to the
-// park, with the island's name), "generic.mpg" (the credits scrolling over
-// a slow flight around the park) and "campaign1.mpg" to "campaign3.mpg"
-// (the endings of the three campaigns: flights around the park from
-// different sides under their closing lines).
+// Clips: "intro.mpg" (the intro: the park rising under a flight down from
+// above the island, with the island's name at its end), "generic.mpg" (the
+// credits scrolling over a slow flight around the park, as long as every
+// line takes to cross the picture) and "campaign1.mpg" to "campaign3.mpg"
+// (the endings of the three campaigns, each over the part of the park its
+// campaign built: the shops and their visitors, the giants' fence and the
+// show arena, the whole park).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -92,14 +99,22 @@
 
 namespace {
 
-// The clips' size: the park drawn at 800 x 600 scaled by four fifths. The
-// menu copies a video unscaled into the middle of the 800 x 600 back buffer,
-// where 640 x 480 fills most of the screen.
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+// The clips' size: the game's screen, which the menu fills with a video
+// copied unscaled into its back buffer.
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
 constexpr int kFps = 25;
-// Video bits per second: enough for slow flights, small files.
-constexpr int kBitRate = 96000;
+// The video's quantiser (2 finest .. 31): fine enough for the fences' posts
+// and the letters' edges to stay sharp, at about a megabit a second.
+constexpr int kQuantiser = 6;
+// The most bits a second the clips reach (a picture the park fills with
+// detail), which the stream is muxed for.
+constexpr int kPeakBitRate = 4000000;
+// The credits' speed in pixels a second and their letters' enlargement:
+// each line stays on the screen for twelve seconds, in strokes thick enough
+// to stay white through the coding.
+constexpr int kCreditsSpeed = 50;
+constexpr int kCreditsScale = 3;
 
 // A flight: the camera circles a point of the park, from a start to an end
 // angle (degrees, 0 towards +x), distance and height above the ground at
@@ -114,11 +129,13 @@ struct Flight {
 
 struct Clip {
     const char* name;
-    int seconds;
+    int seconds; // 0: as long as the credits take to cross the picture
     double tone; // Hz
     Flight flight;
     const char* lines[2];       // title lines, centred; null when unused
     const char* const* credits; // scrolling lines, or null
+    bool rising;                // the park is built while the clip is filmed
+    double titleFrom;           // the title fades in from this second on
 };
 
 const char* const kCredits[] = {"Tavo Island",
@@ -138,14 +155,22 @@ const char* const kCredits[] = {"Tavo Island",
                                 nullptr};
 
 // The park stands east of the free game's entrance, around (596, 490). The
-// intro comes first (see --intro).
+// intro comes first (see --intro). The endings' lines are their campaigns'
+// closing texts.
+// clang-format off
 const Clip kClips[] = {
-    {"intro.mpg", 4, 440.0, {592, 496, 200, 255, 420, 80, 260, 30, 0}, {"Tavo Island", nullptr}, nullptr},
-    {"generic.mpg", 7, 330.0, {596, 486, 120, 165, 120, 110, 70, 60, 0}, {nullptr, nullptr}, kCredits},
-    {"campaign1.mpg", 3, 550.0, {570, 478, 30, 70, 70, 55, 30, 22, 2}, {"Campaign", "complete!"}, nullptr},
-    {"campaign2.mpg", 3, 495.0, {588, 478, 290, 245, 55, 42, 18, 13, 2}, {"Herds and", "shows!"}, nullptr},
-    {"campaign3.mpg", 3, 587.0, {595, 560, 60, 115, 100, 60, 45, 24, 3}, {"The island", "is yours!"}, nullptr},
+    {"intro.mpg",     20, 440.0, {596, 505, 190, 290, 520, 72, 360, 26, 0}, {"Tavo Island", nullptr},
+     nullptr, true, 14.0},
+    {"generic.mpg",    0, 330.0, {596, 500, 120, 220, 130, 105, 75, 55, 0}, {nullptr, nullptr},
+     kCredits, false, 0.0},
+    {"campaign1.mpg", 10, 550.0, {592, 517, 188, 160, 90, 62, 10, 7, 3}, {"Your first park", "is a success."},
+     nullptr, false, 0.0},
+    {"campaign2.mpg", 12, 495.0, {598, 545, 50, 125, 80, 58, 24, 15, 5}, {"The crowds have come", "to see your giants."},
+     nullptr, false, 0.0},
+    {"campaign3.mpg", 12, 587.0, {596, 508, 20, 140, 170, 120, 110, 60, 0}, {"The finest park", "in the world."},
+     nullptr, false, 0.0},
 };
+// clang-format on
 
 // The engine's bitmap font file (written by fontgen), little-endian: version,
 // picture width and height, native size, line height, cell width and height,
@@ -208,8 +233,9 @@ public:
 
     // Blends the text in white with a black shadow down-right, each glyph
     // enlarged scale times with its coverage read bilinearly, so that the
-    // letters keep smooth edges; (x, y) is the top-left in output pixels.
-    void Draw(std::vector<std::uint32_t>& pixels, int x, int y, const char* text, int scale) const
+    // letters keep smooth edges; (x, y) is the top-left in output pixels;
+    // opacity 0..255 fades the whole line.
+    void Draw(std::vector<std::uint32_t>& pixels, int x, int y, const char* text, int scale, int opacity = 255) const
     {
         // The line's coverage at the font's own size, 0..15 a pixel.
         const int width = TextWidth(text), height = m_LineHeight;
@@ -243,7 +269,8 @@ public:
                     const int n = 2 * scale;
                     const int top = cover(x0, y0) * (n - tx) + cover(x0 + 1, y0) * tx;
                     const int bottom = cover(x0, y0 + 1) * (n - tx) + cover(x0 + 1, y0 + 1) * tx;
-                    const unsigned alpha = unsigned((top * (n - ty) + bottom * ty + n * n / 2) / (n * n));
+                    const unsigned alpha =
+                        unsigned((top * (n - ty) + bottom * ty + n * n / 2) / (n * n) * opacity + 127) / 255;
                     if (alpha == 0)
                         continue;
                     std::uint32_t& p = pixels[std::size_t(oy * kWidth + ox)];
@@ -321,78 +348,60 @@ void Shade(std::vector<std::uint32_t>& pixels, int y0, int y1, double keep)
             pixels[std::size_t(y) * kWidth + x] = Mix(pixels[std::size_t(y) * kWidth + x], 0, 1.0 - keep);
 }
 
+// The number of credit lines.
+int CreditLines(const char* const* credits)
+{
+    int count = 0;
+    while (credits[count])
+        ++count;
+    return count;
+}
+
+// The distance from one credit line's top to the next one's.
+int CreditSpacing(const Font& font) { return font.LineHeight() * kCreditsScale * 5 / 4; }
+
+// A clip's length in frames: its seconds, or for the credits the time the
+// first line takes from the picture's bottom edge until the last one has
+// left it at the top, and half a second more.
+int ClipFrames(const Clip& clip, const Font& font)
+{
+    if (clip.seconds > 0 || !clip.credits)
+        return clip.seconds * kFps;
+    const int travel = kHeight + CreditLines(clip.credits) * CreditSpacing(font);
+    return (travel * kFps + kCreditsSpeed - 1) / kCreditsSpeed + kFps / 2;
+}
+
 // The titles or the credits over a frame of the park.
 void PaintText(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, const Font& font)
 {
-    const double seconds = double(frame) / kFps;
     const int line = font.LineHeight();
     if (clip.credits) {
-        // The credits rise from the middle of the picture at 60 pixels a
+        // The credits rise from below the picture at kCreditsSpeed pixels a
         // second, over the park darkened to a third.
-        constexpr int kTextScale = 2;
         Shade(pixels, 0, kHeight, 0.35);
-        const int rise = int(std::lround(seconds * 60.0));
+        const int rise = int(std::int64_t(frame) * kCreditsSpeed / kFps);
         for (int i = 0; clip.credits[i]; ++i) {
-            const int y = kHeight * 2 / 5 + i * line * kTextScale * 5 / 4 - rise;
-            if (y < -line * kTextScale || y >= kHeight)
+            const int y = kHeight + i * CreditSpacing(font) - rise;
+            if (y < -line * kCreditsScale || y >= kHeight)
                 continue;
             const char* text = clip.credits[i];
-            font.Draw(pixels, (kWidth - font.TextWidth(text) * kTextScale) / 2, y, text, kTextScale);
+            font.Draw(pixels, (kWidth - font.TextWidth(text) * kCreditsScale) / 2, y, text, kCreditsScale);
         }
         return;
     }
-    // The title on a darkened band across the upper part.
+    // The title on a darkened band across the upper part, faded in over a
+    // second from the clip's titleFrom.
+    const int from = int(clip.titleFrom * kFps);
+    if (frame < from)
+        return;
+    const int opacity = std::min(255, (frame - from) * 255 / kFps);
     constexpr int kTextScale = 4;
     const int lines = clip.lines[1] ? 2 : 1;
-    const int top = kHeight / 8;
-    Shade(pixels, top - 8, top + lines * line * kTextScale + 8, 0.45);
+    const int top = kHeight / 10;
+    Shade(pixels, top - 10, top + lines * line * kTextScale + 10, 1.0 - 0.55 * opacity / 255.0);
     for (int i = 0; i < lines; ++i)
         font.Draw(pixels, (kWidth - font.TextWidth(clip.lines[i]) * kTextScale) / 2, top + i * line * kTextScale,
-                  clip.lines[i], kTextScale);
-}
-
-// Scales a picture by four fifths: each output pixel is the mean of the
-// 1.25 x 1.25 source pixels it covers, in whole-number weights (quarters of
-// a source pixel), so the result is exact.
-void ScaleFourFifths(const std::vector<std::uint32_t>& in, int width, int height, std::vector<std::uint32_t>& out)
-{
-    const int outWidth = width * 4 / 5, outHeight = height * 4 / 5;
-    out.assign(std::size_t(outWidth) * std::size_t(outHeight), 0);
-    // The source pixels an output pixel covers and their weights (sum 5):
-    // output i spans quarters [5i, 5i + 5), source j spans [4j, 4j + 4).
-    auto span = [](int i, int(&at)[3], int(&weight)[3]) {
-        int n = 0;
-        for (int q = 5 * i; q < 5 * i + 5;) {
-            const int j = q / 4, end = std::min(5 * i + 5, 4 * j + 4);
-            at[n] = j;
-            weight[n] = end - q;
-            ++n;
-            q = end;
-        }
-        for (; n < 3; ++n)
-            at[n] = weight[n] = 0;
-    };
-    for (int y = 0; y < outHeight; ++y) {
-        int ys[3], wy[3];
-        span(y, ys, wy);
-        for (int x = 0; x < outWidth; ++x) {
-            int xs[3], wx[3];
-            span(x, xs, wx);
-            unsigned sum[3] = {0, 0, 0};
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) {
-                    const unsigned w = unsigned(wy[a] * wx[b]);
-                    if (w == 0)
-                        continue;
-                    const std::uint32_t p = in[std::size_t(ys[a]) * std::size_t(width) + std::size_t(xs[b])];
-                    sum[0] += w * ((p >> 16) & 0xFF);
-                    sum[1] += w * ((p >> 8) & 0xFF);
-                    sum[2] += w * (p & 0xFF);
-                }
-            out[std::size_t(y) * std::size_t(outWidth) + std::size_t(x)] =
-                (sum[0] + 12) / 25 << 16 | (sum[1] + 12) / 25 << 8 | (sum[2] + 12) / 25;
-        }
-    }
+                  clip.lines[i], kTextScale, opacity);
 }
 
 void WriteStill(const std::filesystem::path& folder, const Clip& clip, int frame,
@@ -455,8 +464,9 @@ public:
         if (ec)
             return Fail("cannot copy the data folder");
         fs::current_path(m_Scratch);
-        // No sound: a generator plays nothing.
-        if (!SilenceSound("data/config/tavo.ini"))
+        // No sound, and no intro before the menu: a generator plays
+        // nothing, and the intro may be the very clip being written.
+        if (!QuietSettings("data/config/tavo.ini"))
             return Fail("cannot read data/config/tavo.ini");
         // Every clock the program reads moves only a frame at a time.
         s_pClock = &m_Clock;
@@ -483,12 +493,10 @@ public:
                 return Fail("the program ended while the park opened");
         if (application->GetInterfaceController()->GetMode() != vwmMODE_PARK || !Park())
             return Fail("the free game does not open");
-        if (!Build())
-            return false;
-        // Visitors come in and the dinosaurs settle: the park's own tasks
-        // at their largest step, without drawing.
-        for (int tick = 0; tick < int(120.0 / lpMAX_FRAME_STEP); ++tick)
-            TickPark();
+        // The entrance road, along which the park rises.
+        spPark* park = Park()->GetSimulation()->GetPark();
+        park->GetRoadNetwork().AddRoad(532, 512, 652, 512, true);
+        park->GetRoadNetwork().AddRoad(536, 522, 652, 522, true);
         // Only the park is drawn: every widget but the 3-D view and those
         // holding it is hidden, and the cursor too.
         pvwParkInterface* screen = m_Program.GetApplication()->GetInterfaceController()->GetParkInterface();
@@ -518,8 +526,36 @@ public:
         return true;
     }
 
+    // The park's next part, in the order the intro shows them rising; false
+    // (with the reason) when it cannot be built. Nothing is left to build
+    // once BuildNext has answered true kBuildSteps times.
+    static constexpr int kBuildSteps = 10;
+    bool BuildNext()
+    {
+        if (m_Built >= kBuildSteps)
+            return true;
+        const bool built = BuildStep(m_Built++);
+        return built && !m_bMissing;
+    }
+
+    // The park grown up: whatever is not built yet is, and the park's own
+    // tasks run two minutes at their largest step, without drawing, so that
+    // visitors fill it and the dinosaurs settle.
+    bool Settle()
+    {
+        while (m_Built < kBuildSteps)
+            if (!BuildNext())
+                return false;
+        for (int tick = 0; tick < int(120.0 / lpMAX_FRAME_STEP); ++tick)
+            TickPark();
+        return true;
+    }
+
+    // One tick of the park's tasks, all but the two that draw.
+    void TickPark() { TickParkWithoutDrawing(*m_Program.GetApplication()->GetScheduler()); }
+
     // One frame: the park's tasks a frame on, the camera placed at t (0..1)
-    // of the flight, the park drawn; out gets the picture at 640 x 480.
+    // of the flight, the park drawn; out gets the picture.
     bool Frame(const Flight& flight, double t, std::vector<std::uint32_t>& out)
     {
         if (!Step())
@@ -531,10 +567,9 @@ public:
         m_pSceneTask->m_pFunction(gameStep, realStep, m_pSceneTask->m_pParam);
         m_pDrawTask->m_pFunction(gameStep, realStep, m_pDrawTask->m_pParam);
         int width = 0, height = 0;
-        const std::vector<std::uint32_t> frame = ReadFrame(width, height);
-        if (width * 4 / 5 != kWidth || height * 4 / 5 != kHeight || frame.size() != std::size_t(width) * height)
+        out = ReadFrame(width, height);
+        if (width != kWidth || height != kHeight || out.size() != std::size_t(width) * std::size_t(height))
             return Fail("the park's frame cannot be read back at 800 x 600");
-        ScaleFourFifths(frame, width, height, out);
         return true;
     }
 
@@ -561,7 +596,7 @@ private:
         return false;
     }
 
-    static bool SilenceSound(const char* path)
+    static bool QuietSettings(const char* path)
     {
         std::string settings;
         if (std::FILE* f = std::fopen(path, "rb")) {
@@ -572,10 +607,11 @@ private:
         } else {
             return false;
         }
-        const std::size_t sound = settings.find("UseSound=1");
-        if (sound == std::string::npos)
-            return true;
-        settings.replace(sound, 10, "UseSound=0");
+        for (const char* key : {"UseSound=1", "UseIntroVideo=1"}) {
+            const std::size_t at = settings.find(key);
+            if (at != std::string::npos)
+                settings[at + std::strlen(key) - 1] = '0';
+        }
         std::FILE* f = std::fopen(path, "wb");
         const bool written = f && std::fwrite(settings.data(), 1, settings.size(), f) == settings.size();
         return (f ? std::fclose(f) == 0 : false) && written;
@@ -632,45 +668,60 @@ private:
         return true;
     }
 
-    // The park, built along the free game's entrance road as the
-    // construction tools would.
-    bool Build()
+    // One part of the park, built along the free game's entrance road as
+    // the construction tools would.
+    bool BuildStep(int step)
     {
         pwdWorldManager* world = Park()->GetWorld();
         pwdDesignDataBase* design = world->GetDesignDataBase();
-        spPark* park = Park()->GetSimulation()->GetPark();
-        park->GetRoadNetwork().AddRoad(532, 512, 652, 512, true);
-        park->GetRoadNetwork().AddRoad(536, 522, 652, 522, true);
-        trsFence* fence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
-        if (!fence || !AddDinosaurs(fence, {"Trike", "Stego", "Mimus", "Anky"}))
-            return Fail("the first fence cannot be built");
-        if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 509, 2, fence))
-            return Fail("the view point cannot be built");
-        trsFence* big = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 560, 530, 630, 590);
-        if (!big || !AddDinosaurs(big, {"Brachio", "Rex"}))
-            return Fail("the second fence cannot be built");
-        trsShow* show = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 509);
-        if (!show)
-            return Fail("the show arena cannot be built");
-        trsFeaturePlacement judge{0, 0, IndexOf(design->m_Features, "Judge"), 5, 5, 0};
-        trsFeaturePlacement cage0{0, 0, IndexOf(design->m_Features, "Cage"), 10, 10, 0};
-        trsFeaturePlacement cage1{0, 0, IndexOf(design->m_Features, "Cage"), 25, 10, 0};
-        if (!world->AddFeature(show, judge, true) || !world->AddFeature(show, cage0, true) ||
-            !world->AddFeature(show, cage1, true))
-            return Fail("the show's judge and cages cannot be placed");
-        if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 510, 2, show))
-            return Fail("the stand cannot be built");
-        const char* const shops[] = {"Restaurant", "GiftShop", "SnackBar", "Toilets"};
-        for (int i = 0; i < 4; ++i)
+        switch (step) {
+        case 0:
+            m_pFence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
+            if (!m_pFence || !AddDinosaurs(m_pFence, {"Trike", "Stego", "Mimus", "Anky"}))
+                return Fail("the first fence cannot be built");
+            return true;
+        case 1:
+            if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 509, 2, m_pFence))
+                return Fail("the view point cannot be built");
+            return true;
+        case 2: {
+            trsFence* big = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 560, 530, 630, 590);
+            if (!big || !AddDinosaurs(big, {"Brachio", "Rex"}))
+                return Fail("the second fence cannot be built");
+            return true;
+        }
+        case 3: {
+            m_pShow = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 509);
+            if (!m_pShow)
+                return Fail("the show arena cannot be built");
+            trsFeaturePlacement judge{0, 0, IndexOf(design->m_Features, "Judge"), 5, 5, 0};
+            trsFeaturePlacement cage0{0, 0, IndexOf(design->m_Features, "Cage"), 10, 10, 0};
+            trsFeaturePlacement cage1{0, 0, IndexOf(design->m_Features, "Cage"), 25, 10, 0};
+            if (!world->AddFeature(m_pShow, judge, true) || !world->AddFeature(m_pShow, cage0, true) ||
+                !world->AddFeature(m_pShow, cage1, true))
+                return Fail("the show's judge and cages cannot be placed");
+            return true;
+        }
+        case 4:
+            if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 510, 2, m_pShow))
+                return Fail("the stand cannot be built");
+            return true;
+        case 5:
+        case 6:
+        case 7:
+        case 8: {
+            const char* const shops[] = {"Restaurant", "GiftShop", "SnackBar", "Toilets"};
+            const int i = step - 5;
             if (!world->CreateBuilding(IndexOf(design->m_Buildings, shops[i]), 540 + 28 * i, 516, 0))
                 return Fail("a shop cannot be built");
-        if (!world->CreateEmployee(IndexOf(design->m_Employees, "Keeper")))
-            return Fail("the keeper cannot be hired");
-        return !m_bMissing;
+            return true;
+        }
+        default:
+            if (!world->CreateEmployee(IndexOf(design->m_Employees, "Keeper")))
+                return Fail("the keeper cannot be hired");
+            return true;
+        }
     }
-
-    // One tick of the park's tasks, all but the two that draw.
-    void TickPark() { TickParkWithoutDrawing(*m_Program.GetApplication()->GetScheduler()); }
 
     // The eye and the point it looks at, written into the park view's camera
     // over what the park's camera controller chose this frame.
@@ -705,27 +756,40 @@ private:
     const lpSchedulerTask* m_pSceneTask = nullptr;
     const lpSchedulerTask* m_pDrawTask = nullptr;
     bool m_bMissing = false;
+    int m_Built = 0;
+    trsFence* m_pFence = nullptr;
+    trsShow* m_pShow = nullptr;
 };
 
+// Films a clip into folder; at most maxFrames frames of it (negative: all).
 bool Write(const std::filesystem::path& folder, const Clip& clip, const Font& font, ParkFilm& film,
-           const std::filesystem::path& stills)
+           const std::filesystem::path& stills, int maxFrames)
 {
     // Written beside the target and renamed over it once whole.
     const std::filesystem::path path = folder / clip.name;
     const std::filesystem::path temp = folder / (std::string(clip.name) + ".tmp");
     port::dshow::ClipWriter writer;
-    bool ok = writer.Open(temp.string().c_str(), kWidth, kHeight, kFps, true, kBitRate);
+    bool ok = writer.Open(temp.string().c_str(), kWidth, kHeight, kFps, true, kPeakBitRate, kQuantiser);
     std::vector<std::uint32_t> pixels;
     std::vector<std::int16_t> tone(std::size_t(port::dshow::ClipWriter::kSoundRate / kFps));
     const double pi = 3.14159265358979323846;
     std::int64_t sample = 0;
-    const int frames = clip.seconds * kFps;
-    for (int frame = 0; ok && frame < frames; ++frame) {
-        ok = film.Frame(clip.flight, double(frame) / double(frames - 1), pixels);
+    const int frames = ClipFrames(clip, font);
+    const int filmed = maxFrames >= 0 && maxFrames < frames ? maxFrames : frames;
+    for (int frame = 0; ok && frame < filmed; ++frame) {
+        if (clip.rising) {
+            // A part of the park rises every second from the second second
+            // on, and the park runs a tick of its own more each frame, faster
+            // than the film, so that visitors come in meanwhile.
+            if (frame >= kFps && frame % kFps == 0)
+                ok = film.BuildNext();
+            film.TickPark();
+        }
+        ok = ok && film.Frame(clip.flight, double(frame) / double(frames - 1), pixels);
         if (!ok)
             break;
         PaintText(pixels, frame, clip, font);
-        if (!stills.empty() && (frame == 0 || frame == frames / 2 || frame == frames - 1))
+        if (!stills.empty() && frame % (5 * kFps) == 0)
             WriteStill(stills, clip, frame, pixels);
         ok = writer.AddFrame(pixels.data());
         for (auto& s : tone) {
@@ -750,16 +814,25 @@ bool Write(const std::filesystem::path& folder, const Clip& clip, const Font& fo
 
 int main(int argc, char** argv)
 {
-    if (const int end = ToolCheckArguments(argc, argv,
-                                           "usage: videogen [--intro] [folder [font.fnt]]\n  films the park the game "
-                                           "draws on its first island into the videos (default data/video, titles "
-                                           "in data/fonte/Font.fnt); run from the repository root\n"
-                                           "  --intro: the intro alone\n",
-                                           2, {"--intro"});
-        end >= 0)
+    const char* const usage =
+        "usage: videogen [--intro | --intro-frames N] [folder [font.fnt]]\n  films the park the game draws on its "
+        "first island into the videos (default data/video, titles in data/fonte/Font.fnt); run from the "
+        "repository root\n  --intro: the intro alone\n  --intro-frames N: the intro's first N frames alone\n";
+    const bool prefix = argc > 1 && std::strcmp(argv[1], "--intro-frames") == 0;
+    if (const int end = ToolCheckArguments(argc, argv, usage, prefix ? 3 : 2, {"--intro", "--intro-frames"}); end >= 0)
         return end;
-    const bool introOnly = argc > 1 && std::strcmp(argv[1], "--intro") == 0;
-    const int first = introOnly ? 2 : 1;
+    int maxFrames = -1;
+    if (prefix) {
+        char* rest = nullptr;
+        const long count = argc > 2 ? std::strtol(argv[2], &rest, 10) : -1;
+        if (count < 1 || count > 100000 || !rest || *rest) {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        maxFrames = int(count);
+    }
+    const bool introOnly = prefix || (argc > 1 && std::strcmp(argv[1], "--intro") == 0);
+    const int first = prefix ? 3 : (introOnly ? 2 : 1);
     namespace fs = std::filesystem;
     const fs::path folder = fs::absolute(argc > first ? argv[first] : "data/video");
     const fs::path fontPath = fs::absolute(argc > first + 1 ? argv[first + 1] : "data/fonte/Font.fnt");
@@ -788,13 +861,16 @@ int main(int argc, char** argv)
     if (!film.Open())
         return 1;
     for (const Clip& clip : kClips) {
-        if (!Write(folder, clip, font, film, stills)) {
+        if (!Write(folder, clip, font, film, stills, maxFrames)) {
             std::fprintf(stderr, "videogen: cannot write %s\n", (folder / clip.name).string().c_str());
             return 1;
         }
         std::printf("%s\n", (folder / clip.name).string().c_str());
         if (introOnly)
             break;
+        // After the intro the park grows up unfilmed.
+        if (clip.rising && !film.Settle())
+            return 1;
     }
     return 0;
 }

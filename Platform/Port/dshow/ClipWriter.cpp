@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Port/dshow/FFmpegLibrary.h"
 
@@ -44,13 +45,14 @@ void ClipWriter::Free()
     m_Ok = false;
 }
 
-bool ClipWriter::Open(const char* path, int width, int height, int fps, bool withSound, int bitRate)
+bool ClipWriter::Open(const char* path, int width, int height, int fps, bool withSound, int bitRate, int quantiser)
 {
     Free();
     if (!FFmpeg())
         return false;
     ClipAv().av_log_set_level(AV_LOG_ERROR);
-    if (width <= 0 || height <= 0 || (width & 1) || (height & 1) || fps <= 0 || bitRate <= 0)
+    if (width <= 0 || height <= 0 || (width & 1) || (height & 1) || fps <= 0 || bitRate <= 0 || quantiser < 0 ||
+        quantiser == 1 || quantiser > 31)
         return false;
     m_Width = width;
     m_Height = height;
@@ -74,8 +76,19 @@ bool ClipWriter::Open(const char* path, int width, int height, int fps, bool wit
     m_pVideo->bit_rate = bitRate;
     m_pVideo->thread_count = 1;
     m_pVideo->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (ClipAv().avcodec_open2(m_pVideo, video, nullptr) < 0 ||
-        ClipAv().avcodec_parameters_from_context(m_pVideoStream->codecpar, m_pVideo) < 0)
+    AVDictionary* videoOptions = nullptr;
+    if (quantiser > 0) {
+        // Fixed quality, each macroblock's coding chosen by its cost in bits
+        // and error, its coefficients by trellis search: edges stay sharp.
+        m_pVideo->flags |= AV_CODEC_FLAG_QSCALE;
+        m_pVideo->global_quality = quantiser * FF_QP2LAMBDA;
+        m_pVideo->gop_size = 2 * fps;
+        ClipAv().av_dict_set(&videoOptions, "mbd", "rd", 0);
+        ClipAv().av_dict_set(&videoOptions, "trellis", "1", 0);
+    }
+    const int opened = ClipAv().avcodec_open2(m_pVideo, video, &videoOptions);
+    ClipAv().av_dict_free(&videoOptions);
+    if (opened < 0 || ClipAv().avcodec_parameters_from_context(m_pVideoStream->codecpar, m_pVideo) < 0)
         return false;
     m_pVideoStream->time_base = m_pVideo->time_base;
 
@@ -127,7 +140,8 @@ bool ClipWriter::Open(const char* path, int width, int height, int fps, bool wit
     ClipAv().av_dict_set(&options, "fflags", "bitexact", 0);
     // A mux rate above the encoders' overshoot keeps the pack clock behind
     // the decoding times (no buffer underflow in players).
-    ClipAv().av_dict_set(&options, "muxrate", "1000000", 0);
+    const std::string muxRate = std::to_string(std::max<std::int64_t>(1000000, 2 * std::int64_t(bitRate) + 64000));
+    ClipAv().av_dict_set(&options, "muxrate", muxRate.c_str(), 0);
     int hr = ClipAv().avformat_write_header(m_pFormat, &options);
     ClipAv().av_dict_free(&options);
     m_Ok = hr >= 0;
@@ -160,6 +174,9 @@ bool ClipWriter::AddFrame(const std::uint32_t* pixels)
     int srcStride[4] = {m_Width * 4, 0, 0, 0};
     ClipAv().sws_scale(m_pScaler, src, srcStride, 0, m_Height, m_pPicture->data, m_pPicture->linesize);
     m_pPicture->pts = m_FrameCount++;
+    // At a fixed quantiser the encoder takes each picture's quality from
+    // the picture itself.
+    m_pPicture->quality = m_pVideo->global_quality;
     return m_Ok = Encode(m_pVideo, m_pVideoStream, m_pPicture);
 }
 

@@ -24,8 +24,13 @@ public:
     ClipWriter& operator=(const ClipWriter&) = delete;
 
     // Width and height even, fps one of MPEG-1's rates (24, 25, 30, ...);
-    // the video's target bit rate in bits per second.
-    bool Open(const char* path, int width, int height, int fps, bool withSound, int bitRate = 200000);
+    // the video's target bit rate in bits per second. A quantiser of 2 to
+    // 31 codes every picture at that fixed quality instead (2 finest), with
+    // the bit rate then the peak the stream is muxed for: each picture's
+    // bytes depend only on the pictures before it, so a clip cut short
+    // starts with the same video packets as the whole one.
+    bool Open(const char* path, int width, int height, int fps, bool withSound, int bitRate = 200000,
+              int quantiser = 0);
     // One picture: width x height pixels of 0xRRGGBB, rows top-down.
     bool AddFrame(const std::uint32_t* pixels);
     // Mono samples at kSoundRate; buffered into the encoder's frame size.

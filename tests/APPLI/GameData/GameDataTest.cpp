@@ -195,7 +195,7 @@ TEST_F(GameDataTest, TheShippedSettingsReadAndWriteUnchanged)
 {
     gdtGameSettings s;
     s.Read(krString("data/config/"));
-    EXPECT_FALSE(s.m_bUseIntroVideo);
+    EXPECT_TRUE(s.m_bUseIntroVideo); // the setting's default: a player sees the intro
     krString text;
     s.BuildText(text);
     std::string expected = ReadBytes("data/config/tavo.ini");

@@ -34,7 +34,7 @@ TEST(skygen, RegeneratesTheCommittedSkyBoxByteForByte)
         const fs::path committed = fs::path("data/skybox/day") / entry.path().filename();
         const std::string made = ReadBytes(entry.path());
         EXPECT_EQ(made, ReadBytes(committed)) << committed;
-        EXPECT_LT(made.size(), 16u * 1024u) << committed; // small committed files
+        EXPECT_LT(made.size(), 64u * 1024u) << committed; // small committed files
         ++files;
     }
     EXPECT_EQ(files, kgSkyBox::kFaces);
@@ -52,8 +52,8 @@ TEST_F(skyboxDataTest, TheEnginesSkyBoxFindsEveryFaceOfTheDaySky)
         ASSERT_FALSE(sky.GetTexture(face).IsEmpty()) << kgSkyBox::GetFaceName(face);
         std::uint32_t w = 0, h = 0;
         sky.GetTexture(face).GetImageSize(w, h);
-        EXPECT_EQ(w, 128u) << kgSkyBox::GetFaceName(face);
-        EXPECT_EQ(h, 128u) << kgSkyBox::GetFaceName(face);
+        EXPECT_EQ(w, 512u) << kgSkyBox::GetFaceName(face);
+        EXPECT_EQ(h, 512u) << kgSkyBox::GetFaceName(face);
         EXPECT_FALSE(sky.GetTexture(face).HasAlpha()) << kgSkyBox::GetFaceName(face);
     }
 }
