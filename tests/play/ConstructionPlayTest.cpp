@@ -511,8 +511,10 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     std::int32_t cell[2] = {-1, -1};
     for (std::int32_t y = 4; y < made->GetY2() - made->GetY1() - 4 && cell[0] < 0; ++y)
         for (std::int32_t x = 4; x < made->GetX2() - made->GetX1() - 4 && cell[0] < 0; ++x)
-            if (!made->OverlapsElements(x - 3, y - 3, 0, 7, 7))
-                cell[0] = made->GetX1() + x, cell[1] = made->GetY1() + y;
+            if (!made->OverlapsElements(x - 3, y - 3, 0, 7, 7)) {
+                cell[0] = made->GetX1() + x;
+                cell[1] = made->GetY1() + y;
+            }
     ASSERT_GE(cell[0], 0) << "no free cell in the arena";
     const std::int32_t bought = Finance().m_Balance;
     const std::int32_t fed = Finance().m_FoodTotal;
