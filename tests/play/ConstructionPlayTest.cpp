@@ -155,6 +155,9 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUILDING"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+    // Its price figure is never empty: the first building the shown tab
+    // offers before one is chosen, then the one being placed.
+    EXPECT_FALSE(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT").empty());
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_SOUVENIRS_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(Shown("BUILD_GIFTSHOP_BUTTON"));
@@ -177,6 +180,7 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     const std::int32_t shopDesign = IndexOf(Design()->m_Buildings, "GiftShop");
     ASSERT_GE(shopDesign, 0);
     const std::int32_t price = Design()->m_Buildings[shopDesign].m_Data.m_Price;
+    EXPECT_EQ(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT"), std::to_string(price));
     const std::size_t buildings = World()->GetBuildings().size();
     const std::size_t drawn = Park()->GetDinosaurScenePort()->GetBuildings().size();
     const std::int32_t before = Finance().m_ConstructionTotal;
@@ -191,6 +195,7 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     EXPECT_EQ(simulated->m_MinX, ex + 8);
     EXPECT_EQ(simulated->m_MinY, ey + 4);
     EXPECT_TRUE(simulated->m_RoadConnected) << "the shop's door is not on the road";
+    EXPECT_FALSE(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT").empty());
     // One placement per choice for a shop.
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
@@ -489,6 +494,38 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
     EXPECT_EQ(pvwFirstSelected(), show);
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_PANEL"));
+
+    // A meat bait put in by hand costs the price the kit shows, its first
+    // fill (booked as food) included.
+    stShow* made = show->GetShow();
+    ASSERT_TRUE(m_Driver.ClickWidget("SWITCH_FEATURE_CATEGORY_BAIT"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("KIT_STATICBAIT_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::string baitPrice = Text("CONSTRUCTION_KIT_FEATURE_PRICE");
+    EXPECT_EQ(baitPrice,
+              std::to_string(Design()->m_Features[IndexOf(Design()->m_Features, "StaticBait")].m_Data.m_Price));
+    // A cell of the arena with room around it.
+    std::int32_t cell[2] = {-1, -1};
+    for (std::int32_t y = 4; y < made->GetY2() - made->GetY1() - 4 && cell[0] < 0; ++y)
+        for (std::int32_t x = 4; x < made->GetX2() - made->GetX1() - 4 && cell[0] < 0; ++x)
+            if (!made->OverlapsElements(x - 3, y - 3, 0, 7, 7)) {
+                cell[0] = made->GetX1() + x;
+                cell[1] = made->GetY1() + y;
+            }
+    ASSERT_GE(cell[0], 0) << "no free cell in the arena";
+    const std::int32_t bought = Finance().m_Balance;
+    const std::int32_t fed = Finance().m_FoodTotal;
+    const std::size_t placed = made->m_Elements.size();
+    ClickAt(static_cast<float>(cell[0]) + 0.5f, static_cast<float>(cell[1]) + 0.5f, 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    ASSERT_EQ(made->m_Elements.size(), placed + 1) << "no bait";
+    EXPECT_EQ(std::to_string(bought - Finance().m_Balance), baitPrice) << "the bait's price";
+    EXPECT_GT(Finance().m_FoodTotal, fed) << "the bait is not filled";
+    RightClickAt(static_cast<float>(cell[0]), static_cast<float>(cell[1]));
+    EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
 
     // The park holds ten shows at most: with nine the menu still opens the
     // show tools, with ten it refuses them.

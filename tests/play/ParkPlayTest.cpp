@@ -458,18 +458,49 @@ TEST_F(ParkPlayTest, ALostMissionWhoseStartCouldNotBeSavedStartsAgainFromItsOwnP
 
 // A named save of the campaign loaded back without the restart point kept
 // beside it: a lost mission cannot go back to that save's mission start, and
-// the one of the mission running before is not its own. The player is told
-// and the campaign park goes on as it is; nothing is loaded, nothing written.
+// the one of the mission running before is not its own. Saved again under
+// the same name, it still has none: an older companion of that name (an
+// earlier point of the same park) goes once the save is written, and only
+// then, so loading the save again cannot take that point for its own. The
+// player is told and the campaign park goes on as it is; nothing is loaded,
+// nothing written.
 TEST_F(ParkPlayTest, ALostMissionWithoutARestartPointOfItsOwnIsRefusedWithAMessage)
 {
     StartAndOpenFirstCampaign();
     CloseBoxes();
-    ASSERT_FALSE(SaveAs("slot001.sav", "Campaign").empty());
-    ASSERT_FALSE(m_Driver.ReadFile("save/auto/slot001.sav").empty());
+    const std::string saved = SaveAs("slot001.sav", "Campaign");
+    ASSERT_FALSE(saved.empty());
+    const std::string older = m_Driver.ReadFile("save/auto/slot001.sav");
+    ASSERT_FALSE(older.empty());
     m_Driver.RemoveFile("save/auto/slot001.sav");
     ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
     ASSERT_TRUE(m_Driver.Step(2));
     CloseBoxes();
+
+    m_Driver.WriteFile("save/auto/slot001.sav", older);
+    m_Driver.WriteFile("save/auto/slot002.sav", older);
+    // The disk full: the save is not written, so its companion stays too.
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            errno = ENOSPC;
+            return step == port::fs::WriteStep::Flush;
+        },
+        nullptr);
+    EXPECT_EQ(SaveAs("slot001.sav", "Campaign"), saved);
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/slot001.sav"), older);
+    CloseBoxes();
+    // Written: the old companion alone goes.
+    const std::string autoBefore = m_Driver.ReadFile("save/auto/auto.sav");
+    EXPECT_FALSE(SaveAs("slot001.sav", "Campaign").empty());
+    EXPECT_FALSE(std::filesystem::exists(m_Driver.Root() / "save" / "auto" / "slot001.sav"));
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/slot002.sav"), older);
+    EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), autoBefore);
+    ASSERT_FALSE(ParkInterface()->GetWarningPanel()->IsShown()) << MessageBoxText(m_Driver);
+    ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    CloseBoxes();
+
     const std::string autoSave = m_Driver.ReadFile("save/auto/auto.sav");
     const std::string progress = m_Driver.ReadFile("save/tavo.dat");
 

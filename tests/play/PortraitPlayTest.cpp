@@ -1,17 +1,22 @@
 // Every portrait of a dinosaur shows the whole animal inside its frame,
 // with a margin and roughly centred, whatever its size class: in the park's
-// dinosaur list, in the laboratory's, as a parent on the breeding page and
-// in the dinosaur panel. What a portrait draws is found by taking its draw
+// dinosaur list, in the laboratory's, as a parent on the breeding page, in
+// the dinosaur panel and in a show's cage panel. What a portrait draws is found by taking its draw
 // handler away for a frame: the pixels that change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
@@ -23,13 +28,13 @@
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "overlay_widget/koWidget.h"
-#include "support/ParkPlay.h"
 #include "support/ParkSelection.h"
+#include "support/ParkViewClicks.h"
 #include "support/TextOnScreen.h"
 
 namespace {
 
-class PortraitPlayTest : public ParkPlayFixture {
+class PortraitPlayTest : public ParkViewClickFixture {
 protected:
     pvwParkStateManager* States() const { return ParkInterface()->GetStateManager(); }
     bvwDinosaurListPanel* List() const { return ParkInterface()->GetInfoPanelController().GetDinosaurList(); }
@@ -53,6 +58,33 @@ protected:
             if (size >= 0 && size < 4 && !sized[size])
                 sized[size] = dinosaur;
         }
+    }
+
+    // A show of the first template that has a cage, made on free ground near
+    // the entrance; null when none could be made.
+    trsShow* ShowWithACage()
+    {
+        pwdShowDataBase* shows = World()->GetShowDataBase();
+        for (int index = 0; shows && index < shows->GetCount(); ++index) {
+            const pwdShowTemplate* show = shows->GetTemplate(index);
+            std::int32_t ax = -1, ay = -1, wall = 0;
+            FreeSquareNearEntrance("ShowArena", std::max(show->m_Width, show->m_Height) + 8, ax, ay, wall);
+            trsShow* made = ax < 0 ? nullptr : World()->CreateShowFromTemplate(ax + wall, ay + wall, 0, index);
+            if (made && made->GetShow() && made->GetShow()->m_Cages.size() > 0)
+                return made;
+        }
+        return nullptr;
+    }
+    // The show's first cage chosen in the park context, as a click on it
+    // would choose it.
+    void ChooseFirstCage(trsShow* show)
+    {
+        const stCage* cage = show->GetShow()->m_Cages.front();
+        pvwParkContext& context = ParkInterface()->GetParkContext();
+        context.m_pSelectedAttraction = show;
+        for (std::size_t i = 0; i < show->m_Placements.size(); ++i)
+            if (show->m_Placements[i].m_ElementID == cage->GetID())
+                context.m_SelectedFeature = static_cast<std::int32_t>(i);
     }
 
     // Pages the dinosaur list to the dinosaur's row; the row, -1 when it is
@@ -180,6 +212,23 @@ TEST_F(PortraitPlayTest, EverySizeClassIsFramedWholeInTheListsTheBreedingPageAnd
         SelectInPark(m_Driver, ParkInterface(), sized[size], pvwSTATE_DINOSAUR_SELECTED);
         ExpectFramed(m_Driver.FindWidget("DINO_INFO_DINO_PIC_ZONE"), m_Driver.FindWidget("DINO_INFO_DINO_PIC"),
                      "dinosaur panel, size class " + std::to_string(size));
+        m_Driver.RightClick(200, 300);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+
+    // The cage panel of a show's cage with each size class's dinosaur in it.
+    trsShow* arena = ShowWithACage();
+    ASSERT_NE(arena, nullptr) << "no show with a cage could be made";
+    stShow* show = arena->GetShow();
+    stCage* cage = show->m_Cages.front();
+    for (int size = 0; size < 4; ++size) {
+        show->AssignDinosaur(sized[size]->GetDinosaur(), cage);
+        ASSERT_EQ(cage->m_pOccupant, sized[size]->GetDinosaur());
+        ChooseFirstCage(arena);
+        SelectInPark(m_Driver, ParkInterface(), arena, pvwSTATE_CAGE_SELECTED);
+        koWidget* picture = m_Driver.FindWidget("CAGE_INFO_PIC_ZONE");
+        ExpectFramed(picture, picture, "cage panel, size class " + std::to_string(size));
+        show->UnassignDinosaur(sized[size]->GetDinosaur());
         m_Driver.RightClick(200, 300);
         ASSERT_TRUE(m_Driver.Step(2));
     }

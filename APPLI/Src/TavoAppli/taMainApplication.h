@@ -204,6 +204,9 @@ private:
     // Takes the named save's companion as the restart point when it is of
     // the running park; no restart point otherwise.
     void KeepRestartPointOf(const krString& saveName);
+    // Beside a named save just written: the park's restart point, or no
+    // companion when it has none. False (errno set) when that failed.
+    bool WriteCompanion(const krString& saveName) const;
     // Checks the island's files before a park is made on them; true, with
     // the player's words for the damaged file kept for ShowSaveProblem,
     // when the park must not open.

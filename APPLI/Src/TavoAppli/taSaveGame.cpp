@@ -223,16 +223,29 @@ bool taMainApplication::SaveGame(bool automatic)
     // when writing it failed). The save itself is written; a copy that
     // failed is told all the same, as a failed mission would go back to an
     // older point.
-    if (!automatic && !m_RestartPoint.empty()) {
+    if (!automatic && !WriteCompanion(progress.m_SaveName)) {
+        const int error = errno;
         const krString companion = CompanionPath(progress.m_SaveName);
-        if (!krMemoryStream(m_RestartPoint).WriteFile(companion)) {
-            const int error = errno;
-            m_SaveProblem =
-                taMessageText(language, "&MESSAGE_COPY_NOT_WRITTEN", Wide(companion), taFileErrorText(language, error));
-            return false;
-        }
+        m_SaveProblem =
+            taMessageText(language, "&MESSAGE_COPY_NOT_WRITTEN", Wide(companion), taFileErrorText(language, error));
+        return false;
     }
     return true;
+}
+
+bool taMainApplication::WriteCompanion(const krString& saveName) const
+{
+    const krString companion = CompanionPath(saveName);
+    if (!m_RestartPoint.empty())
+        return krMemoryStream(m_RestartPoint).WriteFile(companion);
+    // No restart point to keep: a companion left by an earlier save of the
+    // same name belongs to that save, and a load of this one would take its
+    // mission start for this save's. It goes, once this save is written; only
+    // a regular file, and never the automatic save itself (a save named as
+    // it), is removed.
+    if (companion.IsEqualNoCase(taDataPaths::kAutoSave) || !port::fs::IsRegularFile(companion.GetText()))
+        return true;
+    return port::fs::Delete(companion.GetText());
 }
 
 void taMainApplication::KeepRestartPointOf(const krString& saveName)

@@ -3,7 +3,8 @@
 // whatever its size. The camera is framed from the skin as it is posed (the
 // positions the engine skins), not from a fixed distance to the head, so a
 // long tail or a tall neck stays inside the frame. The dinosaur list, the
-// information panel and the laboratory screens draw their portraits so.
+// information panel, the cage panel and the laboratory screens draw their
+// portraits so.
 #pragma once
 #include <cstddef>
 #include <cstdint>

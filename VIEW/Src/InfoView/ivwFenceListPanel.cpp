@@ -81,6 +81,14 @@ koWidget* ivwFenceListPanel::GetIndicatorPanel(std::int32_t row) const
     return row >= 0 && row < kRows ? m_pRowWidgets[row].m_pIndicators : nullptr;
 }
 
+void ivwFenceListPanel::ReadStatus(const stFence& fence, spPark* park, std::int32_t* report)
+{
+    const float period = park ? park->GetScheduleManager().GetClock().ScaleTime(kStatusPeriod) : kStatusPeriod;
+    fence.GetStatus(period, report);
+    for (std::int32_t cover : {stFENCE_CARNIVORE_COVER, stFENCE_HERBIVORE_COVER})
+        report[cover] = std::min<std::int32_t>(report[cover], 100);
+}
+
 void ivwFenceListPanel::FillRows()
 {
     ShowAllRows(false);
@@ -98,25 +106,19 @@ void ivwFenceListPanel::FillRows()
     if (used > kRows)
         used = kRows;
     spPark* park = m_pSimulation ? m_pSimulation->GetPark() : nullptr;
-    const float period = park ? park->GetScheduleManager().GetClock().ScaleTime(kStatusPeriod) : kStatusPeriod;
     for (std::int32_t row = 0; row < used; ++row) {
         ShowRow(row, true);
         const stFence* fence = GetFence(row);
         if (!fence)
             continue;
         std::int32_t report[stFENCE_REPORT_SIZE] = {};
-        fence->GetStatus(period, report);
+        ReadStatus(*fence, park, report);
         Row* generic = GetRow(row);
         if (generic && generic->m_pText) {
             generic->m_Text.AssignString(fence->m_Name);
             generic->m_pText->SetText(generic->m_Text.IsEmpty() ? nullptr : &generic->m_Text);
         }
         RowWidgets& widgets = m_pRowWidgets[row];
-        // The food figures say how well the dinosaurs are fed, in percent:
-        // lunch boxes that deliver more than the period's need feed them
-        // fully, 100, not "407 %" of a need.
-        for (std::int32_t cover : {stFENCE_CARNIVORE_COVER, stFENCE_HERBIVORE_COVER})
-            report[cover] = std::min<std::int32_t>(report[cover], 100);
         for (std::int32_t f = 0; f < 4; ++f) {
             m_Text.Sprintf("%u", static_cast<unsigned>(report[kReportIndex[f]]));
             widgets.m_Texts[f] = NarrowToWide(m_Text);

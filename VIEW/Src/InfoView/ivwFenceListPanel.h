@@ -12,6 +12,7 @@
 #include "core/krString.h"
 
 class koWidget;
+class spPark;
 class spSimuManager;
 class stFence;
 
@@ -20,6 +21,13 @@ public:
     static constexpr std::int32_t kRows = 5;
     // Game seconds over which the food cover is worked out.
     static constexpr float kStatusPeriod = 39600.0f;
+
+    // An enclosure's figures as every enclosure panel shows them: the
+    // fence's report (stFENCE_REPORT_SIZE figures) over the status period on
+    // the park's clock (none: unscaled). The food figures say how well the
+    // dinosaurs are fed, in percent: lunch boxes that deliver more than the
+    // period's need feed them fully, 100, not "407 %" of a need.
+    static void ReadStatus(const stFence& fence, spPark* park, std::int32_t* report);
 
     // The simulation manager may be null (an empty list).
     explicit ivwFenceListPanel(spSimuManager* simulation);

@@ -132,17 +132,9 @@ void pvwStateAttractionConstruction::ShowBuildingPrice(const char* name)
 void pvwStateAttractionConstruction::ClearPrice()
 {
     const pwdDesignDataBase* design = DesignOf(m_pContext);
-    if (m_bBuildingMode) {
-        if (const pwdBuildingRecord* building = BuildingDesign(design, m_BuildingDesign)) {
-            SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(building->m_Data.m_Price), "%u");
-            return;
-        }
-    }
+    const pwdBuildingRecord* building = m_bBuildingMode ? BuildingDesign(design, m_BuildingDesign) : nullptr;
     const pwdFeatureRecord* feature = FeatureDesign(design, m_bFeatureMode ? m_FeatureDesign : RestingPriceFeature());
-    if (feature)
-        SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(feature->m_Data.m_Price), "%u");
-    else
-        SetWidgetText(m_pPriceSlot, krStringW());
+    ShowPrice(m_pPriceSlot, building ? building->m_Data.m_Price : (feature ? feature->m_Data.m_Price : -1));
 }
 
 // ---------------------------------------------------------------------------
@@ -498,12 +490,16 @@ void pvwStateAttractionConstruction::PlaceFeature()
         return;
     }
     BeforeFeatureCreated(record, *design);
+    // The shown price buys the feature ready: a bait's first fill, booked as
+    // food as it is made, is part of it.
+    spFinance& finance = park->GetFinance();
+    const std::int32_t before = finance.m_Balance;
     stElement* feature = m_pContext->m_pWorld->AddFeature(m_pAttraction, record, true);
     if (!feature)
         return;
     m_pContext->m_pWorld->CreateBaitAnimal(feature, record);
     OnFeatureCreated(record, feature);
-    park->GetFinance().PayConstruction(design->m_Data.m_Price);
+    PayRestOfPrice(finance, before, design->m_Data.m_Price);
 }
 
 void pvwStateAttractionConstruction::PlaceBuilding()

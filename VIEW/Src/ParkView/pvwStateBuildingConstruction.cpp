@@ -125,6 +125,7 @@ void pvwStateBuildingConstruction::Enter()
     m_pMarker = HelperOf(m_pContext);
     ViewCursor(m_pContext, m_Cursor);
     ShowProfiles();
+    ShowRestingPrice();
 }
 
 void pvwStateBuildingConstruction::Exit()
@@ -190,6 +191,7 @@ void pvwStateBuildingConstruction::OnTab(std::int32_t tab)
         group->SelectButton(dynamic_cast<koWidgetButton*>(m_pTabButtons[m_Tab]));
     for (int i = 0; i < kTabCount; ++i)
         bvwShowWidget(m_pTabGroups[i], i == m_Tab);
+    ShowRestingPrice();
     PlaySound("clic#3");
 }
 
@@ -218,6 +220,7 @@ void pvwStateBuildingConstruction::SelectBuilding(std::int32_t index)
             m_pHighlight->SetMask(0);
         SetOverlay(m_pContext, true);
     }
+    ShowRestingPrice();
     PlaySound("clic#3");
 }
 
@@ -238,9 +241,20 @@ void pvwStateBuildingConstruction::OnDesignHover(koWidget* widget, bool on)
         return;
     const pwdBuildingRecord* design = BuildingDesign(DesignOf(state->m_pContext), state->DesignOfButton(widget));
     if (on && design)
-        SetWidgetValue(state->m_pPriceSlot, nullptr, static_cast<std::uint32_t>(design->m_Data.m_Price), "%u");
+        ShowPrice(state->m_pPriceSlot, design->m_Data.m_Price);
     else
-        SetWidgetText(state->m_pPriceSlot, krStringW());
+        state->ShowRestingPrice();
+}
+
+void pvwStateBuildingConstruction::ShowRestingPrice()
+{
+    const pwdDesignDataBase* design = DesignOf(m_pContext);
+    const pwdBuildingRecord* shown = m_bPlacing ? BuildingDesign(design, m_BuildingDesign) : nullptr;
+    const koWidget* group = m_Tab >= 0 && m_Tab < kTabCount ? m_pTabGroups[m_Tab] : nullptr;
+    for (std::size_t j = 0; !shown && j < m_DesignButtons.size(); ++j)
+        if (IsOfferedIn(m_DesignButtons[j], group))
+            shown = BuildingDesign(design, static_cast<std::int32_t>(j));
+    ShowPrice(m_pPriceSlot, shown ? shown->m_Data.m_Price : -1);
 }
 
 void pvwStateBuildingConstruction::OnCloseButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
@@ -261,6 +275,7 @@ void pvwStateBuildingConstruction::EndPlacing()
     m_bPlacing = 0;
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
+    ShowRestingPrice();
 }
 
 void pvwStateBuildingConstruction::Update(float /*time*/)

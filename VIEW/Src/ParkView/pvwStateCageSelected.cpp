@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
@@ -88,6 +89,10 @@ void pvwStateCageSelected::Enter()
     stElement* element = pvwSelectedFeatureElement(m_pContext);
     m_pCage = element && element->IsKind("Cage") ? static_cast<stCage*>(element) : nullptr;
     m_bChoosing = 0;
+    // A new cage, or the same one after a while: its portrait is made anew.
+    m_pPortraitOf = nullptr;
+    if (koWidgetCallbacks* picture = m_pPicture ? m_pPicture->CreateCallbacks() : nullptr)
+        picture->OnDraw = nullptr;
     RefreshPanel();
 }
 
@@ -124,24 +129,26 @@ void pvwStateCageSelected::RefreshPanel()
 {
     saDinosaur* occupant = m_pCage ? m_pCage->m_pOccupant : nullptr;
     koWidgetCallbacks* picture = m_pPicture ? m_pPicture->CreateCallbacks() : nullptr;
+    const bool newOccupant = occupant != m_pPortraitOf;
+    m_pPortraitOf = occupant;
+    if (newOccupant && picture)
+        picture->OnDraw = nullptr;
     if (occupant) {
-        trsDinosaur* resident =
-            m_pContext && m_pContext->m_pWorld ? m_pContext->m_pWorld->FindDinosaurBySimu(occupant) : nullptr;
+        trsDinosaur* resident = newOccupant && m_pContext && m_pContext->m_pWorld
+                                    ? m_pContext->m_pWorld->FindDinosaurBySimu(occupant)
+                                    : nullptr;
         if (resident && m_pPicture && m_pContext->m_pPortraits)
             if (auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator())) {
-                animator->RenderPortrait(m_pContext->m_pPortraits[kPortraitIndex],
-                                         static_cast<std::int32_t>(m_pPicture->GetWidth()),
-                                         static_cast<std::int32_t>(m_pPicture->GetHeight()));
+                bvwRenderPortrait(*animator, m_pContext->m_pPortraits[kPortraitIndex],
+                                  static_cast<std::int32_t>(m_pPicture->GetWidth()),
+                                  static_cast<std::int32_t>(m_pPicture->GetHeight()));
                 if (picture)
                     picture->OnDraw = &ivwDrawPortrait;
             }
         if (m_pOccupantName)
             m_pOccupantName->SetText(occupant->m_Name.IsEmpty() ? nullptr : &occupant->m_Name);
-    } else {
-        if (picture)
-            picture->OnDraw = nullptr;
-        if (m_pOccupantName)
-            m_pOccupantName->SetText(nullptr);
+    } else if (m_pOccupantName) {
+        m_pOccupantName->SetText(nullptr);
     }
     bvwShowWidget(m_pAssign, occupant == nullptr);
     bvwShowWidget(m_pUnassign, occupant != nullptr);

@@ -10,6 +10,7 @@
 #include "VIEW/Src/ParkView/pvwStateNeutral.h"
 #include "overlay_widget/koWidgetCallbacks.h"
 
+class saDinosaur;
 class stCage;
 class stShow;
 
@@ -60,6 +61,9 @@ private:
     koWidget* m_pPanel = nullptr;
     koWidget* m_pTeamGroup = nullptr;
     stCage* m_pCage = nullptr;
+    // The occupant whose portrait the picture holds: it is rendered when the
+    // occupant changes, not every frame.
+    const saDinosaur* m_pPortraitOf = nullptr;
     koWidget* m_pPicture = nullptr;
     koWidget* m_pOccupantName = nullptr;
     koWidget* m_pSizeIcons[kSizes] = {};

@@ -101,6 +101,25 @@ void SetWidgetValue(koWidget* widget, const char* key, std::int64_t value, const
     widget->SetText(&text);
 }
 
+void ShowPrice(koWidget* slot, std::int32_t price)
+{
+    if (price < 0)
+        SetWidgetText(slot, krStringW());
+    else
+        SetWidgetValue(slot, nullptr, static_cast<std::uint32_t>(price), "%u");
+}
+
+bool IsOfferedIn(const koWidget* button, const koWidget* group)
+{
+    return button && group && button->GetParentWidget() == group && button->IsVisible() && button->IsEnabled();
+}
+
+void PayRestOfPrice(spFinance& finance, std::int32_t before, std::int32_t price)
+{
+    const std::int32_t booked = before - finance.m_Balance;
+    finance.PayConstruction(booked < price ? price - booked : 0);
+}
+
 void SetMessage(const pvwParkContext* context, const krStringW& text)
 {
     if (context && context->m_pMessageLines)

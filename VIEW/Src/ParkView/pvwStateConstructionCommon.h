@@ -14,6 +14,7 @@ class krStringW;
 class pwdBuildingRecord;
 class pwdDesignDataBase;
 class pwdFeatureRecord;
+class spFinance;
 class spPark;
 class stAttraction;
 class trsResident;
@@ -37,6 +38,12 @@ void SetWidgetText(koWidget* widget, const krStringW& text);
 // The widget's text: the localised text of the key followed by the value
 // formatted (an empty key gives the value alone).
 void SetWidgetValue(koWidget* widget, const char* key, std::int64_t value, const char* format);
+// A construction panel's price slot: the price formatted, or empty for a
+// negative one (no price to show).
+void ShowPrice(koWidget* slot, std::int32_t price);
+// Whether a construction button is offered in the group: shown and enabled
+// in it (a design the mission or the show does not offer is not).
+bool IsOfferedIn(const koWidget* button, const koWidget* group);
 // The two texts one after the other.
 void JoinTexts(krStringW& out, const krStringW& head, const krStringW& tail);
 // The localised text of the key followed by the value formatted.
@@ -73,6 +80,12 @@ struct BuildingSpot {
 };
 std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation, spPark& park,
                                const pwdBuildingRecord& design, BuildingSpot& spot);
+// What is made at a listed price is paid so that the balance falls by that
+// price exactly: making it may already have booked part of it (a bait's
+// first fill, booked as food) since the balance was `before`; the
+// construction pays the rest, nothing when the booking reached the price.
+void PayRestOfPrice(spFinance& finance, std::int32_t before, std::int32_t price);
+
 // Puts up a building of the design at the checked spot, as every
 // construction tool does: the world creates it, its site sound starts, its
 // price is paid, and a farm takes over the lunch doors nearest to it.

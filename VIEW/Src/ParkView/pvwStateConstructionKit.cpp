@@ -206,8 +206,7 @@ std::int32_t pvwStateConstructionKit::RestingPriceFeature() const
         const pwdFeatureRecord& feature = design->m_Features[j];
         if (IsFenceFeature(feature))
             continue;
-        const koWidget* button = bvwFindWidget(FeatureButton(feature).GetText());
-        if (button && button->GetParentWidget() == group && button->IsVisible() && button->IsEnabled())
+        if (IsOfferedIn(bvwFindWidget(FeatureButton(feature).GetText()), group))
             return j;
     }
     return -1;

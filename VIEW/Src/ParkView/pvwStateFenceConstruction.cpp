@@ -14,6 +14,7 @@
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
+#include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "core/krErrorRegistry.h"
 #include "krResident/src/wdSelectCtrl.h"
@@ -22,9 +23,6 @@
 using namespace pvwConstruction;
 
 namespace {
-
-// The period of the enclosure's statistics, in park seconds.
-constexpr float kStatusPeriod = 39600.0f;
 
 pvwStateFenceConstruction* FenceConstructionOf(const koWidget* widget)
 {
@@ -90,10 +88,8 @@ void pvwStateFenceConstruction::ShowFence()
     if (!fence)
         return;
     SetWidgetText(m_pNameField, fence->m_Name);
-    spPark* park = ParkOf(m_pContext);
-    const float period = park ? park->GetScheduleManager().GetClock().ScaleTime(kStatusPeriod) : kStatusPeriod;
     std::int32_t report[stFENCE_REPORT_SIZE] = {};
-    fence->GetStatus(period, report);
+    ivwFenceListPanel::ReadStatus(*fence, ParkOf(m_pContext), report);
     SetWidgetValue(m_pDinosaurCount, nullptr, static_cast<std::uint32_t>(report[stFENCE_DINOSAURS]), "%u");
     SetWidgetValue(m_pOccupancy, nullptr, static_cast<std::uint32_t>(report[stFENCE_OCCUPANCY]), "%u%%");
     SetWidgetValue(m_pCarnivoreFood, nullptr, static_cast<std::uint32_t>(report[stFENCE_CARNIVORE_COVER]), "%u%%");

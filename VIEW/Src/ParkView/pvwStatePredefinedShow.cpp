@@ -273,8 +273,7 @@ void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)
     trsShow* created =
         m_pContext->m_pWorld->CreateShowFromTemplate(low.x + wall, low.y + wall, m_Rotation, m_SelectedShow);
     if (created) {
-        const std::int32_t filled = before - finance.m_Balance;
-        finance.PayConstruction(filled < price ? price - filled : 0);
+        PayRestOfPrice(finance, before, price);
         SelectOnly(created);
     }
     Leave(pvwSTATE_CONSTRUCTION_KIT);

@@ -53,8 +53,7 @@ void pvwStateRoadConstruction::ShowRestingPrice()
 {
     const pwdBuildingRecord* design =
         m_bBuildingMode ? BuildingDesign(DesignOf(m_pContext), m_BuildingDesign) : nullptr;
-    const std::int32_t price = design ? design->m_Data.m_Price : RoadPrice();
-    SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(price), "%u");
+    ShowPrice(m_pPriceSlot, design ? design->m_Data.m_Price : RoadPrice());
 }
 
 void pvwStateRoadConstruction::Enter()

@@ -4,6 +4,7 @@
 // names, the show statistics' rows and curve samples, and the rating steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -84,7 +85,9 @@ TEST_F(ParkPanelTest, TheEnclosureListPagesFiveAtATimeAndKeepsItsFiguresUntilPag
 }
 
 // Lunch boxes that deliver far more than the enclosure's herbivore eats
-// feed it fully: its figure reads 100, not some hundreds of percent.
+// feed it fully: its figure reads 100, not some hundreds of percent, in the
+// list and in what every enclosure panel reads; the other figures are the
+// fence's own.
 TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsFullyFed)
 {
     stFence* fence = AddFence(100, 100, 140, 140, "FenceWood");
@@ -103,6 +106,15 @@ TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsFullyFed)
     std::int32_t report[stFENCE_REPORT_SIZE] = {};
     fence->GetStatus(60.0f, report);
     ASSERT_GT(report[stFENCE_HERBIVORE_COVER], 100);
+    std::int32_t raw[stFENCE_REPORT_SIZE] = {};
+    std::int32_t shown[stFENCE_REPORT_SIZE] = {};
+    fence->GetStatus(ivwFenceListPanel::kStatusPeriod, raw);
+    ivwFenceListPanel::ReadStatus(*fence, nullptr, shown);
+    ASSERT_GT(raw[stFENCE_HERBIVORE_COVER], 100);
+    for (int i = 0; i < stFENCE_REPORT_SIZE; ++i) {
+        const bool cover = i == stFENCE_CARNIVORE_COVER || i == stFENCE_HERBIVORE_COVER;
+        EXPECT_EQ(shown[i], cover ? std::min(raw[i], 100) : raw[i]) << i;
+    }
     ivwFenceListPanel list(m_pSim.get());
     list.Show(true);
     EXPECT_EQ(Text("FENCE_LIST_HERBIQUANTITY_SLOT1"), "100");
