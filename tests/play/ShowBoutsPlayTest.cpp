@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -135,13 +136,18 @@ protected:
             w.ended = true;
     }
 
-    // The six predefined shows of a free game, run one after the other,
-    // each with its contestants of the species given for its type (race,
-    // obstacle course, fight, destruction, team game, hunt) bought for it
-    // and the next hour of the schedule once the one before has ended.
-    std::vector<ShowWatch> PlayEachShowType(const char* const (&species)[6])
+    struct ShowCase {
+        std::int32_t type;   // 1 race, 2 obstacle course, 3 fight, 4 destruction, 5 team game, 6 hunt
+        const char* species; // of every contestant
+        bool knockOut;       // the first contestant is dealt a blow of all its hit points as the cages open
+    };
+
+    // The predefined shows of the cases, in a free game, run one after the
+    // other, each with its contestants bought for it and the next hour of
+    // the schedule once the one before has ended.
+    std::vector<ShowWatch> PlayShows(std::initializer_list<ShowCase> cases)
     {
-        std::vector<ShowWatch> watches(6);
+        std::vector<ShowWatch> watches(cases.size());
         SilenceSound();
         StartAndOpenFreeGame();
         EXPECT_TRUE(m_Driver.Step(5));
@@ -149,10 +155,11 @@ protected:
         const float duration = schedule.GetSchedule().m_RunDuration;
         EXPECT_GT(duration, 30.0f) << "a run leaves no time for bouts";
         EXPECT_LE(duration, 55.0f) << "a run does not fit its hourly slot";
-        for (std::int32_t i = 0; i < 6; ++i) {
-            ShowWatch& w = watches[static_cast<std::size_t>(i)];
-            w.type = i + 1;
-            w.species = species[i];
+        std::size_t i = 0;
+        for (const ShowCase& c : cases) {
+            ShowWatch& w = watches[i++];
+            w.type = c.type;
+            w.species = c.species;
             trsShow* show = PlaceTemplate(w.type);
             if (!show) {
                 ADD_FAILURE() << "no room for the show of type " << w.type;
@@ -167,9 +174,15 @@ protected:
             w.show->RequestStart(1);
             schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
+            bool dealt = false;
             for (int tick = 0; tick < 1000 && !w.ended; ++tick) {
                 TickPark();
                 Watch(w);
+                if (c.knockOut && w.ran && !dealt && !w.show->m_Participants.empty()) {
+                    saDinosaur* d = w.show->m_Participants.front();
+                    d->ChangeHealth(d->m_HitPoints);
+                    dealt = true;
+                }
             }
         }
         return watches;
@@ -225,8 +238,13 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
     // Racers and hunters are carnivores (the baits are meat), the others
     // the heavy herbivores of the issue.
-    const char* const species[6] = {"Raptor", "Raptor", "Trike", "Trike", "Trike", "Raptor"};
-    for (const ShowWatch& w : PlayEachShowType(species))
+    const auto watches = PlayShows({{1, "Raptor", false},
+                                    {2, "Raptor", false},
+                                    {3, "Trike", false},
+                                    {4, "Trike", false},
+                                    {5, "Trike", false},
+                                    {6, "Raptor", false}});
+    for (const ShowWatch& w : watches)
         ExpectBouts(w);
 }
 
@@ -234,7 +252,24 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 // arena must leave its footprint room to leave the cage and play.
 TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
 {
-    const char* const species[6] = {"Rex", "Rex", "Rex", "Rex", "Rex", "Rex"};
-    for (const ShowWatch& w : PlayEachShowType(species))
+    const auto watches = PlayShows({{1, "Rex", false},
+                                    {2, "Rex", false},
+                                    {3, "Rex", false},
+                                    {4, "Rex", false},
+                                    {5, "Rex", false},
+                                    {6, "Rex", false}});
+    for (const ShowWatch& w : watches)
         ExpectBouts(w);
+}
+
+// A fighter knocked out (no hit points left, down) is out of the fight and
+// goes home; its rival, the last one standing, wins the bout.
+TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
+{
+    const auto watches = PlayShows({{3, "Trike", true}});
+    const ShowWatch& w = watches.front();
+    ASSERT_TRUE(w.ran);
+    EXPECT_TRUE(w.won) << "the judge saw no winner";
+    EXPECT_EQ(w.show->m_BoutsPlayed, 1);
+    EXPECT_TRUE(w.ended);
 }
