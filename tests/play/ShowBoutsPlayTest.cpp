@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,10 +141,19 @@ protected:
         bool knockOut;       // the first contestant is dealt a blow of all its hit points as the cages open
     };
 
+    // Every show type once: racers and hunters of the carnivore species (the
+    // baits are meat), the fighters, destroyers and team players of the
+    // herbivore one.
+    static std::vector<ShowCase> EveryType(const char* carnivore, const char* herbivore)
+    {
+        return {{1, carnivore, false}, {2, carnivore, false}, {3, herbivore, false},
+                {4, herbivore, false}, {5, herbivore, false}, {6, carnivore, false}};
+    }
+
     // The predefined shows of the cases, in a free game, run one after the
     // other, each with its contestants bought for it and the next hour of
     // the schedule once the one before has ended.
-    std::vector<ShowWatch> PlayShows(std::initializer_list<ShowCase> cases)
+    std::vector<ShowWatch> PlayShows(const std::vector<ShowCase>& cases)
     {
         std::vector<ShowWatch> watches(cases.size());
         SilenceSound();
@@ -236,15 +244,8 @@ protected:
 
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
-    // Racers and hunters are carnivores (the baits are meat), the others
-    // the heavy herbivores of the issue.
-    const auto watches = PlayShows({{1, "Raptor", false},
-                                    {2, "Raptor", false},
-                                    {3, "Trike", false},
-                                    {4, "Trike", false},
-                                    {5, "Trike", false},
-                                    {6, "Raptor", false}});
-    for (const ShowWatch& w : watches)
+    // The heavy herbivores of the issue fight, destroy and play in teams.
+    for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike")))
         ExpectBouts(w);
 }
 
@@ -252,13 +253,7 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 // arena must leave its footprint room to leave the cage and play.
 TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
 {
-    const auto watches = PlayShows({{1, "Rex", false},
-                                    {2, "Rex", false},
-                                    {3, "Rex", false},
-                                    {4, "Rex", false},
-                                    {5, "Rex", false},
-                                    {6, "Rex", false}});
-    for (const ShowWatch& w : watches)
+    for (const ShowWatch& w : PlayShows(EveryType("Rex", "Rex")))
         ExpectBouts(w);
 }
 
