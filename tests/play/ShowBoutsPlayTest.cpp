@@ -3,9 +3,10 @@
 // run one after the other on the program's clock. In each the contestants
 // leave their cages and do what the type asks: a race or an obstacle course
 // is won by the one that takes the bait, fighters and team players land
-// attacks on each other, a destruction strikes its rocks, a hunt catches
+// attacks on each other, a destruction breaks its rocks, a hunt catches
 // its prey; a run ends on its judge's victory or, for the types judged by
-// time, when its time is up.
+// time, when its time is up. The same holds when every contestant is of
+// the largest species.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ struct ShowWatch {
     std::vector<std::int32_t> atMain;
     std::int32_t elementHitPoints = 0; // summed over the destructible elements, at the start
     std::int32_t elementHitPointsLeft = 0;
+    std::int32_t elementsDestroyed = 0; // most seen at once
     bool baitTaken = false;
 };
 
@@ -118,58 +120,86 @@ protected:
             }
             for (const stBait* bait : show->m_Baits)
                 w.baitTaken = w.baitTaken || bait->m_pTaker != nullptr;
-            std::int32_t left = 0;
+            std::int32_t left = 0, destroyed = 0;
             for (const stElement* e : show->m_Elements)
-                if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge"))
+                if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge")) {
                     left += e->m_HitPoints;
+                    destroyed += e->m_State == stELEMENT_DESTROYED ? 1 : 0;
+                }
             w.elementHitPointsLeft = left;
+            w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
         }
         if (state == stSHOW_VICTORY_RUN)
             w.won = true;
         if (w.ran && state == stSHOW_NOT_RUNNING)
             w.ended = true;
     }
-};
 
-} // namespace
+    struct ShowCase {
+        std::int32_t type;   // 1 race, 2 obstacle course, 3 fight, 4 destruction, 5 team game, 6 hunt
+        const char* species; // of every contestant
+        bool knockOut;       // the first contestant is dealt a blow of all its hit points as the cages open
+    };
 
-TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
-{
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
-
-    // Racers and hunters are carnivores (the baits are meat), the others
-    // the heavy herbivores of the issue. Each show gets the next hour of
-    // the schedule once the one before has ended, its contestants bought
-    // for it.
-    std::vector<ShowWatch> watches(6);
-    const char* species[6] = {"Raptor", "Raptor", "Trike", "Trike", "Trike", "Raptor"};
-    spScheduleManager& schedule = SimPark()->GetScheduleManager();
-    const float duration = schedule.GetSchedule().m_RunDuration;
-    ASSERT_GT(duration, 30.0f) << "a run leaves no time for bouts";
-    ASSERT_LE(duration, 55.0f) << "a run does not fit its hourly slot";
-    for (std::int32_t i = 0; i < 6; ++i) {
-        ShowWatch& w = watches[static_cast<std::size_t>(i)];
-        w.type = i + 1;
-        w.species = species[i];
-        trsShow* show = PlaceTemplate(w.type);
-        ASSERT_NE(show, nullptr) << "no room for the show of type " << w.type;
-        w.show = show->GetShow();
-        FillCages(w);
-        ASSERT_TRUE(w.show->Validate()) << "type " << w.type << " problem " << w.show->m_Problem;
-        ASSERT_GE(w.show->m_Cages.size(), 2u);
-        w.show->RequestStart(1);
-        schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
-        // Its hour on the program's clock.
-        for (int tick = 0; tick < 1000 && !w.ended; ++tick) {
-            TickPark();
-            Watch(w);
-        }
+    // Every show type once: racers and hunters of the carnivore species (the
+    // baits are meat), the fighters, destroyers and team players of the
+    // herbivore one.
+    static std::vector<ShowCase> EveryType(const char* carnivore, const char* herbivore)
+    {
+        return {{1, carnivore, false}, {2, carnivore, false}, {3, herbivore, false},
+                {4, herbivore, false}, {5, herbivore, false}, {6, carnivore, false}};
     }
 
-    for (const ShowWatch& w : watches) {
-        SCOPED_TRACE("show type " + std::to_string(w.type));
+    // The predefined shows of the cases, in a free game, run one after the
+    // other, each with its contestants bought for it and the next hour of
+    // the schedule once the one before has ended.
+    std::vector<ShowWatch> PlayShows(const std::vector<ShowCase>& cases)
+    {
+        std::vector<ShowWatch> watches(cases.size());
+        SilenceSound();
+        StartAndOpenFreeGame();
+        EXPECT_TRUE(m_Driver.Step(5));
+        spScheduleManager& schedule = SimPark()->GetScheduleManager();
+        const float duration = schedule.GetSchedule().m_RunDuration;
+        EXPECT_GT(duration, 30.0f) << "a run leaves no time for bouts";
+        EXPECT_LE(duration, 55.0f) << "a run does not fit its hourly slot";
+        std::size_t i = 0;
+        for (const ShowCase& c : cases) {
+            ShowWatch& w = watches[i++];
+            w.type = c.type;
+            w.species = c.species;
+            trsShow* show = PlaceTemplate(w.type);
+            if (!show) {
+                ADD_FAILURE() << "no room for the show of type " << w.type;
+                break;
+            }
+            w.show = show->GetShow();
+            FillCages(w);
+            if (!w.show->Validate() || w.show->m_Cages.size() < 2u) {
+                ADD_FAILURE() << "type " << w.type << " problem " << w.show->m_Problem;
+                break;
+            }
+            w.show->RequestStart(1);
+            schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
+            // Its hour on the program's clock.
+            bool dealt = false;
+            for (int tick = 0; tick < 1000 && !w.ended; ++tick) {
+                TickPark();
+                Watch(w);
+                if (c.knockOut && w.ran && !dealt && !w.show->m_Participants.empty()) {
+                    saDinosaur* d = w.show->m_Participants.front();
+                    d->ChangeHealth(d->m_HitPoints);
+                    dealt = true;
+                }
+            }
+        }
+        return watches;
+    }
+
+    // What a player watching the run sees, by the show's type.
+    static void ExpectBouts(const ShowWatch& w)
+    {
+        SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + " with " + w.species);
         ASSERT_TRUE(w.ran) << "the cages never opened";
         EXPECT_TRUE(w.ended) << "the run never ended";
         for (std::size_t i = 0; i < w.farthest.size(); ++i)
@@ -196,8 +226,9 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
             EXPECT_TRUE(attacked) << "no attack landed";
             EXPECT_FALSE(w.won);
             break;
-        case 4: // destruction: judged by time
+        case 4: // destruction: judged by time, its rocks broken
             EXPECT_LT(w.elementHitPointsLeft, w.elementHitPoints) << "no rock was hit";
+            EXPECT_GE(w.elementsDestroyed, 1) << "no rock was destroyed";
             EXPECT_FALSE(w.won);
             break;
         case 6: // hunt: judged by time
@@ -207,4 +238,33 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
         default: break;
         }
     }
+};
+
+} // namespace
+
+TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
+{
+    // The heavy herbivores of the issue fight, destroy and play in teams.
+    for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike")))
+        ExpectBouts(w);
+}
+
+// The largest species fits every cage of the predefined shows, so each
+// arena must leave its footprint room to leave the cage and play.
+TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
+{
+    for (const ShowWatch& w : PlayShows(EveryType("Rex", "Rex")))
+        ExpectBouts(w);
+}
+
+// A fighter knocked out (no hit points left, down) is out of the fight and
+// goes home; its rival, the last one standing, wins the bout.
+TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
+{
+    const auto watches = PlayShows({{3, "Trike", true}});
+    const ShowWatch& w = watches.front();
+    ASSERT_TRUE(w.ran);
+    EXPECT_TRUE(w.won) << "the judge saw no winner";
+    EXPECT_EQ(w.show->m_BoutsPlayed, 1);
+    EXPECT_TRUE(w.ended);
 }

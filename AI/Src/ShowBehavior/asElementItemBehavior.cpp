@@ -1,5 +1,7 @@
 #include "AI/Src/ShowBehavior/asElementItemBehavior.h"
 
+#include <algorithm>
+
 #include "AI/Src/ParkBehavior/apActionDesign.h"
 #include "AI/Src/ParkBehavior/apActionPlanner.h"
 #include "AI/Src/ParkBehavior/apPlannerAttraction.h"
@@ -223,15 +225,21 @@ void asElementItemBehavior::Approach(std::size_t index)
     b.m_MaxDistance = 1.2f * reach * 1.2f * reach;
     std::int32_t rx, ry, cx, cy;
     GetReferencePoint(rx, ry);
+    const auto told = std::find(m_Unreachable.begin(), m_Unreachable.end(), dino.GetId());
     if (!dino.FindApproachCell(rx, ry, reach, cx, cy)) {
-        krREPORT(krERR_FAILED, "Dino %d can't reach item to perform %s", dino.GetId(),
-                 design.m_pName ? design.m_pName : "");
+        if (told == m_Unreachable.end()) {
+            krREPORT(krERR_FAILED, "Dino %d can't reach item to perform %s", dino.GetId(),
+                     design.m_pName ? design.m_pName : "");
+            m_Unreachable.push_back(dino.GetId());
+        }
         planner->ApplyDesignPenalty();
         planner->LeaveEncounters();
         planner->DropBooking();
         dino.SetAction(asACTION_STOP, dino.GetCellX(), dino.GetCellY(), 0.0f, 2, 0, 0);
         return;
     }
+    if (told != m_Unreachable.end())
+        m_Unreachable.erase(told);
     if (cx != dino.GetCellX() || cy != dino.GetCellY()) {
         const std::int32_t walk = dino.GetNeedLevel(apNEED_SECURITY) == 2 ? asACTION_WALK_AFRAID : asACTION_WALK;
         dino.SetAction(walk, cx, cy, 0.0f, 1, 1, 1);

@@ -91,6 +91,9 @@ protected:
     std::uint8_t m_Free = 1;
     std::int32_t m_Result = 0;
     std::vector<asItemBooking, krMemSTLAllocator<asItemBooking>> m_Bookings;
+    // The dinosaurs told they cannot reach the item: a dinosaur that keeps
+    // choosing it is told once, not every frame, until it reaches it again.
+    std::vector<std::int32_t, krMemSTLAllocator<std::int32_t>> m_Unreachable;
     asItemElement* m_pElement;
     const apPlannerAttraction* m_pAttraction;
     asItemEventSink* m_pEvents;

@@ -7,11 +7,10 @@
 #include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stStaticBait.h"
-#include "SIMU/Src/SimuAttraction/stTeleport.h"
 
 asSimuElement::asSimuElement(stElement& element, std::int32_t range1, std::int32_t range2)
     : m_Element(element), m_pTile(dynamic_cast<stTile*>(&element)), m_pBait(dynamic_cast<stBait*>(&element)),
-      m_pTeleport(dynamic_cast<stTeleport*>(&element)), m_Range1(range1), m_Range2(range2)
+      m_Range1(range1), m_Range2(range2)
 {
 }
 
@@ -112,9 +111,6 @@ bool asSimuElement::Admits(const apPlannerDinosaur& dinosaur) const
 
 void asSimuElement::Triggered(apPlannerDinosaur& dinosaur)
 {
-    // A teleport that sent the dinosaur away serves it again later.
-    if (m_pTeleport)
-        return;
     const std::int32_t i = TileSlot(dinosaur);
     if (i >= 0)
         m_pTile->m_Flags[static_cast<std::size_t>(i)] = 1;

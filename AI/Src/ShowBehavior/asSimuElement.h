@@ -4,9 +4,9 @@
 // A show's tiles (tiles, baits, waypoints, teleports) restrict access: the
 // dinosaurs they admit are the bout's participants registered with them,
 // each while its flag is clear (the flag is its mark: set when it reached
-// the tile); an open bait nobody took, a waypoint the chain walk made the
-// dinosaur's next, a teleport as often as it likes. Other elements admit
-// every dinosaur.
+// the tile or was sent away by it); an open bait nobody took, a waypoint
+// the chain walk made the dinosaur's next, a teleport that has not sent the
+// dinosaur away in this bout. Other elements admit every dinosaur.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +15,6 @@
 class stElement;
 class stTile;
 class stBait;
-class stTeleport;
 class saDinosaur;
 class saFoodSource;
 
@@ -39,7 +38,8 @@ public:
     bool KeepsAdmittedList() const override { return m_pTile != nullptr; }
     bool IsListed(const apPlannerDinosaur& dinosaur) const override;
     bool IsMarked(const apPlannerDinosaur& dinosaur) const override;
-    // The marks of the course (waypoints, baits, tiles) stay for the bout.
+    // The marks stay for the bout: a teleport's too, as its action is not
+    // one a dinosaur starts by stepping on it, so nothing sees it step off.
     bool KeepsMarks() const override { return true; }
     void Left(apPlannerDinosaur& dinosaur) override;
 
@@ -54,7 +54,6 @@ private:
     stElement& m_Element;
     stTile* m_pTile = nullptr;
     stBait* m_pBait = nullptr;
-    stTeleport* m_pTeleport = nullptr;
     std::int32_t m_Range1;
     std::int32_t m_Range2;
 };

@@ -6,6 +6,7 @@
 #include "AI/Src/ShowBehavior/asElementItemBehavior.h"
 #include "AI/Src/ShowBehavior/asItemElement.h"
 #include "Platform/Libs/krLib/core/krStreamTestMemory.h"
+#include "Platform/Libs/krLib/core/krStringTestReports.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "tests/AI/ParkBehavior/apPlannerFakes.h"
@@ -191,6 +192,31 @@ TEST_F(asElementItemTest, UnreachableItemPenalisesAndStops)
     EXPECT_EQ(m_Planner->GetCurrentIndex(), -1);
     EXPECT_EQ(m_Planner->GetCandidates()[0].m_PenaltyFactor, 50);
     EXPECT_EQ(m_Dino.m_Orders.back().action, asACTION_STOP);
+}
+
+// A dinosaur that keeps choosing an item it cannot reach is told so once,
+// not in every frame, and again only after it has reached the item since.
+TEST_F(asElementItemTest, UnreachableItemIsReportedOnceUntilReached)
+{
+    krTestReportCapture capture({krERR_FAILED});
+    m_Dino.m_Unreachable = true;
+    for (int frame = 0; frame < 5; ++frame) {
+        m_Planner->Update(0.1f);
+        m_Item->Update(0.1f);
+    }
+    EXPECT_EQ(capture.Count(krERR_FAILED), 1u);
+
+    m_Dino.m_Unreachable = false;
+    m_Planner->Update(0.1f);
+    m_Item->Update(0.1f);
+    ASSERT_FALSE(m_Item->GetBookings().empty()) << "the reachable item is booked";
+    m_Planner->Release();
+    m_Dino.m_Unreachable = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        m_Planner->Update(0.1f);
+        m_Item->Update(0.1f);
+    }
+    EXPECT_EQ(capture.Count(krERR_FAILED), 2u);
 }
 
 // An attack on an element: the attack index and the strength come from the

@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stTile.h"
 #include "SIMU/SimuAttraction/stFenceShowTestSupport.h"
 
 namespace {
@@ -111,4 +112,33 @@ TEST_F(asSimuAdaptersTest, ABaitAdmitsTheBoutsContestantsUntilOneTakesItAndWins)
     asSimuElement plain(*rock, 0, 0);
     EXPECT_FALSE(plain.HasAccessRule());
     EXPECT_TRUE(plain.Admits(p3));
+}
+
+// A teleport admits a contestant until it has sent that contestant away:
+// its mark lasts the bout, so a contestant cannot ride the same teleport
+// over and over, and the next bout admits it again.
+TEST_F(asSimuAdaptersTest, ATeleportSendsAContestantAwayOncePerBout)
+{
+    stShow show(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+    stElement* pad = show.AddElement(8, 8, 0, Feature("Teleport", 2, 2), 0);
+    stElement* other = show.AddElement(20, 20, 0, Feature("Teleport", 2, 2), 0);
+    auto* teleport = dynamic_cast<stTile*>(pad);
+    ASSERT_TRUE(teleport && other);
+    saDinosaur& rider = NewDino(1, 1, 18, 18);
+    saDinosaur& rival = NewDino(1, 1, 34, 34);
+    teleport->RegisterParticipant(&rider);
+    teleport->RegisterParticipant(&rival);
+    teleport->BeginBout();
+    apSimuDinosaur p1(rider, nullptr, nullptr), p2(rival, nullptr, nullptr);
+
+    asSimuElement item(*pad, 0, 0);
+    EXPECT_TRUE(item.Admits(p1));
+    item.Triggered(p1);
+    EXPECT_TRUE(item.IsMarked(p1));
+    EXPECT_FALSE(item.Admits(p1)) << "used in this bout";
+    EXPECT_TRUE(item.Admits(p2)) << "another contestant still may";
+    EXPECT_TRUE(item.KeepsMarks()) << "stepping off does not clear it";
+
+    teleport->BeginBout();
+    EXPECT_TRUE(item.Admits(p1)) << "a new bout";
 }

@@ -504,17 +504,17 @@ TEST_F(pwdWorldManagerTest, TemplateShowsAreRotatedAsTheirCoordinatesSay)
     for (const Case& c : cases) {
         trsShow* show = m_pWorld->CreateShowFromTemplate(400, 520, c.rotation, 0);
         ASSERT_NE(show, nullptr) << c.rotation;
-        // fight01: 16 x 16, cages (1, o 0, 2, 6) and (1, o 2, 12, 6), judge (7, o 0, 7, 1).
-        EXPECT_EQ(show->m_Corner2X, 416);
-        EXPECT_EQ(show->m_Corner2Y, 536);
+        // fight01: 32 x 32, cages (1, o 0, 4, 12) and (1, o 2, 24, 12), judge (11, o 0, 14, 2).
+        EXPECT_EQ(show->m_Corner2X, 432);
+        EXPECT_EQ(show->m_Corner2Y, 552);
         ASSERT_EQ(show->m_Placements.size(), 3u) << c.rotation;
-        const int h = 16;
+        const int h = 32;
         const int cageDepth = design.m_Features[kCage].m_Data.m_Depth;
         const int judgeDepth = design.m_Features[kJudge].m_Data.m_Depth;
         struct Expected {
             int x, y, o;
-        } plain[] = {{2, 6, 0}, {12, 6, 2}, {7, 1, 0}},
-          turned[] = {{h - 6 - cageDepth + 1, 2, 1}, {h - 6 - cageDepth + 1, 12, 3}, {h - 1 - judgeDepth + 1, 7, 1}};
+        } plain[] = {{4, 12, 0}, {24, 12, 2}, {14, 2, 0}},
+          turned[] = {{h - 12 - cageDepth + 1, 4, 1}, {h - 12 - cageDepth + 1, 24, 3}, {h - 2 - judgeDepth + 1, 14, 1}};
         for (int i = 0; i < 3; ++i) {
             const Expected& e = c.quarter ? turned[i] : plain[i];
             EXPECT_EQ(show->m_Placements[i].m_CellX, e.x) << c.rotation << " " << i;
