@@ -331,7 +331,13 @@ void aacDinosaurLOD::RenderPortrait(kgRenderTextureID& texture, std::int32_t wid
     context.m_Camera.SetPosition(eye);
     context.m_Camera.SetTarget(kmVector3(head.x + 0.1f * m_PortraitOffset[1], head.y, head.z));
     context.m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
-    // The portrait's viewport is used for its own drawing only: the one
+    DrawIntoTexture(texture, context, width, height);
+}
+
+void aacDinosaurLOD::DrawIntoTexture(kgRenderTextureID& texture, gscGraphicContext& context, std::int32_t width,
+                                     std::int32_t height)
+{
+    // The picture's viewport is used for its own drawing only: the one
     // current before (the screen's) is current again afterwards, as the
     // minimap and the ground texture do around their passes.
     const kgViewportID saved = g_pEngineDx8->GetCurrentViewport();

@@ -116,6 +116,11 @@ public:
     // Draws the head into the render texture, filling it at the size the
     // texture got (width and height serve only a texture without one).
     void RenderPortrait(kgRenderTextureID& texture, std::int32_t width, std::int32_t height);
+    // Draws this level alone, under a white ambient light, into the render
+    // texture through the context's camera, on a transparent background;
+    // the viewport current before is current again afterwards.
+    void DrawIntoTexture(kgRenderTextureID& texture, gscGraphicContext& context, std::int32_t width,
+                         std::int32_t height);
 
     std::uint32_t GetTint() const { return m_Tint; }
     aacSkinMesh& GetMesh() { return m_Mesh; }

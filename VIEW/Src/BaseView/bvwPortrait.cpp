@@ -171,21 +171,7 @@ void bvwRenderPortrait(aacDinosaurAnimator& animator, kgRenderTextureID& texture
     const bool marked = element && element->m_bMark;
     if (element)
         element->m_bMark = false;
-    // The portrait's viewport serves its own drawing only: the screen's is
-    // current again afterwards.
-    const kgViewportID saved = g_pEngineDx8->GetCurrentViewport();
-    kgViewportID viewport;
-    viewport.CreateAndSet(0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f);
-    texture.SetClearColor(kgColor(0u));
-    texture.BeginRender(&viewport);
-    context.BeginFrame();
-    viewport.Use();
-    static kgLightAmbient white(kgColor(255, 255, 255, 255));
-    white.Use();
-    level->Transform(context);
-    level->Draw(context);
-    texture.EndRender();
-    saved.Use();
+    level->DrawIntoTexture(texture, context, std::int32_t(w), std::int32_t(h));
     if (element)
         element->m_bMark = marked;
 }
