@@ -18,6 +18,7 @@
 // Usage: skygen [folder]; default data/skybox/day (run from the repository
 // root). Only +, -, x, / and square roots enter the colours, so a run gives
 // the same bytes wherever IEEE floats are.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -87,7 +88,8 @@ constexpr Colour kCloudShade{196, 204, 216};
 // One puff of a cloud: a cap of the sky around a direction.
 struct Puff {
     Vec m_Centre;
-    float m_Cos; // cosine of the cap's angular radius
+    float m_Cos;  // cosine of the cap's angular radius
+    float m_Base; // sine of the elevation below which its cloud is in shade
 };
 
 // A small linear congruential generator: the same puffs on every run.
@@ -116,11 +118,20 @@ std::vector<Puff> MakeClouds()
         const float height = 0.12f + lcg.Next() * 0.3f;
         const Vec centre = Normalise({ax, ay, height});
         const int count = 4 + int(lcg.Next() * 4.0f);
+        // The whole cloud's underside is shaded below one level, so that its
+        // puffs read as one flat-bottomed cumulus and not as stacked balls,
+        // each with its own shaded cap.
+        const std::size_t first = puffs.size();
+        float lowest = 1.0f;
         for (int p = 0; p < count; ++p) {
             const Vec offset = {(lcg.Next() - 0.5f) * 0.22f, (lcg.Next() - 0.5f) * 0.22f, lcg.Next() * 0.06f};
             const float radius = 0.05f + lcg.Next() * 0.05f; // about the sine of the angle
-            puffs.push_back({Normalise(Add(centre, offset)), 1.0f - radius * radius * 0.5f});
+            const Vec at = Normalise(Add(centre, offset));
+            lowest = std::min(lowest, at.z);
+            puffs.push_back({at, 1.0f - radius * radius * 0.5f, 0.0f});
         }
+        for (std::size_t p = first; p < puffs.size(); ++p)
+            puffs[p].m_Base = lowest;
     }
     return puffs;
 }
@@ -141,9 +152,7 @@ Colour SkyColour(Vec direction, const std::vector<Puff>& puffs)
     for (const Puff& puff : puffs) {
         const float c = Dot(d, puff.m_Centre);
         if (c > puff.m_Cos) {
-            // The lower third of a puff lies in its own shade.
-            const float below = puff.m_Centre.z - d.z;
-            return below > (1.0f - puff.m_Cos) * 6.0f ? kCloudShade : kCloud;
+            return d.z < puff.m_Base ? kCloudShade : kCloud;
         }
     }
     if (toSun > 0.992f)
