@@ -329,13 +329,16 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         Shot(page.name);
         ASSERT_TRUE(Press(page.back)) << page.back;
     }
-    // A clip of the cinematics page, stopped by a click.
+    // A clip of the cinematics page, stopped by a click (the campaigns'
+    // endings opened first by the cheat, as a player who finished them has).
+    m_Driver.TypeText("givemeasandcastle");
+    m_Driver.PressKey(port::DIK_F11);
     ASSERT_TRUE(Press("CINEMATICS_BUTTON"));
     if (m_Driver.ClickListLine("CINEMATICS_LIST", 0)) {
         m_Driver.Step(2);
         Press("CINEMATICS_START_BUTTON");
         m_Driver.Step(4);
-        Shot("cinematics-clip");
+        VideoShot("cinematics-clip");
         m_Driver.Click(400, 300);
         m_Driver.Step(3);
     }
