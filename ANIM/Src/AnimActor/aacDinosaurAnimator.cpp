@@ -26,7 +26,6 @@ void aacReadPhenotype(const saPhenotype& p, aacPhenotypeValues& out)
     out = aacPhenotypeValues();
     out.m_BodySize = p.m_Length;
     out.m_SecondSize = p.m_Width;
-    out.m_PortraitDistance = p.m_PartLength[saPART_HEAD];
     out.m_Stride = p.m_PartLength[saPART_TRUNK];
     for (int i = 0; i < saPART_COUNT; ++i)
         out.m_LimbSizes[i] = p.m_PartWidth[i];
@@ -448,17 +447,6 @@ void aacDinosaurAnimator::SetViewPose(std::int32_t slot, float time, float angle
     m_pPose->ApplyAnim(R, *anim, time, &R);
     if (m_pElement)
         m_pElement->Update(0.0f);
-}
-
-void aacDinosaurAnimator::RenderPortrait(kgRenderTextureID& texture, std::int32_t width, std::int32_t height)
-{
-    kgQuatAnim* anim = Animation(0);
-    if (!m_pPose || !anim || m_Levels.empty())
-        return;
-    kmMatrix at;
-    at.SetTranslation(kmVector3(512.0f, 512.0f, 512.0f));
-    m_pPose->ApplyAnim(at, *anim, 0.0f, nullptr);
-    m_Levels.front()->RenderPortrait(texture, width, height);
 }
 
 kmVector3 aacDinosaurAnimator::GetBonePosition(std::int32_t bone) const

@@ -18,7 +18,6 @@ class aacDinosaurLOD;
 class anmFamilyAnimationData;
 class gacDinosaurSkin;
 class gscDinosaurElement;
-class kgRenderTextureID;
 class kgSkeletonPose;
 class kgSkeletonResource;
 class saDinosaur;
@@ -33,7 +32,6 @@ extern const char* const g_AttachPointNames[aacATTACH_POINT_COUNT];
 struct aacPhenotypeValues {
     std::int32_t m_BodySize = 0;
     std::int32_t m_SecondSize = 0;
-    std::int32_t m_PortraitDistance = 0;
     std::int32_t m_Stride = 0;
     std::int32_t m_LimbSizes[5] = {};                  // head, arms, legs, back, tail
     float m_Proportions[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // neck, arms, legs, tail
@@ -85,7 +83,6 @@ public:
     // Poses the skeleton for a render view: no root motion, slot at time,
     // turned about z by the angle.
     void SetViewPose(std::int32_t slot, float time, float angle);
-    void RenderPortrait(kgRenderTextureID& texture, std::int32_t width, std::int32_t height);
     kmVector3 GetBonePosition(std::int32_t bone) const;
     std::int32_t GetShownLevel() const;
 

@@ -201,15 +201,7 @@ aacDinosaurLOD::aacDinosaurLOD(const anmAnimatorSetup& setup, const kgSkeletonRe
     } else {
         krREPORT(krERR_WARNING, "Bones non trouve !");
     }
-    // 5.
-    aacPhenotypeValues values;
-    if (dinosaur)
-        aacReadPhenotype(dinosaur->GetPhenotype(), values);
-    const float v = -0.045f * float(values.m_PortraitDistance);
-    m_PortraitOffset[0] = -0.7f * v;
-    m_PortraitOffset[1] = v;
-    m_PortraitOffset[2] = -0.1f * v;
-    // 6-7.
+    // 5-6.
     m_pSelector = krNEW(krMEM_SLOT_GRAPH_MESHES, aacDinosaurTexSelector, skin, &m_Mesh, dinosaur);
     m_pBillboard = krNEW(krMEM_SLOT_GRAPH_MESHES, gacDinosaurBillboard, dinosaur);
     if (m_pBillboard && m_HeadBone >= 0)
@@ -298,40 +290,6 @@ void aacDinosaurLOD::SetAdornmentBone(std::int32_t point, const kmMatrix* boneMa
 {
     if (point >= 0 && point < aacATTACH_POINT_COUNT && m_Adornments[point])
         m_Adornments[point]->SetBone(boneMatrix);
-}
-
-void aacDinosaurLOD::RenderPortrait(kgRenderTextureID& texture, std::int32_t width, std::int32_t height)
-{
-    if (!g_pEngineDx8 || m_HeadBone < 0 || !m_pPose || std::uint32_t(m_HeadBone) >= m_pPose->GetBoneCount())
-        return;
-    // The picture fills the texture as it was made: its size may be below
-    // the one asked for (powers of two, a reduced texture quality), and the
-    // widget showing it stretches it to its own size.
-    if (!texture.IsEmpty()) {
-        std::uint32_t w = 0, h = 0;
-        texture.GetTextureSize(w, h);
-        if (w && h) {
-            width = std::int32_t(w);
-            height = std::int32_t(h);
-        }
-    }
-    gscViewDesc desc;
-    desc.m_Fov = 25.0f * 0.017453292f;
-    desc.m_Aspect = 1.0f;
-    desc.m_Near = 1.0f;
-    desc.m_Far = 100.0f;
-    desc.m_X = 0.0f;
-    desc.m_Y = 0.0f;
-    desc.m_Width = float(width);
-    desc.m_Height = float(height);
-    desc.m_pEngine = g_pEngineDx8;
-    gscGraphicContext context(desc);
-    const kmVector3 head = m_pPose->GetBone(std::uint32_t(m_HeadBone)).m_World.GetPosition();
-    const kmVector3 eye(head.x + m_PortraitOffset[0], head.y + m_PortraitOffset[1], head.z + m_PortraitOffset[2]);
-    context.m_Camera.SetPosition(eye);
-    context.m_Camera.SetTarget(kmVector3(head.x + 0.1f * m_PortraitOffset[1], head.y, head.z));
-    context.m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
-    DrawIntoTexture(texture, context, width, height);
 }
 
 void aacDinosaurLOD::DrawIntoTexture(kgRenderTextureID& texture, gscGraphicContext& context, std::int32_t width,

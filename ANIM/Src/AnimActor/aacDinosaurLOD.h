@@ -113,9 +113,6 @@ public:
 
     void AddAdornment(kgMesh* mesh, std::int32_t point, const kmMatrix& local);
     void SetAdornmentBone(std::int32_t point, const kmMatrix* boneMatrix);
-    // Draws the head into the render texture, filling it at the size the
-    // texture got (width and height serve only a texture without one).
-    void RenderPortrait(kgRenderTextureID& texture, std::int32_t width, std::int32_t height);
     // Draws this level alone, under a white ambient light, into the render
     // texture through the context's camera, on a transparent background;
     // the viewport current before is current again afterwards.
@@ -134,7 +131,6 @@ public:
 private:
     gscDinosaurElement* m_pElement;
     std::int32_t m_HeadBone = -1;
-    float m_PortraitOffset[3] = {0.0f, 0.0f, 0.0f};
     std::uint32_t m_Tint = 0xFFFFFFFFu;
     aacSkinMesh m_Mesh;
     kgSkeletonPose* m_pPose;

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "core/krBinaryReader.h"
+#include "core/krFile.h"
 #include "core/krWholeFile.h"
 
 namespace {
@@ -51,14 +53,30 @@ gdtFileFault gdtCheckDataFile(const char* path, std::size_t maxBytes, gdtContent
     return read == gdtFILE_SOUND && check ? check(bytes.data(), bytes.size()) : read;
 }
 
-gdtFileFault gdtReadFixedSizeFile(const char* path, std::size_t size, std::vector<std::uint8_t>& bytes)
+gdtFileFault gdtSizeOfDataFile(const char* path, std::size_t maxBytes, std::size_t& size)
 {
-    const gdtFileFault read = gdtReadDataFile(path, size, bytes);
-    if (read == gdtFILE_TOO_LARGE)
+    size = 0;
+    krFile file;
+    if (!path || !file.Open(path, "rb") || !file.IsRegularFile())
+        return gdtFILE_MISSING;
+    const long length = file.GetSize();
+    if (length < 0)
+        return gdtFILE_MISSING;
+    size = static_cast<std::size_t>(length);
+    if (size > maxBytes)
+        return gdtFILE_TOO_LARGE;
+    return size == 0 ? gdtFILE_EMPTY : gdtFILE_SOUND;
+}
+
+gdtFileFault gdtCheckFixedSizeFile(const char* path, std::size_t size)
+{
+    std::size_t found = 0;
+    const gdtFileFault fault = gdtSizeOfDataFile(path, size, found);
+    if (fault == gdtFILE_TOO_LARGE)
         return gdtFILE_WRONG_SIZE;
-    if (read != gdtFILE_SOUND)
-        return read;
-    return bytes.size() < size ? gdtFILE_CUT_SHORT : gdtFILE_SOUND;
+    if (fault != gdtFILE_SOUND)
+        return fault;
+    return found < size ? gdtFILE_CUT_SHORT : gdtFILE_SOUND;
 }
 
 gdtFileFault gdtFaultOfStoppedRead(const std::uint8_t* data, std::size_t size, std::size_t position,
@@ -66,9 +84,8 @@ gdtFileFault gdtFaultOfStoppedRead(const std::uint8_t* data, std::size_t size, s
 {
     if (position > size || size - position < 4)
         return gdtFILE_CUT_SHORT;
-    const std::uint8_t* at = data + position;
-    const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | (std::uint32_t(at[1]) << 8) |
-                                                 (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[3]) << 24));
+    std::int32_t count = 0;
+    krBinaryReader(data + position, size - position).ReadInt32(count);
     if (count < 0 || count > maxCount)
         return gdtFILE_BAD_CONTENT;
     return static_cast<std::size_t>(count) > size - position - 4 ? gdtFILE_CUT_SHORT : gdtFILE_BAD_CONTENT;

@@ -1,7 +1,8 @@
 // What a check of a data file found wrong with it, so that a damaged file
 // stops what needs it with a message naming the file and its fault instead of
-// a park built from half of it. The checks read the file whole (bounded) and
-// hand the bytes to a content check of the loader concerned.
+// a park built from half of it. The content checks read the file whole
+// (bounded) and hand the bytes to a check of the loader concerned; files of
+// a fixed size or only needed present are checked by their size.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +47,13 @@ using gdtContentCheck = gdtFileFault (*)(const std::uint8_t* data, std::size_t s
 // the file, gdtFILE_SOUND when there is none.
 gdtFileFault gdtCheckDataFile(const char* path, std::size_t maxBytes, gdtContentCheck check);
 
-// The same with the size every file of its kind has: a file of another size
-// is gdtFILE_WRONG_SIZE (shorter: cut short).
-gdtFileFault gdtReadFixedSizeFile(const char* path, std::size_t size, std::vector<std::uint8_t>& bytes);
+// The file's size without reading it: gdtFILE_SOUND when it is a readable
+// file of 1..maxBytes bytes, else missing, empty or too large.
+gdtFileFault gdtSizeOfDataFile(const char* path, std::size_t maxBytes, std::size_t& size);
+
+// Whether the file has the size every file of its kind has: a file of
+// another size is gdtFILE_WRONG_SIZE (shorter: cut short).
+gdtFileFault gdtCheckFixedSizeFile(const char* path, std::size_t size);
 
 // Why a bounded read of a file's bytes stopped at the position: cut short
 // when less than a field is left, or when the int32 there is a count of

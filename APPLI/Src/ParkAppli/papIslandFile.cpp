@@ -127,14 +127,15 @@ gdtFileProblem papIslandFile::Check(const krString& islandName)
         {island.m_BlockedFile, static_cast<std::size_t>(spOccupationGrid::kParkSize) * spOccupationGrid::kParkSize},
     };
     for (const auto& grid : grids)
-        if ((fault = gdtReadFixedSizeFile(grid.m_File.GetText(), grid.m_Size, bytes)) != gdtFILE_SOUND)
+        if ((fault = gdtCheckFixedSizeFile(grid.m_File.GetText(), grid.m_Size)) != gdtFILE_SOUND)
             return IslandProblem(grid.m_File, fault);
 
     // The ground's two textures: the picture is the image loader's business,
     // its presence the island's.
     for (const krString* texture : {&island.m_TextureA, &island.m_TextureB}) {
         const krString file = gpkLandscapeTexturePath(*texture);
-        if ((fault = gdtReadDataFile(file.GetText(), kMaxTextureBytes, bytes)) != gdtFILE_SOUND)
+        std::size_t size = 0;
+        if ((fault = gdtSizeOfDataFile(file.GetText(), kMaxTextureBytes, size)) != gdtFILE_SOUND)
             return IslandProblem(file, fault);
     }
     return gdtFileProblem();

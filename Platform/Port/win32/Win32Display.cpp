@@ -16,6 +16,9 @@ namespace port::win32 {
 
 namespace {
 
+// The seconds a display named in the environment has to answer.
+constexpr int kDisplayAnswerSeconds = 5;
+
 bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);

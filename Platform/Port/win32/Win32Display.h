@@ -5,13 +5,10 @@
 
 namespace port::win32 {
 
-// The seconds a display named in the environment has to answer.
-constexpr int kDisplayAnswerSeconds = 5;
-
 // Null when a display answers or a video driver is named; otherwise the one
 // line that tells the player how to run without a display. A display named
 // in the environment is opened once (and closed), in a child process given
-// kDisplayAnswerSeconds, to know that it answers.
+// five seconds, to know that it answers.
 const char* MissingDisplayMessage();
 
 } // namespace port::win32

@@ -35,8 +35,8 @@ bool bvwFramePoints(const kmVector3* points, std::size_t count, const kmVector3&
 // origin) and renders its nearest level into the texture, framed whole for a
 // picture of width x height (the widget the texture is drawn over: a
 // texture stretched to a widget of another shape keeps the animal's
-// proportions). The pose stays until the animator's next update, as with
-// the head portrait. Nothing happens without a skin or an engine.
+// proportions). The pose stays until the animator's next update, as
+// before. Nothing happens without a skin or an engine.
 void bvwRenderPortrait(aacDinosaurAnimator& animator, kgRenderTextureID& texture, std::int32_t width,
                        std::int32_t height);
 

@@ -97,8 +97,7 @@ void pvwStateAttractionConstruction::OnFeatureHover(koWidget* widget, bool on)
     const pwdDesignDataBase* design = DesignOf(state->m_pContext);
     for (std::int32_t j : state->m_FeatureButtons)
         if (j >= 0 && FeatureButton(design->m_Features[j]).IsEqualNoCase(widget->GetName().GetText())) {
-            SetWidgetValue(state->m_pPriceSlot, nullptr,
-                           static_cast<std::uint32_t>(design->m_Features[j].m_Data.m_Price), "%u");
+            ShowPrice(state->m_pPriceSlot, design->m_Features[j].m_Data.m_Price);
             return;
         }
 }
@@ -126,7 +125,7 @@ void pvwStateAttractionConstruction::ShowBuildingPrice(const char* name)
     const pwdBuildingRecord* building =
         BuildingDesign(DesignOf(m_pContext), FindBuildingDesign(DesignOf(m_pContext), name));
     if (building)
-        SetWidgetValue(m_pPriceSlot, nullptr, static_cast<std::uint32_t>(building->m_Data.m_Price), "%u");
+        ShowPrice(m_pPriceSlot, building->m_Data.m_Price);
 }
 
 void pvwStateAttractionConstruction::ClearPrice()

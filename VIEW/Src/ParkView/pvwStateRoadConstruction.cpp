@@ -162,7 +162,7 @@ void pvwStateRoadConstruction::OnHover(koWidget* widget, bool on)
             return;
         price = design->m_Data.m_Price;
     }
-    SetWidgetValue(state->m_pPriceSlot, nullptr, static_cast<std::uint32_t>(price), "%u");
+    ShowPrice(state->m_pPriceSlot, price);
 }
 
 void pvwStateRoadConstruction::GetRoadEnds(Cell& first, Cell& second) const

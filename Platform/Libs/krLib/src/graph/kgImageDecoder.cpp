@@ -1,9 +1,9 @@
 #include "graph/kgImageDecoder.h"
 
 #include <cstring>
-#include <string>
 
 #include "core/krBinaryReader.h"
+#include "core/krString.h"
 #include "graph/kgColorTypeDx8.h"
 #include "graph/kgImageClass.h"
 
@@ -320,26 +320,17 @@ bool EveryPixelOpaque(const kgImageClass& image)
     return true;
 }
 
-// The extension of a name, lower case, or empty.
-std::string LowerExtension(const char* fileName)
-{
-    const char* dot = std::strrchr(fileName, '.');
-    std::string extension;
-    for (const char* c = dot ? dot + 1 : ""; *c; ++c)
-        extension += char(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
-    return extension;
-}
-
 } // namespace
 
 kgImageFileFormat kgImageFileFormatOf(const char* fileName)
 {
     if (!fileName)
         return kgImageFileFormat::Unknown;
-    const std::string extension = LowerExtension(fileName);
-    if (extension == "tga" || extension == "targa")
+    const char* dot = std::strrchr(fileName, '.');
+    const char* extension = dot ? dot + 1 : "";
+    if (krString::StrCmpI(extension, "tga") == 0 || krString::StrCmpI(extension, "targa") == 0)
         return kgImageFileFormat::Tga;
-    if (extension == "bmp")
+    if (krString::StrCmpI(extension, "bmp") == 0)
         return kgImageFileFormat::Bmp;
     return kgImageFileFormat::Unknown;
 }
@@ -356,6 +347,6 @@ bool kgDecodeImageFile(kgImageFileFormat format, const std::uint8_t* data, std::
         image.Clear();
     // A 32-bit picture without transparency is X8R8G8B8 (its bytes kept).
     else if (image.m_ColorType == kgCOLOR_A8R8G8B8 && EveryPixelOpaque(image))
-        image.m_ColorType = 11;
+        image.m_ColorType = kgCOLOR_X8R8G8B8;
     return decoded;
 }
