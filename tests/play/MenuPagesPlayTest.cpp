@@ -142,30 +142,31 @@ TEST_F(MenuPagesPlayTest, TheMenuPagesShowTheirNamesBarsAndVideosAndTheParkItsLa
     ASSERT_TRUE(m_Driver.ClickWidget("CINEMATICS_CANCEL_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
 
-    // ----- the credits video shows the island under its sky with the
-    // credits' light text over it, not a test card (whose bars average to
-    // grey), and ending by itself returns to the main menu; the credits
-    // rise from below the picture, so six seconds in the first lines are up
+    // ----- the credits video shows the park's grass up to the picture's
+    // top (no band of sky) with the credits' light text over it, not a test
+    // card (whose bars average to grey), and ending by itself returns to the
+    // main menu; the credits rise from below the picture, so six seconds in
+    // the first lines are up
     ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
     ASSERT_TRUE(m_Driver.GetMenu()->IsVideoPlaying());
     {
         ASSERT_TRUE(m_Driver.Step(150));
         const std::vector<std::uint32_t> frame = VideoFrame();
         ASSERT_FALSE(frame.empty());
-        long red = 0, blue = 0, count = 0;
+        long green = 0, blue = 0, count = 0;
         int text = 0;
         for (int y = 60; y < 540; ++y)
             for (int x = 80; x < 720; ++x) {
                 const std::uint32_t p = PixelAt(frame, x, y);
                 const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
                 if (y < 156) {
-                    red += r;
+                    green += g;
                     blue += b;
                     ++count;
                 }
                 text += r > 190 && g > 190 && b > 190;
             }
-        EXPECT_GT(blue - red, 15 * count) << "no sky over the top of the credits";
+        EXPECT_GT(green - blue, 15 * count) << "no park up to the top of the credits";
         EXPECT_GT(text, 100) << "no credits text";
     }
     ASSERT_TRUE(RunVideoToItsEnd());

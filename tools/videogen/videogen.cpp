@@ -5,11 +5,11 @@
 // from a fixed random seed (what makes the pictures the same from run to
 // run); it opens the free game on the first island, as the menu's start
 // does, with the entrance road laid. The intro films the park rising along
-// that road while the camera comes down from above the island: a fence with
-// four dinosaurs and a view point, a second fence with two large dinosaurs,
-// a show arena with a judge, two cages and a stand, four shops and a keeper,
-// one after the other, while the park runs faster than the film so that
-// visitors come in. The park then runs on for two minutes unfilmed, and the
+// that road while the camera circles low over it, from the ground where the
+// first fence rises out to the whole park: a fence with four dinosaurs and
+// a view point, a second fence with two large dinosaurs, a show arena with
+// a judge, two cages and a stand, four shops and a keeper, one after the
+// other, while the park runs faster than the film so that visitors come in. The park then runs on for two minutes unfilmed, and the
 // other clips are camera flights over the grown park. Each frame is the
 // park drawn by the park's own renderer (the interface and the cursor
 // hidden) with its titles, or the scrolling credits, set in the game's own
@@ -26,13 +26,13 @@
 // (the regeneration test compares them; filming every clip takes minutes). Defaults: data/video and
 // data/fonte/Font.fnt (run from the repository root, whose "data" the
 // program runs on). When the environment variable TAVO_VIDEOGEN_STILLS names
-// a folder, every clip's first frame and a frame every five seconds are also
+// a folder, every clip's first frame and a frame every second are also
 // written there as PNG pictures, to be looked at.
 //
-// Clips: "intro.mpg" (the intro: the park rising under a flight down from
-// above the island, with the island's name at its end), "generic.mpg" (the
-// credits scrolling over a slow flight around the park, as long as every
-// line takes to cross the picture) and "campaign1.mpg" to "campaign3.mpg"
+// Clips: "intro.mpg" (the intro: the park rising under a flight that draws
+// back from its first fence, with the island's name at its end),
+// "generic.mpg" (the credits scrolling over a slow turn above the park, as
+// long as every line takes to cross the picture) and "campaign1.mpg" to "campaign3.mpg"
 // (the endings of the three campaigns, each over the part of the park its
 // campaign built: the shops and their visitors, the giants' fence and the
 // show arena, the whole park).
@@ -105,26 +105,32 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFps = 25;
 // The video's quantiser (2 finest .. 31): fine enough for the fences' posts
-// and the letters' edges to stay sharp, at about a megabit a second.
-constexpr int kQuantiser = 6;
+// and the letters' edges to stay sharp, without rings around the titles,
+// at two to four megabits a second.
+constexpr int kQuantiser = 4;
 // The most bits a second the clips reach (a picture the park fills with
 // detail), which the stream is muxed for.
-constexpr int kPeakBitRate = 4000000;
+constexpr int kPeakBitRate = 6000000;
 // The credits' speed in pixels a second and their letters' enlargement:
 // each line stays on the screen for twelve seconds, in strokes thick enough
 // to stay white through the coding.
 constexpr int kCreditsSpeed = 50;
 constexpr int kCreditsScale = 3;
 
-// A flight: the camera circles a point of the park, from a start to an end
-// angle (degrees, 0 towards +x), distance and height above the ground at
-// the point, eased in and out; it looks at the point, raised by lookUp.
+// A flight: the camera circles a point of the park that moves from a start
+// to an end point, from a start to an end angle (degrees, 0 towards +x),
+// distance and height above the ground at the point, eased in and out; it
+// looks at the point, raised by lookUp, through a lens of fov degrees from
+// the picture's top to its bottom. The lens is narrower than the park
+// view's: from far enough to show a fence whole, a dinosaur still fills
+// tens of pixels.
 struct Flight {
-    double centreX, centreY;
+    double centreX0, centreY0, centreX1, centreY1;
     double angle0, angle1;
     double distance0, distance1;
     double height0, height1;
     double lookUp;
+    double fov;
 };
 
 struct Clip {
@@ -154,20 +160,25 @@ const char* const kCredits[] = {"Tavo Island",
                                 "Thank you for playing!",
                                 nullptr};
 
-// The park stands east of the free game's entrance, around (596, 490). The
-// intro comes first (see --intro). The endings' lines are their campaigns'
-// closing texts.
+// The park stands east of the free game's entrance, around (596, 505): the
+// first fence at (570, 478), the giants' fence at (595, 560), the show arena
+// at (630, 478), the shops along the road at y 516. The intro starts low over
+// the ground where the first fence rises and draws back while the rest rises
+// around it, so that every part is seen as it comes. The credits look down
+// steeply enough that the park fills the picture to its top edge, without
+// the sky's pale band behind the lines. The intro comes first (see
+// --intro). The endings' lines are their campaigns' closing texts.
 // clang-format off
 const Clip kClips[] = {
-    {"intro.mpg",     20, 440.0, {596, 505, 190, 290, 520, 72, 360, 26, 0}, {"Tavo Island", nullptr},
+    {"intro.mpg",     20, 440.0, {566, 480, 598, 512, 240, 300, 60, 120, 30, 60, 0, 50}, {"Tavo Island", nullptr},
      nullptr, true, 14.0},
-    {"generic.mpg",    0, 330.0, {596, 500, 120, 220, 130, 105, 75, 55, 0}, {nullptr, nullptr},
+    {"generic.mpg",    0, 330.0, {596, 505, 596, 505, 120, 220, 80, 70, 80, 70, 0, 50}, {nullptr, nullptr},
      kCredits, false, 0.0},
-    {"campaign1.mpg", 10, 550.0, {592, 517, 188, 160, 90, 62, 10, 7, 3}, {"Your first park", "is a success."},
+    {"campaign1.mpg", 10, 550.0, {592, 517, 592, 517, 188, 160, 80, 55, 12, 8, 3, 50}, {"Your first park", "is a success."},
      nullptr, false, 0.0},
-    {"campaign2.mpg", 12, 495.0, {598, 545, 50, 125, 80, 58, 24, 15, 5}, {"The crowds have come", "to see your giants."},
+    {"campaign2.mpg", 12, 495.0, {595, 560, 595, 560, 50, 125, 70, 50, 22, 14, 5, 50}, {"The crowds have come", "to see your giants."},
      nullptr, false, 0.0},
-    {"campaign3.mpg", 12, 587.0, {596, 508, 20, 140, 170, 120, 110, 60, 0}, {"The finest park", "in the world."},
+    {"campaign3.mpg", 12, 587.0, {570, 478, 596, 512, 120, 20, 60, 110, 30, 60, 0, 50}, {"The finest park", "in the world."},
      nullptr, false, 0.0},
 };
 // clang-format on
@@ -732,17 +743,19 @@ private:
         const double angle = (f.angle0 + (f.angle1 - f.angle0) * s) * pi / 180.0;
         const double distance = f.distance0 + (f.distance1 - f.distance0) * s;
         const double height = f.height0 + (f.height1 - f.height0) * s;
+        const double centreX = f.centreX0 + (f.centreX1 - f.centreX0) * s;
+        const double centreY = f.centreY0 + (f.centreY1 - f.centreY0) * s;
         const spParkHeightmap* map = Park()->GetSimulation()->GetPark()->GetHeightmap();
         const float scale = map ? map->GetInvSampleSize() : 1.0f;
-        const float ground = camGroundHeight(map, scale, float(f.centreX), float(f.centreY));
-        const float eyeX = float(f.centreX + distance * std::cos(angle));
-        const float eyeY = float(f.centreY + distance * std::sin(angle));
+        const float ground = camGroundHeight(map, scale, float(centreX), float(centreY));
+        const float eyeX = float(centreX + distance * std::cos(angle));
+        const float eyeY = float(centreY + distance * std::sin(angle));
         const float eyeZ = float(ground + height);
         gscGraphicContext* context = m_pView->GetGraphicContext();
         context->m_Camera.SetPosition(kmVector3(eyeX, eyeY, eyeZ));
-        context->m_Camera.SetTarget(kmVector3(float(f.centreX), float(f.centreY), float(ground + f.lookUp)));
+        context->m_Camera.SetTarget(kmVector3(float(centreX), float(centreY), float(ground + f.lookUp)));
         const float below = camGroundHeight(map, scale, eyeX, eyeY);
-        context->m_Camera.SetProjection(pvwParkObserver::kFieldOfView, pvwParkObserver::kAspect,
+        context->m_Camera.SetProjection(float(f.fov * pi / 180.0), pvwParkObserver::kAspect,
                                         m_pView->GetObserver()->NearFor(eyeZ - below), pvwParkObserver::kFar);
         context->m_bViewChanged = true;
     }
@@ -789,7 +802,7 @@ bool Write(const std::filesystem::path& folder, const Clip& clip, const Font& fo
         if (!ok)
             break;
         PaintText(pixels, frame, clip, font);
-        if (!stills.empty() && frame % (5 * kFps) == 0)
+        if (!stills.empty() && frame % kFps == 0)
             WriteStill(stills, clip, frame, pixels);
         ok = writer.AddFrame(pixels.data());
         for (auto& s : tone) {

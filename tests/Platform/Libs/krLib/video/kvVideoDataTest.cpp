@@ -4,11 +4,15 @@
 // picture is coded from those before it only, so a short run stands for the
 // start of the whole one: filming every clip takes minutes). Each clip opens
 // with a picture of the game's screen size that the engine's renderers can
-// take and a sound track, and lasts long enough to be watched.
+// take and a sound track, and lasts long enough to be watched. The clips are
+// coded finely enough for edges to stay sharp, the intro films the park from
+// its first second and the credits show no sky over the park.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,6 +48,83 @@ std::vector<std::string> VideoPacketsOf(const fs::path& path, std::size_t limit)
     av->av_packet_free(&packet);
     av->avformat_close_input(&format);
     return packets;
+}
+
+// The coarsest quantiser any slice of the pictures is coded at: an MPEG-1
+// slice starts with the start code 00 00 01 and a number from 01 to AF,
+// followed by its quantiser scale in five bits (a clip coded at a fixed
+// quantiser changes it in no macroblock). 0 when there is no slice.
+int CoarsestQuantiser(const std::vector<std::string>& packets)
+{
+    int coarsest = 0;
+    for (const std::string& packet : packets) {
+        const auto* b = reinterpret_cast<const unsigned char*>(packet.data());
+        for (std::size_t i = 0; i + 4 < packet.size(); ++i)
+            if (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && b[i + 3] >= 0x01 && b[i + 3] <= 0xAF)
+                coarsest = std::max(coarsest, b[i + 4] >> 3);
+    }
+    return coarsest;
+}
+
+// For the first picture of every second of a clip, the share of its pixels
+// (per thousand) that are sea or sky: blue above red and green. Empty when
+// the clip cannot be decoded.
+std::vector<int> SeaAndSkyShares(const fs::path& path)
+{
+    std::vector<int> shares;
+    const port::dshow::FFmpegFunctions* av = port::dshow::FFmpeg();
+    AVFormatContext* format = nullptr;
+    if (!av || av->avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) < 0)
+        return shares;
+    const AVCodec* codec = nullptr;
+    const int stream = av->avformat_find_stream_info(format, nullptr) >= 0
+                           ? av->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
+                           : -1;
+    AVCodecContext* decoder = stream >= 0 && codec ? av->avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || av->avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) < 0 ||
+        av->avcodec_open2(decoder, codec, nullptr) < 0) {
+        av->avcodec_free_context(&decoder);
+        av->avformat_close_input(&format);
+        return shares;
+    }
+    AVPacket* packet = av->av_packet_alloc();
+    AVFrame* picture = av->av_frame_alloc();
+    std::vector<std::uint32_t> pixels;
+    int index = 0;
+    auto look = [&] {
+        for (; av->avcodec_receive_frame(decoder, picture) >= 0; ++index) {
+            if (index % 25 != 0)
+                continue;
+            const int width = picture->width, height = picture->height;
+            SwsContext* convert = av->sws_getContext(width, height, AVPixelFormat(picture->format), width, height,
+                                                     AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+            if (!convert)
+                continue;
+            pixels.assign(std::size_t(width) * std::size_t(height), 0);
+            std::uint8_t* rows[4] = {reinterpret_cast<std::uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
+            int strides[4] = {width * 4, 0, 0, 0};
+            av->sws_scale(convert, picture->data, picture->linesize, 0, height, rows, strides);
+            av->sws_freeContext(convert);
+            long blue = 0;
+            for (const std::uint32_t p : pixels) {
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                blue += b > r + 10 && b > g + 5;
+            }
+            shares.push_back(int(blue * 1000 / long(pixels.size())));
+        }
+    };
+    while (packet && picture && av->av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && av->avcodec_send_packet(decoder, packet) >= 0)
+            look();
+        av->av_packet_unref(packet);
+    }
+    if (av->avcodec_send_packet(decoder, nullptr) >= 0)
+        look();
+    av->av_frame_free(&picture);
+    av->av_packet_free(&packet);
+    av->avcodec_free_context(&decoder);
+    av->avformat_close_input(&format);
+    return shares;
 }
 
 const char* const kClips[] = {"intro.mpg", "generic.mpg", "campaign1.mpg", "campaign2.mpg", "campaign3.mpg"};
@@ -96,9 +177,48 @@ TEST(videogen, EveryCommittedClipHasAPictureAndASound)
         EXPECT_EQ(renderer->GetDestY(), 0);
         source->Release();
         graph->Release();
-        // Eight seconds at least, at 25 pictures a second; a few megabytes
-        // at most in the repository.
+        // Eight seconds at least, at 25 pictures a second; under ten
+        // megabytes in the repository (the 20 s intro, the most detailed,
+        // takes about nine at its fine quantiser).
         EXPECT_GE(VideoPacketsOf(path, 100000).size(), 200u);
-        EXPECT_LT(fs::file_size(path), 6u * 1024u * 1024u);
+        EXPECT_LT(fs::file_size(path), 10u * 1024u * 1024u);
+    }
+}
+
+// A quantiser of 4 keeps the fences' posts and the titles' letters sharp,
+// without rings around them; 6 blurred the posts into the grass and ringed
+// the letters.
+TEST(videogen, EveryCommittedClipIsCodedFinelyEnoughForSharpEdges)
+{
+    for (const char* name : kClips) {
+        const int quantiser = CoarsestQuantiser(VideoPacketsOf(fs::path("data/video") / name, 100000));
+        EXPECT_GE(quantiser, 2) << name << ": no coded slice found";
+        EXPECT_LE(quantiser, 4) << name << ": coded too coarsely for sharp edges";
+    }
+}
+
+// The intro's camera is close over the park from its first second (filmed
+// from far above, the island was a patch in the sea and the park a few
+// pixels wide), and the credits look down on the park up to the picture's
+// top edge (their sky showed as a pale band with a hard edge behind the
+// lines). Sea and sky are what is blue.
+TEST(videogen, TheIntroOpensOverTheParkAndTheCreditsShowNoSky)
+{
+    struct Framing {
+        const char* clip;
+        int lastSecond; // the seconds looked at, from the first
+        int mostPerMille;
+    };
+    const Framing framings[] = {{"intro.mpg", 9, 100}, {"generic.mpg", 1000, 20}};
+    for (const Framing& framing : framings) {
+        const std::vector<int> shares = SeaAndSkyShares(fs::path("data/video") / framing.clip);
+        ASSERT_GE(shares.size(), 10u) << framing.clip;
+        int worst = 0;
+        for (int second = 1; second <= framing.lastSecond && second < int(shares.size()); ++second)
+            if (shares[std::size_t(second)] > shares[std::size_t(worst)])
+                worst = second;
+        EXPECT_LE(shares[std::size_t(worst)], framing.mostPerMille)
+            << framing.clip << " at " << worst << " s: sea and sky fill " << shares[std::size_t(worst)]
+            << " of every thousand pixels";
     }
 }
