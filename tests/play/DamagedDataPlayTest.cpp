@@ -1,24 +1,34 @@
 // Damaged game data as a player meets it, on a scratch copy of the data: an
-// island whose files are cut, emptied or overwritten stops the park's opening
-// with a box over the menu naming the file and its fault, and the design
-// files the game cannot be played without stop the start with fatal errors
-// naming them. Nothing the player has (settings, saves, progress) is written.
+// island whose files are cut, emptied, overwritten or put off the island
+// stops the park's opening with a box over the menu naming the file as the
+// player's folder shows it and its fault, and the design files the game
+// cannot be played without stop the start with fatal errors naming them, in
+// the player's language. Nothing the player has (settings, saves, progress)
+// is written. A FIFO in a data file's place never holds the game, and a
+// missing menu picture is told on the menu.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
+#include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "overlay_widget/koWidget.h"
 #include "support/ParkPlay.h"
+#include "support/SourceDir.h"
 #include "support/TextOnScreen.h"
 
 namespace {
 
-// The damaged forms a file is given.
-enum class DamagedForm { kMissing, kEmpty, kGarbage, kCut };
+// The damaged forms a file is given: garbage of its size keeps the file's
+// size and replaces every byte.
+enum class DamagedForm { kMissing, kEmpty, kGarbage, kCut, kGarbageOfItsSize, kReproducer };
 
 class DamagedDataPlayTest : public ParkPlayFixture {
 protected:
@@ -31,7 +41,49 @@ protected:
         case DamagedForm::kEmpty: m_Driver.WriteFile(file, ""); break;
         case DamagedForm::kGarbage: m_Driver.WriteFile(file, std::string(300, '\xA5') + "\x01 garbage [[["); break;
         case DamagedForm::kCut: m_Driver.WriteFile(file, m_Driver.ReadFile(file).substr(0, cut)); break;
+        case DamagedForm::kGarbageOfItsSize: {
+            std::string garbage = m_Driver.ReadFile(file);
+            for (std::size_t i = 0; i < garbage.size(); ++i)
+                garbage[i] = static_cast<char>(0xA5 ^ (i * 7));
+            m_Driver.WriteFile(file, garbage);
+            break;
         }
+        case DamagedForm::kReproducer: break;
+        }
+    }
+
+    // A reproducer kept among the fuzz target's regressions.
+    static std::string Reproducer(const char* target, const char* name)
+    {
+        std::ifstream in(TestSourceDir(__FILE__).parent_path() / "fuzz" / "regressions" / target / name,
+                         std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Steps until the program is back on the main menu after a refused
+    // Start, and checks the box over it: the file named as the folder shows
+    // it (no Windows path), its fault, nothing of the player's written. The
+    // box is then closed.
+    void ExpectRefusedOverTheMenu(const char* named, const char* fault,
+                                  const std::vector<std::pair<std::string, std::string>>& players)
+    {
+        for (int i = 0; i < 10 && m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+        koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->IsVisible());
+        const std::string text = MessageBoxText(m_Driver);
+        EXPECT_NE(text.find(named), std::string::npos) << text;
+        EXPECT_NE(text.find(fault), std::string::npos) << text;
+        EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+        EXPECT_EQ(PlayersFiles(), players) << "a refused park wrote the player's files";
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+        m_Driver.Step(2);
+        EXPECT_FALSE(panel->IsVisible());
     }
 
     // The player's files in the scratch folder, name and bytes.
@@ -71,43 +123,37 @@ TEST_F(DamagedDataPlayTest, ADamagedIslandFileIsNamedOverTheMenuAndNoParkOpens)
         DamagedForm m_Form;
         std::size_t m_Cut;
         bool m_Campaign;
-        const char* m_Named; // how the box names the file
-        const char* m_Fault; // the fault's words, in French
+        const char* m_Reproducer; // the island file's bytes, for kReproducer
+        const char* m_Fault;      // the fault's words, in French
     } cases[] = {
-        {kIsland, DamagedForm::kEmpty, 0, false, "isl01.lnd", "est vide"},
-        {kIsland, DamagedForm::kGarbage, 0, false, "isl01.lnd", "ne contient pas ce qu'il devrait"},
-        {kIsland, DamagedForm::kCut, 190, false, "isl01.lnd", "est tronqu"},
-        {kIsland, DamagedForm::kCut, 190, true, "isl01.lnd", "est tronqu"},
-        {kHeight, DamagedForm::kMissing, 0, false, "isl01_height.raw", "est absent ou illisible"},
-        {kHeight, DamagedForm::kEmpty, 0, false, "isl01_height.raw", "est vide"},
-        {kHeight, DamagedForm::kCut, 4000, false, "isl01_height.raw", "est tronqu"},
-        {kBlocked, DamagedForm::kMissing, 0, false, "isl01_blocked.raw", "est absent ou illisible"},
-        {kBlocked, DamagedForm::kGarbage, 0, false, "isl01_blocked.raw", "est tronqu"},
-        {kGround, DamagedForm::kMissing, 0, false, "isl01_ground.tga", "est absent ou illisible"},
+        {kIsland, DamagedForm::kEmpty, 0, false, nullptr, "est vide"},
+        {kIsland, DamagedForm::kGarbage, 0, false, nullptr, "ne contient pas ce qu'il devrait"},
+        {kIsland, DamagedForm::kCut, 190, false, nullptr, "est tronqu"},
+        {kIsland, DamagedForm::kCut, 190, true, nullptr, "est tronqu"},
+        // The entrance off the island: far off, and at x = 2147483647,
+        // where its footprint would overflow.
+        {kIsland, DamagedForm::kReproducer, 0, false, "entrance_far_off_the_island",
+         "ne contient pas ce qu'il devrait"},
+        {kIsland, DamagedForm::kReproducer, 0, true, "entrance_x_at_int_max", "ne contient pas ce qu'il devrait"},
+        {kHeight, DamagedForm::kMissing, 0, false, nullptr, "est absent ou illisible"},
+        {kHeight, DamagedForm::kEmpty, 0, false, nullptr, "est vide"},
+        {kHeight, DamagedForm::kCut, 4000, false, nullptr, "est tronqu"},
+        {kBlocked, DamagedForm::kMissing, 0, false, nullptr, "est absent ou illisible"},
+        {kBlocked, DamagedForm::kGarbage, 0, false, nullptr, "est tronqu"},
+        {kGround, DamagedForm::kMissing, 0, false, nullptr, "est absent ou illisible"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.m_File) + " " + std::to_string(static_cast<int>(c.m_Form)));
         const std::string good = m_Driver.ReadFile(c.m_File);
         Damage(c.m_File, c.m_Form, c.m_Cut);
+        if (c.m_Reproducer)
+            m_Driver.WriteFile(c.m_File, Reproducer("IslandFile", c.m_Reproducer));
         if (c.m_Campaign)
             ASSERT_NO_FATAL_FAILURE(ClickFirstCampaignStart());
         else
             ASSERT_NO_FATAL_FAILURE(ClickFreeGameStart());
-        for (int i = 0; i < 10 && m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU; ++i)
-            ASSERT_TRUE(m_Driver.Step());
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
-        koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
-        ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(panel->IsVisible());
-        const std::string text = MessageBoxText(m_Driver);
-        EXPECT_NE(text.find(c.m_Named), std::string::npos) << text;
-        EXPECT_NE(text.find(c.m_Fault), std::string::npos) << text;
-        EXPECT_EQ(PlayersFiles(), players) << "a refused park wrote the player's files";
-        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
-        m_Driver.Step(2);
-        EXPECT_FALSE(panel->IsVisible());
+        // Named as the folder has it: the whole path below the game's folder.
+        ASSERT_NO_FATAL_FAILURE(ExpectRefusedOverTheMenu(c.m_File, c.m_Fault, players));
         m_Driver.WriteFile(c.m_File, good);
     }
 
@@ -118,8 +164,9 @@ TEST_F(DamagedDataPlayTest, ADamagedIslandFileIsNamedOverTheMenuAndNoParkOpens)
 
 // The park's rules and the buildings' list emptied or overwritten, and the
 // menu's picture list gone: the start stops with a fatal error naming each
-// and its fault, before any menu or park, and writes nothing of the
-// player's (no progress file, the settings as they were).
+// and its fault in the player's language (the game's French here), before
+// any menu or park, and writes nothing of the player's (no progress file,
+// the settings as they were).
 TEST_F(DamagedDataPlayTest, EmptyOrGarbageDesignFilesAndAMissingMenuPictureListAreFatal)
 {
     const std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
@@ -130,11 +177,10 @@ TEST_F(DamagedDataPlayTest, EmptyOrGarbageDesignFilesAndAMissingMenuPictureListA
     const bool started = m_Driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
-    for (const char* fault :
-         {"data/design/generalparams/GeneralParams.bgd, which is empty",
-          "data/design/buildings/buildinglist.ini, which does not hold what a file of its kind holds",
-          "data/overlay/MenuGraphicDB.ini, which is missing"})
-        EXPECT_NE(errors.find(std::string("[Fatal Error] The game cannot be played without the file ") + fault),
+    for (const char* fault : {"data/design/generalparams/GeneralParams.bgd, qui est vide",
+                              "data/design/buildings/buildinglist.ini, qui ne contient pas ce qu'il devrait",
+                              "data/overlay/MenuGraphicDB.ini, qui est absent ou illisible"})
+        EXPECT_NE(errors.find(std::string("[Fatal Error] Le jeu ne peut pas être joué sans le fichier ") + fault),
                   std::string::npos)
             << fault << "\n"
             << errors;
@@ -142,9 +188,15 @@ TEST_F(DamagedDataPlayTest, EmptyOrGarbageDesignFilesAndAMissingMenuPictureListA
     EXPECT_EQ(m_Driver.ReadFile("data/config/tavo.ini"), settings);
 }
 
-// Both files cut short: the same, each named as cut.
+// Both files cut short, in the English game: the same, each named as cut,
+// in English.
 TEST_F(DamagedDataPlayTest, CutDesignFilesAreFatal)
 {
+    std::string settings = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t language = settings.find("Language=Fra");
+    ASSERT_NE(language, std::string::npos);
+    settings.replace(language, 12, "Language=Eng");
+    m_Driver.WriteFile("data/config/tavo.ini", settings);
     Damage("data/design/generalparams/GeneralParams.bgd", DamagedForm::kCut, 100);
     Damage("data/design/buildings/buildinglist.ini", DamagedForm::kCut,
            m_Driver.ReadFile("data/design/buildings/buildinglist.ini").find("Entrance"));
@@ -159,4 +211,117 @@ TEST_F(DamagedDataPlayTest, CutDesignFilesAreFatal)
             << file << "\n"
             << errors;
     EXPECT_FALSE(std::filesystem::exists(m_Driver.Root() / "save" / "tavo.dat"));
+}
+
+// The ground's pictures there at their size but not pictures (cut after
+// 1,000 bytes, or every byte replaced): each way into a park (the free game,
+// a campaign, a saved game from the menu) stops on the main menu with the
+// box naming the picture, instead of a park on a checkerboard, and writes
+// nothing (no automatic save).
+TEST_F(DamagedDataPlayTest, AGroundPictureThatDoesNotDecodeIsNamedOverTheMenuForEveryWayIn)
+{
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    // A saved game to load from the menu.
+    ASSERT_NO_FATAL_FAILURE(OpenFreeGame());
+    ASSERT_TRUE(m_Driver.Step(5));
+    ASSERT_TRUE(ParkInterface()->SaveToSlot("slot001.sav", NarrowToWide(krString("Park"))));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    StepUntilMenu();
+    const auto players = PlayersFiles();
+
+    constexpr const char* kGround = "data/graphics/textures/landscape/isl01_ground.tga";
+    constexpr const char* kDetail = "data/graphics/textures/landscape/detail.tga";
+    enum class Way { kFreeGame, kCampaign, kSavedGame };
+    const struct {
+        const char* m_File;
+        DamagedForm m_Form;
+        Way m_Way;
+    } cases[] = {
+        {kGround, DamagedForm::kCut, Way::kFreeGame},
+        {kGround, DamagedForm::kGarbageOfItsSize, Way::kCampaign},
+        {kGround, DamagedForm::kCut, Way::kSavedGame},
+        {kDetail, DamagedForm::kGarbageOfItsSize, Way::kFreeGame},
+        {kDetail, DamagedForm::kGarbageOfItsSize, Way::kSavedGame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_File) + " " + std::to_string(static_cast<int>(c.m_Way)));
+        const std::string good = m_Driver.ReadFile(c.m_File);
+        Damage(c.m_File, c.m_Form, 1000);
+        switch (c.m_Way) {
+        case Way::kFreeGame: ASSERT_NO_FATAL_FAILURE(ClickFreeGameStart()); break;
+        case Way::kCampaign: ASSERT_NO_FATAL_FAILURE(ClickFirstCampaignStart()); break;
+        case Way::kSavedGame:
+            ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+            m_Driver.Step(2);
+            ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+            ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+            ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectRefusedOverTheMenu(c.m_File, "ne contient pas ce qu'il devrait", players));
+        m_Driver.WriteFile(c.m_File, good);
+    }
+}
+
+// A FIFO nobody writes in a data file's place: the island's height map
+// refuses the park by name as a file that cannot be read, and a picture of
+// the park's screen (the clock's panel) leaves the park running without it.
+// Before, each held the game in open() for ever.
+TEST_F(DamagedDataPlayTest, AFifoInADataFilesPlaceNeverHoldsTheGame)
+{
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    const auto players = PlayersFiles();
+    const auto makeFifo = [this](const char* file) {
+        m_Driver.RemoveFile(file);
+        ASSERT_EQ(mkfifo((m_Driver.Root() / file).c_str(), 0644), 0) << file;
+    };
+
+    constexpr const char* kHeight = "data/design/landscape/isl01/isl01_height.raw";
+    const std::string height = m_Driver.ReadFile(kHeight);
+    ASSERT_NO_FATAL_FAILURE(makeFifo(kHeight));
+    ASSERT_NO_FATAL_FAILURE(ClickFreeGameStart());
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedOverTheMenu(kHeight, "est absent ou illisible", players));
+    m_Driver.RemoveFile(kHeight);
+    m_Driver.WriteFile(kHeight, height);
+
+    ASSERT_NO_FATAL_FAILURE(makeFifo("data/overlay/park_panel_time.tga"));
+    ASSERT_NO_FATAL_FAILURE(OpenFreeGame());
+    ASSERT_TRUE(m_Driver.Step(5));
+    EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+}
+
+// The main menu's picture missing: the menu comes up without it and its box
+// names the file and says it is missing, in the player's language; the
+// warning names it on standard error too.
+TEST_F(DamagedDataPlayTest, AMissingMenuPictureIsNamedOnTheMenu)
+{
+    SilenceSound();
+    m_Driver.RemoveFile("data/overlay/menu_bg_main.tga");
+    ::testing::internal::CaptureStderr();
+    const bool started = m_Driver.Start() && m_Driver.Step(3);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("data/overlay/menu_bg_main.tga"), std::string::npos) << text;
+    EXPECT_NE(text.find("est absent ou illisible"), std::string::npos) << text;
+    EXPECT_NE(errors.find("data/overlay/menu_bg_main.tga is missing"), std::string::npos) << errors;
+    // Told once: closed, it stays closed when the page comes back.
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    m_Driver.Step(2);
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_TRUE(m_Driver.ClickWidget("FREE_CANCEL_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_FALSE(panel->IsVisible());
 }

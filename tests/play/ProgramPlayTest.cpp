@@ -260,7 +260,7 @@ TEST_F(ProgramPlayTest, AMissingMenuFileStopsWithTheFatalErrorOnStandardError)
     const bool started = m_Driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
-    EXPECT_NE(errors.find("[Fatal Error] The game cannot be played without the file data/overlay/MenuInterface.ini"),
+    EXPECT_NE(errors.find("[Fatal Error] Le jeu ne peut pas être joué sans le fichier data/overlay/MenuInterface.ini"),
               std::string::npos)
         << errors;
     // A failed start leaves the settings file as it was.
@@ -404,7 +404,8 @@ TEST_F(ProgramPlayTest, AnUnreadableProgressFileIsToldAndKept)
 
 // The files a park cannot be played without: the island's own file, the
 // park's rules and the buildings' list. Each missing one stops the start
-// with a fatal error naming it, rather than a park on a bare checkerboard.
+// with a fatal error naming it (in the game's French), rather than a park on
+// a bare checkerboard.
 void ExpectFatalErrorsNaming(ProgramDriver& driver, std::initializer_list<const char*> files)
 {
     for (const char* file : files)
@@ -414,7 +415,7 @@ void ExpectFatalErrorsNaming(ProgramDriver& driver, std::initializer_list<const 
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
     for (const char* file : files)
-        EXPECT_NE(errors.find(std::string("[Fatal Error] The game cannot be played without the file ") + file),
+        EXPECT_NE(errors.find(std::string("[Fatal Error] Le jeu ne peut pas être joué sans le fichier ") + file),
                   std::string::npos)
             << file << "\n"
             << errors;
@@ -441,7 +442,7 @@ TEST_F(ProgramPlayTest, AMissingIslandListStopsWithAFatalErrorNamingIt)
     const bool started = m_Driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
-    EXPECT_NE(errors.find("[Fatal Error] The game cannot be played without the file "
+    EXPECT_NE(errors.find("[Fatal Error] Le jeu ne peut pas être joué sans le fichier "
                           "data/design/landscape/islandlist.ini"),
               std::string::npos)
         << errors;

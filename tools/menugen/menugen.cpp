@@ -303,6 +303,12 @@ const Text kTexts[] = {
     {"&FILE_FAULT_WRONG_SIZE", u"does not have the size of its kind", u"n'a pas la taille attendue"},
     {"&FILE_FAULT_BAD_CONTENT", u"does not hold what it should", u"ne contient pas ce qu'il devrait"},
     {"&FILE_FAULT_TOO_LARGE", u"is too large for its kind", u"est trop grand pour son type"},
+    // A file the game cannot start without ("the file X" + the fault), and a
+    // menu picture that did not load (the fault follows the name too).
+    {"&MESSAGE_FILE_REQUIRED", u"The game cannot be played without the file %1, which %2.",
+     u"Le jeu ne peut pas être joué sans le fichier %1, qui %2."},
+    {"&MESSAGE_PICTURE_NOT_LOADED", u"The file %1 %2: the page is shown without its picture.",
+     u"Le fichier %1 %2 : la page s'affiche sans son image."},
     // The islands' names (the key is the first field of each island file).
     {"&ISLAND_ISL01", u"Tavo Island", u"Île de Tavo"},
 };

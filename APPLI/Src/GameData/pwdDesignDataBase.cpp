@@ -1,5 +1,6 @@
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 
+#include "APPLI/Src/GameData/pwdBuildingList.h"
 #include "APPLI/Src/GameData/pwdDesignFile.h"
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
@@ -258,9 +259,14 @@ void pwdDesignDataBase::LoadFeatures(const char* folder)
     }
 }
 
+void pwdReadBuildingRecords(const char* folder, pwdArray<pwdBuildingRecord>& records)
+{
+    LoadKind(folder, "buildinglist.ini", ".bbi", records);
+}
+
 void pwdDesignDataBase::LoadBuildings(const char* folder)
 {
-    LoadKind(folder, "buildinglist.ini", ".bbi", m_Buildings);
+    pwdReadBuildingRecords(folder, m_Buildings);
     for (pwdBuildingRecord& building : m_Buildings)
         building.m_Available = 1;
 }

@@ -1,13 +1,19 @@
 #include "APPLI/Src/ParkAppli/papIslandFile.h"
 
+#include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdBuildingList.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "Port/fs/PortPath.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spParkHeightmap.h"
 #include "core/krBinaryReader.h"
 #include "core/krErrorRegistry.h"
 #include "core/krMemoryStream.h"
+#include "graph/kgImageClass.h"
+#include "graph/kgImageDecoder.h"
 
 namespace {
 
@@ -32,12 +38,48 @@ gdtFileFault ReadIslandText(krBinaryReader& reader, krString& text)
     return gdtFILE_SOUND;
 }
 
+// The damaged file named as the player's folder shows it: the island's
+// design paths ("Data\Design\...") become the path on disk, relative to
+// the game's folder, with its own spelling and '/'.
 gdtFileProblem IslandProblem(const krString& file, gdtFileFault fault)
 {
     gdtFileProblem problem;
-    problem.m_File.AssignString(file);
+    problem.m_File.Assign(port::fs::Resolve(file.GetText() ? file.GetText() : "").c_str());
     problem.m_Fault = fault;
     return problem;
+}
+
+// Whether a cell lies on the island's grid.
+bool IslandCellOnGrid(std::int64_t x, std::int64_t y)
+{
+    return x >= 0 && y >= 0 && x < spOccupationGrid::kParkSize && y < spOccupationGrid::kParkSize;
+}
+
+// Whether every entrance building stands whole on the island at (x, y) turned
+// by the orientation: its footprint as the simulation lays it (width and
+// depth swapped for orientations 1 and 3), computed wide so that no position
+// of the file overflows.
+bool IslandEntranceFits(std::int32_t x, std::int32_t y, std::int32_t orientation)
+{
+    pwdArray<pwdBuildingRecord> buildings;
+    pwdReadBuildingRecords(g_DesignPaths[pwdPATH_BUILDINGS], buildings);
+    for (const pwdBuildingRecord& building : buildings) {
+        if (building.m_Data.m_Category != pwdBUILDING_ENTRANCE)
+            continue;
+        const bool turned = orientation == 1 || orientation == 3;
+        const std::int64_t across = turned ? building.m_Data.m_Depth : building.m_Data.m_Width;
+        const std::int64_t along = turned ? building.m_Data.m_Width : building.m_Data.m_Depth;
+        if (!IslandCellOnGrid(x, y) || !IslandCellOnGrid(x + across - 1, y + along - 1))
+            return false;
+    }
+    return true;
+}
+
+// Whether the ground picture decodes as the park will load it.
+bool IslandPictureDecodes(const char* file, const std::vector<std::uint8_t>& bytes)
+{
+    kgImageClass image;
+    return kgDecodeImageFile(kgImageFileFormatOf(file), bytes.data(), bytes.size(), file, image);
 }
 
 } // namespace
@@ -78,14 +120,16 @@ gdtFileFault papIslandFile::Read(const void* data, std::size_t size, const char*
     m_EntranceX = x;
     m_EntranceY = y;
     m_EntranceOrientation = orientation;
-    m_bHasEntrance = true;
+    // An entrance off the island's grid is no entrance the park can place.
+    const bool onGrid = IslandCellOnGrid(x, y);
+    m_bHasEntrance = onGrid;
     if (const gdtFileFault fault = ReadIslandText(reader, m_Ambience))
         return fault;
     for (krString& layer : m_Layers)
         if (const gdtFileFault fault = ReadIslandText(reader, layer))
             return fault;
     const bool named = !m_HeightmapFile.IsEmpty() && !m_BlockedFile.IsEmpty() && !m_TextureA.IsEmpty();
-    if (orientation < 0 || orientation > 3 || !named || !reader.IsAtEnd()) {
+    if (orientation < 0 || orientation > 3 || !onGrid || !named || !reader.IsAtEnd()) {
         krREPORT(krERR_WARNING, "%s: not the fields of an island file", name ? name : "island file");
         return gdtFILE_BAD_CONTENT;
     }
@@ -116,6 +160,13 @@ gdtFileProblem papIslandFile::Check(const krString& islandName)
         fault = island.Read(bytes.data(), bytes.size(), path.GetText());
     if (fault != gdtFILE_SOUND)
         return IslandProblem(path, fault);
+    // The entrance of a new game: a footprint off the island would give a
+    // park without a gate, so without visitors.
+    if (!IslandEntranceFits(island.m_EntranceX, island.m_EntranceY, island.m_EntranceOrientation)) {
+        krREPORT(krERR_WARNING, "%s: the entrance at (%d, %d) is not on the island", path.GetText(),
+                 static_cast<int>(island.m_EntranceX), static_cast<int>(island.m_EntranceY));
+        return IslandProblem(path, gdtFILE_BAD_CONTENT);
+    }
 
     // The two grids the simulation reads, one byte a sample or cell.
     const struct {
@@ -130,13 +181,14 @@ gdtFileProblem papIslandFile::Check(const krString& islandName)
         if ((fault = gdtCheckFixedSizeFile(grid.m_File.GetText(), grid.m_Size)) != gdtFILE_SOUND)
             return IslandProblem(grid.m_File, fault);
 
-    // The ground's two textures: the picture is the image loader's business,
-    // its presence the island's.
+    // The ground's two pictures, decoded as the park will load them: one that
+    // does not decode would give a park on the engine's checkerboard.
     for (const krString* texture : {&island.m_TextureA, &island.m_TextureB}) {
         const krString file = gpkLandscapeTexturePath(*texture);
-        std::size_t size = 0;
-        if ((fault = gdtSizeOfDataFile(file.GetText(), kMaxTextureBytes, size)) != gdtFILE_SOUND)
+        if ((fault = gdtReadDataFile(file.GetText(), kMaxTextureBytes, bytes)) != gdtFILE_SOUND)
             return IslandProblem(file, fault);
+        if (!IslandPictureDecodes(file.GetText(), bytes))
+            return IslandProblem(file, gdtFILE_BAD_CONTENT);
     }
     return gdtFileProblem();
 }

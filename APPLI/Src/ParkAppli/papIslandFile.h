@@ -29,8 +29,8 @@ struct papIslandFile {
     std::int32_t m_EntranceOrientation = 0;
     krString m_Ambience;
     krString m_Layers[papISLAND_LAYER_COUNT];
-    // Whether the three entrance fields were read (a missing or short file
-    // gives none).
+    // Whether the three entrance fields were read and the entrance's cell is
+    // on the island's grid (a missing or short file gives none).
     bool m_bHasEntrance = false;
 
     // The file of an island: "Data\Design\Landscape\isl" + XX + "\isl" + XX +
@@ -42,18 +42,20 @@ struct papIslandFile {
     // one that cannot be read whole keep their empty values. The answer says
     // what was wrong (Load reports it): cut short (a field ends past the file),
     // bad content (a text count no island file has, a text with control
-    // bytes, an orientation outside 0..3, no height map, blocked-cell file or
-    // ground texture named, bytes after the last layer) or empty.
+    // bytes, an orientation outside 0..3, an entrance cell off the island's
+    // grid, no height map, blocked-cell file or ground texture named, bytes
+    // after the last layer) or empty.
     gdtFileFault Read(const void* data, std::size_t size, const char* name);
     // Reads the island's file; a missing file leaves every field empty
     // (reported). False when the file did not open.
     bool Load(const krString& islandName);
 
     // Checks the island as the park will read it, before anything of the
-    // park is made: the island file whole (Read), the height map and the
-    // blocked-cell file at their exact sizes, and the two ground textures
-    // there and not empty. The first damaged file with its fault; a sound
-    // problem when every file is.
+    // park is made: the island file whole (Read) with every entrance
+    // building's footprint on the island, the height map and the blocked-cell
+    // file at their exact sizes, and the two ground pictures decoding. The
+    // first damaged file with its fault, named by its path on disk relative
+    // to the game's folder; a sound problem when every file is.
     static gdtFileProblem Check(const krString& islandName);
 
     // Longest text of an island file (a name or a path).

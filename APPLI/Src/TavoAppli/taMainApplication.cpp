@@ -73,22 +73,27 @@ krString Path(const char* folder, const char* name)
     return path;
 }
 
-// A fatal error naming a file the game cannot be played without and what is
-// wrong with it.
-void AddFileFault(const krString& file, gdtFileFault fault, ErrorList& errors)
+// A fatal error naming a file the game cannot be played without, as the
+// player's folder shows it, and what is wrong with it, in the player's
+// language (in English when the language's text file is what is missing).
+void AddFileFault(const krString& file, gdtFileFault fault, const krString& language, ErrorList& errors)
 {
-    krString text;
-    text.Sprintf("The game cannot be played without the file %s, which %s.", file.GetText(), gdtFileFaultWords(fault));
-    errors.Add(ErrorListEntry("DATA", text.GetText(), false));
+    const krString shown(port::fs::Resolve(file.GetText() ? file.GetText() : "").c_str());
+    const krStringW words =
+        taMessageTextOr(language, gdtFileFaultKey(fault), NarrowToWide(krString(gdtFileFaultWords(fault))).GetText());
+    const krStringW text =
+        taMessageTextOr(language, "&MESSAGE_FILE_REQUIRED", u"The game cannot be played without the file %1, which %2.",
+                        NarrowToWide(shown), words);
+    errors.Add(ErrorListEntry("DATA", taUtf8(text).c_str(), false));
 }
 
 // Whether a file the game cannot be played without is there; a fatal error
 // naming it when it is not.
-bool RequiredFilePresent(const krString& file, ErrorList& errors)
+bool RequiredFilePresent(const krString& file, const krString& language, ErrorList& errors)
 {
     if (port::fs::IsRegularFile(file.GetText()))
         return true;
-    AddFileFault(file, gdtFILE_MISSING, errors);
+    AddFileFault(file, gdtFILE_MISSING, language, errors);
     return false;
 }
 
@@ -114,7 +119,7 @@ bool RequiredFilesPresent(const krString& language, ErrorList& errors)
     files[7].Assign(kBuildingList);
     bool present = true;
     for (const krString& file : files)
-        present = RequiredFilePresent(file, errors) && present;
+        present = RequiredFilePresent(file, language, errors) && present;
     // A missing one is named above already.
     const struct {
         const char* m_Path;
@@ -123,7 +128,7 @@ bool RequiredFilesPresent(const krString& language, ErrorList& errors)
     for (const auto& file : checked) {
         const gdtFileFault fault = gdtCheckDataFile(file.m_Path, pwdMAX_DESIGN_FILE_BYTES, file.m_Check);
         if (fault != gdtFILE_SOUND && fault != gdtFILE_MISSING) {
-            AddFileFault(krString(file.m_Path), fault, errors);
+            AddFileFault(krString(file.m_Path), fault, language, errors);
             present = false;
         }
     }
@@ -133,7 +138,8 @@ bool RequiredFilesPresent(const krString& language, ErrorList& errors)
 // The island file of every island the player can start a park on (the free
 // game's list and the campaigns): without it the park would open on a bare
 // checkerboard with no island.
-bool IslandFilesPresent(gdtGameData& gameData, const snoCampaignDataBase& campaigns, ErrorList& errors)
+bool IslandFilesPresent(gdtGameData& gameData, const snoCampaignDataBase& campaigns, const krString& language,
+                        ErrorList& errors)
 {
     std::vector<std::string> paths;
     const gdtIslandDataBase& islands = gameData.GetIslands();
@@ -148,7 +154,7 @@ bool IslandFilesPresent(gdtGameData& gameData, const snoCampaignDataBase& campai
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (std::find(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(i), paths[i]) ==
             paths.begin() + static_cast<std::ptrdiff_t>(i))
-            present = RequiredFilePresent(krString(paths[i].c_str()), errors) && present;
+            present = RequiredFilePresent(krString(paths[i].c_str()), language, errors) && present;
     return present;
 }
 
@@ -320,7 +326,7 @@ bool taMainApplication::LoadIslandsAndCampaigns()
     m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
     // A progress file that is there but cannot be read is kept as it is;
     // the player learns why only the first campaign is open.
-    if (!IslandFilesPresent(*m_pGameData, *m_pCampaignDataBase, *m_pErrorList))
+    if (!IslandFilesPresent(*m_pGameData, *m_pCampaignDataBase, m_pSettings->m_Language, *m_pErrorList))
         return false;
     if (m_pCampaignDataBase->IsProgressUnreadable()) {
         krString path(taDataPaths::kSaveFolder);

@@ -15,6 +15,12 @@
 krStringW taMessageText(const krString& language, const char* key, const krStringW& first = krStringW(),
                         const krStringW& second = krStringW());
 
+// The same with the text to use when the file or the key is missing (the
+// English one, for a message that must read as a sentence even when the
+// player's language file is what is missing).
+krStringW taMessageTextOr(const krString& language, const char* key, const char16_t* fallback,
+                          const krStringW& first = krStringW(), const krStringW& second = krStringW());
+
 // The text as UTF-8, for the system's message boxes.
 std::string taUtf8(const krStringW& text);
 

@@ -291,6 +291,55 @@ bool ParseMode(const char* mode, ParsedMode* out)
     return true;
 }
 
+// A text-mode stream over the descriptor, which it then owns (closed
+// when the stream cannot be made). A folder is no text to read or write.
+std::FILE* OpenTextStream(int fd, const ParsedMode& parsed, const char* plainMode)
+{
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    TextStream* stream = new TextStream;
+    stream->fd = fd;
+    stream->append = parsed.kind == 'a';
+    cookie_io_functions_t functions{};
+    functions.read = &TextRead;
+    functions.write = &TextWrite;
+    functions.seek = &TextSeek;
+    functions.close = &TextClose;
+    std::FILE* file = fopencookie(stream, plainMode, functions);
+    if (!file) {
+        int err = errno;
+        close(fd);
+        delete stream;
+        errno = err;
+    }
+    return file;
+}
+
+// Opens an existing file for reading (and writing with update). Only a
+// regular file or a folder is opened: a FIFO in a file's place would hold
+// the program in open() until some writer came, and a device or socket is
+// no file to parse. The descriptor is opened without waiting, looked at,
+// and only then made blocking again, so nothing can be swapped in between.
+int OpenExistingForReading(const std::string& resolved, bool update)
+{
+    const int fd = open(resolved.c_str(), O_CLOEXEC | O_NONBLOCK | (update ? O_RDWR : O_RDONLY));
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 bool IsTextMode(const char* mode)
@@ -314,45 +363,31 @@ std::FILE* Open(std::string_view path, const char* mode)
     char plainMode[4] = {parsed.kind, 0, 0, 0};
     if (parsed.update)
         plainMode[1] = '+';
+    if (parsed.kind == 'r') {
+        const int fd = OpenExistingForReading(resolved, parsed.update);
+        if (fd < 0 || !parsed.binary)
+            return fd < 0 ? nullptr : OpenTextStream(fd, parsed, plainMode);
+        std::FILE* file = fdopen(fd, plainMode);
+        if (!file) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+        }
+        return file;
+    }
     if (parsed.binary)
         return std::fopen(resolved.c_str(), plainMode);
 
     // A text stream written to is opened for reading too where it may be, so
     // that it can count the characters of what is already in the file (for
     // appending and for seeks); the FILE's own mode still governs the program.
-    int fd = -1;
-    if (parsed.kind == 'r') {
-        fd = open(resolved.c_str(), O_CLOEXEC | (parsed.update ? O_RDWR : O_RDONLY));
-    } else {
-        int create = O_CLOEXEC | O_CREAT | (parsed.kind == 'w' ? O_TRUNC : O_APPEND);
-        fd = open(resolved.c_str(), create | O_RDWR, 0666);
-        if (fd < 0 && errno == EACCES && !parsed.update)
-            fd = open(resolved.c_str(), create | O_WRONLY, 0666);
-    }
+    const int create = O_CLOEXEC | O_CREAT | (parsed.kind == 'w' ? O_TRUNC : O_APPEND);
+    int fd = open(resolved.c_str(), create | O_RDWR, 0666);
+    if (fd < 0 && errno == EACCES && !parsed.update)
+        fd = open(resolved.c_str(), create | O_WRONLY, 0666);
     if (fd < 0)
         return nullptr;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
-    TextStream* stream = new TextStream;
-    stream->fd = fd;
-    stream->append = parsed.kind == 'a';
-    cookie_io_functions_t functions{};
-    functions.read = &TextRead;
-    functions.write = &TextWrite;
-    functions.seek = &TextSeek;
-    functions.close = &TextClose;
-    std::FILE* file = fopencookie(stream, plainMode, functions);
-    if (!file) {
-        int err = errno;
-        close(fd);
-        delete stream;
-        errno = err;
-    }
-    return file;
+    return OpenTextStream(fd, parsed, plainMode);
 }
 
 } // namespace port::fs

@@ -26,7 +26,9 @@
 namespace port::fs {
 
 // Opens the resolved path. Null, with errno set, when the mode is not a
-// C-runtime mode (EINVAL) or the file cannot be opened.
+// C-runtime mode (EINVAL) or the file cannot be opened. A mode that reads an
+// existing file ('r', "r+") opens only a regular file or a folder: a FIFO,
+// device or socket in its place is refused at once (ENXIO), never waited on.
 std::FILE* Open(std::string_view path, const char* mode);
 
 // Whether a mode text asks for text mode (no 'b').

@@ -197,11 +197,16 @@ HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTE
     default: return INVALID_HANDLE_VALUE;
     }
     const std::string resolved = fs::Resolve(path);
-    int fd = open(resolved.c_str(), flags, 0666);
+    // Opened without waiting: a FIFO in a file's place would hold open()
+    // until its other end came. Only a file (or a folder, asked for) is kept.
+    int fd = open(resolved.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))) {
+    const int status = fcntl(fd, F_GETFL);
+    const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (status < 0 || (!S_ISREG(st.st_mode) && !(folder && (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))) ||
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         close(fd);
         return INVALID_HANDLE_VALUE;
     }

@@ -1,5 +1,10 @@
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 
+#include <cstdint>
+#include <string>
+
+#include "APPLI/Src/GameData/gdtFileCheck.h"
+#include "Port/fs/PortPath.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"
@@ -12,6 +17,7 @@
 #include "input/kiCommandLine.h"
 #include "input/kiInputDx8.h"
 #include "krResident/src/wdKeyMapper.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "video/kvVideo.h"
 
@@ -121,6 +127,40 @@ void mvwMenuInterface::ShowMessage(const krStringW& text)
         m_pMessagePanel->Show(m_Message, nullptr, nullptr);
     else
         krREPORT(krERR_WARNING, "%s", WideToNarrow(text).GetText());
+}
+
+void mvwMenuInterface::TellPictureNotLoaded(const char* file)
+{
+    const std::string shown = port::fs::Resolve(file ? file : "");
+    for (const krString& told : m_ToldPictures)
+        if (shown == told.GetText())
+            return;
+    m_ToldPictures.push_back(krString(shown.c_str()));
+    // Missing, empty, or there and not a picture the game reads.
+    std::size_t size = 0;
+    gdtFileFault fault = gdtSizeOfDataFile(file, SIZE_MAX, size);
+    if (fault == gdtFILE_SOUND)
+        fault = gdtFILE_BAD_CONTENT;
+    krREPORT(krERR_WARNING, "the menu picture %s %s; the page is shown without it", shown.c_str(),
+             gdtFileFaultWords(fault));
+    const krStringW& format = koOverlayWidgetInternalCtrl::GetText("&MESSAGE_PICTURE_NOT_LOADED");
+    const krStringW& words = koOverlayWidgetInternalCtrl::GetText(gdtFileFaultKey(fault));
+    const krStringW name = NarrowToWide(krString(shown.c_str()));
+    const std::u16string arguments[2] = {name.GetText() ? name.GetText() : u"",
+                                         words.GetText() ? words.GetText() : u""};
+    const std::u16string pattern = format.GetText() && *format.GetText()
+                                       ? std::u16string(format.GetText())
+                                       : std::u16string(u"The file %1 %2: the page is shown without its picture.");
+    std::u16string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
+            text += arguments[pattern[i + 1] - u'1'];
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    ShowMessage(krStringW(text.c_str()));
 }
 
 void mvwMenuInterface::OnPanelOpen()

@@ -107,6 +107,10 @@ public:
     // description the text is only reported.
     void ShowMessage(const krStringW& text);
     bvwMessagePanel* GetMessagePanel() const { return m_pMessagePanel; }
+    // Tells the player in the message box, once for this menu, that a page's
+    // picture file (named as the folder shows it, with its fault) did not
+    // load and the page goes on without it; reported as a warning too.
+    void TellPictureNotLoaded(const char* file);
     // The message box's opening and closing: while it is up the dimming
     // behind it takes every click that misses it, so the page waits until
     // the message is answered.
@@ -133,6 +137,7 @@ private:
     bvwMessagePanel* m_pMessagePanel = nullptr;
     koWidget* m_pDialogBackground = nullptr;
     krStringW m_Message;
+    krStringList m_ToldPictures; // the picture files told already
 
     static mvwMenuInterface* s_pRunning;
 };

@@ -105,6 +105,9 @@ void mvwMenuState::LoadBackground(const char* graphicName)
     const std::int32_t type = g_pEngineDx8 ? g_pEngineDx8->GetBackBufferColorType() : kgImageClass::kKeepColorType;
     if (!background->Load(record->m_FileName.GetText(), type)) {
         background->Clear();
+        // A black page with no word of why would leave the player guessing.
+        if (mvwMenuInterface* menu = mvwMenuInterface::GetRunning())
+            menu->TellPictureNotLoaded(record->m_FileName.GetText());
         return;
     }
     if (g_pEngineDx8)

@@ -102,10 +102,11 @@ TEST(papIslandFile, ReadsEveryFieldAndStopsWhereAShortFileEnds)
 TEST(papIslandFile, ADamagedIslandFileIsToldByItsFault)
 {
     const std::string whole = WholeIsland().bytes;
-    auto island = [](const char* heightmap, std::int32_t orientation, const std::string& name) {
+    auto island = [](const char* heightmap, std::int32_t orientation, const std::string& name, std::int32_t x = 100,
+                     std::int32_t y = 200) {
         IslandBytes file;
         file.Text(name).Text("ground.tga").Text("detail.tga").Text(heightmap).Text("day");
-        file.Text("waterA.tga").Text("waterB.tga").Text("b.raw").Int(12).Int(100).Int(200).Int(orientation);
+        file.Text("waterA.tga").Text("waterB.tga").Text("b.raw").Int(12).Int(x).Int(y).Int(orientation);
         file.Text("amb");
         for (int i = 0; i < papISLAND_LAYER_COUNT; ++i)
             file.Text("None");
@@ -130,6 +131,10 @@ TEST(papIslandFile, ADamagedIslandFileIsToldByItsFault)
         {"a count no text has", hugeCount.bytes, gdtFILE_BAD_CONTENT},
         {"control bytes in a name", island("h\x01.raw", 0, "ISL"), gdtFILE_BAD_CONTENT},
         {"an orientation past 3", island("h.raw", 7, "ISL"), gdtFILE_BAD_CONTENT},
+        {"an entrance left of the island", island("h.raw", 0, "ISL", -1, 200), gdtFILE_BAD_CONTENT},
+        {"an entrance below the island", island("h.raw", 0, "ISL", 100, 1024), gdtFILE_BAD_CONTENT},
+        {"an entrance at the largest x", island("h.raw", 2, "ISL", 2147483647, -2147483647 - 1), gdtFILE_BAD_CONTENT},
+        {"an entrance on the island's last cell", island("h.raw", 0, "ISL", 1023, 1023), gdtFILE_SOUND},
         {"no height map named", island("", 0, "ISL"), gdtFILE_BAD_CONTENT},
         {"a name ended by a zero byte", island("h.raw", 0, std::string("IS\0L", 4)), gdtFILE_SOUND},
     };
@@ -154,6 +159,111 @@ TEST(papIslandFile, TheCommittedIslandNamesItsGroundAndEntrance)
     EXPECT_FALSE(missing.Load(krString("isl99")));
     EXPECT_TRUE(missing.m_HeightmapFile.IsEmpty());
     EXPECT_FALSE(missing.m_bHasEntrance);
+}
+
+// The island checked as a park opens it, on a scratch copy of the island's
+// files, the ground's pictures and the buildings' designs (the check reads
+// them from the working folder, as the game does).
+class papIslandCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        m_Home = fs::current_path();
+        m_Dir = fs::temp_directory_path() / ("tavo_island_check_" + std::to_string(getpid()));
+        fs::remove_all(m_Dir);
+        for (const char* folder :
+             {"data/design/buildings", "data/design/landscape/isl01", "data/graphics/textures/landscape"}) {
+            fs::create_directories(m_Dir / folder);
+            fs::copy(m_Home / folder, m_Dir / folder, fs::copy_options::recursive);
+        }
+        fs::current_path(m_Dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::current_path(m_Home, ec);
+        std::filesystem::remove_all(m_Dir, ec);
+    }
+    static std::string ReadScratch(const char* file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteScratch(const char* file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // The island file with its entrance fields replaced.
+    static std::string WithEntrance(std::string bytes, std::int32_t x, std::int32_t y, std::int32_t orientation)
+    {
+        std::size_t at = 0;
+        for (int text = 0; text < 8; ++text) {
+            std::uint32_t count = 0;
+            for (int i = 0; i < 4; ++i)
+                count |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+            at += 4 + count;
+        }
+        at += 4; // the water value
+        for (const std::int32_t value : {x, y, orientation}) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+            at += 4;
+        }
+        return bytes;
+    }
+
+    std::filesystem::path m_Home;
+    std::filesystem::path m_Dir;
+};
+
+// The entrance (6 cells wide, 3 deep, turned for orientations 1 and 3)
+// stands whole on the island or the island file is refused, though every
+// field of the file reads well; a ground picture that does not decode is
+// refused as well. Each damaged file is named by its path on disk.
+TEST_F(papIslandCheckTest, AnEntranceOffTheIslandOrAGroundPictureThatDoesNotDecodeIsRefusedByName)
+{
+    constexpr const char* kIsland = "data/design/landscape/isl01/isl01.lnd";
+    const std::string island = ReadScratch(kIsland);
+    ASSERT_TRUE(papIslandFile::Check(krString("isl01")).IsSound());
+    const struct {
+        std::int32_t x, y, orientation;
+        bool fits;
+    } entrances[] = {
+        {1018, 512, 0, true}, {1019, 512, 0, false}, {480, 1021, 0, true},       {480, 1022, 0, false},
+        {1021, 512, 1, true}, {1022, 512, 1, false}, {480, 1018, 3, true},       {480, 1019, 3, false},
+        {0, 0, 2, true},      {-1, 0, 2, false},     {100000, 100000, 0, false},
+    };
+    for (const auto& e : entrances) {
+        SCOPED_TRACE(std::to_string(e.x) + ", " + std::to_string(e.y) + " turned " + std::to_string(e.orientation));
+        WriteScratch(kIsland, WithEntrance(island, e.x, e.y, e.orientation));
+        const gdtFileProblem problem = papIslandFile::Check(krString("isl01"));
+        EXPECT_EQ(problem.m_Fault, e.fits ? gdtFILE_SOUND : gdtFILE_BAD_CONTENT);
+        if (!e.fits) {
+            EXPECT_STREQ(problem.m_File.GetText(), kIsland);
+        }
+    }
+    WriteScratch(kIsland, island);
+
+    for (const char* picture :
+         {"data/graphics/textures/landscape/isl01_ground.tga", "data/graphics/textures/landscape/detail.tga"}) {
+        SCOPED_TRACE(picture);
+        const std::string good = ReadScratch(picture);
+        for (const std::string& damaged : {good.substr(0, 1000), std::string(good.size(), '\xA5')}) {
+            WriteScratch(picture, damaged);
+            const gdtFileProblem problem = papIslandFile::Check(krString("isl01"));
+            EXPECT_EQ(problem.m_Fault, gdtFILE_BAD_CONTENT);
+            EXPECT_STREQ(problem.m_File.GetText(), picture);
+        }
+        WriteScratch(picture, good);
+    }
+
+    // A missing grid is named as on disk too, not by the island file's
+    // Windows path.
+    std::filesystem::remove("data/design/landscape/isl01/isl01_height.raw");
+    const gdtFileProblem missing = papIslandFile::Check(krString("isl01"));
+    EXPECT_EQ(missing.m_Fault, gdtFILE_MISSING);
+    EXPECT_STREQ(missing.m_File.GetText(), "data/design/landscape/isl01/isl01_height.raw");
 }
 
 TEST(papIslandFile, ToolRebuildsTheShippedIslandFileByteForByte)

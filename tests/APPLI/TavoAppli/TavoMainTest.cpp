@@ -58,13 +58,36 @@ struct Child {
     int out = -1; // stdout and stderr
 };
 
-// Runs the program in the folder (its working directory).
-Child Spawn(const std::vector<std::string>& env, const fs::path& folder = fs::current_path())
+// Fills the pipe through its writing end, so that the next write to it
+// waits until the other end reads.
+bool FillPipe(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    const std::string block(4096, '.');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, ".", 1) > 0) {
+    }
+    const bool full = errno == EAGAIN;
+    return fcntl(fd, F_SETFL, flags) == 0 && full;
+}
+
+// Runs the program in the folder (its working directory). With a full
+// output the program's first line of output waits until the test reads it,
+// as a terminal whose output is paused (Ctrl+S) holds it.
+Child Spawn(const std::vector<std::string>& env, const fs::path& folder = fs::current_path(), bool fullOutput = false)
 {
     Child child;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return child;
+    if (fullOutput && !FillPipe(pipeFds[1])) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return child;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
@@ -159,19 +182,19 @@ TEST_F(TavoMainTest, SignalsQuitThroughTheNormalExit)
     }
 }
 
-// While it starts (held on its start-up file, a FIFO nobody writes, so the
-// signal surely comes before the main loop) each signal ends the process by
-// its default action: no crash report, no settings, no temporary file.
+// While it starts (held on its first line of developer output, which its
+// full output cannot take, so the signal surely comes before the main loop)
+// each signal ends the process by its default action: no crash report, no
+// settings, no temporary file.
 TEST_F(TavoMainTest, SignalsWhileStartingEndTheProcessWritingNothing)
 {
-    const fs::path start = m_Folder / "data/config/start.ini";
-    fs::remove(start);
-    ASSERT_EQ(mkfifo(start.c_str(), 0644), 0);
     for (int sig : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
         std::error_code ec;
         fs::remove(m_Folder / "data/config/tavo.ini", ec);
-        Child child = Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", nullptr}}), m_Folder);
+        Child child =
+            Spawn(Environment({{"SDL_VIDEODRIVER", "offscreen"}, {"TAVO_FRAMES", nullptr}, {"TAVO_VERBOSE", "1"}}),
+                  m_Folder, true);
         ASSERT_GT(child.pid, 0);
         kill(child.pid, sig);
         std::string output;

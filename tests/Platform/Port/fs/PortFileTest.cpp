@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Platform/Port/fs/FsTestDir.h"
+#include "Port/dsound/MMSystem.h"
 #include "Port/fs/PortFile.h"
+#include "Port/win32/Win32File.h"
 
 namespace {
 
@@ -233,6 +239,47 @@ TEST(PortFile, OpenFailures)
     EXPECT_EQ(port::fs::Open(dir.Path("nodir/x.txt"), "wt"), nullptr);
     EXPECT_EQ(port::fs::Open("", "rb"), nullptr);
     EXPECT_FALSE(dir.Has("x.txt"));
+}
+
+// A FIFO in a data file's place: every way the program opens an existing
+// file (the C-runtime modes that read, the wave files' mmio, CreateFile for
+// a file's date) refuses it at once, and reads none of its bytes. The test
+// holds the FIFO's other end, so an open that waits for a writer returns
+// here instead of holding the test. A device is no data file either.
+TEST(PortFile, AFifoOrDeviceInAFilesPlaceIsRefusedWithoutWaiting)
+{
+    FsTestDir dir;
+    const std::string fifo = dir.Path("isl01_height.raw");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(write(held, "bytes", 5), 5);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        for (const char* mode : {"rb", "r", "rt", "r+b", "r+"}) {
+            SCOPED_TRACE(path + " " + mode);
+            errno = 0;
+            std::FILE* f = port::fs::Open(path, mode);
+            EXPECT_EQ(f, nullptr);
+            EXPECT_EQ(errno, ENXIO);
+            if (f)
+                std::fclose(f);
+        }
+        port::HMMIO wave = port::mmioOpenA(const_cast<char*>(path.c_str()), nullptr, port::MMIO_READ);
+        EXPECT_EQ(wave, nullptr) << path;
+        if (wave)
+            port::mmioClose(wave, 0);
+        port::HANDLE file = port::CreateFileA(path.c_str(), port::GENERIC_READ, port::FILE_SHARE_READ, nullptr,
+                                              port::OPEN_EXISTING, port::FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(file, port::INVALID_HANDLE_VALUE) << path;
+        if (file != port::INVALID_HANDLE_VALUE)
+            port::CloseHandle(file);
+    }
+    char bytes[8];
+    EXPECT_EQ(read(held, bytes, sizeof bytes), 5) << "a refused FIFO was read";
+    close(held);
+    // A file in the same place opens as ever.
+    dir.MakeFile("data.raw", "abc");
+    EXPECT_EQ(ReadFileWithMode(dir.Path("data.raw"), "rb"), "abc");
 }
 
 } // namespace
