@@ -92,8 +92,13 @@ constexpr const char* kTemporaryMarker = ".tavo-temp-";
 // Removes from the directory the temporary files of WriteWhole and Copy that
 // a process killed between writing and renaming one left behind (regular
 // files named as above; a player's own hidden files stay); the number
-// removed. Run at start, before anything writes there.
+// removed. Run at start, before anything writes there. A temporary another
+// running copy of the program is writing stays: WriteWhole and Copy hold
+// their temporary locked (flock) until it is renamed, and only one that can
+// be locked at once is removed. Where the file system has no locks, only a
+// temporary last written kTemporaryStaleSeconds ago or earlier goes.
 int RemoveWriteTemporaries(std::string_view directory);
+constexpr long kTemporaryStaleSeconds = 3600;
 
 // The steps of WriteWhole, in order, as a fault hook sees them.
 enum class WriteStep { CreateTemporary, Write, Flush, Close, Rename };
