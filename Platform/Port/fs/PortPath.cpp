@@ -190,6 +190,8 @@ void ReleaseTemporaryLock(int lockFd)
         close(lockFd);
 }
 
+bool Faulted(WriteStep step);
+
 bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExists)
 {
     int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
@@ -223,7 +225,7 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
     SplitPath(dst, &dstDir, &dstName);
     std::string temp = TemporaryPattern(dstDir, dstName);
     int lockFd = -1;
-    int out = CreateLockedTemporary(&temp, &lockFd);
+    int out = Faulted(WriteStep::CreateTemporary) ? -1 : CreateLockedTemporary(&temp, &lockFd);
     if (out < 0) {
         int err = errno;
         close(in);
@@ -231,9 +233,9 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
         return false;
     }
 
-    bool ok = true;
+    bool ok = !Faulted(WriteStep::Write);
     char buffer[16384];
-    for (;;) {
+    while (ok) {
         ssize_t n = read(in, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
@@ -256,18 +258,25 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
         times[1] = srcStat.st_mtim; // the copy keeps the source's last-write time
         futimens(out, times);
     }
+    // On the disk before it replaces the target, as a whole write.
+    ok = ok && !Faulted(WriteStep::Flush) && fsync(out) == 0;
     int err = errno;
+    if (ok && Faulted(WriteStep::Close)) {
+        ok = false;
+        err = errno;
+    }
     if (close(out) != 0 && ok) {
         ok = false;
         err = errno;
     }
     close(in);
-    if (ok)
-        ok = failIfExists ? RenameNoReplace(temp.c_str(), dst.c_str()) : rename(temp.c_str(), dst.c_str()) == 0;
-    if (!ok) {
+    if (ok && (Faulted(WriteStep::Rename) ||
+               !(failIfExists ? RenameNoReplace(temp.c_str(), dst.c_str()) : rename(temp.c_str(), dst.c_str()) == 0))) {
+        ok = false;
         err = errno;
-        unlink(temp.c_str());
     }
+    if (!ok)
+        unlink(temp.c_str());
     ReleaseTemporaryLock(lockFd);
     if (!ok)
         errno = err;
