@@ -153,7 +153,7 @@ int CreateLockedTemporary(std::string* pattern, int* lockFd)
     const std::string model = *pattern;
     for (int attempt = 0; attempt < 8; ++attempt) {
         *pattern = model;
-        const int fd = mkstemp(pattern->data());
+        const int fd = mkostemp(pattern->data(), O_CLOEXEC);
         if (fd < 0)
             return -1;
         int err = 0;
@@ -170,7 +170,7 @@ int CreateLockedTemporary(std::string* pattern, int* lockFd)
         }
         // A file system without locks still writes; the age rule of the
         // remover protects such a temporary instead.
-        *lockFd = dup(fd);
+        *lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (*lockFd < 0) {
             err = errno;
             unlink(pattern->c_str());
