@@ -403,6 +403,66 @@ TEST_F(ParkPlayTest, ARestartPointThatCannotBeCopiedIsToldInThePark)
     EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
 }
 
+// A named save loaded back while its restart point cannot be copied over the
+// automatic save (a full disk), in the park and from the menu's saved
+// games: the park's message box says so, in the game's language, the park
+// is the loaded one and the automatic save keeps what it held.
+TEST_F(ParkPlayTest, ARestartPointThatCannotBeCopiedAtALoadIsToldInThePark)
+{
+    StartAndOpenFreeGame();
+    ASSERT_FALSE(SaveAs("slot001.sav", "Copy").empty());
+    ASSERT_FALSE(m_Driver.ReadFile("save/auto/slot001.sav").empty());
+    m_Driver.WriteFile("save/auto/auto.sav", "another park");
+    struct FullDisk {
+        FullDisk()
+        {
+            port::fs::SetWriteFaultHook(
+                [](port::fs::WriteStep step, void*) {
+                    errno = ENOSPC;
+                    return step == port::fs::WriteStep::Flush;
+                },
+                nullptr);
+        }
+        ~FullDisk() { port::fs::SetWriteFaultHook(nullptr, nullptr); }
+    };
+    const auto expectTold = [&](const char* where) {
+        bvwMessagePanel* warning = ParkInterface()->GetWarningPanel();
+        ASSERT_NE(warning, nullptr) << where;
+        ASSERT_TRUE(warning->IsShown()) << where;
+        const std::string text = MessageBoxText(m_Driver);
+        EXPECT_NE(text.find("save/auto/auto.sav"), std::string::npos) << where << ": " << text;
+        EXPECT_NE(text.find("le disque est plein"), std::string::npos) << where << ": " << text;
+        EXPECT_NE(text.find("point de reprise"), std::string::npos) << where << ": " << text;
+        EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), "another park") << where;
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON")) << where;
+        ASSERT_TRUE(m_Driver.Step(2));
+        EXPECT_FALSE(warning->IsShown()) << where;
+        EXPECT_EQ(m_Driver.GetMode(), vwmMODE_PARK) << where;
+    };
+    {
+        FullDisk full;
+        ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        expectTold("in the park");
+    }
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    StepUntilMenu();
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+    ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    {
+        FullDisk full;
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+        StepUntilMode(vwmMODE_PARK);
+        ASSERT_TRUE(m_Driver.Step(2));
+        expectTold("from the menu");
+    }
+}
+
 // The automatic save at a campaign mission's start cannot be written (a full
 // disk) while the file still holds an earlier free game: the box saying so
 // stays over the briefing until the player closes it. The mission then lost,

@@ -402,6 +402,42 @@ TEST_F(ProgramPlayTest, AnUnreadableProgressFileIsToldAndKept)
     EXPECT_TRUE(std::filesystem::is_symlink(m_Driver.Root() / "save" / "tavo.dat"));
 }
 
+// A first start in a save folder nobody can write: the progress file cannot
+// be made, and the menu says so over its first page, in the game's language;
+// the first campaign is open all the same.
+TEST_F(ProgramPlayTest, AFirstStartThatCannotMakeTheProgressFileIsToldOnTheMenu)
+{
+    ASSERT_FALSE(std::filesystem::exists(m_Driver.Root() / "save" / "tavo.dat"));
+    struct ReadOnlySave {
+        ReadOnlySave()
+        {
+            port::fs::SetWriteFaultHook(
+                [](port::fs::WriteStep, void*) {
+                    errno = EROFS;
+                    return true;
+                },
+                nullptr);
+        }
+        ~ReadOnlySave() { port::fs::SetWriteFaultHook(nullptr, nullptr); }
+    };
+    {
+        ReadOnlySave readOnly;
+        StartToMenu();
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Driver.Root() / "save" / "tavo.dat"));
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 1);
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("lecture seule"), std::string::npos) << text;
+    EXPECT_NE(text.find("progression"), std::string::npos) << text;
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    m_Driver.Step(2);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
 // The files a park cannot be played without: the island's own file, the
 // park's rules and the buildings' list. Each missing one stops the start
 // with a fatal error naming it (in the game's French), rather than a park on

@@ -296,6 +296,16 @@ const Text kTexts[] = {
      u"continue tel quel."},
     {"&MESSAGE_ISLAND_DAMAGED", u"The island cannot be opened: the file %1 %2. Nothing was written.",
      u"L'île ne peut pas être ouverte : le fichier %1 %2. Rien n'a été écrit."},
+    {"&MESSAGE_PROGRESS_NOT_MADE",
+     u"Your campaign progress file %1 could not be made: %2. The campaigns you open may stay open only until you "
+     u"quit.",
+     u"Votre fichier de progression %1 n'a pas pu être créé : %2. Les campagnes que vous ouvrez risquent de ne "
+     u"rester ouvertes que jusqu'à ce que vous quittiez."},
+    {"&MESSAGE_RESTART_POINT_NOT_COPIED",
+     u"The save was loaded, but its restart point could not be copied to %1: %2. A failed mission still starts "
+     u"again from it until you quit.",
+     u"La sauvegarde est chargée, mais son point de reprise n'a pas pu être copié dans %1 : %2. Une mission "
+     u"échouée reprend encore à ce point jusqu'à ce que vous quittiez."},
     // What is wrong with a damaged data file ("the file X" + the fault).
     {"&FILE_FAULT_MISSING", u"is missing or cannot be read", u"est absent ou illisible"},
     {"&FILE_FAULT_EMPTY", u"is empty", u"est vide"},

@@ -103,11 +103,15 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
 {
     m_Progress = 1;
     m_bProgressUnreadable = false;
+    m_FirstWriteError = 0;
     const krString path = gdtConcat(progressFolder, kProgressFileName);
     MakeFolder(progressFolder);
     // A first start makes the file with the first campaign open (a failure
     // is reported by the save; the run goes on with that campaign).
-    auto makeFirst = [&] { SaveProgress(progressFolder); };
+    auto makeFirst = [&] {
+        if (!SaveProgress(progressFolder))
+            m_FirstWriteError = errno ? errno : EIO;
+    };
     // A file that is there but cannot be read holds the player's progress
     // all the same: it is opened for reading only, and never written over
     // (SaveProgress refuses) while this run could not read it.
@@ -144,19 +148,29 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
         makeFirst();
         return;
     }
+    // The progress is the file's first 32-bit value: whatever follows it
+    // (a file written by another tool, padded) is not read.
     std::uint8_t bytes[4] = {};
-    const bool read = size == static_cast<long>(sizeof bytes) && file.Seek(0, SEEK_SET) == 0 &&
-                      file.Read(bytes, 1, sizeof bytes) == sizeof bytes;
+    const bool whole = size >= static_cast<long>(sizeof bytes);
+    const bool read = whole && file.Seek(0, SEEK_SET) == 0 && file.Read(bytes, 1, sizeof bytes) == sizeof bytes;
     file.Close();
-    // A file of the right size whose bytes do not come is a read error, not
-    // damage.
-    if (!read && (size < 0 || size == static_cast<long>(sizeof bytes))) {
+    // A file long enough whose bytes do not come is a read error, not damage.
+    if (!read && (size < 0 || whole)) {
         unreadable(EIO);
         return;
     }
+    // Too short to hold a value, or a value no progress has: damaged. The
+    // player's progress may be what it was before the damage, so the file
+    // is kept as it is, as one that cannot be read, never written over with
+    // a lower value.
+    auto damaged = [&](const char* what) {
+        m_bProgressUnreadable = true;
+        krREPORT(krERR_WARNING,
+                 "campaign progress file %s is damaged (%s): progress 1 taken, the file is kept as it is",
+                 path.GetText(), what);
+    };
     if (!read) {
-        krREPORT(krERR_WARNING, "campaign progress file %s is damaged (%ld bytes): progress 1 taken", path.GetText(),
-                 size);
+        damaged("shorter than 4 bytes");
         return;
     }
     const std::int32_t value = static_cast<std::int32_t>(
@@ -165,7 +179,7 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     // Progress counts open campaigns: at least the first, at most every
     // campaign a list may hold and one more (the unlock-everything value).
     if (value < 1 || value > kMaxCampaigns + 1) {
-        krREPORT(krERR_WARNING, "campaign progress file %s holds %d: progress 1 taken", path.GetText(), value);
+        damaged("a value out of range");
         return;
     }
     m_Progress = value;

@@ -29,10 +29,12 @@ public:
     // 1 when missing or empty), then scenarioFolder + "campaignlist.ini" (the
     // campaign count, then one campaign name per line) and every campaign of
     // the list from scenarioFolder + name + "/" + name + ".ini". Folders end
-    // with "/". A missing or malformed list gives no campaign; a damaged
-    // progress file gives progress 1; both are reported. A progress file that
-    // is there but cannot be read (no permission, not a regular file, a
-    // read error) gives progress 1 too, and is then never written over.
+    // with "/". A missing or malformed list gives no campaign (reported).
+    // The progress is the file's first 32-bit value, whatever follows it. A
+    // progress file that is there but cannot be read (no permission, not a
+    // regular file, a read error) or is damaged (shorter than 4 bytes, a
+    // value out of range) gives progress 1, is reported, and is then never
+    // written over.
     void Load(const krString& scenarioFolder, const krString& progressFolder);
     void Load(const char* scenarioFolder, const char* progressFolder);
     // Writes the progress to progressFolder + "tavo.dat" through a temporary
@@ -46,8 +48,13 @@ public:
     // i is below it.
     std::int32_t GetProgress() const { return m_Progress; }
     void SetProgress(std::int32_t progress) { m_Progress = progress; }
-    // Whether the last Load found a progress file it could not read.
+    // Whether the last Load found a progress file it could not read (or one
+    // too short or out of range to hold a progress): it is never written over.
     bool IsProgressUnreadable() const { return m_bProgressUnreadable; }
+    // The cause (errno) why the last Load could not make the missing or
+    // empty progress file of a first start (a read-only folder, a full disk);
+    // 0 when it did or had nothing to make.
+    int GetFirstWriteError() const { return m_FirstWriteError; }
     bool IsCampaignOpen(int index) const { return index >= 0 && index < GetCampaignCount() && index < m_Progress; }
 
     int GetCampaignCount() const { return static_cast<int>(m_Campaigns.size()); }
@@ -73,6 +80,7 @@ private:
     void LoadProgress(const krString& progressFolder);
 
     bool m_bProgressUnreadable = false;
+    int m_FirstWriteError = 0;
     krString m_ScenarioFolder;
     krStringList m_CampaignListLines;
     std::vector<snoCampaign*, krMemSTLAllocator<snoCampaign*>> m_Campaigns;

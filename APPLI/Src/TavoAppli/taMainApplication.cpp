@@ -328,11 +328,17 @@ bool taMainApplication::LoadIslandsAndCampaigns()
     // the player learns why only the first campaign is open.
     if (!IslandFilesPresent(*m_pGameData, *m_pCampaignDataBase, m_pSettings->m_Language, *m_pErrorList))
         return false;
+    krString path(taDataPaths::kSaveFolder);
+    path.AppendText(snoCampaignDataBase::kProgressFileName);
+    const krString& language = m_pSettings->m_Language;
     if (m_pCampaignDataBase->IsProgressUnreadable()) {
-        krString path(taDataPaths::kSaveFolder);
-        path.AppendText(snoCampaignDataBase::kProgressFileName);
         m_pInterfaceController->GetMenuInterface()->ShowMessage(
-            taMessageText(m_pSettings->m_Language, "&MESSAGE_PROGRESS_NOT_READ", NarrowToWide(path)));
+            taMessageText(language, "&MESSAGE_PROGRESS_NOT_READ", NarrowToWide(path)));
+    } else if (const int error = m_pCampaignDataBase->GetFirstWriteError()) {
+        // A first start in a save folder nobody can write (or on a full
+        // disk): the player learns it before opening a campaign.
+        m_pInterfaceController->GetMenuInterface()->ShowMessage(taMessageText(
+            language, "&MESSAGE_PROGRESS_NOT_MADE", NarrowToWide(path), taFileErrorText(language, error)));
     }
     return true;
 }

@@ -201,6 +201,10 @@ private:
     // Shows why the last save or load failed in a message box of the
     // screen in front (the park's warning panel, else the menu's).
     void ShowSaveProblem();
+    // After a named save was loaded: its companion (its restart point)
+    // copied over the automatic save; a copy that failed (a read-only or
+    // full save/auto) is shown on the park's message display.
+    void CopyRestartPointOf(const krString& saveName);
     // Takes the named save's companion as the restart point when it is of
     // the running park; no restart point otherwise.
     void KeepRestartPointOf(const krString& saveName);

@@ -248,6 +248,26 @@ bool taMainApplication::WriteCompanion(const krString& saveName) const
     return port::fs::Delete(companion.GetText());
 }
 
+void taMainApplication::CopyRestartPointOf(const krString& saveName)
+{
+    // The loaded save's restart point becomes the automatic save, as a save
+    // of the mission's start would. A save without one has nothing to copy.
+    const krString companion = CompanionPath(saveName);
+    if (companion.IsEqualNoCase(taDataPaths::kAutoSave) || !port::fs::IsRegularFile(companion.GetText()))
+        return;
+    if (port::fs::Copy(companion.GetText(), taDataPaths::kAutoSave, false))
+        return;
+    // The park is loaded and runs; the player learns once the frame's tasks
+    // have run (the park's start closes the boxes open before it).
+    const int error = errno;
+    const krString& language = m_pSettings->m_Language;
+    krREPORT(krERR_WARNING, "could not copy %s to %s: %s", companion.GetText(), taDataPaths::kAutoSave,
+             std::strerror(error));
+    m_SaveProblem = taMessageText(language, "&MESSAGE_RESTART_POINT_NOT_COPIED", Wide(krString(taDataPaths::kAutoSave)),
+                                  taFileErrorText(language, error));
+    m_bShowSaveProblem = true;
+}
+
 void taMainApplication::KeepRestartPointOf(const krString& saveName)
 {
     m_RestartPoint.clear();
@@ -337,7 +357,7 @@ bool taMainApplication::ReloadInPark(bool automatic, bool& samePark)
         before.Restore(progress);
         m_SaveProblem = RefusedSaveText(path, pwdSAVE_HEADER_DAMAGED, language);
     } else if (!automatic) {
-        krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
+        CopyRestartPointOf(progress.m_SaveName);
         KeepRestartPointOf(progress.m_SaveName);
     }
     ResumeAfterLoad();
@@ -380,7 +400,7 @@ bool taMainApplication::LoadGame()
             m_pParkApplication->LoadIsland(island, false);
             InstallParkHandlers();
             if (m_pParkApplication->Load(save, version, false)) {
-                krFileFunc::CopyFile(krString(taDataPaths::kAutoSave), CompanionPath(progress.m_SaveName));
+                CopyRestartPointOf(progress.m_SaveName);
                 KeepRestartPointOf(progress.m_SaveName);
                 ResumeAfterLoad();
                 m_pParkApplication->GetParkAudio()->PlayMusic();

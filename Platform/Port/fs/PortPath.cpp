@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +140,58 @@ std::string TemporaryPattern(std::string_view directory, std::string_view name)
     return temporary;
 }
 
+// Creates the temporary of a write from mkstemp's pattern (the name is filled
+// in) and locks it for as long as the write runs: another copy of the program
+// starting meanwhile removes only the temporaries nobody holds locked
+// (RemoveWriteTemporaries). The lock sits on a second descriptor of the same
+// open file (*lockFd), which the writer closes only after the rename, so
+// closing the written descriptor to learn its errors keeps the lock. A remover
+// that took the lock between mkstemp and flock has unlinked the file by the
+// time the lock is ours: that name is given up and another one made.
+int CreateLockedTemporary(std::string* pattern, int* lockFd)
+{
+    const std::string model = *pattern;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        *pattern = model;
+        const int fd = mkostemp(pattern->data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        int err = 0;
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                err = errno;
+                break;
+            }
+        }
+        struct stat st {};
+        if (err == 0 && fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            close(fd); // removed under us before the lock was ours
+            continue;
+        }
+        // A file system without locks still writes; the age rule of the
+        // remover protects such a temporary instead.
+        *lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (*lockFd < 0) {
+            err = errno;
+            unlink(pattern->c_str());
+            close(fd);
+            errno = err;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void ReleaseTemporaryLock(int lockFd)
+{
+    if (lockFd >= 0)
+        close(lockFd);
+}
+
+bool Faulted(WriteStep step);
+
 bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExists)
 {
     int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
@@ -171,7 +224,8 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
     std::string_view dstDir, dstName;
     SplitPath(dst, &dstDir, &dstName);
     std::string temp = TemporaryPattern(dstDir, dstName);
-    int out = mkstemp(temp.data());
+    int lockFd = -1;
+    int out = Faulted(WriteStep::CreateTemporary) ? -1 : CreateLockedTemporary(&temp, &lockFd);
     if (out < 0) {
         int err = errno;
         close(in);
@@ -179,9 +233,9 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
         return false;
     }
 
-    bool ok = true;
+    bool ok = !Faulted(WriteStep::Write);
     char buffer[16384];
-    for (;;) {
+    while (ok) {
         ssize_t n = read(in, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
@@ -204,19 +258,28 @@ bool CopyResolved(const std::string& src, const std::string& dst, bool failIfExi
         times[1] = srcStat.st_mtim; // the copy keeps the source's last-write time
         futimens(out, times);
     }
+    // On the disk before it replaces the target, as a whole write.
+    ok = ok && !Faulted(WriteStep::Flush) && fsync(out) == 0;
     int err = errno;
+    if (ok && Faulted(WriteStep::Close)) {
+        ok = false;
+        err = errno;
+    }
     if (close(out) != 0 && ok) {
         ok = false;
         err = errno;
     }
     close(in);
-    if (ok)
-        ok = failIfExists ? RenameNoReplace(temp.c_str(), dst.c_str()) : rename(temp.c_str(), dst.c_str()) == 0;
-    if (!ok) {
+    if (ok && (Faulted(WriteStep::Rename) ||
+               !(failIfExists ? RenameNoReplace(temp.c_str(), dst.c_str()) : rename(temp.c_str(), dst.c_str()) == 0))) {
+        ok = false;
         err = errno;
-        unlink(temp.c_str());
-        errno = err;
     }
+    if (!ok)
+        unlink(temp.c_str());
+    ReleaseTemporaryLock(lockFd);
+    if (!ok)
+        errno = err;
     return ok;
 }
 
@@ -490,7 +553,8 @@ bool WriteWhole(std::string_view path, const void* data, std::size_t size)
     std::string temporary = TemporaryPattern(directory, name);
     if (Faulted(WriteStep::CreateTemporary))
         return false;
-    const int out = mkstemp(temporary.data());
+    int lockFd = -1;
+    const int out = CreateLockedTemporary(&temporary, &lockFd);
     if (out < 0)
         return false;
     fchmod(out, 0644);
@@ -511,10 +575,11 @@ bool WriteWhole(std::string_view path, const void* data, std::size_t size)
         ok = false;
         err = errno;
     }
-    if (!ok) {
+    if (!ok)
         unlink(temporary.c_str());
+    ReleaseTemporaryLock(lockFd);
+    if (!ok)
         errno = err;
-    }
     return ok;
 }
 
@@ -542,9 +607,29 @@ int RemoveWriteTemporaries(std::string_view directory)
         if (!isTemporary(entry.name))
             continue;
         const std::string path = folder + "/" + entry.name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+        // Opened without following a link and without waiting (a FIFO of
+        // that name would wait for a writer), then checked to be a file.
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {
+        }, now{};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            continue;
+        }
+        // A copy of the program that is writing the temporary holds it
+        // locked: it is left alone. Without locks on this file system, only a
+        // temporary untouched for well past any write is taken as left over.
+        bool stale = false;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale = true;
+        else if (errno != EWOULDBLOCK && errno != EINTR)
+            stale = time(nullptr) - st.st_mtim.tv_sec > kTemporaryStaleSeconds;
+        // Still the file that was locked (not one made since under the name).
+        if (stale && lstat(path.c_str(), &now) == 0 && SameFile(st, now) && unlink(path.c_str()) == 0)
             ++removed;
+        close(fd);
     }
     return removed;
 }

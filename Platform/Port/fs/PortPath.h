@@ -73,7 +73,8 @@ bool RemoveDirectory(std::string_view path);
 // A file moved to another file system is copied then deleted.
 bool Rename(std::string_view from, std::string_view to, bool replace);
 // Copies a regular file: the copy is written to a temporary file beside the
-// target and renamed over it, so a failed copy never leaves a half target.
+// target, flushed to the disk and renamed over it, so a failed copy never
+// leaves a half target.
 // The copy keeps the source's last-write time and permissions (as CopyFile).
 // With failIfExists an existing target fails; copying a file onto itself fails.
 bool Copy(std::string_view from, std::string_view to, bool failIfExists);
@@ -92,12 +93,17 @@ constexpr const char* kTemporaryMarker = ".tavo-temp-";
 // Removes from the directory the temporary files of WriteWhole and Copy that
 // a process killed between writing and renaming one left behind (regular
 // files named as above; a player's own hidden files stay); the number
-// removed. Run at start, before anything writes there.
+// removed. Run at start, before anything writes there. A temporary another
+// running copy of the program is writing stays: WriteWhole and Copy hold
+// their temporary locked (flock) until it is renamed, and only one that can
+// be locked at once is removed. Where the file system has no locks, only a
+// temporary last written kTemporaryStaleSeconds ago or earlier goes.
 int RemoveWriteTemporaries(std::string_view directory);
+constexpr long kTemporaryStaleSeconds = 3600;
 
-// The steps of WriteWhole, in order, as a fault hook sees them.
+// The steps of WriteWhole and Copy, in order, as a fault hook sees them.
 enum class WriteStep { CreateTemporary, Write, Flush, Close, Rename };
-// A hook that makes a step of WriteWhole fail as if the disk had refused it
+// A hook that makes a step of WriteWhole or Copy fail as if the disk had refused it
 // (or the process had died there): answering true fails the step, with the
 // errno the hook set (ENOSPC for a full disk...) or EIO when it set none. Tests
 // install one to check that an interrupted write leaves the old file; null

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Port/win32/Win32Signals.h"
+
 namespace port {
 
 namespace {
@@ -58,8 +60,22 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
         text = "";
     if (!caption)
         caption = "Error";
-    if (g_Hook)
-        return g_Hook(text, caption, type, g_HookUser);
+    // A quit signal came and the pump has not turned it into the window's
+    // close yet: a box now would keep the program up until someone answers
+    // it. Its text goes to standard error, it answers as a headless box, and
+    // the signal stays for the pump.
+    if (win32::IsQuitSignalPending()) {
+        std::fprintf(stderr, "[%s] %s\n", caption, text);
+        std::fflush(stderr);
+        return win32::HeadlessAnswer(type);
+    }
+    if (g_Hook) {
+        // A box a test records stands for a box that is up.
+        const bool kept = win32::BeginModalWait();
+        const int answer = g_Hook(text, caption, type, g_HookUser);
+        win32::EndModalWait(kept);
+        return answer;
+    }
 
     if (win32::IsHeadless()) {
         std::fprintf(stderr, "[%s] %s\n", caption, text);
@@ -130,7 +146,12 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    // The box runs its own event loop until it is answered: a quit signal
+    // meanwhile ends the program (see BeginModalWait).
+    const bool kept = win32::BeginModalWait();
+    const int shown = SDL_ShowMessageBox(&data, &answer);
+    win32::EndModalWait(kept);
+    if (shown != 0) {
         // The box could not be shown: behave as a headless run would.
         std::fprintf(stderr, "[%s] %s\n", caption, text);
         return win32::HeadlessAnswer(type);

@@ -48,6 +48,17 @@ void InstallQuitSignals()
 
 void EnableQuitSignals(bool enabled) { s_Enabled = enabled ? 1 : 0; }
 
+bool IsQuitSignalPending() { return s_Pending != 0; }
+
+bool BeginModalWait()
+{
+    const bool kept = s_Enabled != 0;
+    s_Enabled = 0;
+    return kept;
+}
+
+void EndModalWait(bool keptBefore) { s_Enabled = keptBefore ? 1 : 0; }
+
 int TakeQuitSignal()
 {
     const int sig = s_Pending;

@@ -19,5 +19,15 @@ void InstallQuitSignals();
 void EnableQuitSignals(bool enabled);
 // The signal kept and not yet taken, 0 for none; taking it clears it.
 int TakeQuitSignal();
+// Whether a signal is kept and not yet taken (it stays kept).
+bool IsQuitSignalPending();
+
+// A modal box waits in its own event loop, where the message pump never runs
+// to take a kept signal: while it is up, a quit signal ends the process with
+// its default action, as before the main loop (the box only tells something;
+// nothing is half written). Returns whether signals were kept before, for
+// EndModalWait.
+bool BeginModalWait();
+void EndModalWait(bool keptBefore);
 
 } // namespace port::win32

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,29 +225,83 @@ TEST_F(snoCampaignDataBaseTest, UnreadableProgressIsReportedAndNeverWrittenOver)
     std::filesystem::remove_all(file);
 }
 
-TEST_F(snoCampaignDataBaseTest, DamagedProgressFilesGiveProgressOne)
+// The progress is the file's first 32-bit value, whatever follows it: a
+// longer file holding 3 opens the third campaign (it used to be taken as
+// damaged, and ending the first campaign then wrote 2 over the player's 3).
+// What cannot hold a progress (shorter than 4 bytes, a value out of range)
+// gives progress 1 with a message and is kept as it is, never written over.
+TEST_F(snoCampaignDataBaseTest, TheProgressIsTheFilesFirstValueAndADamagedFileIsKept)
 {
     WriteScenario("campaignlist.ini", "0\n");
+    const std::filesystem::path file = Scratch() / "save" / "tavo.dat";
     const struct {
         const char* m_Name;
         std::string m_Bytes;
+        std::int32_t m_Progress; // 0: damaged
     } cases[] = {
-        {"short", std::string("\x02\x00", 2)}, {"long", Int32Bytes(2) + "xx"},   {"zero", Int32Bytes(0)},
-        {"negative", Int32Bytes(-5)},          {"huge", Int32Bytes(0x7FFFFFFF)},
+        {"five bytes", Int32Bytes(3) + "x", 3},
+        {"eight bytes", Int32Bytes(3) + Int32Bytes(7), 3},
+        {"long", Int32Bytes(2) + std::string(1000, '\xFF'), 2},
+        {"largest", Int32Bytes(snoCampaignDataBase::kMaxCampaigns + 1) + "x", snoCampaignDataBase::kMaxCampaigns + 1},
+        {"one byte", std::string("\x03", 1), 0},
+        {"three bytes", std::string("\x03\x00\x00", 3), 0},
+        {"zero", Int32Bytes(0), 0},
+        {"negative", Int32Bytes(-5) + "xy", 0},
+        {"huge", Int32Bytes(0x7FFFFFFF), 0},
     };
     for (const auto& c : cases) {
-        WriteFile(Scratch() / "save" / "tavo.dat", c.m_Bytes);
+        WriteFile(file, c.m_Bytes);
         s_Warnings.clear();
         snoCampaignDataBase database;
         Load(database);
-        EXPECT_EQ(database.GetProgress(), 1) << c.m_Name;
-        EXPECT_TRUE(Warned("progress")) << c.m_Name;
+        if (c.m_Progress > 0) {
+            EXPECT_EQ(database.GetProgress(), c.m_Progress) << c.m_Name;
+            EXPECT_FALSE(database.IsProgressUnreadable()) << c.m_Name;
+            EXPECT_TRUE(s_Warnings.empty()) << c.m_Name << ": " << s_Warnings.front();
+            // Nothing is written at start; a raised progress is then written
+            // as the four bytes of a progress file.
+            EXPECT_EQ(ReadBytes(file), c.m_Bytes) << c.m_Name;
+            database.SetProgress(c.m_Progress + 1);
+            EXPECT_TRUE(database.SaveProgress(SaveFolder().c_str())) << c.m_Name;
+            EXPECT_EQ(ReadBytes(file), Int32Bytes(c.m_Progress + 1)) << c.m_Name;
+        } else {
+            EXPECT_EQ(database.GetProgress(), 1) << c.m_Name;
+            EXPECT_TRUE(database.IsProgressUnreadable()) << c.m_Name;
+            EXPECT_TRUE(Warned("damaged")) << c.m_Name;
+            database.SetProgress(2);
+            EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str())) << c.m_Name;
+            EXPECT_EQ(ReadBytes(file), c.m_Bytes) << c.m_Name;
+        }
+        EXPECT_EQ(database.GetFirstWriteError(), 0) << c.m_Name;
     }
-    // The largest sound value: every campaign a list may hold, and one more.
-    WriteFile(Scratch() / "save" / "tavo.dat", Int32Bytes(snoCampaignDataBase::kMaxCampaigns + 1));
+}
+
+// A first start whose progress file cannot be made (a read-only save folder,
+// a full disk) keeps the cause for the menu's message; the game goes on with
+// the first campaign open.
+TEST_F(snoCampaignDataBaseTest, AFirstStartThatCannotMakeTheProgressFileKeepsTheCause)
+{
+    WriteScenario("campaignlist.ini", "0\n");
+    for (int cause : {EROFS, EACCES, ENOSPC}) {
+        static int s_Cause;
+        s_Cause = cause;
+        port::fs::SetWriteFaultHook(
+            [](port::fs::WriteStep step, void*) {
+                errno = s_Cause;
+                return step == port::fs::WriteStep::CreateTemporary;
+            },
+            nullptr);
+        snoCampaignDataBase database;
+        Load(database);
+        port::fs::SetWriteFaultHook(nullptr, nullptr);
+        EXPECT_EQ(database.GetFirstWriteError(), cause);
+        EXPECT_EQ(database.GetProgress(), 1);
+        EXPECT_FALSE(std::filesystem::exists(Scratch() / "save" / "tavo.dat"));
+    }
     snoCampaignDataBase database;
     Load(database);
-    EXPECT_EQ(database.GetProgress(), snoCampaignDataBase::kMaxCampaigns + 1);
+    EXPECT_EQ(database.GetFirstWriteError(), 0);
+    EXPECT_EQ(ReadBytes(Scratch() / "save" / "tavo.dat"), Int32Bytes(1));
 }
 
 // Campaign lists that are missing, empty, malformed, overlong or hostile:

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Port/fs/FsTestDir.h"
 #include "Port/fs/PortFile.h"
@@ -272,4 +275,56 @@ TEST(PortPath, StaleWriteTemporariesAreRemovedAndNothingElse)
                                               ".hidden", ".notes.txt.aB3dE9", ".slot002.sav" + marker + "toolong",
                                               ".slot003.sav" + marker + "ab-def", "slot001.sav"}));
     EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("missing")), 0);
+}
+
+// A second copy of the program starting while the first writes a save must
+// leave the first one's temporary alone: the write holds it locked until the
+// rename, and so does any other process holding it locked; once nobody holds
+// it, it is a leftover like any other.
+TEST(PortPath, TemporariesBeingWrittenSurviveAnotherCopysStart)
+{
+    FsTestDir dir;
+    dir.MakeFile("save/auto.sav", "old");
+    struct Seen {
+        std::string folder;
+        int removedMidWrite = -1;
+        int lockedElsewhere = -1;
+    };
+    static Seen s_Seen;
+    s_Seen = Seen{dir.Path("save")};
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            if (step != port::fs::WriteStep::Rename)
+                return false;
+            // The other copy's start, between the flushed write and the rename.
+            s_Seen.removedMidWrite = port::fs::RemoveWriteTemporaries(s_Seen.folder);
+            for (const auto& entry : std::filesystem::directory_iterator(s_Seen.folder)) {
+                if (entry.path().filename().string().rfind(".auto.sav", 0) != 0)
+                    continue;
+                const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+                s_Seen.lockedElsewhere = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 1 : 0;
+                close(fd);
+            }
+            return false;
+        },
+        nullptr);
+    const bool written = port::fs::WriteWhole(dir.Path("save/auto.sav"), "new", 3);
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    EXPECT_TRUE(written) << std::strerror(errno);
+    EXPECT_EQ(s_Seen.removedMidWrite, 0);
+    EXPECT_EQ(s_Seen.lockedElsewhere, 1);
+    EXPECT_EQ(dir.Read("save/auto.sav"), "new");
+
+    // A temporary another process holds locked (its descriptor here) stays
+    // until the lock goes.
+    const std::string temporary = "save/.slot001.sav" + std::string(port::fs::kTemporaryMarker) + "Ab12Cd";
+    dir.MakeFile(temporary, "half");
+    const int holder = open(dir.Path(temporary).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("save")), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path(temporary)));
+    close(holder);
+    EXPECT_EQ(port::fs::RemoveWriteTemporaries(dir.Path("save")), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path(temporary)));
 }

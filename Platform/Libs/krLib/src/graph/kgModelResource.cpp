@@ -1,8 +1,14 @@
 #include "graph/kgModelResource.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Port/fs/PortPath.h"
 #include "core/krBinaryReader.h"
@@ -70,7 +76,72 @@ void PutU32(std::uint8_t* p, std::uint32_t v)
 
 bool IsEmptyDate(const krDate& date) { return date == krDate(); }
 
+// The process id of a cache's temporary "<cache>.<pid>.tmp" whose cache has
+// the given extension; 0 for any other name.
+long ModelCacheTemporaryOwner(std::string_view name, std::string_view extension)
+{
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() <= kSuffix.size() ||
+        !port::fs::NamesEqualNoCase(name.substr(name.size() - kSuffix.size()), kSuffix))
+        return 0;
+    name.remove_suffix(kSuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot - 1 == 0 || name.size() - dot - 1 > 10)
+        return 0;
+    long pid = 0;
+    for (char c : name.substr(dot + 1)) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    const std::string_view cache = name.substr(0, dot);
+    if (cache.size() <= extension.size() + 1 || cache[cache.size() - extension.size() - 1] != '.' ||
+        !port::fs::NamesEqualNoCase(cache.substr(cache.size() - extension.size()), extension))
+        return 0;
+    return pid > 0 && pid <= 0x7FFFFFFF ? pid : 0;
+}
+
+// Whether the process is gone: a process of another user still answers
+// (EPERM), and only "no such process" counts.
+bool ModelCacheWriterGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
 } // namespace
+
+int kgModelResource::RemoveDeadCacheTemporaries(const krString& cachePath, const krString& extension)
+{
+    // A rebuild killed before its rename leaves "<cache>.<pid>.tmp". Each
+    // folder is looked through once a run for each kind of cache: the
+    // temporaries of processes that are gone are removed, those of a running
+    // program (this one, another copy rebuilding the same cache) stay.
+    static std::mutex s_Lock;
+    static std::set<std::string> s_Swept;
+    std::string_view directory, name;
+    port::fs::SplitPath(cachePath.GetText(), &directory, &name);
+    std::string key(directory);
+    key.append("\n");
+    key.append(extension.GetText());
+    {
+        std::lock_guard<std::mutex> guard(s_Lock);
+        if (!s_Swept.insert(key).second)
+            return 0;
+    }
+    std::vector<port::fs::DirEntry> entries;
+    if (!port::fs::List(directory, "*.tmp", &entries))
+        return 0;
+    int removed = 0;
+    for (const port::fs::DirEntry& entry : entries) {
+        const long pid = ModelCacheTemporaryOwner(entry.name, extension.GetText());
+        if (entry.info.isDirectory || pid == 0 || pid == static_cast<long>(::getpid()) || !ModelCacheWriterGone(pid))
+            continue;
+        std::string path(directory);
+        if (!path.empty())
+            path.push_back('/');
+        path.append(entry.name);
+        if (port::fs::IsRegularFile(path) && port::fs::Delete(path))
+            ++removed;
+    }
+    return removed;
+}
 
 // ------------------------------------------------------------------ resource
 
@@ -187,6 +258,7 @@ bool kgModelResource::Load(const char* sourceName, std::int32_t mode)
     krFileFunc::SetExtension(cachePath, m_Extension);
     krString directory;
     krFileFunc::GetDirectory(directory, sourcePath);
+    RemoveDeadCacheTemporaries(cachePath, m_Extension);
 
     kgModelCacheWriter image;
     kgModelCacheWriter::Buffer& bytes = image.GetBuffer();

@@ -82,6 +82,13 @@ public:
     // Builds the whole cache image of the present content into the writer.
     bool WriteCacheImage(kgModelCacheWriter& writer);
 
+    // Removes from the cache's folder the temporaries "<cache>.<pid>.tmp" of
+    // this kind of cache (the extension) that a rebuild killed before its
+    // rename left, only those whose process is gone; the number removed. A
+    // folder is looked through once a run for each extension (Load calls it
+    // for every model).
+    static int RemoveDeadCacheTemporaries(const krString& cachePath, const krString& extension);
+
 protected:
     // Whether a source is a flex scene (extension "flx", any case) rather
     // than an .x text.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "../core/krStringTestReports.h"
 #include "core/krBinaryReader.h"
 #include "core/krFileFunc.h"
@@ -115,6 +118,38 @@ TEST_F(kgModelResourceTest, CacheIsWrittenDatedAndReused)
     kgImportMeshList cacheOnly;
     ASSERT_TRUE(LoadMeshes(cacheOnly, 0, m_Source));
     EXPECT_EQ(cacheOnly.size(), 5u);
+}
+
+// A rebuild killed before its rename leaves "<cache>.<pid>.tmp" beside the
+// cache: the next load removes those of processes that are gone, and leaves
+// those of a running program (here the test's parent and init) and any other
+// file.
+TEST_F(kgModelResourceTest, TemporariesOfDeadRebuildsAreRemoved)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const auto temporary = [&](long pid) { return m_Cache.string() + "." + std::to_string(pid) + ".tmp"; };
+    const std::vector<std::string> gone = {temporary(child), temporary(2147483646),
+                                           (Scratch() / "other.MESH.").string() + std::to_string(child) + ".TMP"};
+    const std::vector<std::string> kept = {
+        temporary(1), temporary(getppid()), (Scratch() / "scene.flx.").string() + std::to_string(child) + ".tmp",
+        (Scratch() / "notes.").string() + std::to_string(child) + ".tmp", m_Cache.string() + ".12ab.tmp"};
+    for (const std::string& path : gone)
+        WriteBytes(path, Bytes{1, 2});
+    for (const std::string& path : kept)
+        WriteBytes(path, Bytes{1, 2});
+    fs::create_directory(temporary(2147483645)); // a folder is no temporary
+
+    kgImportMeshList list;
+    ASSERT_TRUE(LoadMeshes(list, 0, m_Source));
+    for (const std::string& path : gone)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::is_directory(temporary(2147483645)));
 }
 
 TEST_F(kgModelResourceTest, SourceDateChangeRebuildsTheCache)
