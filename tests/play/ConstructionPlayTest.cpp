@@ -38,6 +38,7 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
@@ -470,14 +471,22 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     ClickAt(ground[0], ground[1], 1.5f);
     ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
     ASSERT_EQ(World()->GetShows().size(), 1u) << "no show";
-    // The balance falls by the listed price exactly: the bait's first fill
-    // is booked as food, the construction pays the rest.
+    // The balance falls by the listed price exactly, all of it booked as
+    // the show's construction: the first fill of the race's bait comes with
+    // the show, it is neither paid on top nor booked as food.
     EXPECT_EQ(std::to_string(balance - Finance().m_Balance), listed) << "the show's price";
-    EXPECT_GT(Finance().m_FoodTotal, food) << "the race's bait is filled";
-    EXPECT_EQ(Finance().m_ConstructionTotal - built + Finance().m_FoodTotal - food, race->m_Value2);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + race->m_Value2) << "the price is not all construction";
+    EXPECT_EQ(Finance().m_FoodTotal, food) << "part of the price is booked as food";
     EXPECT_GT(race->m_Value2, 0);
     trsShow* show = World()->GetShows().front();
     ASSERT_NE(show->GetShow(), nullptr);
+    {
+        int filled = 0;
+        for (const stBait* bait : show->GetShow()->m_Baits)
+            if (const auto* meat = dynamic_cast<const stStaticBait*>(bait))
+                filled += meat->m_Food.m_Level == saFOOD_LEVEL_FULL;
+        EXPECT_GT(filled, 0) << "the race's bait is not filled";
+    }
     EXPECT_EQ(show->GetShow()->GetX1(), low.x + wall);
     EXPECT_EQ(show->GetShow()->GetY1(), low.y + wall);
     EXPECT_GT(show->GetShow()->m_Elements.size(), 0u) << "the template's features";
