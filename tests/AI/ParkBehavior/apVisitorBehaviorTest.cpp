@@ -439,6 +439,41 @@ TEST_F(apVisitorBehaviorTest, VisitorsAtATJunctionKeepToTheRoad)
     EXPECT_GT(samples, 20 * walks) << "the walks hardly moved";
 }
 
+// The crowd leaving a show's stand comes out scattered about its door, but
+// on the road or the stand, never on the grass beside them, and walks from
+// there to the road.
+TEST_F(apVisitorBehaviorTest, VisitorsLeavingAStandComeOutOnTheRoadOrTheStand)
+{
+    stShow* show = AddShow(520, 520, 540, 540, "ShowArena");
+    spBuilding* seats = Open(AddBuilding(520, 507, 0, "Stand", show));
+    ASSERT_TRUE(seats->m_RoadConnected);
+    const spOccupationGrid& grid = *Park().GetOccupationGrid();
+    const auto walkway = [&](std::int32_t x, std::int32_t y) {
+        return (grid.IsInside(x, y) && spOccCode(grid.At(x, y)) == spOCC_ROAD) ||
+               (x >= seats->m_MinX && x <= seats->m_MaxX && y >= seats->m_MinY && y <= seats->m_MaxY) ||
+               (x == seats->m_Access1X && y == seats->m_Access1Y);
+    };
+    saVisitor& v = Sim();
+    const auto cell = [&](std::int32_t axis) { return static_cast<std::int32_t>(std::floor(v.m_Position[axis] + 0.5f)); };
+    std::vector<std::array<std::int32_t, 2>> spots;
+    for (int i = 0; i < 200; ++i) {
+        m_pVisitor->EnterBuilding(seats);
+        m_pVisitor->LeaveBuilding(seats);
+        ASSERT_TRUE(walkway(cell(0), cell(1))) << "out on the grass at (" << v.m_Position[0] << ", "
+                                               << v.m_Position[1] << ")";
+        spots.push_back({cell(0), cell(1)});
+        for (int step = 0; step < 500 && !m_pVisitor->GetRoute().empty(); ++step) {
+            m_pVisitor->Walk(0.2f);
+            ASSERT_TRUE(walkway(cell(0), cell(1)))
+                << "on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ") on the way to the road";
+        }
+        ASSERT_TRUE(m_pVisitor->GetRoute().empty());
+    }
+    std::sort(spots.begin(), spots.end());
+    spots.erase(std::unique(spots.begin(), spots.end()), spots.end());
+    EXPECT_GT(spots.size(), 10u) << "the crowd is not scattered";
+}
+
 } // namespace
 
 // A visitor sets out for a scheduled show only when its walk to the seats
