@@ -369,9 +369,9 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
 // than cut across the corner.
 TEST_F(apVisitorBehaviorTest, VisitorsAtATJunctionKeepToTheRoad)
 {
-    constexpr std::int32_t kEast = 672, kWest = 832, kRow = 712; // the east-west road
-    constexpr std::int32_t kColumn = 752, kTop = 664;           // the northern road
-    ASSERT_NE(AddRoad(kEast, kRow, kWest, kRow), nullptr);
+    constexpr std::int32_t kWestEnd = 672, kEastEnd = 832, kRow = 712; // the east-west road
+    constexpr std::int32_t kColumn = 752, kTop = 664;                  // the northern road
+    ASSERT_NE(AddRoad(kWestEnd, kRow, kEastEnd, kRow), nullptr);
     ASSERT_NE(AddRoad(kColumn, kTop, kColumn, kRow), nullptr);
     const spOccupationGrid& grid = *Park().GetOccupationGrid();
     const auto onRoad = [&](std::int32_t x, std::int32_t y) {
@@ -386,8 +386,8 @@ TEST_F(apVisitorBehaviorTest, VisitorsAtATJunctionKeepToTheRoad)
                 starts.push_back({x, y});
     const std::array<std::int32_t, 2> targets[] = {
         {kColumn - 3, kTop + 10}, {kColumn - 8, kRow - 20}, {kColumn + 6, kRow - 30}, {kColumn + 2, kTop - 6},
-        {kColumn - 2, kRow - 1},  {kEast - 5, kRow + 1},    {kWest + 9, kRow + 2},    {kColumn - 20, kRow - 2},
-        {kColumn + 30, kRow - 3}, {kColumn - 1, kRow + 8},  {kColumn + 12, kRow + 6}, {kEast + 10, kRow - 10}};
+        {kColumn - 2, kRow - 1},  {kWestEnd - 5, kRow + 1}, {kEastEnd + 9, kRow + 2}, {kColumn - 20, kRow - 2},
+        {kColumn + 30, kRow - 3}, {kColumn - 1, kRow + 8},  {kColumn + 12, kRow + 6}, {kWestEnd + 10, kRow - 10}};
 
     saVisitor* v = AddVisitor(0);
     apVisitorBehavior walker(v, &Park().m_Buildings, m_pEntrance, m_Manager->GetRoadPath(), nullptr);
@@ -454,13 +454,15 @@ TEST_F(apVisitorBehaviorTest, VisitorsLeavingAStandComeOutOnTheRoadOrTheStand)
                (x == seats->m_Access1X && y == seats->m_Access1Y);
     };
     saVisitor& v = Sim();
-    const auto cell = [&](std::int32_t axis) { return static_cast<std::int32_t>(std::floor(v.m_Position[axis] + 0.5f)); };
+    const auto cell = [&](std::int32_t axis) {
+        return static_cast<std::int32_t>(std::floor(v.m_Position[axis] + 0.5f));
+    };
     std::vector<std::array<std::int32_t, 2>> spots;
     for (int i = 0; i < 200; ++i) {
         m_pVisitor->EnterBuilding(seats);
         m_pVisitor->LeaveBuilding(seats);
-        ASSERT_TRUE(walkway(cell(0), cell(1))) << "out on the grass at (" << v.m_Position[0] << ", "
-                                               << v.m_Position[1] << ")";
+        ASSERT_TRUE(walkway(cell(0), cell(1)))
+            << "out on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ")";
         spots.push_back({cell(0), cell(1)});
         for (int step = 0; step < 500 && !m_pVisitor->GetRoute().empty(); ++step) {
             m_pVisitor->Walk(0.2f);
