@@ -504,8 +504,9 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     EXPECT_EQ(pvwFirstSelected(), show);
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_PANEL"));
 
-    // A meat bait put in by hand costs the price the kit shows, its first
-    // fill (booked as food) included.
+    // A meat bait put in by hand costs the price the kit shows, all of it
+    // booked as construction: its first fill comes with it, neither paid on
+    // top nor booked as food.
     stShow* made = show->GetShow();
     ASSERT_TRUE(m_Driver.ClickWidget("SWITCH_FEATURE_CATEGORY_BAIT"));
     ASSERT_TRUE(m_Driver.Step(2));
@@ -527,12 +528,22 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     ASSERT_GE(cell[0], 0) << "no free cell in the arena";
     const std::int32_t bought = Finance().m_Balance;
     const std::int32_t fed = Finance().m_FoodTotal;
+    const std::int32_t builtBefore = Finance().m_ConstructionTotal;
     const std::size_t placed = made->m_Elements.size();
+    const std::size_t baits = made->m_Baits.size();
     ClickAt(static_cast<float>(cell[0]) + 0.5f, static_cast<float>(cell[1]) + 0.5f, 1.5f);
     ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
     ASSERT_EQ(made->m_Elements.size(), placed + 1) << "no bait";
     EXPECT_EQ(std::to_string(bought - Finance().m_Balance), baitPrice) << "the bait's price";
-    EXPECT_GT(Finance().m_FoodTotal, fed) << "the bait is not filled";
+    EXPECT_EQ(std::to_string(Finance().m_ConstructionTotal - builtBefore), baitPrice)
+        << "the bait's price is not all construction";
+    EXPECT_EQ(Finance().m_FoodTotal, fed) << "part of the bait's price is booked as food";
+    ASSERT_EQ(made->m_Baits.size(), baits + 1) << "the bait is not among the show's baits";
+    {
+        const auto* meat = dynamic_cast<const stStaticBait*>(made->m_Baits.back());
+        ASSERT_NE(meat, nullptr) << "the bait is not a meat bait";
+        EXPECT_EQ(meat->m_Food.m_Level, saFOOD_LEVEL_FULL) << "the bait is not filled";
+    }
     RightClickAt(static_cast<float>(cell[0]), static_cast<float>(cell[1]));
     EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
 

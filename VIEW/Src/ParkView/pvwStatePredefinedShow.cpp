@@ -265,19 +265,15 @@ void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     // The listed price buys the show complete, the first fill of its baits
-    // included, and all of it is the show's construction: what making the
-    // show books (a bait filled as it is made books its food) is taken back,
-    // so the balance falls by the listed price exactly. A template that
+    // included, and all of it is the show's construction. A template that
     // cannot be made (reported by the world) costs nothing.
     spFinance& finance = park->GetFinance();
     const spFinance before = finance;
     trsShow* created =
         m_pContext->m_pWorld->CreateShowFromTemplate(low.x + wall, low.y + wall, m_Rotation, m_SelectedShow);
-    finance = before;
-    if (created) {
-        finance.PayConstruction(price);
+    BookListedPrice(finance, before, price, created != nullptr);
+    if (created)
         SelectOnly(created);
-    }
     Leave(pvwSTATE_CONSTRUCTION_KIT);
 }
 
