@@ -38,6 +38,7 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
@@ -470,14 +471,22 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     ClickAt(ground[0], ground[1], 1.5f);
     ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
     ASSERT_EQ(World()->GetShows().size(), 1u) << "no show";
-    // The balance falls by the listed price exactly: the bait's first fill
-    // is booked as food, the construction pays the rest.
+    // The balance falls by the listed price exactly, all of it booked as
+    // the show's construction: the first fill of the race's bait comes with
+    // the show, it is neither paid on top nor booked as food.
     EXPECT_EQ(std::to_string(balance - Finance().m_Balance), listed) << "the show's price";
-    EXPECT_GT(Finance().m_FoodTotal, food) << "the race's bait is filled";
-    EXPECT_EQ(Finance().m_ConstructionTotal - built + Finance().m_FoodTotal - food, race->m_Value2);
+    EXPECT_EQ(Finance().m_ConstructionTotal, built + race->m_Value2) << "the price is not all construction";
+    EXPECT_EQ(Finance().m_FoodTotal, food) << "part of the price is booked as food";
     EXPECT_GT(race->m_Value2, 0);
     trsShow* show = World()->GetShows().front();
     ASSERT_NE(show->GetShow(), nullptr);
+    {
+        int filled = 0;
+        for (const stBait* bait : show->GetShow()->m_Baits)
+            if (const auto* meat = dynamic_cast<const stStaticBait*>(bait))
+                filled += meat->m_Food.m_Level == saFOOD_LEVEL_FULL;
+        EXPECT_GT(filled, 0) << "the race's bait is not filled";
+    }
     EXPECT_EQ(show->GetShow()->GetX1(), low.x + wall);
     EXPECT_EQ(show->GetShow()->GetY1(), low.y + wall);
     EXPECT_GT(show->GetShow()->m_Elements.size(), 0u) << "the template's features";
@@ -495,8 +504,9 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     EXPECT_EQ(pvwFirstSelected(), show);
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_PANEL"));
 
-    // A meat bait put in by hand costs the price the kit shows, its first
-    // fill (booked as food) included.
+    // A meat bait put in by hand costs the price the kit shows, all of it
+    // booked as construction: its first fill comes with it, neither paid on
+    // top nor booked as food.
     stShow* made = show->GetShow();
     ASSERT_TRUE(m_Driver.ClickWidget("SWITCH_FEATURE_CATEGORY_BAIT"));
     ASSERT_TRUE(m_Driver.Step(2));
@@ -518,12 +528,22 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     ASSERT_GE(cell[0], 0) << "no free cell in the arena";
     const std::int32_t bought = Finance().m_Balance;
     const std::int32_t fed = Finance().m_FoodTotal;
+    const std::int32_t builtBefore = Finance().m_ConstructionTotal;
     const std::size_t placed = made->m_Elements.size();
+    const std::size_t baits = made->m_Baits.size();
     ClickAt(static_cast<float>(cell[0]) + 0.5f, static_cast<float>(cell[1]) + 0.5f, 1.5f);
     ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
     ASSERT_EQ(made->m_Elements.size(), placed + 1) << "no bait";
     EXPECT_EQ(std::to_string(bought - Finance().m_Balance), baitPrice) << "the bait's price";
-    EXPECT_GT(Finance().m_FoodTotal, fed) << "the bait is not filled";
+    EXPECT_EQ(std::to_string(Finance().m_ConstructionTotal - builtBefore), baitPrice)
+        << "the bait's price is not all construction";
+    EXPECT_EQ(Finance().m_FoodTotal, fed) << "part of the bait's price is booked as food";
+    ASSERT_EQ(made->m_Baits.size(), baits + 1) << "the bait is not among the show's baits";
+    {
+        const auto* meat = dynamic_cast<const stStaticBait*>(made->m_Baits.back());
+        ASSERT_NE(meat, nullptr) << "the bait is not a meat bait";
+        EXPECT_EQ(meat->m_Food.m_Level, saFOOD_LEVEL_FULL) << "the bait is not filled";
+    }
     RightClickAt(static_cast<float>(cell[0]), static_cast<float>(cell[1]));
     EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
 

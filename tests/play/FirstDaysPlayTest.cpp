@@ -11,11 +11,11 @@
 // starved to death. With a farm placed with the road tool and a farmer hired
 // on its panel the lunch box is filled through its door, the dinosaurs eat
 // there and live through three days, each evening's report accounts for the
-// money, and by the third evening the money pays for a first show. That
-// holds for every food the panel offers: each plant food with two large
-// herbivores, each meat food with two carnivores, one case of the table
-// each (the program starts once per process, so every case is a test of
-// its own).
+// money, the visitors keep to the roads and buildings, and by the third
+// evening the money pays for a first show. That holds for every food the
+// panel offers: each plant food with two large herbivores, each meat food
+// with two carnivores, one case of the table each (the program starts once
+// per process, so every case is a test of its own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +321,10 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
     std::int32_t balanceAtDayStart = finance.m_Balance;
     int deliveries = 0;
     bool warnedDeath = false, warnedKilled = false;
+    // The visitors of the three days walk on the roads and into the
+    // buildings, never across the grass beside them.
+    int walking = 0, offWalkways = 0;
+    std::string stray;
     const int mostTicks = static_cast<int>(3 * 700.0 / lpMAX_FRAME_STEP);
     for (int tick = 0; tick < mostTicks && clock.m_Day < firstDay + 3; ++tick) {
         TickPark();
@@ -330,6 +334,7 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
             << meals[0] << "," << meals[1] << " balance " << finance.m_Balance;
         ASSERT_FALSE(Shown("WARNING_PANEL"))
             << "a warning stopped the park on day " << clock.m_Day << ": " << Text("WARNING_TEXT_ZONE");
+        offWalkways += CountVisitorsOffTheWalkways(stray, walking);
         deliveries += m_pBox->m_Food.m_Quantity > lastFood;
         lastFood = m_pBox->m_Food.m_Quantity;
         for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
@@ -376,6 +381,8 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
     }
     EXPECT_FALSE(warnedDeath);
     EXPECT_FALSE(warnedKilled);
+    EXPECT_GT(walking, 10000) << "hardly a visitor walked";
+    EXPECT_EQ(offWalkways, 0) << "of " << walking << " walking visitors seen, first " << stray;
 
     // By the end of the third day the money pays for the cheapest of the
     // ready-made shows the park offers, at the price their panel lists and

@@ -19,6 +19,9 @@
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "Port/win32/Win32Input.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "AI/Src/ParkBehavior/apHumanBehavior.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
@@ -46,6 +49,42 @@ protected:
     spFinance& Finance() const { return SimPark()->GetFinance(); }
     pwdWorldManager* World() const { return Park()->GetWorld(); }
     pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
+
+    // Walking visitors keep to road, building and door cells. Counts the
+    // walking visitors whose cell (the position rounded, as the simulation
+    // takes it) is none of these, and adds the walking visitors to
+    // `walking`; the first one off them is described in `first` when that is
+    // still empty.
+    int CountVisitorsOffTheWalkways(std::string& first, int& walking) const
+    {
+        const spPark* park = SimPark();
+        const spOccupationGrid* grid = park->GetOccupationGrid();
+        const auto walkway = [&](std::int32_t x, std::int32_t y) {
+            if (grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD)
+                return true;
+            for (const spBuilding* b : park->m_Buildings)
+                if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
+                    (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
+                    return true;
+            return false;
+        };
+        int off = 0;
+        for (const saVisitor* v : park->m_Visitors) {
+            if (v->m_State != apHUMAN_WALKING)
+                continue;
+            ++walking;
+            const std::int32_t x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
+            const std::int32_t y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
+            if (walkway(x, y))
+                continue;
+            ++off;
+            if (first.empty())
+                first = "a visitor at (" + std::to_string(v->m_Position[0]) + ", " + std::to_string(v->m_Position[1]) +
+                        ") heading (" + std::to_string(v->m_Direction[0]) + ", " + std::to_string(v->m_Direction[1]) +
+                        ")";
+        }
+        return off;
+    }
 
     // A widget's text; of a text zone, its lines one after the other.
     std::string Text(const char* widget) const { return TextOf(m_Driver.FindWidget(widget)); }

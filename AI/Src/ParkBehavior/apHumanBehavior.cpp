@@ -6,6 +6,7 @@
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saPerson.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
@@ -218,13 +219,14 @@ void apHumanBehavior::LeaveBuilding(spBuilding* building)
     m_Route.clear();
     if (!building)
         return;
+    std::int32_t dx = 0, dy = 0;
+    DoorOf(building, dx, dy);
     float ox = 0.0f, oy = 0.0f;
     if (TypeOf(building) == apBUILDING_SHOW) {
         ox = static_cast<float>(port::rand() % 81) * 0.1f - 4.0f;
         oy = static_cast<float>(port::rand() % 81) * 0.1f - 4.0f;
+        KeepOffTheGrass(building, dx, dy, ox, oy);
     }
-    std::int32_t dx = 0, dy = 0;
-    DoorOf(building, dx, dy);
     m_pHuman->m_Position[0] = static_cast<float>(dx) + ox;
     m_pHuman->m_Position[1] = static_cast<float>(dy) + oy;
     m_pHuman->m_CellX = dx + static_cast<std::int32_t>(ox);
@@ -232,6 +234,36 @@ void apHumanBehavior::LeaveBuilding(spBuilding* building)
     m_Route.push_back(building->m_RoadJunction);
     if (building != m_pEntrance)
         building->Leave(m_pHuman);
+}
+
+bool apHumanBehavior::IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const
+{
+    const krGrid<std::uint16_t>* grid = m_pHuman->GetOccupationGrid();
+    if (grid && grid->IsValid() && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == g_RoadCode)
+        return true;
+    return (x >= building->m_MinX && x <= building->m_MaxX && y >= building->m_MinY && y <= building->m_MaxY) ||
+           (x == building->m_Access1X && y == building->m_Access1Y) ||
+           (x == building->m_Access2X && y == building->m_Access2Y);
+}
+
+void apHumanBehavior::KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,
+                                      float& oy) const
+{
+    // The crowd leaving a show is scattered about the door, but over the
+    // road and the stand only: of an offset that would put the human on the
+    // grass it keeps what stays on them, along one axis, else nothing.
+    const float tries[3][2] = {{ox, oy}, {ox, 0.0f}, {0.0f, oy}};
+    for (const auto& t : tries) {
+        const auto x = static_cast<std::int32_t>(std::floor(static_cast<float>(doorX) + t[0] + 0.5f));
+        const auto y = static_cast<std::int32_t>(std::floor(static_cast<float>(doorY) + t[1] + 0.5f));
+        if (IsWalkway(building, x, y)) {
+            ox = t[0];
+            oy = t[1];
+            return;
+        }
+    }
+    ox = 0.0f;
+    oy = 0.0f;
 }
 
 void apHumanBehavior::OnBuildingRemoved(spBuilding* building)

@@ -91,6 +91,12 @@ protected:
     // Moves by up to the distance towards the point (never past it, so
     // that a long step cannot jump over a waypoint and circle it).
     void MoveTowards(float tx, float ty, float distance);
+    // A road cell, or a cell of the building's footprint or doors.
+    bool IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const;
+    // Cuts a show exit's offset from the door (doorX, doorY) so that the
+    // human comes out on a walkway of the building.
+    void KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,
+                         float& oy) const;
     // The station was ridden through.
     static void MarkStationUsed(spBuilding* station);
     // Reads the ids of the current building and the destination.

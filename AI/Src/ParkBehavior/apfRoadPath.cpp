@@ -24,6 +24,20 @@ const spRoadSegment* SecondSegment(const spRoadJunction& j)
     return IsStation(j) ? j.m_pOwner : nullptr;
 }
 
+// The segment whose cells hold the cell, the last one in list order where
+// roads cross. The network's own lookup takes the 4 x 4 tile at the cell,
+// which reaches three cells west and north of a road: a walker starting
+// there would count as on the road and walk straight across the grass to
+// it.
+spRoadSegment* SegmentHolding(const spRoadNetwork& network, std::int32_t x, std::int32_t y)
+{
+    const auto& segments = network.GetSegments();
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+        if ((*it)->ContainsCell(x, y))
+            return *it;
+    return nullptr;
+}
+
 } // namespace
 
 bool apfRoadPath::IsStationOpen(const spBuilding* station) { return station && station->m_State == spBUILDING_NOMINAL; }
@@ -82,7 +96,7 @@ apfRoadPath::Location apfRoadPath::LocateOnRoad(std::int32_t x, std::int32_t y) 
     Location loc;
     if (!m_pNetwork)
         return loc;
-    loc.m_pSegment = m_pNetwork->FindSegmentAt(x, y);
+    loc.m_pSegment = SegmentHolding(*m_pNetwork, x, y);
     if (!loc.m_pSegment)
         return loc;
     const bool alongY = loc.m_pSegment->m_X0 == loc.m_pSegment->m_X1;

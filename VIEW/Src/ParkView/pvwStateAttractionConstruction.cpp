@@ -489,16 +489,16 @@ void pvwStateAttractionConstruction::PlaceFeature()
         return;
     }
     BeforeFeatureCreated(record, *design);
-    // The shown price buys the feature ready: a bait's first fill, booked as
-    // food as it is made, is part of it.
+    // The shown price buys the feature ready, a bait's first fill included,
+    // and all of it is the feature's construction.
     spFinance& finance = park->GetFinance();
-    const std::int32_t before = finance.m_Balance;
+    const spFinance before = finance;
     stElement* feature = m_pContext->m_pWorld->AddFeature(m_pAttraction, record, true);
-    if (!feature)
-        return;
-    m_pContext->m_pWorld->CreateBaitAnimal(feature, record);
-    OnFeatureCreated(record, feature);
-    PayRestOfPrice(finance, before, design->m_Data.m_Price);
+    if (feature) {
+        m_pContext->m_pWorld->CreateBaitAnimal(feature, record);
+        OnFeatureCreated(record, feature);
+    }
+    BookListedPrice(finance, before, design->m_Data.m_Price, feature != nullptr);
 }
 
 void pvwStateAttractionConstruction::PlaceBuilding()

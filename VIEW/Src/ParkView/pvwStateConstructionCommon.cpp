@@ -114,10 +114,11 @@ bool IsOfferedIn(const koWidget* button, const koWidget* group)
     return button && group && button->GetParentWidget() == group && button->IsVisible() && button->IsEnabled();
 }
 
-void PayRestOfPrice(spFinance& finance, std::int32_t before, std::int32_t price)
+void BookListedPrice(spFinance& finance, const spFinance& before, std::int32_t price, bool made)
 {
-    const std::int32_t booked = before - finance.m_Balance;
-    finance.PayConstruction(booked < price ? price - booked : 0);
+    finance = before;
+    if (made)
+        finance.PayConstruction(price);
 }
 
 void SetMessage(const pvwParkContext* context, const krStringW& text)

@@ -80,11 +80,14 @@ struct BuildingSpot {
 };
 std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation, spPark& park,
                                const pwdBuildingRecord& design, BuildingSpot& spot);
-// What is made at a listed price is paid so that the balance falls by that
-// price exactly: making it may already have booked part of it (a bait's
-// first fill, booked as food) since the balance was `before`; the
-// construction pays the rest, nothing when the booking reached the price.
-void PayRestOfPrice(spFinance& finance, std::int32_t before, std::int32_t price);
+// Books what was made at a listed price (a feature, a ready-made show) as
+// its construction. The listed price buys it ready for use, the first fill
+// of its baits included, but making it books by itself (a bait filled as it
+// is made books its food): whatever was booked since the finance was
+// `before` is taken back, and when the thing was made its whole price is
+// paid as construction, so the balance falls by the listed price exactly
+// and none of it counts in the day's food. Nothing made: nothing is paid.
+void BookListedPrice(spFinance& finance, const spFinance& before, std::int32_t price, bool made);
 
 // Puts up a building of the design at the checked spot, as every
 // construction tool does: the world creates it, its site sound starts, its

@@ -264,18 +264,16 @@ void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)
     m_bPlacing = 0;
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
-    // The listed price buys the show complete: filling its baits as the show
-    // is made books their food, and the construction pays the rest, so the
-    // balance falls by the listed price exactly. A template that cannot be
-    // made (reported by the world) costs nothing.
+    // The listed price buys the show complete, the first fill of its baits
+    // included, and all of it is the show's construction. A template that
+    // cannot be made (reported by the world) costs nothing.
     spFinance& finance = park->GetFinance();
-    const std::int32_t before = finance.m_Balance;
+    const spFinance before = finance;
     trsShow* created =
         m_pContext->m_pWorld->CreateShowFromTemplate(low.x + wall, low.y + wall, m_Rotation, m_SelectedShow);
-    if (created) {
-        PayRestOfPrice(finance, before, price);
+    BookListedPrice(finance, before, price, created != nullptr);
+    if (created)
         SelectOnly(created);
-    }
     Leave(pvwSTATE_CONSTRUCTION_KIT);
 }
 

@@ -15,6 +15,8 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "Port/crt/PortRand.h"
 
 namespace {
 
@@ -355,6 +357,123 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
     krTestMemoryStream old(out.Bytes());
     EXPECT_TRUE(m_pVisitor->Load(old, 16, false));
     EXPECT_EQ(old.Tell(), 0u);
+}
+
+// Visitors keep to the road at a T junction, a road running north from an
+// east-west one: starting on any road cell near the crossing and heading
+// for cells beside, above, below and beyond the roads, through the junction
+// or along one road, or wandering from there, each of them stands on a road
+// cell at every step of its walk. A cell just west of the northern road (or
+// just north of the east-west one) lies within a road tile's reach of it
+// but not on it: a walk from there must first reach the crossing rather
+// than cut across the corner.
+TEST_F(apVisitorBehaviorTest, VisitorsAtATJunctionKeepToTheRoad)
+{
+    constexpr std::int32_t kWestEnd = 672, kEastEnd = 832, kRow = 712; // the east-west road
+    constexpr std::int32_t kColumn = 752, kTop = 664;                  // the northern road
+    ASSERT_NE(AddRoad(kWestEnd, kRow, kEastEnd, kRow), nullptr);
+    ASSERT_NE(AddRoad(kColumn, kTop, kColumn, kRow), nullptr);
+    const spOccupationGrid& grid = *Park().GetOccupationGrid();
+    const auto onRoad = [&](std::int32_t x, std::int32_t y) {
+        return grid.IsInside(x, y) && spOccCode(grid.At(x, y)) == spOCC_ROAD;
+    };
+    // Road cells around the crossing, and the cells the walks head for: off
+    // the road on every side of both roads and past their ends.
+    std::vector<std::array<std::int32_t, 2>> starts;
+    for (std::int32_t y = kRow - 16; y <= kRow + 3; ++y)
+        for (std::int32_t x = kColumn - 12; x <= kColumn + 15; ++x)
+            if (onRoad(x, y))
+                starts.push_back({x, y});
+    const std::array<std::int32_t, 2> targets[] = {
+        {kColumn - 3, kTop + 10}, {kColumn - 8, kRow - 20}, {kColumn + 6, kRow - 30}, {kColumn + 2, kTop - 6},
+        {kColumn - 2, kRow - 1},  {kWestEnd - 5, kRow + 1}, {kEastEnd + 9, kRow + 2}, {kColumn - 20, kRow - 2},
+        {kColumn + 30, kRow - 3}, {kColumn - 1, kRow + 8},  {kColumn + 12, kRow + 6}, {kWestEnd + 10, kRow - 10}};
+
+    saVisitor* v = AddVisitor(0);
+    apVisitorBehavior walker(v, &Park().m_Buildings, m_pEntrance, m_Manager->GetRoadPath(), nullptr);
+    constexpr float kStep = 0.2f;
+    int walks = 0, wanders = 0, samples = 0;
+    const auto walkFrom = [&](const std::array<std::int32_t, 2>& start, auto&& plan) {
+        v->SetPosition(start[0], start[1]);
+        walker.SetDestination(nullptr);
+        walker.SetState(apHUMAN_WALKING);
+        plan();
+        if (walker.GetResult() != apRESULT_SUCCESS)
+            return false;
+        ++walks;
+        for (int i = 0; i < 5000 && !walker.GetRoute().empty(); ++i) {
+            walker.Walk(kStep);
+            ++samples;
+            const std::int32_t x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
+            const std::int32_t y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
+            if (!onRoad(x, y)) {
+                ADD_FAILURE() << "off the road at (" << v->m_Position[0] << ", " << v->m_Position[1]
+                              << ") on the way from (" << start[0] << ", " << start[1] << ")";
+                return true;
+            }
+        }
+        EXPECT_TRUE(walker.GetRoute().empty()) << "the walk from (" << start[0] << ", " << start[1] << ") never ends";
+        return true;
+    };
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const auto& start = starts[s];
+        for (const auto& target : targets) {
+            SCOPED_TRACE(testing::Message() << "to (" << target[0] << ", " << target[1] << ")");
+            walkFrom(start, [&] { walker.ComputeRoute(target[0], target[1]); });
+            if (HasFailure())
+                return;
+        }
+        // Wandering heads for a random cell of the island; a cell nearer to
+        // the fixture's other roads, which the T does not join, gives no
+        // route.
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(testing::Message() << "wandering, seed " << seed);
+            port::srand(seed + 100u * static_cast<unsigned>(s));
+            wanders += walkFrom(start, [&] { walker.Wander(); });
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GE(walks - wanders, static_cast<int>(starts.size() * std::size(targets))) << "a walk found no route";
+    EXPECT_GT(wanders, static_cast<int>(starts.size())) << "hardly a wander on the T";
+    EXPECT_GT(samples, 20 * walks) << "the walks hardly moved";
+}
+
+// The crowd leaving a show's stand comes out scattered about its door, but
+// on the road or the stand, never on the grass beside them, and walks from
+// there to the road.
+TEST_F(apVisitorBehaviorTest, VisitorsLeavingAStandComeOutOnTheRoadOrTheStand)
+{
+    stShow* show = AddShow(520, 520, 540, 540, "ShowArena");
+    spBuilding* seats = Open(AddBuilding(520, 507, 0, "Stand", show));
+    ASSERT_TRUE(seats->m_RoadConnected);
+    const spOccupationGrid& grid = *Park().GetOccupationGrid();
+    const auto walkway = [&](std::int32_t x, std::int32_t y) {
+        return (grid.IsInside(x, y) && spOccCode(grid.At(x, y)) == spOCC_ROAD) ||
+               (x >= seats->m_MinX && x <= seats->m_MaxX && y >= seats->m_MinY && y <= seats->m_MaxY) ||
+               (x == seats->m_Access1X && y == seats->m_Access1Y);
+    };
+    saVisitor& v = Sim();
+    const auto cell = [&](std::int32_t axis) {
+        return static_cast<std::int32_t>(std::floor(v.m_Position[axis] + 0.5f));
+    };
+    std::vector<std::array<std::int32_t, 2>> spots;
+    for (int i = 0; i < 200; ++i) {
+        m_pVisitor->EnterBuilding(seats);
+        m_pVisitor->LeaveBuilding(seats);
+        ASSERT_TRUE(walkway(cell(0), cell(1)))
+            << "out on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ")";
+        spots.push_back({cell(0), cell(1)});
+        for (int step = 0; step < 500 && !m_pVisitor->GetRoute().empty(); ++step) {
+            m_pVisitor->Walk(0.2f);
+            ASSERT_TRUE(walkway(cell(0), cell(1)))
+                << "on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ") on the way to the road";
+        }
+        ASSERT_TRUE(m_pVisitor->GetRoute().empty());
+    }
+    std::sort(spots.begin(), spots.end());
+    spots.erase(std::unique(spots.begin(), spots.end()), spots.end());
+    EXPECT_GT(spots.size(), 10u) << "the crowd is not scattered";
 }
 
 } // namespace

@@ -161,6 +161,14 @@ TEST_F(apfRoadPathTest, LocateAndNearestPoint)
     // A junction exactly at the point is both below and above.
     const apfRoadPath::Location on = path.LocateOnRoad(5, 30);
     EXPECT_EQ(on.m_pSegment, nullptr);
+    // A cell just west of the northern road, or just north of the other,
+    // is beside the road, not on it; a cell on one road beside the other
+    // is on its own.
+    EXPECT_EQ(path.LocateOnRoad(27, 20).m_pSegment, nullptr);
+    EXPECT_EQ(path.LocateOnRoad(45, 6).m_pSegment, nullptr);
+    const apfRoadPath::Location beside = path.LocateOnRoad(28, 9);
+    ASSERT_NE(beside.m_pSegment, nullptr);
+    EXPECT_EQ(beside.m_pSegment->m_Y0, beside.m_pSegment->m_Y1) << "taken for the crossing road";
     const apfRoadPath::Location cross = path.LocateOnRoad(30, 20);
     ASSERT_NE(cross.m_pSegment, nullptr);
     EXPECT_EQ(cross.m_Below, cross.m_pSegment->JunctionIndex(30, 8));
