@@ -117,9 +117,12 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_TRANSPORT"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
-    // Its price figure shows the road's price per tile from the start, a
-    // farm's while the farm button is pointed at, and the road's again.
-    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
+    // Its price figure is the price of what is pointed at or being placed,
+    // and nothing else: none (the slot gone with its label) before a tool
+    // is chosen, a farm's while the farm button is pointed at, none again
+    // when the pointer leaves it, the road's per tile while a road is laid.
+    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), "");
+    EXPECT_FALSE(Shown("CONSTR_PRICE_SLOT")) << "an empty price slot on screen";
     koWidget* farm = m_Driver.FindWidget("CONSTRUC_FARM_BUTTON");
     ASSERT_TRUE(farm && farm->IsVisible());
     m_Driver.MoveMouse(static_cast<int>(farm->GetX() + farm->GetWidth() / 2.0f),
@@ -127,11 +130,16 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_NE(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
     EXPECT_FALSE(Text("CONSTR_PRICE_SLOT").empty());
+    EXPECT_TRUE(Shown("CONSTR_PRICE_SLOT"));
     m_Driver.MoveMouse(400, 300);
     ASSERT_TRUE(m_Driver.Step(2));
-    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
+    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), "");
+    EXPECT_FALSE(Shown("CONSTR_PRICE_SLOT"));
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUC_ROAD_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), std::to_string(tile)) << "the road being laid";
     const std::int32_t built = Finance().m_ConstructionTotal;
     ClickAt(static_cast<float>(ex), static_cast<float>(ey), 1.5f);
     MoveTo(static_cast<float>(ex + 40), static_cast<float>(ey));
@@ -156,9 +164,10 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUILDING"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
-    // Its price figure is never empty: the first building the shown tab
-    // offers before one is chosen, then the one being placed.
-    EXPECT_FALSE(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT").empty());
+    // Its price figure shows nothing before a building is chosen (no
+    // building's price stands for the tab), then the one being placed.
+    EXPECT_EQ(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT"), "");
+    EXPECT_FALSE(Shown("CONSTRUCTION_BUILDINGS_PRICE_SLOT"));
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_SOUVENIRS_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(Shown("BUILD_GIFTSHOP_BUTTON"));
@@ -196,8 +205,8 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     EXPECT_EQ(simulated->m_MinX, ex + 8);
     EXPECT_EQ(simulated->m_MinY, ey + 4);
     EXPECT_TRUE(simulated->m_RoadConnected) << "the shop's door is not on the road";
-    EXPECT_FALSE(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT").empty());
-    // One placement per choice for a shop.
+    // One placement per choice for a shop: placed, its price goes.
+    EXPECT_EQ(Text("CONSTRUCTION_BUILDINGS_PRICE_SLOT"), "");
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
@@ -677,11 +686,25 @@ TEST_F(ConstructionPlayTest, AKitShowIsWalledAtItsPerimetersPriceAndFurnishedWit
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"));
 
     // A judge along the wall, then a cage in the middle, each paid. The
-    // kit's price figure is never empty: the first feature of the shown
-    // group before one is chosen, then the chosen one's.
+    // kit's price figure shows nothing before a feature is pointed at or
+    // chosen (the shown group's first feature does not stand for it), the
+    // pointed one's, nothing again when the pointer leaves, then the
+    // chosen one's while it is placed.
     const std::int32_t judgePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Judge")].m_Data.m_Price;
     const std::int32_t cagePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Cage")].m_Data.m_Price;
-    EXPECT_FALSE(Text("CONSTRUCTION_KIT_FEATURE_PRICE").empty());
+    EXPECT_EQ(Text("CONSTRUCTION_KIT_FEATURE_PRICE"), "");
+    EXPECT_FALSE(Shown("CONSTRUCTION_KIT_FEATURE_PRICE"));
+    koWidget* judgeButton = m_Driver.FindWidget("KIT_JUDGE_BUTTON");
+    ASSERT_TRUE(judgeButton && judgeButton->IsVisible());
+    m_Driver.MoveMouse(static_cast<int>(judgeButton->GetX() + judgeButton->GetWidth() / 2.0f),
+                       static_cast<int>(judgeButton->GetY() + judgeButton->GetHeight() / 2.0f));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("CONSTRUCTION_KIT_FEATURE_PRICE"), std::to_string(judgePrice));
+    EXPECT_TRUE(Shown("CONSTRUCTION_KIT_FEATURE_PRICE"));
+    m_Driver.MoveMouse(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("CONSTRUCTION_KIT_FEATURE_PRICE"), "");
+    EXPECT_FALSE(Shown("CONSTRUCTION_KIT_FEATURE_PRICE"));
     ASSERT_TRUE(m_Driver.ClickWidget("KIT_JUDGE_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     m_Driver.MoveMouse(400, 300);

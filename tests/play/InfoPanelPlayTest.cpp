@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdVisitorRecord.h"
@@ -205,6 +207,22 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     // The figures read light on the panel.
     for (const char* figure : {"BUDGET_DINOACHAT_QUANTITY_NUMBER", "BUDGET_TOTAL_LEFT_COST_NUMBER"})
         EXPECT_GT(LightInkOf(m_Driver, figure), 5) << figure << " does not read on the budget panel";
+    // Each line's label stands on the row of its figures: the tops of its
+    // capital and of the digits (of one height in the font) on the same
+    // pixel row, within what the label's smaller size takes off.
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& line : lines)
+        rows.emplace_back(std::string("BUDGET_PANEL_") + line.line + "_LABEL",
+                          std::string("BUDGET_") + line.line + "_QUANTITY_NUMBER");
+    rows.emplace_back("BUDGET_PANEL_TOTAL_LEFT_LABEL", "BUDGET_TOTAL_LEFT_COST_NUMBER");
+    rows.emplace_back("BUDGET_PANEL_TOTAL_RIGHT_LABEL", "BUDGET_TOTAL_RIGHT_COST_NUMBER");
+    rows.emplace_back("BUDGET_TOTAL_PRICE_PANEL_LABEL", "BUDGET_TOTAL_PRICE_PANEL_PRICE_ZONE");
+    for (const auto& [label, figure] : rows) {
+        PixelBox labelInk, figureInk;
+        ASSERT_GT(LightInkOf(m_Driver, label.c_str(), &labelInk), 5) << label;
+        ASSERT_GT(LightInkOf(m_Driver, figure.c_str(), &figureInk), 5) << figure;
+        EXPECT_NEAR(labelInk.y0, figureInk.y0, 1) << label << " does not stand on the row of " << figure;
+    }
     EXPECT_EQ(r.m_PurchaseTotal, 3000);
     EXPECT_EQ(r.m_BuildingIncome[2], 35);
     EXPECT_EQ(r.m_UpkeepTotal, 170) << "the upkeep line";

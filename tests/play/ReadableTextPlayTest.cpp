@@ -1,8 +1,9 @@
 // Every text of the screens a player walks through reads at 800 x 600, in
 // both languages: the menu's pages and a campaign's page, the park screen,
 // its construction tools, a show's kit, the store, the information panels
-// with an enclosure listed, a dinosaur's panel on each of its pages and the
-// laboratory's menu. Each text is drawn at a readable line height, fits its
+// with an enclosure listed, the show list and the enclosure's panel with
+// their names, a dinosaur's panel on each of its pages and the laboratory's
+// menu. Each text is drawn at a readable line height, fits its
 // widget's height and, for a label or a button, its width, clear of the
 // edges of the boxes it is drawn in. One program run per language.
 #include <gtest/gtest.h>
@@ -168,6 +169,17 @@ void ReadableTextPlayTest::Walk(const char* language)
     Press("OPEN_PADDOCK_LIST_PANEL");
     Check("enclosure list");
     Press("OPEN_PADDOCK_LIST_PANEL");
+    // The names in their fields: the show's in the show list, the
+    // enclosure's in its panel (opened on the enclosure chosen after the
+    // construction menu, as a click in the view chooses it).
+    Press("OPEN_SHOW_LIST_PANEL");
+    Check("show list with a show");
+    Press("OPEN_SHOW_LIST_PANEL");
+    Press("OPEN_CONSTRUCTION");
+    g_pSelectCtrl->Select(rsResidentID(fence->GetID()));
+    Press("OPEN_CONSTRUCTION_FENCE");
+    Check("enclosure panel");
+    BackToNeutral();
     SelectInPark(m_Driver, ParkInterface(), dinosaur, pvwSTATE_DINOSAUR_SELECTED);
     for (const char* tab : {"DINO_INFO_VAL_CALCU_BUTTON", "DINO_INFO_BESOINS_BUTTON", "DINO_INFO_FOOD_PREF_BUTTON",
                             "DINO_INFO_CALENDAR_BUTTON"}) {

@@ -11,6 +11,7 @@
 
 #include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
@@ -258,6 +259,7 @@ TEST_F(SelectedStatesPlayTest, AFarmHiresAFarmerWhoJoinsItsStaffAndIsPaidFromThe
     m_Driver.MoveMouse(static_cast<int>(up->GetX() + 4), static_cast<int>(up->GetY() + 4));
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(Text("EFFECTIFS_NUTRI_PRICE_SLOT"), std::to_string(salary));
+    EXPECT_TRUE(Shown("EFFECTIFS_NUTRI_PRICE_SLOT"));
 
     spPark* park = Park()->GetSimulation()->GetPark();
     auto* roster = static_cast<spStaffRoster*>(farm->GetBuilding());
@@ -305,6 +307,21 @@ TEST_F(SelectedStatesPlayTest, ASelectedLunchBoxShowsItsDeliveryTimesAndSwitches
     for (int slot = 1; slot <= 10; ++slot)
         EXPECT_EQ(Down(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(slot)).c_str()), slot == 5) << slot;
     EXPECT_TRUE(Down("FOOD_DISTRIBUTION_TYPE_HAY"));
+    // Its price slot holds the price of the food pointed at, and is gone
+    // (no empty box) while none is.
+    m_Driver.MoveMouse(400, 400);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_FALSE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT")) << "an empty price slot on screen";
+    koWidget* grass = m_Driver.FindWidget("FOOD_DISTRIBUTION_TYPE_GRASS");
+    ASSERT_NE(grass, nullptr);
+    m_Driver.MoveMouse(static_cast<int>(grass->GetX() + 4), static_cast<int>(grass->GetY() + 4));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_TRUE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT"));
+    EXPECT_EQ(Text("FOOD_DISTRIBUTION_PRICE_SLOT"), std::to_string(design->FindFoodSource(0)->m_Data.m_Price));
+    m_Driver.MoveMouse(400, 400);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_FALSE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT"));
+    EXPECT_EQ(Text("FOOD_DISTRIBUTION_PRICE_SLOT"), "");
 
     // A time switched on and the one that was on switched off.
     ASSERT_TRUE(m_Driver.ClickWidget("FOOD_DISTRIBUTION_TIME_BUTTON3"));

@@ -95,8 +95,9 @@ inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std:
 // The pixels of a widget's text that are lighter than the same frame
 // with the text made transparent: light ink on a dark panel or a coloured
 // button reads, dark ink adds none. The text, measured in its font, also
-// fits the widget (a value cut at the panel's edge does not).
-inline int LightInkOf(ProgramDriver& driver, const char* name)
+// fits the widget (a value cut at the panel's edge does not). Where the ink
+// lies on the screen comes back through box when asked.
+inline int LightInkOf(ProgramDriver& driver, const char* name, PixelBox* box = nullptr)
 {
     koWidget* widget = driver.FindWidget(name);
     EXPECT_TRUE(widget && widget->IsVisible() && widget->GetText() && !widget->GetText()->IsEmpty()) << name;
@@ -118,15 +119,27 @@ inline int LightInkOf(ProgramDriver& driver, const char* name)
     int ink = 0;
     for (int y = static_cast<int>(widget->GetY()); y < static_cast<int>(widget->GetY() + widget->GetHeight()); ++y)
         for (int x = static_cast<int>(widget->GetX()); x < static_cast<int>(widget->GetX() + widget->GetWidth()); ++x)
-            ink += lightness(PixelAt(inked, x, y)) - lightness(PixelAt(bare, x, y)) > 240;
+            if (lightness(PixelAt(inked, x, y)) - lightness(PixelAt(bare, x, y)) > 240) {
+                ++ink;
+                if (box) {
+                    box->x0 = std::min(box->x0, x);
+                    box->y0 = std::min(box->y0, y);
+                    box->x1 = std::max(box->x1, x);
+                    box->y1 = std::max(box->y1, y);
+                }
+            }
     return ink;
 }
+
+// The pixels a text keeps from the edges of the box it is drawn in.
+constexpr float kTextMargin = 3.0f;
 
 // Every labelled button of the park screen's tool panel: its label, measured
 // in its font and size, fits its width, and what reaches the screen (the
 // pixels that go when the labels are taken away) has the extent of the same
 // label drawn glyph by glyph, without the engine's text cache: a cached label
-// drawn too large and cut, or squeezed, shows otherwise.
+// drawn too large and cut, or squeezed, shows otherwise. Its ink keeps
+// kTextMargin pixels of the button's face clear on its left and right.
 inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
 {
     ASSERT_NE(screen, nullptr);
@@ -184,6 +197,21 @@ inline void ExpectLabelsWhole(ProgramDriver& driver, koWidgetManager* screen)
         ASSERT_GT(ChangedIn(glyphs, bare, *button, &expected, 3, true), 0) << name;
         EXPECT_NEAR(drawn.x1 - drawn.x0, expected.x1 - expected.x0, 2) << name << " label cut or squeezed";
         EXPECT_NEAR(drawn.y1 - drawn.y0, glyphHeight, 2) << name << " label drawn at another size";
+        // Its face: the columns of the ink's middle row, without the
+        // label, of the colour the button has under the label's middle
+        // (the picture's edge is darker).
+        PixelBox ink;
+        ChangedIn(cached, bare, *button, &ink, 0, true);
+        const int row = (ink.y0 + ink.y1) / 2, middle = (ink.x0 + ink.x1) / 2;
+        const std::uint32_t face = PixelAt(bare, middle, row);
+        int left = middle, right = middle;
+        while (left > button->GetX() && ColourDifference(PixelAt(bare, left - 1, row), face) < 30)
+            --left;
+        while (right + 1 < button->GetX() + button->GetWidth() &&
+               ColourDifference(PixelAt(bare, right + 1, row), face) < 30)
+            ++right;
+        EXPECT_GE(ink.x0 - left, kTextMargin) << name << " label against the left edge of its face";
+        EXPECT_GE(right - ink.x1, kTextMargin) << name << " label against the right edge of its face";
     }
     ASSERT_TRUE(driver.Step(2));
 }
@@ -219,9 +247,6 @@ inline void ExpectFoodSquaresLabelled(ProgramDriver& driver, const std::string& 
 // The smallest line, in pixels, a text of the interfaces is drawn at: the
 // font's own size, capitals of 8 to 9 pixels.
 constexpr std::int32_t kReadableLine = 14;
-
-// The pixels a text keeps from the edges of the box it is drawn in.
-constexpr float kTextMargin = 3.0f;
 
 // Whether the widget draws a box a player sees the edges of: a background,
 // a border or a picture.
@@ -281,6 +306,27 @@ inline void ExpectTextInItsBoxes(const koWidget& widget, const koWidget* list, c
     places.push_back(place);
 }
 
+// The pixels an edit field's text keeps below the top edge of its box.
+constexpr float kTextTopMargin = 2.0f;
+
+// An edit field's text starts inside the box drawn around it: kTextMargin
+// pixels clear of its left edge and kTextTopMargin below its top edge (its
+// right end is not held, the text scrolls).
+inline void ExpectEditTextInset(const koWidget& widget, const std::string& name)
+{
+    float x = 0.0f, y = 0.0f;
+    if (!widget.GetText() || !widget.GetLook().LayoutText(*widget.GetText(), widget.GetRect(), x, y))
+        return;
+    for (const koWidget* box = &widget; box && box->GetParentWidget(); box = box->GetParentWidget())
+        if (DrawsBox(*box)) {
+            EXPECT_GE(std::trunc(x) - box->GetX(), kTextMargin)
+                << name << ": text against the left edge of " << box->GetName().GetText();
+            EXPECT_GE(std::trunc(y) - box->GetY(), kTextTopMargin)
+                << name << ": text against the top edge of " << box->GetName().GetText();
+            return;
+        }
+}
+
 // Two texts drawn in the same box keep kTextMargin pixels apart where
 // their lines meet (a label does not run into its figure).
 inline void ExpectTextsApart(const std::vector<TextPlace>& places)
@@ -303,7 +349,7 @@ inline void ExpectTextsApart(const std::vector<TextPlace>& places)
 // own box and of the boxes it lies in (a label of a transparent widget may
 // end at its widget's edge, not at a panel's), and apart from the other
 // texts of its box. A list's rows are held to the same in the list's box;
-// an edit field's text (which scrolls) is not.
+// an edit field's text (which scrolls) only starts inside its box.
 inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& where)
 {
     ASSERT_NE(screen, nullptr) << where;
@@ -337,6 +383,8 @@ inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& wher
         const std::int32_t line = font->GetLineHeight(widget->GetLook().GetTextSize());
         EXPECT_GE(line, kReadableLine) << name << ": text too small to read";
         EXPECT_LE(line, static_cast<std::int32_t>(widget->GetHeight()) + 1) << name << ": text higher than its widget";
+        if (kind == koKIND_EDIT)
+            ExpectEditTextInset(*widget, name);
         if (kind != koKIND_WIDGET && kind != koKIND_BUTTON)
             continue;
         ExpectTextInItsBoxes(*widget, nullptr, name, places);

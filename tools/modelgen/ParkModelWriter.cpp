@@ -105,41 +105,41 @@ const Shape kShapes[] = {
     {"adult", 1.75f, 0.46f, 0}, {"child", 1.15f, 0.32f, 0}, {"senior", 1.65f, 0.44f, 1}, {"staff", 1.8f, 0.5f, 0}};
 
 // A frame's pose: leg and arm swings (steps of 15 degrees, + forward),
-// arms raised, seated, bent over.
+// arms raised, bent over.
 struct Pose {
     int legL, legR, armL, armR;
-    bool armsUp, seated;
+    bool armsUp;
     int bend;
 };
-// The thirteen visitor frames: 0 standing (and seated in a seat), 1 and 2
-// the strides of the brisk walk, 3 waiting, 4 to 6 cheering, 7 to 9 the
-// stroll, 10 to 12 the weary walk.
-const Pose kVisitorPoses[13] = {
-    {0, 0, 0, 0, false, true, 0},    {2, -2, -2, 2, false, false, 0}, {-2, 2, 2, -2, false, false, 0},
-    {0, 0, 1, 1, false, false, 0},   {0, 0, 0, 0, true, false, 0},    {1, 1, 0, 0, true, false, 0},
-    {0, 0, 3, 3, false, false, 0},   {0, 0, 0, 0, false, false, 0},   {1, -1, -1, 1, false, false, 0},
-    {-1, 1, 1, -1, false, false, 0}, {0, 0, 0, 0, false, false, 1},   {1, -1, 0, 0, false, false, 1},
-    {-1, 1, 0, 0, false, false, 1}};
+// The thirteen visitor frames: 0 standing upright, 1 and 2 the strides of
+// the brisk walk, 3 waiting, 4 to 6 cheering, 7 to 9 the stroll, 10 to 12
+// the weary walk. Frame 0 is the brisk walk's passing step between its two
+// strides, the frame of a visitor standing still on the path (choosing
+// where to go) and of a spectator on the tiers of a stand or a view point,
+// so it stands on its feet.
+const Pose kVisitorPoses[13] = {{0, 0, 0, 0, false, 0},   {2, -2, -2, 2, false, 0}, {-2, 2, 2, -2, false, 0},
+                                {0, 0, 1, 1, false, 0},   {0, 0, 0, 0, true, 0},    {1, 1, 0, 0, true, 0},
+                                {0, 0, 3, 3, false, 0},   {0, 0, 0, 0, false, 0},   {1, -1, -1, 1, false, 0},
+                                {-1, 1, 1, -1, false, 0}, {0, 0, 0, 0, false, 1},   {1, -1, 0, 0, false, 1},
+                                {-1, 1, 0, 0, false, 1}};
 // The five staff frames: standing, three of the walk, at work.
-const Pose kStaffPoses[5] = {{0, 0, 0, 0, false, false, 0},
-                             {2, -2, -2, 2, false, false, 0},
-                             {0, 0, 0, 0, false, false, 0},
-                             {-2, 2, 2, -2, false, false, 0},
-                             {0, 0, 5, 5, false, false, 1}};
+const Pose kStaffPoses[5] = {{0, 0, 0, 0, false, 0},
+                             {2, -2, -2, 2, false, 0},
+                             {0, 0, 0, 0, false, 0},
+                             {-2, 2, 2, -2, false, 0},
+                             {0, 0, 5, 5, false, 1}};
 
 void BuildPerson(const Shape& shape, const Pose& pose, kgImportMesh& mesh)
 {
     StartMesh(mesh, shape.name, nullptr);
     const float h = shape.height;
-    const float hip = pose.seated ? 0.45f * h * 0.6f : 0.5f * h;
+    const float hip = 0.5f * h;
     const float legLength = 0.5f * h;
     const float w = shape.width;
     const int bend = shape.lean + pose.bend;
-    // Legs (trousers, column 2); seated legs point forward.
-    const int legL = pose.seated ? -6 : pose.legL;
-    const int legR = pose.seated ? -6 : pose.legR;
-    HangingBox(mesh, {-0.12f * w / 0.46f, 0.0f, hip}, 0.07f * w / 0.46f, 0.08f, legLength, legL, 2);
-    HangingBox(mesh, {0.12f * w / 0.46f, 0.0f, hip}, 0.07f * w / 0.46f, 0.08f, legLength, legR, 2);
+    // Legs (trousers, column 2).
+    HangingBox(mesh, {-0.12f * w / 0.46f, 0.0f, hip}, 0.07f * w / 0.46f, 0.08f, legLength, pose.legL, 2);
+    HangingBox(mesh, {0.12f * w / 0.46f, 0.0f, hip}, 0.07f * w / 0.46f, 0.08f, legLength, pose.legR, 2);
     // Body (shirt, column 1), leaning forward (-y) by the bend.
     const float bodyLength = 0.32f * h;
     const float top = hip + bodyLength;

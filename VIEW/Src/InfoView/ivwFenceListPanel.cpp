@@ -1,7 +1,5 @@
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 
-#include <algorithm>
-
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -85,8 +83,6 @@ void ivwFenceListPanel::ReadStatus(const stFence& fence, spPark* park, std::int3
 {
     const float period = park ? park->GetScheduleManager().GetClock().ScaleTime(kStatusPeriod) : kStatusPeriod;
     fence.GetStatus(period, report);
-    for (std::int32_t cover : {stFENCE_CARNIVORE_COVER, stFENCE_HERBIVORE_COVER})
-        report[cover] = std::min<std::int32_t>(report[cover], 100);
 }
 
 void ivwFenceListPanel::FillRows()

@@ -24,9 +24,9 @@ public:
 
     // An enclosure's figures as every enclosure panel shows them: the
     // fence's report (stFENCE_REPORT_SIZE figures) over the status period on
-    // the park's clock (none: unscaled). The food figures say how well the
-    // dinosaurs are fed, in percent: lunch boxes that deliver more than the
-    // period's need feed them fully, 100, not "407 %" of a need.
+    // the park's clock (none: unscaled). The food figures are the supply
+    // over the period's need, in percent: above 100 the lunch boxes deliver
+    // more than the dinosaurs eat, and the player sees by how much.
     static void ReadStatus(const stFence& fence, spPark* park, std::int32_t* report);
 
     // The simulation manager may be null (an empty list).

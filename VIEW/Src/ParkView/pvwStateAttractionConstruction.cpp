@@ -132,7 +132,7 @@ void pvwStateAttractionConstruction::ClearPrice()
 {
     const pwdDesignDataBase* design = DesignOf(m_pContext);
     const pwdBuildingRecord* building = m_bBuildingMode ? BuildingDesign(design, m_BuildingDesign) : nullptr;
-    const pwdFeatureRecord* feature = FeatureDesign(design, m_bFeatureMode ? m_FeatureDesign : RestingPriceFeature());
+    const pwdFeatureRecord* feature = m_bFeatureMode ? FeatureDesign(design, m_FeatureDesign) : nullptr;
     ShowPrice(m_pPriceSlot, building ? building->m_Data.m_Price : (feature ? feature->m_Data.m_Price : -1));
 }
 
@@ -228,6 +228,7 @@ void pvwStateAttractionConstruction::SelectBuilding(const char* name)
                                   static_cast<float>(design->m_Data.m_Depth), 5, BuildingMarkerSize(*design));
         m_pMarker->MoveToRotated(m_Cursor, m_Rotation);
         SetOverlay(m_pContext, true);
+        ClearPrice();
     }
     PlaySound("clic#3");
 }
@@ -302,6 +303,7 @@ void pvwStateAttractionConstruction::Enter()
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     ViewCursor(m_pContext, m_Cursor);
+    ClearPrice();
 }
 
 void pvwStateAttractionConstruction::Exit()

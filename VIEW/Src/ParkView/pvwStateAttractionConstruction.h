@@ -58,8 +58,7 @@ public:
     void SelectBuilding(const char* name);
     void ShowBuildingPrice(const char* name);
     // The price slot when no button is pointed at: the price of the feature
-    // or building being placed, else the derived state's resting figure (a
-    // "Prix" label never stands beside an empty slot where a price exists).
+    // or building being placed, else empty.
     void ClearPrice();
     // The dragged rectangle's corners.
     void GetPerimeterCorners(pvwConstruction::Cell& low, pvwConstruction::Cell& high) const;
@@ -94,10 +93,6 @@ protected:
     virtual bool CreateAttraction(const pvwConstruction::Cell& low, const pvwConstruction::Cell& high) = 0;
     virtual void BeforeFeatureCreated(trsFeaturePlacement& record, const pwdFeatureRecord& design) = 0;
     virtual void OnFeatureCreated(trsFeaturePlacement& record, stElement* feature) = 0;
-    // The feature design whose price the slot shows while nothing is chosen
-    // or pointed at; -1 leaves the slot empty.
-    virtual std::int32_t RestingPriceFeature() const { return -1; }
-
     // Binds a building switch (its name is the building design's).
     void BindBuildingSwitch(const char* name);
     // The park's perimeter test and the payment shared by both derived

@@ -248,12 +248,7 @@ void pvwStateBuildingConstruction::OnDesignHover(koWidget* widget, bool on)
 
 void pvwStateBuildingConstruction::ShowRestingPrice()
 {
-    const pwdDesignDataBase* design = DesignOf(m_pContext);
-    const pwdBuildingRecord* shown = m_bPlacing ? BuildingDesign(design, m_BuildingDesign) : nullptr;
-    const koWidget* group = m_Tab >= 0 && m_Tab < kTabCount ? m_pTabGroups[m_Tab] : nullptr;
-    for (std::size_t j = 0; !shown && j < m_DesignButtons.size(); ++j)
-        if (IsOfferedIn(m_DesignButtons[j], group))
-            shown = BuildingDesign(design, static_cast<std::int32_t>(j));
+    const pwdBuildingRecord* shown = m_bPlacing ? BuildingDesign(DesignOf(m_pContext), m_BuildingDesign) : nullptr;
     ShowPrice(m_pPriceSlot, shown ? shown->m_Data.m_Price : -1);
 }
 

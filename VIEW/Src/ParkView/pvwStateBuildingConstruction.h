@@ -48,8 +48,7 @@ public:
 private:
     void EndPlacing();
     // The price slot when no button is pointed at: the price of the building
-    // being placed, else of the first one the shown tab offers (a "Prix"
-    // label never stands beside an empty slot where a price exists).
+    // being placed, else empty.
     void ShowRestingPrice();
     std::int32_t DesignOfButton(const koWidget* button) const;
 

@@ -18,6 +18,7 @@
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 
@@ -232,15 +233,11 @@ void pvwStateBuildingSelected::DismissEmployee()
 
 void pvwStateBuildingSelected::ShowEmployeePrice(bool on)
 {
-    if (!m_pPriceSlot)
-        return;
     pwdDesignDataBase* design =
         m_pContext && m_pContext->m_pWorld ? m_pContext->m_pWorld->GetDesignDataBase() : nullptr;
-    if (!on || !design || design->m_Employees.size() == 0) {
-        m_pPriceSlot->SetText(nullptr);
-        return;
-    }
-    SetNumber(m_pPriceSlot, "%u", design->m_Employees[0].m_Data.m_Salary);
+    const bool shown = on && design && design->m_Employees.size() > 0;
+    pvwConstruction::ShowPrice(m_pPriceSlot,
+                               shown ? static_cast<std::int32_t>(design->m_Employees[0].m_Data.m_Salary) : -1);
 }
 
 void pvwStateBuildingSelected::OnStaffUp(koWidget* widget, int button, koWidgetInput* /*input*/)

@@ -103,15 +103,16 @@ void SetWidgetValue(koWidget* widget, const char* key, std::int64_t value, const
 
 void ShowPrice(koWidget* slot, std::int32_t price)
 {
+    if (!slot)
+        return;
+    // (A null text empties the slot; an empty string is not taken.)
     if (price < 0)
-        SetWidgetText(slot, krStringW());
+        slot->SetText(nullptr);
     else
         SetWidgetValue(slot, nullptr, static_cast<std::uint32_t>(price), "%u");
-}
-
-bool IsOfferedIn(const koWidget* button, const koWidget* group)
-{
-    return button && group && button->GetParentWidget() == group && button->IsVisible() && button->IsEnabled();
+    // An empty slot goes from the screen with its label (the slot's child),
+    // so that no label or box stands beside a figure that is not there.
+    slot->Show(price >= 0);
 }
 
 void BookListedPrice(spFinance& finance, const spFinance& before, std::int32_t price, bool made)

@@ -38,12 +38,9 @@ void SetWidgetText(koWidget* widget, const krStringW& text);
 // The widget's text: the localised text of the key followed by the value
 // formatted (an empty key gives the value alone).
 void SetWidgetValue(koWidget* widget, const char* key, std::int64_t value, const char* format);
-// A construction panel's price slot: the price formatted, or empty for a
-// negative one (no price to show).
+// A panel's price slot: the price formatted, or empty and hidden with its
+// label for a negative one (no price to show).
 void ShowPrice(koWidget* slot, std::int32_t price);
-// Whether a construction button is offered in the group: shown and enabled
-// in it (a design the mission or the show does not offer is not).
-bool IsOfferedIn(const koWidget* button, const koWidget* group);
 // The two texts one after the other.
 void JoinTexts(krStringW& out, const krStringW& head, const krStringW& tail);
 // The localised text of the key followed by the value formatted.

@@ -196,22 +196,6 @@ void pvwStateConstructionKit::UpdateFeatureButtons()
     ClearPrice();
 }
 
-std::int32_t pvwStateConstructionKit::RestingPriceFeature() const
-{
-    const pwdDesignDataBase* design = DesignOf(m_pContext);
-    const koWidget* group = m_Category >= 0 && m_Category < kCategoryCount ? m_pGroups[m_Category] : nullptr;
-    if (!design || !group)
-        return -1;
-    for (int j = 0; j < design->m_Features.size(); ++j) {
-        const pwdFeatureRecord& feature = design->m_Features[j];
-        if (IsFenceFeature(feature))
-            continue;
-        if (IsOfferedIn(bvwFindWidget(FeatureButton(feature).GetText()), group))
-            return j;
-    }
-    return -1;
-}
-
 bool pvwStateConstructionKit::IsReady()
 {
     const bool running = IsShowRunning();

@@ -37,10 +37,6 @@ protected:
     bool CreateAttraction(const pvwConstruction::Cell& low, const pvwConstruction::Cell& high) override;
     void BeforeFeatureCreated(trsFeaturePlacement& record, const pwdFeatureRecord& design) override;
     void OnFeatureCreated(trsFeaturePlacement& record, stElement* feature) override;
-    // The first feature the shown category offers (shown and enabled, in
-    // design order): its price stands in the slot while nothing is chosen.
-    std::int32_t RestingPriceFeature() const override;
-
 private:
     bool IsShowRunning() const;
     void ShowCategoryGroups();

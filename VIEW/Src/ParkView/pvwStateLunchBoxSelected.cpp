@@ -9,6 +9,7 @@
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "VIEW/Src/BaseView/bvwGenericListPanel.h"
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetButton.h"
 #include "overlay_widget/koWidgetGroupBox.h"
@@ -181,16 +182,8 @@ void pvwStateLunchBoxSelected::ToggleSlot(std::int32_t slot)
 
 void pvwStateLunchBoxSelected::ShowPrice(std::int32_t key, bool on)
 {
-    if (!m_pPriceSlot)
-        return;
     const pwdFoodSourceRecord* food = on ? FindFood(key) : nullptr;
-    if (!food) {
-        m_pPriceSlot->SetText(nullptr);
-        return;
-    }
-    m_Text.Sprintf("%u", static_cast<unsigned>(food->m_Data.m_Price));
-    m_TextW = NarrowToWide(m_Text);
-    m_pPriceSlot->SetText(&m_TextW);
+    pvwConstruction::ShowPrice(m_pPriceSlot, food ? static_cast<std::int32_t>(food->m_Data.m_Price) : -1);
 }
 
 void pvwStateLunchBoxSelected::OnFoodEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)

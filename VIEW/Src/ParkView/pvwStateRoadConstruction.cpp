@@ -53,7 +53,7 @@ void pvwStateRoadConstruction::ShowRestingPrice()
 {
     const pwdBuildingRecord* design =
         m_bBuildingMode ? BuildingDesign(DesignOf(m_pContext), m_BuildingDesign) : nullptr;
-    ShowPrice(m_pPriceSlot, design ? design->m_Data.m_Price : RoadPrice());
+    ShowPrice(m_pPriceSlot, design ? design->m_Data.m_Price : (m_bRoadMode ? RoadPrice() : -1));
 }
 
 void pvwStateRoadConstruction::Enter()

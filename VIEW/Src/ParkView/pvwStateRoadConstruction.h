@@ -43,8 +43,9 @@ private:
     void ClickBuilding();
     void EndBuildingMode();
     std::int32_t RoadPrice() const;
-    // The price slot when no button is pointed at: the chosen farm's or
-    // station's price, else the road's per tile (the panel's first tool).
+    // The price slot when no button is pointed at: the price of what is
+    // being placed (the farm's or the station's, or the road's per tile),
+    // else empty.
     void ShowRestingPrice();
 
     std::uint8_t m_bRoadMode = 0;

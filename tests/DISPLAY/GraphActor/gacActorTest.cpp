@@ -1,12 +1,18 @@
 // Visitor and employee frames from their person's state, need and timer;
-// the tool an employee carries for its activity.
+// the shipped visitor standing still stands upright; the tool an employee
+// carries for its activity.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "APPLI/Src/GameData/pwdEmployeeRecord.h"
 #include "DISPLAY/Src/GraphActor/gacActor.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
+#include "graph/kgMesh.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -45,6 +51,53 @@ TEST_F(gacActorTest, AVisitorsGaitFollowsItsFirstNeedAndItsTimer)
     EXPECT_EQ(g.ChooseFrame(), 3);
     g.m_bSeatedPose = true;
     EXPECT_EQ(g.ChooseFrame(), 0);
+}
+
+// A visitor standing still on the path (choosing where to go next, state 0)
+// and a brisk walker between its strides show the same frame; in every
+// shipped body it stands upright on its feet, as tall and no deeper than
+// the stroll's standing frame, not sitting on the air with its legs
+// stretched out along the road.
+TEST_F(gacActorTest, AVisitorStandingStillOnThePathStandsUpright)
+{
+    saVisitor v(nullptr, nullptr, nullptr, nullptr, 0, 0);
+    gacVisitor g(nullptr, &v, nullptr, nullptr);
+    g.m_LastState = 0;
+    const std::int32_t still = g.ChooseFrame();
+    g.m_LastState = 1;
+    v.m_Needs[0] = 50;
+    g.m_Timer = 0.25f; // the brisk walk's passing step
+    ASSERT_EQ(g.ChooseFrame(), still);
+    const std::int32_t standing = 7; // the stroll's first frame
+    // The extent of a frame's mesh (z up, -y its front).
+    const auto box = [](const std::string& name, kmVector3& low, kmVector3& high) {
+        kgImportMeshList meshes;
+        ASSERT_TRUE(LoadMeshFile(meshes, name.c_str(), 0)) << name;
+        ASSERT_FALSE(meshes.empty()) << name;
+        low = kmVector3(1e9f, 1e9f, 1e9f);
+        high = kmVector3(-1e9f, -1e9f, -1e9f);
+        for (const kgImportMesh& mesh : meshes)
+            for (const auto& p : mesh.m_Positions) {
+                low = kmVector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+                high = kmVector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+            }
+        ASSERT_GT(high.z, low.z) << name;
+    };
+    for (const char* body : {"adult", "child", "senior"}) {
+        char stillName[80], standingName[80];
+        std::snprintf(stillName, sizeof stillName, "data/graphics/actors/people/%s_f%02d.mesh", body,
+                      static_cast<int>(still));
+        std::snprintf(standingName, sizeof standingName, "data/graphics/actors/people/%s_f%02d.mesh", body,
+                      static_cast<int>(standing));
+        kmVector3 low, high, upLow, upHigh;
+        ASSERT_NO_FATAL_FAILURE(box(stillName, low, high));
+        ASSERT_NO_FATAL_FAILURE(box(standingName, upLow, upHigh));
+        const float tall = upHigh.z - upLow.z;
+        ASSERT_GT(tall, 0.5f) << body;
+        EXPECT_NEAR(low.z, upLow.z, 0.02f * tall) << body << ": its feet are not on the ground";
+        EXPECT_GT(high.z - low.z, 0.95f * tall) << body << ": it does not stand upright";
+        EXPECT_LT(high.y - low.y, 1.2f * (upHigh.y - upLow.y)) << body << ": its legs stretch out";
+    }
 }
 
 TEST_F(gacActorTest, AChangeOfStateRestartsTheTimerAndTheStartTimesDiffer)

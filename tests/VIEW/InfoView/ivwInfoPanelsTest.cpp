@@ -4,7 +4,6 @@
 // names, the show statistics' rows and curve samples, and the rating steps.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -84,11 +83,11 @@ TEST_F(ParkPanelTest, TheEnclosureListPagesFiveAtATimeAndKeepsItsFiguresUntilPag
     EXPECT_EQ(list.GetFence(3), nullptr);
 }
 
-// Lunch boxes that deliver far more than the enclosure's herbivore eats
-// feed it fully: its figure reads 100, not some hundreds of percent, in the
-// list and in what every enclosure panel reads; the other figures are the
-// fence's own.
-TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsFullyFed)
+// Lunch boxes that deliver more than the enclosure's herbivore eats show
+// the over-supply: its figure is the supply over the need in percent, above
+// 100, in the list and in what every enclosure panel reads, as the fence
+// reports it; the carnivores' (none here) is 100.
+TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsItsPercentage)
 {
     stFence* fence = AddFence(100, 100, 140, 140, "FenceWood");
     saDinosaur* dinosaur = AddDinosaur("Trike");
@@ -96,7 +95,7 @@ TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsFullyFed)
     ASSERT_EQ(dinosaur->GetPhenotype().m_Diet, 0);
     fence->AddDinosaur(dinosaur);
     pwdFoodSourceData plenty;
-    plenty.m_Nutrition = 1.0e6f;
+    plenty.m_Nutrition = 1.0e5f;
     plenty.m_MaxQuantity = 10.0f;
     plenty.m_Key = 1;
     auto* box = static_cast<stLunchBox*>(AddFeature(fence, 2, 2, "LunchBox"));
@@ -111,13 +110,15 @@ TEST_F(ParkPanelTest, TheEnclosureListShowsFoodBeyondTheNeedAsFullyFed)
     fence->GetStatus(ivwFenceListPanel::kStatusPeriod, raw);
     ivwFenceListPanel::ReadStatus(*fence, nullptr, shown);
     ASSERT_GT(raw[stFENCE_HERBIVORE_COVER], 100);
-    for (int i = 0; i < stFENCE_REPORT_SIZE; ++i) {
-        const bool cover = i == stFENCE_CARNIVORE_COVER || i == stFENCE_HERBIVORE_COVER;
-        EXPECT_EQ(shown[i], cover ? std::min(raw[i], 100) : raw[i]) << i;
-    }
+    for (int i = 0; i < stFENCE_REPORT_SIZE; ++i)
+        EXPECT_EQ(shown[i], raw[i]) << i;
+    // The list reads the period on the park's clock.
+    std::int32_t listed[stFENCE_REPORT_SIZE] = {};
+    ivwFenceListPanel::ReadStatus(*fence, m_pSim->GetPark(), listed);
+    ASSERT_GT(listed[stFENCE_HERBIVORE_COVER], 100);
     ivwFenceListPanel list(m_pSim.get());
     list.Show(true);
-    EXPECT_EQ(Text("FENCE_LIST_HERBIQUANTITY_SLOT1"), "100");
+    EXPECT_EQ(Text("FENCE_LIST_HERBIQUANTITY_SLOT1"), std::to_string(listed[stFENCE_HERBIVORE_COVER]));
     EXPECT_EQ(Text("FENCE_LIST_CARNIQUANTITY_SLOT1"), "100");
     list.Show(false);
 }
