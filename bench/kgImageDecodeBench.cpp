@@ -105,7 +105,8 @@ void BM_FreeImage(benchmark::State& state, PictureKind kind)
         for (const ShippedPicture& picture : ShippedPictures()) {
             if (!OfKind(picture, kind))
                 continue;
-            FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(picture.bytes.data()), DWORD(picture.bytes.size()));
+            FIMEMORY* memory =
+                FreeImage_OpenMemory(const_cast<BYTE*>(picture.bytes.data()), DWORD(picture.bytes.size()));
             const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(picture.name.c_str());
             FIBITMAP* bitmap = memory ? FreeImage_LoadFromMemory(format, memory, 0) : nullptr;
             if (memory)
@@ -132,12 +133,12 @@ void RegisterCases()
                  {"UncompressedPictures", PictureKind::Raw}};
     for (const auto& k : kinds) {
         const PictureKind kind = k.kind;
-        benchmark::RegisterBenchmark((std::string(k.name) + "/port").c_str(),
-                                     [kind](benchmark::State& state) { BM_Reader(state, kind); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string(k.name) + "/baseline").c_str(),
-                                     [kind](benchmark::State& state) { BM_FreeImage(state, kind); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(k.name) + "/port").c_str(), [kind](benchmark::State& state) {
+            BM_Reader(state, kind);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(k.name) + "/baseline").c_str(), [kind](benchmark::State& state) {
+            BM_FreeImage(state, kind);
+        })->Unit(benchmark::kMillisecond);
     }
 }
 
