@@ -1,8 +1,10 @@
 // Sets each benchmark figure beside its baseline of the same run. A case
 // registered as "<name>/port" is compared with "<name>/baseline" (the same
 // name otherwise, thread suffixes included): after the usual table a second
-// one lists both times and their ratio. With repetitions the medians are
-// compared. Figures are only printed; no time fails the run.
+// one lists both wall times and their ratio, and the ratio of their CPU
+// times (the steadier figure on a loaded machine, for a case that does its
+// work on the timing thread). With repetitions the medians are compared.
+// Figures are only printed; no time fails the run.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -28,8 +30,10 @@ public:
                     continue;
                 name = name.substr(0, name.size() - std::string("_median").size());
                 m_Median[name] = run.GetAdjustedRealTime();
+                m_MedianCpu[name] = run.GetAdjustedCPUTime();
             } else {
                 m_Single[name] = run.GetAdjustedRealTime();
+                m_SingleCpu[name] = run.GetAdjustedCPUTime();
                 m_Unit[name] = benchmark::GetTimeUnitString(run.time_unit);
                 if (std::find(m_Order.begin(), m_Order.end(), name) == m_Order.end())
                     m_Order.push_back(name);
@@ -40,19 +44,23 @@ public:
     void Finalize() override
     {
         benchmark::ConsoleReporter::Finalize();
-        std::printf("\n%-44s %12s %12s %8s\n", "case (port against baseline)", "port", "baseline", "ratio");
+        std::printf("\n%-44s %12s %12s %8s %10s\n", "case (port against baseline)", "port", "baseline", "ratio",
+                    "cpu ratio");
         for (const std::string& name : m_Order) {
             const std::size_t at = name.find("/port");
             if (at == std::string::npos)
                 continue;
             std::string partner = name;
             partner.replace(at, 5, "/baseline");
-            double port = 0.0, base = 0.0;
+            double port = 0.0, base = 0.0, portCpu = 0.0, baseCpu = 0.0;
             if (!Time(name, &port) || !Time(partner, &base) || base <= 0.0)
                 continue;
             std::string label = Label(name.substr(0, at) + name.substr(at + 5));
-            std::printf("%-44s %9.3f %-2s %9.3f %-2s %8.3f\n", label.c_str(), port, m_Unit[name].c_str(), base,
+            std::printf("%-44s %9.3f %-2s %9.3f %-2s %8.3f", label.c_str(), port, m_Unit[name].c_str(), base,
                         m_Unit[partner].c_str(), port / base);
+            if (CpuTime(name, &portCpu) && CpuTime(partner, &baseCpu) && baseCpu > 0.0)
+                std::printf(" %10.3f", portCpu / baseCpu);
+            std::printf("\n");
         }
         std::fflush(stdout);
     }
@@ -90,8 +98,22 @@ private:
         return true;
     }
 
-    std::map<std::string, double> m_Median;
-    std::map<std::string, double> m_Single;
+    bool CpuTime(const std::string& name, double* time) const
+    {
+        auto median = m_MedianCpu.find(name);
+        if (median != m_MedianCpu.end()) {
+            *time = median->second;
+            return true;
+        }
+        auto single = m_SingleCpu.find(name);
+        if (single == m_SingleCpu.end())
+            return false;
+        *time = single->second;
+        return true;
+    }
+
+    std::map<std::string, double> m_Median, m_MedianCpu;
+    std::map<std::string, double> m_Single, m_SingleCpu;
     std::map<std::string, std::string> m_Unit;
     std::vector<std::string> m_Order;
 };

@@ -35,8 +35,7 @@ void aacReadPhenotype(const saPhenotype& p, aacPhenotypeValues& out)
         // A proportion of 0 (a phenotype not computed) would collapse the limb.
         out.m_Proportions[i] = v > 0.0f && std::isfinite(v) ? v : 1.0f;
     }
-    for (int i = 0; i < aacATTACH_POINT_COUNT; ++i)
-        out.m_Adornments[i] = anmAdornmentIndex(p, i);
+    anmReadAdornments(p, out.m_Adornments);
     out.m_SkinPattern = p.m_SkinNumber;
     out.m_StateSet = p.m_TraitNumber;
     out.m_SpecialRootFactor = std::isfinite(p.m_SizeActionFactor) ? p.m_SizeActionFactor : 1.0f;

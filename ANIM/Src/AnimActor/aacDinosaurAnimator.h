@@ -24,7 +24,7 @@ class saDinosaur;
 class spParkHeightmap;
 struct saPhenotype;
 
-constexpr std::int32_t aacATTACH_POINT_COUNT = 35;
+constexpr std::int32_t aacATTACH_POINT_COUNT = anmADORNMENT_POINT_COUNT;
 // The dummy bones adornments hang on, in attach-point order.
 extern const char* const g_AttachPointNames[aacATTACH_POINT_COUNT];
 

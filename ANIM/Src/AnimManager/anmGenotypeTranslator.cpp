@@ -42,15 +42,13 @@ const int kGroupTable[anmGROUP_COUNT] = {0, 1, 1, 2, 3};
 
 } // namespace
 
-std::int32_t anmAdornmentIndex(const saPhenotype& phenotype, std::int32_t point)
+void anmReadAdornments(const saPhenotype& phenotype, std::int32_t (&indices)[anmADORNMENT_POINT_COUNT])
 {
-    if (point < 0)
-        return 0;
-    if (point < saDECORATION_SLOT_COUNT)
-        return phenotype.m_Decorations[point];
-    if (point < saDECORATION_SLOT_COUNT + saDIET_VALUE_COUNT)
-        return phenotype.m_DietValues[point - saDECORATION_SLOT_COUNT];
-    return 0;
+    static_assert(anmADORNMENT_POINT_COUNT == saDECORATION_SLOT_COUNT + saDIET_VALUE_COUNT);
+    for (int i = 0; i < saDECORATION_SLOT_COUNT; ++i)
+        indices[i] = phenotype.m_Decorations[i];
+    for (int i = 0; i < saDIET_VALUE_COUNT; ++i)
+        indices[saDECORATION_SLOT_COUNT + i] = phenotype.m_DietValues[i];
 }
 
 bool anmReadInt(const krString& line, int& position, std::int32_t& value)

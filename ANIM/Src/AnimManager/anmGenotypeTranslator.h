@@ -109,10 +109,14 @@ private:
 // from a position on; false (value unchanged) when none is there.
 bool anmReadInt(const krString& line, int& position, std::int32_t& value);
 
-// The adornment index of attach point 0 to 34 (0 none, else 1-based): the
+// The display's attach points, each with an adornment index.
+constexpr std::int32_t anmADORNMENT_POINT_COUNT = 35;
+
+// The adornment index of every attach point (0 none, else 1-based): the
 // display reads the phenotype's 35 fields from its first decoration slot on,
 // the 23 decoration slots (head, cheeks, back, shoulders, thighs, tail) and
 // then the 12 diet values, which give fingers and toes the extremity of the
 // dinosaur's diet: 14 (claws) on a carnivore, 2 (hooves) on a herbivore.
-// 0 for a point outside 0 to 34.
-std::int32_t anmAdornmentIndex(const saPhenotype& phenotype, std::int32_t point);
+// Each array is copied by a loop over its own bounds, which keeps the
+// optimiser from seeing a read past the decoration slots.
+void anmReadAdornments(const saPhenotype& phenotype, std::int32_t (&indices)[anmADORNMENT_POINT_COUNT]);

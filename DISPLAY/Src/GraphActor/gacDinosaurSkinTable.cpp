@@ -216,9 +216,9 @@ void gacDinosaurSkinTable::Apply(const saDinosaur& dinosaur, gacDinosaurSkin& sk
 
 void gacDinosaurSkinTable::ApplyPhenotype(const saPhenotype& p, gacDinosaurSkin& skin) const
 {
-    std::int32_t index[gacATTACH_POINT_COUNT] = {};
-    for (int i = 0; i < gacATTACH_POINT_COUNT; ++i)
-        index[i] = anmAdornmentIndex(p, i);
+    static_assert(gacATTACH_POINT_COUNT == anmADORNMENT_POINT_COUNT);
+    std::int32_t index[anmADORNMENT_POINT_COUNT] = {};
+    anmReadAdornments(p, index);
     const float sHead = Scale(p.m_PartWidth[saPART_HEAD], m_ReferenceSizes[kHead], p.m_PartScale[saPART_HEAD]);
     const float sArms = Scale(p.m_PartWidth[saPART_ARMS], m_ReferenceSizes[kArms], p.m_PartScale[saPART_ARMS]);
     const float sLegs = Scale(p.m_PartWidth[saPART_LEGS], m_ReferenceSizes[kLegs], p.m_PartScale[saPART_LEGS]);

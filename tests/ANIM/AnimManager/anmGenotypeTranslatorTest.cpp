@@ -304,12 +304,12 @@ TEST_F(anmGenotypeTranslatorTest, TheAttachPointsReadTheDecorationsAndThenTheDie
         p.m_Decorations[i] = 100 + i;
     for (std::int32_t& v : p.m_DietValues)
         v = 14;
+    std::int32_t indices[anmADORNMENT_POINT_COUNT];
+    anmReadAdornments(p, indices);
     for (int point = 0; point < 23; ++point)
-        EXPECT_EQ(anmAdornmentIndex(p, point), 100 + point) << point;
+        EXPECT_EQ(indices[point], 100 + point) << point;
     for (int point = 23; point < 35; ++point)
-        EXPECT_EQ(anmAdornmentIndex(p, point), 14) << point;
-    EXPECT_EQ(anmAdornmentIndex(p, -1), 0);
-    EXPECT_EQ(anmAdornmentIndex(p, 35), 0);
+        EXPECT_EQ(indices[point], 14) << point;
 }
 
 TEST_F(anmGenotypeTranslatorTest, EveryShippedModelIsAClosedShellWoundOneWayRound)

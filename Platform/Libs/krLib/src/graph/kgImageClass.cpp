@@ -276,7 +276,7 @@ bool kgImageClass::LoadFromMemory(const std::uint8_t* data, std::size_t size, co
     if (!fileName || !*fileName || (!data && size))
         return false;
     const kgImageFileFormat format = kgImageFileFormatOf(fileName);
-    if (format == kgImageFileFormat::Unknown || size == 0 || size > kMaxFileBytes)
+    if (format == kgImageFileFormat::Unknown || size > kMaxFileBytes)
         return false;
     kgImageClass decoded;
     if (!kgDecodeImageFile(format, data, size, fileName, decoded))

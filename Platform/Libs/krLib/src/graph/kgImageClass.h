@@ -44,7 +44,7 @@ public:
     bool Load(const char* fileName, std::int32_t colorType = kKeepColorType);
     // Decodes a picture held in memory; the format follows from the file
     // name's extension (TGA or BMP; other names are refused silently).
-    // Refused with a warning: a side above kMaxSide, a file shorter than
+    // Refused with a warning: an empty file, a side above kMaxSide, a file shorter than
     // the pixels its header declares, any header field the reader does not
     // take (see kgImageDecoder.h). Given a colour type that the conversions take the file's type
     // to, the rows are converted straight from the decoded ones into the

@@ -129,18 +129,111 @@ bool ReadTgaPalette(krBinaryReader& reader, const TgaHeader& h, kgImageClass& im
     return true;
 }
 
-// A file pixel's bytes into the image's pixel bytes: a 16-bit pixel keeps
-// its five bits a channel and drops the attribute bit.
-inline void PutTgaPixel(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes)
+// n copies of a pixel of Bytes bytes from out on.
+template <std::size_t Bytes>
+inline void FillTgaRun(std::uint8_t* out, const std::uint8_t* value, std::size_t n)
 {
-    if (bytes == 2) {
-        to[0] = from[0];
-        to[1] = std::uint8_t(from[1] & 0x7F);
-    } else
-        std::memcpy(to, from, bytes);
+    if constexpr (Bytes == 1)
+        std::memset(out, value[0], n);
+    else
+        for (std::size_t i = 0; i < n; ++i, out += Bytes)
+            std::memcpy(out, value, Bytes);
 }
 
-bool DecodeTga(krBinaryReader& reader, kgImageClass& image)
+inline void FillTgaRun(std::uint8_t* out, const std::uint8_t* value, std::size_t n, std::size_t pixelBytes)
+{
+    switch (pixelBytes) {
+    case 1: FillTgaRun<1>(out, value, n); break;
+    case 2: FillTgaRun<2>(out, value, n); break;
+    case 3: FillTgaRun<3>(out, value, n); break;
+    default: FillTgaRun<4>(out, value, n); break;
+    }
+}
+
+// A run-length TGA's packets into the rows, bottom or top row first as the
+// file has them: a packet may run on into the next row. Every packet is
+// checked against the bytes the file holds before it is read, so the
+// pixels are copied a packet at a time (a run filled, a raw packet copied
+// whole) instead of a pixel at a time through the reader.
+bool DecodeTgaRunLength(krBinaryReader& reader, const std::uint8_t* data, const TgaHeader& h, std::size_t pixelBytes,
+                        bool topFirst, kgImageClass& image)
+{
+    const std::uint8_t* const start = data + reader.GetPosition();
+    const std::uint8_t* const end = data + reader.GetSize();
+    const std::uint8_t* p = start;
+    const std::size_t rowBytes = std::size_t(h.width) * pixelBytes;
+    std::uint8_t value[4] = {0, 0, 0, 0};
+    std::size_t left = 0; // pixels still to come in the current packet
+    bool repeat = false;
+    const char* fault = nullptr;
+    for (std::uint32_t r = 0; r < h.height && !fault; ++r) {
+        std::uint8_t* out = image.GetRow(topFirst ? r : h.height - 1 - r);
+        std::uint8_t* const rowEnd = out + rowBytes;
+        while (out < rowEnd) {
+            if (left == 0) {
+                if (p == end) {
+                    fault = "data is short";
+                    break;
+                }
+                const std::uint8_t head = *p++;
+                left = (head & 0x7Fu) + 1;
+                repeat = (head & 0x80) != 0;
+                if (repeat) {
+                    if (std::size_t(end - p) < pixelBytes) {
+                        fault = "data is short";
+                        break;
+                    }
+                    std::memcpy(value, p, pixelBytes);
+                    p += pixelBytes;
+                }
+            }
+            const std::size_t room = std::size_t(rowEnd - out) / pixelBytes;
+            const std::size_t n = left < room ? left : room;
+            const std::size_t bytes = n * pixelBytes;
+            if (repeat)
+                FillTgaRun(out, value, n, pixelBytes);
+            else {
+                if (std::size_t(end - p) < bytes) {
+                    fault = "data is short";
+                    break;
+                }
+                std::memcpy(out, p, bytes);
+                p += bytes;
+            }
+            out += bytes;
+            left -= n;
+        }
+    }
+    // The reader moves past what was read, so a fault names its offset.
+    reader.Skip(std::size_t(p - start));
+    if (!fault && left != 0)
+        fault = "a run-length packet running past the picture's end";
+    if (fault) {
+        reader.Fail(fault);
+        return false;
+    }
+    return true;
+}
+
+// A decoded row in the file's pixel order as the image has it: a 16-bit
+// pixel keeps its five bits a channel and drops the attribute bit, and a row
+// stored right to left is turned round.
+void FinishTgaRow(std::uint8_t* row, std::uint32_t width, std::size_t pixelBytes, bool rightToLeft)
+{
+    if (pixelBytes == 2)
+        for (std::uint32_t c = 0; c < width; ++c)
+            row[2 * std::size_t(c) + 1] &= 0x7F;
+    if (!rightToLeft)
+        return;
+    std::uint8_t swap[4];
+    for (std::size_t a = 0, b = std::size_t(width) - 1; a < b; ++a, --b) {
+        std::memcpy(swap, row + a * pixelBytes, pixelBytes);
+        std::memcpy(row + a * pixelBytes, row + b * pixelBytes, pixelBytes);
+        std::memcpy(row + b * pixelBytes, swap, pixelBytes);
+    }
+}
+
+bool DecodeTga(krBinaryReader& reader, const std::uint8_t* data, kgImageClass& image)
 {
     TgaHeader h;
     if (!ReadTgaHeader(reader, h))
@@ -168,38 +261,16 @@ bool DecodeTga(krBinaryReader& reader, kgImageClass& image)
     // right to left when it says so.
     const bool topFirst = (h.descriptor & 0x20) != 0;
     const bool rightToLeft = (h.descriptor & 0x10) != 0;
-    std::uint8_t value[4] = {0, 0, 0, 0};
-    std::uint32_t left = 0; // pixels still to come in the current packet
-    bool repeat = false;
-    for (std::uint32_t r = 0; r < h.height; ++r) {
-        std::uint8_t* row = image.GetRow(topFirst ? r : h.height - 1 - r);
-        // Raw rows left to right are the image's bytes (but for 16 bits).
-        if (!runLength && !rightToLeft && pixelBytes != 2) {
-            if (!reader.ReadBytes(row, image.GetRowBytes()))
+    if (runLength) {
+        if (!DecodeTgaRunLength(reader, data, h, pixelBytes, topFirst, image))
+            return false;
+    } else
+        for (std::uint32_t r = 0; r < h.height; ++r)
+            if (!reader.ReadBytes(image.GetRow(topFirst ? r : h.height - 1 - r), image.GetRowBytes()))
                 return false;
-            continue;
-        }
-        for (std::uint32_t c = 0; c < h.width; ++c) {
-            if (runLength && left == 0) {
-                std::uint8_t head;
-                if (!reader.ReadUInt8(head))
-                    return false;
-                left = (head & 0x7Fu) + 1;
-                repeat = (head & 0x80) != 0;
-                if (repeat && !reader.ReadBytes(value, pixelBytes))
-                    return false;
-            }
-            if ((!runLength || !repeat) && !reader.ReadBytes(value, pixelBytes))
-                return false;
-            if (runLength)
-                --left;
-            PutTgaPixel(value, row + std::size_t(rightToLeft ? h.width - 1 - c : c) * pixelBytes, pixelBytes);
-        }
-    }
-    if (left != 0) {
-        reader.Fail("a run-length packet running past the picture's end");
-        return false;
-    }
+    if (pixelBytes == 2 || rightToLeft)
+        for (std::uint32_t r = 0; r < h.height; ++r)
+            FinishTgaRow(image.GetRow(r), h.width, pixelBytes, rightToLeft);
     return true;
 }
 
@@ -309,14 +380,22 @@ bool DecodeBmp(krBinaryReader& reader, kgImageClass& image)
     return true;
 }
 
-// Whether every alpha byte of an A8R8G8B8 picture is 255.
+// Whether every alpha byte of an A8R8G8B8 picture is 255: the alpha bytes
+// of a block of pixels are and-ed together (a loop the compiler vectorises),
+// and the scan stops at the first block with a transparent pixel.
 bool EveryPixelOpaque(const kgImageClass& image)
 {
-    const std::size_t bytes = std::size_t(image.GetRowBytes()) * image.GetHeight();
-    const std::uint8_t* pixels = image.GetPixels();
-    for (std::size_t i = 3; i < bytes; i += 4)
-        if (pixels[i] != 255)
+    const std::size_t pixelCount = std::size_t(image.GetRowBytes()) / 4 * image.GetHeight();
+    const std::uint8_t* alpha = image.GetPixels() + 3;
+    constexpr std::size_t kBlock = 256;
+    for (std::size_t at = 0; at < pixelCount; at += kBlock) {
+        const std::size_t n = pixelCount - at < kBlock ? pixelCount - at : kBlock;
+        std::uint8_t all = 255;
+        for (std::size_t i = 0; i < n; ++i)
+            all &= alpha[4 * (at + i)];
+        if (all != 255)
             return false;
+    }
     return true;
 }
 
@@ -340,7 +419,13 @@ bool kgDecodeImageFile(kgImageFileFormat format, const std::uint8_t* data, std::
 {
     image.Clear();
     krBinaryReader reader(data, size, name);
-    const bool decoded = format == kgImageFileFormat::Tga   ? DecodeTga(reader, image)
+    // An empty file (a copy cut short, a full disk) is named as any other
+    // damaged picture is.
+    if (size == 0 && format != kgImageFileFormat::Unknown) {
+        reader.Fail("an empty file");
+        return false;
+    }
+    const bool decoded = format == kgImageFileFormat::Tga   ? DecodeTga(reader, data, image)
                          : format == kgImageFileFormat::Bmp ? DecodeBmp(reader, image)
                                                             : false;
     if (!decoded)

@@ -283,6 +283,30 @@ TEST_F(kgImageFileTest, TgaSaveAndLoadRoundTripsTopRowFirst)
     EXPECT_FALSE(image.Save((m_Dir / "x.unknownformat").c_str()));
 }
 
+// An empty picture file (a copy cut short, a disk that filled up) is
+// refused with the reader's warning naming it, as any other damaged one;
+// a name that is no TGA or BMP is still refused silently.
+TEST_F(kgImageFileTest, EmptyPicturesAreRefusedWithAWarningNamingThem)
+{
+    for (const char* name : {"empty.tga", "empty.bmp", "EMPTY.TGA"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (m_Dir / name).string();
+        std::ofstream(path, std::ios::binary).close();
+        krTestReportCapture reports({krERR_WARNING});
+        kgImageClass image;
+        EXPECT_FALSE(image.Load(path.c_str()));
+        ASSERT_EQ(reports.Count(krERR_WARNING), 1u);
+        EXPECT_NE(reports.Reports()[0].text.find(path), std::string::npos) << reports.Reports()[0].text;
+        EXPECT_EQ(image.GetPixels(), nullptr);
+    }
+    krTestReportCapture reports({krERR_WARNING});
+    kgImageClass image;
+    EXPECT_FALSE(image.LoadFromMemory(nullptr, 0, "menu_bg_main.tga"));
+    EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+    EXPECT_FALSE(image.LoadFromMemory(nullptr, 0, "readme.txt"));
+    EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+}
+
 // Loaded into a colour type, a picture holds what loading and then
 // converting it gives: rows converted straight from the file's (top row
 // first), the palette of a P8 file; a type the conversions refuse leaves the
@@ -524,6 +548,64 @@ TEST(kgImageClass, ExactSizedFilesStillLoad)
 std::vector<std::uint8_t> PictureRow(const kgImageClass& image, std::uint32_t y)
 {
     return std::vector<std::uint8_t>(image.GetRow(y), image.GetRow(y) + image.GetRowBytes());
+}
+
+// A run-length picture decodes to the pixels of its uncompressed twin, at
+// every depth and in every row order: runs and raw packets of 1 to 128
+// pixels, many running on into the next row, some ending on a row's end.
+TEST(kgImageClass, RunLengthTgaDecodesAsItsUncompressedTwin)
+{
+    constexpr std::uint16_t kWidth = 37, kHeight = 11;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (std::uint8_t bits : {8, 16, 24, 32}) {
+        const std::size_t pixelBytes = bits / 8u;
+        // The file's pixels and packets: a run repeats one pixel, a raw
+        // packet holds pixels of their own.
+        std::vector<std::uint8_t> pixels, packets;
+        std::size_t count = 0;
+        for (int segment = 0; count < std::size_t(kWidth) * kHeight; ++segment) {
+            const std::size_t lengths[] = {1, 2, 36, 37, 38, 127, 128, 1 + next(128)};
+            std::size_t n = segment == 0 ? kWidth : lengths[next(8)]; // the first ends on a row's end
+            n = std::min(n, std::size_t(kWidth) * kHeight - count);
+            const bool run = next(2) == 0;
+            packets.push_back(std::uint8_t((run ? 0x80 : 0) | (n - 1)));
+            std::vector<std::uint8_t> value(pixelBytes);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i == 0 || !run)
+                    for (std::uint8_t& b : value)
+                        b = std::uint8_t(next(256));
+                if (i == 0 || !run)
+                    packets.insert(packets.end(), value.begin(), value.end());
+                pixels.insert(pixels.end(), value.begin(), value.end());
+            }
+            count += n;
+        }
+        for (std::uint8_t order : {0x00, 0x10, 0x20, 0x30}) {
+            SCOPED_TRACE(testing::Message() << int(bits) << " bits, descriptor " << int(order));
+            const std::uint8_t raw = bits == 8 ? 3 : 2;
+            std::vector<std::uint8_t> plain = TgaHeader(raw, kWidth, kHeight, bits);
+            std::vector<std::uint8_t> packed = TgaHeader(std::uint8_t(raw + 8), kWidth, kHeight, bits);
+            plain[17] = packed[17] = std::uint8_t(order | (bits == 32 ? 8 : 0));
+            plain.insert(plain.end(), pixels.begin(), pixels.end());
+            packed.insert(packed.end(), packets.begin(), packets.end());
+            kgImageClass expected, image;
+            ASSERT_TRUE(expected.LoadFromMemory(plain.data(), plain.size(), "a.tga"));
+            ASSERT_TRUE(image.LoadFromMemory(packed.data(), packed.size(), "a.tga"));
+            EXPECT_EQ(image.GetColorType(), expected.GetColorType());
+            ASSERT_EQ(image.GetRowBytes(), kWidth * pixelBytes);
+            for (std::uint32_t y = 0; y < kHeight; ++y)
+                ASSERT_EQ(PictureRow(image, y), PictureRow(expected, y)) << "row " << y;
+            // Its last packet cut by a byte: refused, with one warning.
+            packed.pop_back();
+            krTestReportCapture reports({krERR_WARNING});
+            EXPECT_FALSE(image.LoadFromMemory(packed.data(), packed.size(), "a.tga"));
+            EXPECT_EQ(reports.Count(krERR_WARNING), 1u);
+        }
+    }
 }
 
 // What the TGA reader makes of the format's shapes: rows bottom first unless
