@@ -73,15 +73,22 @@ bool stBaitJudge::IsVictory()
 
 bool stTeamJudge::IsVictory()
 {
-    if (!m_pParticipants || m_pParticipants->size() < 2)
-        return true;
     // The split is redone at every call: appending each time would grow the
-    // lists by every participant once per frame of the main phase.
+    // lists by every participant once per frame of the main phase. It is
+    // also redone when fewer than two are left, so that the split of the
+    // last frame with rivals, which names the first participant's team
+    // whoever it was, does not make a knocked-out fighter the winner: the
+    // last one standing wins, and with nobody left nobody does.
     m_Winners.clear();
     m_Losers.clear();
+    m_WinningTeam = stNO_TEAM;
+    if (!m_pParticipants || m_pParticipants->empty())
+        return true;
     const std::int32_t team = m_pParticipants->front()->m_ShowTeam;
     m_WinningTeam = team;
     SplitTeams(team);
+    if (m_pParticipants->size() < 2)
+        return true;
     if (team == stNO_TEAM)
         return false;
     for (const saDinosaur* dinosaur : *m_pParticipants)

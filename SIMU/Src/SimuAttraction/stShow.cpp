@@ -800,6 +800,12 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
     }
     KeepLoadedRun(run);
     bool ok = ListFields(reader);
+    // The contestants' show teams are not part of their saved form: a run
+    // under way gets them back from the cages as its bout gave them, or its
+    // judge would find no team left to win and team mates would fight.
+    if (ok && m_State >= stSHOW_AWAITING && m_State <= stSHOW_EVACUATION)
+        for (stCage* cage : m_Cages)
+            cage->ApplyTeam();
     if (ok && m_pStatistics)
         ok = m_pStatistics->Load(stream, version, worldFile);
     if (!ok)

@@ -866,11 +866,27 @@ void spPark::PushName(NameList& names, const krStringW& name)
     names.back() = name; // within the old buffer when it is long enough
 }
 
+bool spPark::IsOutInShow(const stFence* fence, const saDinosaur* dinosaur) const
+{
+    if (Contains(fence->m_Inside, dinosaur))
+        return false;
+    for (const stShow* show : m_Shows)
+        if (Contains(show->m_Participants, dinosaur))
+            return true;
+    return false;
+}
+
 void spPark::CheckDeaths()
 {
     for (stFence* fence : m_Fences)
         for (saDinosaur* d : fence->m_Dinosaurs) {
             if (m_pEnclosureManager->IsInTransfer(d) || d->GetAttribute(saATTR_HIT_POINTS) > 0)
+                continue;
+            // A contestant knocked out in a show's arena is the show's: it
+            // collapses, is eliminated from the bout and comes home with a
+            // fifth of its hit points (stFence::EnterDinosaur). Only what
+            // happens to it at home can kill it.
+            if (IsOutInShow(fence, d))
                 continue;
             m_Events = 1;
             m_Deaths.push_back(d);

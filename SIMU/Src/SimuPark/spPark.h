@@ -195,6 +195,9 @@ public:
 private:
     // The dead dinosaurs of the fences (Update step 4).
     void CheckDeaths();
+    // Whether the fence's dinosaur is out of its walls taking part in a
+    // show's run (from its cage's arrival to its way home).
+    bool IsOutInShow(const stFence* fence, const saDinosaur* dinosaur) const;
     // Whether the rectangle lies strictly inside some attraction's walls.
     bool IsInsideAttraction(std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t top) const;
     // The cell test: 1 at an occupied cell, 2 at a cell off the reference

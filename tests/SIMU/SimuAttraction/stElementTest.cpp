@@ -336,7 +336,8 @@ TEST_F(stElementTest, JudgesDecideByKind)
         {1, {red, blue}, nullptr, false, stNO_TEAM, 0, 0},
         {1, {red, blue}, blue, true, 1, 1, 1},
         {2, {red, red2, blue}, red2, true, 0, 2, 1},
-        {3, {red}, nullptr, true, stNO_TEAM, 0, 0}, // fewer than two: won, nothing split
+        {3, {}, nullptr, true, stNO_TEAM, 0, 0},   // nobody left: nobody wins
+        {3, {blue}, nullptr, true, 1, 1, 0},       // the last one standing wins
         {3, {red, red2}, nullptr, true, 0, 2, 0},
         {3, {red, blue}, nullptr, false, 0, 1, 1},
         {3, {blue, red, red2}, nullptr, false, 1, 1, 2},
@@ -371,6 +372,23 @@ TEST_F(stElementTest, JudgesDecideByKind)
         EXPECT_TRUE(judge->m_Winners.empty());
         krDELETE(judge);
     }
+
+    // A fight: the first fighter is knocked out and leaves the bout; the
+    // one left standing is the winner, not the team split a frame before.
+    pwdFeatureRecord& f = Feature("Judge");
+    f.m_Data.m_JudgeParam = 3;
+    stJudge* judge = stJudge::Create(0, 0, 0, &f, m_Grid.get(), nullptr, 0);
+    ASSERT_NE(judge, nullptr);
+    stDinosaurList fighters{red, blue};
+    judge->SetShowLists(&cages, &fighters, &baits);
+    EXPECT_FALSE(judge->IsVictory());
+    fighters.erase(fighters.begin());
+    EXPECT_TRUE(judge->IsVictory());
+    EXPECT_EQ(judge->m_WinningTeam, 1);
+    EXPECT_FALSE(judge->IsLoser(blue));
+    ASSERT_EQ(judge->m_Winners.size(), 1u);
+    EXPECT_EQ(judge->m_Winners[0], blue);
+    krDELETE(judge);
 }
 
 TEST_F(stElementTest, AcceptsTheFeaturesJudgeKinds)

@@ -93,6 +93,64 @@ protected:
         return p;
     }
 
+    // A fight in the show's 10:00 slot: a Triceratops (team 0) against an
+    // Ankylosaurus (team 1), both fed for the day and at home in one fence.
+    struct FightPark {
+        stFence* fence = nullptr;
+        stShow* show = nullptr;
+        saDinosaur* fighters[2] = {};
+    };
+    FightPark BuildFight()
+    {
+        FightPark f;
+        f.fence = AddFence(520, 530, 570, 580, "FenceWood");
+        f.show = AddShow(400, 520, 460, 580, "ShowArena");
+        AddFeature(f.show, 5, 5, "FightJudge");
+        const char* genotypes[2] = {"Trike", "Anky"};
+        for (int i = 0; i < 2; ++i) {
+            auto* cage = static_cast<stCage*>(AddFeature(f.show, 10 + 10 * i, 10, "Cage"));
+            saDinosaur* d = AddDinosaur(genotypes[i]);
+            d->m_FoodReserve = 100000.0f;
+            f.fence->AddDinosaur(d);
+            float position[2], heading[2];
+            EXPECT_TRUE(f.fence->FindPlacement(d, position, heading, false));
+            f.fence->EnterDinosaur(d, position, heading);
+            f.show->SetCageTeam(cage, i);
+            f.show->AssignDinosaur(d, cage);
+            f.fighters[i] = d;
+        }
+        f.show->RequestStart(1);
+        EXPECT_TRUE(f.show->Validate());
+        return f;
+    }
+
+    template <class List, class T>
+    static bool Listed(const List& list, const T* item)
+    {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    }
+
+    // The same fight in the simulation a save was read back into.
+    FightPark Reload(const FightPark& f)
+    {
+        const std::vector<unsigned char> saved = SaveSimulation(false);
+        const std::int32_t ids[2] = {f.fighters[0]->GetID(), f.fighters[1]->GetID()};
+        const std::vector<sptest::Step> recipe = m_Objects;
+        Replay(recipe);
+        m_Objects = recipe;
+        krTestMemoryStream in(saved);
+        EXPECT_TRUE(m_pSim->Load(in, spSAVE_VERSION, false));
+        FightPark g;
+        g.fence = Park().m_Fences.front();
+        g.show = Park().m_Shows.front();
+        for (saDinosaur* d : Park().m_Dinosaurs)
+            for (int i = 0; i < 2; ++i)
+                if (d->GetID() == ids[i])
+                    g.fighters[i] = d;
+        EXPECT_TRUE(g.fighters[0] && g.fighters[1]);
+        return g;
+    }
+
     std::int32_t Fee(const pwdVisitorData* profile) const
     {
         return static_cast<std::int32_t>(25.0 * static_cast<double>(spVisitorPriceFactor(profile)));
@@ -546,6 +604,101 @@ TEST_F(spParkTest, DeadDinosaursInFencesAreReported)
     EXPECT_EQ(spOccCode(park.GetOccupationGrid()->At(x, y)), spOCC_FREE);
     EXPECT_TRUE(park.m_Deaths.empty());
     EXPECT_FALSE(fence->ContainsDinosaur(starved));
+}
+
+// A fighter knocked out in the arena is judged by its show, not by its
+// fence: it collapses for its 5 s, is eliminated, the fight ends on its
+// rival's victory and it comes home with a fifth of its hit points. A save
+// taken while it lies there or while it is on its way home plays on alike.
+// Back home, a knock-out kills as before.
+TEST_F(spParkTest, AFighterKnockedOutInTheArenaComesHomeBadlyHurt)
+{
+    enum SaveAt { NO_SAVE, COLLAPSING, ON_THE_WAY_HOME };
+    for (SaveAt saveAt : {NO_SAVE, COLLAPSING, ON_THE_WAY_HOME}) {
+        SCOPED_TRACE(saveAt);
+        Start();
+        FightPark f = BuildFight();
+        const float frame = 0.1f;
+        for (int i = 0; i < 2000 && f.show->m_State != stSHOW_MAIN; ++i) {
+            m_pSim->Tick(frame);
+            WorldManager();
+        }
+        ASSERT_EQ(f.show->m_State, stSHOW_MAIN);
+        for (int i = 0; i < 100; ++i) { // ten seconds into the main phase
+            m_pSim->Tick(frame);
+            WorldManager();
+        }
+        ASSERT_EQ(f.show->m_State, stSHOW_MAIN);
+        ASSERT_FALSE(Listed(f.fence->m_Inside, f.fighters[0]));
+
+        saDinosaur* down = f.fighters[0];
+        const std::int32_t fifth = down->GetPhenotype().m_HitPoints / 5;
+        down->ChangeHealth(down->m_HitPoints);
+        EXPECT_EQ(down->m_HealthState, saHEALTH_DEAD);
+
+        float t = 0.0f, eliminatedAt = -1.0f, victoryAt = -1.0f, homeAt = -1.0f;
+        bool saved = saveAt == NO_SAVE;
+        const auto allHome = [&] {
+            return Listed(f.fence->m_Inside, f.fighters[0]) && Listed(f.fence->m_Inside, f.fighters[1]);
+        };
+        while (t < 60.0f && (!allHome() || f.show->m_State != stSHOW_NOT_RUNNING)) {
+            m_pSim->Tick(frame);
+            t += frame;
+            if (t < frame * 1.5f) {
+                const saDinosaurMotion& motion = down->GetMotion();
+                EXPECT_TRUE(motion.m_CurrentAction == 21 || motion.m_NextAction == 21) // "Collapse"
+                    << motion.m_CurrentAction << " " << motion.m_NextAction;
+            }
+            spPark& park = Park();
+            ASSERT_TRUE(park.m_Deaths.empty()) << "at " << t << " s";
+            EXPECT_EQ(park.m_Killed, 0);
+            WorldManager();
+            ASSERT_TRUE(Listed(park.m_Dinosaurs, down));
+            if (f.show->m_ParticipantOut) {
+                EXPECT_LT(eliminatedAt, 0.0f) << "eliminated twice";
+                eliminatedAt = t;
+                EXPECT_EQ(down->GetMotion().m_State, saMOTION_DOWN);
+                EXPECT_EQ(f.show->m_Eliminated.size(), 1u);
+                EXPECT_TRUE(Listed(f.show->m_Eliminated, down));
+            }
+            if (f.show->m_Victory) {
+                victoryAt = t;
+                EXPECT_EQ(f.show->m_pJudge->m_WinningTeam, 1);
+                EXPECT_EQ(f.show->m_pJudge->m_Winners.size(), 1u);
+                EXPECT_TRUE(Listed(f.show->m_pJudge->m_Winners, f.fighters[1]));
+            }
+            if (Listed(f.fence->m_Entered, down)) {
+                homeAt = t;
+                EXPECT_EQ(down->m_HitPoints, fifth);
+                EXPECT_EQ(down->m_HealthState, saHEALTH_BADLY_HURT);
+            }
+            if (!saved && (saveAt == COLLAPSING ? t >= 1.0f : eliminatedAt >= 0.0f && t >= eliminatedAt + 1.0f)) {
+                saved = true;
+                f = Reload(f);
+                down = f.fighters[0];
+                ASSERT_TRUE(down);
+                EXPECT_EQ(down->m_HitPoints, 0);
+            }
+        }
+        EXPECT_TRUE(saved);
+        // The collapse lasts 5 s; the eliminated fighter leaves the arena
+        // within the 4 s of its way home, and the last one standing wins.
+        EXPECT_GE(eliminatedAt, 5.0f - frame / 2);
+        EXPECT_LE(eliminatedAt, 6.0f);
+        EXPECT_GT(victoryAt, eliminatedAt);
+        EXPECT_LE(victoryAt, eliminatedAt + 4.0f);
+        EXPECT_NEAR(homeAt, eliminatedAt + 4.0f, frame * 1.5f);
+        ASSERT_EQ(f.show->m_State, stSHOW_NOT_RUNNING);
+        ASSERT_TRUE(allHome());
+        EXPECT_EQ(Park().m_KilledCount, 0);
+
+        // At home, a knock-out is the fence's: the dinosaur dies.
+        down->ChangeHealth(down->m_HitPoints);
+        m_pSim->Tick(frame);
+        EXPECT_EQ(Park().m_KilledCount, 1);
+        ASSERT_EQ(Park().m_Deaths.size(), 1u);
+        EXPECT_EQ(Park().m_Deaths[0], down);
+    }
 }
 
 TEST_F(spParkTest, PlacementTests)
