@@ -49,13 +49,13 @@ struct ShowWatch {
     const char* species = "";
     stShow* show = nullptr;
     std::vector<saDinosaur*> contestants; // as assigned on the cage panel
-    bool carriedIn = false; // every contestant's transfer from its enclosure into the show was seen
-    bool ran = false;       // reached the main phase
-    bool ended = false;     // back to Not running after it
-    bool won = false;       // a victory run was played
-    bool knockedOut = false;  // a participant was eliminated, down at 0 hit points
-    bool withoutPath = false; // a contestant had no path finder in the main phase
-    bool home = false;        // every contestant back in its enclosure afterwards
+    bool carriedIn = false;               // every contestant's transfer from its enclosure into the show was seen
+    bool ran = false;                     // reached the main phase
+    bool ended = false;                   // back to Not running after it
+    bool won = false;                     // a victory run was played
+    bool knockedOut = false;              // a participant was eliminated, down at 0 hit points
+    bool withoutPath = false;             // a contestant had no path finder in the main phase
+    bool home = false;                    // every contestant back in its enclosure afterwards
     std::vector<float> startX, startY;
     std::vector<float> farthest;      // cells from the spot each stood on as the cages opened
     std::vector<std::int32_t> lowest; // hit points
@@ -82,7 +82,7 @@ protected:
     static std::vector<ShowCase> EveryType(const char* carnivore, const char* herbivore)
     {
         return {{1, carnivore, false, false}, {2, carnivore, false, false}, {3, carnivore, false, false},
-                {4, herbivore, false, false}, {5, herbivore, true, false},   {5, herbivore, false, false},
+                {4, herbivore, false, false}, {5, herbivore, true, false},  {5, herbivore, false, false},
                 {6, carnivore, false, false}};
     }
 
@@ -386,7 +386,8 @@ protected:
                 TickPark();
                 w.home = true;
                 for (const saDinosaur* d : w.contestants)
-                    w.home = w.home && fence->ContainsDinosaur(d) && !SimPark()->GetEnclosureManager().IsInTransfer(d) &&
+                    w.home = w.home && fence->ContainsDinosaur(d) &&
+                             !SimPark()->GetEnclosureManager().IsInTransfer(d) &&
                              d->m_Motion.GetPathFinder() != nullptr;
             }
         }

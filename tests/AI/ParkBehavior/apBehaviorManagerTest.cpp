@@ -114,10 +114,10 @@ TEST_F(apBehaviorManagerTest, AContestantKeepsThePathFinderOfTheAttractionItIsIn
     };
     for (const bool showTakesFirst : {true, false})
         for (const bool fenceTakesBackFirst : {true, false}) {
-            SCOPED_TRACE(std::string(showTakesFirst ? "show takes, enclosure lets go"
-                                                    : "enclosure lets go, show takes") +
-                         (fenceTakesBackFirst ? "; enclosure takes back, show lets go"
-                                              : "; show lets go, enclosure takes back"));
+            SCOPED_TRACE(
+                std::string(showTakesFirst ? "show takes, enclosure lets go" : "enclosure lets go, show takes") +
+                (fenceTakesBackFirst ? "; enclosure takes back, show lets go"
+                                     : "; show lets go, enclosure takes back"));
             apDinosaurBehavior* d = m_Manager->AddDinosaur(AddDinosaur("Trike"), 0, 0, 0);
             fenceTick(d, false);
             ASSERT_EQ(d->GetSimuDinosaur().GetPathFinder(), fencePath);
