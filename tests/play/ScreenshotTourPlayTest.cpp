@@ -2,7 +2,8 @@
 // the menu pages, a free game, the construction tools, a shop's marker while
 // it is placed, the store, a selected dinosaur with its panel (the food
 // squares' hints), a selected lunch box with its mark, a show arena with its
-// judge's padlock and its kit's panel, each information panel, the
+// judge's padlock and its kit's panel, then mid-bout with the enclosure's
+// dinosaurs assigned on the cage panel, each information panel, the
 // laboratory without and with dinosaurs (the breeding page with both
 // parents), saving and loading, and a campaign's page and briefing.
 //
@@ -350,8 +351,17 @@ protected:
             TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
             if (show->m_State == stSHOW_MAIN && mainAt < 0.0f)
                 mainAt = show->m_RunTime;
-            if (mainAt >= 0.0f && show->m_RunTime > mainAt + 12.0f)
-                return m_Driver.Step(2);
+            if (mainAt >= 0.0f && show->m_RunTime > mainAt + 12.0f) {
+                // The view over the contestants, between them.
+                float x = 0.0f, y = 0.0f;
+                for (const saDinosaur* d : show->m_Participants) {
+                    x += d->m_Motion.m_Position[0] / static_cast<float>(show->m_Participants.size());
+                    y += d->m_Motion.m_Position[1] / static_cast<float>(show->m_Participants.size());
+                }
+                if (!show->m_Participants.empty())
+                    Screen()->GetRenderView()->GoTo(x, y);
+                return m_Driver.Step(30);
+            }
         }
         std::printf("tour: the bout did not start (state %d)\n", static_cast<int>(show->m_State));
         return false;
