@@ -196,7 +196,8 @@ private:
     // The dead dinosaurs of the fences (Update step 4).
     void CheckDeaths();
     // Whether the fence's dinosaur is out of its walls taking part in a
-    // show's run (from its cage's arrival to its way home).
+    // show's run: from the moment it is put in its cage until it is sent
+    // home.
     bool IsOutInShow(const stFence* fence, const saDinosaur* dinosaur) const;
     // Whether the rectangle lies strictly inside some attraction's walls.
     bool IsInsideAttraction(std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t top) const;

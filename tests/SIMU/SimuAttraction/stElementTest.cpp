@@ -336,8 +336,8 @@ TEST_F(stElementTest, JudgesDecideByKind)
         {1, {red, blue}, nullptr, false, stNO_TEAM, 0, 0},
         {1, {red, blue}, blue, true, 1, 1, 1},
         {2, {red, red2, blue}, red2, true, 0, 2, 1},
-        {3, {}, nullptr, true, stNO_TEAM, 0, 0},   // nobody left: nobody wins
-        {3, {blue}, nullptr, true, 1, 1, 0},       // the last one standing wins
+        {3, {}, nullptr, true, stNO_TEAM, 0, 0}, // nobody left: nobody wins
+        {3, {blue}, nullptr, true, 1, 1, 0},     // the last one standing wins
         {3, {red, red2}, nullptr, true, 0, 2, 0},
         {3, {red, blue}, nullptr, false, 0, 1, 1},
         {3, {blue, red, red2}, nullptr, false, 1, 1, 2},

@@ -551,8 +551,13 @@ TEST_F(stShowFormTest, RoundTripInTheMiddleOfARun)
     show.m_Participants.clear();
     show.UnassignDinosaur(loaded.a);
     show.UnassignDinosaur(loaded.b);
+    // No saved form holds a dinosaur's show team: read back, it has none.
+    a->m_ShowTeam = b->m_ShowTeam = saDinosaur::kNoShowTeam;
     stream.Rewind();
     ASSERT_TRUE(show.Load(stream, spSAVE_VERSION, false));
+    // The run under way gives them their cages' teams again.
+    EXPECT_EQ(a->m_ShowTeam, 0);
+    EXPECT_EQ(b->m_ShowTeam, 1);
     EXPECT_EQ(stream.Tell(), stream.Bytes().size());
     EXPECT_EQ(show.m_State, stSHOW_MAIN);
     EXPECT_EQ(show.m_Bouts, 2);
