@@ -2,7 +2,8 @@
 // the menu pages, a free game, the construction tools, a shop's marker while
 // it is placed, the store, a selected dinosaur with its panel (the food
 // squares' hints), a selected lunch box with its mark, a show arena with its
-// judge's padlock and its kit's panel, each information panel, the
+// judge's padlock and its kit's panel, then mid-bout with the enclosure's
+// dinosaurs assigned on the cage panel, each information panel, the
 // laboratory without and with dinosaurs (the breeding page with both
 // parents), saving and loading, and a campaign's page and briefing.
 //
@@ -13,6 +14,7 @@
 // The tour only looks; the play tests check what the pictures should show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,6 @@
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
-#include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -263,40 +264,106 @@ protected:
         return false;
     }
 
-    // The last show built, a triceratops in each of its cages, tried out
-    // and stepped (not drawn) to some seconds into its main phase: the
-    // contestants are out of their cages.
+    // The last show built, played by the dinosaurs of the tour's enclosure
+    // as a player gets them there: each cage clicked, its panel's assign
+    // button, the dinosaur's row on the list; the show unlocked and given
+    // the next hour, the enclosure manager carrying the two into the cages
+    // when it starts; stepped (not drawn) to some seconds into its main
+    // phase: the contestants are out of their cages.
     bool BoutUnderWay()
     {
         pwdWorldManager* world = Park()->GetWorld();
-        if (world->GetShows().empty())
+        if (world->GetShows().empty() || world->GetFences().empty())
             return false;
-        stShow* show = world->GetShows().back()->GetShow();
-        saGenotype genotype;
-        genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
-        for (stCage* cage : show->m_Cages) {
-            trsDinosaur* dinosaur = world->CreateDinosaur(genotype);
-            if (!dinosaur)
-                return false;
-            const float heading[2] = {1.0f, 0.0f};
-            dinosaur->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY(), heading);
-            show->AssignDinosaur(dinosaur->GetDinosaur(), cage);
+        trsShow* arena = world->GetShows().back();
+        stShow* show = arena->GetShow();
+        std::vector<trsDinosaur*> stable;
+        for (const trsFence* fence : world->GetFences())
+            for (trsDinosaur* d : world->GetDinosaurs())
+                if (fence->GetFence()->ContainsDinosaur(d->GetDinosaur()))
+                    stable.push_back(d);
+        // One dinosaur for a cage of each team.
+        std::vector<const stCage*> cages;
+        for (const stCage* cage : show->m_Cages)
+            if (cages.size() < stable.size() &&
+                std::none_of(cages.begin(), cages.end(), [&](const stCage* c) { return c->m_Team == cage->m_Team; }))
+                cages.push_back(cage);
+        if (cages.size() < 2u) {
+            std::printf("tour: %zu dinosaurs in the enclosures for the show's cages\n", stable.size());
+            return false;
         }
-        if (!show->Validate())
+        for (std::size_t i = 0; i < cages.size(); ++i) {
+            const stCage* cage = cages[i];
+            // The view brought over the cage, as a player scrolls to it; the
+            // click on the middle of its band.
+            const float cx = 0.5f * static_cast<float>(cage->m_X1 + cage->m_X2 + 1);
+            const float cy = 0.5f * static_cast<float>(cage->m_Y1 + cage->m_Y2 + 1);
+            Screen()->GetRenderView()->GoTo(cx, cy);
+            m_Driver.Step(60);
+            float ground[3];
+            const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+            if (!context || !Park()->GetParkScene()->Pick(400, 300, ground)) {
+                std::printf("tour: the cage is not in view\n");
+                return false;
+            }
+            const kmVector3 at(cx, cy, ground[2] + 1.5f);
+            float x = 400.0f, y = 300.0f;
+            ProjectToPicture(*context, at, x, y);
+            m_Driver.MoveMouse(static_cast<int>(x), static_cast<int>(y));
+            m_Driver.Step(1);
+            m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
+            m_Driver.Step(2);
+            if (State() != pvwSTATE_CAGE_SELECTED || !Press("CAGE_INFO_ACTION_ASSIGN")) {
+                std::printf("tour: the cage's panel did not open (state %d)\n", State());
+                return false;
+            }
+            bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+            koWidget* row = nullptr;
+            for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows && !row; ++r)
+                if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r) == stable[i])
+                    row = list->GetRowButton(r);
+            if (!row) {
+                std::printf("tour: the dinosaur is not offered for the cage\n");
+                return false;
+            }
+            m_Driver.Click(static_cast<int>(row->GetX() + row->GetWidth() / 2.0f),
+                           static_cast<int>(row->GetY() + row->GetHeight() / 2.0f));
+            m_Driver.Step(2);
+            BackToNeutral("cage-panel");
+            if (cage->m_pOccupant != stable[i]->GetDinosaur()) {
+                std::printf("tour: the row did not assign the dinosaur\n");
+                return false;
+            }
+        }
+        // The view back over the arena's middle.
+        Screen()->GetRenderView()->GoTo(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
+                                        0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
+        m_Driver.Step(60);
+        if (!show->Validate()) {
+            std::printf("tour: the show is not valid (problem %d)\n", static_cast<int>(show->m_Problem));
             return false;
-        // As the kit's test button does: the contestants are gathered from
-        // the cages, and the trial lasts the schedule's run time.
-        spShowSchedule& schedule = Park()->GetSimulation()->GetPark()->GetScheduleManager().GetSchedule();
-        schedule.CollectParticipants(show);
-        show->StartTestRun(schedule.m_RunDuration);
+        }
+        spScheduleManager& schedule = Park()->GetSimulation()->GetPark()->GetScheduleManager();
+        show->RequestStart(1);
+        schedule.GetSchedule().AssignSlot(show, schedule.GetClock().CurrentHour() + 1, false);
         float mainAt = -1.0f;
-        for (int tick = 0; tick < 1000; ++tick) {
+        for (int tick = 0; tick < 3000; ++tick) {
             TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
             if (show->m_State == stSHOW_MAIN && mainAt < 0.0f)
                 mainAt = show->m_RunTime;
-            if (mainAt >= 0.0f && show->m_RunTime > mainAt + 12.0f)
-                return m_Driver.Step(2);
+            if (mainAt >= 0.0f && show->m_RunTime > mainAt + 12.0f) {
+                // The view over the contestants, between them.
+                float x = 0.0f, y = 0.0f;
+                for (const saDinosaur* d : show->m_Participants) {
+                    x += d->m_Motion.m_Position[0] / static_cast<float>(show->m_Participants.size());
+                    y += d->m_Motion.m_Position[1] / static_cast<float>(show->m_Participants.size());
+                }
+                if (!show->m_Participants.empty())
+                    Screen()->GetRenderView()->GoTo(x, y);
+                return m_Driver.Step(30);
+            }
         }
+        std::printf("tour: the bout did not start (state %d)\n", static_cast<int>(show->m_State));
         return false;
     }
 

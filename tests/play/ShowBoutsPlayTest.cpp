@@ -1,28 +1,42 @@
-// Every show type plays its bouts: the six shows of the predefined list,
-// their cages filled with dinosaurs and each given an hour of the schedule,
-// run one after the other on the program's clock. In each the contestants
-// leave their cages and do what the type asks: a race or an obstacle course
-// is won by the one that takes the bait, fighters and team players land
-// attacks on each other, a destruction breaks its rocks, a hunt catches
-// its prey; a run ends on its judge's victory or, for the types judged by
-// time, when its time is up. The same holds when every contestant is of
-// the largest species.
+// Every show type plays its bouts, with its contestants taken the only way a
+// player can: dinosaurs bought from the store into a fed enclosure, assigned
+// to the cages on the cage panel and carried into the cages by the
+// enclosure manager when the show starts. The six shows of the predefined
+// list and a team game built from the kit's judge, two cages and a rock,
+// each given an hour of the schedule, run one after the other on the
+// program's clock. In each the contestants leave their cages and do what the
+// type asks: a race or an obstacle course is won by the one that takes the
+// bait, fighters and team players land blows on each other, a destruction
+// breaks its rocks, a hunt catches its prey; a fight is won when the last
+// one standing knocks its rival out, the other types end when their time is
+// up; then the contestants go home to their enclosure. The same holds when
+// every contestant is of the largest species.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
-#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saFoodSource.h"
 #include "SIMU/Src/SimuAttraction/stBait.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "support/ParkViewClicks.h"
 
@@ -30,12 +44,18 @@ namespace {
 
 // What the player sees of one show through its run.
 struct ShowWatch {
-    std::int32_t type = 0;
+    std::int32_t type = 0; // the judge's kind: 1 race ... 6 hunt
+    bool kit = false;      // built from the kit
     const char* species = "";
     stShow* show = nullptr;
-    bool ran = false;   // reached the main phase
-    bool ended = false; // back to Not running after it
-    bool won = false;   // a victory run was played
+    std::vector<saDinosaur*> contestants; // as assigned on the cage panel
+    bool carriedIn = false;               // every contestant's transfer from its enclosure into the show was seen
+    bool ran = false;                     // reached the main phase
+    bool ended = false;                   // back to Not running after it
+    bool won = false;                     // a victory run was played
+    bool knockedOut = false;              // a participant was eliminated, down at 0 hit points
+    bool withoutPath = false;             // a contestant had no path finder in the main phase
+    bool home = false;                    // every contestant back in its enclosure afterwards
     std::vector<float> startX, startY;
     std::vector<float> farthest;      // cells from the spot each stood on as the cages opened
     std::vector<std::int32_t> lowest; // hit points
@@ -48,6 +68,117 @@ struct ShowWatch {
 
 class ShowBoutsPlayTest : public ParkViewClickFixture {
 protected:
+    struct ShowCase {
+        std::int32_t type;   // 1 race, 2 obstacle course, 3 fight, 4 destruction, 5 team game, 6 hunt
+        const char* species; // of every contestant
+        bool kit;            // a team game built from the kit instead of the predefined show
+        bool knockOut;       // the first contestant is dealt a blow of all its hit points as the cages open
+    };
+
+    // Every show type once, and the kit's team game: racers, fighters and
+    // hunters of the carnivore species (the baits are meat; two of a kind
+    // are a well-matched pair), the destroyers and team players of the
+    // herbivore one.
+    static std::vector<ShowCase> EveryType(const char* carnivore, const char* herbivore)
+    {
+        return {{1, carnivore, false, false}, {2, carnivore, false, false}, {3, carnivore, false, false},
+                {4, herbivore, false, false}, {5, herbivore, true, false},  {5, herbivore, false, false},
+                {6, carnivore, false, false}};
+    }
+
+    // A wooden enclosure on free ground near the entrance with a lunch box
+    // full of the species' food.
+    trsFence* FedEnclosure(bool meat)
+    {
+        std::int32_t ax = -1, ay = -1, wall = 0;
+        const std::int32_t span = 64;
+        FreeSquareNearEntrance("FenceWood", span, ax, ay, wall);
+        if (ax < 0)
+            return nullptr;
+        trsFence* fence = World()->CreateFence(IndexOf(Design()->m_Walls, "FenceWood"), ax, ay, ax + span, ay + span);
+        if (!fence)
+            return nullptr;
+        trsFeaturePlacement box{0, 0, IndexOf(Design()->m_Features, "LunchBox"), 4, 4, 0};
+        auto* lunch = dynamic_cast<stLunchBox*>(World()->AddFeature(fence, box, true));
+        if (!lunch)
+            return nullptr;
+        lunch->m_pChosenRecord = stFindFoodRecord(meat ? 5 : 4); // meat, or hay
+        lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
+        lunch->Deliver(1);
+        return fence;
+    }
+
+    // The species bought from the store and put down in the enclosure with a
+    // click inside it.
+    trsDinosaur* Buy(trsFence* fence, const char* species)
+    {
+        spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        std::int32_t entry = -1;
+        for (std::int32_t i = 0; store && i < store->GetEntryCount(); ++i)
+            if (std::string(WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText()) == species)
+                entry = i;
+        EXPECT_GE(entry, 0) << species << " is not in the store";
+        if (entry < 0)
+            return nullptr;
+        const std::size_t before = World()->GetDinosaurs().size();
+        ClickButton("OPEN_PURCHASE");
+        EXPECT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            EXPECT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", entry));
+            EXPECT_TRUE(m_Driver.Step(1));
+        }
+        ClickButton("DINO_ACHAT_SAVE_OUTCOME_SAVE");
+        EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+        const stFence* f = fence->GetFence();
+        ClickAt(0.5f * float(f->GetX1() + f->GetX2()) + 6.0f, 0.5f * float(f->GetY1() + f->GetY2()) + 6.0f, 1.5f);
+        if (World()->GetDinosaurs().size() != before + 1) {
+            ADD_FAILURE() << species << " was not put down in the enclosure";
+            return nullptr;
+        }
+        return World()->GetDinosaurs().back();
+    }
+
+    // The cage clicked in the park, its panel's assign button, the
+    // dinosaur's row on the list it opens; then back to the park.
+    void AssignOnCagePanel(const stCage* cage, const trsDinosaur* dinosaur, std::int32_t team)
+    {
+        ClickAt(0.5f * float(cage->m_X1 + cage->m_X2 + 1), 0.5f * float(cage->m_Y1 + cage->m_Y2 + 1), 1.0f);
+        ASSERT_EQ(State(), pvwSTATE_CAGE_SELECTED);
+        if (team >= 0) {
+            const std::string button = "SWITCH_CAGE_TEAM" + std::to_string(team + 1);
+            ClickButton(button.c_str());
+            ASSERT_EQ(cage->m_Team, team);
+        }
+        ClickButton("CAGE_INFO_ACTION_ASSIGN");
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        ASSERT_NE(list, nullptr);
+        koWidget* row = nullptr;
+        for (int page = 0; page < 20 && !row; ++page) {
+            for (std::int32_t r = 0; r < bvwDinosaurListPanel::kRows && !row; ++r)
+                if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r) == dinosaur)
+                    row = list->GetRowButton(r);
+            if (!row)
+                ClickButton("DINO_SCROLL_DOWN");
+        }
+        ASSERT_NE(row, nullptr) << "the dinosaur is not offered for the cage";
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            const int x = static_cast<int>(row->GetX() + row->GetWidth() * 0.5f);
+            const int y = static_cast<int>(row->GetY() + row->GetHeight() * 0.5f);
+            m_Driver.MoveMouse(x, y);
+            ASSERT_TRUE(m_Driver.Step(1));
+            m_Driver.Click(x, y);
+            ASSERT_TRUE(m_Driver.Step(1));
+        }
+        ASSERT_TRUE(m_Driver.Step(1));
+        ASSERT_EQ(cage->m_pOccupant, dinosaur->GetDinosaur()) << "the row did not assign the dinosaur";
+        const float away[2] = {float(cage->m_X1) - 6.0f, float(cage->m_Y1) - 6.0f};
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(away[0], away[1]);
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    }
+
     // The predefined show of the type, built on free ground near the
     // entrance (away from the shows already there).
     trsShow* PlaceTemplate(std::int32_t type)
@@ -65,8 +196,8 @@ protected:
         const std::int32_t wall = pvwConstruction::WallSize(*Design(), arena);
         std::int32_t ex = 0, ey = 0;
         EntranceRoadEnd(ex, ey);
-        for (std::int32_t dy = -120; dy <= 120; dy += 8)
-            for (std::int32_t dx = -120; dx <= 120; dx += 8) {
+        for (std::int32_t dy = -200; dy <= 200; dy += 8)
+            for (std::int32_t dx = -200; dx <= 200; dx += 8) {
                 const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
                                     static_cast<float>((ey + dy) / wall * wall)};
                 pvwConstruction::Cell low, high;
@@ -78,30 +209,71 @@ protected:
         return nullptr;
     }
 
-    // A dinosaur of the species in every cage of the show.
-    void FillCages(ShowWatch& watch)
+    // A team game from the kit: an arena of 32 x 32 cells with its judge
+    // along a wall, a cage on each side and a rock in the middle.
+    trsShow* PlaceKitShow()
     {
-        saGenotype genotype;
-        genotype.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + watch.species + ".gen").c_str());
-        for (stCage* cage : watch.show->m_Cages) {
-            trsDinosaur* dino = World()->CreateDinosaur(genotype);
-            ASSERT_NE(dino, nullptr);
-            const float heading[2] = {1.0f, 0.0f};
-            dino->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY(), heading);
-            watch.show->AssignDinosaur(dino->GetDinosaur(), cage);
+        const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
+        const std::int32_t span = 40;
+        std::int32_t ax = -1, ay = -1, size = 0;
+        FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
+        if (ax < 0)
+            return nullptr;
+        trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + size + 31, ay + size + 31);
+        if (!show)
+            return nullptr;
+        const std::int32_t w = show->GetShow()->GetX2() - show->GetShow()->GetX1();
+        trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
+        trsFeaturePlacement left{0, 0, IndexOf(Design()->m_Features, "Cage"), 6, 12, 0};
+        trsFeaturePlacement right{0, 0, IndexOf(Design()->m_Features, "Cage"), w - 10, 12, 2};
+        trsFeaturePlacement rock{0, 0, IndexOf(Design()->m_Features, "Rock"), w / 2 - 1, 20, 0};
+        for (trsFeaturePlacement* p : {&judge, &left, &right, &rock})
+            if (!World()->AddFeature(show, *p, true))
+                return nullptr;
+        return show;
+    }
+
+    // The enclosure of the species and the dinosaurs bought into it, as many
+    // as the show's cages (the contestants of every show of that species).
+    struct Stable {
+        trsFence* fence = nullptr;
+        std::vector<trsDinosaur*> dinosaurs;
+    };
+    Stable& StableOf(const char* species, std::size_t count)
+    {
+        Stable& stable = m_Stables[species];
+        if (!stable.fence) {
+            const bool meat = std::string(species) == "Raptor" || std::string(species) == "Rex";
+            stable.fence = FedEnclosure(meat);
+            EXPECT_NE(stable.fence, nullptr) << "no room for an enclosure";
         }
-        for (const stElement* e : watch.show->m_Elements)
-            if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge"))
-                watch.elementHitPoints += e->m_pFeature->m_Data.m_HitPoints;
+        if (!stable.fence || stable.dinosaurs.size() >= count)
+            return stable;
+        while (stable.dinosaurs.size() < count)
+            if (trsDinosaur* d = Buy(stable.fence, species))
+                stable.dinosaurs.push_back(d);
+            else
+                return stable;
+        // Their arrival in the enclosure.
+        for (int tick = 0; tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
+            TickPark();
+        return stable;
     }
 
     // One frame's look at the show.
-    static void Watch(ShowWatch& w)
+    void Watch(ShowWatch& w)
     {
         stShow* show = w.show;
+        const spEnclosureManager& enclosures = SimPark()->GetEnclosureManager();
+        for (const spTransfer& t : enclosures.GetStarted())
+            if (t.m_Kind == spTRANSFER_INTO_SHOW && t.m_pShow == show && t.m_pSourceFence)
+                m_CarriedIn.push_back(t.m_pDinosaur);
         const std::int32_t state = show->m_State;
         if (state == stSHOW_MAIN && !w.ran) {
             w.ran = true;
+            w.carriedIn = !w.contestants.empty();
+            for (saDinosaur* d : w.contestants)
+                w.carriedIn = w.carriedIn && std::count(m_CarriedIn.begin(), m_CarriedIn.end(), d) > 0;
             for (const saDinosaur* d : show->m_Participants) {
                 w.startX.push_back(d->m_Motion.m_Position[0]);
                 w.startY.push_back(d->m_Motion.m_Position[1]);
@@ -111,12 +283,18 @@ protected:
             }
         }
         if (w.ran && (state == stSHOW_MAIN || state == stSHOW_VICTORY_RUN)) {
-            for (std::size_t i = 0; i < show->m_Participants.size() && i < w.startX.size(); ++i) {
-                const saDinosaur* d = show->m_Participants[i];
+            for (std::size_t i = 0; i < w.contestants.size() && i < w.startX.size(); ++i) {
+                const saDinosaur* d = w.contestants[i];
+                if (std::count(show->m_Participants.begin(), show->m_Participants.end(), d) == 0)
+                    continue;
                 const float dx = d->m_Motion.m_Position[0] - w.startX[i];
                 const float dy = d->m_Motion.m_Position[1] - w.startY[i];
                 w.farthest[i] = std::max(w.farthest[i], std::sqrt(dx * dx + dy * dy));
                 w.lowest[i] = std::min(w.lowest[i], static_cast<std::int32_t>(d->m_HitPoints));
+                // (A knocked-out contestant is out of the bout and on its way home.)
+                if (state == stSHOW_MAIN && !d->m_Motion.GetPathFinder() &&
+                    std::count(show->m_Eliminated.begin(), show->m_Eliminated.end(), d) == 0)
+                    w.withoutPath = true;
             }
             for (const stBait* bait : show->m_Baits)
                 w.baitTaken = w.baitTaken || bait->m_pTaker != nullptr;
@@ -128,6 +306,8 @@ protected:
                 }
             w.elementHitPointsLeft = left;
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
+            for (const saDinosaur* d : show->m_Eliminated)
+                w.knockedOut = w.knockedOut || d->m_HitPoints <= 0;
         }
         if (state == stSHOW_VICTORY_RUN)
             w.won = true;
@@ -135,24 +315,9 @@ protected:
             w.ended = true;
     }
 
-    struct ShowCase {
-        std::int32_t type;   // 1 race, 2 obstacle course, 3 fight, 4 destruction, 5 team game, 6 hunt
-        const char* species; // of every contestant
-        bool knockOut;       // the first contestant is dealt a blow of all its hit points as the cages open
-    };
-
-    // Every show type once: racers and hunters of the carnivore species (the
-    // baits are meat), the fighters, destroyers and team players of the
-    // herbivore one.
-    static std::vector<ShowCase> EveryType(const char* carnivore, const char* herbivore)
-    {
-        return {{1, carnivore, false}, {2, carnivore, false}, {3, herbivore, false},
-                {4, herbivore, false}, {5, herbivore, false}, {6, carnivore, false}};
-    }
-
-    // The predefined shows of the cases, in a free game, run one after the
-    // other, each with its contestants bought for it and the next hour of
-    // the schedule once the one before has ended.
+    // The shows of the cases in a free game, run one after the other, each
+    // unlocked and given the next hour of the schedule once the one before
+    // has ended and its contestants are home.
     std::vector<ShowWatch> PlayShows(const std::vector<ShowCase>& cases)
     {
         std::vector<ShowWatch> watches(cases.size());
@@ -167,23 +332,46 @@ protected:
         for (const ShowCase& c : cases) {
             ShowWatch& w = watches[i++];
             w.type = c.type;
+            w.kit = c.kit;
             w.species = c.species;
-            trsShow* show = PlaceTemplate(w.type);
+            SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + (w.kit ? " from the kit" : ""));
+            // The lunch boxes filled again, as the keepers' rounds do.
+            for (auto& entry : m_Stables)
+                if (entry.second.fence)
+                    for (stElement* e : entry.second.fence->GetFence()->m_Elements)
+                        if (e->IsKind("LunchBox"))
+                            static_cast<stLunchBox*>(e)->Deliver(1);
+            trsShow* show = c.kit ? PlaceKitShow() : PlaceTemplate(w.type);
             if (!show) {
-                ADD_FAILURE() << "no room for the show of type " << w.type;
+                ADD_FAILURE() << "no room for the show";
                 break;
             }
             w.show = show->GetShow();
-            FillCages(w);
-            if (!w.show->Validate() || w.show->m_Cages.size() < 2u) {
-                ADD_FAILURE() << "type " << w.type << " problem " << w.show->m_Problem;
+            const std::size_t cages = w.show->m_Cages.size();
+            EXPECT_GE(cages, 2u);
+            Stable& stable = StableOf(c.species, cages);
+            if (stable.dinosaurs.size() < cages) {
+                ADD_FAILURE() << "no contestants for the show";
+                break;
+            }
+            for (std::size_t k = 0; k < cages; ++k) {
+                AssignOnCagePanel(w.show->m_Cages[k], stable.dinosaurs[k], c.kit ? static_cast<std::int32_t>(k) : -1);
+                if (HasFatalFailure())
+                    return watches;
+                w.contestants.push_back(stable.dinosaurs[k]->GetDinosaur());
+            }
+            for (const stElement* e : w.show->m_Elements)
+                if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge"))
+                    w.elementHitPoints += e->m_pFeature->m_Data.m_HitPoints;
+            if (!w.show->Validate()) {
+                ADD_FAILURE() << "problem " << w.show->m_Problem;
                 break;
             }
             w.show->RequestStart(1);
             schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
             bool dealt = false;
-            for (int tick = 0; tick < 1000 && !w.ended; ++tick) {
+            for (int tick = 0; tick < 1500 && !w.ended; ++tick) {
                 TickPark();
                 Watch(w);
                 if (c.knockOut && w.ran && !dealt && !w.show->m_Participants.empty()) {
@@ -192,6 +380,16 @@ protected:
                     dealt = true;
                 }
             }
+            // Home again: the transfers back end in the enclosure.
+            const stFence* fence = stable.fence->GetFence();
+            for (int tick = 0; tick < 300 && !w.home; ++tick) {
+                TickPark();
+                w.home = true;
+                for (const saDinosaur* d : w.contestants)
+                    w.home = w.home && fence->ContainsDinosaur(d) &&
+                             !SimPark()->GetEnclosureManager().IsInTransfer(d) &&
+                             d->m_Motion.GetPathFinder() != nullptr;
+            }
         }
         return watches;
     }
@@ -199,9 +397,11 @@ protected:
     // What a player watching the run sees, by the show's type.
     static void ExpectBouts(const ShowWatch& w)
     {
-        SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + " with " + w.species);
         ASSERT_TRUE(w.ran) << "the cages never opened";
+        EXPECT_TRUE(w.carriedIn) << "the contestants were not carried from their enclosure into the cages";
+        EXPECT_FALSE(w.withoutPath) << "a contestant had no way to plan its walks";
         EXPECT_TRUE(w.ended) << "the run never ended";
+        EXPECT_TRUE(w.home) << "the contestants did not come home to their enclosure";
         for (std::size_t i = 0; i < w.farthest.size(); ++i)
             EXPECT_GE(w.farthest[i], 2.0f) << "contestant " << i << " stayed on its cage spot";
         // Hunger takes the same from every contestant of a species; a blow
@@ -219,11 +419,14 @@ protected:
             EXPECT_TRUE(w.won) << "the judge saw no winner";
             EXPECT_EQ(w.show->m_BoutsPlayed, 1);
             break;
-        case 3: // fight: the last team standing wins, else the time ends it
-            EXPECT_TRUE(attacked) << "no attack landed";
+        case 3: // fight: the last one standing wins
+            EXPECT_TRUE(attacked) << "no blow landed";
+            EXPECT_TRUE(w.knockedOut) << "nobody was knocked out";
+            EXPECT_TRUE(w.won) << "the judge saw no winner";
+            EXPECT_EQ(w.show->m_BoutsPlayed, 1);
             break;
         case 5: // team game: judged by time
-            EXPECT_TRUE(attacked) << "no attack landed";
+            EXPECT_TRUE(attacked) << "no blow landed";
             EXPECT_FALSE(w.won);
             break;
         case 4: // destruction: judged by time, its rocks broken
@@ -238,13 +441,15 @@ protected:
         default: break;
         }
     }
+
+    std::map<std::string, Stable> m_Stables;
+    std::vector<const saDinosaur*> m_CarriedIn;
 };
 
 } // namespace
 
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
-    // The heavy herbivores of the issue fight, destroy and play in teams.
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike")))
         ExpectBouts(w);
 }
@@ -261,10 +466,11 @@ TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
 // goes home; its rival, the last one standing, wins the bout.
 TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
 {
-    const auto watches = PlayShows({{3, "Trike", true}});
+    const auto watches = PlayShows({{3, "Trike", false, true}});
     const ShowWatch& w = watches.front();
     ASSERT_TRUE(w.ran);
     EXPECT_TRUE(w.won) << "the judge saw no winner";
     EXPECT_EQ(w.show->m_BoutsPlayed, 1);
     EXPECT_TRUE(w.ended);
+    EXPECT_TRUE(w.home) << "the fighters did not come home";
 }

@@ -39,6 +39,7 @@ public:
     bool IsWithinReach(std::int32_t x, std::int32_t y) const override;
     std::int32_t GetSectorCount(std::int32_t x, std::int32_t y) const override;
     std::int32_t GetOwnSectorOthers() const override;
+    std::int32_t GetSectorOthers(std::int32_t x, std::int32_t y) const override;
     std::int32_t GetTeam() const override;
     std::int32_t FindBlockingElement(std::int32_t x, std::int32_t y) const override;
 
@@ -80,6 +81,7 @@ public:
     std::int32_t GetCurrentAction() const override;
     std::int32_t GetNextAction() const override;
     void SetPathFinder(apfDinoPath* path) override;
+    apfDinoPath* GetPathFinder() const override { return m_pPath; }
     void RefreshFootprint() override;
 
     saDinosaur& GetDinosaur() const { return m_Dinosaur; }

@@ -207,7 +207,10 @@ void asAttractionBehavior::UnregisterParticipant(apActionPlanner* planner, bool 
     m_Participants.erase(m_Participants.begin() + static_cast<std::ptrdiff_t>(at));
     planner->Clear(stop);
     planner->SetBehavior(nullptr);
-    if (dino)
+    // Only this attraction's path finder goes: a contestant leaves its
+    // enclosure (the transfer's midpoint) after its show has taken it, and
+    // comes back to the enclosure before the show lets it go.
+    if (dino && dino->GetPathFinder() == m_pPathFinder)
         dino->SetPathFinder(nullptr);
 }
 

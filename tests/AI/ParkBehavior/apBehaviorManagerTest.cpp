@@ -80,6 +80,73 @@ TEST_F(apBehaviorManagerTest, FenceLeaversLeaveBeforeNewcomersJoin)
     EXPECT_EQ(fb->GetParticipantCount(), 2u);
 }
 
+// A contestant goes from its enclosure to its show and back; the enclosure
+// lets it go (its transfer's midpoint, seen by the next tick) before or after
+// the show takes it, and takes it back before or after the show lets it go.
+// Whatever the order, it plans its walks with the path finder of the
+// attraction it is in.
+TEST_F(apBehaviorManagerTest, AContestantKeepsThePathFinderOfTheAttractionItIsIn)
+{
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    stShow* show = AddShow(400, 520, 460, 580, "ShowArena");
+    asFenceBehavior* fb = FenceBehavior(fence);
+    asShowBehavior* sb = ShowBehavior(show);
+    // Dinosaurs that stay, to learn each attraction's path finder.
+    apDinosaurBehavior* resident = m_Manager->AddDinosaur(AddDinosaur("Anky"), 0, 0, 0);
+    apDinosaurBehavior* other = m_Manager->AddDinosaur(AddDinosaur("Anky"), 0, 0, 0);
+    resident->JoinFence(fence, fb);
+    other->JoinShow(show, sb);
+    const apfDinoPath* fencePath = resident->GetSimuDinosaur().GetPathFinder();
+    const apfDinoPath* showPath = other->GetSimuDinosaur().GetPathFinder();
+    ASSERT_NE(fencePath, nullptr);
+    ASSERT_NE(showPath, nullptr);
+    ASSERT_NE(fencePath, showPath);
+
+    const auto fenceTick = [&](apDinosaurBehavior* d, bool leaving) {
+        fence->m_Notify = 1;
+        fence->m_Left.clear();
+        fence->m_Entered.clear();
+        (leaving ? fence->m_Left : fence->m_Entered).push_back(d->GetDinosaur());
+        m_Manager->Tick(0.1f);
+        fence->m_Left.clear();
+        fence->m_Entered.clear();
+        fence->m_Notify = 0;
+    };
+    for (const bool showTakesFirst : {true, false})
+        for (const bool fenceTakesBackFirst : {true, false}) {
+            SCOPED_TRACE(
+                std::string(showTakesFirst ? "show takes, enclosure lets go" : "enclosure lets go, show takes") +
+                (fenceTakesBackFirst ? "; enclosure takes back, show lets go"
+                                     : "; show lets go, enclosure takes back"));
+            apDinosaurBehavior* d = m_Manager->AddDinosaur(AddDinosaur("Trike"), 0, 0, 0);
+            fenceTick(d, false);
+            ASSERT_EQ(d->GetSimuDinosaur().GetPathFinder(), fencePath);
+            if (showTakesFirst) {
+                d->JoinShow(show, sb);
+                fenceTick(d, true);
+            } else {
+                fenceTick(d, true);
+                d->JoinShow(show, sb);
+            }
+            EXPECT_EQ(d->GetState(), apPLACE_SHOW);
+            EXPECT_EQ(d->GetSimuDinosaur().GetPathFinder(), showPath) << "out in the show";
+            EXPECT_EQ(d->GetDinosaur()->GetMotion().GetPathFinder(), showPath);
+            if (fenceTakesBackFirst) {
+                fenceTick(d, false);
+                d->LeaveShow(sb);
+            } else {
+                d->LeaveShow(sb);
+                fenceTick(d, false);
+            }
+            EXPECT_EQ(d->GetState(), apPLACE_FENCE);
+            EXPECT_EQ(d->GetSimuDinosaur().GetPathFinder(), fencePath) << "back in the enclosure";
+            EXPECT_EQ(d->GetDinosaur()->GetMotion().GetPathFinder(), fencePath);
+            fenceTick(d, true);
+            EXPECT_EQ(d->GetSimuDinosaur().GetPathFinder(), nullptr) << "in no attraction";
+            m_Manager->RemoveDinosaur(d);
+        }
+}
+
 TEST_F(apBehaviorManagerTest, AtMostFiveVisitorsChooseATargetInOneTick)
 {
     std::vector<apVisitorBehavior*> visitors;
