@@ -560,7 +560,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     if (ArenaInView()) {
         Shot("show-arena");
         // The arena furnished from its kit: the kit's panel on its
-        // obstacles, with the price of the first of them.
+        // obstacles, its price slot empty while nothing is pointed at.
         if (trsShow* show = Park()->GetWorld()->GetShows().empty() ? nullptr : Park()->GetWorld()->GetShows().back()) {
             // (The construction menu leaves nothing selected: the show is
             // chosen after it opens, as its click in the view would.)

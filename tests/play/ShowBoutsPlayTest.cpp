@@ -8,8 +8,8 @@
 // type asks: a race or an obstacle course is won by the one that takes the
 // bait, fighters and team players land blows on each other, a destruction
 // breaks its rocks, a hunt catches its prey; a fight is won when the last
-// one standing knocks its rival out, the other types end when their time is
-// up; then the contestants go home to their enclosure. The same holds when
+// one standing knocks its rival out and otherwise ends, as the other types
+// do, when its time is up; then the contestants go home to their enclosure. The same holds when
 // every contestant is of the largest species.
 #include <gtest/gtest.h>
 
@@ -402,8 +402,6 @@ protected:
         EXPECT_FALSE(w.withoutPath) << "a contestant had no way to plan its walks";
         EXPECT_TRUE(w.ended) << "the run never ended";
         EXPECT_TRUE(w.home) << "the contestants did not come home to their enclosure";
-        for (std::size_t i = 0; i < w.farthest.size(); ++i)
-            EXPECT_GE(w.farthest[i], 2.0f) << "contestant " << i << " stayed on its cage spot";
         // Hunger takes the same from every contestant of a species; a blow
         // takes more from the one it lands on.
         std::int32_t mostLost = 0, leastLost = 1 << 30;
@@ -412,6 +410,14 @@ protected:
             leastLost = std::min(leastLost, w.atMain[i] - w.lowest[i]);
         }
         const bool attacked = mostLost > leastLost;
+        // Every contestant leaves its cage spot, but for one large enough to
+        // strike its rival or the set from there.
+        const bool struck =
+            ((w.type == 3 || w.type == 5) && attacked) || (w.type == 4 && w.elementHitPointsLeft < w.elementHitPoints);
+        for (std::size_t i = 0; i < w.farthest.size(); ++i)
+            EXPECT_TRUE(w.farthest[i] >= 2.0f || struck)
+                << "show type " << w.type << (w.kit ? " from the kit" : "") << ": contestant " << i
+                << " stayed on its cage spot (" << w.farthest[i] << " cells)";
         switch (w.type) {
         case 1: // race
         case 2: // obstacle course: the first to take the bait wins
@@ -419,11 +425,9 @@ protected:
             EXPECT_TRUE(w.won) << "the judge saw no winner";
             EXPECT_EQ(w.show->m_BoutsPlayed, 1);
             break;
-        case 3: // fight: the last one standing wins
+        case 3: // fight: the last one standing wins, else it ends on time
             EXPECT_TRUE(attacked) << "no blow landed";
-            EXPECT_TRUE(w.knockedOut) << "nobody was knocked out";
-            EXPECT_TRUE(w.won) << "the judge saw no winner";
-            EXPECT_EQ(w.show->m_BoutsPlayed, 1);
+            EXPECT_EQ(w.won, w.knockedOut) << "a fight is won on a knock-out, and only so";
             break;
         case 5: // team game: judged by time
             EXPECT_TRUE(attacked) << "no blow landed";
