@@ -75,7 +75,11 @@ bool HavePictures(benchmark::State& state)
     return true;
 }
 
-void BM_Reader(benchmark::State& state, PictureKind kind)
+// Decodes every shipped picture of the kind once an iteration through
+// `decode`, which answers whether the decoder took the picture; a refusal
+// ends the case with the decoder's name and the file's.
+template <typename Decode>
+void DecodeShipped(benchmark::State& state, PictureKind kind, const char* decoder, Decode decode)
 {
     if (!HavePictures(state))
         return;
@@ -84,43 +88,41 @@ void BM_Reader(benchmark::State& state, PictureKind kind)
         for (const ShippedPicture& picture : ShippedPictures()) {
             if (!OfKind(picture, kind))
                 continue;
-            kgImageClass image;
-            if (!image.LoadFromMemory(picture.bytes.data(), picture.bytes.size(), picture.name.c_str())) {
-                state.SkipWithError(("the reader refused " + picture.name).c_str());
+            if (!decode(picture)) {
+                state.SkipWithError((std::string(decoder) + " refused " + picture.name).c_str());
                 return;
             }
-            benchmark::DoNotOptimize(image.GetPixels());
             bytes += std::int64_t(picture.bytes.size());
         }
     }
     state.SetBytesProcessed(bytes);
 }
 
+void BM_Reader(benchmark::State& state, PictureKind kind)
+{
+    DecodeShipped(state, kind, "the reader", [](const ShippedPicture& picture) {
+        kgImageClass image;
+        if (!image.LoadFromMemory(picture.bytes.data(), picture.bytes.size(), picture.name.c_str()))
+            return false;
+        benchmark::DoNotOptimize(image.GetPixels());
+        return true;
+    });
+}
+
 void BM_FreeImage(benchmark::State& state, PictureKind kind)
 {
-    if (!HavePictures(state))
-        return;
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        for (const ShippedPicture& picture : ShippedPictures()) {
-            if (!OfKind(picture, kind))
-                continue;
-            FIMEMORY* memory =
-                FreeImage_OpenMemory(const_cast<BYTE*>(picture.bytes.data()), DWORD(picture.bytes.size()));
-            const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(picture.name.c_str());
-            FIBITMAP* bitmap = memory ? FreeImage_LoadFromMemory(format, memory, 0) : nullptr;
-            if (memory)
-                FreeImage_CloseMemory(memory);
-            if (!bitmap) {
-                state.SkipWithError(("FreeImage refused " + picture.name).c_str());
-                return;
-            }
-            benchmark::DoNotOptimize(FreeImage_GetBits(bitmap));
-            FreeImage_Unload(bitmap);
-            bytes += std::int64_t(picture.bytes.size());
-        }
-    }
-    state.SetBytesProcessed(bytes);
+    DecodeShipped(state, kind, "FreeImage", [](const ShippedPicture& picture) {
+        FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(picture.bytes.data()), DWORD(picture.bytes.size()));
+        const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(picture.name.c_str());
+        FIBITMAP* bitmap = memory ? FreeImage_LoadFromMemory(format, memory, 0) : nullptr;
+        if (memory)
+            FreeImage_CloseMemory(memory);
+        if (!bitmap)
+            return false;
+        benchmark::DoNotOptimize(FreeImage_GetBits(bitmap));
+        FreeImage_Unload(bitmap);
+        return true;
+    });
 }
 
 void RegisterCases()
