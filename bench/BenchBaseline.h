@@ -84,33 +84,19 @@ private:
         return label;
     }
 
-    bool Time(const std::string& name, double* time) const
+    // The case's median when it was repeated, else its single figure.
+    static bool Lookup(const std::map<std::string, double>& medians, const std::map<std::string, double>& singles,
+                       const std::string& name, double* time)
     {
-        auto median = m_Median.find(name);
-        if (median != m_Median.end()) {
-            *time = median->second;
-            return true;
-        }
-        auto single = m_Single.find(name);
-        if (single == m_Single.end())
-            return false;
-        *time = single->second;
-        return true;
+        for (const auto* figures : {&medians, &singles})
+            if (auto found = figures->find(name); found != figures->end()) {
+                *time = found->second;
+                return true;
+            }
+        return false;
     }
-
-    bool CpuTime(const std::string& name, double* time) const
-    {
-        auto median = m_MedianCpu.find(name);
-        if (median != m_MedianCpu.end()) {
-            *time = median->second;
-            return true;
-        }
-        auto single = m_SingleCpu.find(name);
-        if (single == m_SingleCpu.end())
-            return false;
-        *time = single->second;
-        return true;
-    }
+    bool Time(const std::string& name, double* time) const { return Lookup(m_Median, m_Single, name, time); }
+    bool CpuTime(const std::string& name, double* time) const { return Lookup(m_MedianCpu, m_SingleCpu, name, time); }
 
     std::map<std::string, double> m_Median, m_MedianCpu;
     std::map<std::string, double> m_Single, m_SingleCpu;

@@ -69,6 +69,14 @@ inline std::uint32_t PixelAt(const ProgramDriver& driver, int x, int y) { return
 // between the frames; the count of such pixels is returned.
 struct PixelBox {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    // Grows the box to hold the pixel.
+    void Take(int x, int y)
+    {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
 };
 // A margin leaves out the rectangle's edges; lightOnly counts only the pixels
 // light in the first frame (the tool labels' white ink, not a darker
@@ -82,12 +90,8 @@ inline int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std:
             if (ColourDifference(PixelAt(a, x, y), PixelAt(b, x, y)) > 60 &&
                 (!lightOnly || ColourDifference(PixelAt(a, x, y), 0xFFFFFFu) < 250)) {
                 ++changed;
-                if (box) {
-                    box->x0 = std::min(box->x0, x);
-                    box->y0 = std::min(box->y0, y);
-                    box->x1 = std::max(box->x1, x);
-                    box->y1 = std::max(box->y1, y);
-                }
+                if (box)
+                    box->Take(x, y);
             }
     return changed;
 }
@@ -121,12 +125,8 @@ inline int LightInkOf(ProgramDriver& driver, const char* name, PixelBox* box = n
         for (int x = static_cast<int>(widget->GetX()); x < static_cast<int>(widget->GetX() + widget->GetWidth()); ++x)
             if (lightness(PixelAt(inked, x, y)) - lightness(PixelAt(bare, x, y)) > 240) {
                 ++ink;
-                if (box) {
-                    box->x0 = std::min(box->x0, x);
-                    box->y0 = std::min(box->y0, y);
-                    box->x1 = std::max(box->x1, x);
-                    box->y1 = std::max(box->y1, y);
-                }
+                if (box)
+                    box->Take(x, y);
             }
     return ink;
 }

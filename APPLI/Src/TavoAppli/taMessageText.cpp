@@ -6,61 +6,23 @@
 
 #include "overlay_widget/lcFile.h"
 
-namespace {
-
-std::u16string Wide(const krStringW& text)
-{
-    return text.GetText() ? std::u16string(text.GetText()) : std::u16string();
-}
-
-// The key's text from the language's menu text file, line breaks made;
-// false when the file or the key is missing.
-bool MessageTextOf(const krString& language, const char* key, std::u16string& text)
-{
-    krString name("Menu");
-    name.Append(language);
-    lcFileL file(krString("data/overlay"), name, krString("loc"));
-    const krStringW wideKey = NarrowToWide(krString(key ? key : ""));
-    const int index = file.Load() ? file.FindEntry(wideKey) : -1;
-    if (index < 0)
-        return false;
-    text = Wide(lcReplaceLineBreaks(file.GetEntry(index).m_Text));
-    return true;
-}
-
-// The text with "%1" and "%2" replaced by the arguments.
-krStringW MessageWithArguments(const std::u16string& text, const krStringW& first, const krStringW& second)
-{
-    const std::u16string arguments[2] = {Wide(first), Wide(second)};
-    std::u16string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'1' || text[i + 1] == u'2')) {
-            result += arguments[text[i + 1] - u'1'];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return krStringW(result.c_str());
-}
-
-} // namespace
-
 krStringW taMessageText(const krString& language, const char* key, const krStringW& first, const krStringW& second)
 {
-    std::u16string text;
-    if (!MessageTextOf(language, key, text))
-        text = Wide(NarrowToWide(krString(key ? key : ""))) + u" %1 %2";
-    return MessageWithArguments(text, first, second);
+    // A missing text still shows the key and the arguments.
+    const std::u16string fallback = std::u16string(NarrowToWide(krString(key ? key : "")).GetText()) + u" %1 %2";
+    return taMessageTextOr(language, key, fallback.c_str(), first, second);
 }
 
 krStringW taMessageTextOr(const krString& language, const char* key, const char16_t* fallback, const krStringW& first,
                           const krStringW& second)
 {
-    std::u16string text;
-    if (!MessageTextOf(language, key, text))
-        text = fallback ? fallback : u"";
-    return MessageWithArguments(text, first, second);
+    krString name("Menu");
+    name.Append(language);
+    lcFileL file(krString("data/overlay"), name, krString("loc"));
+    const int index = file.Load() ? file.FindEntry(NarrowToWide(krString(key ? key : ""))) : -1;
+    const krStringW text =
+        index >= 0 ? lcReplaceLineBreaks(file.GetEntry(index).m_Text) : krStringW(fallback ? fallback : u"");
+    return lcReplaceArguments(text, first, second);
 }
 
 krStringW taFileErrorText(const krString& language, int error)

@@ -319,28 +319,25 @@ std::FILE* OpenTextStream(int fd, const ParsedMode& parsed, const char* plainMod
     return file;
 }
 
-// Opens an existing file for reading (and writing with update). Only a
-// regular file or a folder is opened: a FIFO in a file's place would hold
-// the program in open() until some writer came, and a device or socket is
-// no file to parse. The descriptor is opened without waiting, looked at,
-// and only then made blocking again, so nothing can be swapped in between.
-int OpenExistingForReading(const std::string& resolved, bool update)
+} // namespace
+
+int OpenWithoutWaiting(const char* resolved, int flags, bool folderToo)
 {
-    const int fd = open(resolved.c_str(), O_CLOEXEC | O_NONBLOCK | (update ? O_RDWR : O_RDONLY));
+    // Opened without waiting, looked at, and only then made blocking again,
+    // so that nothing can be swapped in between.
+    const int fd = open(resolved, flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return -1;
     struct stat st {};
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int status = fcntl(fd, F_GETFL);
+    const bool kept = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (folderToo && S_ISDIR(st.st_mode)));
+    if (!kept || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         close(fd);
         errno = ENXIO;
         return -1;
     }
     return fd;
 }
-
-} // namespace
 
 bool IsTextMode(const char* mode)
 {
@@ -364,7 +361,7 @@ std::FILE* Open(std::string_view path, const char* mode)
     if (parsed.update)
         plainMode[1] = '+';
     if (parsed.kind == 'r') {
-        const int fd = OpenExistingForReading(resolved, parsed.update);
+        const int fd = OpenWithoutWaiting(resolved.c_str(), parsed.update ? O_RDWR : O_RDONLY, true);
         if (fd < 0 || !parsed.binary)
             return fd < 0 ? nullptr : OpenTextStream(fd, parsed, plainMode);
         std::FILE* file = fdopen(fd, plainMode);

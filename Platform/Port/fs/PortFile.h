@@ -25,6 +25,13 @@
 
 namespace port::fs {
 
+// Opens the resolved path with the open() flags (O_CLOEXEC added) without
+// waiting: a FIFO in a file's place would hold open() until some writer came,
+// and a device or socket is no file to read. Only a regular file, or a folder
+// when folderToo, is kept; anything else is closed with ENXIO. The
+// descriptor, blocking again, or -1 with errno set.
+int OpenWithoutWaiting(const char* resolved, int flags, bool folderToo);
+
 // Opens the resolved path. Null, with errno set, when the mode is not a
 // C-runtime mode (EINVAL) or the file cannot be opened. A mode that reads an
 // existing file ('r', "r+") opens only a regular file or a folder: a FIFO,

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Port/fs/PortFile.h"
 #include "Port/fs/PortPath.h"
 
 namespace port {
@@ -183,7 +184,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTE
         return INVALID_HANDLE_VALUE;
     const bool read = (desiredAccess & GENERIC_READ) != 0;
     const bool write = (desiredAccess & GENERIC_WRITE) != 0;
-    int flags = O_CLOEXEC | (write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY);
+    int flags = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (creationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -197,19 +198,11 @@ HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTE
     default: return INVALID_HANDLE_VALUE;
     }
     const std::string resolved = fs::Resolve(path);
-    // Opened without waiting: a FIFO in a file's place would hold open()
-    // until its other end came. Only a file (or a folder, asked for) is kept.
-    int fd = open(resolved.c_str(), flags | O_NONBLOCK, 0666);
+    // Only a file, or a folder when asked for, and never waited on.
+    const int fd =
+        fs::OpenWithoutWaiting(resolved.c_str(), flags, (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) != 0);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
-    struct stat st {};
-    const int status = fcntl(fd, F_GETFL);
-    const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    if (status < 0 || (!S_ISREG(st.st_mode) && !(folder && (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))) ||
-        fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
     FileObject* file = new FileObject;
     file->fd = fd;
     return static_cast<win32::KernelObject*>(file);

@@ -19,6 +19,7 @@
 #include "krResident/src/wdKeyMapper.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/lcFile.h"
 #include "video/kvVideo.h"
 
 mvwMenuInterface* mvwMenuInterface::s_pRunning = nullptr;
@@ -145,22 +146,8 @@ void mvwMenuInterface::TellPictureNotLoaded(const char* file)
              gdtFileFaultWords(fault));
     const krStringW& format = koOverlayWidgetInternalCtrl::GetText("&MESSAGE_PICTURE_NOT_LOADED");
     const krStringW& words = koOverlayWidgetInternalCtrl::GetText(gdtFileFaultKey(fault));
-    const krStringW name = NarrowToWide(krString(shown.c_str()));
-    const std::u16string arguments[2] = {name.GetText() ? name.GetText() : u"",
-                                         words.GetText() ? words.GetText() : u""};
-    const std::u16string pattern = format.GetText() && *format.GetText()
-                                       ? std::u16string(format.GetText())
-                                       : std::u16string(u"The file %1 %2: the page is shown without its picture.");
-    std::u16string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
-            text += arguments[pattern[i + 1] - u'1'];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    ShowMessage(krStringW(text.c_str()));
+    const krStringW fallback(u"The file %1 %2: the page is shown without its picture.");
+    ShowMessage(lcReplaceArguments(format.IsEmpty() ? fallback : format, NarrowToWide(krString(shown.c_str())), words));
 }
 
 void mvwMenuInterface::OnPanelOpen()

@@ -108,6 +108,22 @@ krStringW lcReplaceLineBreaks(const krStringW& text)
     return out;
 }
 
+krStringW lcReplaceArguments(const krStringW& text, const krStringW& first, const krStringW& second)
+{
+    const std::u16string pattern = text.GetText();
+    const std::u16string arguments[2] = {first.GetText(), second.GetText()};
+    std::u16string result;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
+            result += arguments[pattern[i + 1] - u'1'];
+            ++i;
+        } else {
+            result += pattern[i];
+        }
+    }
+    return krStringW(result.c_str());
+}
+
 lcFileL::lcFileL(const krString& directory, const krString& name, const krString& extension)
     : m_Extension(extension), m_Name(name), m_Directory(directory)
 {

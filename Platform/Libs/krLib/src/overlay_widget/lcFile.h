@@ -35,6 +35,9 @@ public:
 
 // Every "<BR>" of the text replaced by one CR; other '<' stay.
 krStringW lcReplaceLineBreaks(const krStringW& text);
+// Every "%1" of the text replaced by the first argument and every "%2" by
+// the second; other '%' stay.
+krStringW lcReplaceArguments(const krStringW& text, const krStringW& first, const krStringW& second);
 
 class lcFileL {
 public:
