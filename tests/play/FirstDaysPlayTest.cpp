@@ -67,7 +67,7 @@ struct FoodCase {
     const char* dinosaurs[2];
 };
 constexpr const char* kHerbivores[2] = {"Trike.gen", "Stego.gen"};
-// Two of a kind: a Rex with a Raptor kills it within the first hours, and
+// Two of a kind: a hungry Rex may kill a Raptor put in with it, and
 // two Rexes leave no money for the farm.
 constexpr const char* kCarnivores[2] = {"Raptor.gen", "Raptor.gen"};
 constexpr FoodCase kFoods[] = {
@@ -295,8 +295,9 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
     ASSERT_EQ(farm->m_Served.size(), 1u) << "the farm did not take over the lunch door";
     ASSERT_EQ(farm->GetStaffCount(), 1);
     // The lunch box stays where the enclosure tool set it, in the west wall:
-    // both dinosaurs eat there, side by side, and now and then, when one is
-    // spoiling for a fight, they come to blows, which they heal from.
+    // both dinosaurs eat there, side by side. Herbivores keep the peace;
+    // carnivores now and then come to blows when they are starving, and heal
+    // from them.
     // Each evening's figures are printed for the record: the meals so far
     // (the ticks in which a dinosaur's reserve rose), the day's lowest
     // reserve of each as a percent of its weight, the deaths and the money.

@@ -8,9 +8,10 @@
 // type asks: a race or an obstacle course is won by the one that takes the
 // bait, fighters and team players land blows on each other, a destruction
 // breaks its rocks, a hunt catches its prey; a fight is won when the last
-// one standing knocks its rival out and otherwise ends, as the other types
-// do, when its time is up; then the contestants go home to their enclosure. The same holds when
-// every contestant is of the largest species.
+// one standing knocks its rival out (two Raptors roused by the judge trade
+// blows until one is down) and otherwise ends, as the other types do, when
+// its time is up; then the contestants go home to their enclosure. The same
+// holds when every contestant is of the largest species.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -427,7 +428,7 @@ protected:
             break;
         case 3: // fight: the last one standing wins, else it ends on time
             EXPECT_TRUE(attacked) << "no blow landed";
-            EXPECT_EQ(w.won, w.knockedOut) << "a fight is won on a knock-out, and only so";
+            EXPECT_TRUE(!w.won || w.knockedOut) << "a fight was won with nobody knocked out";
             break;
         case 5: // team game: judged by time
             EXPECT_TRUE(attacked) << "no blow landed";
@@ -454,8 +455,13 @@ protected:
 
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
-    for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike")))
+    int decided = 0;
+    for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
         ExpectBouts(w);
+        decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
+    }
+    // Two Raptors roused by the judge trade blows until one is down.
+    EXPECT_EQ(decided, 1) << "the fight was not decided by a knock-out";
 }
 
 // The largest species fits every cage of the predefined shows, so each

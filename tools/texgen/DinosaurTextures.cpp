@@ -12,6 +12,9 @@
 //   elements_sup/bonus/bonus_speed.tga 32 x 32, 24 bits: the look of a
 //                                 dinosaur under a speed bonus: gold with
 //                                 light diagonal streaks
+//   elements_sup/bonus/bonus_attack.tga 32 x 32, 24 bits: the look of a
+//                                 dinosaur roused to attack: dark red with
+//                                 light red streaks the other way
 //   shadow.tga                    64 x 64, 32 bits: black, a round blob in
 //                                 the top-left quarter and a long one in the
 //                                 right half, in the alpha
@@ -204,6 +207,13 @@ bool WriteDinosaurTextures(const char* actorsFolder)
             for (int x = 0; x < 32; ++x)
                 Put(p, (x + y) % 8 < 2 ? Rgb{255, 250, 220} : Rgb{240, 180, 40});
         ok = Write(root + "elements_sup/bonus/bonus_speed.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, (x + 32 - y) % 8 < 2 ? Rgb{250, 190, 170} : Rgb{170, 30, 25});
+        ok = Write(root + "elements_sup/bonus/bonus_attack.tga", 32, 32, 24, p) && ok;
     }
     ok = Shadow(root + "shadow.tga") && ok;
     return ok;

@@ -240,7 +240,10 @@ void apActionPlanner::ScoringPass()
         sum += NeedTerm(apNEED_SECURITY, c.m_Distance / -50);
         std::int32_t px = 0, py = 0;
         if (c.m_pItem->GetReferencePoint(px, py)) {
-            std::int32_t crowding = -m_pDinosaur->GetSectorCount(px, py);
+            // Others crowd the target's sector; the dinosaur's own danger,
+            // once it stands in that sector, is no crowding it shies from
+            // (else every heavy dinosaur turned back from its own target).
+            std::int32_t crowding = -m_pDinosaur->GetSectorOthers(px, py);
             if (m_pDinosaur->IsWithinReach(px, py))
                 crowding += m_pDinosaur->GetOwnSectorOthers();
             sum += NeedTerm(apNEED_VIOLENCE, crowding / 10);

@@ -27,6 +27,9 @@ public:
     virtual std::int32_t GetSectorCount(std::int32_t x, std::int32_t y) const = 0;
     // The count of the dinosaur's own sector less its own share of it.
     virtual std::int32_t GetOwnSectorOthers() const = 0;
+    // The count of the sector holding the cell less the dinosaur's own
+    // share when it stands in that sector: the crowding others make there.
+    virtual std::int32_t GetSectorOthers(std::int32_t x, std::int32_t y) const = 0;
     // 5 means no team.
     virtual std::int32_t GetTeam() const = 0;
     // The element whose cells block the straight way to the cell, or -1.

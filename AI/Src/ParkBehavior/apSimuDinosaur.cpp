@@ -67,6 +67,14 @@ std::int32_t apSimuDinosaur::GetOwnSectorOthers() const
     return GetSectorCount(GetCellX(), GetCellY()) - GetValue(35);
 }
 
+std::int32_t apSimuDinosaur::GetSectorOthers(std::int32_t x, std::int32_t y) const
+{
+    const bool own = x >= 0 && y >= 0 && GetCellX() >= 0 && GetCellY() >= 0 &&
+                     spSectorGrid::SectorOf(x) == spSectorGrid::SectorOf(GetCellX()) &&
+                     spSectorGrid::SectorOf(y) == spSectorGrid::SectorOf(GetCellY());
+    return own ? GetOwnSectorOthers() : GetSectorCount(x, y);
+}
+
 std::int32_t apSimuDinosaur::GetTeam() const { return m_Dinosaur.m_ShowTeam; }
 
 std::int32_t apSimuDinosaur::FindBlockingElement(std::int32_t x, std::int32_t y) const

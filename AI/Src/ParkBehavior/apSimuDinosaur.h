@@ -39,6 +39,7 @@ public:
     bool IsWithinReach(std::int32_t x, std::int32_t y) const override;
     std::int32_t GetSectorCount(std::int32_t x, std::int32_t y) const override;
     std::int32_t GetOwnSectorOthers() const override;
+    std::int32_t GetSectorOthers(std::int32_t x, std::int32_t y) const override;
     std::int32_t GetTeam() const override;
     std::int32_t FindBlockingElement(std::int32_t x, std::int32_t y) const override;
 

@@ -119,6 +119,15 @@ TEST_F(apActionPlannerTest, ScoreArithmetic)
              dino.m_OwnOthers = 15;
          },
          100 - 15},
+        // The dinosaur stands in the item's sector: its own 20 of the 25
+        // are no crowding, -5 / 10 truncates to nothing.
+        {"own danger in the item's sector out of reach", false,
+         [](auto&, auto& dino, auto& item, auto&) {
+             item.m_X = 7;
+             dino.m_SectorCount = 25;
+             dino.m_OwnShareThere = 20;
+         },
+         100},
         {"no reference point: no crowding", false,
          [](auto&, auto& dino, auto& item, auto&) {
              item.m_HasPoint = false;

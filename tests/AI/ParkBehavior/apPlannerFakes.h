@@ -46,6 +46,7 @@ public:
     }
     std::int32_t GetSectorCount(std::int32_t, std::int32_t) const override { return m_SectorCount; }
     std::int32_t GetOwnSectorOthers() const override { return m_OwnOthers; }
+    std::int32_t GetSectorOthers(std::int32_t, std::int32_t) const override { return m_SectorCount - m_OwnShareThere; }
     std::int32_t GetTeam() const override { return m_Team; }
     std::int32_t FindBlockingElement(std::int32_t, std::int32_t) const override { return m_Blocking; }
     bool TakeInterrupted() override
@@ -141,6 +142,7 @@ public:
     std::int32_t m_X = 0, m_Y = 0;
     std::int32_t m_Reach = 4;
     std::int32_t m_SectorCount = 0;
+    std::int32_t m_OwnShareThere = 0; // the dinosaur's share of the reference point's sector
     std::int32_t m_OwnOthers = 0;
     std::int32_t m_Team = 5;
     std::int32_t m_Blocking = -1;

@@ -66,6 +66,10 @@ TEST(apSimuDinosaur, AnswersFromTheSimulatedDinosaur)
     EXPECT_EQ(a.GetSectorCount(12, 9), 7);
     EXPECT_EQ(a.GetSectorCount(500, 9), 0); // off the grid
     EXPECT_EQ(a.GetOwnSectorOthers(), 5);
+    // Standing at (10, 10): its own danger is no crowding of its sector.
+    EXPECT_EQ(a.GetSectorOthers(12, 9), 5);
+    park.sectors.At(0, 1).m_DangerTotal = 4; // cells x 8..15, y 0..7
+    EXPECT_EQ(a.GetSectorOthers(12, 3), 4) << "a sector the dinosaur is not in";
     EXPECT_TRUE(a.AcceptsFood(3));
     EXPECT_FALSE(a.AcceptsFood(4));
     EXPECT_FALSE(a.AcceptsFood(40));
