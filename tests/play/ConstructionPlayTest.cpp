@@ -123,10 +123,7 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     // when the pointer leaves it, the road's per tile while a road is laid.
     EXPECT_EQ(Text("CONSTR_PRICE_SLOT"), "");
     EXPECT_FALSE(Shown("CONSTR_PRICE_SLOT")) << "an empty price slot on screen";
-    koWidget* farm = m_Driver.FindWidget("CONSTRUC_FARM_BUTTON");
-    ASSERT_TRUE(farm && farm->IsVisible());
-    m_Driver.MoveMouse(static_cast<int>(farm->GetX() + farm->GetWidth() / 2.0f),
-                       static_cast<int>(farm->GetY() + farm->GetHeight() / 2.0f));
+    ASSERT_TRUE(m_Driver.PointAtWidget("CONSTRUC_FARM_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_NE(Text("CONSTR_PRICE_SLOT"), std::to_string(tile));
     EXPECT_FALSE(Text("CONSTR_PRICE_SLOT").empty());
@@ -694,10 +691,7 @@ TEST_F(ConstructionPlayTest, AKitShowIsWalledAtItsPerimetersPriceAndFurnishedWit
     const std::int32_t cagePrice = Design()->m_Features[IndexOf(Design()->m_Features, "Cage")].m_Data.m_Price;
     EXPECT_EQ(Text("CONSTRUCTION_KIT_FEATURE_PRICE"), "");
     EXPECT_FALSE(Shown("CONSTRUCTION_KIT_FEATURE_PRICE"));
-    koWidget* judgeButton = m_Driver.FindWidget("KIT_JUDGE_BUTTON");
-    ASSERT_TRUE(judgeButton && judgeButton->IsVisible());
-    m_Driver.MoveMouse(static_cast<int>(judgeButton->GetX() + judgeButton->GetWidth() / 2.0f),
-                       static_cast<int>(judgeButton->GetY() + judgeButton->GetHeight() / 2.0f));
+    ASSERT_TRUE(m_Driver.PointAtWidget("KIT_JUDGE_BUTTON"));
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(Text("CONSTRUCTION_KIT_FEATURE_PRICE"), std::to_string(judgePrice));
     EXPECT_TRUE(Shown("CONSTRUCTION_KIT_FEATURE_PRICE"));

@@ -130,12 +130,6 @@ protected:
                 return widget;
         return nullptr;
     }
-    // The mouse over the widget: its hint shows.
-    void PointAt(const koWidget* widget)
-    {
-        m_Driver.MoveMouse(static_cast<int>(widget->GetX() + widget->GetWidth() / 2.0f),
-                           static_cast<int>(widget->GetY() + widget->GetHeight() / 2.0f));
-    }
     std::int32_t State() const { return Screen()->GetStateManager()->GetCurrentID(); }
     bool Shown(const char* name) const
     {
@@ -433,8 +427,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
 
     // ----- the tooltip of a button at the right edge of the screen
     if (koWidget* options = m_Driver.FindWidget("OPEN_OPTIONS")) {
-        m_Driver.MoveMouse(static_cast<int>(options->GetX() + options->GetWidth() / 2.0f),
-                           static_cast<int>(options->GetY() + options->GetHeight() / 2.0f));
+        m_Driver.PointAt(*options);
         Shot("tooltip-right-edge");
     }
 
@@ -487,7 +480,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", 0);
     Shot("store");
     if (koWidget* food = FirstShown("DINO_ACHAT_SAVE_FOODKIND_")) {
-        PointAt(food);
+        m_Driver.PointAt(*food); // its hint shows
         Shot("store-food-hint");
     }
     Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
@@ -515,7 +508,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         // The needs page's food amount, with its hint.
         if (std::string(button) == "DINO_INFO_BESOINS_BUTTON")
             if (koWidget* amount = FirstShown("DINO_INFO_FOODMULTIPLY_")) {
-                PointAt(amount);
+                m_Driver.PointAt(*amount);
                 Shot("dinosaur-panel-food-amount-hint");
             }
     }
@@ -547,9 +540,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
                 m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
                 m_Driver.Step(2);
             }
-            if (koWidget* lunch = m_Driver.FindWidget("FENCE_LUNCHBOX_BUTTON"); lunch && lunch->IsVisible())
-                m_Driver.MoveMouse(static_cast<int>(lunch->GetX() + lunch->GetWidth() / 2.0f),
-                                   static_cast<int>(lunch->GetY() + lunch->GetHeight() / 2.0f));
+            m_Driver.PointAtWidget("FENCE_LUNCHBOX_BUTTON");
             Shot("construction-fence-panel");
             BackToNeutral("construction-fence-panel");
         }

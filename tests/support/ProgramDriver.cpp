@@ -334,13 +334,30 @@ void ProgramDriver::Click(int x, int y) { ClickButton(*this, 1, x, y); }
 
 void ProgramDriver::RightClick(int x, int y) { ClickButton(*this, 3, x, y); }
 
+namespace {
+
+int MiddleX(const koWidget& widget) { return static_cast<int>(widget.GetX() + widget.GetWidth() / 2.0f); }
+int MiddleY(const koWidget& widget) { return static_cast<int>(widget.GetY() + widget.GetHeight() / 2.0f); }
+
+} // namespace
+
 bool ProgramDriver::ClickWidget(const char* name)
 {
     koWidget* widget = FindWidget(name);
     if (!widget || !widget->IsVisible())
         return false;
-    Click(static_cast<int>(widget->GetX() + widget->GetWidth() / 2.0f),
-          static_cast<int>(widget->GetY() + widget->GetHeight() / 2.0f));
+    Click(MiddleX(*widget), MiddleY(*widget));
+    return true;
+}
+
+void ProgramDriver::PointAt(const koWidget& widget) { MoveMouse(MiddleX(widget), MiddleY(widget)); }
+
+bool ProgramDriver::PointAtWidget(const char* name)
+{
+    koWidget* widget = FindWidget(name);
+    if (!widget || !widget->IsVisible())
+        return false;
+    PointAt(*widget);
     return true;
 }
 
@@ -353,8 +370,7 @@ bool ProgramDriver::ClickListLine(const char* list, int line)
     koWidget* container = row ? row->GetContainer() : nullptr;
     if (!container)
         return false;
-    Click(static_cast<int>(container->GetX() + container->GetWidth() / 2.0f),
-          static_cast<int>(container->GetY() + container->GetHeight() / 2.0f));
+    Click(MiddleX(*container), MiddleY(*container));
     return true;
 }
 

@@ -82,6 +82,11 @@ public:
     // Clicks the middle of a widget of the current interface; false when no
     // visible widget has the name.
     bool ClickWidget(const char* name);
+    // The mouse over the middle of the widget, as a player points at it.
+    void PointAt(const koWidget& widget);
+    // The same for the widget of the name; false when no visible widget has
+    // the name.
+    bool PointAtWidget(const char* name);
     // Clicks the middle of a line of a list box; false when the list or the
     // line does not exist.
     bool ClickListLine(const char* list, int line);
