@@ -5,9 +5,14 @@
 // one by one).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
@@ -149,6 +154,49 @@ TEST_F(ProgramPlayTest, TheCreditsVideoPlaysAndAClickEndsIt)
     EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
     EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+}
+
+// The credits' video turned into a FIFO (which a player opening it would
+// wait on for a writer, past the program's quit) is not played: the main
+// menu stays with its music, and a message box tells the player, in the
+// game's language, that the video cannot be played. The FIFO's writer is
+// the test's own thread, which ends at once when a reader comes: the test
+// then cannot hang even on a player that opened the FIFO.
+TEST_F(ProgramPlayTest, AVideoThatIsAFifoIsToldAndTheMenuGoesOn)
+{
+    const std::filesystem::path video = m_Driver.Root() / "data/video/generic.mpg";
+    ASSERT_TRUE(std::filesystem::remove(video));
+    ASSERT_EQ(::mkfifo(video.c_str(), 0644), 0);
+    std::thread writer([&video] {
+        const int fd = ::open(video.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    StartToMenu();
+    sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
+    m_Driver.Step(2);
+    const bool playing = m_Driver.GetMenu()->IsVideoPlaying();
+    const bool music = audio->IsEnabled() && audio->GetMusicHandle() != ksSOUND_HANDLE_NONE;
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    const std::string text = MessageBoxText(m_Driver);
+    // The writer goes, whether or not the FIFO was opened.
+    const int reader = ::open(video.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+    EXPECT_TRUE(music) << "the menu's music stopped for a video that did not play";
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible()) << "the player is not told";
+    // In the game's language (the settings say French).
+    EXPECT_NE(text.find("generic.mpg"), std::string::npos) << text;
+    EXPECT_NE(text.find("La vidéo"), std::string::npos) << text;
+    EXPECT_NE(text.find("absent ou illisible"), std::string::npos) << text;
 }
 
 // The shipped settings play the intro at the start while the music waits

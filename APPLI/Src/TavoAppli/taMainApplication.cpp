@@ -553,9 +553,10 @@ void taMainApplication::HandleMenuRequests()
             // hold plays nothing.
             file.AssignString(campaign->GetEndingVideo());
         }
-        if (!file.IsEmpty())
-            menu->PlayVideo(Path(taDataPaths::kVideoFolder, file.GetText()).GetText());
-        if (m_pMenuAudio)
+        // The music gives way to a video that plays; one that cannot be
+        // played leaves the menu as it was, its music on, with the message.
+        if (!file.IsEmpty() && menu->PlayVideo(Path(taDataPaths::kVideoFolder, file.GetText()).GetText()) &&
+            m_pMenuAudio)
             m_pMenuAudio->StopMusic();
     }
 }
