@@ -310,10 +310,12 @@ bool taMainApplication::StartMainMenu(bool menuAudio)
         return false;
     }
 
-    if (m_pSettings->m_bUseIntroVideo)
-        m_pInterfaceController->GetMenuInterface()->PlayVideo(
-            Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
-    else if (m_pMenuAudio)
+    // The music starts at once without the intro, or when the intro cannot
+    // be played (the player is told so over the menu).
+    const bool intro =
+        m_pSettings->m_bUseIntroVideo && m_pInterfaceController->GetMenuInterface()->PlayVideo(
+                                             Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
+    if (!intro && m_pMenuAudio)
         m_pMenuAudio->PlayMusic();
     return true;
 }
