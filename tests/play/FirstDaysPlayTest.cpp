@@ -15,7 +15,9 @@
 // evening the money pays for a first show. That holds for every food the
 // panel offers: each plant food with two large herbivores, each meat food
 // with two carnivores, one case of the table each (the program starts once
-// per process, so every case is a test of its own).
+// per process, so every case is a test of its own). With the cheapest
+// dinosaurs of the store fed so, a click on the lunch box's side next to one
+// eating there opens the lunch box, and a click on its body the dinosaur.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,9 +50,12 @@
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStatePredefinedShow.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
+#include "support/FramePixels.h"
 #include "support/ParkPlay.h"
 #include "support/ParkViewClicks.h"
 
@@ -406,3 +411,90 @@ TEST_F(FirstDaysPlayTest, FishKeepsTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[
 TEST_F(FirstDaysPlayTest, GoatsKeepTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[7]); }
 TEST_F(FirstDaysPlayTest, PigsKeepTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[8]); }
 TEST_F(FirstDaysPlayTest, CarcassesKeepTwoCarnivoresAlive) { LiveThreeDaysOn(kFoods[9]); }
+
+// Two Compsognathus, the cheapest dinosaurs of the store, fed meat at the
+// lunch box. While one eats there (the park stopped), a click on the side of
+// the box next to it, clear of its body, opens the lunch box; a click on its
+// body opens the dinosaur.
+TEST_F(FirstDaysPlayTest, AClickBesideACompyEatingAtTheLunchBoxOpensTheBoxAndOneOnItsBodyTheDinosaur)
+{
+    const FoodCase compys{"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {"Compy.gen", "Compy.gen"}};
+    BuildPark(compys);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(BuildFarm(), nullptr);
+    const float x0 = static_cast<float>(m_pBox->m_X1), x1 = static_cast<float>(m_pBox->m_X2 + 1);
+    const float y0 = static_cast<float>(m_pBox->m_Y1), y1 = static_cast<float>(m_pBox->m_Y2 + 1);
+    // The distance on the ground from a point to the box's cells.
+    const auto fromBox = [&](float x, float y) {
+        const float dx = x < x0 ? x0 - x : (x > x1 ? x - x1 : 0.0f);
+        const float dy = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0.0f);
+        return std::hypot(dx, dy);
+    };
+    // The park runs (one day at most) until a Compy eats beside the box.
+    const spParkClock& clock = SimPark()->GetScheduleManager().GetClock();
+    const std::int32_t firstDay = clock.m_Day;
+    std::vector<float> reserves;
+    for (saDinosaur* d : m_Dinos)
+        reserves.push_back(d->m_FoodReserve);
+    saDinosaur* eater = nullptr;
+    const int mostTicks = static_cast<int>(700.0 / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < mostTicks && clock.m_Day == firstDay && !eater; ++tick) {
+        TickPark();
+        for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
+            const float* at = m_Dinos[i]->m_Motion.m_Position;
+            if (m_Dinos[i]->m_FoodReserve > reserves[i] && fromBox(at[0], at[1]) < 3.0f)
+                eater = m_Dinos[i];
+            reserves[i] = m_Dinos[i]->m_FoodReserve;
+        }
+    }
+    ASSERT_NE(eater, nullptr) << "no Compy ate at the lunch box on the first day";
+    trsDinosaur* compy = nullptr;
+    for (trsDinosaur* d : World()->GetDinosaurs())
+        if (d->GetDinosaur() == eater)
+            compy = d;
+    ASSERT_NE(compy, nullptr);
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    LookAt(0.5f * (x0 + x1), 0.5f * (y0 + y1));
+    float place[3];
+    ASSERT_TRUE(pvwResidentPosition(compy, nullptr, place));
+    const float radius = static_cast<float>(eater->GetFootprintRadius());
+
+    // The box's side next to the Compy: the point of the box nearest it
+    // that lies clear of its footprint (its body is drawn within it).
+    float bx = -1.0f, by = -1.0f, best = 1.0e9f;
+    for (float y = y0 + 0.25f; y <= y1 - 0.25f; y += 0.25f)
+        for (float x = x0 + 0.25f; x <= x1 - 0.25f; x += 0.25f) {
+            const float d = std::hypot(x - place[0], y - place[1]);
+            if (d >= radius + 0.5f && d < best) {
+                best = d;
+                bx = x;
+                by = y;
+            }
+        }
+    ASSERT_GE(bx, 0.0f) << "no side of the box clear of the Compy";
+    EXPECT_LT(best, 4.0f) << "the Compy eats " << best << " cells from the box";
+    ClickWorld(bx, by, 0.3f);
+    EXPECT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED)
+        << "a click " << best << " cells from the Compy did not open the box";
+    EXPECT_TRUE(Shown("FOOD_DISTRIBUTION_PANEL"));
+    RightClickAt(0.5f * (x0 + x1) + 12.0f, 0.5f * (y0 + y1));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+
+    // Its body, a little above the ground where it stands, the camera at
+    // rest over it.
+    LookAt(place[0], place[1]);
+    const kmVector3 body(place[0], place[1], place[2] + 0.3f);
+    float px = 0.0f, py = 0.0f;
+    ASSERT_TRUE(ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), body, px, py));
+    {
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.MoveMouse(static_cast<int>(px), static_cast<int>(py));
+        ASSERT_TRUE(m_Driver.Step(2));
+        m_Driver.Click(static_cast<int>(px), static_cast<int>(py));
+        ASSERT_TRUE(m_Driver.Step(1));
+    }
+    ASSERT_TRUE(m_Driver.Step(1));
+    EXPECT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    EXPECT_EQ(pvwFirstSelected(), compy) << "the click on the Compy's body did not select it";
+}

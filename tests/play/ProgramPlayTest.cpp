@@ -5,9 +5,14 @@
 // one by one).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
@@ -149,6 +154,82 @@ TEST_F(ProgramPlayTest, TheCreditsVideoPlaysAndAClickEndsIt)
     EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE);
     EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
     EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+}
+
+// The intro's and the credits' videos turned into FIFOs (which a player
+// opening them would wait on for a writer, past the program's quit) are not
+// played: the program comes to the main menu and stays there with its music,
+// and a message box tells the player, in the game's language, that each video
+// cannot be played. Each FIFO's writer is a thread of the test that ends as
+// soon as a reader comes, and the test opens each FIFO's reading end at its
+// end: it cannot hang even on a player that opened a FIFO.
+class VideoFifo {
+public:
+    explicit VideoFifo(std::filesystem::path path) : m_Path(std::move(path))
+    {
+        m_Made = std::filesystem::remove(m_Path) && ::mkfifo(m_Path.c_str(), 0644) == 0;
+        if (m_Made)
+            m_Writer = std::thread([this] {
+                const int fd = ::open(m_Path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            });
+    }
+    ~VideoFifo()
+    {
+        if (!m_Made)
+            return;
+        const int reader = ::open(m_Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_Writer.join();
+        if (reader >= 0)
+            ::close(reader);
+    }
+    VideoFifo(const VideoFifo&) = delete;
+    VideoFifo& operator=(const VideoFifo&) = delete;
+    bool IsMade() const { return m_Made; }
+
+private:
+    std::filesystem::path m_Path;
+    bool m_Made = false;
+    std::thread m_Writer;
+};
+
+TEST_F(ProgramPlayTest, VideosThatAreFifosAreToldAndTheMenuGoesOnWithItsMusic)
+{
+    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t intro = ini.find("UseIntroVideo=0");
+    ASSERT_NE(intro, std::string::npos) << ini;
+    ini.replace(intro, 15, "UseIntroVideo=1");
+    m_Driver.WriteFile("data/config/tavo.ini", ini);
+    const VideoFifo introFifo(m_Driver.Root() / "data/video/intro.mpg");
+    const VideoFifo creditsFifo(m_Driver.Root() / "data/video/generic.mpg");
+    ASSERT_TRUE(introFifo.IsMade() && creditsFifo.IsMade());
+
+    StartToMenu();
+    sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+    ASSERT_TRUE(audio && audio->IsEnabled()) << "no sound device: the menu music cannot be checked";
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    for (const char* video : {"intro.mpg", "generic.mpg"}) {
+        SCOPED_TRACE(video);
+        if (std::string(video) == "generic.mpg") {
+            ASSERT_TRUE(m_Driver.ClickWidget("CREDITS_BUTTON"));
+            m_Driver.Step(2);
+        }
+        EXPECT_FALSE(m_Driver.GetMenu()->IsVideoPlaying());
+        EXPECT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+        EXPECT_TRUE(m_Driver.FindWidget("MAIN_MENU_PAGE")->IsVisible());
+        EXPECT_NE(audio->GetMusicHandle(), ksSOUND_HANDLE_NONE) << "the menu's music is off";
+        ASSERT_TRUE(panel->IsVisible()) << "the player is not told";
+        // In the game's language (the settings say French).
+        const std::string text = MessageBoxText(m_Driver);
+        EXPECT_NE(text.find(video), std::string::npos) << text;
+        EXPECT_NE(text.find("La vidéo"), std::string::npos) << text;
+        EXPECT_NE(text.find("absent ou illisible"), std::string::npos) << text;
+        ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+        m_Driver.Step(2);
+        EXPECT_FALSE(panel->IsVisible());
+    }
 }
 
 // The shipped settings play the intro at the start while the music waits

@@ -5,7 +5,8 @@
 // judge's padlock and its kit's panel, then mid-bout with the enclosure's
 // dinosaurs assigned on the cage panel, each information panel, the
 // laboratory without and with dinosaurs (the breeding page with both
-// parents), saving and loading, and a campaign's page and briefing.
+// parents), saving and loading, the menu's saved games, and a campaign's
+// page and briefing.
 //
 // Under CTest it is a walk that must not crash, leak or lose its way. When
 // the environment variable TAVO_TOUR_DIR names a folder (an absolute path;
@@ -550,14 +551,19 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     // while the show is not asked to start, its judge's lock
     if (ArenaInView()) {
         Shot("show-arena");
-        // The arena furnished from its kit: the kit's panel on its
-        // obstacles, its price slot empty while nothing is pointed at.
+        // The arena furnished from its kit: the kit's panel as it opens and
+        // on its obstacles, its price slot empty while nothing is pointed
+        // at.
         if (trsShow* show = Park()->GetWorld()->GetShows().empty() ? nullptr : Park()->GetWorld()->GetShows().back()) {
             // (The construction menu leaves nothing selected: the show is
             // chosen after it opens, as its click in the view would.)
             Press("OPEN_CONSTRUCTION");
             g_pSelectCtrl->Select(rsResidentID(show->GetID()));
             Press("OPEN_CONSTRUCTION_KIT");
+            // As it opens, on the group of its current category, then on
+            // its obstacles.
+            m_Driver.MoveMouse(300, 300);
+            Shot("construction-kit-panel-opened");
             Press("SWITCH_FEATURE_CATEGORY_OBSTACLE");
             m_Driver.MoveMouse(300, 300);
             Shot("construction-kit-panel");
@@ -649,6 +655,10 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     Shot("return-to-menu-question");
     ASSERT_TRUE(Press("REQUEST_VALIDATE_ICON"));
     StepUntilMenu();
+    // The menu's saved games, the tour's save among them.
+    ASSERT_TRUE(Press("LOAD_GAME_BUTTON"));
+    Shot("load-game-with-save");
+    ASSERT_TRUE(Press("LOAD_CANCEL_BUTTON"));
     ASSERT_TRUE(Press("CAMPAIGN_BUTTON"));
     ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
     ASSERT_TRUE(Press("CAMPAIGN_START_BUTTON"));

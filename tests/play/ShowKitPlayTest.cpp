@@ -1,6 +1,8 @@
 // The show kit's test button: on a complete show it runs a trial the player
 // watches, with the contestants gathered from the cages and the run lasting
-// the schedule's run time; the kit's panel steps aside while it runs.
+// the schedule's run time; the kit's panel steps aside while it runs. The
+// kit opens on a group of features whose tab is drawn down, as the tab a
+// player presses is.
 #include <gtest/gtest.h>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -12,6 +14,7 @@
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "overlay_widget/koWidgetButton.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -19,6 +22,31 @@ namespace {
 class ShowKitPlayTest : public ParkViewClickFixture {};
 
 bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
+
+// The kit's category tabs and the feature groups they open, side by side.
+constexpr const char* kKitTabs[][2] = {{"SWITCH_FEATURE_CATEGORY_CAGE", "CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"},
+                                       {"SWITCH_FEATURE_CATEGORY_BONUS", "CONSTRUCTION_KIT_BONUS_FEATURE_GROUP"},
+                                       {"SWITCH_FEATURE_CATEGORY_OBSTACLE", "CONSTRUCTION_KIT_OBSTACLE_FEATURE_GROUP"},
+                                       {"SWITCH_FEATURE_CATEGORY_SPECIAL", "CONSTRUCTION_KIT_SPECIAL_FEATURE_GROUP"},
+                                       {"SWITCH_FEATURE_CATEGORY_BAIT", "CONSTRUCTION_KIT_BAIT_FEATURE_GROUP"},
+                                       {"SWITCH_FEATURE_CATEGORY_WAYPOINT", "CONSTRUCTION_KIT_WAYPOINT_FEATURE_GROUP"}};
+
+// Exactly one group is shown, and its tab is the one drawn down (the
+// button's down frames, 6 and 7).
+void ExpectShownGroupsTabLit(ProgramDriver& driver, const char* when)
+{
+    int shown = 0;
+    for (const auto& tab : kKitTabs) {
+        koWidget* group = driver.FindWidget(tab[1]);
+        auto* button = dynamic_cast<koWidgetButton*>(driver.FindWidget(tab[0]));
+        ASSERT_TRUE(group && button) << tab[0];
+        const bool open = group->IsVisible();
+        shown += open;
+        EXPECT_EQ(button->ChooseFrame() >= 6, open)
+            << when << ": " << tab[0] << (open ? " is not lit over its open group" : " is lit over a hidden group");
+    }
+    EXPECT_EQ(shown, 1) << when;
+}
 
 } // namespace
 
@@ -67,6 +95,9 @@ TEST_F(ShowKitPlayTest, TheTestButtonRunsATrialWithTheCagedContestantsForTheSche
     Look(midX, midY);
     ClickAt(midX, midY, 1.5f);
     ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+    ExpectShownGroupsTabLit(m_Driver, "the kit opened on the arena");
+    ClickButton("SWITCH_FEATURE_CATEGORY_CAGE");
+    ExpectShownGroupsTabLit(m_Driver, "the cages' tab pressed");
     ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
     ASSERT_TRUE(m_Driver.Step(2));
     const float duration = SimPark()->GetScheduleManager().GetSchedule().m_RunDuration;

@@ -319,6 +319,8 @@ const Text kTexts[] = {
      u"Le jeu ne peut pas être joué sans le fichier %1, qui %2."},
     {"&MESSAGE_PICTURE_NOT_LOADED", u"The file %1 %2: the page is shown without its picture.",
      u"Le fichier %1 %2 : la page s'affiche sans son image."},
+    // A video that could not be played (its name, then what is wrong with it).
+    {"&MESSAGE_VIDEO_NOT_PLAYED", u"The video %1 %2: it is not played.", u"La vidéo %1 %2 : elle n'est pas lue."},
     // The islands' names (the key is the first field of each island file).
     {"&ISLAND_ISL01", u"Tavo Island", u"Île de Tavo"},
 };

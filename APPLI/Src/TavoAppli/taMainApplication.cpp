@@ -310,10 +310,12 @@ bool taMainApplication::StartMainMenu(bool menuAudio)
         return false;
     }
 
-    if (m_pSettings->m_bUseIntroVideo)
-        m_pInterfaceController->GetMenuInterface()->PlayVideo(
-            Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
-    else if (m_pMenuAudio)
+    // The music starts at once without the intro, or when the intro cannot
+    // be played (the player is told so over the menu).
+    const bool intro =
+        m_pSettings->m_bUseIntroVideo && m_pInterfaceController->GetMenuInterface()->PlayVideo(
+                                             Path(taDataPaths::kVideoFolder, taDataPaths::kIntroVideo).GetText());
+    if (!intro && m_pMenuAudio)
         m_pMenuAudio->PlayMusic();
     return true;
 }
@@ -553,9 +555,10 @@ void taMainApplication::HandleMenuRequests()
             // hold plays nothing.
             file.AssignString(campaign->GetEndingVideo());
         }
-        if (!file.IsEmpty())
-            menu->PlayVideo(Path(taDataPaths::kVideoFolder, file.GetText()).GetText());
-        if (m_pMenuAudio)
+        // The music gives way to a video that plays; one that cannot be
+        // played leaves the menu as it was, its music on, with the message.
+        if (!file.IsEmpty() && menu->PlayVideo(Path(taDataPaths::kVideoFolder, file.GetText()).GetText()) &&
+            m_pMenuAudio)
             m_pMenuAudio->StopMusic();
     }
 }

@@ -131,6 +131,11 @@ public:
         if (!dshow::FFmpeg())
             return VFW_E_NOT_FOUND;
         GraphAv().av_log_set_level(AV_LOG_QUIET);
+        // Only a regular file is handed to FFmpeg: it would open a FIFO in
+        // the video's place for reading and wait there for a writer, beyond
+        // the reach of the program's quit.
+        if (!fs::IsRegularFile(path))
+            return VFW_E_NOT_FOUND;
         if (GraphAv().avformat_open_input(&m_pFormat, path.c_str(), nullptr, nullptr) < 0)
             return VFW_E_NOT_FOUND;
         if (GraphAv().avformat_find_stream_info(m_pFormat, nullptr) < 0)

@@ -137,17 +137,25 @@ void mvwMenuInterface::TellPictureNotLoaded(const char* file)
         if (shown == told.GetText())
             return;
     m_ToldPictures.push_back(krString(shown.c_str()));
-    // Missing, empty, or there and not a picture the game reads.
+    TellFileNotUsed(file, "the menu picture", "the page is shown without it", "&MESSAGE_PICTURE_NOT_LOADED",
+                    u"The file %1 %2: the page is shown without its picture.");
+}
+
+void mvwMenuInterface::TellFileNotUsed(const char* file, const char* what, const char* outcome, const char* key,
+                                       const char16_t* fallback)
+{
+    const std::string shown = port::fs::Resolve(file ? file : "");
+    // Missing or no regular file (a folder, a FIFO), empty, or there and
+    // not what the game reads.
     std::size_t size = 0;
     gdtFileFault fault = gdtSizeOfDataFile(file, SIZE_MAX, size);
     if (fault == gdtFILE_SOUND)
         fault = gdtFILE_BAD_CONTENT;
-    krREPORT(krERR_WARNING, "the menu picture %s %s; the page is shown without it", shown.c_str(),
-             gdtFileFaultWords(fault));
-    const krStringW& format = koOverlayWidgetInternalCtrl::GetText("&MESSAGE_PICTURE_NOT_LOADED");
+    krREPORT(krERR_WARNING, "%s %s %s; %s", what, shown.c_str(), gdtFileFaultWords(fault), outcome);
+    const krStringW& format = koOverlayWidgetInternalCtrl::GetText(key);
     const krStringW& words = koOverlayWidgetInternalCtrl::GetText(gdtFileFaultKey(fault));
-    const krStringW fallback(u"The file %1 %2: the page is shown without its picture.");
-    ShowMessage(lcReplaceArguments(format.IsEmpty() ? fallback : format, NarrowToWide(krString(shown.c_str())), words));
+    ShowMessage(lcReplaceArguments(format.IsEmpty() ? krStringW(fallback) : format,
+                                   NarrowToWide(krString(shown.c_str())), words));
 }
 
 void mvwMenuInterface::OnPanelOpen()
@@ -235,7 +243,18 @@ bool mvwMenuInterface::PlayVideo(const char* path)
         m_pEngine->Clear();
     m_Context.m_pVideo = new kvVideo();
     m_Context.m_pVideo->Play(path, 3);
-    return m_Context.m_pVideo->Run();
+    if (m_Context.m_pVideo->Run())
+        return true;
+    // The page comes back at once, with the message over it.
+    EndVideo();
+    TellVideoNotPlayed(path);
+    return false;
+}
+
+void mvwMenuInterface::TellVideoNotPlayed(const char* file)
+{
+    TellFileNotUsed(file, "the video", "it is not played", "&MESSAGE_VIDEO_NOT_PLAYED",
+                    u"The video %1 %2: it is not played.");
 }
 
 bool mvwMenuInterface::IsVideoPlaying() const { return m_Context.m_pVideo && m_Context.m_pVideo->IsPlaying(); }

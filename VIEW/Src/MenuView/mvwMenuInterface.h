@@ -90,7 +90,8 @@ public:
     // Task "MenuInterfaceDraw" (interface slot 5).
     void Draw() override;
     // Plays a video over the menu into the back buffer; the current page
-    // hides until it ends. Run's answer.
+    // hides until it ends. Run's answer; a video that cannot be played is
+    // told to the player (TellVideoNotPlayed) and the page stays.
     bool PlayVideo(const char* path);
     bool IsVideoPlaying() const;
     // Stops and deletes a video, deletes the cursor manager, the page
@@ -111,6 +112,10 @@ public:
     // picture file (named as the folder shows it, with its fault) did not
     // load and the page goes on without it; reported as a warning too.
     void TellPictureNotLoaded(const char* file);
+    // Tells the player in the message box that a video (named as the folder
+    // shows it, with its fault) could not be played; reported as a warning
+    // too.
+    void TellVideoNotPlayed(const char* file);
     // The message box's opening and closing: while it is up the dimming
     // behind it takes every click that misses it, so the page waits until
     // the message is answered.
@@ -123,6 +128,12 @@ public:
     static void OnRootEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
 
 private:
+    // Tells the player that a file (named as the folder shows it, with its
+    // fault) is not used: the message of the key with the name and the
+    // fault's words (the fallback text when the key has none), reported as
+    // "<what> <name> <fault>; <outcome>" too.
+    void TellFileNotUsed(const char* file, const char* what, const char* outcome, const char* key,
+                         const char16_t* fallback);
     // Deletes the video and tells the pages that none runs.
     void EndVideo();
     // Stops and deletes the video, if any.

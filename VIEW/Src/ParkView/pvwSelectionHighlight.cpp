@@ -61,6 +61,28 @@ bool IsHit(const pvwPickHitList& hits, const trsResident* resident)
     return false;
 }
 
+// The simulation object of a mobile resident (a dinosaur, a visitor, an
+// employee, a bait animal); null for any other resident.
+const saGridObject* MobileObject(const trsResident* resident)
+{
+    const std::int32_t kind = resident->GetClassID();
+    if (kind == trsKIND_DINOSAUR)
+        return static_cast<const trsDinosaur*>(resident)->GetDinosaur();
+    if (kind == trsKIND_VISITOR || kind == trsKIND_EMPLOYEE || kind == trsKIND_ANIMAL)
+        return static_cast<const trsMobileResident*>(resident)->GetSimulatedObject();
+    return nullptr;
+}
+
+// A mobile resident is picked on the ground only within its own footprint:
+// its footprint radius, and at least the half cell it stands in (a visitor's
+// footprint is its cell). So a small dinosaur is still met on the ground its
+// body hides, and a lunch box, cage or building beside it stays the pick.
+float MobileReach(const saGridObject& object)
+{
+    const float radius = static_cast<float>(object.GetFootprintRadius());
+    return radius > pvwSelectionHighlight::kLeastMobileReach ? radius : pvwSelectionHighlight::kLeastMobileReach;
+}
+
 template <class List>
 void PickMobiles(const List& residents, const float ground[3], pvwPickHitList& hits)
 {
@@ -68,11 +90,13 @@ void PickMobiles(const List& residents, const float ground[3], pvwPickHitList& h
         // Residents the scene already hit keep that hit.
         if (!resident || IsHit(hits, resident))
             continue;
-        float place[2];
-        if (!GroundPlace(resident, place))
+        const saGridObject* object = MobileObject(resident);
+        float place[3];
+        // Measured from where it is drawn (a visitor walks beside its cell).
+        if (!object || !pvwResidentPosition(resident, nullptr, place))
             continue;
         const float d = Distance2D(place, ground);
-        if (d > pvwSelectionHighlight::kMobileReach)
+        if (d > MobileReach(*object))
             continue;
         pvwPickHit hit;
         hit.m_pResident = resident;

@@ -5,9 +5,11 @@
 //
 // Residents with a scene element are picked through the scene (the ray
 // under the cursor); those the scene does not hit (no element yet, or an
-// element without pick geometry) are then picked on the ground: a mobile resident within its reach of
-// the ground point under the cursor, a show or an enclosure whose rectangle
-// holds that point, a feature whose cells are within reach of it.
+// element without pick geometry, or a ray that passes between a small
+// dinosaur's legs) are then picked on the ground: a mobile resident whose
+// footprint holds the ground point under the cursor, a show or an enclosure
+// whose rectangle holds that point, a feature whose cells are within reach
+// of it.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -45,10 +47,11 @@ using pvwPickHitList = std::vector<pvwPickHit, krMemSTLAllocator<pvwPickHit>>;
 class pvwSelectionHighlight {
 public:
     static constexpr std::int32_t kAllKinds = 0x3F;
-    // Reach, in world units, of a ground pick: of a mobile resident from its
-    // place, of a feature from the edge of its cells (a click on its model
-    // may meet the ground just beside it).
-    static constexpr float kMobileReach = 4.0f;
+    // Reach, in world units, of a ground pick: of a mobile resident from
+    // where it is drawn, its footprint radius but never less than this (the
+    // half cell it stands in); of a feature from the edge of its cells (a
+    // click on its model may meet the ground just beside it).
+    static constexpr float kLeastMobileReach = 0.5f;
     static constexpr float kFeatureReach = 1.5f;
 
     // Mask 0, default mask all kinds, empty lists. Either may be null.

@@ -15,6 +15,7 @@
 #include "VIEW/Src/BaseView/bvwWidgetBinding.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetGroupBox.h"
 
 using namespace pvwConstruction;
 
@@ -46,7 +47,8 @@ pvwStateConstructionKit::pvwStateConstructionKit(pvwParkContext* context)
     m_pKitPanel = bvwFindWidget("CONSTRUCTION_KIT_PANEL");
     for (int i = 0; i < kCategoryCount; ++i) {
         m_pGroups[i] = bvwFindWidget(kGroups[i]);
-        if (koWidget* button = bvwFindWidget(kKitSwitches[i])) {
+        m_pSwitches[i] = bvwFindWidget(kKitSwitches[i]);
+        if (koWidget* button = m_pSwitches[i]) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks())
                 callbacks->OnEvent = &OnCategoryEvent;
             bvwBindWidget(button, this);
@@ -85,6 +87,11 @@ void pvwStateConstructionKit::ShowCategoryGroups()
 {
     for (int i = 0; i < kCategoryCount; ++i)
         bvwShowWidget(m_pGroups[i], i == m_Category);
+    // The shown group's tab is the one drawn down, whichever way the group
+    // was chosen (a tab pressed, or the category the kit opens on).
+    koWidget* tab = m_pSwitches[m_Category];
+    if (koWidget* tabs = tab ? tab->GetParentWidget() : nullptr; tabs && tabs->GetKind() == koKIND_GROUP)
+        static_cast<koWidgetGroupBox*>(tabs)->SelectButton(bvwAsButton(tab));
 }
 
 void pvwStateConstructionKit::Enter()

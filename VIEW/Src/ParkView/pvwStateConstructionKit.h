@@ -48,6 +48,8 @@ private:
     std::int32_t m_Category = 1;
     koWidget* m_pKitPanel = nullptr;
     koWidget* m_pGroups[kCategoryCount] = {};
+    // The category switches (the tabs over the groups), by category.
+    koWidget* m_pSwitches[kCategoryCount] = {};
     koWidget* m_pTestButton = nullptr;
     koWidget* m_pNameField = nullptr;
 };

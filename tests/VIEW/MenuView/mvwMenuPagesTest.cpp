@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -303,6 +304,17 @@ std::string SaveHeader(std::int32_t version, const std::u16string& name, bool ex
     return out;
 }
 
+// The box a player sees drawn around a widget: the widget's own or its
+// nearest parent's with a background, a border or a picture.
+const koWidget* DrawnBoxAround(const koWidget* widget)
+{
+    for (; widget && widget->GetParentWidget(); widget = widget->GetParentWidget())
+        if ((widget->HasFlag(koFLAG_BACKGROUND) && (widget->GetLook().m_BackColor >> 24) != 0) ||
+            widget->HasFlag(koFLAG_BORDER) || widget->GetLook().HasGraphic())
+            return widget;
+    return nullptr;
+}
+
 TEST_F(MenuTest, LoadGameListsTheSavesByTheirHeadersAndToleratesDamagedOnes)
 {
     const auto saves = Scratch() / "Save";
@@ -333,6 +345,20 @@ TEST_F(MenuTest, LoadGameListsTheSavesByTheirHeadersAndToleratesDamagedOnes)
         EXPECT_EQ(std::u16string(page.GetDisplayName(i).GetText()), names[i]) << i;
     ASSERT_EQ(List("LOAD_GAME_NAMES_LIST")->GetLineCount(), 4);
     EXPECT_TRUE(m_pGameData->GetProgress().m_SaveName.IsEmpty());
+    // The first name is written a few pixels in from the top-left corner
+    // of the box drawn around the list, not against its border.
+    {
+        const koWidget* first = Cell("LOAD_GAME_NAMES_LIST", 0);
+        ASSERT_TRUE(first && first->GetText());
+        float x = 0.0f, y = 0.0f;
+        ASSERT_TRUE(first->GetLook().LayoutText(*first->GetText(), first->GetRect(), x, y));
+        const koWidget* box = DrawnBoxAround(first);
+        ASSERT_NE(box, nullptr) << "the saves' list is drawn in no box";
+        EXPECT_GE(std::trunc(x) - box->GetX(), 3.0f)
+            << "the first name against the left edge of " << box->GetName().GetText();
+        EXPECT_GE(std::trunc(y) - box->GetY(), 3.0f)
+            << "the first name against the top edge of " << box->GetName().GetText();
+    }
     EXPECT_FALSE(Find("LOAD_LOAD_BUTTON")->IsEnabled());
 
     List("LOAD_GAME_NAMES_LIST")->SetSelection(1);

@@ -1,17 +1,22 @@
 // The filter graph on FFmpeg, against clips written by the clip writer: a
 // clip decodes to its frames in the renderer's format (rows bottom-up), the
 // format offers follow the renderer's answers, the end posts the completion
-// event, and bad files fail cleanly.
+// event, and bad files fail cleanly (a FIFO in a clip's place at once).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Port/dshow/ClipWriter.h"
@@ -272,6 +277,58 @@ TEST_F(FilterGraphTest, BadFilesFailWithoutHanging)
     ASSERT_EQ(cut.builder->ConnectVideo(cut.source, renderer), S_OK);
     ASSERT_EQ(cut.control->Run(), S_OK);
     EXPECT_TRUE(cut.Completes());
+}
+
+// A FIFO named like a clip is refused without being opened: FFmpeg would
+// wait in its open for a writer, where nothing ends the wait. The FIFO's
+// writer here is the test's own thread, which would hand a whole clip to a
+// player that opened it (so that such an open would succeed and the test
+// fail rather than hang); the test then opens the reading end itself and
+// drains it, so that the writer always finishes.
+TEST_F(FilterGraphTest, AFifoInAClipsPlaceIsRefusedAtOnce)
+{
+    const std::string clip = WriteClip("clip.mpg", 10, false);
+    std::ifstream in(clip, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::string fifo = (Folder() / "fifo.mpg").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // A reader that went away fails the writer's write instead of ending
+    // the process.
+    struct sigaction ignore {
+    }, saved{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &saved), 0);
+    std::atomic<bool> written{false};
+    std::thread writer([&fifo, &bytes, &written] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        written = true;
+    });
+    HRESULT opened = S_OK;
+    {
+        Graph graph;
+        opened = graph.Open(fifo);
+    }
+    // The reading end opened (without waiting: the writer may be gone),
+    // read until the writer is done.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(reader, 0);
+    char drain[4096];
+    while (reader >= 0 && (::read(reader, drain, sizeof drain) != 0 || !written))
+        std::this_thread::yield();
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+    ::sigaction(SIGPIPE, &saved, nullptr);
+    EXPECT_EQ(opened, VFW_E_NOT_FOUND) << "the FIFO was opened as a clip";
 }
 
 TEST_F(FilterGraphTest, ClipWriterIsByteIdentical)
