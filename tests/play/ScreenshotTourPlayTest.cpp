@@ -3,7 +3,8 @@
 // it is placed, the store, a selected dinosaur with its panel (the food
 // squares' hints), a selected lunch box with its mark, a show arena with its
 // judge's padlock and its kit's panel, then mid-bout with the enclosure's
-// dinosaurs assigned on the cage panel, each information panel, the
+// dinosaurs assigned on the cage panel (over the first fighter the judge
+// rouses, in its roused look), each information panel, the
 // laboratory without and with dinosaurs (the breeding page with both
 // parents), saving and loading, the menu's saved games, and a campaign's
 // page and briefing.
@@ -23,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
@@ -259,6 +262,15 @@ protected:
         return false;
     }
 
+    // Whether the dinosaur's nearest level wears its special look.
+    bool RousedLookOn(const saDinosaur* dinosaur) const
+    {
+        const trsDinosaur* resident = Park()->GetWorld()->FindDinosaurBySimu(dinosaur);
+        const auto* animator = resident ? dynamic_cast<const aacDinosaurAnimator*>(resident->GetAnimator()) : nullptr;
+        const aacDinosaurLOD* level = animator ? animator->GetLevel(0) : nullptr;
+        return level && level->GetSelector() && level->GetSelector()->IsSpecial();
+    }
+
     // The last show built, played by the dinosaurs of the tour's enclosure
     // as a player gets them there: each cage clicked, its panel's assign
     // button, the dinosaur's row on the list; the show unlocked and given
@@ -342,21 +354,40 @@ protected:
         show->RequestStart(1);
         schedule.GetSchedule().AssignSlot(show, schedule.GetClock().CurrentHour() + 1, false);
         float mainAt = -1.0f;
-        for (int tick = 0; tick < 3000; ++tick) {
+        for (int tick = 0; tick < 3000 && mainAt < 0.0f; ++tick) {
             TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
-            if (show->m_State == stSHOW_MAIN && mainAt < 0.0f)
+            if (show->m_State == stSHOW_MAIN)
                 mainAt = show->m_RunTime;
-            if (mainAt >= 0.0f && show->m_RunTime > mainAt + 12.0f) {
-                // The view over the contestants, between them.
-                float x = 0.0f, y = 0.0f;
-                for (const saDinosaur* d : show->m_Participants) {
-                    x += d->m_Motion.m_Position[0] / static_cast<float>(show->m_Participants.size());
-                    y += d->m_Motion.m_Position[1] / static_cast<float>(show->m_Participants.size());
-                }
-                if (!show->m_Participants.empty())
-                    Screen()->GetRenderView()->GoTo(x, y);
-                return m_Driver.Step(30);
+        }
+        // The main phase on the program's own frames (undrawn), so the
+        // scene follows what the contestants wear: up to the first fighter
+        // the judge rouses (its roused look on), at most 40 s.
+        const saDinosaur* roused = nullptr;
+        for (int frame = 0; mainAt >= 0.0f && frame < 4000 && show->m_RunTime < mainAt + 40.0f; ++frame) {
+            if (!m_Driver.StepWithoutDrawing())
+                return false;
+            for (const saDinosaur* d : show->m_Participants)
+                if (RousedLookOn(d))
+                    roused = d;
+            if (roused || show->m_State != stSHOW_MAIN)
+                break;
+        }
+        if (mainAt >= 0.0f) {
+            // The view over the roused fighter, else between the contestants.
+            float x = 0.0f, y = 0.0f;
+            for (const saDinosaur* d : show->m_Participants) {
+                x += d->m_Motion.m_Position[0] / static_cast<float>(show->m_Participants.size());
+                y += d->m_Motion.m_Position[1] / static_cast<float>(show->m_Participants.size());
             }
+            if (roused) {
+                x = roused->m_Motion.m_Position[0];
+                y = roused->m_Motion.m_Position[1];
+            } else {
+                std::printf("tour: no contestant roused in the bout\n");
+            }
+            if (!show->m_Participants.empty())
+                Screen()->GetRenderView()->GoTo(x, y);
+            return m_Driver.Step(30);
         }
         std::printf("tour: the bout did not start (state %d)\n", static_cast<int>(show->m_State));
         return false;

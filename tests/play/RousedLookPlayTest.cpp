@@ -1,0 +1,222 @@
+// A dinosaur that wears a special look (a fighter the judge rouses, a runner
+// a bait speeds up) as the player sees it: in the park its look's texture is
+// laid over its skin and the body stays opaque, the ground behind it not
+// showing through; its portrait in the dinosaur list stays lit and opaque,
+// no darker than the same dinosaur's portrait before it was roused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
+#include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "overlay_widget/koWidget.h"
+#include "support/FramePixels.h"
+#include "support/ParkViewClicks.h"
+#include "support/TextOnScreen.h"
+
+namespace {
+
+// The look the judge's tower gives a fighter that charges it.
+constexpr const char* kRousedLookTexture = "data/graphics/textures/actors/elements_sup/bonus/bonus_attack.tga";
+
+// What a set of pixels shows: how many, their mean channels, and how far
+// they stand from the same pixels of another frame (the ground without the
+// dinosaur), as a mean of ColourDifference.
+struct RousedPixels {
+    int count = 0;
+    double red = 0.0, green = 0.0, blue = 0.0;
+    double apart = 0.0;
+    double value = 0.0; // the mean of each pixel's brightest channel: how lit, whatever the hue
+    int reddish = 0;    // red well above green and blue: the roused look's colours
+};
+
+class RousedLookPlayTest : public ParkViewClickFixture {
+protected:
+    static constexpr int kMouseX = 60, kMouseY = 120;
+
+    // A Trike held still in the middle of a new enclosure under the view's
+    // centre, the clock paused, the mouse at rest in a corner and the
+    // camera settled.
+    trsDinosaur* PlaceStill(float* ground)
+    {
+        if (!Park()->GetParkScene()->Pick(400, 300, ground))
+            return nullptr;
+        const auto cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
+        if (!World()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40))
+            return nullptr;
+        saGenotype genotype;
+        genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+        trsDinosaur* resident = World()->CreateDinosaur(genotype);
+        if (!resident || !resident->GetDinosaur())
+            return nullptr;
+        const float heading[2] = {1.0f, 0.0f};
+        resident->GetDinosaur()->SetCell(cx, cy, heading);
+        if (!m_Driver.Step(3))
+            return nullptr;
+        Clock()->Pause();
+        m_Driver.MoveMouse(kMouseX, kMouseY);
+        return StepUntilTheCameraRests() ? resident : nullptr;
+    }
+
+    // The judge's rouse as its outcome gives it: the five attacks tripled
+    // for 30 s and the roused look named by the outcome. The behaviours
+    // apply it after the simulation's tick has cleared the last frame's
+    // events, and the scene then sees the effect start in the same frame;
+    // so the simulation's tick is left out of the frame it is applied in.
+    void Rouse(saDinosaur* dinosaur)
+    {
+        lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+        scheduler->SetTaskEnabled("SimulationManager", false);
+        dinosaur->ApplyEffect(saATTR_ATTACK, 0, 300, 30.0f, kRousedLookTexture);
+        const bool stepped = m_Driver.Step(1);
+        scheduler->SetTaskEnabled("SimulationManager", true);
+        ASSERT_TRUE(stepped && m_Driver.Step(2));
+    }
+
+    // The pixels of `frame` in the box where `mask` differs from `ground`.
+    static RousedPixels Measure(const std::vector<std::uint32_t>& frame, const std::vector<std::uint32_t>& mask,
+                                const std::vector<std::uint32_t>& ground, int width, int x0, int y0, int x1, int y1)
+    {
+        RousedPixels p;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                if (std::abs(x - kMouseX) <= 40 && std::abs(y - kMouseY) <= 40)
+                    continue;
+                if (ColourDifference(mask[i], ground[i]) <= 60)
+                    continue;
+                const int r = int((frame[i] >> 16) & 0xFF), g = int((frame[i] >> 8) & 0xFF), b = int(frame[i] & 0xFF);
+                ++p.count;
+                p.red += r;
+                p.green += g;
+                p.blue += b;
+                p.apart += ColourDifference(frame[i], ground[i]);
+                p.value += std::max(r, std::max(g, b));
+                p.reddish += r > g + 50 && r > b + 50;
+            }
+        if (p.count > 0) {
+            p.red /= p.count;
+            p.green /= p.count;
+            p.blue /= p.count;
+            p.apart /= p.count;
+            p.value /= p.count;
+        }
+        return p;
+    }
+
+    // The dinosaur's portrait in the park's dinosaur list, as drawn over its
+    // row: the pixels its draw handler changes, measured against the frame
+    // without it (the row's dark background).
+    RousedPixels ListPortrait(const trsDinosaur* dinosaur)
+    {
+        RousedPixels p;
+        EXPECT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+        EXPECT_TRUE(m_Driver.Step(2));
+        bvwDinosaurListPanel* list = ParkInterface()->GetInfoPanelController().GetDinosaurList();
+        koWidget* row = nullptr;
+        for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows && !row; ++r)
+            if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r) == dinosaur)
+                row = list->GetRowButton(r);
+        koWidgetCallbacks* callbacks = row ? row->GetCallbacks() : nullptr;
+        EXPECT_TRUE(callbacks && callbacks->OnDraw) << "the dinosaur's row shows no portrait";
+        if (callbacks && callbacks->OnDraw) {
+            const std::vector<std::uint32_t> with = FrameOf(m_Driver);
+            const auto draw = callbacks->OnDraw;
+            callbacks->OnDraw = nullptr;
+            EXPECT_TRUE(m_Driver.Step(2));
+            const std::vector<std::uint32_t> without = FrameOf(m_Driver);
+            callbacks->OnDraw = draw;
+            int width = 0, height = 0;
+            m_Driver.ReadFrame(width, height);
+            const auto x0 = static_cast<int>(row->GetX()), y0 = static_cast<int>(row->GetY());
+            p = Measure(with, with, without, width, x0, y0, x0 + static_cast<int>(row->GetWidth()),
+                        y0 + static_cast<int>(row->GetHeight()));
+        }
+        EXPECT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+        EXPECT_TRUE(m_Driver.Step(2));
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(RousedLookPlayTest, ARousedDinosaurWearsItsLookOpaqueAndItsPortraitStaysLit)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    float ground[3];
+    trsDinosaur* resident = PlaceStill(ground);
+    ASSERT_NE(resident, nullptr);
+    auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
+    auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
+    ASSERT_TRUE(element && animator);
+    const RousedPixels plainPortrait = ListPortrait(resident);
+    ASSERT_GT(plainPortrait.count, 200) << "the plain portrait shows nothing";
+
+    // The ground alone, then the dinosaur plain, in a box around where it
+    // stands (the minimap's dot lies far off).
+    ASSERT_NE(element->m_pWorldMatrix, nullptr);
+    float px = 0.0f, py = 0.0f;
+    ASSERT_TRUE(
+        ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), element->m_pWorldMatrix->GetPosition(), px, py));
+    const int x0 = std::max(0, int(px) - 150), y0 = std::max(0, int(py) - 150);
+    element->m_bEnabled = false;
+    ASSERT_TRUE(m_Driver.Step(2));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
+    element->m_bEnabled = true;
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> plain = m_Driver.ReadFrame(width, height);
+    const int x1 = std::min(width, int(px) + 150), y1 = std::min(height, int(py) + 150);
+    const RousedPixels before = Measure(plain, plain, bare, width, x0, y0, x1, y1);
+    ASSERT_GT(before.count, 100) << "the dinosaur does not show";
+
+    // Roused: the look is on, drawn with its texture.
+    Rouse(resident->GetDinosaur());
+    ASSERT_TRUE(animator->GetLevel(0) && animator->GetLevel(0)->GetSelector());
+    EXPECT_TRUE(animator->GetLevel(0)->GetSelector()->IsSpecial()) << "the roused look was not asked for";
+    const std::vector<std::uint32_t> roused = m_Driver.ReadFrame(width, height);
+    const RousedPixels look = Measure(roused, plain, bare, width, x0, y0, x1, y1);
+    const RousedPixels drawn = Measure(roused, roused, bare, width, x0, y0, x1, y1);
+    const std::string seen = "plain: " + std::to_string(before.count) + " pixels of mean (" +
+                             std::to_string(int(before.red)) + ", " + std::to_string(int(before.green)) + ", " +
+                             std::to_string(int(before.blue)) + "), " + std::to_string(int(before.apart)) +
+                             " from the ground; roused: " + std::to_string(drawn.count) + " pixels of mean (" +
+                             std::to_string(int(look.red)) + ", " + std::to_string(int(look.green)) + ", " +
+                             std::to_string(int(look.blue)) + "), " + std::to_string(int(look.apart)) +
+                             " from the ground, " + std::to_string(look.reddish) + " red";
+    // The texture's colours on the body: most of it red, where the plain
+    // skin had hardly any.
+    EXPECT_GT(look.reddish, look.count / 2) << seen;
+    EXPECT_LT(before.reddish, before.count / 10) << seen;
+    // Opaque: the body covers as many pixels as before and stands as far
+    // from the ground behind it (a see-through body takes on the ground's
+    // colours).
+    EXPECT_GT(drawn.count, before.count * 9 / 10) << seen;
+    EXPECT_GT(look.apart, 0.9 * before.apart) << seen;
+
+    // Its portrait in the list: as many pixels as before, no darker.
+    const RousedPixels rousedPortrait = ListPortrait(resident);
+    const std::string portraits = "portrait plain: " + std::to_string(plainPortrait.count) + " pixels, brightness " +
+                                  std::to_string(int(plainPortrait.value)) +
+                                  "; roused: " + std::to_string(rousedPortrait.count) + " pixels, brightness " +
+                                  std::to_string(int(rousedPortrait.value));
+    EXPECT_GT(rousedPortrait.count, plainPortrait.count * 9 / 10) << portraits;
+    EXPECT_GE(rousedPortrait.value, plainPortrait.value) << portraits;
+    EXPECT_GT(rousedPortrait.reddish, rousedPortrait.count / 3) << "the portrait does not show the look; " << portraits;
+}
