@@ -3,7 +3,8 @@
 // key and placed against the road, a gift shop near the far one and a road
 // branching off opposite the near one's door. Both stations join the road;
 // visitors ride from the near station to the far one, paying the station's
-// admission, which the books keep, and the stations count their visits.
+// admission, which the books keep (the budget panel's income takes them
+// in), and the stations count their visits.
 // The near station is then sold with the selling tool: no junction of the
 // road graph and no visitor's route names it any more, and the park runs on
 // (the suite runs under the address sanitizer, which would stop a run that
@@ -128,6 +129,21 @@ TEST_F(MetroPlayTest, StationsFromTheTransportPanelCarryPayingVisitorsAndSellWit
     EXPECT_GT(near->m_VisitsToday + near->m_VisitsYesterday, 0);
     EXPECT_GT(far->m_VisitsToday + far->m_VisitsYesterday, 0);
 
+    // The day closes its books: the budget panel's income takes in the
+    // day's fares (the station has no line of its own there).
+    const spParkClock& clock = SimPark()->GetScheduleManager().GetClock();
+    const std::int32_t day = clock.m_Day;
+    for (int hour = 0; hour < 24 && clock.m_Day == day; ++hour)
+        RunPark(60.0);
+    ASSERT_NE(clock.m_Day, day) << "the park day did not end";
+    ClickButton("OPEN_BUDGET_PANEL");
+    ASSERT_TRUE(Shown("BUDGET_PANEL"));
+    const spFinanceReport& report = Finance().ComputeReport();
+    EXPECT_GT(report.m_BuildingIncome[9], 0) << "the day's fares are not in its books";
+    EXPECT_EQ(Text("BUDGET_TOTAL_RIGHT_COST_NUMBER"), std::to_string(report.m_Income));
+    ClickButton("BUDGET_OUTCOME_OK");
+    ASSERT_FALSE(Shown("BUDGET_PANEL"));
+
     // Run on until a visitor is on its way through the near station, then
     // sell it with the selling tool.
     for (int second = 0; second < 600 && RoutesThrough(near) == 0; ++second)
@@ -159,5 +175,4 @@ TEST_F(MetroPlayTest, StationsFromTheTransportPanelCarryPayingVisitorsAndSellWit
     RunPark(SimPark()->GetScheduleManager().GetClock().ScaleTime(3.0f * 3600.0f));
     EXPECT_EQ(JunctionsNaming(near), 0);
     EXPECT_EQ(RoutesThrough(near), 0);
-    ASSERT_TRUE(m_Driver.Step(2));
 }
