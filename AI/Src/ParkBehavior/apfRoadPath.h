@@ -3,8 +3,9 @@
 // else the nearest road point), the junction graph is searched for the
 // shortest walk, and stations link to each other: riding between two
 // stations costs nothing, so the metro is taken wherever it shortens the
-// way, along one road too. A route is a list of junction records; an attachment point off
-// the graph is a record with no station and no segments.
+// way, along one road too. A route is a list of junction records; an
+// attachment point off the graph is a record with no station and no
+// segments.
 //
 // This lives with the behaviours rather than with the dinosaur path finder
 // because it walks the park's own road records.
