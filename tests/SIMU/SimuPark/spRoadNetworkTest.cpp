@@ -293,6 +293,18 @@ TEST_F(spRoadNetworkTest, AStationIsOneJunctionWhateverTheReconnections)
              net.AddRoad(0, 40, 20, 40, true);
              net.AddRoad(0, 52, 40, 52, true);
          }},
+        {"roads loaded from a save after the stations were built, pieces merging again",
+         [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
+             // As a park loads: its buildings first, then its roads.
+             stations.push_back(AddStation(net, 20, 12, 0));
+             stations.push_back(AddStation(net, 24, 5, 2));
+             krTestMemoryStream saved;
+             saved.PutInt32(4);
+             for (std::int32_t v : {0, 8, 16, 8, 20, 8, 40, 8, 48, 0, 48, 40, 0, 40, 20, 40})
+                 saved.PutInt32(v);
+             saved.Rewind();
+             ASSERT_TRUE(net.Load(saved));
+         }},
         {"a road removed under a station and laid again",
          [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
              spRoadSegment* row = net.AddRoad(0, 8, 40, 8, true);
