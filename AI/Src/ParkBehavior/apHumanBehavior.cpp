@@ -136,8 +136,10 @@ void apHumanBehavior::Walk(float step)
             std::int32_t dx = 0, dy = 0;
             DoorOf(station, dx, dy);
             if (first.m_X == dx && first.m_Y == dy) {
-                // Ride to the next station: out at once through its exit.
-                MarkStationUsed(station);
+                // Ride to the next station: in through this one, paying its
+                // admission, and out at once through the next one's exit.
+                station->Enter(m_pHuman);
+                station->Leave(m_pHuman);
                 const spBuilding* next = m_Route[1].m_pBuilding;
                 m_pHuman->m_Position[0] = static_cast<float>(next->m_Access2X);
                 m_pHuman->m_Position[1] = static_cast<float>(next->m_Access2Y);
@@ -271,15 +273,20 @@ void apHumanBehavior::OnBuildingRemoved(spBuilding* building)
     if (!building)
         return;
     const std::int32_t state = GetState();
+    // A route through a station that goes is given up in every state: an
+    // idle human may hold one it has planned (a wander) and not yet set out
+    // on. The building goes: nothing may keep pointing at it.
+    bool ridesThere = false;
+    for (const spRoadJunction& w : m_Route)
+        ridesThere = ridesThere || w.m_pBuilding == building;
+    if (ridesThere) {
+        m_Route.clear();
+        if (state == apHUMAN_IDLE && m_Result == apRESULT_SUCCESS)
+            m_Result = apRESULT_NONE;
+    }
     if (state == apHUMAN_WALKING) {
-        bool hit = m_pDestination == building;
-        if (!hit && TypeOf(building) == apBUILDING_STATION)
-            for (const spRoadJunction& w : m_Route)
-                if (w.m_pBuilding == building)
-                    hit = true;
-        if (hit) {
+        if (m_pDestination == building || ridesThere) {
             m_Result = apRESULT_FAILURE;
-            // The building goes: nothing may keep pointing at it.
             m_Route.clear();
             if (m_pDestination == building)
                 m_pDestination = nullptr;

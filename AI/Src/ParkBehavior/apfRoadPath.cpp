@@ -117,32 +117,60 @@ apfRoadPath::Location apfRoadPath::LocateOnRoad(std::int32_t x, std::int32_t y) 
     return loc;
 }
 
-bool apfRoadPath::IsQueued(std::int32_t x, std::int32_t y) const
+bool apfRoadPath::IsStationUsable(const spRoadJunction& station)
 {
-    for (const QueueEntry& e : m_Queue)
-        if (e.m_Record.m_X == x && e.m_Record.m_Y == y)
-            return true;
-    return false;
+    // Only a station joined to a road can be ridden to: its record names the
+    // segment its junction stands on.
+    return IsStationOpen(station.m_pBuilding) && station.m_pBuilding->m_RoadConnected && station.m_pOwner;
 }
 
-void apfRoadPath::Enqueue(const spRoadJunction& record, std::int32_t parent)
+std::int32_t apfRoadPath::FindQueued(const spRoadJunction& record) const
 {
-    if (!IsQueued(record.m_X, record.m_Y))
-        m_Queue.push_back({record, parent});
+    for (std::size_t i = 0; i < m_Queue.size(); ++i) {
+        const spRoadJunction& q = m_Queue[i].m_Record;
+        if (q.m_X == record.m_X && q.m_Y == record.m_Y && q.m_pBuilding == record.m_pBuilding)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
 }
 
-void apfRoadPath::EnqueueNeighbours(const spRoadSegment* segment, const spRoadJunction& record, std::int32_t parent)
+void apfRoadPath::Reach(const spRoadJunction& record, std::int32_t parent, std::int32_t length, bool ridden)
+{
+    const std::int32_t at = FindQueued(record);
+    if (at < 0) {
+        m_Queue.push_back({record, parent, length, static_cast<std::uint8_t>(ridden ? 1 : 0), 0});
+        return;
+    }
+    QueueEntry& e = m_Queue[static_cast<std::size_t>(at)];
+    if (!e.m_Done && length < e.m_Length) {
+        e.m_Parent = parent;
+        e.m_Length = length;
+        e.m_Ridden = static_cast<std::uint8_t>(ridden ? 1 : 0);
+    }
+}
+
+void apfRoadPath::ReachNeighbours(const spRoadSegment* segment, const spRoadJunction& record, std::int32_t parent,
+                                  std::int32_t length)
 {
     if (!segment)
         return;
-    const std::int32_t i = segment->JunctionIndex(record.m_X, record.m_Y);
+    const spRoadJunctionList& list = segment->m_Junctions;
+    // The record itself in the segment's list; a crossing and a station may
+    // share a place, and each has its own neighbours.
+    std::int32_t i = -1;
+    for (std::size_t k = 0; k < list.size() && i < 0; ++k)
+        if (list[k].m_X == record.m_X && list[k].m_Y == record.m_Y && list[k].m_pBuilding == record.m_pBuilding)
+            i = static_cast<std::int32_t>(k);
+    if (i < 0)
+        i = segment->JunctionIndex(record.m_X, record.m_Y);
     if (i < 0)
         return;
-    const spRoadJunctionList& list = segment->m_Junctions;
-    if (i > 0)
-        Enqueue(list[static_cast<std::size_t>(i - 1)], parent);
-    if (static_cast<std::size_t>(i + 1) < list.size())
-        Enqueue(list[static_cast<std::size_t>(i + 1)], parent);
+    for (const std::int32_t n : {i - 1, i + 1}) {
+        if (n < 0 || static_cast<std::size_t>(n) >= list.size())
+            continue;
+        const spRoadJunction& next = list[static_cast<std::size_t>(n)];
+        Reach(next, parent, length + Manhattan(record.m_X, record.m_Y, next.m_X, next.m_Y), false);
+    }
 }
 
 std::int32_t apfRoadPath::SearchGraph(const spRoadSegment* segA, std::int32_t a, const spRoadSegment* segB,
@@ -153,12 +181,22 @@ std::int32_t apfRoadPath::SearchGraph(const spRoadSegment* segA, std::int32_t a,
         return -1;
     const spRoadJunction& target = segB->m_Junctions[static_cast<std::size_t>(b)];
     m_Queue.clear();
-    m_Queue.push_back({segA->m_Junctions[static_cast<std::size_t>(a)], -1});
-    // Entries are appended while walking, so the queue is indexed, never
-    // iterated by reference.
-    for (std::size_t i = 0; i < m_Queue.size(); ++i) {
-        const spRoadJunction record = m_Queue[i].m_Record;
-        const std::int32_t self = static_cast<std::int32_t>(i);
+    m_Queue.push_back({segA->m_Junctions[static_cast<std::size_t>(a)], -1, 0, 0, 0});
+    // Shortest first: the walked length along the roads, a ride from station
+    // to station costing nothing. Among records as near, the first reached
+    // goes first. Entries are appended while walking, so the queue is
+    // indexed, never iterated by reference.
+    for (;;) {
+        std::int32_t self = -1;
+        for (std::size_t k = 0; k < m_Queue.size(); ++k)
+            if (!m_Queue[k].m_Done &&
+                (self < 0 || m_Queue[k].m_Length < m_Queue[static_cast<std::size_t>(self)].m_Length))
+                self = static_cast<std::int32_t>(k);
+        if (self < 0)
+            return -1;
+        m_Queue[static_cast<std::size_t>(self)].m_Done = 1;
+        const spRoadJunction record = m_Queue[static_cast<std::size_t>(self)].m_Record;
+        const std::int32_t length = m_Queue[static_cast<std::size_t>(self)].m_Length;
         if (record.m_X == target.m_X && record.m_Y == target.m_Y) {
             std::size_t count = 0;
             for (std::int32_t k = self; k >= 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
@@ -168,24 +206,33 @@ std::int32_t apfRoadPath::SearchGraph(const spRoadSegment* segA, std::int32_t a,
             std::size_t w = base + count;
             for (std::int32_t k = self; k >= 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
                 route[--w] = m_Queue[static_cast<std::size_t>(k)].m_Record;
-            std::int32_t length = 0;
+            std::int32_t total = 0;
             for (std::size_t k = base + 1; k < route.size(); ++k) {
                 if (IsStation(route[k - 1]) && IsStation(route[k]))
                     continue;
-                length += Manhattan(route[k - 1].m_X, route[k - 1].m_Y, route[k].m_X, route[k].m_Y);
+                total += Manhattan(route[k - 1].m_X, route[k - 1].m_Y, route[k].m_X, route[k].m_Y);
             }
-            return length;
+            return total;
         }
         if (!IsStation(record))
-            EnqueueNeighbours(record.m_pOwner, record, self);
-        else if (i == 0 || !IsStation(m_Queue[i - 1].m_Record)) {
+            ReachNeighbours(record.m_pOwner, record, self, length);
+        else if (!m_Queue[static_cast<std::size_t>(self)].m_Ridden && IsStationUsable(record)) {
+            // One ride at a time: a station reached by riding leads on along
+            // its road only.
             for (const spRoadJunction& station : m_pNetwork->GetStations())
-                if (IsStationOpen(station.m_pBuilding))
-                    Enqueue(station, self);
+                if (station.m_pBuilding != record.m_pBuilding && IsStationUsable(station))
+                    Reach(station, self, length, true);
         }
-        EnqueueNeighbours(SecondSegment(record), record, self);
+        ReachNeighbours(SecondSegment(record), record, self, length);
     }
-    return -1;
+}
+
+bool apfRoadPath::HasRide() const
+{
+    int usable = 0;
+    for (const spRoadJunction& station : m_pNetwork->GetStations())
+        usable += IsStationUsable(station) ? 1 : 0;
+    return usable >= 2;
 }
 
 std::int32_t apfRoadPath::FindRoute(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY,
@@ -213,43 +260,50 @@ std::int32_t apfRoadPath::FindRoute(std::int32_t startX, std::int32_t startY, st
         return -1;
     const spRoadJunction entry{entryX, entryY, nullptr, nullptr, nullptr};
     const spRoadJunction exit{exitX, exitY, nullptr, nullptr, nullptr};
+    const std::int32_t ends = Manhattan(startX, startY, entryX, entryY) + Manhattan(exitX, exitY, endX, endY);
 
-    if (a.m_pSegment == b.m_pSegment) {
-        if (hasEntry)
-            route.push_back(entry);
-        if (hasExit)
-            route.push_back(exit);
-        return Manhattan(startX, startY, entryX, entryY) + Manhattan(entryX, entryY, exitX, exitY) +
-               Manhattan(exitX, exitY, endX, endY);
-    }
-
+    // Along one road the walk is straight, unless the metro makes it
+    // shorter.
+    const bool sameRoad = a.m_pSegment == b.m_pSegment;
+    const std::int32_t straight = ends + Manhattan(entryX, entryY, exitX, exitY);
+    std::int32_t searched = -1;
     const std::int32_t from = a.m_Below >= 0 ? a.m_Below : a.m_Above;
     const std::int32_t to = b.m_Below >= 0 ? b.m_Below : b.m_Above;
-    if (from < 0 || to < 0)
-        return -1;
-    m_Work.clear();
-    const std::int32_t searched = SearchGraph(a.m_pSegment, from, b.m_pSegment, to, m_Work);
-    if (searched < 0)
+    if ((!sameRoad || HasRide()) && from >= 0 && to >= 0) {
+        m_Work.clear();
+        searched = SearchGraph(a.m_pSegment, from, b.m_pSegment, to, m_Work);
+    }
+    if (searched < 0 && !sameRoad)
         return -1;
 
-    // The walker never doubles back along its own segment: a route that
-    // leaves through the far junction skips the near one, at both ends.
-    auto samePlace = [](const spRoadJunction& p, const spRoadJunction& q) { return p.m_X == q.m_X && p.m_Y == q.m_Y; };
-    if (m_Work.size() > 1 && to == b.m_Below && b.m_Above >= 0 &&
-        samePlace(m_Work[m_Work.size() - 2], b.m_pSegment->m_Junctions[static_cast<std::size_t>(b.m_Above)]))
-        m_Work.pop_back();
-    if (m_Work.size() > 1 && from == a.m_Below && a.m_Above >= 0 &&
-        samePlace(m_Work[1], a.m_pSegment->m_Junctions[static_cast<std::size_t>(a.m_Above)]))
-        m_Work.erase(m_Work.begin());
-
-    const std::size_t base = route.size();
+    if (searched >= 0) {
+        // The walker never doubles back along its own segment: a route that
+        // leaves through the far junction skips the near one, at both ends.
+        auto samePlace = [](const spRoadJunction& p, const spRoadJunction& q) {
+            return p.m_X == q.m_X && p.m_Y == q.m_Y;
+        };
+        if (m_Work.size() > 1 && to == b.m_Below && b.m_Above >= 0 &&
+            samePlace(m_Work[m_Work.size() - 2], b.m_pSegment->m_Junctions[static_cast<std::size_t>(b.m_Above)]))
+            m_Work.pop_back();
+        if (m_Work.size() > 1 && from == a.m_Below && a.m_Above >= 0 &&
+            samePlace(m_Work[1], a.m_pSegment->m_Junctions[static_cast<std::size_t>(a.m_Above)]))
+            m_Work.erase(m_Work.begin());
+        const spRoadJunction& first = m_Work.front();
+        const spRoadJunction& last = m_Work.back();
+        const std::int32_t graph = ends + searched + Manhattan(entryX, entryY, first.m_X, first.m_Y) +
+                                   Manhattan(last.m_X, last.m_Y, exitX, exitY);
+        if (!sameRoad || graph < straight) {
+            if (hasEntry)
+                route.push_back(entry);
+            route.insert(route.end(), m_Work.begin(), m_Work.end());
+            if (hasExit)
+                route.push_back(exit);
+            return graph;
+        }
+    }
     if (hasEntry)
         route.push_back(entry);
-    route.insert(route.end(), m_Work.begin(), m_Work.end());
     if (hasExit)
         route.push_back(exit);
-    const spRoadJunction& first = route[base];
-    const spRoadJunction& last = route.back();
-    return Manhattan(startX, startY, entryX, entryY) + Manhattan(exitX, exitY, endX, endY) + searched +
-           Manhattan(entryX, entryY, first.m_X, first.m_Y) + Manhattan(last.m_X, last.m_Y, exitX, exitY);
+    return straight;
 }

@@ -278,6 +278,11 @@ void spRoadNetwork::ConnectBuilding(spBuilding* building)
     if (!building)
         return;
     building->m_RoadConnected = 0;
+    // A station is joined to the road by one junction at most: the one of
+    // its last connection goes before a new one is looked for.
+    spBuilding* link = building->m_RoadJunction.m_pBuilding;
+    if (link)
+        DropStationJunctions(link);
     if (!m_pGrid || !m_pGrid->IsValid())
         return;
     auto onRoad = [this](std::int32_t x, std::int32_t y) {
@@ -302,11 +307,11 @@ void spRoadNetwork::ConnectBuilding(spBuilding* building)
     else if (building->m_Rotation == 3)
         tileY -= 3;
     building->m_RoadConnected = 1;
-    spBuilding* link = building->m_RoadJunction.m_pBuilding;
     building->m_RoadJunction = {tileX, tileY, link, segment, segment};
     if (!link)
         return;
     segment->AddJunction({tileX, tileY, link, nullptr, segment});
+    segment->UpdateEndFlags();
     for (spRoadJunction& j : m_Stations)
         if (j.m_pBuilding == link) {
             j = building->m_RoadJunction;
@@ -321,21 +326,30 @@ void spRoadNetwork::AddStation(spBuilding* station)
     spRoadJunction record = station->m_RoadJunction;
     record.m_pBuilding = station;
     m_Stations.push_back(record);
-    if (station->m_RoadConnected && record.m_pOwner)
+    if (station->m_RoadConnected && record.m_pOwner) {
         record.m_pOwner->AddJunction({record.m_X, record.m_Y, station, nullptr, record.m_pOwner});
+        record.m_pOwner->UpdateEndFlags();
+    }
 }
 
 void spRoadNetwork::RemoveStation(spBuilding* station)
 {
     if (!station)
         return;
-    if (station->m_RoadConnected && station->m_RoadJunction.m_pOwner)
-        station->m_RoadJunction.m_pOwner->RemoveJunctionOf(station);
-    for (auto it = m_Stations.begin(); it != m_Stations.end(); ++it)
-        if (it->m_pBuilding == station) {
-            m_Stations.erase(it);
-            break;
-        }
+    // The station is about to be freed: no segment and no entry of the
+    // stations may name it afterwards, whatever junctions its connections
+    // left.
+    DropStationJunctions(station);
+    m_Stations.erase(std::remove_if(m_Stations.begin(), m_Stations.end(),
+                                    [station](const spRoadJunction& j) { return j.m_pBuilding == station; }),
+                     m_Stations.end());
+}
+
+void spRoadNetwork::DropStationJunctions(const spBuilding* station)
+{
+    for (spRoadSegment* s : m_Segments)
+        if (s->RemoveJunctionOf(station))
+            s->UpdateEndFlags();
 }
 
 void spRoadNetwork::Clear(bool reconnect)

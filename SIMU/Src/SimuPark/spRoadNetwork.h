@@ -55,9 +55,13 @@ public:
     std::int32_t CheckRoadEnd(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                               const spAttractionList& attractions) const;
     // Connects the building when both its access points lie on road cells
-    // of a segment; otherwise it stays unconnected.
+    // of a segment; otherwise it stays unconnected. A station's junction of
+    // an earlier connection is dropped first: a segment holds at most one
+    // junction of a station, on the road it is joined to now.
     void ConnectBuilding(spBuilding* building);
     void AddStation(spBuilding* station);
+    // Drops every junction naming the station from every segment and its
+    // entry from the stations.
     void RemoveStation(spBuilding* station);
     // Deletes every segment, unpainting its cells; with reconnect every
     // building reconnected (and so left unconnected).
@@ -84,6 +88,7 @@ private:
     // reference to it and deletes it (the list entry is the caller's).
     void Destroy(spRoadSegment* segment, bool repaintOthers);
     void ReconnectAll();
+    void DropStationJunctions(const spBuilding* station);
     std::int32_t CheckArea(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
     static bool StrictlyInside(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                                const spAttractionList& attractions);

@@ -1,5 +1,7 @@
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 
+#include <algorithm>
+
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 
 std::uint16_t g_RoadCode = spOCC_ROAD;
@@ -54,16 +56,15 @@ void spRoadSegment::Connect(spRoadSegment* other)
 
 void spRoadSegment::AddJunction(const spRoadJunction& junction)
 {
+    // A junction is held once, wherever its equal stands: several junctions
+    // may share a coordinate (a crossing and a station's connection), so
+    // the first one at or below it is not the only candidate.
+    if (std::find(m_Junctions.begin(), m_Junctions.end(), junction) != m_Junctions.end())
+        return;
     const std::int32_t c = AlongCoordinate(junction);
-    for (auto it = m_Junctions.begin(); it != m_Junctions.end(); ++it) {
-        if (AlongCoordinate(*it) <= c) {
-            if (*it == junction)
-                return;
-            m_Junctions.insert(it, junction);
-            return;
-        }
-    }
-    m_Junctions.push_back(junction);
+    const auto at = std::find_if(m_Junctions.begin(), m_Junctions.end(),
+                                 [this, c](const spRoadJunction& j) { return AlongCoordinate(j) <= c; });
+    m_Junctions.insert(at, junction);
 }
 
 bool spRoadSegment::RemoveJunctionTo(const spRoadSegment* other)
@@ -78,12 +79,11 @@ bool spRoadSegment::RemoveJunctionTo(const spRoadSegment* other)
 
 bool spRoadSegment::RemoveJunctionOf(const spBuilding* station)
 {
-    for (auto it = m_Junctions.begin(); it != m_Junctions.end(); ++it)
-        if (it->m_pBuilding == station) {
-            m_Junctions.erase(it);
-            return true;
-        }
-    return false;
+    const auto kept = std::remove_if(m_Junctions.begin(), m_Junctions.end(),
+                                     [station](const spRoadJunction& j) { return j.m_pBuilding == station; });
+    const bool found = kept != m_Junctions.end();
+    m_Junctions.erase(kept, m_Junctions.end());
+    return found;
 }
 
 void spRoadSegment::UpdateEndFlags()

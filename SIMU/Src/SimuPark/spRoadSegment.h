@@ -54,12 +54,12 @@ public:
     void Connect(spRoadSegment* other);
 
     // Inserts the junction before the first one whose coordinate along the
-    // segment is not greater (decreasing order); nothing when that junction
-    // equals it in every field.
+    // segment is not greater (decreasing order); nothing when the segment
+    // already holds a junction equal to it in every field.
     void AddJunction(const spRoadJunction& junction);
     // Drops the first road junction to the other segment; false when none.
     bool RemoveJunctionTo(const spRoadSegment* other);
-    // Drops the first junction of the station; false when none.
+    // Drops every junction of the station; false when there was none.
     bool RemoveJunctionOf(const spBuilding* station);
     // Start free / end free from the junctions.
     void UpdateEndFlags();

@@ -13,6 +13,7 @@
 #include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
@@ -46,6 +47,10 @@ TEST_F(apVisitorBehaviorTest, AVisitorRidesFromStationToStation)
     route.push_back({b->m_Access2X + 3, b->m_Access2Y, b, nullptr, nullptr});
     route.push_back({b->m_Access2X + 10, b->m_Access2Y, nullptr, nullptr, nullptr});
     const std::int32_t visits = a->m_VisitsToday;
+    const spFinance& books = m_pSim->GetPark()->GetFinance();
+    const std::int32_t rides = books.m_BuildingIncomeCount[pwdBUILDING_STATION];
+    const std::int32_t income = books.m_BuildingIncome[pwdBUILDING_STATION];
+    ASSERT_GT(a->GetRecord()->m_AdmissionPrice, 0);
     m_pVisitor->Walk(0.01f);
     // Out at once at the second station's exit, without walking between.
     EXPECT_NEAR(v.m_Position[0], static_cast<float>(b->m_Access2X), 0.05f);
@@ -53,6 +58,42 @@ TEST_F(apVisitorBehaviorTest, AVisitorRidesFromStationToStation)
     EXPECT_EQ(a->m_VisitsToday, visits + 1);
     ASSERT_EQ(route.size(), 2u);
     EXPECT_EQ(route.front().m_pBuilding, b);
+    // The ride pays the station's admission at the visitor's price, and
+    // the visitor is not left inside.
+    EXPECT_EQ(books.m_BuildingIncomeCount[pwdBUILDING_STATION], rides + 1);
+    EXPECT_EQ(books.m_BuildingIncome[pwdBUILDING_STATION],
+              income + static_cast<std::int32_t>(static_cast<float>(a->GetRecord()->m_AdmissionPrice) *
+                                                 spVisitorPriceFactor(v.m_pProfileRecord)));
+    EXPECT_EQ(a->m_Occupants.GetCount(), 0);
+}
+
+// A station that goes takes every route through it with it, whatever the
+// human is doing: walking, it chooses again; idle with a wander planned and
+// not yet begun, it plans again.
+TEST_F(apVisitorBehaviorTest, SellingAStationDropsEveryRouteThroughIt)
+{
+    spBuilding* a = Open(AddBuilding(600, 600, 0, "Station"));
+    spBuilding* b = Open(AddBuilding(700, 650, 0, "Station"));
+    const struct {
+        const char* name;
+        std::int32_t state;
+        std::int32_t result;
+        std::int32_t resultAfter;
+    } cases[] = {
+        {"walking", apHUMAN_WALKING, apRESULT_NONE, apRESULT_FAILURE},
+        {"idle with a planned wander", apHUMAN_IDLE, apRESULT_SUCCESS, apRESULT_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pVisitor->SetState(c.state);
+        m_pVisitor->SetResult(c.result);
+        m_pVisitor->GetRoute() = {{a->m_Access1X, a->m_Access1Y, a, nullptr, nullptr},
+                                  {b->m_Access2X, b->m_Access2Y, b, nullptr, nullptr},
+                                  {b->m_Access2X + 10, b->m_Access2Y, nullptr, nullptr, nullptr}};
+        m_pVisitor->OnBuildingRemoved(a);
+        EXPECT_TRUE(m_pVisitor->GetRoute().empty());
+        EXPECT_EQ(m_pVisitor->GetResult(), c.resultAfter);
+    }
 }
 
 TEST_F(apVisitorBehaviorTest, AStationWaypointAwayFromTheDoorMovesToTheDoor)

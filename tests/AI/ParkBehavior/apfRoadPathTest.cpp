@@ -122,6 +122,31 @@ TEST_F(apfRoadPathTest, RoutesOnSmallNetworks)
          -1,
          {}},
         {"no road", {}, {}, {5, 9}, {30, 41}, -1, {}},
+        // Along one long road with a station at each end: the metro is the
+        // shorter way, walked to and from.
+        {"the metro along one road",
+         {{0, 8, 120, 8}},
+         {{4, 6, true}, {110, 6, true}},
+         {1, 9},
+         {115, 9},
+         4 + 6,
+         {{4, 8}, {110, 8}}},
+        // The same stations where walking is shorter: no ride.
+        {"walking where the metro is longer",
+         {{0, 8, 120, 8}},
+         {{4, 6, true}, {110, 6, true}},
+         {40, 9},
+         {60, 9},
+         20,
+         {}},
+        // A station under construction takes nobody along the road either.
+        {"one road, the far station closed",
+         {{0, 8, 120, 8}},
+         {{4, 6, true}, {110, 6, false}},
+         {1, 9},
+         {115, 9},
+         114,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

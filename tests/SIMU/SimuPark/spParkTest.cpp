@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -257,6 +258,46 @@ TEST_F(spParkTest, ModuleReferencesArePublishedAndWithdrawn)
     m_pSim->Shutdown();
     EXPECT_EQ(saDinosaurMotion::GetGeneralParameterBlock(), nullptr);
     EXPECT_EQ(g_pIDProvider, nullptr);
+}
+
+// The shipped station placed beside a road with its front towards it, in
+// each of the four turns the transport panel gives it, on ground the
+// placement test lets a player use: it joins the road by one junction on the
+// road along its front, and its two access points lie on road cells.
+TEST_F(spParkTest, TheShippedStationJoinsTheRoadAlongItsFrontInEveryRotation)
+{
+    const pwdBuildingData* design = Building("Station");
+    ASSERT_NE(design, nullptr);
+    struct Case {
+        std::int32_t rotation;
+        std::int32_t road[4]; // from the case's corner
+        std::int32_t station[2];
+    };
+    const Case cases[] = {
+        {0, {0, 0, 20, 0}, {4, 4}},
+        {1, {8, 0, 8, 20}, {5, 4}},
+        {2, {0, 8, 20, 8}, {4, 5}},
+        {3, {0, 0, 0, 20}, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        const std::int32_t bx = 600 + 40 * c.rotation, by = 600;
+        const spRoadSegment* road = AddRoad(bx + c.road[0], by + c.road[1], bx + c.road[2], by + c.road[3]);
+        ASSERT_NE(road, nullptr);
+        const std::int32_t x = bx + c.station[0], y = by + c.station[1];
+        ASSERT_EQ(Park().CheckBuildingPlacement(x, y, c.rotation, design->m_Width, design->m_Depth), 0);
+        spBuilding* station = AddBuilding(x, y, c.rotation, "Station");
+        ASSERT_NE(station, nullptr);
+        EXPECT_EQ(station->m_RoadConnected, 1);
+        EXPECT_EQ(station->m_RoadJunction.m_pOwner, road);
+        for (const auto& access : {std::array<std::int32_t, 2>{station->m_Access1X, station->m_Access1Y},
+                                   std::array<std::int32_t, 2>{station->m_Access2X, station->m_Access2Y}})
+            EXPECT_TRUE(road->ContainsCell(access[0], access[1])) << access[0] << "," << access[1];
+        int junctions = 0;
+        for (const spRoadJunction& j : road->m_Junctions)
+            junctions += j.m_pBuilding == station ? 1 : 0;
+        EXPECT_EQ(junctions, 1);
+    }
 }
 
 TEST_F(spParkTest, AWholeParkDay)

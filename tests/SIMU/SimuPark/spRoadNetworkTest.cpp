@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,9 +69,47 @@ protected:
         return b;
     }
 
+    // A station of the game's shape: 8 x 3 cells, both access points in
+    // the middle of its front.
+    spBuilding* AddStation(spRoadNetwork& net, std::int32_t x, std::int32_t y, std::int32_t rotation)
+    {
+        auto& rec = m_Records.emplace_back();
+        rec.m_Width = 8;
+        rec.m_Depth = 3;
+        rec.m_Category = pwdBUILDING_STATION;
+        rec.m_Access1X = rec.m_Access2X = 4.0f;
+        rec.m_Access1Y = rec.m_Access2Y = -1.0f;
+        spBuilding* b = spBuilding::Create(x, y, rotation, &rec, &m_Grid, nullptr, nullptr, nullptr, 0);
+        m_Buildings.push_back(b);
+        // As the park adds a building.
+        net.ConnectBuilding(b);
+        net.AddStation(b);
+        return b;
+    }
+    // The junctions of every segment that name the station.
+    static int JunctionsOf(const spRoadNetwork& net, const spBuilding* station)
+    {
+        int count = 0;
+        for (const spRoadSegment* s : net.GetSegments())
+            for (const spRoadJunction& j : s->m_Junctions)
+                count += j.m_pBuilding == station ? 1 : 0;
+        return count;
+    }
+    // Whether a segment holds two equal junctions.
+    static bool HoldsATwin(const spRoadNetwork& net)
+    {
+        for (const spRoadSegment* s : net.GetSegments())
+            for (std::size_t i = 0; i < s->m_Junctions.size(); ++i)
+                for (std::size_t k = i + 1; k < s->m_Junctions.size(); ++k)
+                    if (s->m_Junctions[i] == s->m_Junctions[k])
+                        return true;
+        return false;
+    }
+
     spOccupationGrid m_Grid{64, 64, 1.0f};
     spBuildingList m_Buildings;
-    std::vector<pwdBuildingData> m_Records = std::vector<pwdBuildingData>();
+    // A deque: the buildings keep pointers to their records.
+    std::deque<pwdBuildingData> m_Records;
 };
 
 } // namespace
@@ -210,6 +251,100 @@ TEST_F(spRoadNetworkTest, BuildingsConnectOnlyWithBothAccessPointsOnRoad)
     EXPECT_EQ(turned->m_Access1Y, 10);
     EXPECT_EQ(turned->m_RoadJunction.m_X, 1);
     EXPECT_EQ(turned->m_RoadJunction.m_Y, 10);
+}
+
+// A station is one junction of the road graph, however often it is
+// reconnected, and none once it is gone. Each case builds a row road along x
+// at y = 8 with stations on it and lays roads; every station then holds
+// exactly one junction (on the road its front touches), no segment holds a
+// junction twice, and after the stations are removed no junction and no
+// entry of the stations names them.
+TEST_F(spRoadNetworkTest, AStationIsOneJunctionWhateverTheReconnections)
+{
+    struct Case {
+        const char* name;
+        std::function<void(spRoadNetwork&, std::vector<spBuilding*>&)> build;
+    };
+    const Case cases[] = {
+        {"reconnected again and again",
+         [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
+             net.AddRoad(0, 8, 40, 8, true);
+             stations.push_back(AddStation(net, 20, 12, 0));
+             for (int i = 0; i < 3; ++i)
+                 net.ConnectBuilding(stations[0]);
+             net.AddStation(stations[0]);
+         }},
+        {"a road laid later up to the access tile, across another road",
+         [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
+             net.AddRoad(0, 8, 12, 8, true);
+             stations.push_back(AddStation(net, 20, 12, 0));
+             stations.push_back(AddStation(net, 4, 5, 2));
+             net.AddRoad(28, 0, 28, 20, true);
+             net.AddRoad(16, 8, 32, 8, true);
+         }},
+        {"two stations facing each other at the same x, roads laid elsewhere",
+         [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
+             net.AddRoad(0, 8, 40, 8, true);
+             // Both junctions at x = 24: south of the road turned towards
+             // it (0), north of it turned the other way (2).
+             stations.push_back(AddStation(net, 20, 12, 0));
+             stations.push_back(AddStation(net, 24, 5, 2));
+             net.AddRoad(48, 0, 48, 40, true);
+             net.AddRoad(0, 40, 20, 40, true);
+             net.AddRoad(0, 52, 40, 52, true);
+         }},
+        {"roads loaded from a save after the stations were built, pieces merging again",
+         [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
+             // As a park loads: its buildings first, then its roads.
+             stations.push_back(AddStation(net, 20, 12, 0));
+             stations.push_back(AddStation(net, 24, 5, 2));
+             krTestMemoryStream saved;
+             saved.PutInt32(4);
+             for (std::int32_t v : {0, 8, 16, 8, 20, 8, 40, 8, 48, 0, 48, 40, 0, 40, 20, 40})
+                 saved.PutInt32(v);
+             saved.Rewind();
+             ASSERT_TRUE(net.Load(saved));
+         }},
+        {"a road removed under a station and laid again",
+         [this](spRoadNetwork& net, std::vector<spBuilding*>& stations) {
+             spRoadSegment* row = net.AddRoad(0, 8, 40, 8, true);
+             stations.push_back(AddStation(net, 20, 12, 0));
+             net.AddRoad(32, 0, 32, 4, true);
+             net.RemoveSegment(row, true);
+             net.AddRoad(0, 8, 40, 8, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Grid.Reset();
+        spRoadNetwork net(&m_Buildings);
+        net.SetOccupationGrid(&m_Grid);
+        std::vector<spBuilding*> stations;
+        c.build(net, stations);
+        EXPECT_FALSE(HoldsATwin(net));
+        for (const spBuilding* station : stations) {
+            ASSERT_EQ(station->m_RoadConnected, 1);
+            EXPECT_EQ(JunctionsOf(net, station), 1);
+            const spRoadSegment* row = net.FindSegmentAt(station->m_Access1X, station->m_Access1Y);
+            ASSERT_NE(row, nullptr);
+            EXPECT_GE(row->JunctionIndex(station->m_RoadJunction.m_X, station->m_RoadJunction.m_Y), 0);
+        }
+        // Removed as the park removes a building: from the network, then
+        // from the buildings.
+        for (spBuilding* station : stations) {
+            net.RemoveStation(station);
+            m_Buildings.erase(std::find(m_Buildings.begin(), m_Buildings.end(), station));
+            EXPECT_EQ(JunctionsOf(net, station), 0);
+            for (const spRoadJunction& j : net.GetStations())
+                EXPECT_NE(j.m_pBuilding, station);
+        }
+        // What the roads do afterwards brings no removed station back.
+        net.AddRoad(0, 60, 40, 60, true);
+        for (spBuilding* station : stations) {
+            EXPECT_EQ(JunctionsOf(net, station), 0);
+            krDELETE(station);
+        }
+    }
 }
 
 TEST_F(spRoadNetworkTest, ClearLeavesNoRoadCellsAndReconnectsSafely)
