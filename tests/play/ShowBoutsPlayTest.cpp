@@ -11,7 +11,10 @@
 // one standing knocks its rival out (two Raptors roused by the judge trade
 // blows until one is down) and otherwise ends, as the other types do, when
 // its time is up; then the contestants go home to their enclosure. The same
-// holds when every contestant is of the largest species.
+// holds when every contestant is of the largest species. A young park's
+// plant eaters, a pair of two species from their one enclosure, fight as
+// well: the judge rouses them, they find each other and trade blows through
+// the main phase.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
+#include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
@@ -65,16 +69,33 @@ struct ShowWatch {
     std::int32_t elementHitPointsLeft = 0;
     std::int32_t elementsDestroyed = 0; // most seen at once
     bool baitTaken = false;
+    // Blows seen in the main phase: hit points each contestant lost to them
+    // and when (seconds into the phase).
+    std::vector<std::int32_t> lastHitPoints;
+    std::vector<std::int32_t> blowsTaken;
+    float mainTime = 0.0f;
+    float firstBlow = -1.0f, lastBlow = -1.0f;
 };
 
 class ShowBoutsPlayTest : public ParkViewClickFixture {
 protected:
     struct ShowCase {
-        std::int32_t type;   // 1 race, 2 obstacle course, 3 fight, 4 destruction, 5 team game, 6 hunt
-        const char* species; // of every contestant
-        bool kit;            // a team game built from the kit instead of the predefined show
-        bool knockOut;       // the first contestant is dealt a blow of all its hit points as the cages open
+        std::int32_t type;           // 1 race, 2 obstacle course, 3 fight, 4 destruction, 5 team game, 6 hunt
+        const char* species;         // of every contestant, or of the first cage's
+        bool kit;                    // a team game built from the kit instead of the predefined show
+        bool knockOut;               // the first contestant is dealt a blow of all its hit points as the cages open
+        const char* rival = nullptr; // of the second cage's contestant, when not the same species
     };
+
+    // The species of the contestant of the show's cage k.
+    static const char* SpeciesOf(const ShowCase& c, std::size_t k)
+    {
+        return c.rival && k % 2 == 1 ? c.rival : c.species;
+    }
+    static bool EatsMeat(const std::string& species)
+    {
+        return species == "Raptor" || species == "Rex" || species == "Compy";
+    }
 
     // Every show type once, and the kit's team game: racers, fighters and
     // hunters of the carnivore species (the baits are meat; two of a kind
@@ -234,31 +255,50 @@ protected:
         return show;
     }
 
-    // The enclosure of the species and the dinosaurs bought into it, as many
-    // as the show's cages (the contestants of every show of that species).
+    // An enclosure of meat eaters or one of plant eaters, as a young park
+    // has, and the dinosaurs bought into it by species, as many of each as
+    // a show's cages ask for (the contestants of every show).
     struct Stable {
         trsFence* fence = nullptr;
-        std::vector<trsDinosaur*> dinosaurs;
+        std::map<std::string, std::vector<trsDinosaur*>> dinosaurs;
     };
-    Stable& StableOf(const char* species, std::size_t count)
+    Stable& StableOf(const char* species)
     {
-        Stable& stable = m_Stables[species];
+        Stable& stable = m_Stables[EatsMeat(species) ? "meat" : "plants"];
         if (!stable.fence) {
-            const bool meat = std::string(species) == "Raptor" || std::string(species) == "Rex";
-            stable.fence = FedEnclosure(meat);
+            stable.fence = FedEnclosure(EatsMeat(species));
             EXPECT_NE(stable.fence, nullptr) << "no room for an enclosure";
         }
-        if (!stable.fence || stable.dinosaurs.size() >= count)
-            return stable;
-        while (stable.dinosaurs.size() < count)
-            if (trsDinosaur* d = Buy(stable.fence, species))
-                stable.dinosaurs.push_back(d);
-            else
-                return stable;
-        // Their arrival in the enclosure.
-        for (int tick = 0; tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
-            TickPark();
         return stable;
+    }
+    // The dinosaurs of the show's cages, in cage order: the case's species,
+    // and its rival's in every other cage; bought when the enclosure has too
+    // few.
+    std::vector<trsDinosaur*> ContestantsFor(const ShowCase& c, std::size_t cages)
+    {
+        std::vector<trsDinosaur*> chosen;
+        std::map<std::string, std::size_t> taken;
+        bool bought = false;
+        for (std::size_t k = 0; k < cages; ++k) {
+            const char* species = SpeciesOf(c, k);
+            Stable& stable = StableOf(species);
+            if (!stable.fence)
+                return {};
+            std::vector<trsDinosaur*>& own = stable.dinosaurs[species];
+            const std::size_t index = taken[species]++;
+            if (own.size() <= index) {
+                trsDinosaur* d = Buy(stable.fence, species);
+                if (!d)
+                    return {};
+                own.push_back(d);
+                bought = true;
+            }
+            chosen.push_back(own[index]);
+        }
+        // Their arrival in the enclosure.
+        for (int tick = 0; bought && tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
+            TickPark();
+        return chosen;
     }
 
     // One frame's look at the show.
@@ -275,12 +315,31 @@ protected:
             w.carriedIn = !w.contestants.empty();
             for (saDinosaur* d : w.contestants)
                 w.carriedIn = w.carriedIn && std::count(m_CarriedIn.begin(), m_CarriedIn.end(), d) > 0;
-            for (const saDinosaur* d : show->m_Participants) {
+            for (const saDinosaur* d : w.contestants) {
                 w.startX.push_back(d->m_Motion.m_Position[0]);
                 w.startY.push_back(d->m_Motion.m_Position[1]);
                 w.farthest.push_back(0.0f);
                 w.lowest.push_back(d->m_HitPoints);
                 w.atMain.push_back(d->m_HitPoints);
+                w.lastHitPoints.push_back(d->m_HitPoints);
+                w.blowsTaken.push_back(0);
+            }
+        }
+        // A blow shows as hit points lost from one frame to the next (the
+        // fed contestants heal, they do not starve).
+        if (w.ran && state == stSHOW_MAIN) {
+            w.mainTime += lpMAX_FRAME_STEP;
+            for (std::size_t i = 0; i < w.contestants.size() && i < w.lastHitPoints.size(); ++i) {
+                const saDinosaur* d = w.contestants[i];
+                if (std::count(show->m_Participants.begin(), show->m_Participants.end(), d) == 0)
+                    continue;
+                if (d->m_HitPoints < w.lastHitPoints[i]) {
+                    ++w.blowsTaken[i];
+                    w.lastBlow = w.mainTime;
+                    if (w.firstBlow < 0.0f)
+                        w.firstBlow = w.mainTime;
+                }
+                w.lastHitPoints[i] = d->m_HitPoints;
             }
         }
         if (w.ran && (state == stSHOW_MAIN || state == stSHOW_VICTORY_RUN)) {
@@ -350,16 +409,18 @@ protected:
             w.show = show->GetShow();
             const std::size_t cages = w.show->m_Cages.size();
             EXPECT_GE(cages, 2u);
-            Stable& stable = StableOf(c.species, cages);
-            if (stable.dinosaurs.size() < cages) {
+            const std::vector<trsDinosaur*> chosen = ContestantsFor(c, cages);
+            if (chosen.size() < cages) {
                 ADD_FAILURE() << "no contestants for the show";
                 break;
             }
+            std::vector<const stFence*> homes;
             for (std::size_t k = 0; k < cages; ++k) {
-                AssignOnCagePanel(w.show->m_Cages[k], stable.dinosaurs[k], c.kit ? static_cast<std::int32_t>(k) : -1);
+                homes.push_back(StableOf(SpeciesOf(c, k)).fence->GetFence());
+                AssignOnCagePanel(w.show->m_Cages[k], chosen[k], c.kit ? static_cast<std::int32_t>(k) : -1);
                 if (HasFatalFailure())
                     return watches;
-                w.contestants.push_back(stable.dinosaurs[k]->GetDinosaur());
+                w.contestants.push_back(chosen[k]->GetDinosaur());
             }
             for (const stElement* e : w.show->m_Elements)
                 if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge"))
@@ -382,14 +443,15 @@ protected:
                 }
             }
             // Home again: the transfers back end in the enclosure.
-            const stFence* fence = stable.fence->GetFence();
             for (int tick = 0; tick < 300 && !w.home; ++tick) {
                 TickPark();
                 w.home = true;
-                for (const saDinosaur* d : w.contestants)
-                    w.home = w.home && fence->ContainsDinosaur(d) &&
+                for (std::size_t k = 0; k < cages; ++k) {
+                    const saDinosaur* d = w.contestants[k];
+                    w.home = w.home && homes[k]->ContainsDinosaur(d) &&
                              !SimPark()->GetEnclosureManager().IsInTransfer(d) &&
                              d->m_Motion.GetPathFinder() != nullptr;
+                }
             }
         }
         return watches;
@@ -483,4 +545,44 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
     EXPECT_EQ(w.show->m_BoutsPlayed, 1);
     EXPECT_TRUE(w.ended);
     EXPECT_TRUE(w.home) << "the fighters did not come home";
+}
+
+// A young park's plant eaters, bought into one enclosure and assigned on the
+// cage panel: whatever the pair, the fighters the judge rouses find each
+// other across the arena and trade blows through the main phase, until one
+// is knocked out or the time is up with both hurt. (One pair a test: a
+// fighter comes home from its fight hurt and still angry.)
+class HerbivoreFightPlayTest : public ShowBoutsPlayTest {
+protected:
+    void FightThroughTheMainPhase(const char* species, const char* rival)
+    {
+        const auto watches = PlayShows({{3, species, false, false, rival}});
+        ASSERT_EQ(watches.size(), 1u);
+        const ShowWatch& w = watches.front();
+        ExpectBouts(w);
+        ASSERT_EQ(w.blowsTaken.size(), 2u);
+        EXPECT_TRUE(w.knockedOut || (w.blowsTaken[0] > 0 && w.blowsTaken[1] > 0))
+            << "only one was hurt: blows taken " << w.blowsTaken[0] << " and " << w.blowsTaken[1];
+        // The first blow within the first 20 s of the main phase (the cages
+        // open, the fighters charge the judge and then each other) and,
+        // unless a knock-out ended the fight, blows in its second half.
+        EXPECT_GE(w.firstBlow, 0.0f) << "no blow landed";
+        EXPECT_LT(w.firstBlow, 20.0f) << "the first blow came late";
+        const float half = 0.5f * w.mainTime;
+        EXPECT_TRUE(w.knockedOut || w.lastBlow >= half)
+            << "the blows stopped halfway (last at " << w.lastBlow << " s of " << w.mainTime << " s)";
+    }
+};
+
+TEST_F(HerbivoreFightPlayTest, ATriceratopsAndAStegosaurusFightThroughTheMainPhase)
+{
+    FightThroughTheMainPhase("Trike", "Stego");
+}
+TEST_F(HerbivoreFightPlayTest, AStegosaurusAndAnAnkylosaurusFightThroughTheMainPhase)
+{
+    FightThroughTheMainPhase("Stego", "Anky");
+}
+TEST_F(HerbivoreFightPlayTest, AnAnkylosaurusAndATriceratopsFightThroughTheMainPhase)
+{
+    FightThroughTheMainPhase("Anky", "Trike");
 }
