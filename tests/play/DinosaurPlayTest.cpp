@@ -48,41 +48,6 @@ protected:
     static constexpr int kMouseX = 60, kMouseY = 120;
     static bool NearTheMouse(int x, int y) { return std::abs(x - kMouseX) <= 40 && std::abs(y - kMouseY) <= 40; }
 
-    // A dinosaur of the genotype, held still in the middle of a new
-    // enclosure under the view's centre (ground: the point picked there),
-    // with the clock paused, the mouse at rest and the view's camera settled
-    // (it eases toward its goal).
-    trsDinosaur* PlaceStill(const char* genotypeFile, std::int32_t& cx, std::int32_t& cy, float* ground)
-    {
-        if (!Park()->GetParkScene()->Pick(400, 300, ground))
-            return nullptr;
-        cx = static_cast<std::int32_t>(ground[0]);
-        cy = static_cast<std::int32_t>(ground[1]);
-        if (!Park()->GetWorld()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40))
-            return nullptr;
-        saGenotype genotype;
-        genotype.LoadFile(genotypeFile);
-        trsDinosaur* resident = Park()->GetWorld()->CreateDinosaur(genotype);
-        if (!resident || !resident->GetDinosaur())
-            return nullptr;
-        const float heading[2] = {1.0f, 0.0f};
-        resident->GetDinosaur()->SetCell(cx, cy, heading);
-        if (!m_Driver.Step(3))
-            return nullptr;
-        Clock()->Pause();
-        m_Driver.MoveMouse(kMouseX, kMouseY);
-        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
-        for (int i = 0; i < 200; ++i) {
-            const kmVector3 was = context.m_Camera.GetPosition();
-            if (!m_Driver.Step())
-                return nullptr;
-            const kmVector3 now = context.m_Camera.GetPosition();
-            if (std::fabs(now.x - was.x) + std::fabs(now.y - was.y) + std::fabs(now.z - was.z) < 1e-4f)
-                break;
-        }
-        return resident;
-    }
-
     // The pose of the legs relative to the root: changes when the dinosaur
     // moves its limbs, not when it is merely carried along.
     static std::vector<float> LimbPose(const aacDinosaurAnimator& animator)
@@ -117,7 +82,8 @@ TEST_F(DinosaurPlayTest, ADinosaurInItsEnclosureIsDrawnWhereItStandsAndWalksWith
     // The enclosure with a Rex in the middle of it, held still.
     std::int32_t cx = 0, cy = 0;
     float ground[3];
-    trsDinosaur* resident = PlaceStill("DATA\\Design\\Scenario\\Genotype\\Rex.gen", cx, cy, ground);
+    trsDinosaur* resident =
+        PlaceStillUnderTheView("DATA\\Design\\Scenario\\Genotype\\Rex.gen", kMouseX, kMouseY, ground, cx, cy);
     ASSERT_NE(resident, nullptr);
     saDinosaur* dinosaur = resident->GetDinosaur();
     auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
@@ -289,7 +255,8 @@ TEST_F(DinosaurPlayTest, ATrikesHornsAndFrillAreDrawnOnItsHead)
     ASSERT_TRUE(m_Driver.Step(10));
     std::int32_t cx = 0, cy = 0;
     float ground[3];
-    trsDinosaur* resident = PlaceStill("DATA\\Design\\Scenario\\Genotype\\Trike.gen", cx, cy, ground);
+    trsDinosaur* resident =
+        PlaceStillUnderTheView("DATA\\Design\\Scenario\\Genotype\\Trike.gen", kMouseX, kMouseY, ground, cx, cy);
     ASSERT_NE(resident, nullptr);
     auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
     ASSERT_NE(animator, nullptr);

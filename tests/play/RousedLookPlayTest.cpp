@@ -49,30 +49,6 @@ class RousedLookPlayTest : public ParkViewClickFixture {
 protected:
     static constexpr int kMouseX = 60, kMouseY = 120;
 
-    // A Trike held still in the middle of a new enclosure under the view's
-    // centre, the clock paused, the mouse at rest in a corner and the
-    // camera settled.
-    trsDinosaur* PlaceStill(float* ground)
-    {
-        if (!Park()->GetParkScene()->Pick(400, 300, ground))
-            return nullptr;
-        const auto cx = static_cast<std::int32_t>(ground[0]), cy = static_cast<std::int32_t>(ground[1]);
-        if (!World()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40))
-            return nullptr;
-        saGenotype genotype;
-        genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
-        trsDinosaur* resident = World()->CreateDinosaur(genotype);
-        if (!resident || !resident->GetDinosaur())
-            return nullptr;
-        const float heading[2] = {1.0f, 0.0f};
-        resident->GetDinosaur()->SetCell(cx, cy, heading);
-        if (!m_Driver.Step(3))
-            return nullptr;
-        Clock()->Pause();
-        m_Driver.MoveMouse(kMouseX, kMouseY);
-        return StepUntilTheCameraRests() ? resident : nullptr;
-    }
-
     // The judge's rouse as its outcome gives it: the five attacks tripled
     // for 30 s and the roused look named by the outcome. The behaviours
     // apply it after the simulation's tick has cleared the last frame's
@@ -160,7 +136,9 @@ TEST_F(RousedLookPlayTest, ARousedDinosaurWearsItsLookOpaqueAndItsPortraitStaysL
     StartAndOpenFreeGame();
     ASSERT_TRUE(m_Driver.Step(10));
     float ground[3];
-    trsDinosaur* resident = PlaceStill(ground);
+    std::int32_t cx = 0, cy = 0;
+    trsDinosaur* resident =
+        PlaceStillUnderTheView("DATA\\Design\\Scenario\\Genotype\\Trike.gen", kMouseX, kMouseY, ground, cx, cy);
     ASSERT_NE(resident, nullptr);
     auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
     auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());

@@ -8,12 +8,16 @@
 #include <string>
 
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "Port/win32/Win32Input.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -147,6 +151,34 @@ protected:
             last = eye;
         }
         return false;
+    }
+
+    // A dinosaur of the genotype held still in the middle of a new
+    // enclosure under the view's centre (ground: the point picked there, cx
+    // and cy its cell), with the clock paused, the mouse at rest at (mouseX,
+    // mouseY) and the camera settled, so that frames can be compared. Null
+    // when a step fails.
+    trsDinosaur* PlaceStillUnderTheView(const char* genotypeFile, int mouseX, int mouseY, float* ground,
+                                        std::int32_t& cx, std::int32_t& cy)
+    {
+        if (!Park()->GetParkScene()->Pick(400, 300, ground))
+            return nullptr;
+        cx = static_cast<std::int32_t>(ground[0]);
+        cy = static_cast<std::int32_t>(ground[1]);
+        if (!Park()->GetWorld()->CreateFence(0, cx - 40, cy - 40, cx + 40, cy + 40))
+            return nullptr;
+        saGenotype genotype;
+        genotype.LoadFile(genotypeFile);
+        trsDinosaur* resident = Park()->GetWorld()->CreateDinosaur(genotype);
+        if (!resident || !resident->GetDinosaur())
+            return nullptr;
+        const float heading[2] = {1.0f, 0.0f};
+        resident->GetDinosaur()->SetCell(cx, cy, heading);
+        if (!m_Driver.Step(3))
+            return nullptr;
+        Clock()->Pause();
+        m_Driver.MoveMouse(mouseX, mouseY);
+        return StepUntilTheCameraRests() ? resident : nullptr;
     }
 
     // Holds the widget's button down, a frame at a time (not drawn), until
