@@ -472,7 +472,9 @@ protected:
             mostLost = std::max(mostLost, w.atMain[i] - w.lowest[i]);
             leastLost = std::min(leastLost, w.atMain[i] - w.lowest[i]);
         }
-        const bool attacked = mostLost > leastLost;
+        // (A contestant knocked out was struck, even when its last hit
+        // points were as many as its rival lost.)
+        const bool attacked = mostLost > leastLost || w.knockedOut;
         // Every contestant leaves its cage spot, but for one large enough to
         // strike its rival or the set from there.
         const bool struck =

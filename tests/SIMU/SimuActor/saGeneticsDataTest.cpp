@@ -3,7 +3,9 @@
 // rebuilds it byte for byte.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
@@ -122,6 +124,57 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
     // Prices follow rarity.
     EXPECT_GT(dinos["Rex"].m_MarketValue, dinos["Raptor"].m_MarketValue);
     EXPECT_GT(dinos["Raptor"].m_MarketValue, dinos["Compy"].m_MarketValue);
+}
+
+// A player breeds, mutates and clones dinosaurs from the store's species, so
+// any two alleles of the store's species can meet in every gene. The
+// laboratory's and the dinosaur panel's bars show an attack out of 100; the
+// bounds let an attack reach beyond only under an effect (a fighter the
+// judge roused). So no dinosaur's own attack may pass 100: not a large
+// species' weapon on a sauropod's trunk, which scales it up, nor with the
+// horns, spikes and clubs of any decoration.
+TEST_F(GeneticsDataTest, NoBredDinosaurHasAnAttackBeyondTheBars)
+{
+    saSimuGenotypeTranslator translator(kDictionary, kActions, kConstants, kProportions);
+    const float block[16] = {50.0f, 100.0f, 200.0f, 400.0f};
+    translator.SetGeneralParameterBlock(block);
+    const auto alleles = static_cast<std::int32_t>(std::size(kSpecies));
+    saGenotype g;
+    g.LoadFile("DATA\\Design\\Scenario\\Genotype\\Stego.gen");
+    const char* const attackNames[5] = {"jaw", "head charge", "arm", "leg", "tail"};
+    std::int32_t highest[5] = {};
+    std::string where[5];
+    // Each attack depends on its part's gene and on the trunk (the part's
+    // scale); one pair in the head, arm-leg and tail genes at a time covers
+    // every attack. The decorations take the rows of one allele or another's.
+    for (std::int32_t body = 0; body < alleles * alleles; ++body)
+        for (std::int32_t part = 0; part < alleles * alleles; ++part)
+            for (std::int32_t decoration = 0; decoration < alleles * alleles; ++decoration) {
+                g.Set(saGENE_BODY, body / alleles, body % alleles);
+                for (int gene : {saGENE_HEAD, saGENE_ARMLEG, saGENE_TAIL})
+                    g.Set(gene, part / alleles, part % alleles);
+                for (int gene : {saGENE_HDDI, saGENE_BDDI, saGENE_TDDI})
+                    g.Set(gene, decoration / alleles, decoration / alleles);
+                for (int gene : {saGENE_HDTY, saGENE_BDTY, saGENE_TDTY})
+                    g.Set(gene, decoration % alleles, decoration % alleles);
+                saPhenotype p;
+                translator.ComputePhenotype(g, p);
+                const std::int32_t attacks[5] = {p.m_JawAttack, p.m_HeadChargeAttack, p.m_ArmAttack, p.m_LegAttack,
+                                                 p.m_TailAttack};
+                for (int a = 0; a < 5; ++a)
+                    if (attacks[a] > highest[a]) {
+                        highest[a] = attacks[a];
+                        where[a] = std::string("body ") + kSpecies[body / alleles] + "/" + kSpecies[body % alleles] +
+                                   ", part " + kSpecies[part / alleles] + "/" + kSpecies[part % alleles] +
+                                   ", decorations of " + kSpecies[decoration / alleles] + "/" +
+                                   kSpecies[decoration % alleles];
+                    }
+            }
+    for (int a = 0; a < 5; ++a) {
+        if (std::getenv("TAVO_PRINT_PHENOTYPES"))
+            std::printf("%-11s highest %3d (%s)\n", attackNames[a], highest[a], where[a].c_str());
+        EXPECT_LE(highest[a], 100) << attackNames[a] << " attack " << highest[a] << " with " << where[a];
+    }
 }
 
 TEST_F(GeneticsDataTest, RegeneratingTheGeneticsDataGivesTheSameBytes)
