@@ -14,6 +14,13 @@ std::int32_t Manhattan(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::i
 
 bool IsStation(const spRoadJunction& j) { return j.m_pBuilding != nullptr; }
 
+// One point of the route graph: a crossing and a station's junction may
+// share a place, and each is a point of its own.
+bool IsSameRoadPoint(const spRoadJunction& p, const spRoadJunction& q)
+{
+    return p.m_X == q.m_X && p.m_Y == q.m_Y && p.m_pBuilding == q.m_pBuilding;
+}
+
 // A station's record holds its segment twice: the second segment of a
 // station record without a crossing is the segment it lies on, so that the
 // walk goes on along the road past the station.
@@ -126,11 +133,9 @@ bool apfRoadPath::IsStationUsable(const spRoadJunction& station)
 
 std::int32_t apfRoadPath::FindQueued(const spRoadJunction& record) const
 {
-    for (std::size_t i = 0; i < m_Queue.size(); ++i) {
-        const spRoadJunction& q = m_Queue[i].m_Record;
-        if (q.m_X == record.m_X && q.m_Y == record.m_Y && q.m_pBuilding == record.m_pBuilding)
+    for (std::size_t i = 0; i < m_Queue.size(); ++i)
+        if (IsSameRoadPoint(m_Queue[i].m_Record, record))
             return static_cast<std::int32_t>(i);
-    }
     return -1;
 }
 
@@ -159,7 +164,7 @@ void apfRoadPath::ReachNeighbours(const spRoadSegment* segment, const spRoadJunc
     // share a place, and each has its own neighbours.
     std::int32_t i = -1;
     for (std::size_t k = 0; k < list.size() && i < 0; ++k)
-        if (list[k].m_X == record.m_X && list[k].m_Y == record.m_Y && list[k].m_pBuilding == record.m_pBuilding)
+        if (IsSameRoadPoint(list[k], record))
             i = static_cast<std::int32_t>(k);
     if (i < 0)
         i = segment->JunctionIndex(record.m_X, record.m_Y);

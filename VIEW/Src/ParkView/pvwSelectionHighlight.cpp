@@ -22,10 +22,23 @@ namespace {
 
 constexpr std::size_t kCapacities[pvwPICK_KIND_COUNT] = {64, 10, 32, 64, 64, 64};
 
+// The simulation object of a mobile resident (a dinosaur, a visitor, an
+// employee, a bait animal); null for any other resident.
+const saGridObject* MobileObject(const trsResident* resident)
+{
+    const std::int32_t kind = resident->GetClassID();
+    if (kind == trsKIND_DINOSAUR)
+        return static_cast<const trsDinosaur*>(resident)->GetDinosaur();
+    if (kind == trsKIND_VISITOR || kind == trsKIND_EMPLOYEE || kind == trsKIND_ANIMAL)
+        return static_cast<const trsMobileResident*>(resident)->GetSimulatedObject();
+    return nullptr;
+}
+
 // The simulated place of a mobile resident on the ground (x, y).
 bool GroundPlace(const trsResident* resident, float out[2])
 {
-    if (resident->GetClassID() == trsKIND_DINOSAUR) {
+    const std::int32_t kind = resident->GetClassID();
+    if (kind == trsKIND_DINOSAUR) {
         const saDinosaur* dinosaur = static_cast<const trsDinosaur*>(resident)->GetDinosaur();
         if (!dinosaur)
             return false;
@@ -33,11 +46,8 @@ bool GroundPlace(const trsResident* resident, float out[2])
         out[1] = dinosaur->m_Motion.m_Position[1];
         return true;
     }
-    const std::int32_t kind = resident->GetClassID();
-    if (kind == trsKIND_VISITOR || kind == trsKIND_EMPLOYEE || kind == trsKIND_ANIMAL) {
-        const saGridObject* object = static_cast<const trsMobileResident*>(resident)->GetSimulatedObject();
-        if (!object)
-            return false;
+    // Visitors, employees and bait animals stand on their cells.
+    if (const saGridObject* object = MobileObject(resident)) {
         out[0] = static_cast<float>(object->GetCellX());
         out[1] = static_cast<float>(object->GetCellY());
         return true;
@@ -59,18 +69,6 @@ bool IsHit(const pvwPickHitList& hits, const trsResident* resident)
         if (hit.m_pResident == resident)
             return true;
     return false;
-}
-
-// The simulation object of a mobile resident (a dinosaur, a visitor, an
-// employee, a bait animal); null for any other resident.
-const saGridObject* MobileObject(const trsResident* resident)
-{
-    const std::int32_t kind = resident->GetClassID();
-    if (kind == trsKIND_DINOSAUR)
-        return static_cast<const trsDinosaur*>(resident)->GetDinosaur();
-    if (kind == trsKIND_VISITOR || kind == trsKIND_EMPLOYEE || kind == trsKIND_ANIMAL)
-        return static_cast<const trsMobileResident*>(resident)->GetSimulatedObject();
-    return nullptr;
 }
 
 // A mobile resident is picked on the ground only within its own footprint:
