@@ -383,7 +383,9 @@ protected:
                 x = roused->m_Motion.m_Position[0];
                 y = roused->m_Motion.m_Position[1];
             } else {
-                std::printf("tour: no contestant roused in the bout\n");
+                // The judge rouses a fighter that charges it; the scene
+                // runs here, so its look must have come on.
+                ADD_FAILURE() << "no contestant of the bout wore the roused look";
             }
             if (!show->m_Participants.empty())
                 Screen()->GetRenderView()->GoTo(x, y);
