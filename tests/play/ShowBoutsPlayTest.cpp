@@ -12,9 +12,9 @@
 // blows until one is down) and otherwise ends, as the other types do, when
 // its time is up; then the contestants go home to their enclosure. The same
 // holds when every contestant is of the largest species. A young park's
-// plant eaters, a pair of two species from their one enclosure, fight as
-// well: the judge rouses them, they find each other and trade blows through
-// the main phase.
+// plant eaters, a pair of two species from their one enclosure (the
+// sauropod among them), fight as well: the judge rouses them, they find
+// each other and trade blows through the main phase.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -552,8 +552,10 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
 // A young park's plant eaters, bought into one enclosure and assigned on the
 // cage panel: whatever the pair, the fighters the judge rouses find each
 // other across the arena and trade blows through the main phase, until one
-// is knocked out or the time is up with both hurt. (One pair a test: a
-// fighter comes home from its fight hurt and still angry.)
+// is knocked out or the time is up with both hurt. That holds for the
+// sauropod too, which a new park can buy on its first day: it charges at a
+// run and its tail tells. (One pair a test: a fighter comes home from its
+// fight hurt and still angry.)
 class HerbivoreFightPlayTest : public ShowBoutsPlayTest {
 protected:
     void FightThroughTheMainPhase(const char* species, const char* rival)
@@ -587,4 +589,8 @@ TEST_F(HerbivoreFightPlayTest, AStegosaurusAndAnAnkylosaurusFightThroughTheMainP
 TEST_F(HerbivoreFightPlayTest, AnAnkylosaurusAndATriceratopsFightThroughTheMainPhase)
 {
     FightThroughTheMainPhase("Anky", "Trike");
+}
+TEST_F(HerbivoreFightPlayTest, AStegosaurusAndABrachiosaurusFightThroughTheMainPhase)
+{
+    FightThroughTheMainPhase("Stego", "Brachio");
 }

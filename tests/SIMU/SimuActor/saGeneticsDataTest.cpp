@@ -61,15 +61,14 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
                         appeal.m_Scores[2], appeal.m_Scores[3], appeal.m_Scores[4]);
         EXPECT_GT(p.m_Length, 0) << name;
         EXPECT_GT(p.m_WalkingSpeed, 0.0f) << name;
-        if (std::string(name) != "Brachio") {
-            EXPECT_GT(p.m_RunningSpeed, p.m_WalkingSpeed) << name;
-        }
+        // Every species runs: a fighter's charge and a flight are runs, and
+        // one that cannot run would make them at the lowest speed bound.
+        EXPECT_GT(p.m_RunningSpeed, p.m_WalkingSpeed) << name;
         EXPECT_NE(p.m_pActionTable, nullptr) << name;
         EXPECT_GT(p.m_HitPoints, 0) << name;
         // A walk or run cycle (one stride of the animation) lasts about a
         // second: longer cycles hold back the energy, the appeal and the end
-        // of every walk. The sauropod's running speed is only the lower
-        // bound, so its run is left out.
+        // of every walk.
         {
             saDinosaur dino(p, g, nullptr, appeal);
             const float walk = dino.GetMotion().GetCycleDuration(saACTION_WALK);
@@ -78,11 +77,9 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
                             dino.GetMotion().GetCycleDuration(saACTION_RUN));
             EXPECT_GE(walk, 0.5f) << name;
             EXPECT_LE(walk, 2.0f) << name;
-            if (std::string(name) != "Brachio") {
-                const float run = dino.GetMotion().GetCycleDuration(saACTION_RUN);
-                EXPECT_GE(run, 0.4f) << name;
-                EXPECT_LT(run, walk * 1.5f) << name;
-            }
+            const float run = dino.GetMotion().GetCycleDuration(saACTION_RUN);
+            EXPECT_GE(run, 0.4f) << name;
+            EXPECT_LT(run, walk * 1.5f) << name;
         }
     }
     EXPECT_EQ(capture.Text(), "");
@@ -105,9 +102,7 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
     EXPECT_GT(dinos["Brachio"].m_Weight, dinos["Rex"].m_Weight);
     EXPECT_GT(dinos["Rex"].m_Weight, dinos["Raptor"].m_Weight);
     EXPECT_GT(dinos["Raptor"].m_Weight, dinos["Compy"].m_Weight);
-    // Speeds: the sauropod cannot run (its running speed is the lower
-    // bound), the ornithomimid is the fastest.
-    EXPECT_FLOAT_EQ(dinos["Brachio"].m_RunningSpeed, translator.GetLowerBounds().m_Speed);
+    // Speeds: the ornithomimid is the fastest.
     for (const auto& [name, p] : dinos) {
         if (name != "Mimus") {
             EXPECT_GT(dinos["Mimus"].m_RunningSpeed, p.m_RunningSpeed) << name;
