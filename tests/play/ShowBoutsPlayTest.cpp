@@ -85,6 +85,7 @@ protected:
         bool kit;                    // a team game built from the kit instead of the predefined show
         bool knockOut;               // the first contestant is dealt a blow of all its hit points as the cages open
         const char* rival = nullptr; // of the second cage's contestant, when not the same species
+        bool tired = false;          // every contestant has spent its energy as the cages open
     };
 
     // The species of the contestant of the show's cage k.
@@ -432,7 +433,7 @@ protected:
             w.show->RequestStart(1);
             schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
-            bool dealt = false;
+            bool dealt = false, spent = false;
             for (int tick = 0; tick < 1500 && !w.ended; ++tick) {
                 TickPark();
                 Watch(w);
@@ -440,6 +441,11 @@ protected:
                     saDinosaur* d = w.show->m_Participants.front();
                     d->ChangeHealth(d->m_HitPoints);
                     dealt = true;
+                }
+                if (c.tired && w.ran && !spent) {
+                    for (saDinosaur* d : w.contestants)
+                        d->ApplyEffect(saATTR_ENERGY, 0, 0, 0.0f, "");
+                    spent = true;
                 }
             }
             // Home again: the transfers back end in the enclosure.
@@ -558,9 +564,9 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
 // fight hurt and still angry.)
 class HerbivoreFightPlayTest : public ShowBoutsPlayTest {
 protected:
-    void FightThroughTheMainPhase(const char* species, const char* rival)
+    void FightThroughTheMainPhase(const char* species, const char* rival, bool tired = false)
     {
-        const auto watches = PlayShows({{3, species, false, false, rival}});
+        const auto watches = PlayShows({{3, species, false, false, rival, tired}});
         ASSERT_EQ(watches.size(), 1u);
         const ShowWatch& w = watches.front();
         ExpectBouts(w);
@@ -593,4 +599,11 @@ TEST_F(HerbivoreFightPlayTest, AnAnkylosaurusAndATriceratopsFightThroughTheMainP
 TEST_F(HerbivoreFightPlayTest, AStegosaurusAndABrachiosaurusFightThroughTheMainPhase)
 {
     FightThroughTheMainPhase("Stego", "Brachio");
+}
+// Contestants come from their enclosure with what energy their wandering
+// left them, and an exhausted one would rest after every hit: the judge that
+// rouses them gives them their second wind.
+TEST_F(HerbivoreFightPlayTest, FightersThatComeInExhaustedFightThroughTheMainPhase)
+{
+    FightThroughTheMainPhase("Trike", "Stego", true);
 }
