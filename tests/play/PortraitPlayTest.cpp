@@ -122,15 +122,9 @@ protected:
     {
         ASSERT_TRUE(widget && widget->IsVisible()) << where;
         ASSERT_TRUE(m_Driver.Step(2)) << where;
-        const std::vector<std::uint32_t> with = FrameOf(m_Driver);
-        koWidgetCallbacks* callbacks = widget->GetCallbacks();
-        ASSERT_TRUE(callbacks && callbacks->OnDraw) << where << ": no portrait drawn";
-        const auto draw = callbacks->OnDraw;
-        callbacks->OnDraw = nullptr;
-        const bool stepped = m_Driver.Step(2);
-        const std::vector<std::uint32_t> without = FrameOf(m_Driver);
-        callbacks->OnDraw = draw;
-        ASSERT_TRUE(stepped && m_Driver.Step(2)) << where;
+        std::vector<std::uint32_t> with, without;
+        ASSERT_TRUE(FramesWithAndWithoutDrawing(m_Driver, *widget, with, without)) << where << ": no portrait drawn";
+        ASSERT_TRUE(m_Driver.Step(2)) << where;
         PixelBox box;
         const int count = ChangedIn(with, without, *widget, &box);
         ASSERT_GT(count, 40) << where << ": the portrait shows nothing";

@@ -108,15 +108,10 @@ protected:
         for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows && !row; ++r)
             if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r) == dinosaur)
                 row = list->GetRowButton(r);
-        koWidgetCallbacks* callbacks = row ? row->GetCallbacks() : nullptr;
-        EXPECT_TRUE(callbacks && callbacks->OnDraw) << "the dinosaur's row shows no portrait";
-        if (callbacks && callbacks->OnDraw) {
-            const std::vector<std::uint32_t> with = FrameOf(m_Driver);
-            const auto draw = callbacks->OnDraw;
-            callbacks->OnDraw = nullptr;
-            EXPECT_TRUE(m_Driver.Step(2));
-            const std::vector<std::uint32_t> without = FrameOf(m_Driver);
-            callbacks->OnDraw = draw;
+        std::vector<std::uint32_t> with, without;
+        const bool drawn = row && FramesWithAndWithoutDrawing(m_Driver, *row, with, without);
+        EXPECT_TRUE(drawn) << "the dinosaur's row shows no portrait";
+        if (drawn) {
             int width = 0, height = 0;
             m_Driver.ReadFrame(width, height);
             const auto x0 = static_cast<int>(row->GetX()), y0 = static_cast<int>(row->GetY());

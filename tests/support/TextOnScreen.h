@@ -65,6 +65,24 @@ inline std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int
 
 inline std::uint32_t PixelAt(const ProgramDriver& driver, int x, int y) { return PixelAt(FrameOf(driver), x, y); }
 
+// The frame as it stands and the same frame drawn without the widget's draw
+// handler (a portrait's background alone), the handler put back; false when
+// the widget draws nothing of its own or the step failed.
+inline bool FramesWithAndWithoutDrawing(ProgramDriver& driver, koWidget& widget, std::vector<std::uint32_t>& with,
+                                        std::vector<std::uint32_t>& without)
+{
+    koWidgetCallbacks* callbacks = widget.GetCallbacks();
+    if (!callbacks || !callbacks->OnDraw)
+        return false;
+    with = FrameOf(driver);
+    const auto draw = callbacks->OnDraw;
+    callbacks->OnDraw = nullptr;
+    const bool stepped = driver.Step(2);
+    without = FrameOf(driver);
+    callbacks->OnDraw = draw;
+    return stepped;
+}
+
 // The bounding box of the pixels of the widget's rectangle that differ
 // between the frames; the count of such pixels is returned.
 struct PixelBox {

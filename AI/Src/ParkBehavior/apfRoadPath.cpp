@@ -211,13 +211,7 @@ std::int32_t apfRoadPath::SearchGraph(const spRoadSegment* segA, std::int32_t a,
             std::size_t w = base + count;
             for (std::int32_t k = self; k >= 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
                 route[--w] = m_Queue[static_cast<std::size_t>(k)].m_Record;
-            std::int32_t total = 0;
-            for (std::size_t k = base + 1; k < route.size(); ++k) {
-                if (IsStation(route[k - 1]) && IsStation(route[k]))
-                    continue;
-                total += Manhattan(route[k - 1].m_X, route[k - 1].m_Y, route[k].m_X, route[k].m_Y);
-            }
-            return total;
+            return length;
         }
         if (!IsStation(record))
             ReachNeighbours(record.m_pOwner, record, self, length);
