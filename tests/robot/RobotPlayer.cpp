@@ -1,0 +1,1357 @@
+// The robot player: from a seed it plays a free game through the park
+// screen's own panels, buttons and clicks (nothing a player cannot do),
+// choosing at random among what a player does, more often what a player does
+// often, with park time run between its actions. While it plays it checks
+// what a player takes for granted and reports every breach with the seed
+// and the steps that lead to it.
+//
+// The seed, the park days and whether every step is printed come from the
+// environment (TAVO_ROBOT_SEED, TAVO_ROBOT_DAYS, TAVO_ROBOT_TRACE); the
+// script tools/robot runs seeds side by side and replays one.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
+#include "APPLI/Src/TavoAppli/taCheatCommands.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "Port/crt/PortRand.h"
+#include "Port/dinput/DInput.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/InfoView/ivwShowListPanel.h"
+#include "VIEW/Src/ParkView/pvwParkContext.h"
+#include "support/ParkViewClicks.h"
+
+namespace {
+
+int RobotEnvInt(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+// The processor time the calling thread has used, in seconds: a frame's cost
+// whatever else the machine runs.
+double RobotThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The construction panel's buildings: the tab and the building's button.
+struct RobotBuildingButton {
+    const char* tab;
+    const char* button;
+};
+constexpr RobotBuildingButton kRobotBuildings[] = {
+    {"CONSTRUCTION_BUILDINGS_BUTTON", "BUILD_RESTAURANT_BUTTON"},
+    {"CONSTRUCTION_BARAQUES_BUTTON", "BUILD_SNACKBAR_BUTTON"},
+    {"CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON"},
+    {"CONSTRUCTION_FOUNTAIN_BUTTON", "BUILD_TOILETS_BUTTON"},
+    {"CONSTRUCTION_TREEDECO_BUTTON", "BUILD_STATUE_BUTTON"},
+    {"CONSTRUCTION_BLACKBOX_BUTTON", "BUILD_PARKOFFICE_BUTTON"},
+};
+// The lunch box panel's foods, by food-source key (0-4 plants, 5-9 meat).
+constexpr const char* kRobotFoods[] = {"GRASS", "FERNS", "FRUIT", "GRAIN", "HAY",
+                                       "MEAT",  "FISH",  "GOAT",  "PIG",   "CARCASS"};
+
+// Game seconds of a park day.
+constexpr double kRobotDaySeconds = 660.0;
+// A frame that takes this much processor time is one a player would call
+// frozen (the sanitized build runs several times slower than a release).
+constexpr double kRobotSlowFrameSeconds = 8.0;
+
+class RobotPlayer : public ParkViewClickFixture {
+protected:
+    void SetUp() override
+    {
+        m_Seed = static_cast<unsigned>(RobotEnvInt("TAVO_ROBOT_SEED", 1));
+        m_Days = RobotEnvInt("TAVO_ROBOT_DAYS", 1);
+        m_Trace = RobotEnvInt("TAVO_ROBOT_TRACE", 0) != 0;
+        m_Random.seed(m_Seed);
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(3));
+        Clock()->Pause();
+        port::srand(m_Seed);
+        EntranceRoadEnd(m_EX, m_EY);
+        ResetWatch();
+    }
+
+    // --- the steps and the breaches ---
+
+    // Records a step of the play (printed at once when tracing).
+    void Log(const std::string& what)
+    {
+        char head[96];
+        const spParkClock& clock = SimPark()->GetScheduleManager().GetClock();
+        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s): ", m_Steps.size() + 1, clock.m_Day,
+                      static_cast<double>(clock.m_Time));
+        m_Steps.push_back(head + what);
+        if (m_Trace)
+            std::printf("%s\n", m_Steps.back().c_str());
+    }
+    // A breach of what a player takes for granted, once per key.
+    void Breach(const std::string& key, const std::string& what)
+    {
+        if (!m_Reported.insert(key).second)
+            return;
+        std::string report = "BREACH seed " + std::to_string(m_Seed) + " at step " + std::to_string(m_Steps.size()) +
+                             ": " + what;
+        std::printf("%s\n", report.c_str());
+        m_Breaches.push_back(report);
+        if (!m_Trace && m_Breaches.size() == 1) {
+            std::printf("  the steps that lead to it (tools/robot --replay %u --days %d):\n", m_Seed, m_Days);
+            for (const std::string& step : m_Steps)
+                std::printf("    %s\n", step.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    // --- tolerant input: a refusal is what a player's action may earn ---
+
+    // Whether the widget and every panel it lies on are shown: a click on
+    // a widget of a hidden panel would land on what lies under it.
+    bool OnScreen(const char* name) const
+    {
+        const krTreeNode* node = m_Driver.FindWidget(name);
+        if (!node)
+            return false;
+        for (; node; node = node->GetParent())
+            if (!static_cast<const koWidget*>(node)->IsVisible())
+                return false;
+        return true;
+    }
+    bool Press(const char* name)
+    {
+        const UndrawnFrames undrawn(m_Driver);
+        if (!OnScreen(name) || !m_Driver.ClickWidget(name)) {
+            if (m_Trace)
+                std::printf("    (no button %s)\n", name);
+            return false;
+        }
+        const bool running = m_Driver.Step(2);
+        if (m_Trace)
+            std::printf("    (pressed %s: state %d, %zu buildings)\n", name, State(), World()->GetBuildings().size());
+        return running;
+    }
+    // A click on a world point; false when the point is not on the screen.
+    bool TapWorld(float x, float y, float tolerance = 1.5f)
+    {
+        int px = -1, py = -1;
+        if (std::fabs(x - m_LookX) > 32.0f || std::fabs(y - m_LookY) > 32.0f)
+            LookAt(x, y);
+        if (!PixelOf(x, y, px, py, tolerance))
+            return false;
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.MoveMouse(px, py);
+        m_Driver.Step(2);
+        m_Driver.Click(px, py);
+        return m_Driver.Step(1);
+    }
+    void RightTap(float x, float y)
+    {
+        int px = -1, py = -1;
+        if (!PixelOf(x, y, px, py, 6.0f)) {
+            px = 300;
+            py = 300;
+        }
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.MoveMouse(px, py);
+        m_Driver.Step(1);
+        port::win32::InjectMouseButton(window, 3, true, px, py);
+        m_Driver.Step(1);
+        port::win32::InjectMouseButton(window, 3, false, px, py);
+        m_Driver.Step(1);
+    }
+    // Closes a refusal the last action earned; its text goes to the log.
+    void CloseRefusal()
+    {
+        for (int i = 0; i < 3 && Shown("WARNING_PANEL"); ++i) {
+            Log("  refused: " + Text("WARNING_TEXT_ZONE"));
+            Press("WARNING_OUTCOME_ICON");
+        }
+        if (Shown("REQUEST_PANEL"))
+            Press("REQUEST_VALIDATE_ICON");
+    }
+    // Back to the park's neutral state the way a player leaves a tool.
+    void BackToNeutral()
+    {
+        CloseRefusal();
+        for (int i = 0; i < 6 && State() != pvwSTATE_NEUTRAL; ++i) {
+            const std::int32_t state = State();
+            if (state <= pvwSTATE_LAB_FRIDGE) {
+                if (!Press("CANCEL_LAB_MENU") && !Press("FRIDGE_BACK"))
+                    Press("LAB_EXIT");
+            } else if (state == pvwSTATE_SELLING) {
+                Press("OPEN_SELLING");
+            } else if (state == pvwSTATE_DINOSAUR_PURCHASE) {
+                Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
+            } else if (i % 2 == 1 || !(Press("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON") || Press("PUTBACK_PANEL_BUTTON"))) {
+                RightTap(m_LookX, m_LookY);
+            }
+            CloseRefusal();
+        }
+        if (State() != pvwSTATE_NEUTRAL)
+            Log("  could not leave state " + std::to_string(State()));
+    }
+
+    // --- where things go ---
+
+    std::int32_t Pick(std::int32_t lo, std::int32_t hi)
+    {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(m_Random);
+    }
+    bool Chance(int percent) { return Pick(0, 99) < percent; }
+    template <class List>
+    auto PickOf(const List& list) -> decltype(*list.begin())
+    {
+        auto it = list.begin();
+        std::advance(it, Pick(0, static_cast<std::int32_t>(list.size()) - 1));
+        return *it;
+    }
+    // A cell on a road of the park, on the road grid; false with no road.
+    bool RoadPoint(std::int32_t& x, std::int32_t& y, bool& alongX)
+    {
+        const auto& segments = SimPark()->GetRoadNetwork().GetSegments();
+        if (segments.empty())
+            return false;
+        const spRoadSegment* s = PickOf(segments);
+        alongX = s->m_Y0 == s->m_Y1;
+        const std::int32_t t = Pick(0, 1000);
+        x = s->m_X0 + (s->m_X1 - s->m_X0) * t / 1000;
+        y = s->m_Y0 + (s->m_Y1 - s->m_Y0) * t / 1000;
+        return true;
+    }
+    std::int32_t Grid(std::int32_t v) const { return v / 4 * 4; }
+
+    // --- the actions ---
+
+    // A road dragged from a road of the park: a straight run out of it,
+    // sometimes turning once, or up to a building placed earlier.
+    void LayRoad()
+    {
+        std::int32_t x = 0, y = 0;
+        bool alongX = true;
+        if (!RoadPoint(x, y, alongX))
+            return;
+        std::vector<std::array<std::int32_t, 2>> points{{Grid(x), Grid(y)}};
+        const auto& buildings = World()->GetBuildings();
+        if (!buildings.empty() && Chance(30)) {
+            const spBuilding* b = PickOf(buildings)->GetBuilding();
+            if (b && !b->m_RoadConnected)
+                RoadTo(b->m_Access1X, b->m_Access1Y);
+            return;
+        } else {
+            const std::int32_t length = 4 * Pick(2, 16) * (Chance(50) ? 1 : -1);
+            std::array<std::int32_t, 2> next = points.back();
+            (alongX ? next[1] : next[0]) += length;
+            points.push_back(next);
+            if (Chance(40)) {
+                std::array<std::int32_t, 2> turn = points.back();
+                (alongX ? turn[0] : turn[1]) += 4 * Pick(2, 12) * (Chance(50) ? 1 : -1);
+                points.push_back(turn);
+            }
+            std::string path;
+            for (const auto& p : points)
+                path += " (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")";
+            Log("road through" + path);
+        }
+        if (!Press("OPEN_TRANSPORT") || !Press("CONSTRUC_ROAD_BUTTON"))
+            return BackToNeutral();
+        for (const auto& p : points) {
+            if (!TapWorld(static_cast<float>(p[0]), static_cast<float>(p[1])) || Shown("WARNING_PANEL"))
+                break;
+        }
+        CloseRefusal();
+        RightTap(static_cast<float>(points.back()[0]), static_cast<float>(points.back()[1]));
+        RightTap(static_cast<float>(points.back()[0]), static_cast<float>(points.back()[1]));
+        BackToNeutral();
+        CheckJoins("after a road was laid");
+    }
+
+    // Offsets from the clicked cell: the two doors, then the footprint's
+    // corners.
+    struct Shape {
+        std::int32_t door1[2], door2[2], min[2], max[2];
+    };
+    std::uint16_t Occupation(std::int32_t x, std::int32_t y) const
+    {
+        const spOccupationGrid* grid = SimPark()->GetOccupationGrid();
+        return grid && grid->IsInside(x, y) ? spOccCode(grid->At(x, y)) : spOCC_BLOCKED;
+    }
+    // A click cell where the building would stand on free ground with both
+    // doors on a road (against) or both a few cells off it, as a player
+    // moves the marker until it shows that; false when none is found.
+    bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y)
+    {
+        std::vector<std::array<std::int32_t, 2>> tries;
+        for (std::int32_t dy = -16; dy <= 16; ++dy)
+            for (std::int32_t dx = -16; dx <= 16; ++dx)
+                tries.push_back({x + dx, y + dy});
+        std::shuffle(tries.begin(), tries.end(), m_Random);
+        for (const auto& t : tries) {
+            bool free = true;
+            for (std::int32_t cy = t[1] + shape.min[1]; cy <= t[1] + shape.max[1] && free; ++cy)
+                for (std::int32_t cx = t[0] + shape.min[0]; cx <= t[0] + shape.max[0] && free; ++cx)
+                    free = Occupation(cx, cy) == spOCC_FREE;
+            if (!free)
+                continue;
+            const std::uint16_t d1 = Occupation(t[0] + shape.door1[0], t[1] + shape.door1[1]);
+            const std::uint16_t d2 = Occupation(t[0] + shape.door2[0], t[1] + shape.door2[1]);
+            if (against ? (d1 == spOCC_ROAD && d2 == spOCC_ROAD) : (d1 == spOCC_FREE && d2 == spOCC_FREE)) {
+                x = t[0];
+                y = t[1];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A building of the construction panel, or the transport panel's farm or
+    // station, turned 0-3 times and placed beside a road: mostly against it,
+    // sometimes a few cells off.
+    void PlaceABuilding(int kind, int turnsWanted = -1)
+    {
+        std::int32_t x = 0, y = 0;
+        bool alongX = true;
+        if (!RoadPoint(x, y, alongX))
+            return;
+        const int turns = turnsWanted >= 0 ? turnsWanted : Pick(0, 3);
+        const std::string key = std::to_string(kind) + "/" + std::to_string(turns);
+        const auto learned = m_Shapes.find(key);
+        if (learned == m_Shapes.end() || !SpotFor(learned->second, Chance(75), x, y))
+            (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
+        const char* tab = nullptr;
+        const char* button = nullptr;
+        if (kind < 6) {
+            tab = kRobotBuildings[kind].tab;
+            button = kRobotBuildings[kind].button;
+        } else {
+            button = kind == 6 ? "CONSTRUC_FARM_BUTTON" : "CONSTRUC_METRO_BUTTON";
+        }
+        Log(std::string("place ") + button + " turned " + std::to_string(turns) + " at (" + std::to_string(x) + ", " +
+            std::to_string(y) + ")");
+        const std::size_t before = World()->GetBuildings().size();
+        if (tab) {
+            if (!Press("OPEN_BUILDING") || !Press(tab) || !Press(button))
+                return BackToNeutral();
+        } else if (!Press("OPEN_TRANSPORT") || !Press(button)) {
+            return BackToNeutral();
+        }
+        for (int i = 0; i < turns; ++i) {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.PressKey(kDikPeriod);
+        }
+        TapWorld(static_cast<float>(x), static_cast<float>(y), 0.45f);
+        CloseRefusal();
+        BackToNeutral();
+        if (World()->GetBuildings().size() == before + 1) {
+            const spBuilding* b = World()->GetBuildings().back()->GetBuilding();
+            m_Shapes[key] = {b->m_Access1X - x, b->m_Access1Y - y, b->m_Access2X - x, b->m_Access2Y - y,
+                             b->m_MinX - x,      b->m_MinY - y,      b->m_MaxX - x,      b->m_MaxY - y};
+            Log("  built at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + "), door (" +
+                std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) + ")" +
+                (b->m_RoadConnected ? ", on the road" : ", off the road"));
+        } else {
+            Log("  not built");
+        }
+        CheckJoins("after a building was placed");
+    }
+
+    // An enclosure dragged corner to corner off a road, a lunch box set into
+    // one of its walls and a road led to the lunch door.
+    void FenceAnEnclosure()
+    {
+        if (World()->GetFences().size() >= 4)
+            return;
+        std::int32_t x = 0, y = 0;
+        bool alongX = true;
+        if (!RoadPoint(x, y, alongX))
+            return;
+        const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18), h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
+        const std::int32_t gap = 4 * Pick(2, 5);
+        std::int32_t x0 = Grid(x), y0 = Grid(y);
+        if (alongX)
+            y0 = Chance(50) ? y0 + gap : y0 - gap - h;
+        else
+            x0 = Chance(50) ? x0 + gap : x0 - gap - w;
+        Log("enclosure (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x0 + w) +
+            ", " + std::to_string(y0 + h) + ")");
+        const std::size_t before = World()->GetFences().size();
+        if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_FENCE"))
+            return BackToNeutral();
+        LookAt(static_cast<float>(x0 + w / 2), static_cast<float>(y0 + h / 2));
+        if (TapWorld(static_cast<float>(x0), static_cast<float>(y0)) && !Shown("WARNING_PANEL"))
+            TapWorld(static_cast<float>(x0 + w), static_cast<float>(y0 + h));
+        CloseRefusal();
+        if (World()->GetFences().size() != before + 1)
+            return BackToNeutral();
+        stFence* fence = World()->GetFences().back()->GetFence();
+        const int wall = Pick(0, 3);
+        const float mx = 0.5f * static_cast<float>(fence->GetX1() + fence->GetX2());
+        const float my = 0.5f * static_cast<float>(fence->GetY1() + fence->GetY2());
+        Log("  walled (" + std::to_string(fence->GetX1()) + ", " + std::to_string(fence->GetY1()) + ") to (" +
+            std::to_string(fence->GetX2()) + ", " + std::to_string(fence->GetY2()) + "), a lunch box in wall " +
+            std::to_string(wall));
+        const std::size_t buildings = World()->GetBuildings().size();
+        // The pointer moved across the wall until the box goes in, as a
+        // player finds the wall with the marker.
+        if (Press("FENCE_LUNCHBOX_BUTTON")) {
+            for (int across = -2; across <= 3 && World()->GetBuildings().size() == buildings; ++across) {
+                const float x = wall == 0 ? static_cast<float>(fence->GetX1() + across)
+                                          : (wall == 1 ? static_cast<float>(fence->GetX2() - across) : mx);
+                const float y = wall == 2 ? static_cast<float>(fence->GetY1() + across)
+                                          : (wall == 3 ? static_cast<float>(fence->GetY2() - across) : my);
+                TapWorld(x, y, 0.6f);
+                CloseRefusal();
+            }
+        }
+        CloseRefusal();
+        BackToNeutral();
+        if (World()->GetBuildings().size() == buildings + 1) {
+            if (const auto* door = dynamic_cast<const spLunchDoor*>(World()->GetBuildings().back()->GetBuilding()))
+                RoadTo(door->m_Access1X, door->m_Access1Y);
+        }
+    }
+    // A road from the nearest road cell to the point, turning once.
+    void RoadTo(std::int32_t tx, std::int32_t ty)
+    {
+        const auto& segments = SimPark()->GetRoadNetwork().GetSegments();
+        std::int32_t bx = 0, by = 0, best = 1 << 30;
+        for (const spRoadSegment* s : segments)
+            for (std::int32_t t = 0; t <= 16; ++t) {
+                const std::int32_t x = s->m_X0 + (s->m_X1 - s->m_X0) * t / 16;
+                const std::int32_t y = s->m_Y0 + (s->m_Y1 - s->m_Y0) * t / 16;
+                const std::int32_t d = std::abs(x - tx) + std::abs(y - ty);
+                if (d < best) {
+                    best = d;
+                    bx = x;
+                    by = y;
+                }
+            }
+        if (best == 1 << 30 || best > 200)
+            return;
+        Log("  road from (" + std::to_string(bx) + ", " + std::to_string(by) + ") to the door (" + std::to_string(tx) +
+            ", " + std::to_string(ty) + ")");
+        if (!Press("OPEN_TRANSPORT") || !Press("CONSTRUC_ROAD_BUTTON"))
+            return BackToNeutral();
+        // The corner only where the road turns: a click on the tile the
+        // last segment ended on would be a road of one tile.
+        std::vector<std::array<std::int32_t, 2>> points{{Grid(bx), Grid(by)}};
+        for (const std::array<std::int32_t, 2> p : {std::array<std::int32_t, 2>{Grid(tx), Grid(by)},
+                                                    std::array<std::int32_t, 2>{Grid(tx), Grid(ty)}})
+            if (p != points.back())
+                points.push_back(p);
+        if (points.size() < 2)
+            return;
+        for (const auto& p : points)
+            if (!TapWorld(static_cast<float>(p[0]), static_cast<float>(p[1])) || Shown("WARNING_PANEL"))
+                break;
+        CloseRefusal();
+        RightTap(static_cast<float>(tx), static_cast<float>(ty));
+        RightTap(static_cast<float>(tx), static_cast<float>(ty));
+        BackToNeutral();
+        CheckJoins("after a road to a door was laid");
+    }
+
+    // A dinosaur of the store bought and put in an enclosure: the cheap ones
+    // most often, any of them once the park is rich.
+    void BuyADinosaur()
+    {
+        if (World()->GetFences().empty())
+            return;
+        const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        if (!store || store->GetEntryCount() == 0)
+            return;
+        const std::int32_t line = m_Rich ? Pick(0, store->GetEntryCount() - 1)
+                                         : std::min(Pick(0, store->GetEntryCount() - 1), Pick(0, 3));
+        trsFence* fence = PickOf(World()->GetFences());
+        const stFence* f = fence->GetFence();
+        Log("buy " + std::string(WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText()) +
+            " into the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) + ")");
+        const std::size_t before = World()->GetDinosaurs().size();
+        if (!Press("OPEN_PURCHASE") || !m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", line))
+            return BackToNeutral();
+        m_Driver.Step(2);
+        Press("DINO_ACHAT_SAVE_OUTCOME_SAVE");
+        CloseRefusal();
+        if (State() == pvwSTATE_FENCE_INSERTION)
+            TapWorld(0.5f * static_cast<float>(f->GetX1() + f->GetX2()) + static_cast<float>(Pick(-4, 4)),
+                     0.5f * static_cast<float>(f->GetY1() + f->GetY2()) + static_cast<float>(Pick(-4, 4)));
+        CloseRefusal();
+        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION &&
+                        World()->GetDinosaurs().size() == before + 1;
+             ++i) {
+            TickPark();
+            m_Driver.StepWithoutDrawing(1);
+        }
+        BackToNeutral();
+        if (World()->GetDinosaurs().size() == before + 1)
+            Log("  placed");
+    }
+
+    // A lunch box's food chosen (mostly the diet of its enclosure's
+    // dinosaurs) and ordered for every hour or some of them.
+    void OrderFood()
+    {
+        std::vector<stLunchBox*> boxes;
+        for (trsFence* fence : World()->GetFences())
+            for (stLunchBox* box : fence->GetFence()->m_LunchBoxes)
+                boxes.push_back(box);
+        if (boxes.empty())
+            return;
+        stLunchBox* box = PickOf(boxes);
+        const stFence* fence = nullptr;
+        for (trsFence* f : World()->GetFences())
+            for (stLunchBox* b : f->GetFence()->m_LunchBoxes)
+                if (b == box)
+                    fence = f->GetFence();
+        std::int32_t diet = Pick(0, 1);
+        if (fence && !fence->m_Dinosaurs.empty() && Chance(85))
+            diet = PickOf(fence->m_Dinosaurs)->GetPhenotype().m_Diet;
+        const std::int32_t food = diet == 0 ? Pick(0, 4) : Pick(5, 9);
+        const bool allDay = Chance(70);
+        Log(std::string("order ") + kRobotFoods[food] + (allDay ? " every hour" : " some hours") +
+            " at the lunch box (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
+        if (!TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
+                      0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1), 1.0f) ||
+            State() != pvwSTATE_LUNCHBOX_SELECTED)
+            return BackToNeutral();
+        Press((std::string("FOOD_DISTRIBUTION_TYPE_") + kRobotFoods[food]).c_str());
+        for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
+            if (box->m_Slots[hour - 1].m_Off == 1 && (allDay || Chance(40)))
+                Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
+        CloseRefusal();
+        BackToNeutral();
+    }
+
+    // A member of staff hired or dismissed on a building's panel.
+    void Staff()
+    {
+        std::vector<const spBuilding*> places;
+        for (trsBuilding* b : World()->GetBuildings())
+            if (const spBuilding* s = b->GetBuilding())
+                if (s->m_State == spBUILDING_NOMINAL && s->GetRecord() &&
+                    s->GetRecord()->m_Category != pwdBUILDING_ENTRANCE &&
+                    s->GetRecord()->m_Category != pwdBUILDING_LUNCHDOOR)
+                    places.push_back(s);
+        if (places.empty())
+            return;
+        StaffAt(PickOf(places), Chance(80));
+    }
+    void StaffAt(const spBuilding* b, bool hire)
+    {
+        Log(std::string(hire ? "hire" : "dismiss") + " staff at the building (" + std::to_string(b->m_MinX) + ", " +
+            std::to_string(b->m_MinY) + ")");
+        if (!TapWorld(0.5f * static_cast<float>(b->m_MinX + b->m_MaxX + 1),
+                      0.5f * static_cast<float>(b->m_MinY + b->m_MaxY + 1), 1.0f) ||
+            State() != pvwSTATE_BUILDING_SELECTED)
+            return BackToNeutral();
+        Press(hire ? "EFFECTIFS_NUTRI_EFFECTIFS_UP1" : "EFFECTIFS_NUTRI_EFFECTIFS_DOWN1");
+        CloseRefusal();
+        BackToNeutral();
+    }
+
+    // A ready-made show of the construction panel's list, placed off a road.
+    void PlaceAShow()
+    {
+        if (World()->GetShows().size() >= 2)
+            return;
+        pwdShowDataBase* shows = World()->GetShowDataBase();
+        if (!shows || shows->GetCount() == 0)
+            return;
+        std::int32_t x = 0, y = 0;
+        bool alongX = true;
+        if (!RoadPoint(x, y, alongX))
+            return;
+        const std::int32_t line = Pick(0, shows->GetCount() - 1);
+        (alongX ? y : x) += (Chance(50) ? 1 : -1) * 4 * Pick(4, 10);
+        Log("ready-made show " + std::to_string(line) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_ATTRACTION_PREDEF") ||
+            !m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", line))
+            return BackToNeutral();
+        m_Driver.Step(2);
+        if (Press("PREDEFINED_SHOW_VALIDATE"))
+            TapWorld(static_cast<float>(x), static_cast<float>(y));
+        CloseRefusal();
+        BackToNeutral();
+    }
+
+    // A cage of a show clicked, a team chosen and a dinosaur of the list
+    // the assign button opens put in it.
+    void AssignACage()
+    {
+        std::vector<stCage*> cages;
+        for (trsShow* show : World()->GetShows())
+            for (stCage* cage : show->GetShow()->m_Cages)
+                cages.push_back(cage);
+        if (cages.empty() || World()->GetDinosaurs().empty())
+            return;
+        stCage* cage = PickOf(cages);
+        const std::int32_t team = Pick(1, 4);
+        Log("cage (" + std::to_string(cage->m_X1) + ", " + std::to_string(cage->m_Y1) + "): team " +
+            std::to_string(team) + ", a dinosaur assigned");
+        if (!TapWorld(0.5f * static_cast<float>(cage->m_X1 + cage->m_X2 + 1),
+                      0.5f * static_cast<float>(cage->m_Y1 + cage->m_Y2 + 1), 1.0f) ||
+            State() != pvwSTATE_CAGE_SELECTED)
+            return BackToNeutral();
+        Press(("SWITCH_CAGE_TEAM" + std::to_string(team)).c_str());
+        if (Press("CAGE_INFO_ACTION_ASSIGN")) {
+            bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+            std::vector<koWidget*> rows;
+            for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows; ++r)
+                if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r))
+                    rows.push_back(list->GetRowButton(r));
+            if (!rows.empty()) {
+                koWidget* row = PickOf(rows);
+                const UndrawnFrames undrawn(m_Driver);
+                const int rx = static_cast<int>(row->GetX() + row->GetWidth() * 0.5f);
+                const int ry = static_cast<int>(row->GetY() + row->GetHeight() * 0.5f);
+                m_Driver.MoveMouse(rx, ry);
+                m_Driver.Step(1);
+                m_Driver.Click(rx, ry);
+                m_Driver.Step(2);
+            }
+        }
+        CloseRefusal();
+        BackToNeutral();
+    }
+
+    // A show started (or stopped) on the show list's padlocks.
+    void StartAShow()
+    {
+        if (World()->GetShows().empty())
+            return;
+        const bool start = Chance(85);
+        Log(std::string(start ? "unlock" : "lock") + " a show on the show list");
+        if (!Press("OPEN_SHOW_LIST_PANEL"))
+            return BackToNeutral();
+        ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+        std::vector<koWidget*> pads;
+        for (std::int32_t row = 0; list && row < ivwShowListPanel::kRows; ++row)
+            if (list->ShowInSlot(row))
+                if (koWidget* pad = list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
+                    if (pad->IsVisible())
+                        pads.push_back(pad);
+        if (!pads.empty()) {
+            koWidget* pad = PickOf(pads);
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.PointAt(*pad);
+            m_Driver.Step(1);
+            m_Driver.Click(static_cast<int>(pad->GetX() + pad->GetWidth() / 2),
+                           static_cast<int>(pad->GetY() + pad->GetHeight() / 2));
+            m_Driver.Step(2);
+        }
+        CloseRefusal();
+        Press("OPEN_SHOW_LIST_PANEL");
+        CloseRefusal();
+    }
+
+    // The selling tool on a building, a road, a dinosaur or a show.
+    void Sell()
+    {
+        const int what = Pick(0, 3);
+        float x = 0.0f, y = 0.0f;
+        std::string name;
+        if (what == 0) {
+            std::vector<const spBuilding*> sellable;
+            for (trsBuilding* b : World()->GetBuildings())
+                if (const spBuilding* s = b->GetBuilding())
+                    if (s->GetRecord() && s->GetRecord()->m_Category != pwdBUILDING_ENTRANCE)
+                        sellable.push_back(s);
+            if (sellable.empty())
+                return;
+            const spBuilding* b = PickOf(sellable);
+            x = 0.5f * static_cast<float>(b->m_MinX + b->m_MaxX + 1);
+            y = 0.5f * static_cast<float>(b->m_MinY + b->m_MaxY + 1);
+            name = "the building";
+        } else if (what == 1) {
+            std::int32_t rx = 0, ry = 0;
+            bool alongX = true;
+            if (!RoadPoint(rx, ry, alongX))
+                return;
+            x = static_cast<float>(rx) + 0.5f;
+            y = static_cast<float>(ry) + 0.5f;
+            name = "the road";
+        } else if (what == 2) {
+            if (World()->GetDinosaurs().empty())
+                return;
+            const saDinosaur* d = PickOf(World()->GetDinosaurs())->GetDinosaur();
+            if (!d)
+                return;
+            x = d->m_Motion.m_Position[0];
+            y = d->m_Motion.m_Position[1];
+            name = "the dinosaur";
+        } else {
+            if (World()->GetShows().empty())
+                return;
+            const stShow* s = PickOf(World()->GetShows())->GetShow();
+            x = static_cast<float>(s->GetX1()) + 1.0f;
+            y = 0.5f * static_cast<float>(s->GetY1() + s->GetY2());
+            name = "the show";
+        }
+        SellAt(name, x, y);
+    }
+    void SellAt(const std::string& name, float x, float y)
+    {
+        Log("sell " + name + " at (" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) +
+            ")");
+        if (!Press("OPEN_SELLING"))
+            return BackToNeutral();
+        TapWorld(x, y, 1.0f);
+        if (Shown("REQUEST_PANEL"))
+            Press("REQUEST_VALIDATE_ICON");
+        CloseRefusal();
+        BackToNeutral();
+        ForgetGone();
+        CheckJoins("after a sale");
+    }
+
+    // The laboratory: two dinosaurs bred into an egg, to the fridge and into
+    // an enclosure; or a clone to the fridge.
+    void Laboratory()
+    {
+        if (World()->GetDinosaurs().size() < 2 || World()->GetFences().empty())
+            return;
+        const bool breed = Chance(70);
+        Log(breed ? "laboratory: breed two, the egg into an enclosure" : "laboratory: clone one to the fridge");
+        if (!Press("OPEN_LABORATORY") || State() != pvwSTATE_LAB_MENU)
+            return BackToNeutral();
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        auto pickRow = [&](std::int32_t row) {
+            koWidget* button = list ? list->GetRowButton(row) : nullptr;
+            if (!button || !button->IsVisible() || !list->GetItem(row))
+                return;
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                           static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+            m_Driver.Step(2);
+        };
+        pickRow(Pick(0, 1));
+        if (breed) {
+            Press("RIGHT_PATIENT_LIGHT");
+            pickRow(Pick(2, bvwDinosaurListPanel::kRows - 1));
+            Press("SELECT_LAB_BREED");
+            CloseRefusal();
+            if (State() == pvwSTATE_LAB_BREED && Press("VALIDATE_BREED")) {
+                CloseRefusal();
+                if (Press("BREED_FRIDGE") && State() == pvwSTATE_LAB_FRIDGE) {
+                    for (int slot = 1; slot <= 8; ++slot) {
+                        koWidget* w = m_Driver.FindWidget(("FRIDGE_SLOT" + std::to_string(slot)).c_str());
+                        if (w && w->IsEnabled() && w->IsVisible()) {
+                            Press(("FRIDGE_SLOT" + std::to_string(slot)).c_str());
+                            if (m_Driver.FindWidget("FRIDGE_FENCE")->IsEnabled())
+                                break;
+                        }
+                    }
+                    if (Press("FRIDGE_FENCE") && State() == pvwSTATE_FENCE_INSERTION) {
+                        const stFence* f = PickOf(World()->GetFences())->GetFence();
+                        LookAt(0.5f * static_cast<float>(f->GetX1() + f->GetX2()),
+                               0.5f * static_cast<float>(f->GetY1() + f->GetY2()));
+                        TapWorld(0.5f * static_cast<float>(f->GetX1() + f->GetX2()),
+                                 0.5f * static_cast<float>(f->GetY1() + f->GetY2()));
+                    }
+                }
+            }
+        } else {
+            Press("SELECT_LAB_CLONE");
+            CloseRefusal();
+            if (State() == pvwSTATE_LAB_CLONE && Press("CLONE_TRIGGER")) {
+                CloseRefusal();
+                Press("CLONE_FRIDGE");
+                Press("FRIDGE_BACK");
+            }
+        }
+        CloseRefusal();
+        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION; ++i) {
+            TickPark();
+            m_Driver.StepWithoutDrawing(1);
+        }
+        BackToNeutral();
+    }
+
+    // The game speed's arrows.
+    void ChangeSpeed()
+    {
+        const bool faster = Chance(50);
+        Log(faster ? "speed up" : "slow down");
+        Press(faster ? "SPEED_RIGHT" : "SPEED_LEFT");
+        Clock()->Pause();
+    }
+
+    // --- saving and loading ---
+
+    // The park saved under the name on the options panel's save page; the
+    // bytes written, empty when nothing was.
+    std::string SaveUnder(const char* name)
+    {
+        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_SAVE_BUTTON") || !Press("OPTIONS_NAME_SLOT"))
+            return {};
+        m_Driver.FindWidget("OPTIONS_NAME_SLOT")->SetText(nullptr);
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.TypeText(name);
+        }
+        Press("OPTIONS_VALIDATE_BUTTON");
+        if (Shown("REQUEST_PANEL"))
+            Press("REQUEST_VALIDATE_ICON");
+        CloseRefusal();
+        if (Shown("OPTIONS_PANEL"))
+            Press("OPEN_OPTIONS");
+        Clock()->Pause();
+        return NewestSave();
+    }
+    std::string NewestSave() const
+    {
+        std::filesystem::path newest;
+        std::filesystem::file_time_type when{};
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Driver.Root() / "save", error))
+            if (entry.is_regular_file() && entry.path().extension() == ".sav" &&
+                (newest.empty() || entry.last_write_time() > when)) {
+                newest = entry.path();
+                when = entry.last_write_time();
+            }
+        if (newest.empty())
+            return {};
+        m_SavePath = std::filesystem::relative(newest, m_Driver.Root()).string();
+        return m_Driver.ReadFile(m_SavePath.c_str());
+    }
+    // Saved, loaded back on the options panel's load page, saved again:
+    // the second save must hold the same bytes as the first.
+    void SaveAndLoad()
+    {
+        Log("save as \"robot\", load it back, save again");
+        const std::string first = SaveUnder("robot");
+        if (first.empty()) {
+            Breach("save-failed", "the park could not be saved from the options panel");
+            return;
+        }
+        const std::string path = m_SavePath;
+        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_LOAD_BUTTON"))
+            return BackToNeutral();
+        if (!m_Driver.ClickListLine("OPTIONS_SAVE_NAMES_LIST", 0))
+            return BackToNeutral();
+        m_Driver.Step(2);
+        // The load resumes the game at the end of the click's last frame:
+        // held at once, so that the park saved again is the one loaded.
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.ClickWidget("OPTIONS_VALIDATE_BUTTON");
+        }
+        Clock()->Pause();
+        m_Driver.Step(1);
+        CloseRefusal();
+        if (Shown("OPTIONS_PANEL"))
+            Press("OPEN_OPTIONS");
+        Clock()->Pause();
+        ResetWatch();
+        CompareResave(first, path);
+    }
+    void CompareResave(const std::string& first, const std::string& path)
+    {
+        const std::string again = SaveUnder("robot");
+        if (again != first && std::getenv("TAVO_ROBOT_KEEP")) {
+            const std::string keep = std::getenv("TAVO_ROBOT_KEEP");
+            std::FILE* a = std::fopen((keep + ".first").c_str(), "wb");
+            std::FILE* b = std::fopen((keep + ".again").c_str(), "wb");
+            if (a && b) {
+                std::fwrite(first.data(), 1, first.size(), a);
+                std::fwrite(again.data(), 1, again.size(), b);
+            }
+            if (a)
+                std::fclose(a);
+            if (b)
+                std::fclose(b);
+        }
+        if (again != first) {
+            std::size_t at = 0;
+            while (at < first.size() && at < again.size() && first[at] == again[at])
+                ++at;
+            Breach("resave-" + std::to_string(m_Steps.size()),
+                   "a save loaded back and saved again differs from it (" + path + ": " +
+                       std::to_string(first.size()) + " and " + std::to_string(again.size()) +
+                       " bytes, first difference at byte " + std::to_string(at) + ")");
+        }
+        CheckJoins("after a load");
+    }
+    // Saved, back to the menu by the options panel's exit, the save loaded
+    // from the menu's saved games.
+    void QuitToMenuAndBack()
+    {
+        Log("save, quit to the menu, load the save from the menu");
+        const std::string first = SaveUnder("robot");
+        if (first.empty())
+            return;
+        const std::string path = m_SavePath;
+        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_EXIT_ICON"))
+            return BackToNeutral();
+        Press("REQUEST_VALIDATE_ICON");
+        StepUntilMenu();
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+        m_Driver.Step(2);
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+        // Held after every frame until the loaded park runs, so that the
+        // park saved again is the one loaded.
+        for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
+            ASSERT_TRUE(m_Driver.Step(1));
+            if (m_Driver.GetApplication()->GetParkApplication())
+                Clock()->Pause();
+        }
+        Clock()->Pause();
+        m_Driver.Step(1);
+        CloseRefusal();
+        Clock()->Pause();
+        ResetWatch();
+        CompareResave(first, path);
+    }
+
+    // --- the park's time and the checks ---
+
+    struct DinosaurWatch {
+        double hungryBesideFood = 0.0; // game seconds starving with its food in its box
+        double still = 0.0;            // game seconds without moving while starving beside food
+        float at[2] = {};
+        bool foodInBox = false;
+        std::string name;
+    };
+    struct PersonWatch {
+        float at[2] = {};
+        double still = 0.0;
+    };
+
+    // Forgets what was watched (after a load every object is new).
+    void ResetWatch()
+    {
+        m_Dinosaurs.clear();
+        m_People.clear();
+        m_Runs.clear();
+        m_StartBalance = SimPark()->GetFinance().m_Balance;
+        m_StartBooked = Booked(SimPark()->GetFinance());
+        m_Granted = 0;
+        m_Starved = SimPark()->m_StarvedCount;
+        m_Staff.clear();
+        for (const saEmployee* e : SimPark()->m_Employees)
+            m_Staff.insert(e);
+    }
+    // Forgets the dinosaurs no longer in the park that did not starve (sold,
+    // killed).
+    void ForgetGone()
+    {
+        std::set<const saDinosaur*> alive;
+        for (const saDinosaur* d : SimPark()->m_Dinosaurs)
+            alive.insert(d);
+        for (auto it = m_Dinosaurs.begin(); it != m_Dinosaurs.end();)
+            it = alive.count(it->first) ? std::next(it) : m_Dinosaurs.erase(it);
+        m_Starved = SimPark()->m_StarvedCount;
+    }
+    static std::int64_t Booked(const spFinance& f)
+    {
+        auto net = [](const auto& r) {
+            std::int64_t income = static_cast<std::int64_t>(r.m_SalesTotal) + r.m_EntranceTotal;
+            for (std::int32_t v : r.m_BuildingIncome)
+                income += v;
+            const std::int64_t expenses = static_cast<std::int64_t>(r.m_LaboratoryTotal) + r.m_ConstructionTotal +
+                                          r.m_PurchaseTotal + r.m_UpkeepTotal + r.m_FoodTotal + r.m_Salaries[0] +
+                                          r.m_Salaries[1];
+            return income - expenses;
+        };
+        return net(f.m_Cumulative) + net(f);
+    }
+
+    // The park runs for the game seconds, checked every game second.
+    void RunTime(double seconds)
+    {
+        Log("run the park " + std::to_string(static_cast<int>(seconds)) + " s");
+        const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
+        for (int tick = 0; tick < ticks && !HasFatalFailure(); ++tick) {
+            const double before = RobotThreadSeconds();
+            TickPark();
+            const double cost = RobotThreadSeconds() - before;
+            if (cost > kRobotSlowFrameSeconds)
+                Breach("slow-" + std::to_string(m_Steps.size()),
+                       "a park frame took " + std::to_string(cost) + " s of processor time");
+            if (tick % 5 == 4)
+                Check(1.0);
+        }
+        // One drawn frame: the program still runs and draws.
+        const double before = RobotThreadSeconds();
+        if (!m_Driver.Step(1))
+            Breach("ended", "the program ended while the park ran");
+        const double cost = RobotThreadSeconds() - before;
+        if (cost > kRobotSlowFrameSeconds)
+            Breach("slow-drawn-" + std::to_string(m_Steps.size()),
+                   "a drawn frame took " + std::to_string(cost) + " s of processor time");
+    }
+
+    // Whether the enclosure's lunch boxes hold food of the diet.
+    static bool BoxHoldsDiet(const stFence* fence, std::int32_t diet)
+    {
+        for (const stLunchBox* box : fence->m_LunchBoxes)
+            if (box->m_pChosenRecord && box->m_Food.m_Quantity > 1.0f &&
+                (box->m_pChosenRecord->m_Key <= 4 ? 0 : 1) == diet)
+                return true;
+        return false;
+    }
+    static bool OnWalkway(const spPark* park, std::int32_t x, std::int32_t y)
+    {
+        const spOccupationGrid* grid = park->GetOccupationGrid();
+        if (grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD)
+            return true;
+        for (const spBuilding* b : park->m_Buildings)
+            if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
+                (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
+                return true;
+        for (const spBuilding* b : park->m_BoundBuildings)
+            if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
+                (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
+                return true;
+        return false;
+    }
+    static std::string Cell(const float at[2])
+    {
+        return "(" + std::to_string(static_cast<int>(at[0])) + ", " + std::to_string(static_cast<int>(at[1])) + ")";
+    }
+
+    // Every check of what a player takes for granted, dt game seconds after
+    // the last.
+    void Check(double dt)
+    {
+        spPark* park = SimPark();
+        // People keep to the roads and the buildings; nobody stands stuck
+        // while walking.
+        auto person = [&](const saPerson* p, const char* who, std::int32_t id) {
+            if (p->m_State != apHUMAN_WALKING)
+                return;
+            const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
+            const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
+            if (!OnWalkway(park, x, y))
+                Breach(std::string("off-road-") + who,
+                       std::string("a ") + who + " walks off the roads at " + Cell(p->m_Position) + " heading (" +
+                           std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")");
+            PersonWatch& w = m_People[std::string(who) + std::to_string(id)];
+            if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
+                w.at[0] = p->m_Position[0];
+                w.at[1] = p->m_Position[1];
+                w.still = 0.0;
+            } else if ((w.still += dt) > 120.0) {
+                Breach(std::string("stuck-") + who, std::string("a walking ") + who + " has not moved for " +
+                                                        std::to_string(static_cast<int>(w.still)) + " s at " +
+                                                        Cell(p->m_Position));
+            }
+        };
+        for (const saVisitor* v : park->m_Visitors)
+            if (!v->m_Gone)
+                person(v, "visitor", v->m_Id);
+        for (std::size_t i = 0; i < park->m_Employees.size(); ++i)
+            person(park->m_Employees[i], "member of staff", static_cast<std::int32_t>(i));
+
+        // Dinosaurs stay in their enclosures; none starves beside its food.
+        std::set<const saDinosaur*> seen;
+        for (trsFence* resident : World()->GetFences()) {
+            const stFence* fence = resident->GetFence();
+            for (saDinosaur* d : fence->m_Inside) {
+                seen.insert(d);
+                const float* at = d->m_Motion.m_Position;
+                if (d->m_ShowTeam == saDinosaur::kNoShowTeam &&
+                    (at[0] < static_cast<float>(fence->GetX1()) - 1.0f ||
+                     at[0] > static_cast<float>(fence->GetX2()) + 2.0f ||
+                     at[1] < static_cast<float>(fence->GetY1()) - 1.0f ||
+                     at[1] > static_cast<float>(fence->GetY2()) + 2.0f))
+                    Breach("out-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                           "a " + std::string(WideToNarrow(d->m_Name).GetText()) + " is out of its enclosure at " +
+                               Cell(at));
+                DinosaurWatch& w = m_Dinosaurs[d];
+                w.name = WideToNarrow(d->m_Name).GetText();
+                w.foodInBox = BoxHoldsDiet(fence, d->GetPhenotype().m_Diet);
+                const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
+                w.at[0] = at[0];
+                w.at[1] = at[1];
+                if (d->m_Starving && w.foodInBox) {
+                    w.hungryBesideFood += dt;
+                    w.still = moved ? 0.0 : w.still + dt;
+                } else {
+                    w.hungryBesideFood = 0.0;
+                    w.still = 0.0;
+                }
+                if (w.hungryBesideFood > 180.0)
+                    Breach("hungry-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                           "a " + w.name + " has been starving for " +
+                               std::to_string(static_cast<int>(w.hungryBesideFood)) +
+                               " s in an enclosure whose lunch box holds its food");
+                if (w.still > 120.0)
+                    Breach("stuck-dino-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                           "a starving " + w.name + " stands still for " + std::to_string(static_cast<int>(w.still)) +
+                               " s at " + Cell(at) + " while its lunch box holds its food");
+            }
+        }
+        // A dinosaur that starved to death beside its food.
+        if (park->m_StarvedCount != m_Starved) {
+            std::set<const saDinosaur*> alive(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
+            for (const auto& [d, w] : m_Dinosaurs)
+                if (!alive.count(d))
+                    Log("  a " + w.name + " starved" + (w.foodInBox ? " beside its food" : ""));
+            for (const auto& [d, w] : m_Dinosaurs)
+                if (!alive.count(d) && w.foodInBox)
+                    Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                           "a " + w.name + " starved to death in an enclosure whose lunch box held its food");
+            m_Starved = park->m_StarvedCount;
+        }
+        ForgetGone();
+
+        // A member of staff is paid one salary when hired, outside the books.
+        std::set<const saEmployee*> staff(park->m_Employees.begin(), park->m_Employees.end());
+        for (const saEmployee* e : staff)
+            if (!m_Staff.count(e) && e->m_pType)
+                m_Granted -= e->m_pType->m_Salary;
+        m_Staff = staff;
+        // The books: the money moved as the bookings and the grants say.
+        const spFinance& money = park->GetFinance();
+        const std::int64_t expected = m_StartBalance + (Booked(money) - m_StartBooked) + m_Granted;
+        if (money.m_Balance != expected)
+            Breach("books-" + std::to_string(m_Steps.size()),
+                   "the money is " + std::to_string(money.m_Balance) + " where the bookings give " +
+                       std::to_string(expected));
+
+        // Every show run ends and its contestants come home.
+        for (trsShow* resident : World()->GetShows()) {
+            const stShow* show = resident->GetShow();
+            double& running = m_Runs[show];
+            running = show->m_State == stSHOW_NOT_RUNNING ? 0.0 : running + dt;
+            if (show->m_State != stSHOW_NOT_RUNNING && show->m_State != stSHOW_IMMINENT &&
+                show->m_State != stSHOW_AWAITING && running > 900.0)
+                Breach("show-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
+                       "a show has been in state " + std::to_string(show->m_State) + " for " +
+                           std::to_string(static_cast<int>(running)) + " s");
+        }
+
+        // A lost game's outcome: the player answers it and the park starts
+        // again from its restart point.
+        if (ParkInterface()->GetOutcomePanel().m_bShown) {
+            Log("  the game is lost: " + Text("WARNING_TEXT_ZONE"));
+            Press("WARNING_OUTCOME_ICON");
+            m_Driver.Step(4);
+            Clock()->Pause();
+            ResetWatch();
+            return;
+        }
+        // No error box comes up while the park runs on its own, but the
+        // warning of a park in the red.
+        if (Shown("WARNING_PANEL") && Text("WARNING_TEXT_ZONE") == Localised("&WARNING_BANKRUPT_IMMINENT")) {
+            Log("  warned: " + Text("WARNING_TEXT_ZONE"));
+            Press("WARNING_OUTCOME_ICON");
+        }
+        if (Shown("WARNING_PANEL")) {
+            Breach("warning-" + Text("WARNING_TEXT_ZONE"),
+                   "a warning box came up while the park ran: " + Text("WARNING_TEXT_ZONE"));
+            Press("WARNING_OUTCOME_ICON");
+        }
+        CheckJoins("while the park ran");
+    }
+
+    // A building whose door stands on a road is joined to it.
+    void CheckJoins(const char* when)
+    {
+        const spPark* park = SimPark();
+        const spOccupationGrid* grid = park->GetOccupationGrid();
+        for (const spBuilding* b : park->m_Buildings) {
+            const auto road = [&](std::int32_t x, std::int32_t y) {
+                return grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD;
+            };
+            if (b->m_RoadConnected || !road(b->m_Access1X, b->m_Access1Y) || !road(b->m_Access2X, b->m_Access2Y))
+                continue;
+            const pwdBuildingData* record = b->GetRecord();
+            Breach("join-" + std::to_string(b->m_MinX) + "-" + std::to_string(b->m_MinY),
+                   std::string("a building (category ") + std::to_string(record ? record->m_Category : -1) +
+                       ") at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) +
+                       ") has its door on a road at (" + std::to_string(b->m_Access1X) + ", " +
+                       std::to_string(b->m_Access1Y) + ") and is not joined to it, " + when);
+        }
+    }
+
+    // One action, chosen by weight.
+    void Act()
+    {
+        struct Choice {
+            int weight;
+            int action;
+        };
+        static constexpr Choice kChoices[] = {
+            {8, 0},  // run the park
+            {5, 1},  // a road
+            {6, 2},  // a building
+            {3, 3},  // an enclosure
+            {4, 4},  // a dinosaur
+            {3, 5},  // food
+            {2, 6},  // a farm
+            {2, 7},  // staff
+            {1, 8},  // a station
+            {1, 9},  // a ready-made show
+            {2, 10}, // a cage
+            {2, 11}, // a show started
+            {2, 12}, // a sale
+            {1, 13}, // the laboratory
+            {1, 14}, // the speed
+            {1, 15}, // save and load
+            {1, 16}, // the menu and back
+        };
+        int total = 0;
+        for (const Choice& c : kChoices)
+            total += c.weight;
+        int roll = Pick(0, total - 1);
+        int action = 0;
+        for (const Choice& c : kChoices) {
+            if (roll < c.weight) {
+                action = c.action;
+                break;
+            }
+            roll -= c.weight;
+        }
+        switch (action) {
+        case 0: RunTime(30.0 * Pick(1, 6)); break;
+        case 1: LayRoad(); break;
+        case 2: PlaceABuilding(Pick(0, 5)); break;
+        case 3: FenceAnEnclosure(); break;
+        case 4: BuyADinosaur(); break;
+        case 5: OrderFood(); break;
+        case 6: PlaceABuilding(6); break;
+        case 7: Staff(); break;
+        case 8: PlaceABuilding(7); break;
+        case 9: PlaceAShow(); break;
+        case 10: AssignACage(); break;
+        case 11: StartAShow(); break;
+        case 12: Sell(); break;
+        case 13: Laboratory(); break;
+        case 14: ChangeSpeed(); break;
+        case 15: SaveAndLoad(); break;
+        default: QuitToMenuAndBack(); break;
+        }
+    }
+
+    // A young park's start: a road on from the entrance, a shop and an
+    // enclosure, as most players begin.
+    void Begin()
+    {
+        if (m_Seed % 3 == 0) {
+            Log("type the money command");
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.TypeText("grantusathing");
+            m_Driver.PressKey(port::DIK_F11);
+            m_Driver.Step(2);
+            m_Granted += taCheatCommands::kGrantedMoney;
+            m_Rich = true;
+            Clock()->Pause();
+        }
+        LayRoad();
+        FenceAnEnclosure();
+        // A farm against the road, with a farmer: one built off it is sold
+        // and placed again, as the marker's door showed where it went wrong.
+        const int turns = Pick(0, 3);
+        const spBuilding* farm = nullptr;
+        for (int i = 0; i < 6 && !farm; ++i) {
+            const std::size_t before = World()->GetBuildings().size();
+            PlaceABuilding(6, turns);
+            if (World()->GetBuildings().size() != before + 1)
+                continue;
+            const spBuilding* built = World()->GetBuildings().back()->GetBuilding();
+            if (built->m_RoadConnected)
+                farm = built;
+            else
+                SellAt("the farm off the road", 0.5f * static_cast<float>(built->m_MinX + built->m_MaxX + 1),
+                       0.5f * static_cast<float>(built->m_MinY + built->m_MaxY + 1));
+        }
+        if (farm) {
+            for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
+                TickPark();
+            StaffAt(farm, true);
+        }
+        BuyADinosaur();
+        BuyADinosaur();
+        OrderFood();
+        PlaceABuilding(Pick(0, 2));
+    }
+
+    unsigned m_Seed = 1;
+    int m_Days = 1;
+    bool m_Trace = false;
+    bool m_Rich = false;
+    std::mt19937 m_Random;
+    std::int32_t m_EX = 0, m_EY = 0;
+    std::vector<std::string> m_Steps;
+    std::vector<std::string> m_Breaches;
+    std::set<std::string> m_Reported;
+    std::map<const saDinosaur*, DinosaurWatch> m_Dinosaurs;
+    std::map<std::string, PersonWatch> m_People;
+    std::map<const stShow*, double> m_Runs;
+    std::int64_t m_StartBalance = 0, m_StartBooked = 0, m_Granted = 0;
+    std::int32_t m_Starved = 0;
+    mutable std::string m_SavePath;
+    // Where a building's doors and footprint lie from the clicked cell, by
+    // design and turn, as the marker showed them when one was built.
+    std::map<std::string, Shape> m_Shapes;
+    std::set<const saEmployee*> m_Staff;
+};
+
+} // namespace
+
+TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
+{
+    // The park's clock is looked up each time: a load makes the park anew.
+    const auto day = [this] { return SimPark()->GetScheduleManager().GetClock().m_Day; };
+    const std::int32_t firstDay = day();
+    Begin();
+    const int mostActions = 400 * m_Days;
+    int actions = 0;
+    while (day() - firstDay < m_Days && actions < mostActions && !HasFatalFailure()) {
+        Act();
+        ++actions;
+        if (day() - firstDay >= m_Days)
+            break;
+        // Park time between actions, as a player watches the park.
+        if (actions % 3 == 0)
+            RunTime(std::min(120.0, kRobotDaySeconds / 8));
+    }
+    std::printf("seed %u: %d days, %zu steps, %zu breaches; %zu dinosaurs (%d starved, %d killed), %zu buildings, "
+                "%zu visitors, money %d\n",
+                m_Seed, day() - firstDay, m_Steps.size(), m_Breaches.size(), World()->GetDinosaurs().size(),
+                SimPark()->m_StarvedCount, SimPark()->m_KilledCount, World()->GetBuildings().size(),
+                SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
