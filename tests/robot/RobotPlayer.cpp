@@ -36,6 +36,7 @@
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "Port/crt/PortRand.h"
 #include "Port/dinput/DInput.h"
+#include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
@@ -129,8 +130,8 @@ protected:
     {
         if (!m_Reported.insert(key).second)
             return;
-        std::string report = "BREACH seed " + std::to_string(m_Seed) + " at step " + std::to_string(m_Steps.size()) +
-                             ": " + what;
+        std::string report =
+            "BREACH seed " + std::to_string(m_Seed) + " at step " + std::to_string(m_Steps.size()) + ": " + what;
         std::printf("%s\n", report.c_str());
         m_Breaches.push_back(report);
         if (!m_Trace && m_Breaches.size() == 1) {
@@ -164,7 +165,7 @@ protected:
             return false;
         }
         const bool running = m_Driver.Step(2);
-        if (m_Trace)
+        if (m_Trace && Park())
             std::printf("    (pressed %s: state %d, %zu buildings)\n", name, State(), World()->GetBuildings().size());
         return running;
     }
@@ -215,19 +216,24 @@ protected:
         for (int i = 0; i < 6 && State() != pvwSTATE_NEUTRAL; ++i) {
             const std::int32_t state = State();
             if (state <= pvwSTATE_LAB_FRIDGE) {
-                if (!Press("CANCEL_LAB_MENU") && !Press("FRIDGE_BACK"))
-                    Press("LAB_EXIT");
+                for (const char* out : {"BREED_BACK", "CLONE_BACK", "MODIFY_BACK", "FRIDGE_BACK", "CANCEL_LAB_MENU"})
+                    if (Press(out))
+                        break;
             } else if (state == pvwSTATE_SELLING) {
                 Press("OPEN_SELLING");
             } else if (state == pvwSTATE_DINOSAUR_PURCHASE) {
                 Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
-            } else if (i % 2 == 1 || !(Press("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON") || Press("PUTBACK_PANEL_BUTTON"))) {
+            } else if (i % 2 == 1 ||
+                       !(Press("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON") || Press("PUTBACK_PANEL_BUTTON"))) {
                 RightTap(m_LookX, m_LookY);
             }
             CloseRefusal();
         }
-        if (State() != pvwSTATE_NEUTRAL)
+        if (State() != pvwSTATE_NEUTRAL) {
             Log("  could not leave state " + std::to_string(State()));
+            Breach("stuck-state-" + std::to_string(State()),
+                   "no button or click leads back to the park from state " + std::to_string(State()));
+        }
     }
 
     // --- where things go ---
@@ -383,7 +389,7 @@ protected:
         if (World()->GetBuildings().size() == before + 1) {
             const spBuilding* b = World()->GetBuildings().back()->GetBuilding();
             m_Shapes[key] = {b->m_Access1X - x, b->m_Access1Y - y, b->m_Access2X - x, b->m_Access2Y - y,
-                             b->m_MinX - x,      b->m_MinY - y,      b->m_MaxX - x,      b->m_MaxY - y};
+                             b->m_MinX - x,     b->m_MinY - y,     b->m_MaxX - x,     b->m_MaxY - y};
             Log("  built at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + "), door (" +
                 std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) + ")" +
                 (b->m_RoadConnected ? ", on the road" : ", off the road"));
@@ -403,15 +409,27 @@ protected:
         bool alongX = true;
         if (!RoadPoint(x, y, alongX))
             return;
-        const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18), h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
+        const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18),
+                           h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
         const std::int32_t gap = 4 * Pick(2, 5);
         std::int32_t x0 = Grid(x), y0 = Grid(y);
         if (alongX)
             y0 = Chance(50) ? y0 + gap : y0 - gap - h;
         else
             x0 = Chance(50) ? x0 + gap : x0 - gap - w;
-        Log("enclosure (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x0 + w) +
-            ", " + std::to_string(y0 + h) + ")");
+        // Mostly free, even ground, as the marker shows it; sometimes where
+        // the player happens to drag.
+        if (Chance(75)) {
+            const std::int32_t size = pvwConstruction::WallSize(*Design(), 0);
+            std::int32_t fx = -1, fy = -1;
+            FreeSquareNear(x0, y0, std::max(w, h), size, fx, fy);
+            if (fx >= 0) {
+                x0 = fx;
+                y0 = fy;
+            }
+        }
+        Log("enclosure (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x0 + w) + ", " +
+            std::to_string(y0 + h) + ")");
         const std::size_t before = World()->GetFences().size();
         if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_FENCE"))
             return BackToNeutral();
@@ -442,6 +460,8 @@ protected:
             }
         }
         CloseRefusal();
+        if (Chance(40))
+            AttachBuilding("SWITCH_OBSERVATION_AREA", fence);
         BackToNeutral();
         if (World()->GetBuildings().size() == buildings + 1) {
             if (const auto* door = dynamic_cast<const spLunchDoor*>(World()->GetBuildings().back()->GetBuilding()))
@@ -473,8 +493,8 @@ protected:
         // The corner only where the road turns: a click on the tile the
         // last segment ended on would be a road of one tile.
         std::vector<std::array<std::int32_t, 2>> points{{Grid(bx), Grid(by)}};
-        for (const std::array<std::int32_t, 2> p : {std::array<std::int32_t, 2>{Grid(tx), Grid(by)},
-                                                    std::array<std::int32_t, 2>{Grid(tx), Grid(ty)}})
+        for (const std::array<std::int32_t, 2> p :
+             {std::array<std::int32_t, 2>{Grid(tx), Grid(by)}, std::array<std::int32_t, 2>{Grid(tx), Grid(ty)}})
             if (p != points.back())
                 points.push_back(p);
         if (points.size() < 2)
@@ -498,8 +518,8 @@ protected:
         const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
         if (!store || store->GetEntryCount() == 0)
             return;
-        const std::int32_t line = m_Rich ? Pick(0, store->GetEntryCount() - 1)
-                                         : std::min(Pick(0, store->GetEntryCount() - 1), Pick(0, 3));
+        const std::int32_t line =
+            m_Rich ? Pick(0, store->GetEntryCount() - 1) : std::min(Pick(0, store->GetEntryCount() - 1), Pick(0, 3));
         trsFence* fence = PickOf(World()->GetFences());
         const stFence* f = fence->GetFence();
         Log("buy " + std::string(WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText()) +
@@ -514,8 +534,7 @@ protected:
             TapWorld(0.5f * static_cast<float>(f->GetX1() + f->GetX2()) + static_cast<float>(Pick(-4, 4)),
                      0.5f * static_cast<float>(f->GetY1() + f->GetY2()) + static_cast<float>(Pick(-4, 4)));
         CloseRefusal();
-        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION &&
-                        World()->GetDinosaurs().size() == before + 1;
+        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION && World()->GetDinosaurs().size() == before + 1;
              ++i) {
             TickPark();
             m_Driver.StepWithoutDrawing(1);
@@ -583,6 +602,7 @@ protected:
             State() != pvwSTATE_BUILDING_SELECTED)
             return BackToNeutral();
         Press(hire ? "EFFECTIFS_NUTRI_EFFECTIFS_UP1" : "EFFECTIFS_NUTRI_EFFECTIFS_DOWN1");
+        NoteStaff();
         CloseRefusal();
         BackToNeutral();
     }
@@ -610,6 +630,106 @@ protected:
             TapWorld(static_cast<float>(x), static_cast<float>(y));
         CloseRefusal();
         BackToNeutral();
+    }
+
+    // An arena dragged with the kit, a judge and two cages put in, then
+    // seats of one of the kit's sizes attached to one of its sides.
+    void BuildAKitShow()
+    {
+        if (World()->GetShows().size() >= 2)
+            return;
+        std::int32_t x = 0, y = 0;
+        bool alongX = true;
+        if (!RoadPoint(x, y, alongX))
+            return;
+        const std::int32_t span = 4 * Pick(9, 14);
+        // Free, even ground near the road, as the marker shows it.
+        const std::int32_t size = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+        std::int32_t x0 = -1, y0 = -1;
+        FreeSquareNear(x, y, span, size, x0, y0);
+        if (x0 < 0)
+            return;
+        Log("kit show (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x0 + span) +
+            ", " + std::to_string(y0 + span) + ")");
+        const std::size_t before = World()->GetShows().size();
+        if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_KIT"))
+            return BackToNeutral();
+        CloseRefusal();
+        LookAt(static_cast<float>(x0 + span / 2), static_cast<float>(y0 + span / 2));
+        if (TapWorld(static_cast<float>(x0), static_cast<float>(y0)) && !Shown("WARNING_PANEL"))
+            TapWorld(static_cast<float>(x0 + span), static_cast<float>(y0 + span));
+        CloseRefusal();
+        if (World()->GetShows().size() != before + 1 || State() != pvwSTATE_CONSTRUCTION_KIT)
+            return BackToNeutral();
+        const stShow* show = World()->GetShows().back()->GetShow();
+        const float midX = 0.5f * static_cast<float>(show->GetX1() + show->GetX2());
+        const float midY = 0.5f * static_cast<float>(show->GetY1() + show->GetY2());
+        if (Press("KIT_JUDGE_BUTTON"))
+            TapWorld(midX, static_cast<float>(show->GetY1() + 2));
+        CloseRefusal();
+        RightTap(midX, midY);
+        for (int i = 0; i < 2; ++i) {
+            if (Press("SWITCH_FEATURE_CATEGORY_CAGE") && Press("KIT_CAGE_BUTTON"))
+                TapWorld(midX + static_cast<float>(i == 0 ? -8 : 8), midY);
+            CloseRefusal();
+            RightTap(midX, midY);
+        }
+        static const char* const kSeats[] = {"SWITCH_SEATS_SMALL", "SWITCH_SEATS_MEDIUM", "SWITCH_SEATS_LARGE"};
+        AttachBuilding(kSeats[Pick(0, 2)], show);
+        BackToNeutral();
+    }
+
+    // A building chosen on an attraction's panel (seats on the kit, the
+    // observation area on the enclosure's) with the pointer just outside the
+    // middle of one of its sides: it must be built where the marker shows
+    // it, outside the walls.
+    void AttachBuilding(const char* button, const stAttraction* attraction)
+    {
+        const int side = Pick(0, 3);
+        const float x1 = static_cast<float>(attraction->GetX1()), x2 = static_cast<float>(attraction->GetX2() + 1);
+        const float y1 = static_cast<float>(attraction->GetY1()), y2 = static_cast<float>(attraction->GetY2() + 1);
+        const float mx = 0.5f * (x1 + x2), my = 0.5f * (y1 + y2);
+        const float px = side == 0 ? x1 - 2.5f : (side == 1 ? x2 + 2.5f : mx);
+        const float py = side == 2 ? y1 - 2.5f : (side == 3 ? y2 + 2.5f : my);
+        Log(std::string("attach ") + button + " outside side " + std::to_string(side));
+        if (!Press(button))
+            return;
+        int pixelX = -1, pixelY = -1;
+        if (!PixelOnScreen(px, py, pixelX, pixelY, 0.6f))
+            return;
+        const std::size_t before = SimPark()->m_BoundBuildings.size();
+        float marker[3] = {};
+        std::int32_t rotation = 0;
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.MoveMouse(pixelX, pixelY);
+            m_Driver.Step(2);
+            gpkHelperInterface* helper = Park()->GetParkScene()->GetHelper();
+            helper->GetGroundPosition(marker);
+            rotation = helper->GetRotation();
+            m_Driver.Click(pixelX, pixelY);
+            m_Driver.Step(1);
+        }
+        CloseRefusal();
+        if (SimPark()->m_BoundBuildings.size() != before + 1) {
+            Log("  not built");
+            return;
+        }
+        const spBuilding* b = SimPark()->m_BoundBuildings.back();
+        Log("  built at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + ") to (" +
+            std::to_string(b->m_MaxX) + ", " + std::to_string(b->m_MaxY) + ") turned " + std::to_string(b->m_Rotation) +
+            "; the marker stood at " + Cell(marker) + " turned " + std::to_string(rotation));
+        const bool atMarker =
+            marker[0] >= static_cast<float>(b->m_MinX) - 1.0f && marker[0] <= static_cast<float>(b->m_MaxX) + 2.0f &&
+            marker[1] >= static_cast<float>(b->m_MinY) - 1.0f && marker[1] <= static_cast<float>(b->m_MaxY) + 2.0f;
+        const bool outside = static_cast<float>(b->m_MaxX) < x1 || static_cast<float>(b->m_MinX) >= x2 ||
+                             static_cast<float>(b->m_MaxY) < y1 || static_cast<float>(b->m_MinY) >= y2;
+        if (!atMarker || !outside)
+            Breach(std::string("attached-") + button + std::to_string(side),
+                   std::string("a building attached with ") + button + " stands at (" + std::to_string(b->m_MinX) +
+                       ", " + std::to_string(b->m_MinY) + ")-(" + std::to_string(b->m_MaxX) + ", " +
+                       std::to_string(b->m_MaxY) + ")" + (outside ? "" : " inside the walls") +
+                       (atMarker ? "" : ", where its marker stood at " + Cell(marker)));
     }
 
     // A cage of a show clicked, a team chosen and a dinosaur of the list
@@ -665,7 +785,8 @@ protected:
         std::vector<koWidget*> pads;
         for (std::int32_t row = 0; list && row < ivwShowListPanel::kRows; ++row)
             if (list->ShowInSlot(row))
-                if (koWidget* pad = list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
+                if (koWidget* pad =
+                        list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
                     if (pad->IsVisible())
                         pads.push_back(pad);
         if (!pads.empty()) {
@@ -729,8 +850,8 @@ protected:
     }
     void SellAt(const std::string& name, float x, float y)
     {
-        Log("sell " + name + " at (" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) +
-            ")");
+        Log("sell " + name + " at (" + std::to_string(static_cast<int>(x)) + ", " +
+            std::to_string(static_cast<int>(y)) + ")");
         if (!Press("OPEN_SELLING"))
             return BackToNeutral();
         TapWorld(x, y, 1.0f);
@@ -904,9 +1025,9 @@ protected:
             while (at < first.size() && at < again.size() && first[at] == again[at])
                 ++at;
             Breach("resave-" + std::to_string(m_Steps.size()),
-                   "a save loaded back and saved again differs from it (" + path + ": " +
-                       std::to_string(first.size()) + " and " + std::to_string(again.size()) +
-                       " bytes, first difference at byte " + std::to_string(at) + ")");
+                   "a save loaded back and saved again differs from it (" + path + ": " + std::to_string(first.size()) +
+                       " and " + std::to_string(again.size()) + " bytes, first difference at byte " +
+                       std::to_string(at) + ")");
         }
         CheckJoins("after a load");
     }
@@ -981,6 +1102,17 @@ protected:
         for (auto it = m_Dinosaurs.begin(); it != m_Dinosaurs.end();)
             it = alive.count(it->first) ? std::next(it) : m_Dinosaurs.erase(it);
         m_Starved = SimPark()->m_StarvedCount;
+    }
+    // A member of staff is paid one salary when hired, outside the books:
+    // noted as soon as the hire is seen.
+    void NoteStaff()
+    {
+        const spPark* park = SimPark();
+        std::set<const saEmployee*> staff(park->m_Employees.begin(), park->m_Employees.end());
+        for (const saEmployee* e : staff)
+            if (!m_Staff.count(e) && e->m_pType)
+                m_Granted -= e->m_pType->m_Salary;
+        m_Staff = staff;
     }
     static std::int64_t Booked(const spFinance& f)
     {
@@ -1090,11 +1222,10 @@ protected:
             for (saDinosaur* d : fence->m_Inside) {
                 seen.insert(d);
                 const float* at = d->m_Motion.m_Position;
-                if (d->m_ShowTeam == saDinosaur::kNoShowTeam &&
-                    (at[0] < static_cast<float>(fence->GetX1()) - 1.0f ||
-                     at[0] > static_cast<float>(fence->GetX2()) + 2.0f ||
-                     at[1] < static_cast<float>(fence->GetY1()) - 1.0f ||
-                     at[1] > static_cast<float>(fence->GetY2()) + 2.0f))
+                if (d->m_ShowTeam == saDinosaur::kNoShowTeam && (at[0] < static_cast<float>(fence->GetX1()) - 1.0f ||
+                                                                 at[0] > static_cast<float>(fence->GetX2()) + 2.0f ||
+                                                                 at[1] < static_cast<float>(fence->GetY1()) - 1.0f ||
+                                                                 at[1] > static_cast<float>(fence->GetY2()) + 2.0f))
                     Breach("out-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                            "a " + std::string(WideToNarrow(d->m_Name).GetText()) + " is out of its enclosure at " +
                                Cell(at));
@@ -1136,19 +1267,14 @@ protected:
         }
         ForgetGone();
 
-        // A member of staff is paid one salary when hired, outside the books.
-        std::set<const saEmployee*> staff(park->m_Employees.begin(), park->m_Employees.end());
-        for (const saEmployee* e : staff)
-            if (!m_Staff.count(e) && e->m_pType)
-                m_Granted -= e->m_pType->m_Salary;
-        m_Staff = staff;
+        NoteStaff();
         // The books: the money moved as the bookings and the grants say.
         const spFinance& money = park->GetFinance();
         const std::int64_t expected = m_StartBalance + (Booked(money) - m_StartBooked) + m_Granted;
         if (money.m_Balance != expected)
-            Breach("books-" + std::to_string(m_Steps.size()),
-                   "the money is " + std::to_string(money.m_Balance) + " where the bookings give " +
-                       std::to_string(expected));
+            Breach("books-" + std::to_string(m_Steps.size()), "the money is " + std::to_string(money.m_Balance) +
+                                                                  " where the bookings give " +
+                                                                  std::to_string(expected));
 
         // Every show run ends and its contestants come home.
         for (trsShow* resident : World()->GetShows()) {
@@ -1199,10 +1325,10 @@ protected:
                 continue;
             const pwdBuildingData* record = b->GetRecord();
             Breach("join-" + std::to_string(b->m_MinX) + "-" + std::to_string(b->m_MinY),
-                   std::string("a building (category ") + std::to_string(record ? record->m_Category : -1) +
-                       ") at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) +
-                       ") has its door on a road at (" + std::to_string(b->m_Access1X) + ", " +
-                       std::to_string(b->m_Access1Y) + ") and is not joined to it, " + when);
+                   std::string("a building (category ") + std::to_string(record ? record->m_Category : -1) + ") at (" +
+                       std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + ") has its door on a road at (" +
+                       std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) +
+                       ") and is not joined to it, " + when);
         }
     }
 
@@ -1231,6 +1357,7 @@ protected:
             {1, 14}, // the speed
             {1, 15}, // save and load
             {1, 16}, // the menu and back
+            {1, 17}, // a show of the kit with seats
         };
         int total = 0;
         for (const Choice& c : kChoices)
@@ -1261,7 +1388,8 @@ protected:
         case 13: Laboratory(); break;
         case 14: ChangeSpeed(); break;
         case 15: SaveAndLoad(); break;
-        default: QuitToMenuAndBack(); break;
+        case 16: QuitToMenuAndBack(); break;
+        default: BuildAKitShow(); break;
         }
     }
 
