@@ -176,3 +176,69 @@ TEST_F(MetroPlayTest, StationsFromTheTransportPanelCarryPayingVisitorsAndSellWit
     EXPECT_EQ(JunctionsNaming(near), 0);
     EXPECT_EQ(RoutesThrough(near), 0);
 }
+
+// Stations turned twice and three times, each placed where a road ends at
+// its front, its door in the first row or column of the road's cells: each
+// is joined by a junction on a cell of that road, in both turns. Visitors
+// bound for a gift shop beside the far station ride to it from the near
+// one, and every walking visitor keeps to the roads, the buildings and
+// their doors while they do.
+TEST_F(MetroPlayTest, StationsFacingARoadsEndAreJoinedOnTheRoadAndRidersKeepToIt)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    ASSERT_NO_FATAL_FAILURE(EntranceRoadEnd(ex, ey));
+    ex = ex / 4 * 4;
+    ey = ey / 4 * 4;
+    DragRoad({{ex, ey}, {ex + 120, ey}});
+    // The near station's road leaves the main road along y and ends 24
+    // cells on; the station, turned twice, stands past its end, its door
+    // in the road's first column.
+    const std::int32_t nx = ex + 16;
+    DragRoad({{nx, ey}, {nx, ey - 24}});
+    spBuilding* near = PlaceStation(nx - 3, ey - 27, 2);
+    // The far station's road leaves the main road's end, turns along x 40
+    // cells on and ends 16 cells further; the station, turned three times,
+    // stands past that end, its door in the road's first row.
+    const std::int32_t fx = ex + 104;
+    DragRoad({{fx, ey}, {fx, ey - 40}, {fx + 16, ey - 40}});
+    spBuilding* far = PlaceStation(fx + 20, ey - 43, 3);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    ClickButton("OPEN_BUILDING");
+    ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+    const spBuilding* shop = PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", fx + 4, ey - 36);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+    ASSERT_NE(shop, nullptr);
+
+    for (const spBuilding* station : {near, far}) {
+        SCOPED_TRACE(station == near ? "the near station" : "the far station");
+        ASSERT_EQ(station->m_RoadConnected, 1) << "a station facing a road's end is off it";
+        const spRoadJunction& joined = station->m_RoadJunction;
+        ASSERT_NE(joined.m_pOwner, nullptr);
+        EXPECT_TRUE(joined.m_pOwner->ContainsCell(joined.m_X, joined.m_Y))
+            << "its junction (" << joined.m_X << ", " << joined.m_Y << ") is off its road";
+        EXPECT_EQ(JunctionsNaming(station), 1);
+    }
+
+    // Visitors come in and ride; the walkers are watched every tick until
+    // the far station has had riders and five minutes more have passed.
+    port::srand(20261217u);
+    const spFinance& books = Finance();
+    const std::int32_t rides = books.m_BuildingIncomeCount[9];
+    const int most = static_cast<int>(3600.0 / lpMAX_FRAME_STEP);
+    const int more = static_cast<int>(300.0 / lpMAX_FRAME_STEP);
+    int walking = 0, off = 0, after = -1;
+    std::string stray;
+    for (int tick = 0; tick < most && (after < 0 || tick < after); ++tick) {
+        TickPark();
+        off += CountVisitorsOffTheWalkways(stray, walking);
+        if (after < 0 && books.m_BuildingIncomeCount[9] > rides && far->m_VisitsToday + far->m_VisitsYesterday > 0)
+            after = tick + more;
+    }
+    ASSERT_GE(after, 0) << "no visitor rode the metro";
+    EXPECT_GT(walking, 0);
+    EXPECT_EQ(off, 0) << stray << " (of " << walking << " walkers watched)";
+}

@@ -1,5 +1,6 @@
 #include "AI/Src/ParkBehavior/apfRoadPath.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "SIMU/Src/SimuPark/spBuilding.h"
@@ -43,6 +44,50 @@ spRoadSegment* SegmentHolding(const spRoadNetwork& network, std::int32_t x, std:
         if ((*it)->ContainsCell(x, y))
             return *it;
     return nullptr;
+}
+
+// The order in which the heap gives its items: the shorter first, among
+// items as short the entry queued first (as a scan of the queue in order
+// for its nearest entry would).
+template <typename Item>
+bool TakenAfter(const Item& p, const Item& q)
+{
+    return p.m_Length > q.m_Length || (p.m_Length == q.m_Length && p.m_Entry > q.m_Entry);
+}
+
+// A road point's place in the table of queued points: its place and its
+// station, mixed.
+std::uint32_t HashRoadPoint(const spRoadJunction& j)
+{
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(j.m_X)) << 32) | static_cast<std::uint32_t>(j.m_Y);
+    h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(j.m_pBuilding)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<std::uint32_t>(h);
+}
+
+// The record's index in the segment's list, found among the junctions at
+// its coordinate along the segment (the list is in decreasing order of it):
+// the same road point, else the first junction at its place; -1 when none.
+std::int32_t IndexOnSegment(const spRoadSegment& segment, const spRoadJunction& record)
+{
+    const spRoadJunctionList& list = segment.m_Junctions;
+    const std::int32_t c = segment.AlongCoordinate(record);
+    auto it = std::partition_point(list.begin(), list.end(),
+                                   [&segment, c](const spRoadJunction& j) { return segment.AlongCoordinate(j) > c; });
+    std::int32_t place = -1;
+    for (; it != list.end() && segment.AlongCoordinate(*it) == c; ++it) {
+        const auto at = static_cast<std::int32_t>(it - list.begin());
+        if (IsSameRoadPoint(*it, record))
+            return at;
+        if (place < 0 && it->m_X == record.m_X && it->m_Y == record.m_Y)
+            place = at;
+    }
+    return place;
 }
 
 } // namespace
@@ -133,25 +178,82 @@ bool apfRoadPath::IsStationUsable(const spRoadJunction& station)
 
 std::int32_t apfRoadPath::FindQueued(const spRoadJunction& record) const
 {
-    for (std::size_t i = 0; i < m_Queue.size(); ++i)
-        if (IsSameRoadPoint(m_Queue[i].m_Record, record))
-            return static_cast<std::int32_t>(i);
-    return -1;
+    if (m_Slots.empty())
+        return -1;
+    const std::size_t mask = m_Slots.size() - 1;
+    for (std::size_t i = HashRoadPoint(record) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_Slots[i];
+        if (slot.m_Stamp != m_Stamp)
+            return -1;
+        if (IsSameRoadPoint(m_Queue[static_cast<std::size_t>(slot.m_Entry)].m_Record, record))
+            return slot.m_Entry;
+    }
+}
+
+void apfRoadPath::FileQueued(std::int32_t entry)
+{
+    auto place = [this](std::int32_t k) {
+        const std::size_t mask = m_Slots.size() - 1;
+        std::size_t i = HashRoadPoint(m_Queue[static_cast<std::size_t>(k)].m_Record) & mask;
+        while (m_Slots[i].m_Stamp == m_Stamp)
+            i = (i + 1) & mask;
+        m_Slots[i] = {m_Stamp, k};
+        ++m_Filed;
+    };
+    // At most half the slots taken, so that a look-up meets a free slot
+    // soon; past that the table doubles and every queued road point (all
+    // but the start and the exit) is filed again.
+    if (static_cast<std::size_t>(m_Filed + 1) * 2 > m_Slots.size()) {
+        m_Slots.assign(std::max<std::size_t>(64, m_Slots.size() * 2), Slot{0, -1});
+        m_Stamp = 1;
+        m_Filed = 0;
+        for (std::size_t k = 1; k < m_Queue.size(); ++k)
+            if (static_cast<std::int32_t>(k) != m_ExitEntry)
+                place(static_cast<std::int32_t>(k));
+        return;
+    }
+    place(entry);
+}
+
+void apfRoadPath::Push(std::int32_t length, std::int32_t entry)
+{
+    m_Heap.push_back({length, entry});
+    std::push_heap(m_Heap.begin(), m_Heap.end(), TakenAfter<HeapItem>);
+}
+
+void apfRoadPath::Shorten(std::int32_t at, std::int32_t parent, std::int32_t length, bool ridden)
+{
+    QueueEntry& e = m_Queue[static_cast<std::size_t>(at)];
+    if (e.m_Done || length >= e.m_Length)
+        return;
+    e.m_Parent = parent;
+    e.m_Length = length;
+    e.m_Ridden = static_cast<std::uint8_t>(ridden ? 1 : 0);
+    Push(length, at);
 }
 
 void apfRoadPath::Reach(const spRoadJunction& record, std::int32_t parent, std::int32_t length, bool ridden)
 {
     const std::int32_t at = FindQueued(record);
-    if (at < 0) {
-        m_Queue.push_back({record, parent, length, static_cast<std::uint8_t>(ridden ? 1 : 0), 0});
+    if (at >= 0) {
+        Shorten(at, parent, length, ridden);
         return;
     }
-    QueueEntry& e = m_Queue[static_cast<std::size_t>(at)];
-    if (!e.m_Done && length < e.m_Length) {
-        e.m_Parent = parent;
-        e.m_Length = length;
-        e.m_Ridden = static_cast<std::uint8_t>(ridden ? 1 : 0);
+    const auto entry = static_cast<std::int32_t>(m_Queue.size());
+    m_Queue.push_back({record, parent, length, static_cast<std::uint8_t>(ridden ? 1 : 0), 0});
+    FileQueued(entry);
+    Push(length, entry);
+}
+
+void apfRoadPath::ReachExit(const spRoadJunction& exit, std::int32_t parent, std::int32_t length)
+{
+    if (m_ExitEntry >= 0) {
+        Shorten(m_ExitEntry, parent, length, false);
+        return;
     }
+    m_ExitEntry = static_cast<std::int32_t>(m_Queue.size());
+    m_Queue.push_back({exit, parent, length, 0, 0});
+    Push(length, m_ExitEntry);
 }
 
 void apfRoadPath::ReachNeighbours(const spRoadSegment* segment, const spRoadJunction& record, std::int32_t parent,
@@ -159,17 +261,12 @@ void apfRoadPath::ReachNeighbours(const spRoadSegment* segment, const spRoadJunc
 {
     if (!segment)
         return;
-    const spRoadJunctionList& list = segment->m_Junctions;
     // The record itself in the segment's list; a crossing and a station may
     // share a place, and each has its own neighbours.
-    std::int32_t i = -1;
-    for (std::size_t k = 0; k < list.size() && i < 0; ++k)
-        if (IsSameRoadPoint(list[k], record))
-            i = static_cast<std::int32_t>(k);
-    if (i < 0)
-        i = segment->JunctionIndex(record.m_X, record.m_Y);
+    const std::int32_t i = IndexOnSegment(*segment, record);
     if (i < 0)
         return;
+    const spRoadJunctionList& list = segment->m_Junctions;
     for (const std::int32_t n : {i - 1, i + 1}) {
         if (n < 0 || static_cast<std::size_t>(n) >= list.size())
             continue;
@@ -178,44 +275,74 @@ void apfRoadPath::ReachNeighbours(const spRoadSegment* segment, const spRoadJunc
     }
 }
 
-std::int32_t apfRoadPath::SearchGraph(const spRoadSegment* segA, std::int32_t a, const spRoadSegment* segB,
-                                      std::int32_t b, spRoadJunctionList& route)
+std::int32_t apfRoadPath::Search(const spRoadJunction& entry, const Location& a, const spRoadJunction& exit,
+                                 const Location& b, bool direct, spRoadJunctionList& route)
 {
-    if (!segA || !segB || a < 0 || b < 0 || static_cast<std::size_t>(a) >= segA->m_Junctions.size() ||
-        static_cast<std::size_t>(b) >= segB->m_Junctions.size())
-        return -1;
-    const spRoadJunction& target = segB->m_Junctions[static_cast<std::size_t>(b)];
     m_Queue.clear();
-    m_Queue.push_back({segA->m_Junctions[static_cast<std::size_t>(a)], -1, 0, 0, 0});
+    m_Heap.clear();
+    m_Filed = 0;
+    m_ExitEntry = -1;
+    // A new stamp frees every slot of the table at once.
+    if (++m_Stamp == 0) {
+        for (Slot& slot : m_Slots)
+            slot.m_Stamp = 0;
+        m_Stamp = 1;
+    }
+    // The start point is the first entry, filed under no road point: the
+    // walker goes from it to the junctions on either side of it, from the
+    // one below first. The exit point is reached from the junctions on
+    // either side of it, and straight from the start along one road.
+    m_Queue.push_back({entry, -1, 0, 0, 0});
+    Push(0, 0);
+    const spRoadJunctionList& startList = a.m_pSegment->m_Junctions;
+    const spRoadJunctionList& endList = b.m_pSegment->m_Junctions;
+    const spRoadJunction* exitBelow = b.m_Below >= 0 ? &endList[static_cast<std::size_t>(b.m_Below)] : nullptr;
+    const spRoadJunction* exitAbove = b.m_Above >= 0 ? &endList[static_cast<std::size_t>(b.m_Above)] : nullptr;
     // Shortest first: the walked length along the roads, a ride from station
-    // to station costing nothing. Among records as near, the first reached
-    // goes first. Entries are appended while walking, so the queue is
-    // indexed, never iterated by reference.
-    for (;;) {
-        std::int32_t self = -1;
-        for (std::size_t k = 0; k < m_Queue.size(); ++k)
-            if (!m_Queue[k].m_Done &&
-                (self < 0 || m_Queue[k].m_Length < m_Queue[static_cast<std::size_t>(self)].m_Length))
-                self = static_cast<std::int32_t>(k);
-        if (self < 0)
-            return -1;
-        m_Queue[static_cast<std::size_t>(self)].m_Done = 1;
-        const spRoadJunction record = m_Queue[static_cast<std::size_t>(self)].m_Record;
-        const std::int32_t length = m_Queue[static_cast<std::size_t>(self)].m_Length;
-        if (record.m_X == target.m_X && record.m_Y == target.m_Y) {
+    // to station costing nothing. Among entries as near, the first queued
+    // goes first. An entry reached shorter is taken in turn again at its new
+    // length; what the heap holds of it at the old one is stale. Entries
+    // are appended while walking, so the queue is indexed, never iterated by
+    // reference.
+    while (!m_Heap.empty()) {
+        std::pop_heap(m_Heap.begin(), m_Heap.end(), TakenAfter<HeapItem>);
+        const HeapItem next = m_Heap.back();
+        m_Heap.pop_back();
+        const std::int32_t self = next.m_Entry;
+        QueueEntry& taken = m_Queue[static_cast<std::size_t>(self)];
+        if (taken.m_Done || taken.m_Length != next.m_Length)
+            continue;
+        taken.m_Done = 1;
+        const spRoadJunction record = taken.m_Record;
+        const std::int32_t length = taken.m_Length;
+        const bool ridden = taken.m_Ridden != 0;
+        if (self == m_ExitEntry) {
+            // The junctions passed, between the start and the exit points.
             std::size_t count = 0;
-            for (std::int32_t k = self; k >= 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
+            for (std::int32_t k = taken.m_Parent; k > 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
                 ++count;
             const std::size_t base = route.size();
             route.resize(base + count);
             std::size_t w = base + count;
-            for (std::int32_t k = self; k >= 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
+            for (std::int32_t k = taken.m_Parent; k > 0; k = m_Queue[static_cast<std::size_t>(k)].m_Parent)
                 route[--w] = m_Queue[static_cast<std::size_t>(k)].m_Record;
             return length;
         }
+        if (self == 0) {
+            if (direct)
+                ReachExit(exit, 0, Manhattan(entry.m_X, entry.m_Y, exit.m_X, exit.m_Y));
+            for (const std::int32_t k : {a.m_Below, a.m_Above})
+                if (k >= 0) {
+                    const spRoadJunction& j = startList[static_cast<std::size_t>(k)];
+                    Reach(j, 0, Manhattan(entry.m_X, entry.m_Y, j.m_X, j.m_Y), false);
+                }
+            continue;
+        }
+        if ((exitBelow && IsSameRoadPoint(record, *exitBelow)) || (exitAbove && IsSameRoadPoint(record, *exitAbove)))
+            ReachExit(exit, self, length + Manhattan(record.m_X, record.m_Y, exit.m_X, exit.m_Y));
         if (!IsStation(record))
             ReachNeighbours(record.m_pOwner, record, self, length);
-        else if (!m_Queue[static_cast<std::size_t>(self)].m_Ridden && IsStationUsable(record)) {
+        else if (!ridden && IsStationUsable(record)) {
             // One ride at a time: a station reached by riding leads on along
             // its road only.
             for (const spRoadJunction& station : m_pNetwork->GetStations())
@@ -224,6 +351,7 @@ std::int32_t apfRoadPath::SearchGraph(const spRoadSegment* segA, std::int32_t a,
         }
         ReachNeighbours(SecondSegment(record), record, self, length);
     }
+    return -1;
 }
 
 bool apfRoadPath::HasRide() const
@@ -261,48 +389,22 @@ std::int32_t apfRoadPath::FindRoute(std::int32_t startX, std::int32_t startY, st
     const spRoadJunction exit{exitX, exitY, nullptr, nullptr, nullptr};
     const std::int32_t ends = Manhattan(startX, startY, entryX, entryY) + Manhattan(exitX, exitY, endX, endY);
 
-    // Along one road the walk is straight, unless the metro makes it
-    // shorter.
+    // Along one road with no metro to ride the walk is straight; else the
+    // graph is searched from the entry point to the exit point.
     const bool sameRoad = a.m_pSegment == b.m_pSegment;
-    const std::int32_t straight = ends + Manhattan(entryX, entryY, exitX, exitY);
-    std::int32_t searched = -1;
-    const std::int32_t from = a.m_Below >= 0 ? a.m_Below : a.m_Above;
-    const std::int32_t to = b.m_Below >= 0 ? b.m_Below : b.m_Above;
-    if ((!sameRoad || HasRide()) && from >= 0 && to >= 0) {
-        m_Work.clear();
-        searched = SearchGraph(a.m_pSegment, from, b.m_pSegment, to, m_Work);
-    }
-    if (searched < 0 && !sameRoad)
-        return -1;
-
-    if (searched >= 0) {
-        // The walker never doubles back along its own segment: a route that
-        // leaves through the far junction skips the near one, at both ends.
-        auto samePlace = [](const spRoadJunction& p, const spRoadJunction& q) {
-            return p.m_X == q.m_X && p.m_Y == q.m_Y;
-        };
-        if (m_Work.size() > 1 && to == b.m_Below && b.m_Above >= 0 &&
-            samePlace(m_Work[m_Work.size() - 2], b.m_pSegment->m_Junctions[static_cast<std::size_t>(b.m_Above)]))
-            m_Work.pop_back();
-        if (m_Work.size() > 1 && from == a.m_Below && a.m_Above >= 0 &&
-            samePlace(m_Work[1], a.m_pSegment->m_Junctions[static_cast<std::size_t>(a.m_Above)]))
-            m_Work.erase(m_Work.begin());
-        const spRoadJunction& first = m_Work.front();
-        const spRoadJunction& last = m_Work.back();
-        const std::int32_t graph = ends + searched + Manhattan(entryX, entryY, first.m_X, first.m_Y) +
-                                   Manhattan(last.m_X, last.m_Y, exitX, exitY);
-        if (!sameRoad || graph < straight) {
-            if (hasEntry)
-                route.push_back(entry);
-            route.insert(route.end(), m_Work.begin(), m_Work.end());
-            if (hasExit)
-                route.push_back(exit);
-            return graph;
-        }
+    m_Work.clear();
+    std::int32_t walked;
+    if (sameRoad && !HasRide())
+        walked = Manhattan(entryX, entryY, exitX, exitY);
+    else {
+        walked = Search(entry, a, exit, b, sameRoad, m_Work);
+        if (walked < 0)
+            return -1;
     }
     if (hasEntry)
         route.push_back(entry);
+    route.insert(route.end(), m_Work.begin(), m_Work.end());
     if (hasExit)
         route.push_back(exit);
-    return straight;
+    return ends + walked;
 }

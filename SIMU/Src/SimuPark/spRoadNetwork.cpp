@@ -302,9 +302,12 @@ void spRoadNetwork::ConnectBuilding(spBuilding* building)
         return;
     std::int32_t tileX = building->m_Access1X;
     std::int32_t tileY = building->m_Access1Y;
-    if (building->m_Rotation == 2)
+    // A station's junction is its first access point, where its riders board:
+    // a cell of the road in every rotation, also where the road meets the
+    // station's front end-on.
+    if (!link && building->m_Rotation == 2)
         tileX -= 3;
-    else if (building->m_Rotation == 3)
+    else if (!link && building->m_Rotation == 3)
         tileY -= 3;
     building->m_RoadConnected = 1;
     building->m_RoadJunction = {tileX, tileY, link, segment, segment};

@@ -147,6 +147,49 @@ TEST_F(apfRoadPathTest, RoutesOnSmallNetworks)
          {115, 9},
          114,
          {}},
+        // The metro is ridden from wherever it is the shorter way: to a
+        // station just past the end, walking back to it,
+        {"a station just past the end",
+         {{0, 8, 120, 8}},
+         {{4, 6, true}, {100, 6, true}},
+         {1, 9},
+         {97, 9},
+         4 + 4,
+         {{4, 8}, {100, 8}}},
+        // from a station just behind the start,
+        {"a station just behind the start",
+         {{0, 8, 120, 8}},
+         {{4, 6, true}, {100, 6, true}},
+         {7, 9},
+         {100, 9},
+         4 + 1,
+         {{4, 8}, {100, 8}}},
+        // from a station just past the start, to another road,
+        {"a station just past the start",
+         {{0, 8, 120, 8}, {0, 40, 120, 40}},
+         {{4, 6, true}, {100, 6, true}, {60, 38, true}},
+         {97, 9},
+         {60, 41},
+         4 + 1,
+         {{100, 8}, {60, 40}}},
+        // and the walk to it is counted from the start, not from the
+        // crossing behind it.
+        {"a crossing behind the start",
+         {{0, 8, 120, 8}, {0, 0, 0, 30}},
+         {{20, 6, true}, {100, 6, true}},
+         {12, 9},
+         {100, 9},
+         9 + 1,
+         {{20, 8}, {100, 8}}},
+        // Round a square of roads either way is as long: the way through
+        // the junction below the start, reached first, is taken.
+        {"either way round a square",
+         {{0, 8, 40, 8}, {0, 40, 40, 40}, {0, 8, 0, 40}, {40, 8, 40, 40}},
+         {},
+         {20, 9},
+         {20, 41},
+         21 + 32 + 21,
+         {{0, 8}, {0, 40}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +204,9 @@ TEST_F(apfRoadPathTest, RoutesOnSmallNetworks)
     }
 }
 
-// A walker between two crossings that leaves through the far one does not
-// walk back to the near one first; the length keeps the searched legs.
+// A walker between two crossings that leaves through the far one walks
+// straight to it: neither the route nor its length holds a walk back to the
+// near one.
 TEST_F(apfRoadPathTest, RouteLeavingThroughFarJunctionSkipsNearOne)
 {
     RoadWorld world({{0, 8, 60, 8}, {10, 0, 10, 30}, {40, 0, 40, 30}}, {});
@@ -175,7 +219,7 @@ TEST_F(apfRoadPathTest, RouteLeavingThroughFarJunctionSkipsNearOne)
     EXPECT_EQ(at.m_pSegment->m_Junctions[static_cast<std::size_t>(at.m_Above)].m_X, 40);
 
     spRoadJunctionList route;
-    EXPECT_EQ(path.FindRoute(20, 9, 41, 25, route), 30 + 21 + 18);
+    EXPECT_EQ(path.FindRoute(20, 9, 41, 25, route), 21 + 18);
     EXPECT_EQ(Points(route), (std::vector<Point>{{40, 8}}));
 }
 
