@@ -27,12 +27,18 @@
 #include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
 #include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/GameData/pwdGeneralParams.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
+#include "DISPLAY/Src/GraphAttraction/gatBillboards.h"
+#include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"
+#include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
@@ -53,6 +59,7 @@
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "graph/kgColorTypeDx8.h"
@@ -271,6 +278,98 @@ protected:
         return level && level->GetSelector() && level->GetSelector()->IsSpecial();
     }
 
+    // The last show's judge clicked at its foot (a feature is picked by the
+    // ground it stands on), as a player selects it:
+    // the feature is marked and its icon grid hovers over it; the grid's
+    // pixels are those that go when the selection is cleared.
+    void JudgeSelected()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        trsShow* arena = world->GetShows().empty() ? nullptr : world->GetShows().back();
+        auto* graphics = arena ? dynamic_cast<gatShow*>(arena->GetSceneElement()) : nullptr;
+        gatAttractionMeshFeature* judge = nullptr;
+        for (gscElement* feature : graphics ? graphics->GetFeatures() : gscElementList())
+            if (auto* mesh = dynamic_cast<gatAttractionMeshFeature*>(feature); mesh && mesh->IsJudge())
+                judge = mesh;
+        const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+        if (!judge || !context) {
+            std::printf("tour: the arena has no judge in view\n");
+            return;
+        }
+        kmVector3 at;
+        judge->GetPosition(at);
+        float x = 400.0f, y = 300.0f;
+        ProjectToPicture(*context, at, x, y);
+        m_Driver.MoveMouse(static_cast<int>(x), static_cast<int>(y));
+        m_Driver.Step(1);
+        m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
+        m_Driver.Step(60); // the view glides over the judge
+        EXPECT_EQ(State(), pvwSTATE_FEATURE_SELECTED) << "the click did not select the judge";
+        ASSERT_NE(judge->GetIcons(), nullptr);
+        EXPECT_FALSE(judge->GetIcons()->GetIcons().empty()) << "the judge's design names no icons";
+        Shot("show-judge-selected");
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> selected = m_Driver.ReadFrame(width, height);
+        kmVector3 anchor;
+        judge->GetPosition(anchor);
+        anchor.z += 5.0f;
+        float ax = 0.0f, ay = 0.0f;
+        ProjectToPicture(*context, anchor, ax, ay);
+        BackToNeutral("show-judge-selected");
+        const std::vector<std::uint32_t> cleared = m_Driver.ReadFrame(width, height);
+        int changed = 0;
+        for (int j = static_cast<int>(ay) - 16; j < static_cast<int>(ay) + 35 + 16; ++j)
+            for (int i = static_cast<int>(ax) - 16; i < static_cast<int>(ax) + 3 * 35 + 16; ++i)
+                if (i >= 0 && j >= 0 && i < width && j < height && selected.size() == cleared.size() &&
+                    ColourDifference(selected[std::size_t(j * width + i)], cleared[std::size_t(j * width + i)]) > 40)
+                    ++changed;
+        EXPECT_GT(changed, 2 * 32 * 32) << "no icon grid over the selected judge";
+    }
+
+    // The fireworks a won show plays at its corners, in its winner's team's
+    // colour, seen over the arena's near corners. (The tour's team game is
+    // judged by time, so its arena's graphics are handed the victory here as
+    // a won show hands it; the bouts' play test wins a fight for them.)
+    void VictoryEffect()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        trsShow* arena = world->GetShows().back();
+        auto* graphics = dynamic_cast<gatShow*>(arena->GetSceneElement());
+        const stShow* show = arena->GetShow();
+        ASSERT_NE(graphics, nullptr);
+        const std::int32_t team = show->m_Participants.empty() ? 0 : show->m_Participants.front()->m_ShowTeam;
+        Screen()->GetRenderView()->GoTo(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
+                                        0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
+        m_Driver.Step(60);
+        graphics->PlayWinEffect(gatWinEffect(team));
+        m_Driver.Step(20); // the sparks past their white-hot start
+        Shot("show-victory-effect");
+    }
+
+    // The cage's panel open: a team button pressed colours its band in the
+    // next frames (the picture kept), then the cage's own team is pressed
+    // again.
+    void CageTeamChanged(const stCage* cage)
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        trsShow* arena = world->GetShows().back();
+        auto* graphics = dynamic_cast<gatShow*>(arena->GetSceneElement());
+        gatTeamBorder* band = nullptr;
+        for (gscElement* feature : graphics ? graphics->GetFeatures() : gscElementList())
+            if (auto* border = dynamic_cast<gatTeamBorder*>(feature); border && border->GetCage() == cage)
+                band = border;
+        ASSERT_NE(band, nullptr) << "the cage has no band";
+        const std::int32_t own = cage->m_Team;
+        const std::int32_t other = own == 2 ? 3 : 2;
+        Press(("SWITCH_CAGE_TEAM" + std::to_string(other + 1)).c_str());
+        m_Driver.Step(20);
+        EXPECT_EQ(cage->m_Team, other);
+        EXPECT_STREQ(band->GetTeamTextureName(), gatTeamTexture(other)) << "the band kept its colour";
+        Shot("cage-team-changed");
+        Press(("SWITCH_CAGE_TEAM" + std::to_string(own + 1)).c_str());
+        EXPECT_EQ(cage->m_Team, own);
+    }
+
     // The last show built, played by the dinosaurs of the tour's enclosure
     // as a player gets them there: each cage clicked, its panel's assign
     // button, the dinosaur's row on the list; the show unlocked and given
@@ -320,6 +419,8 @@ protected:
             m_Driver.Step(1);
             m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
             m_Driver.Step(2);
+            if (i == 0 && State() == pvwSTATE_CAGE_SELECTED)
+                CageTeamChanged(cage);
             if (State() != pvwSTATE_CAGE_SELECTED || !Press("CAGE_INFO_ACTION_ASSIGN")) {
                 std::printf("tour: the cage's panel did not open (state %d)\n", State());
                 return false;
@@ -352,7 +453,31 @@ protected:
         }
         spScheduleManager& schedule = Park()->GetSimulation()->GetPark()->GetScheduleManager();
         show->RequestStart(1);
-        schedule.GetSchedule().AssignSlot(show, schedule.GetClock().CurrentHour() + 1, false);
+        const spParkClock& clock = schedule.GetClock();
+        const std::int32_t slot = clock.CurrentHour() + 1;
+        schedule.GetSchedule().AssignSlot(show, slot, false);
+        // Up to a second before the show is announced the park runs on its
+        // own ticks; the announcement on the program's frames, drawn, so
+        // that the judge's flare is seen rising.
+        const pwdShowTiming* timing = schedule.GetSchedule().m_pTiming;
+        const float lead = timing ? timing->m_AnnouncementLead * clock.m_InvScale : 0.0f;
+        for (int tick = 0; tick < 3000 && show->m_State == stSHOW_NOT_RUNNING && clock.TimeToSlot(slot) > lead + 1.0f;
+             ++tick)
+            TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
+        for (int frame = 0; frame < 100 && show->m_State == stSHOW_NOT_RUNNING; ++frame)
+            if (!m_Driver.Step(1))
+                return false;
+        if (show->m_State == stSHOW_IMMINENT) {
+            m_Driver.Step(50); // the flare above the tower
+            const gpkEffectContainer* flare = g_pParkEffects ? g_pParkEffects->GetManager().Find("Flare.ini") : nullptr;
+            bool rising = false;
+            for (std::int32_t i = 0; flare && flare->Get(i); ++i)
+                rising = rising || (flare->Get(i)->m_bActive && flare->Get(i)->GetParticleCount() > 0);
+            EXPECT_TRUE(rising) << "no flare rises from the judge as the show is announced";
+            Shot("show-announced");
+        } else {
+            ADD_FAILURE() << "the show was not announced (state " << show->m_State << ")";
+        }
         float mainAt = -1.0f;
         for (int tick = 0; tick < 3000 && mainAt < 0.0f; ++tick) {
             TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
@@ -584,6 +709,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     // while the show is not asked to start, its judge's lock
     if (ArenaInView()) {
         Shot("show-arena");
+        JudgeSelected();
         // The arena furnished from its kit: the kit's panel as it opens and
         // on its obstacles, its price slot empty while nothing is pointed
         // at.
@@ -603,8 +729,10 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             BackToNeutral("construction-kit-panel");
         }
         // ... and the same show mid-bout, its contestants out of the cages
-        if (BoutUnderWay())
+        if (BoutUnderWay()) {
             Shot("show-bout");
+            VictoryEffect();
+        }
     }
 
     // ----- each information panel, opened and closed by its button

@@ -2,8 +2,9 @@
 // information panel shows the new name in the dinosaur list; a farm's staff
 // panel hires a farmer, who joins the farm and the park and is paid from the
 // park's money; a lunch box's panel shows its delivery times and switches
-// them on and off; at the lowest texture quality a dinosaur's portrait is
-// whole in its smaller texture.
+// them on and off; a team pressed on a cage's panel colours the cage's band
+// at once; at the lowest texture quality a dinosaur's portrait is whole in
+// its smaller texture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,10 +18,15 @@
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -342,4 +348,59 @@ TEST_F(SelectedStatesPlayTest, ASelectedLunchBoxShowsItsDeliveryTimesAndSwitches
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_EQ(States()->GetCurrentID(), pvwSTATE_NEUTRAL);
     EXPECT_FALSE(Shown("FOOD_DISTRIBUTION_PANEL"));
+}
+
+// The cage panel's team buttons: each press gives the cage its team and its
+// band that team's colour in the next frame, not after a save and a load.
+TEST_F(SelectedStatesPlayTest, ATeamPressedOnTheCagePanelColoursTheCagesBandAtOnce)
+{
+    pwdWorldManager* world = Park()->GetWorld();
+    pwdDesignDataBase* design = world->GetDesignDataBase();
+    trsShow* show = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 540, 448, 572, 480);
+    ASSERT_NE(show, nullptr);
+    trsFeaturePlacement placement{0, 0, IndexOf(design->m_Features, "Cage"), 14, 14, 0};
+    auto* cage = dynamic_cast<stCage*>(world->AddFeature(show, placement, true));
+    ASSERT_NE(cage, nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    auto* graphics = dynamic_cast<gatShow*>(show->GetSceneElement());
+    ASSERT_NE(graphics, nullptr);
+    auto* band = dynamic_cast<gatTeamBorder*>(graphics->GetFeatures().back());
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(cage->m_Team, 0);
+    EXPECT_STREQ(band->GetTeamTextureName(), gatTeamTexture(0));
+
+    // What a click on the cage leaves for the state; the view glides over it.
+    pvwParkContext& context = ParkInterface()->GetParkContext();
+    context.m_pSelectedAttraction = show;
+    context.m_SelectedFeature = static_cast<std::int32_t>(show->m_Placements.size()) - 1;
+    Select(nullptr, pvwSTATE_CAGE_SELECTED);
+    ASSERT_TRUE(Shown("CAGE_INFO_PANEL"));
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    float x = -1.0f, y = -1.0f;
+    kmVector3 centre;
+    band->GetPosition(centre);
+    centre.z += 1.5f;
+    ASSERT_TRUE(ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), centre, x, y));
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> before = m_Driver.ReadFrame(width, height);
+    ASSERT_EQ(before.size(), 800u * 600u);
+    for (std::int32_t team : {1, 2, 3, 0}) {
+        SCOPED_TRACE(team);
+        ASSERT_TRUE(m_Driver.ClickWidget(("SWITCH_CAGE_TEAM" + std::to_string(team + 1)).c_str()));
+        ASSERT_TRUE(m_Driver.Step(1));
+        EXPECT_EQ(cage->m_Team, team);
+        EXPECT_TRUE(Down(("SWITCH_CAGE_TEAM" + std::to_string(team + 1)).c_str()));
+        EXPECT_STREQ(band->GetTeamTextureName(), gatTeamTexture(team));
+        // The band's pixels around the cage's middle change colour.
+        const std::vector<std::uint32_t> after = m_Driver.ReadFrame(width, height);
+        ASSERT_EQ(after.size(), before.size());
+        int changed = 0;
+        for (int j = static_cast<int>(y) - 40; j <= static_cast<int>(y) + 40; ++j)
+            for (int i = static_cast<int>(x) - 60; i <= static_cast<int>(x) + 60; ++i)
+                if (i >= 0 && j >= 0 && i < 800 && j < 600 &&
+                    ColourDifference(before[std::size_t(j) * 800 + i], after[std::size_t(j) * 800 + i]) > 40)
+                    ++changed;
+        EXPECT_GT(changed, 30) << "the band kept its colour";
+        before = after;
+    }
 }

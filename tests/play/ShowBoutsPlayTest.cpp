@@ -28,11 +28,15 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"
+#include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saFoodSource.h"
 #include "SIMU/Src/SimuAttraction/stBait.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -43,6 +47,7 @@
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "graph/kgParticleSettings.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -61,6 +66,14 @@ struct ShowWatch {
     bool knockedOut = false;              // a participant was eliminated, down at 0 hit points
     bool withoutPath = false;             // a contestant had no path finder in the main phase
     bool home = false;                    // every contestant back in its enclosure afterwards
+    // The victory effect of the winner's team as the victory run began: its
+    // instances playing, the particles of each, the colour their sparks
+    // take, and how far the farthest particle flew a second later.
+    std::int32_t winningTeam = -1;
+    int victoryEffects = 0;
+    int victoryParticles = 0;
+    std::uint32_t victoryColour = 0;
+    float victorySpread = 0.0f;
     std::vector<float> startX, startY;
     std::vector<float> farthest;      // cells from the spot each stood on as the cages opened
     std::vector<std::int32_t> lowest; // hit points
@@ -86,6 +99,7 @@ protected:
         bool knockOut;               // the first contestant is dealt a blow of all its hit points as the cages open
         const char* rival = nullptr; // of the second cage's contestant, when not the same species
         bool tired = false;          // every contestant has spent its energy as the cages open
+        bool scene = false;          // the main phase runs on the program's frames, the arena in view
     };
 
     // The species of the contestant of the show's cage k.
@@ -370,6 +384,20 @@ protected:
             for (const saDinosaur* d : show->m_Eliminated)
                 w.knockedOut = w.knockedOut || d->m_HitPoints <= 0;
         }
+        if (state == stSHOW_VICTORY_RUN && !w.won && show->m_pJudge && g_pParkEffects) {
+            // The arena's graphics play the effect in the frame the victory
+            // is told (a frame of the program's own: the scene runs in it).
+            w.winningTeam = show->m_pJudge->m_WinningTeam;
+            const char* name = gatWinEffect(w.winningTeam);
+            const gpkEffectContainer* effect = name ? g_pParkEffects->GetManager().Find(name) : nullptr;
+            for (std::int32_t i = 0; effect && effect->Get(i); ++i)
+                if (effect->Get(i)->m_bActive) {
+                    ++w.victoryEffects;
+                    w.victoryParticles += effect->Get(i)->GetParticleCount();
+                    if (const kgParticleSettings* settings = effect->Get(i)->GetSettings())
+                        w.victoryColour = settings->m_Gradient[0][kgPARTICLE_GRADIENT_SIZE / 2].m_Color;
+                }
+        }
         if (state == stSHOW_VICTORY_RUN)
             w.won = true;
         if (w.ran && state == stSHOW_NOT_RUNNING)
@@ -434,9 +462,36 @@ protected:
             schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
             bool dealt = false, spent = false;
+            if (c.scene)
+                Look(0.5f * float(w.show->GetX1() + w.show->GetX2()), 0.5f * float(w.show->GetY1() + w.show->GetY2()));
             for (int tick = 0; tick < 1500 && !w.ended; ++tick) {
-                TickPark();
+                // The main phase up to its victory on the program's frames,
+                // so that the arena's graphics see the victory told.
+                if (c.scene && w.ran && !w.won) {
+                    if (!m_Driver.StepWithoutDrawing()) {
+                        ADD_FAILURE() << "the program ended";
+                        break;
+                    }
+                } else {
+                    TickPark();
+                }
+                const bool wonBefore = w.won;
                 Watch(w);
+                if (c.scene && w.won && !wonBefore && w.victoryEffects > 0) {
+                    // A second of the effect: its sparks fly out from the
+                    // arena's corners.
+                    EXPECT_TRUE(m_Driver.StepWithoutDrawing(25));
+                    const gpkEffectContainer* effect = g_pParkEffects->GetManager().Find(gatWinEffect(w.winningTeam));
+                    for (std::int32_t i = 0; effect && effect->Get(i); ++i) {
+                        gpkEffectInstance* instance = effect->Get(i);
+                        for (int k = 0; k < instance->GetParticleCount(); ++k) {
+                            const kmVector3& p = instance->GetParticle(k).m_Position;
+                            const float dx = p.x - instance->m_Position.x, dy = p.y - instance->m_Position.y,
+                                        dz = p.z - instance->m_Position.z;
+                            w.victorySpread = std::max(w.victorySpread, std::sqrt(dx * dx + dy * dy + dz * dz));
+                        }
+                    }
+                }
                 if (c.knockOut && w.ran && !dealt && !w.show->m_Participants.empty()) {
                     saDinosaur* d = w.show->m_Participants.front();
                     d->ChangeHealth(d->m_HitPoints);
@@ -546,13 +601,25 @@ TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
 // goes home; its rival, the last one standing, wins the bout.
 TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
 {
-    const auto watches = PlayShows({{3, "Trike", false, true}});
+    const auto watches = PlayShows({{3, "Trike", false, true, nullptr, false, true}});
     const ShowWatch& w = watches.front();
     ASSERT_TRUE(w.ran);
     EXPECT_TRUE(w.won) << "the judge saw no winner";
     EXPECT_EQ(w.show->m_BoutsPlayed, 1);
     EXPECT_TRUE(w.ended);
     EXPECT_TRUE(w.home) << "the fighters did not come home";
+    // The winner's team's fireworks at the arena's four corners: sparks
+    // that fly out, in the team's colour (its strongest channel).
+    ASSERT_GE(w.winningTeam, 0);
+    ASSERT_LT(w.winningTeam, 4);
+    EXPECT_EQ(w.victoryEffects, 4) << gatWinEffect(w.winningTeam) << " is not playing at the corners";
+    EXPECT_GE(w.victoryParticles, 4 * 20) << gatWinEffect(w.winningTeam) << " has no sparks";
+    EXPECT_GT(w.victorySpread, 3.0f) << "the sparks stay at the corners";
+    const int r = int((w.victoryColour >> 16) & 0xFF), g = int((w.victoryColour >> 8) & 0xFF),
+              b = int(w.victoryColour & 0xFF);
+    const int strongest[4] = {r > g && r > b, b > r && b > g, g > r && g > b, r > b + 80 && g > b + 80};
+    EXPECT_TRUE(strongest[w.winningTeam])
+        << "team " << w.winningTeam << " plays sparks of colour " << std::hex << w.victoryColour;
 }
 
 // A young park's plant eaters, bought into one enclosure and assigned on the

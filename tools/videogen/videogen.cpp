@@ -35,7 +35,8 @@
 // long as every line takes to cross the picture) and "campaign1.mpg" to "campaign3.mpg"
 // (the endings of the three campaigns, each over the part of the park its
 // campaign built: the shops and their visitors, the giants' fence and the
-// show arena, the whole park).
+// show arena, the whole park; without words, as the game plays the same
+// file in every language).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -167,18 +168,20 @@ const char* const kCredits[] = {"Tavo Island",
 // around it, so that every part is seen as it comes. The credits look down
 // steeply enough that the park fills the picture to its top edge, without
 // the sky's pale band behind the lines. The intro comes first (see
-// --intro). The endings' lines are their campaigns' closing texts.
+// --intro). The endings carry no title: the game plays one file in every
+// language, so their pictures hold no words (the campaigns' closing texts
+// are the game's own, in the player's language).
 // clang-format off
 const Clip kClips[] = {
     {"intro.mpg",     20, 440.0, {566, 480, 598, 512, 240, 300, 60, 120, 30, 60, 0, 50}, {"Tavo Island", nullptr},
      nullptr, true, 14.0},
     {"generic.mpg",    0, 330.0, {596, 505, 596, 505, 120, 220, 80, 70, 80, 70, 0, 50}, {nullptr, nullptr},
      kCredits, false, 0.0},
-    {"campaign1.mpg", 10, 550.0, {592, 517, 592, 517, 188, 160, 80, 55, 12, 8, 3, 50}, {"Your first park", "is a success."},
+    {"campaign1.mpg", 10, 550.0, {592, 517, 592, 517, 188, 160, 80, 55, 12, 8, 3, 50}, {nullptr, nullptr},
      nullptr, false, 0.0},
-    {"campaign2.mpg", 12, 495.0, {595, 560, 595, 560, 50, 125, 70, 50, 22, 14, 5, 50}, {"The crowds have come", "to see your giants."},
+    {"campaign2.mpg", 12, 495.0, {595, 560, 595, 560, 50, 125, 70, 50, 22, 14, 5, 50}, {nullptr, nullptr},
      nullptr, false, 0.0},
-    {"campaign3.mpg", 12, 587.0, {570, 478, 596, 512, 120, 20, 60, 110, 30, 60, 0, 50}, {"The finest park", "in the world."},
+    {"campaign3.mpg", 12, 587.0, {570, 478, 596, 512, 120, 20, 60, 110, 30, 60, 0, 50}, {nullptr, nullptr},
      nullptr, false, 0.0},
 };
 // clang-format on
@@ -401,9 +404,10 @@ void PaintText(std::vector<std::uint32_t>& pixels, int frame, const Clip& clip, 
         return;
     }
     // The title on a darkened band across the upper part, faded in over a
-    // second from the clip's titleFrom.
+    // second from the clip's titleFrom. A clip without a title shows the
+    // park alone.
     const int from = int(clip.titleFrom * kFps);
-    if (frame < from)
+    if (!clip.lines[0] || frame < from)
         return;
     const int opacity = std::min(255, (frame - from) * 255 / kFps);
     constexpr int kTextScale = 4;

@@ -5,6 +5,7 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
@@ -211,8 +212,13 @@ void pvwStateCageSelected::RemoveOccupant()
 void pvwStateCageSelected::SetTeam(std::int32_t team)
 {
     if (stShow* show = GetShow())
-        if (m_pCage)
+        if (m_pCage) {
             show->SetCageTeam(m_pCage, team);
+            // The cage's band shows the team at once (it is read from the
+            // cage otherwise only when the show is refreshed after a load).
+            if (auto* band = dynamic_cast<gatTeamBorder*>(m_pFeatureElement))
+                band->SetTeam(m_pCage->m_Team);
+        }
     RefreshPanel();
     PlaySound("clic#3");
 }

@@ -364,6 +364,20 @@ TEST_F(MenuTest, LoadGameListsTheSavesByTheirHeadersAndToleratesDamagedOnes)
     List("LOAD_GAME_NAMES_LIST")->SetSelection(1);
     EXPECT_STREQ(m_pGameData->GetProgress().m_SaveName.GetText(), "b_new.sav");
     EXPECT_TRUE(Find("LOAD_LOAD_BUTTON")->IsEnabled());
+    // The chosen name stands a few pixels inside its highlight bar (the
+    // list draws the bar over the line from one pixel in), not against the
+    // bar's top-left corner.
+    {
+        const koWidgetListBox* list = List("LOAD_GAME_NAMES_LIST");
+        const koWidget* chosen = Cell("LOAD_GAME_NAMES_LIST", 1);
+        ASSERT_TRUE(chosen && chosen->GetText());
+        float x = 0.0f, y = 0.0f;
+        ASSERT_TRUE(chosen->GetLook().LayoutText(*chosen->GetText(), chosen->GetRect(), x, y));
+        const float barX = list->GetX() + 1.0f;
+        const float barY = list->GetY() + static_cast<float>(list->GetLineHeight()) + 1.0f;
+        EXPECT_GE(std::trunc(x) - barX, 3.0f) << "the chosen name against the left edge of its bar";
+        EXPECT_GE(std::trunc(y) - barY, 3.0f) << "the chosen name against the top edge of its bar";
+    }
     List("LOAD_GAME_NAMES_LIST")->SetSelection(-1);
     EXPECT_TRUE(m_pGameData->GetProgress().m_SaveName.IsEmpty());
     EXPECT_FALSE(Find("LOAD_LOAD_BUTTON")->IsEnabled());
@@ -556,3 +570,38 @@ TEST(menugen, RegeneratesTheCommittedMenuAndParkPicturesAndTextsByteForByte)
 }
 
 } // namespace
+
+// The campaigns', clips' and islands' lists (their lines are buttons with a
+// picture and a name) stand inside the box drawn around them, their first
+// line's picture and name a few pixels in from its top-left corner, as the
+// saved games' list does.
+TEST_F(MenuTest, TheCampaignCinematicsAndIslandListsStandInsideTheirFrames)
+{
+    m_Campaigns.SetProgress(2);
+    m_pGameData->GetProgress().m_IslandIndex = 0;
+    const struct {
+        std::int32_t page;
+        const char* list;
+    } lists[] = {{mvwPAGE_CAMPAIGN_SELECT, "CAMPAIGN_LIST"},
+                 {mvwPAGE_CINEMATICS, "CINEMATICS_LIST"},
+                 {mvwPAGE_FREE_GAME, "ISLAND_LIST"}};
+    Open();
+    for (const auto& entry : lists) {
+        SCOPED_TRACE(entry.list);
+        GoTo(entry.page);
+        Frame();
+        ASSERT_GE(List(entry.list)->GetLineCount(), 1);
+        const koWidget* first = Cell(entry.list, 0);
+        ASSERT_TRUE(first && first->GetText());
+        const koWidget* box = DrawnBoxAround(List(entry.list));
+        ASSERT_NE(box, nullptr) << "the list is drawn in no box";
+        EXPECT_GE(first->GetX() - box->GetX(), 3.0f)
+            << "the first line against the left edge of " << box->GetName().GetText();
+        EXPECT_GE(first->GetY() - box->GetY(), 3.0f)
+            << "the first line against the top edge of " << box->GetName().GetText();
+        float x = 0.0f, y = 0.0f;
+        ASSERT_TRUE(first->GetLook().LayoutText(*first->GetText(), first->GetRect(), x, y));
+        EXPECT_GE(std::trunc(x) - box->GetX(), 3.0f);
+        EXPECT_GE(std::trunc(y) - box->GetY(), 3.0f);
+    }
+}

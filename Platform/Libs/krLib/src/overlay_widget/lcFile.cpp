@@ -257,9 +257,18 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
                 break;
             }
         const int line = lines.At(p, m_ParseSteps);
+        bool lastLine = false;
         if (lf < 0) {
+            // The last line lacks its line feed (an edited file): the records
+            // before it stay. The line itself is read as if its line feed
+            // stood at the end of the text (after its CR, where it has one)
+            // when its value is quoted whole; a line cut inside its value is
+            // dropped rather than kept cut.
             krREPORT(krERR_WARNING, "Il manque le saut de ligne à la fin du fichier %s", path);
-            return false;
+            lf = n > 0 && s[n - 1] == kCR ? n : n + 1;
+            if (lf - eq - 4 < 0 || s[eq + 1] != kQuote || s[lf - 2] != kQuote)
+                break;
+            lastLine = true;
         }
         const krStringW value = ReadQuotedValue(s, eq, lf, path, line);
         const char16_t* key = s + p;
@@ -302,6 +311,8 @@ bool lcFileL::Parse(const krStringW& text, const char* path)
             if (current >= 0)
                 GetEntry(current).m_TimeCode = value;
         }
+        if (lastLine)
+            break;
         p = lf + 1;
     }
     // FILE_VERSION may stand anywhere or nowhere: without it the version

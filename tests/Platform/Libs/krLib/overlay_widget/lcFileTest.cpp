@@ -107,8 +107,6 @@ TEST_F(lcFileTest, MalformedFilesAreRefusedWhole)
         {"no equals sign", Utf16(u"hello\r\n", Order::LittleWithMark), nullptr},
         {"odd byte count after the mark", odd, "LoadTxtFile(): test.loc has an odd number of bytes"},
         {"odd byte count without mark", oddNoMark, "LoadTxtFile(): test.loc has an odd number of bytes"},
-        {"last line without its end", Utf16(u"FILE_VERSION=\"1\"\r\nFIELD_ID=\"&A\"", Order::LittleWithMark),
-         "Il manque le saut de ligne"},
         {"TEXT before the first FIELD_ID", Utf16(u"FILE_VERSION=\"1\"\r\nTEXT=\"x\"\r\n", Order::LittleWithMark),
          "Deux champ TEXT sans un champ FIEL_ID entre, fic(test.loc),ligne(2)"},
         {"LAST_MODIFIED twice",
@@ -130,6 +128,44 @@ TEST_F(lcFileTest, MalformedFilesAreRefusedWhole)
             EXPECT_EQ(reports.Reports()[0].text.rfind(c.message, 0), 0u) << reports.Reports()[0].text;
         }
     }
+}
+
+// A file whose last line lacks its line feed keeps the records before that
+// line, and the line too when its value is quoted whole (with or without its
+// CR); a line cut inside its value is dropped. The missing line feed is told.
+TEST_F(lcFileTest, LastLineWithoutLineFeedKeepsTheRecords)
+{
+    const std::u16string first = u"FILE_VERSION=\"3\"\r\nFIELD_ID=\"&A\"\r\nTEXT=\"one\"\r\nLAST_MODIFIED=\"d\"\r\n"
+                                 u"FIELD_ID=\"&B\"\r\nLAST_MODIFIED=\"d\"\r\n";
+    const struct {
+        const char* what;
+        std::u16string lastLine;
+        const char16_t* textOfB;
+    } cases[] = {
+        {"quoted, with its CR", u"TEXT=\"two\"\r", u"two"},
+        {"quoted, without its CR", u"TEXT=\"two\"", u"two"},
+        {"empty value", u"TEXT=\"\"", u""},
+        {"cut inside its value", u"TEXT=\"tw", u""},
+        {"only its key", u"TEXT=", u""},
+        {"no equals sign", u"TEXT", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        krTestReportCapture reports({krERR_WARNING});
+        ASSERT_TRUE(Parse(Utf16(first + c.lastLine, Order::LittleWithMark)));
+        EXPECT_EQ(m_File.GetVersion(), 3);
+        ASSERT_EQ(m_File.GetEntryCount(), 2);
+        EXPECT_EQ(ToU16(Entry(u"&A")->m_Text), u"one");
+        EXPECT_EQ(ToU16(Entry(u"&B")->m_Text), c.textOfB);
+        if (c.lastLine.find(u'=') != std::u16string::npos) {
+            ASSERT_EQ(reports.Count(krERR_WARNING), 1u);
+            EXPECT_EQ(reports.Reports()[0].text.rfind("Il manque le saut de ligne", 0), 0u);
+        }
+    }
+    // A single line without its line feed is a file of that one line.
+    krTestReportCapture reports({krERR_WARNING});
+    ASSERT_TRUE(Parse(Utf16(u"FILE_VERSION=\"5\"", Order::LittleNoMark)));
+    EXPECT_EQ(m_File.GetVersion(), 5);
 }
 
 // FILE_VERSION is optional and may stand anywhere: without it the records

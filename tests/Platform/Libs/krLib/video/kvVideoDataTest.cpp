@@ -6,7 +6,8 @@
 // with a picture of the game's screen size that the engine's renderers can
 // take and a sound track, and lasts long enough to be watched. The clips are
 // coded finely enough for edges to stay sharp, the intro films the park from
-// its first second and the credits show no sky over the park.
+// its first second, the credits show no sky over the park and the
+// campaigns' endings hold no words.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,16 +68,16 @@ int CoarsestQuantiser(const std::vector<std::string>& packets)
     return coarsest;
 }
 
-// For the first picture of every second of a clip, the share of its pixels
-// (per thousand) that are sea or sky: blue above red and green. Empty when
-// the clip cannot be decoded.
-std::vector<int> SeaAndSkyShares(const fs::path& path)
+// The first picture of every second of a clip, in order, handed to the
+// look as 0x00RRGGBB pixels with its width and height; false when the clip
+// cannot be decoded.
+bool LookEverySecond(const fs::path& path,
+                     const std::function<void(const std::vector<std::uint32_t>&, int, int)>& lookAt)
 {
-    std::vector<int> shares;
     const port::dshow::FFmpegFunctions* av = port::dshow::FFmpeg();
     AVFormatContext* format = nullptr;
     if (!av || av->avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) < 0)
-        return shares;
+        return false;
     const AVCodec* codec = nullptr;
     const int stream = av->avformat_find_stream_info(format, nullptr) >= 0
                            ? av->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
@@ -85,7 +87,7 @@ std::vector<int> SeaAndSkyShares(const fs::path& path)
         av->avcodec_open2(decoder, codec, nullptr) < 0) {
         av->avcodec_free_context(&decoder);
         av->avformat_close_input(&format);
-        return shares;
+        return false;
     }
     AVPacket* packet = av->av_packet_alloc();
     AVFrame* picture = av->av_frame_alloc();
@@ -105,12 +107,7 @@ std::vector<int> SeaAndSkyShares(const fs::path& path)
             int strides[4] = {width * 4, 0, 0, 0};
             av->sws_scale(convert, picture->data, picture->linesize, 0, height, rows, strides);
             av->sws_freeContext(convert);
-            long blue = 0;
-            for (const std::uint32_t p : pixels) {
-                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-                blue += b > r + 10 && b > g + 5;
-            }
-            shares.push_back(int(blue * 1000 / long(pixels.size())));
+            lookAt(pixels, width, height);
         }
     };
     while (packet && picture && av->av_read_frame(format, packet) >= 0) {
@@ -124,6 +121,23 @@ std::vector<int> SeaAndSkyShares(const fs::path& path)
     av->av_packet_free(&packet);
     av->avcodec_free_context(&decoder);
     av->avformat_close_input(&format);
+    return true;
+}
+
+// For the first picture of every second of a clip, the share of its pixels
+// (per thousand) that are sea or sky: blue above red and green. Empty when
+// the clip cannot be decoded.
+std::vector<int> SeaAndSkyShares(const fs::path& path)
+{
+    std::vector<int> shares;
+    LookEverySecond(path, [&](const std::vector<std::uint32_t>& pixels, int, int) {
+        long blue = 0;
+        for (const std::uint32_t p : pixels) {
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            blue += b > r + 10 && b > g + 5;
+        }
+        shares.push_back(int(blue * 1000 / long(pixels.size())));
+    });
     return shares;
 }
 
@@ -220,5 +234,43 @@ TEST(videogen, TheIntroOpensOverTheParkAndTheCreditsShowNoSky)
         EXPECT_LE(shares[std::size_t(worst)], framing.mostPerMille)
             << framing.clip << " at " << worst << " s: sea and sky fill " << shares[std::size_t(worst)]
             << " of every thousand pixels";
+    }
+}
+
+// The campaigns' endings play as one file in every language, so their
+// pictures hold no words: no title is set over the park. A title stood on a
+// band darkened to less than half across the whole picture from row 50
+// down: the columns that turn that much darker from row 47 to row 53 show
+// it (the park itself has no edge straight across the picture there).
+namespace {
+
+int ColumnsDarkenedAtTheTitleBand(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    if (height <= 53)
+        return 0;
+    auto lum = [&](int x, int y) {
+        const std::uint32_t p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    };
+    int columns = 0;
+    for (int x = 0; x < width; ++x)
+        columns += lum(x, 53) * 10 < lum(x, 47) * 6;
+    return columns;
+}
+
+} // namespace
+
+TEST(videogen, TheCampaignEndingsHoldNoWords)
+{
+    for (const char* name : {"campaign1.mpg", "campaign2.mpg", "campaign3.mpg"}) {
+        int seconds = 0, most = 0;
+        const bool decoded = LookEverySecond(
+            fs::path("data/video") / name, [&](const std::vector<std::uint32_t>& pixels, int width, int height) {
+                ++seconds;
+                most = std::max(most, ColumnsDarkenedAtTheTitleBand(pixels, width, height));
+            });
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_GE(seconds, 5) << name;
+        EXPECT_LT(most, 200) << name << ": " << most << " columns darkened at the title band";
     }
 }
