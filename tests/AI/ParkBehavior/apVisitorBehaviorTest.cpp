@@ -318,6 +318,40 @@ TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
     m_pEntrance->m_pRecord = entranceRecord;
 }
 
+// A visitor chooses only among the buildings a road leads it to: never one
+// that no road joins, and never one joined to a road cut off from its own
+// (the two roads of the park do not meet), which it passes over for the
+// next best. Every building scores the same here.
+TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingARoadLeadsItTo)
+{
+    m_Weights = apVisitorWeights{};
+    for (float& w : m_Weights.m_Weights)
+        w = 0.0f;
+    m_Weights.m_Weights[5] = 100.0f;
+    m_Weights.m_Weights[6] = 101.0f;
+    m_Manager->Init(m_pDesign.get(), &m_Weights);
+    // Facing the northern road, and two cells short of the visitor's.
+    spBuilding* across = Open(AddBuilding(530, 490, 2, "Restaurant"));
+    spBuilding* unjoined = Open(AddBuilding(520, 508, 0, "Restaurant"));
+    ASSERT_TRUE(m_pShop->m_RoadConnected);
+    ASSERT_TRUE(across->m_RoadConnected);
+    ASSERT_FALSE(unjoined->m_RoadConnected);
+    apVisitorBehavior* visitor = Visitor();
+    int chosen = 0;
+    for (int i = 0; i < 40; ++i) {
+        visitor->SetDestination(nullptr);
+        visitor->SetResult(apRESULT_NONE);
+        visitor->ChooseTarget();
+        if (visitor->GetResult() != apRESULT_SUCCESS) {
+            EXPECT_EQ(visitor->GetDestination(), nullptr);
+            continue;
+        }
+        ++chosen;
+        EXPECT_EQ(visitor->GetDestination(), m_pShop);
+    }
+    EXPECT_GT(chosen, 20);
+}
+
 TEST_F(apVisitorBehaviorTest, LeavingABuildingChangesMoodAndNeeds)
 {
     struct Case {
