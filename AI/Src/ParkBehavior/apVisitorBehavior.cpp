@@ -121,7 +121,10 @@ void apVisitorBehavior::Handle()
             SetState(apHUMAN_WALKING);
             m_Result = apRESULT_NONE;
         } else {
-            if (m_pDestination && m_pDestination == m_pEntrance)
+            // No way to the entrance: the visitor leaves all the same, unless
+            // no road joins the entrance (its road sold on the way): then it
+            // stays on the park's roads until one does.
+            if (m_pDestination && m_pDestination == m_pEntrance && m_pEntrance->m_RoadConnected)
                 m_pVisitor->m_Gone = 1;
             Wander();
         }

@@ -15,6 +15,7 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "Port/crt/PortRand.h"
@@ -394,6 +395,40 @@ TEST_F(apVisitorBehaviorTest, ALeavingVisitorFinishesItsStayThenHeadsForTheEntra
     for (int i = 0; i < 2000 && !Sim().m_Gone; ++i)
         m_pVisitor->Update(0.1f);
     EXPECT_TRUE(Sim().m_Gone);
+}
+
+// The road to the entrance sold while a leaving visitor walks there: it
+// neither walks off the road towards the entrance nor vanishes where it
+// stands; it stays on the park's roads, and leaves by the entrance once a
+// road joins it again.
+TEST_F(apVisitorBehaviorTest, ALeavingVisitorStaysWhileNoRoadJoinsTheEntranceAndLeavesOnceOneDoes)
+{
+    // A crossing road keeps the northern road joined to the entrance's.
+    AddRoad(540, 496, 540, 503);
+    // The manager lets five visitors decide in a tick: this one alone here.
+    const auto update = [this] {
+        g_apVisitorDecisions = 0;
+        m_pVisitor->Update(0.1f);
+    };
+    Sim().m_Leave = 1;
+    update();
+    ASSERT_TRUE(m_pVisitor->IsLeaving());
+    ASSERT_EQ(m_pVisitor->GetDestination(), m_pEntrance);
+    spRoadNetwork& roads = Park().GetRoadNetwork();
+    ASSERT_GE(roads.RemoveSegment(roads.FindSegmentAt(500, 503), true), 0);
+    ASSERT_FALSE(m_pEntrance->m_RoadConnected);
+    m_pVisitor->ReplanRoute();
+    for (int i = 0; i < 600; ++i) {
+        update();
+        ASSERT_FALSE(Sim().m_Gone) << "the visitor left by an entrance no road joins, update " << i;
+        ASSERT_NE(m_pVisitor->GetDestination(), m_pEntrance) << "update " << i;
+    }
+    AddRoad(470, 503, 560, 503);
+    ASSERT_TRUE(m_pEntrance->m_RoadConnected);
+    m_pVisitor->ReplanRoute();
+    for (int i = 0; i < 3000 && !Sim().m_Gone; ++i)
+        update();
+    EXPECT_TRUE(Sim().m_Gone) << "the visitor did not leave once the entrance's road was laid again";
 }
 
 TEST_F(apVisitorBehaviorTest, SellingTheBuildingAVisitorIsInPutsItAtTheDoor)
