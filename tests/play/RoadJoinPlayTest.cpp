@@ -43,10 +43,10 @@ protected:
             for (std::int32_t y = 0; y < grid->GetColumns(); ++y)
                 s.grid.push_back(grid->At(x, y));
         for (const spBuilding* b : SimPark()->m_Buildings)
-            s.buildings.push_back(
-                std::to_string(b->GetID()) + (b->m_RoadConnected ? " joined at " + std::to_string(b->m_RoadJunction.m_X) +
-                                                                       "," + std::to_string(b->m_RoadJunction.m_Y)
-                                                                 : " not joined"));
+            s.buildings.push_back(std::to_string(b->GetID()) +
+                                  (b->m_RoadConnected ? " joined at " + std::to_string(b->m_RoadJunction.m_X) + "," +
+                                                            std::to_string(b->m_RoadJunction.m_Y)
+                                                      : " not joined"));
         return s;
     }
     // Ticks the park for the game seconds, counting the walking visitors
@@ -133,6 +133,7 @@ TEST_F(RoadJoinPlayTest, VisitorsKeepToTheRoadsAndTheEntranceJoinsItsRoadLaidAga
     walking = off = 0;
     first.clear();
     Watch(300.0, walking, off, first, &stranded);
+    EXPECT_GT(walking, 1000) << "hardly a visitor walked on the branch";
     EXPECT_EQ(off, 0) << "with the entrance unjoined, of " << walking << " walking visitors seen, first " << first;
 
     // Saved, and loaded from the menu's saved games: the park has the grid
@@ -173,6 +174,7 @@ TEST_F(RoadJoinPlayTest, VisitorsKeepToTheRoadsAndTheEntranceJoinsItsRoadLaidAga
     walking = off = 0;
     first.clear();
     Watch(300.0, walking, off, first, &stranded);
+    EXPECT_GT(walking, 1000) << "hardly a visitor walked in the loaded park";
     EXPECT_EQ(off, 0) << "after the load, of " << walking << " walking visitors seen, first " << first;
 
     // The entrance's road laid again from where it began: the road tool
