@@ -50,32 +50,46 @@ protected:
     pwdWorldManager* World() const { return Park()->GetWorld(); }
     pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
 
-    // Walking visitors keep to road, building and door cells. Counts the
-    // walking visitors whose cell (the position rounded, as the simulation
-    // takes it) is none of these, and adds the walking visitors to
-    // `walking`; the first one off them is described in `first` when that is
-    // still empty.
-    int CountVisitorsOffTheWalkways(std::string& first, int& walking) const
+    // Whether the visitor's cell (the position rounded, as the simulation
+    // takes it) is a road, building or door cell.
+    bool OnWalkway(const saVisitor* v) const
     {
         const spPark* park = SimPark();
         const spOccupationGrid* grid = park->GetOccupationGrid();
-        const auto walkway = [&](std::int32_t x, std::int32_t y) {
-            if (grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD)
+        const std::int32_t x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
+        const std::int32_t y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
+        if (grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD)
+            return true;
+        for (const spBuilding* b : park->m_Buildings)
+            if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
+                (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
                 return true;
-            for (const spBuilding* b : park->m_Buildings)
-                if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
-                    (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
-                    return true;
-            return false;
-        };
+        return false;
+    }
+    // Walking visitors keep to road, building and door cells. Counts the
+    // walking visitors whose cell is none of these, and adds the walking
+    // visitors to `walking`; the first one off them is described in `first`
+    // when that is still empty. The visitors of `stranded` (left on the
+    // grass where a road was sold under them) are not counted until they
+    // are back on a walkway, where they leave the list.
+    int CountVisitorsOffTheWalkways(std::string& first, int& walking,
+                                    std::vector<const saVisitor*>* stranded = nullptr) const
+    {
+        const spPark* park = SimPark();
         int off = 0;
         for (const saVisitor* v : park->m_Visitors) {
+            if (stranded) {
+                const auto at = std::find(stranded->begin(), stranded->end(), v);
+                if (at != stranded->end()) {
+                    if (OnWalkway(v))
+                        stranded->erase(at);
+                    continue;
+                }
+            }
             if (v->m_State != apHUMAN_WALKING)
                 continue;
             ++walking;
-            const std::int32_t x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
-            const std::int32_t y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
-            if (walkway(x, y))
+            if (OnWalkway(v))
                 continue;
             ++off;
             if (first.empty())
@@ -351,8 +365,9 @@ protected:
     }
     // A building chosen on the construction panel's tab, turned once (so
     // that a building north of a road faces it) and placed with its corner
-    // at the cell; null when it was not placed.
-    spBuilding* PlaceBuilding(const char* tab, const char* button, std::int32_t x, std::int32_t y)
+    // at the cell, joined to a road or (when `joined` is false) not; null
+    // when it was not placed.
+    spBuilding* PlaceBuilding(const char* tab, const char* button, std::int32_t x, std::int32_t y, bool joined = true)
     {
         const std::size_t before = World()->GetBuildings().size();
         ClickButton(tab);
@@ -368,7 +383,8 @@ protected:
         if (World()->GetBuildings().size() != before + 1)
             return nullptr;
         spBuilding* b = World()->GetBuildings().back()->GetBuilding();
-        EXPECT_TRUE(b && b->m_RoadConnected) << button << " is off the road";
+        EXPECT_TRUE(b && b->m_RoadConnected == (joined ? 1 : 0))
+            << button << (joined ? " is off the road" : " is on a road");
         return b;
     }
 

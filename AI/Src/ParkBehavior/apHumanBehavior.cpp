@@ -102,7 +102,11 @@ void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
     m_Route.clear();
     std::int32_t sx = 0, sy = 0;
     RoundedCell(sx, sy);
-    if (!m_pRoads || m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
+    // A destination that no road joins has no road access to walk to: its
+    // junction record is not a place on a road (a loaded park leaves it at
+    // (0, 0), a sold road where the road was).
+    if (!m_pRoads || (m_pDestination && !m_pDestination->m_RoadConnected) ||
+        m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
         m_Route.clear();
         m_Result = apRESULT_FAILURE;
         return;
@@ -233,7 +237,10 @@ void apHumanBehavior::LeaveBuilding(spBuilding* building)
     m_pHuman->m_Position[1] = static_cast<float>(dy) + oy;
     m_pHuman->m_CellX = dx + static_cast<std::int32_t>(ox);
     m_pHuman->m_CellY = dy + static_cast<std::int32_t>(oy);
-    m_Route.push_back(building->m_RoadJunction);
+    // Out onto the building's road; a building whose road was sold while
+    // the human was inside has none to go to.
+    if (building->m_RoadConnected)
+        m_Route.push_back(building->m_RoadJunction);
     if (building != m_pEntrance)
         building->Leave(m_pHuman);
 }

@@ -1,5 +1,6 @@
 #include "AI/Src/ParkBehavior/apVisitorBehavior.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -120,7 +121,10 @@ void apVisitorBehavior::Handle()
             SetState(apHUMAN_WALKING);
             m_Result = apRESULT_NONE;
         } else {
-            if (m_pDestination && m_pDestination == m_pEntrance)
+            // No way to the entrance: the visitor leaves all the same, unless
+            // no road joins the entrance (its road sold on the way): then it
+            // stays on the park's roads until one does.
+            if (m_pDestination && m_pDestination == m_pEntrance && m_pEntrance->m_RoadConnected)
                 m_pVisitor->m_Gone = 1;
             Wander();
         }
@@ -202,7 +206,9 @@ float apVisitorBehavior::Score(const spBuilding* building)
 void apVisitorBehavior::ChooseTarget()
 {
     if (m_Leaving) {
-        if (IsOpen(m_pEntrance)) {
+        // An entrance no road joins is no way out: the visitor stays on the
+        // park's roads until one does.
+        if (IsOpen(m_pEntrance) && m_pEntrance->m_RoadConnected) {
             m_pDestination = m_pEntrance;
             ComputeRoute(m_pEntrance->m_RoadJunction.m_X, m_pEntrance->m_RoadJunction.m_Y);
         } else {
@@ -214,10 +220,31 @@ void apVisitorBehavior::ChooseTarget()
         m_Result = apRESULT_FAILURE;
         return;
     }
+    spBuilding* passedOver[kChoiceTries] = {};
+    for (int attempt = 0; attempt < kChoiceTries; ++attempt) {
+        spBuilding* chosen = BestBuilding(passedOver, attempt);
+        if (!chosen) {
+            if (attempt > 0)
+                m_pDestination = nullptr;
+            m_Result = apRESULT_FAILURE;
+            return;
+        }
+        m_pDestination = chosen;
+        ComputeRoute(chosen->m_RoadJunction.m_X, chosen->m_RoadJunction.m_Y);
+        if (m_Result == apRESULT_SUCCESS)
+            return;
+        passedOver[attempt] = chosen;
+    }
+}
+
+spBuilding* apVisitorBehavior::BestBuilding(spBuilding* const* passedOver, int count)
+{
     float best = 0.0f;
     spBuilding* chosen = nullptr;
     for (spBuilding* b : *m_pBuildings) {
-        if (!b || b == m_pCurrent || !b->GetRecord())
+        // Only a building joined to a road can be walked to.
+        if (!b || b == m_pCurrent || !b->GetRecord() || !b->m_RoadConnected ||
+            std::find(passedOver, passedOver + count, b) != passedOver + count)
             continue;
         // Only a building whose attraction radius reaches the visitor is
         // thought of (a radius of 0 reaches its own cell only). The entrance
@@ -236,12 +263,7 @@ void apVisitorBehavior::ChooseTarget()
             chosen = b;
         }
     }
-    if (!chosen) {
-        m_Result = apRESULT_FAILURE;
-        return;
-    }
-    m_pDestination = chosen;
-    ComputeRoute(chosen->m_RoadJunction.m_X, chosen->m_RoadJunction.m_Y);
+    return chosen;
 }
 
 void apVisitorBehavior::Wander()

@@ -218,6 +218,20 @@ void spBuilding::MarkFootprintCells(bool clear)
     }
 }
 
+void spBuilding::RestoreFootprintCells(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    if (!m_pOccupationGrid || !m_pOccupationGrid->IsValid())
+        return;
+    for (std::int32_t x = std::max({x0, m_MinX, 0}); x <= std::min({x1, m_MaxX, m_pOccupationGrid->GetRows() - 1}); ++x)
+        for (std::int32_t y = std::max({y0, m_MinY, 0});
+             y <= std::min({y1, m_MaxY, m_pOccupationGrid->GetColumns() - 1}); ++y) {
+            std::uint16_t& cell = m_pOccupationGrid->At(x, y);
+            if (spOccCode(cell) == spOCC_FREE)
+                cell = static_cast<std::uint16_t>((cell & spOCC_KEEP_BIT) | (spOCC_DINOSAUR << 12) |
+                                                  spBUILDING_OWNER_INDEX);
+        }
+}
+
 std::int32_t spBuilding::GetCategory() const { return m_pRecord ? m_pRecord->m_Category : 0; }
 
 std::int32_t spBuilding::Enter(saPerson* person)

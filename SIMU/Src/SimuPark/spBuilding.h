@@ -95,6 +95,9 @@ public:
                              std::int32_t& maxY);
 
     std::int32_t GetCategory() const;
+    // Marks again the cells of the footprint within the rectangle that hold
+    // no code (a road laid over them went), as the building marks them.
+    void RestoreFootprintCells(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     std::int32_t GetID() const { return m_Id; }
     const pwdBuildingData* GetRecord() const { return m_pRecord; }
     // The road link (a station's is itself), or null.

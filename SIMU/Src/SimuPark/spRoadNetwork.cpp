@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
@@ -211,9 +212,17 @@ std::int32_t spRoadNetwork::RemoveSegment(spRoadSegment* segment, bool reconnect
         return -1;
     }
     const auto index = static_cast<std::int32_t>(it - m_Segments.begin());
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    segment->GetBounds(x0, y0, x1, y1);
     segment->Unpaint();
     m_Segments.erase(it);
     Destroy(segment, true);
+    // The gate stands over its road: where the road goes, the gate's ground
+    // is its own again, as a park loaded without that road marks it.
+    if (m_pBuildings)
+        for (spBuilding* b : *m_pBuildings)
+            if (b && b->GetCategory() == pwdBUILDING_ENTRANCE)
+                b->RestoreFootprintCells(x0, y0, x1, y1);
     if (reconnect)
         ReconnectAll();
     return index;
@@ -250,10 +259,20 @@ std::int32_t spRoadNetwork::CheckArea(std::int32_t x0, std::int32_t y0, std::int
     for (std::int32_t x = std::max(x0, 0); x <= x1 + 3 && x < m_pGrid->GetRows(); ++x)
         for (std::int32_t y = std::max(y0, 0); y <= y1 + 3 && y < m_pGrid->GetColumns(); ++y) {
             const std::uint16_t code = spOccCode(m_pGrid->At(x, y));
-            if (code != spOCC_FREE && code != g_RoadCode)
+            if (code != spOCC_FREE && code != g_RoadCode && !UnderEntrance(x, y))
                 return spROAD_OCCUPIED;
         }
     return spROAD_FREE;
+}
+
+bool spRoadNetwork::UnderEntrance(std::int32_t x, std::int32_t y) const
+{
+    if (m_pBuildings)
+        for (const spBuilding* b : *m_pBuildings)
+            if (b && b->GetCategory() == pwdBUILDING_ENTRANCE && x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY &&
+                y <= b->m_MaxY)
+                return true;
+    return false;
 }
 
 std::int32_t spRoadNetwork::CheckRoadTile(std::int32_t x, std::int32_t y, const spAttractionList& attractions) const

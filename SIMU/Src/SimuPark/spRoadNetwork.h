@@ -40,7 +40,8 @@ public:
     // meeting, insertion with crossings, painting, and with reconnect every
     // building reconnected. Returns the new segment.
     spRoadSegment* AddRoad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, bool reconnect);
-    // Unpaints, drops the crossings from the roads it crossed (repainting
+    // Unpaints (an entrance's footprint under it marked as the entrance's
+    // again), drops the crossings from the roads it crossed (repainting
     // them), deletes it; with reconnect every building reconnected. Returns
     // the former list position, -1 (nothing done) for a segment not in the
     // list.
@@ -48,7 +49,8 @@ public:
     // The last segment in list order overlapping the 4 x 4 tile, or null.
     spRoadSegment* FindSegmentAt(std::int32_t x, std::int32_t y) const;
     // Placement of one tile: 3 strictly inside an attraction's perimeter
-    // box, 1 a cell holds something other than free or road, else 0.
+    // box, 1 a cell holds something other than free or road (or the
+    // entrance's gate), else 0.
     std::int32_t CheckRoadTile(std::int32_t x, std::int32_t y, const spAttractionList& attractions) const;
     // Placement of a road: 3 inside an attraction, 5 start equals end, 1
     // occupied, else 0.
@@ -90,6 +92,9 @@ private:
     void ReconnectAll();
     void DropStationJunctions(const spBuilding* station);
     std::int32_t CheckArea(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
+    // A cell of an entrance's footprint: the gate stands over its road, and
+    // a road may be laid through it again.
+    bool UnderEntrance(std::int32_t x, std::int32_t y) const;
     static bool StrictlyInside(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                                const spAttractionList& attractions);
 

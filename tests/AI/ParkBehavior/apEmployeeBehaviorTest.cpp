@@ -30,7 +30,10 @@ protected:
         m_pClosedDoor = static_cast<spLunchDoor*>(AddBuilding(515, 540, 0, "LunchDoor"));
         m_pOpenDoor = static_cast<spLunchDoor*>(Open(AddBuilding(515, 560, 0, "LunchDoor")));
         m_pOpenDoor->m_pLunchBox = m_pBox;
-        // Their road access on the road below the entrance.
+        // Their road access on the road below the entrance: joined to it.
+        for (spBuilding* b : {static_cast<spBuilding*>(m_pFarm), static_cast<spBuilding*>(m_pOpenDoor),
+                              static_cast<spBuilding*>(m_pClosedDoor)})
+            b->m_RoadConnected = 1;
         m_pFarm->m_RoadJunction.m_X = 475;
         m_pFarm->m_RoadJunction.m_Y = 504;
         m_pOpenDoor->m_RoadJunction.m_X = 530;

@@ -15,6 +15,7 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "Port/crt/PortRand.h"
@@ -318,6 +319,40 @@ TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
     m_pEntrance->m_pRecord = entranceRecord;
 }
 
+// A visitor chooses only among the buildings a road leads it to: never one
+// that no road joins, and never one joined to a road cut off from its own
+// (the two roads of the park do not meet), which it passes over for the
+// next best. Every building scores the same here.
+TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingARoadLeadsItTo)
+{
+    m_Weights = apVisitorWeights{};
+    for (float& w : m_Weights.m_Weights)
+        w = 0.0f;
+    m_Weights.m_Weights[5] = 100.0f;
+    m_Weights.m_Weights[6] = 101.0f;
+    m_Manager->Init(m_pDesign.get(), &m_Weights);
+    // Facing the northern road, and two cells short of the visitor's.
+    spBuilding* across = Open(AddBuilding(530, 490, 2, "Restaurant"));
+    spBuilding* unjoined = Open(AddBuilding(520, 508, 0, "Restaurant"));
+    ASSERT_TRUE(m_pShop->m_RoadConnected);
+    ASSERT_TRUE(across->m_RoadConnected);
+    ASSERT_FALSE(unjoined->m_RoadConnected);
+    apVisitorBehavior* visitor = Visitor();
+    int chosen = 0;
+    for (int i = 0; i < 40; ++i) {
+        visitor->SetDestination(nullptr);
+        visitor->SetResult(apRESULT_NONE);
+        visitor->ChooseTarget();
+        if (visitor->GetResult() != apRESULT_SUCCESS) {
+            EXPECT_EQ(visitor->GetDestination(), nullptr);
+            continue;
+        }
+        ++chosen;
+        EXPECT_EQ(visitor->GetDestination(), m_pShop);
+    }
+    EXPECT_GT(chosen, 20);
+}
+
 TEST_F(apVisitorBehaviorTest, LeavingABuildingChangesMoodAndNeeds)
 {
     struct Case {
@@ -360,6 +395,40 @@ TEST_F(apVisitorBehaviorTest, ALeavingVisitorFinishesItsStayThenHeadsForTheEntra
     for (int i = 0; i < 2000 && !Sim().m_Gone; ++i)
         m_pVisitor->Update(0.1f);
     EXPECT_TRUE(Sim().m_Gone);
+}
+
+// The road to the entrance sold while a leaving visitor walks there: it
+// neither walks off the road towards the entrance nor vanishes where it
+// stands; it stays on the park's roads, and leaves by the entrance once a
+// road joins it again.
+TEST_F(apVisitorBehaviorTest, ALeavingVisitorStaysWhileNoRoadJoinsTheEntranceAndLeavesOnceOneDoes)
+{
+    // A crossing road keeps the northern road joined to the entrance's.
+    AddRoad(540, 496, 540, 503);
+    // The manager lets five visitors decide in a tick: this one alone here.
+    const auto update = [this] {
+        g_apVisitorDecisions = 0;
+        m_pVisitor->Update(0.1f);
+    };
+    Sim().m_Leave = 1;
+    update();
+    ASSERT_TRUE(m_pVisitor->IsLeaving());
+    ASSERT_EQ(m_pVisitor->GetDestination(), m_pEntrance);
+    spRoadNetwork& roads = Park().GetRoadNetwork();
+    ASSERT_GE(roads.RemoveSegment(roads.FindSegmentAt(500, 503), true), 0);
+    ASSERT_FALSE(m_pEntrance->m_RoadConnected);
+    m_pVisitor->ReplanRoute();
+    for (int i = 0; i < 600; ++i) {
+        update();
+        ASSERT_FALSE(Sim().m_Gone) << "the visitor left by an entrance no road joins, update " << i;
+        ASSERT_NE(m_pVisitor->GetDestination(), m_pEntrance) << "update " << i;
+    }
+    AddRoad(470, 503, 560, 503);
+    ASSERT_TRUE(m_pEntrance->m_RoadConnected);
+    m_pVisitor->ReplanRoute();
+    for (int i = 0; i < 3000 && !Sim().m_Gone; ++i)
+        update();
+    EXPECT_TRUE(Sim().m_Gone) << "the visitor did not leave once the entrance's road was laid again";
 }
 
 TEST_F(apVisitorBehaviorTest, SellingTheBuildingAVisitorIsInPutsItAtTheDoor)
