@@ -860,6 +860,7 @@ protected:
         CloseRefusal();
         BackToNeutral();
         ForgetGone();
+        NoteStranded();
         CheckJoins("after a sale");
     }
 
@@ -1083,6 +1084,7 @@ protected:
     {
         m_Dinosaurs.clear();
         m_People.clear();
+        m_Stranded.clear();
         m_Runs.clear();
         m_StartBalance = SimPark()->GetFinance().m_Balance;
         m_StartBooked = Booked(SimPark()->GetFinance());
@@ -1102,6 +1104,23 @@ protected:
         for (auto it = m_Dinosaurs.begin(); it != m_Dinosaurs.end();)
             it = alive.count(it->first) ? std::next(it) : m_Dinosaurs.erase(it);
         m_Starved = SimPark()->m_StarvedCount;
+    }
+    // The people a sale left off the roads (the road under them sold, or the
+    // building they were in): they walk back to the nearest road, and are
+    // watched again once they are on it.
+    void NoteStranded()
+    {
+        const spPark* park = SimPark();
+        auto note = [&](const saPerson* p, const std::string& id) {
+            const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
+            const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
+            if (!OnWalkway(park, x, y))
+                m_Stranded.insert(id);
+        };
+        for (const saVisitor* v : park->m_Visitors)
+            note(v, "visitor" + std::to_string(v->m_Id));
+        for (std::size_t i = 0; i < park->m_Employees.size(); ++i)
+            note(park->m_Employees[i], "member of staff" + std::to_string(i));
     }
     // A member of staff is paid one salary when hired, outside the books:
     // noted as soon as the hire is seen.
@@ -1189,16 +1208,22 @@ protected:
         spPark* park = SimPark();
         // People keep to the roads and the buildings; nobody stands stuck
         // while walking.
-        auto person = [&](const saPerson* p, const char* who, std::int32_t id) {
+        auto person = [&](const saPerson* p, const char* who, std::int32_t id_) {
             if (p->m_State != apHUMAN_WALKING)
                 return;
             const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
             const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
+            const std::string id = std::string(who) + std::to_string(id_);
+            if (m_Stranded.count(id)) {
+                if (!OnWalkway(park, x, y))
+                    return;
+                m_Stranded.erase(id);
+            }
             if (!OnWalkway(park, x, y))
                 Breach(std::string("off-road-") + who,
                        std::string("a ") + who + " walks off the roads at " + Cell(p->m_Position) + " heading (" +
                            std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")");
-            PersonWatch& w = m_People[std::string(who) + std::to_string(id)];
+            PersonWatch& w = m_People[id];
             if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
                 w.at[0] = p->m_Position[0];
                 w.at[1] = p->m_Position[1];
@@ -1455,6 +1480,7 @@ protected:
     // design and turn, as the marker showed them when one was built.
     std::map<std::string, Shape> m_Shapes;
     std::set<const saEmployee*> m_Staff;
+    std::set<std::string> m_Stranded;
 };
 
 } // namespace
