@@ -41,6 +41,7 @@
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
@@ -803,10 +804,52 @@ protected:
         CloseRefusal();
     }
 
+    // Two shows' places in the day's schedule swapped on the show list.
+    void Schedule()
+    {
+        if (World()->GetShows().size() < 2)
+            return;
+        Log("swap two shows in the schedule");
+        if (!Press("OPEN_SHOW_LIST_PANEL"))
+            return BackToNeutral();
+        ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+        for (std::int32_t row = 0, swapped = 0; list && row < ivwShowListPanel::kRows && swapped < 2; ++row)
+            if (koWidget* w = list->GetRowWidget(row, ivwShowListPanel::kPermutation))
+                if (w->IsVisible() && list->ShowInSlot(row)) {
+                    const UndrawnFrames undrawn(m_Driver);
+                    m_Driver.Click(static_cast<int>(w->GetX() + w->GetWidth() / 2),
+                                   static_cast<int>(w->GetY() + w->GetHeight() / 2));
+                    m_Driver.Step(2);
+                    ++swapped;
+                }
+        CloseRefusal();
+        Press("OPEN_SHOW_LIST_PANEL");
+        CloseRefusal();
+    }
+    // A running show watched: the camera brought over its arena and the
+    // park run a while with its frames drawn.
+    void WatchAShow()
+    {
+        for (trsShow* resident : World()->GetShows()) {
+            const stShow* show = resident->GetShow();
+            if (show->m_State == stSHOW_NOT_RUNNING)
+                continue;
+            Log("watch the running show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
+                ")");
+            LookAt(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
+                   0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
+            Clock()->Resume();
+            for (int frame = 0; frame < 20; ++frame)
+                m_Driver.Step(1);
+            Clock()->Pause();
+            return;
+        }
+    }
+
     // The selling tool on a building, a road, a dinosaur or a show.
     void Sell()
     {
-        const int what = Pick(0, 3);
+        const int what = Pick(0, 4);
         float x = 0.0f, y = 0.0f;
         std::string name;
         if (what == 0) {
@@ -838,6 +881,17 @@ protected:
             x = d->m_Motion.m_Position[0];
             y = d->m_Motion.m_Position[1];
             name = "the dinosaur";
+        } else if (what == 4) {
+            std::vector<const stElement*> features;
+            for (trsShow* show : World()->GetShows())
+                for (const stElement* e : show->GetShow()->m_Elements)
+                    features.push_back(e);
+            if (features.empty())
+                return;
+            const stElement* e = PickOf(features);
+            x = 0.5f * static_cast<float>(e->m_X1 + e->m_X2 + 1);
+            y = 0.5f * static_cast<float>(e->m_Y1 + e->m_Y2 + 1);
+            name = "a show's feature";
         } else {
             if (World()->GetShows().empty())
                 return;
@@ -870,8 +924,11 @@ protected:
     {
         if (World()->GetDinosaurs().size() < 2 || World()->GetFences().empty())
             return;
-        const bool breed = Chance(70);
-        Log(breed ? "laboratory: breed two, the egg into an enclosure" : "laboratory: clone one to the fridge");
+        const int work = Pick(0, 9);
+        const bool breed = work < 5;
+        const bool mutate = work >= 8;
+        Log(breed ? "laboratory: breed two, the egg into an enclosure"
+                  : (mutate ? "laboratory: mutate one with a beam" : "laboratory: clone one to the fridge"));
         if (!Press("OPEN_LABORATORY") || State() != pvwSTATE_LAB_MENU)
             return BackToNeutral();
         bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
@@ -909,6 +966,19 @@ protected:
                                  0.5f * static_cast<float>(f->GetY1() + f->GetY2()));
                     }
                 }
+            }
+        } else if (mutate) {
+            Press("SELECT_LAB_MODIFY");
+            CloseRefusal();
+            if (State() == pvwSTATE_LAB_MODIFY) {
+                static const char* const kBeams[] = {"MODIFY_BEAM1", "MODIFY_BEAM2", "MODIFY_BEAM3"};
+                for (int shot = Pick(1, 3); shot > 0; --shot) {
+                    Press(kBeams[Pick(0, 2)]);
+                    CloseRefusal();
+                    // The reaction holds the screen for a second.
+                    m_Driver.StepWithoutDrawing(30);
+                }
+                Press("MODIFY_EXIT");
             }
         } else {
             Press("SELECT_LAB_CLONE");
@@ -1086,6 +1156,8 @@ protected:
         m_People.clear();
         m_Stranded.clear();
         m_Runs.clear();
+        m_SinceRun.clear();
+        m_Contestants.clear();
         m_StartBalance = SimPark()->GetFinance().m_Balance;
         m_StartBooked = Booked(SimPark()->GetFinance());
         m_Granted = 0;
@@ -1302,9 +1374,25 @@ protected:
                                                                   std::to_string(expected));
 
         // Every show run ends and its contestants come home.
+        std::set<const saDinosaur*> housed;
+        for (trsFence* resident : World()->GetFences())
+            for (const saDinosaur* d : resident->GetFence()->m_Inside)
+                housed.insert(d);
+        std::set<const saDinosaur*> alive(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
         for (trsShow* resident : World()->GetShows()) {
             const stShow* show = resident->GetShow();
             double& running = m_Runs[show];
+            std::vector<const saDinosaur*>& contestants = m_Contestants[show];
+            if (show->m_State != stSHOW_NOT_RUNNING) {
+                contestants.assign(show->m_Contestants.begin(), show->m_Contestants.end());
+                m_SinceRun[show] = 0.0;
+            } else if ((m_SinceRun[show] += dt) > 180.0 && !contestants.empty()) {
+                for (const saDinosaur* d : contestants)
+                    if (alive.count(d) && !housed.count(d))
+                        Breach("home-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                               "a contestant of a show that ended three minutes ago is in no enclosure");
+                contestants.clear();
+            }
             running = show->m_State == stSHOW_NOT_RUNNING ? 0.0 : running + dt;
             if (show->m_State != stSHOW_NOT_RUNNING && show->m_State != stSHOW_IMMINENT &&
                 show->m_State != stSHOW_AWAITING && running > 900.0)
@@ -1383,6 +1471,8 @@ protected:
             {1, 15}, // save and load
             {1, 16}, // the menu and back
             {1, 17}, // a show of the kit with seats
+            {1, 18}, // the schedule
+            {2, 19}, // a show watched
         };
         int total = 0;
         for (const Choice& c : kChoices)
@@ -1414,7 +1504,9 @@ protected:
         case 14: ChangeSpeed(); break;
         case 15: SaveAndLoad(); break;
         case 16: QuitToMenuAndBack(); break;
-        default: BuildAKitShow(); break;
+        case 17: BuildAKitShow(); break;
+        case 18: Schedule(); break;
+        default: WatchAShow(); break;
         }
     }
 
@@ -1473,6 +1565,8 @@ protected:
     std::map<const saDinosaur*, DinosaurWatch> m_Dinosaurs;
     std::map<std::string, PersonWatch> m_People;
     std::map<const stShow*, double> m_Runs;
+    std::map<const stShow*, double> m_SinceRun;
+    std::map<const stShow*, std::vector<const saDinosaur*>> m_Contestants;
     std::int64_t m_StartBalance = 0, m_StartBooked = 0, m_Granted = 0;
     std::int32_t m_Starved = 0;
     mutable std::string m_SavePath;
