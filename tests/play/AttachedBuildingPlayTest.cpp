@@ -111,7 +111,8 @@ protected:
             ADD_FAILURE() << "no view pixel over " << px << "," << py;
             return nullptr;
         }
-        const pwdBuildingRecord& design = Design()->m_Buildings[pvwConstruction::FindBuildingDesign(Design(), at.button)];
+        const pwdBuildingRecord& design =
+            Design()->m_Buildings[pvwConstruction::FindBuildingDesign(Design(), at.button)];
         const std::int32_t width = design.m_Data.m_Width, depth = design.m_Data.m_Depth;
         ClickButton(at.button);
         EXPECT_EQ(Marker()->GetMode(), 5) << "no attached building chosen";
@@ -119,7 +120,9 @@ protected:
         // Where the marker must stand: against the wall's outside, along
         // the side at the pointer, within the side's length.
         std::int32_t mx = 0, my = 0;
-        const auto clamp = [&](std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+        const auto clamp = [&](std::int32_t v, std::int32_t lo, std::int32_t hi) {
+            return v < lo ? lo : (v > hi ? hi : v);
+        };
         switch (at.side) {
         case kRight: mx = x2 + 1, my = clamp(y1 + at.along, y1, y2 + 1 - width); break;
         case kLeft: mx = x1 - depth, my = clamp(y1 + at.along, y1, y2 + 1 - width); break;
@@ -259,8 +262,8 @@ protected:
             RunPark(1.0);
         }
         for (std::size_t i = 0; i < built.size(); ++i) {
-            const std::string what = std::string(c.attachments[i].button) + " on the " + kSideNames[c.attachments[i].side] +
-                                     " side";
+            const std::string what =
+                std::string(c.attachments[i].button) + " on the " + kSideNames[c.attachments[i].side] + " side";
             EXPECT_EQ(built[i]->m_State, spBUILDING_NOMINAL) << what << " is not finished";
             ExpectVisitorComesIn(built[i], what);
         }
