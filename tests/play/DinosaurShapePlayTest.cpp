@@ -25,6 +25,7 @@
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
+#include "graph/kgAnim.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgEngineState.h"
 #include "graph/kgEngineStateCtrl.h"

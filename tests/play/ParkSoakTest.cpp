@@ -88,10 +88,11 @@ protected:
         // The restaurant's supply door opens on a back road.
         park->GetRoadNetwork().AddRoad(536, 522, 652, 522, true);
 
-        trsFence* fence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
+        trsFence* fence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 507);
         ASSERT_NE(fence, nullptr);
-        trsBuilding* view = world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 509, 2, fence);
+        trsBuilding* view = world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 508, 2, fence);
         ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->GetBuilding()->m_RoadConnected) << "the view point's door is off the road";
         const char* const species[] = {"Trike", "Compy", "Mimus", "Anky"};
         for (const char* name : species) {
             trsDinosaur* dino = world->CreateDinosaur(Genotype(name));
@@ -104,7 +105,7 @@ protected:
         }
         Park()->GetBehaviorManager()->JoinAttractionDinosaurs(fence->GetFence(), fence->GetBehavior());
 
-        trsShow* show = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 509);
+        trsShow* show = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 507);
         ASSERT_NE(show, nullptr);
         trsFeaturePlacement judge{0, 0, IndexOf(design->m_Features, "Judge"), 5, 5, 0};
         trsFeaturePlacement cage0{0, 0, IndexOf(design->m_Features, "Cage"), 10, 10, 0};
@@ -119,7 +120,9 @@ protected:
         s->AssignDinosaur(world->GetDinosaurs()[0]->GetDinosaur(), c0);
         s->AssignDinosaur(world->GetDinosaurs()[1]->GetDinosaur(), c1);
         s->RequestStart(1);
-        ASSERT_NE(world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 510, 2, show), nullptr);
+        trsBuilding* stand = world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 508, 2, show);
+        ASSERT_NE(stand, nullptr);
+        EXPECT_TRUE(stand->GetBuilding()->m_RoadConnected) << "the stand's door is off the road";
 
         const char* const shops[] = {"Restaurant", "GiftShop", "SnackBar", "Toilets"};
         for (int i = 0; i < 4; ++i)

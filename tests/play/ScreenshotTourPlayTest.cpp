@@ -32,6 +32,7 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphAttraction/gatBillboards.h"
@@ -40,12 +41,14 @@
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "Port/dinput/DInput.h"
 #include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
@@ -267,6 +270,72 @@ protected:
                 return m_Driver.Step(60);
             }
         return false;
+    }
+
+    // The button held down for the frames, then let go.
+    void HoldButton(const char* name, int frames)
+    {
+        koWidget* button = m_Driver.FindWidget(name);
+        if (!button || !button->IsVisible()) {
+            std::printf("tour: %s is not on screen\n", name);
+            return;
+        }
+        const int x = static_cast<int>(button->GetX() + button->GetWidth() / 2.0f);
+        const int y = static_cast<int>(button->GetY() + button->GetHeight() / 2.0f);
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(x, y);
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        m_Driver.StepWithoutDrawing(frames);
+        port::win32::InjectMouseButton(window, 1, false, x, y);
+        m_Driver.Step(1);
+    }
+
+    // The medium seats chosen on the open kit and pointed at 1.5 cells
+    // outside the middle of the arena's side nearest the camera, the view
+    // brought over it (to the left of the kit's panel): the marker's stop,
+    // then the click. The seats built, null when none were.
+    const spBuilding* SeatsBesideTheArena(trsShow& show)
+    {
+        const stShow* arena = show.GetShow();
+        gpkParkScene* scene = Park()->GetParkScene();
+        const gscGraphicContext* context = scene->GetGraphicContext();
+        if (!arena || !context || !Press("SWITCH_SEATS_MEDIUM"))
+            return nullptr;
+        const float x1 = static_cast<float>(arena->GetX1()), y1 = static_cast<float>(arena->GetY1());
+        const float x2 = static_cast<float>(arena->GetX2()) + 1.0f, y2 = static_cast<float>(arena->GetY2()) + 1.0f;
+        const float sides[4][2] = {{x2 + 1.5f, 0.5f * (y1 + y2)},
+                                   {0.5f * (x1 + x2), y2 + 1.5f},
+                                   {x1 - 1.5f, 0.5f * (y1 + y2)},
+                                   {0.5f * (x1 + x2), y1 - 1.5f}};
+        const kmVector3 eye = context->m_Camera.GetPosition();
+        const float* nearest = sides[0];
+        for (const auto& side : sides)
+            if (std::hypot(side[0] - eye.x, side[1] - eye.y) < std::hypot(nearest[0] - eye.x, nearest[1] - eye.y))
+                nearest = side;
+        pvwPark3DRenderView* view = Screen()->GetRenderView();
+        view->GoTo(nearest[0], nearest[1]);
+        m_Driver.Step(60);
+        float centre[3], left[3];
+        if (scene->Pick(400, 300, centre) && scene->Pick(240, 300, left)) {
+            view->GoTo(nearest[0] + centre[0] - left[0], nearest[1] + centre[1] - left[1]);
+            m_Driver.Step(60);
+        }
+        const kmVector3 at(nearest[0], nearest[1], gpkTerrainHeight(scene->GetHeightmap(), nearest[0], nearest[1]));
+        float x = -1.0f, y = -1.0f;
+        if (!ProjectToPicture(*context, at, x, y)) {
+            std::printf("tour: the arena's side is not in view\n");
+            return nullptr;
+        }
+        const std::size_t before = Park()->GetWorld()->GetBuildings().size();
+        m_Driver.MoveMouse(static_cast<int>(x), static_cast<int>(y));
+        Shot("construction-seats-marker");
+        m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
+        m_Driver.Step(2);
+        if (Park()->GetWorld()->GetBuildings().size() != before + 1) {
+            std::printf("tour: the seats were not built\n");
+            return nullptr;
+        }
+        return Park()->GetWorld()->GetBuildings().back()->GetBuilding();
     }
 
     // Whether the dinosaur's nearest level wears its special look.
@@ -726,6 +795,23 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             Press("SWITCH_FEATURE_CATEGORY_OBSTACLE");
             m_Driver.MoveMouse(300, 300);
             Shot("construction-kit-panel");
+            // Seats chosen on the kit and pointed at beside the wall seen
+            // nearest: their marker against its outside, then the seats the
+            // click builds there, once built.
+            if (const spBuilding* seats = SeatsBesideTheArena(*show)) {
+                BackToNeutral("construction-seats-marker");
+                for (int tick = 0; tick < 3000 && seats->m_State != spBUILDING_NOMINAL; ++tick)
+                    TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
+                // Seen from near, the view's zoom held a second and then
+                // its way back.
+                Screen()->GetRenderView()->GoTo(0.5f * static_cast<float>(seats->m_MinX + seats->m_MaxX + 1),
+                                                0.5f * static_cast<float>(seats->m_MinY + seats->m_MaxY + 1));
+                m_Driver.Step(60);
+                HoldButton("NAVIGATION_ZOOM", 30);
+                m_Driver.MoveMouse(200, 300);
+                Shot("seats-built");
+                HoldButton("NAVIGATION_DEZOOM", 30);
+            }
             BackToNeutral("construction-kit-panel");
         }
         // ... and the same show mid-bout, its contestants out of the cages

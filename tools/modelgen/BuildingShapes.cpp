@@ -469,7 +469,7 @@ float RoofTop(const BuildingShape& s)
         return 230.0f;
     if (k == "lunch_door")
         return 70.0f;
-    if (k == "view_point" || k == "stand")
+    if (k == "view_point" || k.rfind("stand", 0) == 0)
         return 250.0f;
     if (k == "statue_dino")
         return 0.0f;
@@ -763,8 +763,10 @@ void LunchDoor(const BuildingShape& s, Target& t)
     t.roof.Triangle({50.0f, y1, 25.0f}, {-50.0f, y1, 25.0f}, {0.0f, y1, RoofTop(s)}, PLANKS);
 }
 
-// The seats' tiers (view point and stand): wooden steps stepping up toward
-// +y at the seat bones' heights, a railing, and a striped canopy on posts.
+// The seats' tiers (view point and stands): wooden steps stepping up toward
+// -y (the door's side, away from the attraction) at the seat bones' heights,
+// a railing along the +y front the spectators face, and a striped canopy on
+// posts.
 void Seats(const BuildingShape& s, Target& t, int rows, int canopy)
 {
     const float h = s.height;
@@ -773,14 +775,14 @@ void Seats(const BuildingShape& s, Target& t, int rows, int canopy)
     t.body.Box({w.x0, w.y0, 0.0f}, {w.x1, w.y1, h}, STONE, PLANKS, 150.0f);
     t.body.Tint({200, 160, 120});
     for (int row = 0; row < rows; ++row)
-        t.body.Box({w.x0, (float(row) - 1.0f) * 60.0f, h}, {w.x1, w.y1, h + 40.0f * float(row) + 5.0f}, PLANKS, PLANKS,
+        t.body.Box({w.x0, w.y0, h}, {w.x1, (1.0f - float(row)) * 60.0f, h + 40.0f * float(row) + 5.0f}, PLANKS, PLANKS,
                    150.0f);
     if (t.detail) {
         // The railing along the front.
         t.body.Plain();
-        t.body.Box({w.x0, w.y0, h}, {w.x1, w.y0 + 6.0f, h + 90.0f}, TRIM, TRIM, 50.0f);
+        t.body.Box({w.x0, w.y1 - 6.0f, h}, {w.x1, w.y1, h + 90.0f}, TRIM, TRIM, 50.0f);
         t.body.Tint({120, 90, 60});
-        t.body.Box({w.x0, w.y0 + 6.0f, h + 40.0f}, {w.x1, w.y0 + 8.0f, h + 80.0f}, PLANKS, PLANKS, 400.0f);
+        t.body.Box({w.x0, w.y1 - 8.0f, h + 40.0f}, {w.x1, w.y1 - 6.0f, h + 80.0f}, PLANKS, PLANKS, 400.0f);
     }
     // Posts at the corners carry the canopy (on the roof bone, at h).
     t.roof.Plain();
@@ -911,8 +913,12 @@ void Build(const BuildingShape& s, Target& t)
         LunchDoor(s, t);
     else if (k == "view_point")
         Seats(s, t, 1, STRIPES_BLUE);
+    else if (k == "stand_small")
+        Seats(s, t, 1, STRIPES_RED);
     else if (k == "stand")
         Seats(s, t, 2, STRIPES_RED);
+    else if (k == "stand_large")
+        Seats(s, t, 3, STRIPES_RED);
     else if (k == "security_post")
         SecurityPost(s, t);
     else if (k == "statue_dino")

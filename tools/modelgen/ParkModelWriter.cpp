@@ -208,17 +208,19 @@ struct Building {
 const Building kBuildings[] = {
     {"park_office", 6, 4, 3.5f, 0, false}, {"restaurant", 6, 6, 3.0f, 0, true},
     {"snack_bar", 3, 3, 2.5f, 0, true},    {"gift_shop", 4, 4, 2.8f, 0, false},
-    {"toilets", 3, 2, 2.4f, 0, false},     {"view_point", 3, 3, 1.2f, 1, false},
-    {"stand", 4, 2, 1.0f, 2, false},       {"security_post", 3, 3, 3.2f, 0, false},
+    {"toilets", 3, 2, 2.4f, 0, false},     {"view_point", 3, 4, 1.2f, 1, false},
+    {"stand", 4, 4, 1.0f, 2, false},       {"security_post", 3, 3, 3.2f, 0, false},
     {"farm", 8, 6, 3.5f, 0, false},        {"station", 8, 3, 3.0f, 0, false},
     {"entrance", 6, 3, 4.0f, 0, false},    {"lunch_door", 2, 2, 2.5f, 0, false},
-    {"statue_dino", 2, 2, 1.5f, 0, false},
+    {"statue_dino", 2, 2, 1.5f, 0, false}, {"stand_small", 2, 4, 1.0f, 1, false},
+    {"stand_large", 8, 4, 1.0f, 3, false},
 };
 
 struct Bone {
     std::string name;
     int parent;
-    V place; // relative to the parent, centimetres
+    V place;             // relative to the parent, centimetres
+    bool turned = false; // turned half round about z (a seat facing +y)
 };
 
 void BuildSkeleton(const std::vector<Bone>& bones, kgSkeletonResource& skeleton)
@@ -231,6 +233,10 @@ void BuildSkeleton(const std::vector<Bone>& bones, kgSkeletonResource& skeleton)
         m._41 = b.place.x;
         m._42 = b.place.y;
         m._43 = b.place.z;
+        if (b.turned) {
+            m._11 = -1.0f;
+            m._22 = -1.0f;
+        }
         skeleton.m_BindMatrices.push_back(m);
         skeleton.m_Parents.push_back(b.parent);
         skeleton.m_Flags.push_back(1);
@@ -306,12 +312,15 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
                                {"Body", 0, {0, 0, 0}},
                                {"Roof", 1, {0, 0, h}},
                                {"Sign", 2, {0, 0, BuildingSignHeight(shape)}}};
-    // Seats: rows of four across the width, stepping up towards +y.
+    // Seats: rows of four across the width, stepping up towards -y, the
+    // door's side, so that the spectators sit facing +y: the attraction the
+    // seats stand against.
     for (int row = 0; row < b.seats; ++row)
         for (int i = 0; i < 4; ++i)
             bones.push_back({"DummyD" + std::to_string(row * 4 + i + 1),
                              1,
-                             {(float(i) - 1.5f) * w / 4.5f, (float(row) - 0.5f) * 60.0f, h + 40.0f * float(row)}});
+                             {(float(i) - 1.5f) * w / 4.5f, (0.5f - float(row)) * 60.0f, h + 40.0f * float(row)},
+                             true});
     if (b.smoke)
         bones.push_back({"Part_Smoke", 1, {w * 0.3f, d * 0.3f, h + 120.0f}});
     bool ok = true;

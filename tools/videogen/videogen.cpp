@@ -691,12 +691,12 @@ private:
         pwdDesignDataBase* design = world->GetDesignDataBase();
         switch (step) {
         case 0:
-            m_pFence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 508);
+            m_pFence = world->CreateFence(IndexOf(design->m_Walls, "FenceWood"), 540, 448, 600, 507);
             if (!m_pFence || !AddDinosaurs(m_pFence, {"Trike", "Stego", "Mimus", "Anky"}))
                 return Fail("the first fence cannot be built");
             return true;
         case 1:
-            if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 509, 2, m_pFence))
+            if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "ViewPoint"), 566, 508, 2, m_pFence))
                 return Fail("the view point cannot be built");
             return true;
         case 2: {
@@ -706,7 +706,7 @@ private:
             return true;
         }
         case 3: {
-            m_pShow = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 509);
+            m_pShow = world->CreateShow(IndexOf(design->m_Walls, "ShowArena"), 610, 448, 650, 507);
             if (!m_pShow)
                 return Fail("the show arena cannot be built");
             trsFeaturePlacement judge{0, 0, IndexOf(design->m_Features, "Judge"), 5, 5, 0};
@@ -718,7 +718,7 @@ private:
             return true;
         }
         case 4:
-            if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 510, 2, m_pShow))
+            if (!world->CreateBoundBuilding(IndexOf(design->m_Buildings, "Stand"), 626, 508, 2, m_pShow))
                 return Fail("the stand cannot be built");
             return true;
         case 5:

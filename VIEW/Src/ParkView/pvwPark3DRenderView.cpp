@@ -70,6 +70,7 @@ pvwPark3DRenderView::pvwPark3DRenderView(sdpAudioPark* audio, gpkParkScene* scen
         if (koWidgetCallbacks* callbacks = m_pWidget->CreateCallbacks()) {
             callbacks->OnDraw = &OnDraw;
             callbacks->OnMouseMove = &OnMouseMove;
+            callbacks->OnHover = &OnHover;
             callbacks->OnButtonDown = &OnButtonDown;
             callbacks->OnButtonUp = &OnButtonUp;
             callbacks->OnEvent = &OnEvent;
@@ -116,6 +117,7 @@ pvwPark3DRenderView::~pvwPark3DRenderView()
         if (koWidgetCallbacks* callbacks = m_pWidget->GetCallbacks()) {
             callbacks->OnDraw = nullptr;
             callbacks->OnMouseMove = nullptr;
+            callbacks->OnHover = nullptr;
             callbacks->OnButtonDown = nullptr;
             callbacks->OnButtonUp = nullptr;
             callbacks->OnEvent = nullptr;
@@ -241,6 +243,19 @@ koEventArg pvwPark3DRenderView::OnMouseMove(koWidget* /*widget*/, koWidgetInput*
             state->OnMouseMove(input);
     view->m_pObserver->SetMousePosition(input->x, input->y);
     return 0;
+}
+
+void pvwPark3DRenderView::OnHover(koWidget* widget, bool on)
+{
+    koWidgetManager* manager = koOverlayWidgetInternalCtrl::GetWidgetManager();
+    if (!on || !manager)
+        return;
+    // The pointer's place as the manager last received it, neither a wheel
+    // turn nor a drag: only where the pointer now is.
+    koWidgetInput input = manager->GetInput();
+    input.wheel = 0;
+    input.dx = input.dy = 0;
+    OnMouseMove(widget, &input);
 }
 
 bvwViewState* pvwPark3DRenderView::StateUnderCursor(koWidgetInput* input)

@@ -94,6 +94,10 @@ public:
     // The widget handlers of "RENDERVIEW".
     static void OnDraw(koWidget* widget);
     static koEventArg OnMouseMove(koWidget* widget, koWidgetInput* input);
+    // The pointer has come onto the view: the move that brought it there
+    // went to the widget it left (the hovered widget changes only in the
+    // widgets' update), so the view takes it as a move of its own.
+    static void OnHover(koWidget* widget, bool on);
     static void OnButtonDown(koWidget* widget, int button, koWidgetInput* input);
     static void OnButtonUp(koWidget* widget, int button, koWidgetInput* input);
     static void OnEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);

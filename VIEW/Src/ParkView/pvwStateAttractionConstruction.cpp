@@ -374,14 +374,12 @@ void pvwStateAttractionConstruction::Update(float /*time*/)
             }
             m_pMarker->SetValid(code == 0);
         } else if (m_bBuildingMode) {
+            // The marker is tested where a click would build: on the side
+            // it follows, turned as the building would be.
             const pwdBuildingRecord* building = BuildingDesign(design, m_BuildingDesign);
-            float ground[3];
-            m_pMarker->GetGroundPosition(ground);
+            BuildingSpot spot;
             const std::int32_t code =
-                building ? park->CheckBuildingPlacement(static_cast<std::int32_t>(ground[0]),
-                                                        static_cast<std::int32_t>(ground[1]), m_pMarker->GetRotation(),
-                                                        building->m_Data.m_Width, building->m_Data.m_Depth)
-                         : 1;
+                building ? CheckBuildingSpot(*m_pMarker, m_Cursor, m_Rotation, *park, *building, spot) : 1;
             m_pMarker->SetValid(code == 0);
         }
     }

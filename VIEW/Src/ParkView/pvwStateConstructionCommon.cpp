@@ -210,15 +210,32 @@ const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStatic
     return FeatureDesign(DesignOf(context), attraction->m_Placements[static_cast<std::size_t>(index)].m_FeatureDesign);
 }
 
+bool IsAttachedPlacement(const gpkHelperInterface& marker) { return marker.GetMode() == 5 || marker.GetMode() == 7; }
+
+std::int32_t AttachedBuildingRotation(std::int32_t sideRotation)
+{
+    // The marker numbers the sides right 0, top 1, left 2, bottom 3. A
+    // building's door lies on its -y face at rotation 0, and each quarter
+    // turn brings it to the next face: +x at 1, +y at 2, -x at 3. The side's
+    // rotation plus one quarter turns the door away from the wall.
+    return (sideRotation + 1) & 3;
+}
+
 std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation, spPark& park,
                                const pwdBuildingRecord& design, BuildingSpot& spot)
 {
-    marker.MoveToRotated(cursor, rotation);
+    const bool attached = IsAttachedPlacement(marker);
+    // An attached building goes where its marker is drawn: on the side of
+    // the attraction nearest the cursor, not under the cursor itself.
+    if (attached)
+        marker.FollowPerimeter();
+    else
+        marker.MoveToRotated(cursor, rotation);
     float ground[3];
     marker.GetGroundPosition(ground);
     spot.m_X = static_cast<std::int32_t>(ground[0]);
     spot.m_Y = static_cast<std::int32_t>(ground[1]);
-    spot.m_Rotation = marker.GetRotation();
+    spot.m_Rotation = attached ? AttachedBuildingRotation(marker.GetRotation()) : marker.GetRotation();
     return park.CheckBuildingPlacement(spot.m_X, spot.m_Y, spot.m_Rotation, design.m_Data.m_Width,
                                        design.m_Data.m_Depth);
 }

@@ -69,7 +69,9 @@ const pwdFeatureRecord* FeatureOf(const pvwParkContext* context, const trsStatic
 
 // Where a building of the design would stand: the marker is moved to the
 // cursor with the rotation, and its ground cell and rotation are checked by
-// the park. The park's answer (0: it may be built there).
+// the park. A building attached to an attraction's side (the marker in its
+// modes 5 and 7) stands where the marker follows that side, turned to face
+// away from it. The park's answer (0: it may be built there).
 struct BuildingSpot {
     std::int32_t m_X = 0;
     std::int32_t m_Y = 0;
@@ -77,6 +79,12 @@ struct BuildingSpot {
 };
 std::int32_t CheckBuildingSpot(gpkHelperInterface& marker, const float cursor[2], std::int32_t rotation, spPark& park,
                                const pwdBuildingRecord& design, BuildingSpot& spot);
+// The rotation of a building attached to the side of an attraction on
+// which the marker stands, the marker's side rotation given: its door faces
+// away from the wall.
+std::int32_t AttachedBuildingRotation(std::int32_t sideRotation);
+// Whether the marker places a building against an attraction's side.
+bool IsAttachedPlacement(const gpkHelperInterface& marker);
 // Books what was made at a listed price (a feature, a ready-made show) as
 // its construction. The listed price buys it ready for use, the first fill
 // of its baits included, but making it books by itself (a bait filled as it

@@ -1,0 +1,282 @@
+// The buildings a player attaches to an attraction: the seats of the three
+// sizes at a show arena (from the kit's switches) and the observation area
+// at an enclosure (from the fence panel's switch). Each is placed by a click
+// beside the middle or along each side of the attraction: its marker stands
+// on that side the moment the pointer comes onto the view from the panel,
+// against the outside of the wall, and the click builds exactly there,
+// facing away from the wall. A road laid around the attraction reaches
+// every door, and a visitor sent to each walks in through it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "AI/Src/ParkBehavior/apVisitorBehavior.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
+#include "SIMU/Src/SimuActor/saPerson.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "VIEW/Src/ParkView/pvwParkState.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
+#include "support/ParkViewClicks.h"
+
+namespace {
+
+// In the order of the placement marker's numbers for them.
+enum Side { kRight, kTop, kLeft, kBottom };
+const char* const kSideNames[] = {"right", "top", "left", "bottom"};
+
+// One building attached: the switch chosen, the side pointed at, and the
+// pointer's place along that side in cells from its low end (x for the top
+// and bottom sides, y for the left and right ones).
+struct Attachment {
+    const char* button;
+    Side side;
+    std::int32_t along;
+};
+
+// One attraction and what is attached to it.
+struct AttractionCase {
+    const char* name;
+    bool show; // a show arena from the kit, else an enclosure
+    std::vector<Attachment> attachments;
+};
+
+// Every seat size on every side of an arena of 56 cells a side, the
+// observation area on every side of an enclosure.
+const AttractionCase kCases[] = {
+    {"arena",
+     true,
+     {{"SWITCH_SEATS_SMALL", kRight, 8},
+      {"SWITCH_SEATS_MEDIUM", kRight, 24},
+      {"SWITCH_SEATS_LARGE", kRight, 40},
+      {"SWITCH_SEATS_SMALL", kTop, 40},
+      {"SWITCH_SEATS_MEDIUM", kTop, 8},
+      {"SWITCH_SEATS_LARGE", kTop, 24},
+      {"SWITCH_SEATS_SMALL", kLeft, 24},
+      {"SWITCH_SEATS_MEDIUM", kLeft, 40},
+      {"SWITCH_SEATS_LARGE", kLeft, 8},
+      {"SWITCH_SEATS_SMALL", kBottom, 8},
+      {"SWITCH_SEATS_MEDIUM", kBottom, 40},
+      {"SWITCH_SEATS_LARGE", kBottom, 24}}},
+    {"enclosure",
+     false,
+     {{"SWITCH_OBSERVATION_AREA", kRight, 28},
+      {"SWITCH_OBSERVATION_AREA", kTop, 28},
+      {"SWITCH_OBSERVATION_AREA", kLeft, 28},
+      {"SWITCH_OBSERVATION_AREA", kBottom, 28}}},
+};
+
+class AttachedBuildingPlayTest : public ParkViewClickFixture {
+protected:
+    gpkHelperInterface* Marker() const { return Park()->GetParkScene()->GetHelper(); }
+
+    // The attraction dragged corner to corner north of the entrance road
+    // (where the first park's enclosure goes), with the kit or the fence
+    // panel, which stays open on it.
+    stAttraction* BuildAttraction(bool show)
+    {
+        ClickButton("OPEN_CONSTRUCTION");
+        ClickButton(show ? "OPEN_CONSTRUCTION_KIT" : "OPEN_CONSTRUCTION_FENCE");
+        EXPECT_EQ(State(), show ? pvwSTATE_CONSTRUCTION_KIT : pvwSTATE_FENCE_CONSTRUCTION);
+        LookAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+        ClickWorld(static_cast<float>(m_EX + 8), static_cast<float>(m_EY - 76), 1.5f);
+        ClickWorld(static_cast<float>(m_EX + 72), static_cast<float>(m_EY - 12), 1.5f);
+        if (show)
+            return World()->GetShows().empty() ? nullptr : World()->GetShows().front()->GetShow();
+        return World()->GetFences().empty() ? nullptr : World()->GetFences().front()->GetFence();
+    }
+
+    // The switch chosen, the pointer moved in one jump from the panel onto
+    // the view 1.5 cells outside the wall, the marker looked at, the click.
+    // The new building, null when none was made.
+    spBuilding* Attach(const stAttraction& a, const Attachment& at)
+    {
+        const std::int32_t x1 = a.GetX1(), y1 = a.GetY1(), x2 = a.GetX2(), y2 = a.GetY2();
+        float px = 0.0f, py = 0.0f;
+        switch (at.side) {
+        case kRight: px = static_cast<float>(x2) + 2.5f, py = static_cast<float>(y1 + at.along); break;
+        case kLeft: px = static_cast<float>(x1) - 1.5f, py = static_cast<float>(y1 + at.along); break;
+        case kTop: px = static_cast<float>(x1 + at.along), py = static_cast<float>(y2) + 2.5f; break;
+        case kBottom: px = static_cast<float>(x1 + at.along), py = static_cast<float>(y1) - 1.5f; break;
+        }
+        int x = -1, y = -1;
+        if (!PixelOnScreen(px, py, x, y, 0.45f)) {
+            ADD_FAILURE() << "no view pixel over " << px << "," << py;
+            return nullptr;
+        }
+        const pwdBuildingRecord& design =
+            Design()->m_Buildings[pvwConstruction::FindBuildingDesign(Design(), at.button)];
+        const std::int32_t width = design.m_Data.m_Width, depth = design.m_Data.m_Depth;
+        ClickButton(at.button);
+        EXPECT_EQ(Marker()->GetMode(), 5) << "no attached building chosen";
+
+        // Where the marker must stand: against the wall's outside, along
+        // the side at the pointer, within the side's length.
+        std::int32_t mx = 0, my = 0;
+        const auto clamp = [&](std::int32_t v, std::int32_t lo, std::int32_t hi) {
+            return v < lo ? lo : (v > hi ? hi : v);
+        };
+        switch (at.side) {
+        case kRight: mx = x2 + 1, my = clamp(y1 + at.along, y1, y2 + 1 - width); break;
+        case kLeft: mx = x1 - depth, my = clamp(y1 + at.along, y1, y2 + 1 - width); break;
+        case kTop: mx = clamp(x1 + at.along, x1, x2 + 1 - width), my = y2 + 1; break;
+        case kBottom: mx = clamp(x1 + at.along, x1, x2 + 1 - width), my = y1 - depth; break;
+        }
+        // The pointer jumps from the switch onto the view: the marker is
+        // there in the first frame, shown as a place to build.
+        // (The move reaches the program at the end of the frame MoveMouse
+        // steps; the next is the first one drawn after it.)
+        m_Driver.MoveMouse(x, y);
+        EXPECT_TRUE(m_Driver.Step(1));
+        EXPECT_EQ(Marker()->m_position[0], static_cast<float>(mx)) << "the marker is not on the side pointed at";
+        EXPECT_EQ(Marker()->m_position[1], static_cast<float>(my)) << "the marker is not on the side pointed at";
+        // (The marker numbers the sides as Side does.)
+        EXPECT_EQ(Marker()->GetRotation(), static_cast<std::int32_t>(at.side));
+        EXPECT_TRUE(Marker()->m_valid) << "free ground shown as no place to build";
+
+        const std::size_t before = World()->GetBuildings().size();
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.Click(x, y);
+        }
+        EXPECT_TRUE(m_Driver.Step(1));
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        if (Shown("WARNING_PANEL")) {
+            m_Driver.ClickWidget("WARNING_OUTCOME_ICON");
+            m_Driver.Step(2);
+        }
+        if (World()->GetBuildings().size() != before + 1) {
+            ADD_FAILURE() << "nothing was built";
+            return nullptr;
+        }
+        spBuilding* b = World()->GetBuildings().back()->GetBuilding();
+        if (!b)
+            return nullptr;
+        EXPECT_EQ(b->GetRecord(), &design.m_Data);
+        // Built where the marker stood, its door away from the wall: right
+        // +x (1), top +y (2), left -x (3), bottom -y (0).
+        EXPECT_EQ(b->m_MinX, mx);
+        EXPECT_EQ(b->m_MinY, my);
+        const std::int32_t facing[] = {1, 2, 3, 0};
+        EXPECT_EQ(b->m_Rotation, facing[at.side]);
+        const bool across = at.side == kRight || at.side == kLeft;
+        EXPECT_EQ(b->m_MaxX - b->m_MinX + 1, across ? depth : width);
+        EXPECT_EQ(b->m_MaxY - b->m_MinY + 1, across ? width : depth);
+        switch (at.side) {
+        case kRight: EXPECT_EQ(b->m_Access1X, b->m_MaxX + 1); break;
+        case kLeft: EXPECT_EQ(b->m_Access1X, b->m_MinX - 1); break;
+        case kTop: EXPECT_EQ(b->m_Access1Y, b->m_MaxY + 1); break;
+        case kBottom: EXPECT_EQ(b->m_Access1Y, b->m_MinY - 1); break;
+        }
+        return b;
+    }
+
+    // A visitor of the park sent to the building walks the roads to its
+    // door and goes in.
+    void ExpectVisitorComesIn(spBuilding* b, const std::string& what)
+    {
+        apBehaviorManager* behaviors = Park()->GetBehaviorManager();
+        apVisitorBehavior* visitor = nullptr;
+        for (int second = 0; second < 600 && !visitor; ++second) {
+            for (std::size_t i = 0; i < behaviors->GetVisitorCount() && !visitor; ++i) {
+                apVisitorBehavior* v = behaviors->GetVisitor(i);
+                if (v->GetState() == apHUMAN_WALKING && !v->IsLeaving() && v->GetDestination() != b)
+                    visitor = v;
+            }
+            if (!visitor)
+                RunPark(1.0);
+        }
+        ASSERT_NE(visitor, nullptr) << "no visitor walks in the park";
+        visitor->SetState(apHUMAN_IDLE);
+        visitor->SetDestination(b);
+        visitor->ComputeRoute(b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y);
+        ASSERT_EQ(visitor->GetResult(), 1) << what << ": no road leads to its door";
+        const saPerson* person = visitor->GetHuman();
+        float last[2] = {0.0f, 0.0f};
+        for (int tick = 0; tick < 20000 && visitor->GetState() != apHUMAN_INSIDE; ++tick) {
+            last[0] = person->m_Position[0];
+            last[1] = person->m_Position[1];
+            TickPark();
+        }
+        ASSERT_EQ(visitor->GetState(), apHUMAN_INSIDE) << what << ": the visitor did not get in";
+        EXPECT_EQ(visitor->GetCurrentBuilding(), b) << what;
+        // The last step outside was taken at the door.
+        EXPECT_LE(std::fabs(last[0] - static_cast<float>(b->m_Access1X)), 1.5f) << what << ": came in beside its door";
+        EXPECT_LE(std::fabs(last[1] - static_cast<float>(b->m_Access1Y)), 1.5f) << what << ": came in beside its door";
+    }
+
+    // Every attachment of the case placed, the road laid, the visitors
+    // sent in.
+    void Play(const AttractionCase& c)
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(3));
+        Clock()->Pause();
+        EntranceRoadEnd(m_EX, m_EY);
+        Finance().m_Balance = 1000000;
+
+        stAttraction* attraction = BuildAttraction(c.show);
+        ASSERT_NE(attraction, nullptr) << "no " << c.name;
+        std::vector<spBuilding*> built;
+        for (const Attachment& at : c.attachments) {
+            SCOPED_TRACE(std::string(at.button) + " on the " + kSideNames[at.side] + " side");
+            spBuilding* b = Attach(*attraction, at);
+            if (HasFatalFailure())
+                return;
+            if (b)
+                built.push_back(b);
+        }
+        ASSERT_EQ(built.size(), c.attachments.size());
+        // The right button leaves the building, then the attraction.
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+
+        // A road from the entrance around the attraction, a road tile's width
+        // beyond the attached buildings.
+        const std::int32_t depth = built.front()->GetRecord()->m_Depth;
+        const std::int32_t left = attraction->GetX1() - depth - 4, right = attraction->GetX2() + depth + 1;
+        const std::int32_t bottom = attraction->GetY1() - depth - 4, top = attraction->GetY2() + depth + 1;
+        DragRoad({{m_EX, m_EY}, {right, m_EY}, {right, bottom}, {left, bottom}, {left, top}, {right, top}});
+        if (HasFatalFailure())
+            return;
+        for (std::size_t i = 0; i < built.size(); ++i)
+            EXPECT_TRUE(built[i]->m_RoadConnected) << c.attachments[i].button << " on the "
+                                                   << kSideNames[c.attachments[i].side] << " side is off the road";
+
+        // Built, and visited.
+        for (int second = 0; second < 600; ++second) {
+            bool done = true;
+            for (const spBuilding* b : built)
+                done = done && b->m_State == spBUILDING_NOMINAL;
+            if (done)
+                break;
+            RunPark(1.0);
+        }
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            const std::string what =
+                std::string(c.attachments[i].button) + " on the " + kSideNames[c.attachments[i].side] + " side";
+            EXPECT_EQ(built[i]->m_State, spBUILDING_NOMINAL) << what << " is not finished";
+            ExpectVisitorComesIn(built[i], what);
+        }
+    }
+
+    std::int32_t m_EX = 0, m_EY = 0;
+};
+
+} // namespace
+
+TEST_F(AttachedBuildingPlayTest, SeatsOfEverySizeGoWhereTheirMarkerStandsOnEverySideOfAnArena) { Play(kCases[0]); }
+
+TEST_F(AttachedBuildingPlayTest, TheObservationAreaGoesWhereItsMarkerStandsOnEverySideOfAnEnclosure)
+{
+    Play(kCases[1]);
+}
