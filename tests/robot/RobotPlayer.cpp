@@ -1186,7 +1186,9 @@ protected:
         auto note = [&](const saPerson* p, const std::string& id) {
             const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
             const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
-            if (!OnWalkway(park, x, y))
+            // Off the walkways now, or in a building whose road may be gone
+            // when it comes out.
+            if (!OnWalkway(park, x, y) || p->m_State != apHUMAN_WALKING)
                 m_Stranded.insert(id);
         };
         for (const saVisitor* v : park->m_Visitors)
