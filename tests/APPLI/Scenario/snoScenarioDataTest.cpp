@@ -3,6 +3,8 @@
 // keyword, every text they name has an English and a French text, and each
 // campaign's first mission gives the money its cheapest build costs.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,33 @@ protected:
         }
         for (int i = 0; i < m_pSim->GetStore()->GetEntryCount(); ++i)
             m_Keys.emplace_back(m_pSim->GetStore()->GetEntry(i)->m_DescriptionKey.GetText());
+        ExpectEveryOfferedBuildingBuildable(where);
+    }
+
+    // Every building the mission makes available is one a player gets: the
+    // entrance comes with the park and a lunch door with its enclosure; any
+    // other has its construction button on a panel of the park screen, in a
+    // category a construction state places (the building panel's 0 to 4 and
+    // 12, the enclosure panel's view points (5) and seats (6), the transport
+    // panel's farm (8) and station (9)).
+    void ExpectEveryOfferedBuildingBuildable(const std::string& where)
+    {
+        static const std::string interface = [] {
+            std::ifstream file("data/overlay/ParkInterface.ini", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        }();
+        ASSERT_FALSE(interface.empty());
+        const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+        for (int i = 0; i < design->m_Buildings.size(); ++i) {
+            const pwdBuildingRecord& b = design->m_Buildings[i];
+            const std::int32_t category = b.m_Data.m_Category;
+            if (!b.m_Available || category == 10 || category == 11)
+                continue;
+            const std::string button = b.m_Names[0].GetText();
+            const bool placed = category <= 6 || category == 8 || category == 9 || category == 12;
+            EXPECT_TRUE(placed && !button.empty() && interface.find("[" + button + "]") != std::string::npos)
+                << where << " offers " << b.m_Name.GetText() << ", which no panel builds";
+        }
     }
 
     // Adds what feeding the dinosaurs costs: a farm, a lunch door and a lunch
