@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -53,6 +55,12 @@ protected:
         for (int i = 0; i < m_pSim->GetStore()->GetEntryCount(); ++i)
             m_Keys.emplace_back(m_pSim->GetStore()->GetEntry(i)->m_DescriptionKey.GetText());
         ExpectEveryOfferedBuildingBuildable(where);
+        const spVisitorProfileTable& profiles = *m_pSim->GetProfiles();
+        const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+        for (const pwdVisitorData* record : profiles.m_Records)
+            for (int i = 0; i < design->m_VisitorTypes.size(); ++i)
+                if (design->m_VisitorTypes[i].GetKey() == record)
+                    m_Profiles.insert(i);
     }
 
     // Every building the mission makes available is one a player gets: the
@@ -170,6 +178,8 @@ protected:
 
     std::vector<std::string> m_Keys;
     std::vector<std::int32_t> m_Keywords;
+    // The visitor types some mission brings.
+    std::set<int> m_Profiles;
 };
 
 TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutAReport)
@@ -194,6 +204,11 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
         LoadMission(kScenario, "FreeGame", difficulty, false);
         EXPECT_LE(m_pSim->GetProfiles()->GetCount(), spAVERAGE_PROFILES);
     }
+    // Every visitor type of our data comes to some park.
+    const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+    for (int i = 0; i < design->m_VisitorTypes.size(); ++i)
+        EXPECT_EQ(m_Profiles.count(i), 1u) << "no mission brings the visitor type " << i << " ("
+                                           << design->m_VisitorTypes[i].m_Appearances[0].m_Name.GetText() << ")";
     EXPECT_GT(m_pWorld->GetShowDataBase()->GetCount(), 0);
 
     Warnings().clear();
