@@ -10,7 +10,9 @@
 // breaks its rocks, a hunt catches its prey; a fight is won when the last
 // one standing knocks its rival out (two Raptors roused by the judge trade
 // blows until one is down) and otherwise ends, as the other types do, when
-// its time is up; then the contestants go home to their enclosure. The same
+// its time is up; then the contestants go home to their enclosure. Rivals
+// react: the race's loser walks dizzy as the bait is taken, a hunter flinches
+// as its rival pounces on the prey beside it. The same
 // holds when every contestant is of the largest species. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
@@ -75,7 +77,14 @@ struct ShowWatch {
     std::vector<std::int32_t> blowsTaken;
     float mainTime = 0.0f;
     float firstBlow = -1.0f, lastBlow = -1.0f;
+    // Contestants seen reacting to a rival: walking dizzy as it takes the
+    // bait (action 7), flinching as it pounces on the prey beside them (18).
+    bool dizzy = false, flinched = false;
 };
+
+// The dinosaur actions of a rival's reactions.
+constexpr std::int32_t kWalkDizzy = 7;
+constexpr std::int32_t kFlinch = 18;
 
 class ShowBoutsPlayTest : public ParkViewClickFixture {
 protected:
@@ -366,6 +375,10 @@ protected:
                     destroyed += e->m_State == stELEMENT_DESTROYED ? 1 : 0;
                 }
             w.elementHitPointsLeft = left;
+            for (const saDinosaur* d : w.contestants) {
+                w.dizzy = w.dizzy || d->m_Motion.m_CurrentAction == kWalkDizzy;
+                w.flinched = w.flinched || d->m_Motion.m_CurrentAction == kFlinch;
+            }
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
             for (const saDinosaur* d : show->m_Eliminated)
                 w.knockedOut = w.knockedOut || d->m_HitPoints <= 0;
@@ -529,6 +542,14 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
         ExpectBouts(w);
         decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
+        // The rivals react: the race's loser walks dizzy as the winner takes
+        // the bait, a hunter flinches as its rival pounces on the prey beside it.
+        if (w.type == 1) {
+            EXPECT_TRUE(w.dizzy) << "no rival walked dizzy as the bait was taken";
+        }
+        if (w.type == 6) {
+            EXPECT_TRUE(w.flinched) << "no rival flinched as the prey was pounced on";
+        }
     }
     // Two Raptors roused by the judge trade blows until one is down.
     EXPECT_EQ(decided, 1) << "the fight was not decided by a knock-out";
