@@ -3,7 +3,8 @@
 // the dinosaur's chewing and roaring from its sound sequences when the
 // dinosaur eats and roars, the calls of the animals in a lunch box filled
 // with meat when the camera is near it, and the show's announcement cue when
-// the show is announced.
+// the show is announced; a farm's animals when the farm is clicked, and its
+// keeper, hired from its panel, while he has no delivery to make.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,11 +30,14 @@
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
-#include "support/ParkPlay.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "DISPLAY/Src/GraphScene/gscElement.h"
+#include "support/FramePixels.h"
+#include "support/ParkViewClicks.h"
 
 namespace {
 
-class ParkAudioPlayTest : public ParkPlayFixture {
+class ParkAudioPlayTest : public ParkViewClickFixture {
 protected:
     sdpAudioPark* Audio() const { return Park()->GetParkAudio(); }
 
@@ -122,6 +126,46 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     audio->TakeStarted();
     show->GetShow()->AnnounceImminent();
     EXPECT_GE(StepUntilStarted("crowd_murmur", 5), 0) << "the show's start was not heard";
+}
+
+TEST_F(ParkAudioPlayTest, AFarmIsHeardWhenClickedAndItsKeeperWithNoTask)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    sdpAudioPark* audio = Audio();
+    ASSERT_TRUE(audio->IsEnabled()) << "the park audio got no sound device";
+    // A farm beside the entrance's road, its work done.
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    SimPark()->GetRoadNetwork().AddRoad(ex, ey, ex + 40, ey, true);
+    trsBuilding* farm = World()->CreateBuilding(IndexOf(Design()->m_Buildings, "Farm"), ex + 8, ey + 4, 0);
+    ASSERT_TRUE(farm && farm->GetBuilding());
+    farm->GetBuilding()->m_ConstructionTimer = 1.0e6f;
+    for (int i = 0; i < 4; ++i)
+        TickPark();
+    ASSERT_NE(farm->GetBuilding()->m_State, spBUILDING_CONSTRUCTION);
+
+    // A click on its roof selects it, and its animals are heard.
+    const gscElement* element = gscElement::Of(farm->GetSceneElement());
+    ASSERT_TRUE(element && element->m_pWorldMatrix);
+    kmVector3 at = element->m_pWorldMatrix->GetPosition();
+    LookAt(at.x, at.y);
+    at.z += 3.6f;
+    float px = 0.0f, py = 0.0f;
+    ASSERT_TRUE(ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), at, px, py));
+    m_Driver.MoveMouse(static_cast<int>(px), static_cast<int>(py));
+    ASSERT_TRUE(m_Driver.Step(2));
+    audio->TakeStarted();
+    m_Driver.Click(static_cast<int>(px), static_cast<int>(py));
+    EXPECT_GE(StepUntilStarted("farm_animals", 2), 0) << "a click on the farm was not heard";
+    ASSERT_EQ(State(), pvwSTATE_BUILDING_SELECTED);
+
+    // Its keeper, hired from its panel, has no lunch door to serve: he is
+    // heard all the same.
+    const std::size_t staff = World()->GetEmployees().size();
+    ClickButton("EFFECTIFS_NUTRI_EFFECTIFS_UP1");
+    ASSERT_EQ(World()->GetEmployees().size(), staff + 1) << "no keeper hired";
+    EXPECT_GE(StepUntilStarted("keeper_steps", 100), 0) << "a keeper with no task is silent";
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 // breaks its rocks, a hunt catches its prey; a fight is won when the last
 // one standing knocks its rival out (two Raptors roused by the judge trade
 // blows until one is down) and otherwise ends, as the other types do, when
-// its time is up; then the contestants go home to their enclosure. The same
+// its time is up; then the contestants go home to their enclosure. Rivals
+// react: the race's loser walks dizzy as the bait is taken, a hunter flinches
+// as its rival pounces on the prey beside it, and a rock that blocks a
+// contestant's way is broken through. The same
 // holds when every contestant is of the largest species. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
@@ -23,6 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "AI/Src/ParkBehavior/apActionDesign.h"
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
+#include "AI/Src/ParkBehavior/apShowActionPlanner.h"
+#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -88,7 +96,16 @@ struct ShowWatch {
     std::vector<std::int32_t> blowsTaken;
     float mainTime = 0.0f;
     float firstBlow = -1.0f, lastBlow = -1.0f;
+    // Contestants seen reacting to a rival: walking dizzy as it takes the
+    // bait (action 7), flinching as it pounces on the prey beside them (18).
+    bool dizzy = false, flinched = false;
+    // A contestant chose an action only a feature blocking its way offers.
+    bool reactive = false;
 };
+
+// The dinosaur actions of a rival's reactions.
+constexpr std::int32_t kWalkDizzy = 7;
+constexpr std::int32_t kFlinch = 18;
 
 class ShowBoutsPlayTest : public ParkViewClickFixture {
 protected:
@@ -380,6 +397,15 @@ protected:
                     destroyed += e->m_State == stELEMENT_DESTROYED ? 1 : 0;
                 }
             w.elementHitPointsLeft = left;
+            for (const saDinosaur* d : w.contestants) {
+                if (const apDinosaurBehavior* b = Park()->GetBehaviorManager()->FindDinosaurBehavior(d)) {
+                    const apActionCandidate* current = b->GetShowPlanner().GetCurrent();
+                    w.reactive = w.reactive || (current && current->m_pSlot && current->m_pSlot->m_pDesign &&
+                                                current->m_pSlot->m_pDesign->IsReactive());
+                }
+                w.dizzy = w.dizzy || d->m_Motion.m_CurrentAction == kWalkDizzy;
+                w.flinched = w.flinched || d->m_Motion.m_CurrentAction == kFlinch;
+            }
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
             for (const saDinosaur* d : show->m_Eliminated)
                 w.knockedOut = w.knockedOut || d->m_HitPoints <= 0;
@@ -580,13 +606,25 @@ protected:
 
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
-    int decided = 0;
+    int decided = 0, reactive = 0;
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
         ExpectBouts(w);
         decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
+        // The rivals react: the race's loser walks dizzy as the winner takes
+        // the bait, a hunter flinches as its rival pounces on the prey beside it.
+        if (w.type == 1) {
+            EXPECT_TRUE(w.dizzy) << "no rival walked dizzy as the bait was taken";
+        }
+        if (w.type == 6) {
+            EXPECT_TRUE(w.flinched) << "no rival flinched as the prey was pounced on";
+        }
+        reactive += w.reactive ? 1 : 0;
     }
     // Two Raptors roused by the judge trade blows until one is down.
     EXPECT_EQ(decided, 1) << "the fight was not decided by a knock-out";
+    // A rock in a contestant's way offers it its reactive action, which it
+    // takes.
+    EXPECT_GE(reactive, 1) << "no contestant broke through a rock that blocked its way";
 }
 
 // The largest species fits every cage of the predefined shows, so each

@@ -2,7 +2,7 @@
 // watches, with the contestants gathered from the cages and the run lasting
 // the schedule's run time; the kit's panel steps aside while it runs. The
 // kit opens on a group of features whose tab is drawn down, as the tab a
-// player presses is.
+// player presses is. Each live bait of the bait tab releases its animal.
 #include <gtest/gtest.h>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -10,6 +10,8 @@
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuActor/saAnimal.h"
+#include "SIMU/Src/SimuAttraction/stAnimalBait.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
@@ -116,4 +118,45 @@ TEST_F(ShowKitPlayTest, TheTestButtonRunsATrialWithTheCagedContestantsForTheSche
     }
     EXPECT_TRUE(lasted >= 0.9f * duration || simulated->m_BoutsPlayed > 0)
         << "ended after " << lasted << " of " << duration << " in state " << simulated->m_State;
+}
+
+// The bait tab's two live baits, each from its button and a click in the
+// arena: the goat pen releases a goat, the pig pen a pig.
+TEST_F(ShowKitPlayTest, EachLiveBaitsButtonPlacesAPenReleasingItsAnimal)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
+    const std::int32_t span = 48;
+    std::int32_t ax = -1, ay = -1, size = 0;
+    FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
+    ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
+    trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+    ASSERT_NE(show, nullptr);
+    stShow* simulated = show->GetShow();
+    const float midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
+    const float midY = 0.5f * float(simulated->GetY1() + simulated->GetY2());
+    Look(midX, midY);
+    ClickAt(midX, midY + 4.0f, 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+    ClickButton("SWITCH_FEATURE_CATEGORY_BAIT");
+    const struct {
+        const char* button;
+        const char* animal;
+        float dx;
+    } baits[] = {{"KIT_ANIMALBAIT_BUTTON", "Goat", -8.0f}, {"KIT_PIGBAIT_BUTTON", "Pig", 8.0f}};
+    for (const auto& bait : baits) {
+        ASSERT_TRUE(Shown(bait.button)) << bait.button;
+        const std::size_t before = simulated->m_Elements.size();
+        ClickButton(bait.button);
+        ClickAt(midX + bait.dx, midY, 1.5f);
+        ASSERT_EQ(simulated->m_Elements.size(), before + 1) << bait.button << ": no pen placed";
+        const auto* pen = dynamic_cast<const stAnimalBait*>(simulated->m_Elements.back());
+        ASSERT_NE(pen, nullptr) << bait.button;
+        ASSERT_TRUE(pen->m_pAnimal && pen->m_pAnimal->m_pRecord) << bait.button << ": no animal released";
+        const std::int32_t animal = IndexOf(Design()->m_Animals, bait.animal);
+        EXPECT_EQ(pen->m_pAnimal->m_pRecord, &Design()->m_Animals[animal].m_Data)
+            << bait.button << " did not release a " << bait.animal;
+    }
 }

@@ -14,6 +14,7 @@
 #include "graph/kgFontCtrl.h"
 #include "graph/kgFontDx8.h"
 #include "core/krTree.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetListBox.h"
@@ -259,6 +260,35 @@ inline void ExpectFoodSquaresLabelled(ProgramDriver& driver, const std::string& 
             shown += widget->IsVisible();
         }
         EXPECT_EQ(shown, 1) << prefix << group.stem;
+    }
+    // A food square stands for the food source at its place in the design
+    // data (the dinosaur's food source index): its hint names that food, in
+    // English or in French.
+    const struct {
+        const char* source;
+        std::u16string english, french;
+    } foods[] = {{"Grass", u"grass", u"herbe"},       {"Ferns", u"ferns", u"fougères"}, {"Fruit", u"fruit", u"fruits"},
+                 {"Grain", u"grain", u"céréales"},    {"Hay", u"hay", u"foin"},         {"Meat", u"meat", u"viande"},
+                 {"Fish", u"fish", u"poisson"},       {"Goat", u"goat", u"chèvre"},     {"Pig", u"pig", u"cochon"},
+                 {"Carcass", u"carcass", u"carcasse"}};
+    ASSERT_NE(g_pFoodSourceList, nullptr);
+    ASSERT_EQ(g_pFoodSourceList->size(), 10) << "one food square per food source";
+    const char* const squares[] = {"FLOWER",  "FRUITS", "PASTEQUE", "PUMPKIN", "HAY",
+                                   "OSTRICH", "GOAT",   "SHEEP",    "PIG",     "COW"};
+    for (int i = 0; i < 10; ++i) {
+        const pwdFoodSourceRecord* record = (*g_pFoodSourceList)[i];
+        ASSERT_NE(record, nullptr);
+        const auto food = std::find_if(std::begin(foods), std::end(foods),
+                                       [&](const auto& f) { return record->m_Name.IsEqualNoCase(f.source); });
+        ASSERT_NE(food, std::end(foods)) << "food source " << i << " " << record->m_Name.GetText();
+        const std::string name = prefix + "FOODKIND_" + squares[i];
+        const koWidget* widget = driver.FindWidget(name.c_str());
+        ASSERT_TRUE(widget && widget->GetHint()) << name;
+        std::u16string hint = widget->GetHint()->GetText();
+        for (char16_t& c : hint)
+            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        EXPECT_TRUE(hint.find(food->english) != std::u16string::npos || hint.find(food->french) != std::u16string::npos)
+            << name << ": its hint does not name " << food->source << ", the food source at its place";
     }
 }
 

@@ -1,6 +1,8 @@
 // The park audio's own data: a few short park sounds (doors, the
-// teleportation, a dinosaur's roar and chewing) and the dinosaurs' binary
-// sound sequence files, one per body family.
+// teleportation, a dinosaur's roar and chewing, the flies over a lunch box,
+// a goat's bleat and a pig's grunt, a struck element's knock and a
+// teleport pad's hum) and the dinosaurs' binary sound sequence files, one
+// per body family.
 //
 // The waves are mono 8-bit at 11,025 Hz; the sequence files are little-endian:
 // hearing range (f32), record count, a reserved word, string count, the
@@ -100,6 +102,84 @@ std::vector<float> Chew()
     return s;
 }
 
+// Flies over food: a buzz wobbling around 220 Hz, rising and falling, 0.3 s.
+std::vector<float> Flies()
+{
+    std::vector<float> s;
+    const int n = kParkRate * 3 / 10;
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        const float x = static_cast<float>(i) / n;
+        phase += (220.0f + 40.0f * Saw(7.0f * t)) / kParkRate;
+        const float env = x < 0.2f ? x / 0.2f : (x > 0.8f ? (1.0f - x) / 0.2f : 1.0f);
+        s.push_back(0.3f * env * Saw(phase) * (0.7f + 0.3f * Saw(23.0f * t)));
+    }
+    return s;
+}
+
+// A goat's bleat: a nasal tone near 420 Hz shaken 28 times a second, 0.35 s.
+std::vector<float> Bleat()
+{
+    std::vector<float> s;
+    const int n = kParkRate * 7 / 20;
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        const float x = static_cast<float>(i) / n;
+        phase += (440.0f - 60.0f * x) / kParkRate;
+        const float shake = Saw(28.0f * t);
+        const float env = x < 0.1f ? x / 0.1f : 1.0f - 0.9f * (x - 0.1f);
+        s.push_back(0.45f * env * Saw(phase) * (0.55f + 0.45f * shake * shake));
+    }
+    return s;
+}
+
+// A pig's grunt: two low rough pulses near 110 Hz, 0.25 s.
+std::vector<float> Grunt()
+{
+    std::vector<float> s;
+    ParkNoise noise{21u};
+    const int n = kParkRate / 4;
+    const int pulse = n / 2;
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float local = static_cast<float>(i % pulse) / pulse;
+        phase += (125.0f - 30.0f * local) / kParkRate;
+        const float env = local < 0.15f ? local / 0.15f : (local < 0.8f ? 1.0f - (local - 0.15f) : 0.0f);
+        s.push_back(env * (0.45f * Saw(phase) + 0.2f * noise.Next()));
+    }
+    return s;
+}
+
+// A struck element: a short low knock, 0.15 s.
+std::vector<float> Knock()
+{
+    std::vector<float> s;
+    ParkNoise noise{33u};
+    const int n = kParkRate * 3 / 20;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        const float x = static_cast<float>(i) / n;
+        const float env = (1.0f - x) * (1.0f - x);
+        s.push_back(env * (0.5f * Saw(70.0f * t) + 0.3f * noise.Next()));
+    }
+    return s;
+}
+
+// A teleport pad's hum, played in a loop: 110 Hz and its octave, 0.2 s, a
+// whole number of periods so that the loop joins without a click.
+std::vector<float> Hum()
+{
+    std::vector<float> s;
+    const int n = kParkRate / 5;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kParkRate;
+        s.push_back(0.25f * Saw(110.0f * t) + 0.1f * Saw(220.0f * t));
+    }
+    return s;
+}
+
 bool WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes)
 {
     return ToolWriteFile(file, bytes.data(), bytes.size());
@@ -158,6 +238,11 @@ bool WriteParkSounds(const std::filesystem::path& folder)
     ok = WriteBytes(folder / "teleport.wav", Wave8(Teleport())) && ok;
     ok = WriteBytes(folder / "roar.wav", Wave8(Roar())) && ok;
     ok = WriteBytes(folder / "chew.wav", Wave8(Chew())) && ok;
+    ok = WriteBytes(folder / "flies.wav", Wave8(Flies())) && ok;
+    ok = WriteBytes(folder / "bleat.wav", Wave8(Bleat())) && ok;
+    ok = WriteBytes(folder / "grunt.wav", Wave8(Grunt())) && ok;
+    ok = WriteBytes(folder / "knock.wav", Wave8(Knock())) && ok;
+    ok = WriteBytes(folder / "hum.wav", Wave8(Hum())) && ok;
     return ok;
 }
 

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "AI/Src/ParkBehavior/apActionDesignTable.h"
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ParkBehavior/apSimuDinosaur.h"
 #include "AI/Src/Pathfinding/apfDinoPath.h"
 #include "AI/Src/ShowBehavior/asAttractionBehavior.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuBase/spSectorGrid.h"
@@ -148,4 +150,41 @@ TEST(apSimuDinosaur, BookedSimulatedDinosaurIsSentToTheItem)
     EXPECT_EQ(park.dino.m_ItemID, -1);
     EXPECT_TRUE(behavior.GetItem(0)->GetBookings().empty());
     EXPECT_EQ(m.GetOrderCount(), 0);
+}
+
+// Every effect an outcome of our actions names does something to the
+// dinosaur it is applied to, as the behaviours apply it: a need, its
+// energy, its food reserve, its health or a timed effect.
+TEST(apSimuDinosaur, EveryEffectOfOurActionsOutcomesActsOnTheDinosaur)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    ASSERT_GT(base.m_Actions.size(), 0);
+    for (int a = 0; a < base.m_Actions.size(); ++a) {
+        apActionDesign design;
+        apActionDesignTable::Convert(base.m_Actions[a], design);
+        for (std::int32_t o = 0; o < design.m_OutcomeCount && o < apActionDesign::kMaxOutcomes; ++o) {
+            const apActionOutcome& outcome = design.m_Outcomes[o];
+            for (std::int32_t e = 0; e < outcome.m_EffectCount && e < apActionOutcome::kMaxEffects; ++e) {
+                const apActionEffect& effect = outcome.m_Effects[e];
+                SimuPark park;
+                saDinosaur& d = park.dino;
+                d.m_Phenotype.m_StaminaWithBonus = 100.0f;
+                d.m_Phenotype.m_WeightReal = 1000.0f;
+                d.m_Energy = 50.0f;
+                d.m_FoodReserve = 500.0f;
+                d.m_HitPoints = 100;
+                for (std::int32_t n = 0; n < saDNEED_COUNT; ++n)
+                    d.m_Needs[n] = 50;
+                park.adapter.ApplyEffect(effect.m_Attribute, effect.m_Value, effect.m_Duration, outcome.m_EffectKind,
+                                         outcome.m_pName);
+                bool needs = false;
+                for (std::int32_t n = 0; n < saDNEED_COUNT; ++n)
+                    needs = needs || d.m_Needs[n] != 50;
+                EXPECT_TRUE(needs || d.m_Energy != 50.0f || d.m_FoodReserve != 500.0f || d.m_HitPoints != 100 ||
+                            d.m_ActiveEffect != saATTR_NONE)
+                    << base.m_Actions[a].m_ShortName << " outcome " << o << ": effect on attribute "
+                    << effect.m_Attribute << " does nothing";
+            }
+        }
+    }
 }

@@ -3,6 +3,9 @@
 // keyword, every text they name has an English and a French text, and each
 // campaign's first mission gives the money its cheapest build costs.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -50,6 +54,39 @@ protected:
         }
         for (int i = 0; i < m_pSim->GetStore()->GetEntryCount(); ++i)
             m_Keys.emplace_back(m_pSim->GetStore()->GetEntry(i)->m_DescriptionKey.GetText());
+        ExpectEveryOfferedBuildingBuildable(where);
+        const spVisitorProfileTable& profiles = *m_pSim->GetProfiles();
+        const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+        for (const pwdVisitorData* record : profiles.m_Records)
+            for (int i = 0; i < design->m_VisitorTypes.size(); ++i)
+                if (design->m_VisitorTypes[i].GetKey() == record)
+                    m_Profiles.insert(i);
+    }
+
+    // Every building the mission makes available is one a player gets: the
+    // entrance comes with the park and a lunch door with its enclosure; any
+    // other has its construction button on a panel of the park screen, in a
+    // category a construction state places (the building panel's 0 to 4 and
+    // 12, the enclosure panel's view points (5) and seats (6), the transport
+    // panel's farm (8) and station (9)).
+    void ExpectEveryOfferedBuildingBuildable(const std::string& where)
+    {
+        static const std::string interface = [] {
+            std::ifstream file("data/overlay/ParkInterface.ini", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        }();
+        ASSERT_FALSE(interface.empty());
+        const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+        for (int i = 0; i < design->m_Buildings.size(); ++i) {
+            const pwdBuildingRecord& b = design->m_Buildings[i];
+            const std::int32_t category = b.m_Data.m_Category;
+            if (!b.m_Available || category == 10 || category == 11)
+                continue;
+            const std::string button = b.m_Names[0].GetText();
+            const bool placed = category <= 6 || category == 8 || category == 9 || category == 12;
+            EXPECT_TRUE(placed && !button.empty() && interface.find("[" + button + "]") != std::string::npos)
+                << where << " offers " << b.m_Name.GetText() << ", which no panel builds";
+        }
     }
 
     // Adds what feeding the dinosaurs costs: a farm, a lunch door and a lunch
@@ -141,6 +178,8 @@ protected:
 
     std::vector<std::string> m_Keys;
     std::vector<std::int32_t> m_Keywords;
+    // The visitor types some mission brings.
+    std::set<int> m_Profiles;
 };
 
 TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutAReport)
@@ -165,6 +204,11 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
         LoadMission(kScenario, "FreeGame", difficulty, false);
         EXPECT_LE(m_pSim->GetProfiles()->GetCount(), spAVERAGE_PROFILES);
     }
+    // Every visitor type of our data comes to some park.
+    const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+    for (int i = 0; i < design->m_VisitorTypes.size(); ++i)
+        EXPECT_EQ(m_Profiles.count(i), 1u) << "no mission brings the visitor type " << i << " ("
+                                           << design->m_VisitorTypes[i].m_Appearances[0].m_Name.GetText() << ")";
     EXPECT_GT(m_pWorld->GetShowDataBase()->GetCount(), 0);
 
     Warnings().clear();

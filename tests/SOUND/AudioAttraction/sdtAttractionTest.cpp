@@ -4,10 +4,12 @@
 // follows the listener along a wall, and element sounds.
 #include "SOUND/Src/AudioAttraction/sdtAttraction.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "Platform/Libs/krLib/sound/SoundTestSupport.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
@@ -16,6 +18,7 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "SOUND/Src/AudioPark/sdpSoundEmitters.h"
 #include "sound/ksListener.h"
 #include "sound/ksSoundDatabase.h"
 #include "sound/ksSoundEngine.h"
@@ -289,6 +292,131 @@ TEST_F(sdtAttractionTest, ALunchBoxCallsWithTheAnimalsOfItsFood)
     sound.Update();
     EXPECT_EQ(Started(), Names{"flies"});
     sound.Stop();
+}
+
+// Each lunch box of our foods sounds like that food: the name the box's
+// food kind (its food source's key) gives is described by the wave of the
+// food our data holds there, full or eaten low.
+TEST_F(sdtAttractionTest, ALunchBoxOfEachOfOurFoodsSoundsLikeThatFood)
+{
+    const pwdDesignDataBase design(g_DesignPaths);
+    const struct {
+        const char* food;
+        const char* wave;
+    } sounds[] = {{"Grass", "flies.wav"}, {"Ferns", "flies.wav"},  {"Fruit", "flies.wav"}, {"Grain", "flies.wav"},
+                  {"Hay", "flies.wav"},   {"Meat", "flies.wav"},   {"Fish", "flies.wav"},  {"Goat", "bleat.wav"},
+                  {"Pig", "grunt.wav"},   {"Carcass", "flies.wav"}};
+    ksSoundDatabase* database = m_pAudio->GetEngine()->GetDatabase();
+    ASSERT_EQ(design.m_FoodSources.size(), 10);
+    for (const pwdFoodSourceRecord& food : design.m_FoodSources) {
+        const auto* sound = std::find_if(std::begin(sounds), std::end(sounds),
+                                         [&](const auto& s) { return food.m_Name.IsEqualNoCase(s.food); });
+        ASSERT_NE(sound, std::end(sounds)) << food.m_Name.GetText();
+        for (const float amount : {10.0f, 1.0f}) {
+            krString name;
+            sdtElementSound::LunchBoxName(food.m_Data.m_Key, amount, 5.0f, name);
+            const ksSoundDescription* description = database->FindDescription(name.GetText());
+            ASSERT_NE(description, nullptr) << food.m_Name.GetText() << ": no sound \"" << name.GetText() << "\"";
+            const std::string file = description->m_FileName.GetText();
+            EXPECT_EQ(file.substr(file.find_last_of("/\\") + 1), sound->wave)
+                << "a box of " << food.m_Name.GetText() << " plays \"" << name.GetText() << "\"";
+        }
+    }
+}
+
+// Every sound our designs name is described, and is placed where its source
+// stands, with distances the sound device takes: a building's when it is
+// clicked, a feature's cue (put to use), event (struck) and loop (near), an
+// employee's at work and with no task, the one every farm hires included.
+TEST_F(sdtAttractionTest, EverySoundOurDesignsNameIsPlacedAtItsSource)
+{
+    pwdDesignDataBase design(g_DesignPaths);
+    ksSoundDatabase* database = m_pAudio->GetEngine()->GetDatabase();
+    // The wave of the name just started stands at (x, y) with usable
+    // distances; every park sound is then released.
+    const auto placedAt = [&](const std::string& name, float x, float y, const std::string& what) {
+        const ksSoundDescription* description = database->FindDescription(name.c_str());
+        if (!description) {
+            ADD_FAILURE() << what << ": no sound \"" << name << "\"";
+            return;
+        }
+        auto* wave = dynamic_cast<ksSoundWave3D*>(description->GetFirstWave());
+        if (!wave) {
+            ADD_FAILURE() << what << ": \"" << name << "\" was not played in 3-D";
+        } else {
+            ksSound3DParams params{};
+            wave->Get3DParams(&params);
+            EXPECT_FLOAT_EQ(params.m_Position.x, x) << what << ": \"" << name << "\" not placed";
+            EXPECT_FLOAT_EQ(params.m_Position.y, y) << what << ": \"" << name << "\" not placed";
+            EXPECT_GT(params.m_MinDistance, 0.0f) << what << ": \"" << name << "\"";
+            EXPECT_GE(params.m_MaxDistance, params.m_MinDistance) << what << ": \"" << name << "\"";
+        }
+        database->StopAll(0);
+        Started();
+    };
+
+    for (const pwdBuildingRecord& record : design.m_Buildings) {
+        const sdpBuildingSound sound = sdpAudioPark::SoundOf(record);
+        if (sound.m_Name.IsEmpty())
+            continue;
+        const std::string what = record.m_Name.GetText();
+        spBuilding building(300, 300, 0, &record.m_Data, nullptr, nullptr, nullptr, 0);
+        const float x = static_cast<float>(building.m_MinX + building.m_MaxX) * 0.5f;
+        const float y = static_cast<float>(building.m_MinY + building.m_MaxY) * 0.5f;
+        SetListener(x + 5.0f, y);
+        m_pAudio->PlayBuildingSound(sound, &building);
+        const Names started = Started();
+        EXPECT_EQ(started.size(), 1u) << what << ": \"" << sound.m_Name.GetText() << "\" not heard";
+        if (started.size() == 1)
+            placedAt(started[0], x, y, what);
+    }
+
+    sdtFence* fence = m_pAudio->AddFence(nullptr, sdtCrowdDistances());
+    ASSERT_NE(fence, nullptr);
+    for (const pwdFeatureRecord& record : design.m_Features) {
+        for (int slot = 0; slot < 3; ++slot) {
+            const std::string name = record.m_Sound.m_Names[slot].GetText();
+            if (name.empty())
+                continue;
+            const std::string what = std::string(record.m_Name.GetText()) + " sound " + std::to_string(slot + 1);
+            stElement element(0, 300, 300, 0, &record, nullptr, nullptr, 0);
+            m_pAudio->AddFeatureSound(fence, &element, &record);
+            ASSERT_EQ(fence->GetElementSounds().size(), 1u);
+            const float x = static_cast<float>(element.CentreX());
+            const float y = static_cast<float>((element.m_Y1 + element.m_Y2) / 2);
+            SetListener(x + 5.0f, y);
+            element.m_ActionEvent = slot == 0;
+            element.m_HitEvent = slot == 1;
+            fence->GetElementSounds()[0]->Update();
+            const Names started = Started();
+            EXPECT_NE(std::find(started.begin(), started.end(), name), started.end()) << what << " not heard";
+            placedAt(name, x, y, what);
+            m_pAudio->RemoveElementSound(fence, 0);
+        }
+    }
+    m_pAudio->RemoveFence(fence);
+
+    ASSERT_GT(design.m_Employees.size(), 0);
+    for (int e = 0; e < design.m_Employees.size(); ++e) {
+        const pwdEmployeeRecord& record = design.m_Employees[e];
+        sdpPersonSoundEmitter* emitter = m_pAudio->AddEmployee(&record, nullptr);
+        ASSERT_NE(emitter, nullptr);
+        // Activity 1 is work (a keeper's delivery), 0 going home with no task.
+        for (const std::int32_t activity : {1, 0}) {
+            const std::string name = record.m_Sound.m_Names[activity == 1 ? 0 : 1].GetText();
+            const std::string what = std::string(record.m_Name.GetText()) + " activity " + std::to_string(activity);
+            if (name.empty()) {
+                // The employee every farm hires is heard at every task.
+                EXPECT_NE(e, 0) << what << " is silent";
+                continue;
+            }
+            SetListener(205.0f, 200.0f);
+            emitter->Step(activity, 200.0f, 200.0f);
+            placedAt(name, 200.0f, 200.0f, what);
+            emitter->Stop();
+        }
+        m_pAudio->RemoveEmployee(emitter);
+    }
 }
 
 } // namespace

@@ -608,9 +608,13 @@ TEST(sdpAudioParkData, ParkWavesAndSequencesMatchTheirGenerator)
         std::ifstream f(p, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(f), {});
     };
-    const std::pair<const char*, const char*> sets[] = {{"park", "data/sound"},
-                                                        {"sequences", "data/design/animations"}};
-    for (const auto& [set, committed] : sets) {
+    const struct {
+        const char* set;
+        const char* committed;
+        int count;
+        std::uintmax_t most;
+    } sets[] = {{"park", "data/sound", 10, 40u * 1024u}, {"sequences", "data/design/animations", 5, 32u * 1024u}};
+    for (const auto& [set, committed, files, most] : sets) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         const std::string command = std::string("\"") + tools + "/wavegen\" \"" + folder.string() + "\" " + set;
@@ -623,8 +627,8 @@ TEST(sdpAudioParkData, ParkWavesAndSequencesMatchTheirGenerator)
             total += entry.file_size();
             ++count;
         }
-        EXPECT_EQ(count, 5) << set;
-        EXPECT_LT(total, 32u * 1024u) << set;
+        EXPECT_EQ(count, files) << set;
+        EXPECT_LT(total, most) << set;
     }
     std::filesystem::remove_all(folder);
 }
