@@ -1179,7 +1179,7 @@ protected:
     }
     // The people a sale left off the roads (the road under them sold, or the
     // building they were in): they walk back to the nearest road, and are
-    // watched again once they are on it.
+    // watched again once they stand on a road.
     void NoteStranded()
     {
         const spPark* park = SimPark();
@@ -1188,7 +1188,11 @@ protected:
             const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
             // Off the walkways now, or in a building whose road may be gone
             // when it comes out.
-            if (!OnWalkway(park, x, y) || p->m_State != apHUMAN_WALKING)
+            // At an entrance whose road was sold, walking back to a road.
+            const spBuilding* gate = park->GetEntrance();
+            const bool atLooseGate = gate && !gate->m_RoadConnected && x >= gate->m_MinX - 4 && x <= gate->m_MaxX + 4 &&
+                                     y >= gate->m_MinY - 4 && y <= gate->m_MaxY + 4;
+            if (!OnWalkway(park, x, y) || p->m_State != apHUMAN_WALKING || atLooseGate)
                 m_Stranded.insert(id);
         };
         for (const saVisitor* v : park->m_Visitors)
@@ -1289,14 +1293,18 @@ protected:
             const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
             const std::string id = std::string(who) + std::to_string(id_);
             if (m_Stranded.count(id)) {
-                if (!OnWalkway(park, x, y))
+                if (Occupation(x, y) != spOCC_ROAD)
                     return;
                 m_Stranded.erase(id);
             }
             if (!OnWalkway(park, x, y))
                 Breach(std::string("off-road-") + who,
                        std::string("a ") + who + " walks off the roads at " + Cell(p->m_Position) + " heading (" +
-                           std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")");
+                           std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")" +
+                           (p->IsVisitor() && static_cast<const saVisitor*>(p)->m_Leave ? ", leaving" : "") +
+                           (park->GetEntrance() && !park->GetEntrance()->m_RoadConnected
+                                ? " (the entrance is off the road)"
+                                : ""));
             PersonWatch& w = m_People[id];
             if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
                 w.at[0] = p->m_Position[0];
