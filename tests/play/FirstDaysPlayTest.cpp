@@ -286,6 +286,9 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     EXPECT_LT(World()->GetDinosaurs().size(), 2u) << "no dinosaur starved to death on the first day";
     EXPECT_TRUE(warnedStarving) << "the player was not told the dinosaurs starve";
     EXPECT_TRUE(warnedDeath) << "the player was not told a dinosaur starved to death";
+    // Where it fell, the death shows.
+    EXPECT_GE(EffectsStarted("death.ini"), 1u) << "the death started no effect";
+    EXPECT_GT(EffectParticles("death.ini"), 0) << "the death's effect has no particle to show";
 }
 
 // The park with the food and a farm with its farmer, run three days.
