@@ -423,12 +423,21 @@ bool WriteFeatures(const std::filesystem::path& folder)
     ok =
         WriteImage(folder / "bait.tga", 8, 8, [](int x, int y) { return ((x + y) % 2) ? 0xFF8A5A2Au : 0xFFB07A3Au; }) &&
         ok;
-    ok = WriteImage(folder / "waypoint.tga", 8, 8,
-                    [](int x, int y) {
-                        const int dx = 2 * x - 7, dy = 2 * y - 7;
-                        return dx * dx + dy * dy < 50 ? 0xFF40FF40u : 0x00000000u;
-                    }) &&
-         ok;
+    // The waypoint discs of the four teams: green, orange, blue, yellow.
+    const struct {
+        const char* name;
+        std::uint32_t colour;
+    } waypoints[] = {{"waypoint.tga", 0xFF40FF40u},
+                     {"waypoint2.tga", 0xFFFF8030u},
+                     {"waypoint3.tga", 0xFF40A0FFu},
+                     {"waypoint4.tga", 0xFFFFE040u}};
+    for (const auto& w : waypoints)
+        ok = WriteImage(folder / w.name, 8, 8,
+                        [&](int x, int y) {
+                            const int dx = 2 * x - 7, dy = 2 * y - 7;
+                            return dx * dx + dy * dy < 50 ? w.colour : 0x00000000u;
+                        }) &&
+             ok;
     return ok;
 }
 
