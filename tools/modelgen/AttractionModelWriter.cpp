@@ -423,14 +423,15 @@ bool WriteFeatures(const std::filesystem::path& folder)
     ok =
         WriteImage(folder / "bait.tga", 8, 8, [](int x, int y) { return ((x + y) % 2) ? 0xFF8A5A2Au : 0xFFB07A3Au; }) &&
         ok;
-    // The waypoint discs of the four teams: green, orange, blue, yellow.
+    // The waypoint discs of the four teams, in the teams' colours of the
+    // cages' markers: red, blue, green, yellow.
     const struct {
         const char* name;
         std::uint32_t colour;
-    } waypoints[] = {{"waypoint.tga", 0xFF40FF40u},
-                     {"waypoint2.tga", 0xFFFF8030u},
-                     {"waypoint3.tga", 0xFF40A0FFu},
-                     {"waypoint4.tga", 0xFFFFE040u}};
+    } waypoints[] = {{"waypoint.tga", 0xFFE03020u},
+                     {"waypoint2.tga", 0xFF2050E0u},
+                     {"waypoint3.tga", 0xFF20C040u},
+                     {"waypoint4.tga", 0xFFF0D020u}};
     for (const auto& w : waypoints)
         ok = WriteImage(folder / w.name, 8, 8,
                         [&](int x, int y) {
