@@ -37,6 +37,8 @@
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -286,6 +288,9 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     EXPECT_LT(World()->GetDinosaurs().size(), 2u) << "no dinosaur starved to death on the first day";
     EXPECT_TRUE(warnedStarving) << "the player was not told the dinosaurs starve";
     EXPECT_TRUE(warnedDeath) << "the player was not told a dinosaur starved to death";
+    // Where it fell, the death shows.
+    EXPECT_GE(EffectsStarted("death.ini"), 1u) << "the death started no effect";
+    EXPECT_GT(EffectParticles("death.ini"), 0) << "the death's effect has no particle to show";
 }
 
 // The park with the food and a farm with its farmer, run three days.
@@ -331,9 +336,30 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
     // buildings, never across the grass beside them.
     int walking = 0, offWalkways = 0;
     std::string stray;
+    // The lunch door's leaf swings open for the farmer bringing the food and
+    // shut after him: its model plays the door's clip forward to its end and
+    // back to its start.
+    // The park is ticked here without its scene, so the door's graphics get
+    // the scene's step of every frame from the test.
+    gpkBuilding* doorDrawn = nullptr;
+    for (const trsBuilding* b : World()->GetBuildings())
+        if (b->GetBuilding() == m_pDoor)
+            doorDrawn = dynamic_cast<gpkBuilding*>(b->GetSceneElement());
+    ASSERT_NE(doorDrawn, nullptr) << "the lunch door is not drawn";
+    const gpkAnimatedBuilding* doorModel = doorDrawn->GetModel(0);
+    const float doorOpen = float(doorModel->GetSampleCount()) - 1.0f;
+    ASSERT_GT(doorOpen, 0.0f) << "the lunch door has no clip to open by";
+    int doorOpened = 0, doorShut = 0;
+    std::int32_t doorWas = doorModel->GetDoorState();
     const int mostTicks = static_cast<int>(3 * 700.0 / lpMAX_FRAME_STEP);
     for (int tick = 0; tick < mostTicks && clock.m_Day < firstDay + 3; ++tick) {
         TickPark();
+        doorDrawn->Update(lpMAX_FRAME_STEP);
+        if (doorModel->GetDoorState() == gpkDOOR_REST && doorWas != gpkDOOR_REST) {
+            doorOpened += doorWas == gpkDOOR_OPENING && doorModel->GetTime() == doorOpen;
+            doorShut += doorWas == gpkDOOR_CLOSING && doorModel->GetTime() == 0.0f;
+        }
+        doorWas = doorModel->GetDoorState();
         ASSERT_EQ(World()->GetDinosaurs().size(), m_Dinos.size())
             << food.name << ": a dinosaur died on day " << clock.m_Day << " at " << clock.m_Time << " s; starved "
             << park->m_StarvedCount << " killed " << park->m_KilledCount << " deliveries " << deliveries << " meals "
@@ -381,6 +407,8 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
         }
     }
     EXPECT_EQ(clock.m_Day, firstDay + 3) << "the three days did not pass";
+    EXPECT_GE(doorOpened, 9) << "the lunch door hardly opened for the farmer";
+    EXPECT_GE(doorShut, 9) << "the lunch door hardly shut behind the farmer";
     for (std::size_t i = 0; i < m_Dinos.size(); ++i) {
         EXPECT_GE(meals[i], 9) << food.name << ": dinosaur " << i << " hardly ate at the lunch box";
         EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0) << "dinosaur " << i;

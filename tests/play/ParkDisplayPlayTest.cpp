@@ -5,14 +5,18 @@
 // colour with sharp sides, and the entrance road as the park camera first
 // shows it, its kerbs sharp against the grass; and the park screen's panels
 // (gauges, clock, tools, minimap, camera buttons) staying drawn in front of
-// the view while the store and the construction tools are open beside them.
+// the view while the store and the construction tools are open beside them;
+// the island's palms, bushes, boulders and ferns, a palm's crown green
+// against the sky, its cell blocked to walkers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
@@ -20,9 +24,11 @@
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkMinimap.h"
+#include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkSky.h"
 #include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
@@ -132,6 +138,54 @@ TEST_F(ParkDisplayPlayTest, TheFreeGameShowsSkySeaAndAMinimapOfTheIsland)
     EXPECT_NEAR(Red(fence), 0x3C, 16) << std::hex << fence;
     EXPECT_NEAR(Green(fence), 0x20, 16) << std::hex << fence;
     EXPECT_NEAR(Blue(fence), 0xF0, 16) << std::hex << fence;
+}
+
+// Every object of the island's layers stands in the landscape's sectors; a
+// palm seen from below, from the island's inner side, shows its green crown
+// where the sky would be, and the walkers' grid has its cell blocked.
+TEST_F(ParkDisplayPlayTest, TheIslandShowsItsLandscapeObjectsAndAPalmBlocksItsCell)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    papIslandFile island;
+    ASSERT_TRUE(island.Load(krString("isl01")));
+    std::size_t layered = 0;
+    gpkPlacementList palms;
+    for (const krString& layer : island.m_Layers) {
+        krString name;
+        gpkPlacementList placements;
+        if (layer.IsEqualNoCase("None") || !gpkLoadObjectLayer(layer.GetText(), name, placements))
+            continue;
+        layered += placements.size();
+        if (std::string(name.GetText()).find("PalmTree") != std::string::npos)
+            palms = placements;
+    }
+    gpkLandscape* landscape = Scene()->GetLandscape();
+    std::size_t placed = 0;
+    for (int i = 0; i < 225; ++i)
+        placed += landscape->GetSector(i)->GetLandscapeObjectCount();
+    EXPECT_GT(layered, 1000u) << "the island is bare";
+    EXPECT_EQ(placed, layered);
+
+    ASSERT_FALSE(palms.empty());
+    const gpkObjectPlacement& palm = palms[palms.size() / 2];
+    const spOccupationGrid* grid = Park()->GetSimulation()->GetPark()->GetOccupationGrid();
+    EXPECT_EQ(spOccCode(grid->At(std::int32_t(palm.m_X), std::int32_t(palm.m_Y))), spOCC_BLOCKED);
+    const kgHeightmap* heights = Scene()->GetHeightmap();
+    const float ground = heights->GetHeight(palm.m_X * 0.5f, palm.m_Y * 0.5f);
+    const float toCentreX = 512.0f - palm.m_X, toCentreY = 512.0f - palm.m_Y;
+    const float length = std::hypot(toCentreX, toCentreY);
+    const kmVector3 eye(palm.m_X + 12.0f * toCentreX / length, palm.m_Y + 12.0f * toCentreY / length,
+                        heights->GetHeight((palm.m_X + 12.0f * toCentreX / length) * 0.5f,
+                                           (palm.m_Y + 12.0f * toCentreY / length) * 0.5f) +
+                            1.5f);
+    Look(eye, kmVector3(palm.m_X, palm.m_Y, ground + 5.0f * palm.m_Scale));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> frame = DrawAndRead(width, height);
+    ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+    const std::uint32_t crown = frame[static_cast<std::size_t>(height / 2) * width + width / 2];
+    EXPECT_GT(Green(crown), Red(crown) + 20) << std::hex << crown << " at " << palm.m_X << "," << palm.m_Y;
+    EXPECT_GT(Green(crown), Blue(crown) + 20) << std::hex << crown << " at " << palm.m_X << "," << palm.m_Y;
 }
 
 TEST_F(ParkDisplayPlayTest, ABuiltRoadLiesOnTheGroundInTheRoadColourWithSharpSides)

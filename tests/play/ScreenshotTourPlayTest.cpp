@@ -4,10 +4,11 @@
 // squares' hints), a selected lunch box with its mark, a show arena with its
 // judge's padlock and its kit's panel, then mid-bout with the enclosure's
 // dinosaurs assigned on the cage panel (over the first fighter the judge
-// rouses, in its roused look), each information panel, the
-// laboratory without and with dinosaurs (the breeding page with both
-// parents), saving and loading, the menu's saved games, and a campaign's
-// page and briefing.
+// rouses, in its roused look), a sale's and a death's effects, a race's two
+// courses, the island's landscape objects, the lunch door open, each
+// information panel, the laboratory without and with dinosaurs (the
+// breeding page with both parents), saving and loading, the menu's saved
+// games, and a campaign's page and briefing.
 //
 // Under CTest it is a walk that must not crash, leak or lose its way. When
 // the environment variable TAVO_TOUR_DIR names a folder (an absolute path;
@@ -42,6 +43,10 @@
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "Port/dinput/DInput.h"
@@ -235,9 +240,9 @@ protected:
     }
 
     // A show arena of the template with a judge (the team game, else the
-    // first) built on free ground near the middle of the view, the camera
-    // brought over it.
-    bool ArenaInView()
+    // first; or the template of the index given) built on free ground near
+    // the middle of the view, the camera brought over it.
+    bool ArenaInView(std::int32_t chosen = -1)
     {
         pwdWorldManager* world = Park()->GetWorld();
         pwdShowDataBase* shows = world->GetShowDataBase();
@@ -245,7 +250,7 @@ protected:
         float ground[3];
         if (!shows || shows->GetCount() == 0 || !Park()->GetParkScene()->Pick(400, 300, ground))
             return false;
-        const std::int32_t index = shows->GetCount() > 4 ? 4 : 0;
+        const std::int32_t index = chosen >= 0 ? chosen : (shows->GetCount() > 4 ? 4 : 0);
         const pwdShowTemplate* show = shows->GetTemplate(index);
         std::int32_t arena = -1;
         for (int i = 0; i < design->m_Walls.size(); ++i)
@@ -818,6 +823,69 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         if (BoutUnderWay()) {
             Shot("show-bout");
             VictoryEffect();
+        }
+    }
+
+    // ----- what else the park shows: a sale's coins and a death's smoke
+    // where they happen, a race's two courses in their teams' colours, the
+    // island's palms, bushes, boulders and ferns on its hills, and the lunch
+    // door opened for its keeper (the keeper's door event)
+    if (float ground[3]; Park()->GetParkScene()->Pick(400, 300, ground)) {
+        const float sale[3] = {ground[0] - 3.0f, ground[1], ground[2] + 1.0f};
+        const float death[3] = {ground[0] + 3.0f, ground[1], ground[2]};
+        Park()->GetDinosaurScenePort()->CreateMoneyEffect(sale);
+        Park()->GetDinosaurScenePort()->PlayEffect("death.ini", death);
+        m_Driver.Step(4);
+        Shot("sale-and-death-effects");
+    }
+    if (pwdShowDataBase* shows = Park()->GetWorld()->GetShowDataBase())
+        for (int i = 0; i < shows->GetCount(); ++i)
+            if (shows->GetTemplate(i)->m_Value1 == 1) {
+                if (ArenaInView(i))
+                    Shot("race-courses");
+                break;
+            }
+    {
+        krString name;
+        gpkPlacementList palms;
+        if (gpkLoadObjectLayer("DATA\\Design\\Landscape\\isl01\\isl01_palms.lay", name, palms) && !palms.empty()) {
+            // West of the plain, on the low land before the hills.
+            const gpkObjectPlacement* west = &palms.front();
+            for (const gpkObjectPlacement& p : palms)
+                if (std::abs(p.m_Y - 512.0f) < 40.0f && p.m_X < 400.0f && p.m_X > west->m_X)
+                    west = &p;
+            Screen()->GetRenderView()->GoTo(west->m_X + 20.0f, west->m_Y);
+            m_Driver.Step(60);
+            Shot("island-objects");
+        }
+    }
+    // (A lunch door beside the view's middle, built and finished.)
+    if (float ground[3]; Park()->GetParkScene()->Pick(400, 300, ground)) {
+        pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+        trsBuilding* built = nullptr;
+        for (int i = 0; i < design->m_Buildings.size() && !built; ++i)
+            if (design->m_Buildings[i].m_Data.m_Category == pwdBUILDING_LUNCHDOOR)
+                for (int tries = 0; tries < 40 && !built; ++tries)
+                    built = Park()->GetWorld()->CreateBuilding(i, std::int32_t(ground[0]) + 8 * (tries % 8) - 28,
+                                                               std::int32_t(ground[1]) + 8 * (tries / 8) - 16, 0);
+        if (spBuilding* door = built ? built->GetBuilding() : nullptr) {
+            Screen()->GetRenderView()->GoTo(0.5f * float(door->m_MinX + door->m_MaxX),
+                                            0.5f * float(door->m_MinY + door->m_MaxY));
+            for (int i = 0; i < 1200 && door->m_State == spBUILDING_CONSTRUCTION; ++i)
+                m_Driver.Step(1);
+            // Seen from near: the navigation's zoom held.
+            Screen()->GetRenderView()->SetNavigation(6);
+            m_Driver.Step(150);
+            Screen()->GetRenderView()->StopNavigation();
+            // The keeper's door event, taken by the door's graphics in the
+            // frame it is raised, as the scene's step after the behaviours'
+            // takes it.
+            door->m_DoorEvent = 1;
+            door->m_DoorState = spDOOR_OPENING;
+            if (auto* drawn = dynamic_cast<gpkBuilding*>(built->GetSceneElement()))
+                drawn->Update(0.0f);
+            m_Driver.Step(60);
+            Shot("lunch-door-open");
         }
     }
 

@@ -211,6 +211,9 @@ TEST_F(SellingPlayTest, AnEnclosureSellsItsLunchBoxAtOnceAndItsDinosaurAndItself
     EXPECT_EQ(SimPark()->m_Dinosaurs.size(), simulatedDinosaurs - 1);
     EXPECT_TRUE(simulated->m_Dinosaurs.empty());
     EXPECT_EQ(Park()->GetDinosaurScenePort()->GetDinosaurCount(), drawn - 1);
+    // Its coins fly where it stood.
+    EXPECT_GE(EffectsStarted("money_3.ini"), 1u) << "the sale started no money effect";
+    EXPECT_GT(EffectParticles("money_3.ini"), 0) << "the sale's money effect has no particle to show";
 
     // The empty enclosure at its value, gone from the minimap too.
     const std::int32_t fenceValue = SimPark()->GetAttractionValue(simulated);

@@ -6,7 +6,7 @@
 // each given an hour of the schedule, run one after the other on the
 // program's clock. In each the contestants leave their cages and do what the
 // type asks: a race or an obstacle course is won by the one that takes the
-// bait, fighters and team players land blows on each other, a destruction
+// bait (each team has its course of waypoints, and the racers run theirs), fighters and team players land blows on each other, a destruction
 // breaks its rocks, a hunt catches its prey; a fight is won when the last
 // one standing knocks its rival out (two Raptors roused by the judge trade
 // blows until one is down) and otherwise ends, as the other types do, when
@@ -47,6 +47,7 @@
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stWaypoint.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -101,6 +102,11 @@ struct ShowWatch {
     bool dizzy = false, flinched = false;
     // A contestant chose an action only a feature blocking its way offers.
     bool reactive = false;
+    // The waypoints each contestant was sent to and then reached (the
+    // waypoint's flag for it cleared, then set again): of its own team's
+    // course, and of another's.
+    std::map<std::pair<std::size_t, const stWaypoint*>, bool> sentTo;
+    std::vector<std::vector<const stWaypoint*>> ownReached, otherReached;
 };
 
 // The dinosaur actions of a rival's reactions.
@@ -390,6 +396,26 @@ protected:
             }
             for (const stBait* bait : show->m_Baits)
                 w.baitTaken = w.baitTaken || bait->m_pTaker != nullptr;
+            w.ownReached.resize(w.contestants.size());
+            w.otherReached.resize(w.contestants.size());
+            for (const stElement* e : show->m_Elements) {
+                const auto* waypoint = dynamic_cast<const stWaypoint*>(e);
+                if (!waypoint)
+                    continue;
+                for (std::size_t i = 0; i < w.contestants.size(); ++i) {
+                    const saDinosaur* d = w.contestants[i];
+                    if (std::count(waypoint->m_Participants.begin(), waypoint->m_Participants.end(), d) == 0)
+                        continue;
+                    bool& sent = w.sentTo[{i, waypoint}];
+                    if (!waypoint->GetFlag(d)) {
+                        sent = true;
+                    } else if (sent) {
+                        sent = false;
+                        const bool own = waypoint->m_pFeature->m_Data.m_WaypointTeam == d->m_ShowTeam + 1;
+                        (own ? w.ownReached : w.otherReached)[i].push_back(waypoint);
+                    }
+                }
+            }
             std::int32_t left = 0, destroyed = 0;
             for (const stElement* e : show->m_Elements)
                 if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge")) {
@@ -576,6 +602,11 @@ protected:
             EXPECT_TRUE(w.baitTaken);
             EXPECT_TRUE(w.won) << "the judge saw no winner";
             EXPECT_EQ(w.show->m_BoutsPlayed, 1);
+            // Each contestant's team has its course of waypoints.
+            for (const saDinosaur* d : w.contestants)
+                EXPECT_TRUE(d->m_ShowTeam >= 0 && d->m_ShowTeam < stShow::kTeamCount &&
+                            !w.show->m_TeamWaypoints[d->m_ShowTeam].empty())
+                    << "team " << d->m_ShowTeam + 1 << " has no course";
             break;
         case 3: // fight: the last one standing wins, else it ends on time
             EXPECT_TRUE(attacked) << "no blow landed";
@@ -598,6 +629,19 @@ protected:
         }
     }
 
+    // Each racer runs its own team's course: it reaches waypoints of it, and
+    // never another team's.
+    static void ExpectCourses(const ShowWatch& w)
+    {
+        for (std::size_t i = 0; i < w.contestants.size(); ++i) {
+            const std::int32_t team = w.contestants[i]->m_ShowTeam + 1;
+            EXPECT_FALSE(i >= w.ownReached.size() || w.ownReached[i].empty())
+                << "racer " << i << " of team " << team << " reached no waypoint of its course";
+            EXPECT_TRUE(i >= w.otherReached.size() || w.otherReached[i].empty())
+                << "racer " << i << " of team " << team << " ran another team's course";
+        }
+    }
+
     std::map<std::string, Stable> m_Stables;
     std::vector<const saDinosaur*> m_CarriedIn;
 };
@@ -609,6 +653,8 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
     int decided = 0, reactive = 0;
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
         ExpectBouts(w);
+        if (w.type == 1)
+            ExpectCourses(w);
         decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
         // The rivals react: the race's loser walks dizzy as the winner takes
         // the bait, a hunter flinches as its rival pounces on the prey beside it.

@@ -16,6 +16,9 @@
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
+#include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "Port/win32/Win32Input.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
@@ -49,6 +52,30 @@ protected:
     spFinance& Finance() const { return SimPark()->GetFinance(); }
     pwdWorldManager* World() const { return Park()->GetWorld(); }
     pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
+
+    // The park's effects of one name started so far, and the particles of
+    // the first (the whole tree under it): none when it never started, or
+    // when its settings file gives it no particle to show.
+    std::size_t EffectsStarted(const char* name) const
+    {
+        gpkParkEffects* effects = Park()->GetDinosaurScenePort()->GetEffects();
+        const gpkEffectContainer* found = effects ? effects->GetManager().Find(name) : nullptr;
+        return found ? found->GetInstanceCount() : 0;
+    }
+    int EffectParticles(const char* name) const
+    {
+        gpkParkEffects* effects = Park()->GetDinosaurScenePort()->GetEffects();
+        const gpkEffectContainer* found = effects ? effects->GetManager().Find(name) : nullptr;
+        const kgParticleSystem* first = found ? found->Get(0) : nullptr;
+        const auto count = [](const auto& self, const kgParticleSystem& system) -> int {
+            int n = system.GetParticleCount();
+            for (int i = 0; i < system.GetChildCount(); ++i)
+                if (const kgParticleSystem* child = system.GetChild(i))
+                    n += self(self, *child);
+            return n;
+        };
+        return first ? count(count, *first) : 0;
+    }
 
     // Whether the visitor's cell (the position rounded, as the simulation
     // takes it) is a road, building or door cell.

@@ -10,8 +10,9 @@
 // order: the name key (the island list shows its localised text), ground
 // texture, detail texture, height map, sky, the two water textures, blocked
 // cells, water level, the entrance (x, y, orientation), the ambience and the
-// 25 ground layers ("None" for an empty one). The height map and the blocked
-// cells come from terraingen.
+// 25 object layers ("None" for an empty one). The height map, the blocked
+// cells and the object layers (the island's palms, bushes, boulders and
+// ferns) come from terraingen.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +42,8 @@ struct IslandSource {
 };
 
 // The entrance stands on the flat plain at the island's centre, facing east,
-// so that its road (60 cells east of it) stays on the plain.
+// so that its road (60 cells east of it) stays on the plain, which no
+// landscape object takes.
 const IslandSource kIslands[] = {
     {"isl01",
      "&ISLAND_ISL01",
@@ -57,7 +59,8 @@ const IslandSource kIslands[] = {
      512,
      0,
      "ambIsland",
-     {}},
+     {"DATA\\Design\\Landscape\\isl01\\isl01_palms.lay", "DATA\\Design\\Landscape\\isl01\\isl01_bushes.lay",
+      "DATA\\Design\\Landscape\\isl01\\isl01_boulders.lay", "DATA\\Design\\Landscape\\isl01\\isl01_ferns.lay"}},
 };
 
 void PutInt32(std::string& out, std::int32_t value)

@@ -423,12 +423,22 @@ bool WriteFeatures(const std::filesystem::path& folder)
     ok =
         WriteImage(folder / "bait.tga", 8, 8, [](int x, int y) { return ((x + y) % 2) ? 0xFF8A5A2Au : 0xFFB07A3Au; }) &&
         ok;
-    ok = WriteImage(folder / "waypoint.tga", 8, 8,
-                    [](int x, int y) {
-                        const int dx = 2 * x - 7, dy = 2 * y - 7;
-                        return dx * dx + dy * dy < 50 ? 0xFF40FF40u : 0x00000000u;
-                    }) &&
-         ok;
+    // The waypoint discs of the four teams, in the teams' colours of the
+    // cages' markers: red, blue, green, yellow.
+    const struct {
+        const char* name;
+        std::uint32_t colour;
+    } waypoints[] = {{"waypoint.tga", 0xFFE03020u},
+                     {"waypoint2.tga", 0xFF2050E0u},
+                     {"waypoint3.tga", 0xFF20C040u},
+                     {"waypoint4.tga", 0xFFF0D020u}};
+    for (const auto& w : waypoints)
+        ok = WriteImage(folder / w.name, 8, 8,
+                        [&](int x, int y) {
+                            const int dx = 2 * x - 7, dy = 2 * y - 7;
+                            return dx * dx + dy * dy < 50 ? w.colour : 0x00000000u;
+                        }) &&
+             ok;
     return ok;
 }
 

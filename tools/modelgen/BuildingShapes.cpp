@@ -453,6 +453,7 @@ struct Target {
     Mesher& roof;
     Mesher& sign;
     bool detail;
+    Mesher* door = nullptr; // the door leaf on its hinge bone; none: in the body, shut
 };
 
 // The sign's height above the roof bone: on the ridge or the roof's top.
@@ -742,12 +743,21 @@ void LunchDoor(const BuildingShape& s, Target& t)
     t.body.Plain();
     for (float y : {-post, post})
         t.body.Box({-30.0f, y - 25.0f, 0.0f}, {30.0f, y + 25.0f, h + 20.0f}, STONE, STONE, 120.0f);
-    t.body.Tint({190, 140, 96});
-    t.body.Box({-18.0f, -post + 25.0f, 0.0f}, {18.0f, post - 25.0f, h - 30.0f}, PLANKS, PLANKS, 150.0f);
+    // The door leaf fills the gate between the posts, hinged on the inner
+    // face of the post at -y: on its own bone it swings open into the
+    // enclosure; without one (the far mesh) it stands shut in the body.
+    const float span = 2.0f * (post - 25.0f);
+    Mesher& leaf = t.door ? *t.door : t.body;
+    const float y0 = t.door ? 0.0f : -post + 25.0f;
+    leaf.Tint({190, 140, 96});
+    leaf.Box({-12.0f, y0, 0.0f}, {12.0f, y0 + span, h - 30.0f}, PLANKS, PLANKS, 150.0f);
+    if (t.detail) {
+        leaf.Plain();
+        leaf.SidePanel(12.0f, y0 + span * 0.5f - 35.0f, y0 + span * 0.5f + 35.0f, 90.0f, 160.0f, DOOR);
+        leaf.SidePanel(-12.0f, y0 + span * 0.5f - 35.0f, y0 + span * 0.5f + 35.0f, 90.0f, 160.0f, DOOR);
+    }
     if (t.detail) {
         t.body.Plain();
-        t.body.SidePanel(18.0f, -35.0f, 35.0f, 90.0f, 160.0f, DOOR);
-        t.body.SidePanel(-18.0f, -35.0f, 35.0f, 90.0f, 160.0f, DOOR);
         // A feeding trough outside.
         t.body.Tint({150, 110, 70});
         t.body.Box({40.0f, -60.0f, 0.0f}, {85.0f, 60.0f, 45.0f}, PLANKS, THATCH, 100.0f);
@@ -756,11 +766,11 @@ void LunchDoor(const BuildingShape& s, Target& t)
     t.roof.Box({-40.0f, -post - 35.0f, 0.0f}, {40.0f, post + 35.0f, 25.0f}, STONE, STONE, 120.0f);
     t.roof.Tint({200, 80, 60});
     // A small gable over the lintel, its ridge along y.
-    const float y0 = -post - 40.0f, y1 = post + 40.0f;
-    t.roof.Quad({-50.0f, y1, 25.0f}, {-50.0f, y0, 25.0f}, {0.0f, y0, RoofTop(s)}, {0.0f, y1, RoofTop(s)}, ROOF_RED);
-    t.roof.Quad({50.0f, y0, 25.0f}, {50.0f, y1, 25.0f}, {0.0f, y1, RoofTop(s)}, {0.0f, y0, RoofTop(s)}, ROOF_RED);
-    t.roof.Triangle({-50.0f, y0, 25.0f}, {50.0f, y0, 25.0f}, {0.0f, y0, RoofTop(s)}, PLANKS);
-    t.roof.Triangle({50.0f, y1, 25.0f}, {-50.0f, y1, 25.0f}, {0.0f, y1, RoofTop(s)}, PLANKS);
+    const float g0 = -post - 40.0f, g1 = post + 40.0f;
+    t.roof.Quad({-50.0f, g1, 25.0f}, {-50.0f, g0, 25.0f}, {0.0f, g0, RoofTop(s)}, {0.0f, g1, RoofTop(s)}, ROOF_RED);
+    t.roof.Quad({50.0f, g0, 25.0f}, {50.0f, g1, 25.0f}, {0.0f, g1, RoofTop(s)}, {0.0f, g0, RoofTop(s)}, ROOF_RED);
+    t.roof.Triangle({-50.0f, g0, 25.0f}, {50.0f, g0, 25.0f}, {0.0f, g0, RoofTop(s)}, PLANKS);
+    t.roof.Triangle({50.0f, g1, 25.0f}, {-50.0f, g1, 25.0f}, {0.0f, g1, RoofTop(s)}, PLANKS);
 }
 
 // The seats' tiers (view point and stands): wooden steps stepping up toward
@@ -939,14 +949,25 @@ std::vector<std::uint8_t> BuildingAtlas()
 }
 
 void BuildBuildingMeshes(const BuildingShape& shape, const char* texture, kgImportMesh& body, kgImportMesh& roof,
-                         kgImportMesh& sign)
+                         kgImportMesh& sign, kgImportMesh& door)
 {
     StartMesh(body, "Body", texture);
     StartMesh(roof, "Roof", texture);
     StartMesh(sign, "Sign", texture);
-    Mesher b(body, {0, 0, 0}, 1.0f), r(roof, {0, 0, 0}, 1.0f), s(sign, {0, 0, 0}, 1.0f);
-    Target t{b, r, s, true};
+    StartMesh(door, "Door", texture);
+    Mesher b(body, {0, 0, 0}, 1.0f), r(roof, {0, 0, 0}, 1.0f), s(sign, {0, 0, 0}, 1.0f), d(door, {0, 0, 0}, 1.0f);
+    Target t{b, r, s, true, &d};
     Build(shape, t);
+}
+
+bool BuildingDoorHinge(const BuildingShape& shape, float hinge[3])
+{
+    if (shape.kind != "lunch_door")
+        return false;
+    hinge[0] = 0.0f;
+    hinge[1] = -(shape.depth * 0.42f - 25.0f);
+    hinge[2] = 0.0f;
+    return true;
 }
 
 void BuildBuildingFar(const BuildingShape& shape, const char* texture, kgImportMesh& far)

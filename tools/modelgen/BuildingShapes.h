@@ -36,11 +36,15 @@ std::vector<std::uint8_t> BuildingAtlas();
 // The sign bone's height above the roof bone: on the ridge or the roof.
 float BuildingSignHeight(const BuildingShape& shape);
 
-// The near meshes (named "Body", "Roof", "Sign") and the far mesh ("Far").
-// A statue has no roof and no sign; a lunch door and the entrance have no
-// turning sign: those meshes come back without triangles.
+// The near meshes (named "Body", "Roof", "Sign", "Door") and the far mesh
+// ("Far"). A statue has no roof and no sign; a lunch door and the entrance
+// have no turning sign; only the lunch door has a door leaf, in its hinge
+// bone's frame: those meshes come back without triangles.
 void BuildBuildingMeshes(const BuildingShape& shape, const char* texture, kgImportMesh& body, kgImportMesh& roof,
-                         kgImportMesh& sign);
+                         kgImportMesh& sign, kgImportMesh& door);
+// The hinge of the building's door leaf (centimetres in the body's frame):
+// false for a building without one.
+bool BuildingDoorHinge(const BuildingShape& shape, float hinge[3]);
 void BuildBuildingFar(const BuildingShape& shape, const char* texture, kgImportMesh& far);
 
 // The construction stage: a scaffold around a half-built shell with a crane

@@ -283,6 +283,40 @@ void BuildTurn(const std::vector<Bone>& bones, const char* turning, kgAnimResour
     }
 }
 
+// A door's clip of 60 frames: the root stays, the named bone (the leaf's
+// hinge) swings a quarter turn about z, shut at the first frame and open at
+// the last; the door plays it forward to open and backward to close.
+void BuildSwing(const std::vector<Bone>& bones, const char* swinging, kgAnimResource& anim)
+{
+    anim.Clear();
+    const std::int64_t last = 60 * kgTICKS_PER_FRAME;
+    anim.m_Duration = last;
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        const bool swings = bones[b].name == swinging;
+        if (b != 0 && !swings)
+            continue;
+        kgAnimTrack track;
+        track.m_Name.Assign(bones[b].name.c_str());
+        const int keys = swings ? 7 : 2;
+        for (int k = 0; k < keys; ++k) {
+            kmMatrix m;
+            m.SetIdentity();
+            if (swings) { // 15 degrees a key
+                m._11 = Cos15(k);
+                m._12 = Sin15(k);
+                m._21 = -Sin15(k);
+                m._22 = Cos15(k);
+            }
+            m._41 = bones[b].place.x;
+            m._42 = bones[b].place.y;
+            m._43 = bones[b].place.z;
+            track.m_Keys.push_back(last * k / (keys - 1));
+            track.m_Matrices.push_back(m);
+        }
+        anim.m_Tracks.push_back(track);
+    }
+}
+
 bool WriteList(std::uint32_t kind, kgImportMeshList& list, const std::filesystem::path& path)
 {
     kgVMeshXMdl model(kind);
@@ -323,19 +357,27 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
                              true});
     if (b.smoke)
         bones.push_back({"Part_Smoke", 1, {w * 0.3f, d * 0.3f, h + 120.0f}});
+    float hinge[3];
+    const bool door = BuildingDoorHinge(shape, hinge);
+    if (door)
+        bones.push_back({"Door", 1, {hinge[0], hinge[1], hinge[2]}});
     bool ok = true;
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
     ok = WriteEngineCache(skeleton, folder / (std::string(b.name) + ".skel")) && ok;
-    kgImportMesh body, roof, sign;
-    BuildBuildingMeshes(shape, "palette.tga", body, roof, sign);
+    kgImportMesh body, roof, sign, leaf;
+    BuildBuildingMeshes(shape, "palette.tga", body, roof, sign, leaf);
     kgImportMeshList list;
     PushFilled(list, body);
     PushFilled(list, roof);
     PushFilled(list, sign);
+    PushFilled(list, leaf);
     ok = WriteList(kgMODEL_KIND_SKIN, list, folder / (std::string(b.name) + ".skin")) && ok;
     kgAnimResource anim;
-    BuildTurn(bones, "Sign", anim);
+    if (door)
+        BuildSwing(bones, "Door", anim);
+    else
+        BuildTurn(bones, "Sign", anim);
     ok = WriteEngineCache(anim, folder / (std::string(b.name) + ".anim")) && ok;
     kgImportMesh far;
     BuildBuildingFar(shape, "palette.tga", far);

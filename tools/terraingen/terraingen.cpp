@@ -17,10 +17,24 @@
 // the island's centre, where the park's entrance and first roads go, and a
 // disc of radius 90 in the south-west.
 //
+// It also grows the island's landscape objects, the designs of
+// tools/designgen/source/objects.txt: palms along the beaches and on the low
+// land, bushes and ferns over the grass, boulders on the hills and the
+// mountains. None stands on the sea, the wet shore, a steep slope, the two
+// plains or a margin of 24 cells around them (so the entrance, its road and
+// the ground a young park builds on stay clear), nor beyond the sector grid
+// (960 units). Each design gets its object-layer file "isl01_<layer>.lay"
+// (the design's record path as the park reads it, the count, then x, y,
+// scale and angle of each object as float32), which islandgen's island file
+// names; and as the palms and the boulders are blocking designs (their
+// record's third value), the cells of their footprints are blocked in
+// "isl01_blocked.raw": walkers go round them and nothing is built on them.
+//
 // Everything is integer arithmetic on a fixed hash, so the files come out
 // byte for byte the same on every machine; a test rebuilds them and compares.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,6 +161,53 @@ int HeightAt(std::int32_t x, std::int32_t y)
     return static_cast<int>(h > 255 ? 255 : h);
 }
 
+// The landscape-object designs: the layer file's name part, the design's
+// record path (the park matches it, ignoring case, with the path it read the
+// record from), and the footprint and blocking flag of the record
+// (objects.txt: Value1, Value2, Value3).
+struct ObjectDesign {
+    const char* layer;
+    const char* record;
+    int width, depth;
+    bool blocking;
+};
+enum { kPalm, kBush, kBoulder, kFern, kDesigns };
+const ObjectDesign kObjectDesigns[kDesigns] = {
+    {"palms", "DATA\\design\\landscape\\objects\\PalmTree.blf", 1, 1, true},
+    {"bushes", "DATA\\design\\landscape\\objects\\Bush.blf", 1, 1, false},
+    {"boulders", "DATA\\design\\landscape\\objects\\Boulder.blf", 2, 2, true},
+    {"ferns", "DATA\\design\\landscape\\objects\\Fern.blf", 1, 1, false},
+};
+constexpr int kObjectStep = 8;    // cells between two candidate places
+constexpr int kObjectJitter = 5;  // a candidate moves by 0 .. 4 cells on each axis
+constexpr int kObjectLimit = 960; // the display's sector grid ends here
+constexpr int kObjectMargin = 24; // clear ground around a plain, on its ramp
+
+struct ObjectPlace {
+    int design;
+    int x, y; // the footprint's lowest cell
+    std::uint32_t hash;
+};
+
+// True when the cell lies on a plain or in the clear margin around it.
+bool NearAPlain(int x, int y)
+{
+    return Distance(x, y, kCentre, kCentre) < 160 + kObjectMargin || Distance(x, y, 330, 330) < 90 + kObjectMargin;
+}
+
+void PutInt32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+void PutFloat(std::vector<std::uint8_t>& out, float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutInt32(out, bits);
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
     if (!ToolWriteFile(path, bytes.data(), bytes.size()))
@@ -207,7 +268,79 @@ int main(int argc, char** argv)
         }
     }
 
+    // The landscape objects: one candidate place every few cells, moved a
+    // little by the hash, takes the design its ground calls for (or none),
+    // when its footprint and the ring of cells around it are free ground not
+    // yet taken by another object.
+    auto freeCell = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < kObjectLimit && y < kObjectLimit &&
+               blockedFile[static_cast<std::size_t>(kCells - 1 - y) * kCells + x] == 0 && !NearAPlain(x, y);
+    };
+    std::vector<std::uint8_t> taken(static_cast<std::size_t>(kCells) * kCells, 0);
+    std::vector<ObjectPlace> places;
+    for (int gy = 0; gy < kObjectLimit; gy += kObjectStep)
+        for (int gx = 0; gx < kObjectLimit; gx += kObjectStep) {
+            const std::uint32_t h = Hash(gx, gy, 7);
+            const int x = gx + static_cast<int>(h % kObjectJitter);
+            const int y = gy + static_cast<int>((h >> 4) % kObjectJitter);
+            if (!freeCell(x, y))
+                continue;
+            const int ground = height(x / kSampleSize, y / kSampleSize);
+            const int roll = static_cast<int>((h >> 8) % 100);
+            int design = -1;
+            if (ground < kPlain) // the beach: palms
+                design = roll < 30 ? kPalm : (roll < 36 ? kBush : -1);
+            else if (ground < kPlain + 30) // the low land
+                design = roll < 10 ? kPalm : (roll < 24 ? kBush : (roll < 36 ? kFern : (roll < 39 ? kBoulder : -1)));
+            else // the hills and the mountains
+                design = roll < 14 ? kBoulder : (roll < 24 ? kBush : (roll < 30 ? kFern : -1));
+            if (design < 0)
+                continue;
+            const ObjectDesign& d = kObjectDesigns[design];
+            bool fits = true;
+            for (int cy = y - 1; cy <= y + d.depth && fits; ++cy)
+                for (int cx = x - 1; cx <= x + d.width && fits; ++cx)
+                    fits = freeCell(cx, cy) && !taken[static_cast<std::size_t>(cy) * kCells + cx];
+            if (!fits)
+                continue;
+            for (int cy = y - 1; cy <= y + d.depth; ++cy)
+                for (int cx = x - 1; cx <= x + d.width; ++cx)
+                    taken[static_cast<std::size_t>(cy) * kCells + cx] = 1;
+            places.push_back({design, x, y, Hash(x, y, 11)});
+        }
+    // The blocking designs block their footprints.
+    for (const ObjectPlace& p : places) {
+        const ObjectDesign& d = kObjectDesigns[p.design];
+        if (!d.blocking)
+            continue;
+        for (int cy = p.y; cy < p.y + d.depth; ++cy)
+            for (int cx = p.x; cx < p.x + d.width; ++cx)
+                blockedFile[static_cast<std::size_t>(kCells - 1 - cy) * kCells + cx] = 1;
+    }
+
     bool ok = WriteFile(folder / "isl01_height.raw", heightFile);
     ok = WriteFile(folder / "isl01_blocked.raw", blockedFile) && ok;
+    // One layer file per design: each object stands at its footprint's
+    // centre, scaled by 0.8 to 1.25 and turned by a hash of its place.
+    for (int design = 0; design < kDesigns; ++design) {
+        const ObjectDesign& d = kObjectDesigns[design];
+        std::vector<std::uint8_t> layer;
+        const std::size_t nameLength = std::strlen(d.record);
+        PutInt32(layer, static_cast<std::uint32_t>(nameLength));
+        layer.insert(layer.end(), d.record, d.record + nameLength);
+        std::uint32_t count = 0;
+        for (const ObjectPlace& p : places)
+            count += p.design == design;
+        PutInt32(layer, count);
+        for (const ObjectPlace& p : places) {
+            if (p.design != design)
+                continue;
+            PutFloat(layer, static_cast<float>(p.x) + 0.5f * static_cast<float>(d.width));
+            PutFloat(layer, static_cast<float>(p.y) + 0.5f * static_cast<float>(d.depth));
+            PutFloat(layer, static_cast<float>(80 + p.hash % 46) / 100.0f);
+            PutFloat(layer, static_cast<float>((p.hash >> 8) % 360) * (3.14159265f / 180.0f));
+        }
+        ok = WriteFile(folder / (std::string("isl01_") + d.layer + ".lay"), layer) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -2,17 +2,23 @@
 // detail; the park as a whole is played through the program's play tests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkAppli/papIslandFile.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
 
 namespace {
 
@@ -159,6 +165,56 @@ TEST(papIslandFile, TheCommittedIslandNamesItsGroundAndEntrance)
     EXPECT_FALSE(missing.Load(krString("isl99")));
     EXPECT_TRUE(missing.m_HeightmapFile.IsEmpty());
     EXPECT_FALSE(missing.m_bHasEntrance);
+}
+
+// The island's landscape objects: each design grows on it through its layer,
+// on dry land inside the display's sector grid and clear of the plain where
+// the entrance and its road stand; the designs that block (their record's
+// third value) block every cell of their footprint.
+TEST(papIslandFile, TheCommittedIslandGrowsItsLandscapeObjectsOffTheClearGround)
+{
+    papIslandFile island;
+    ASSERT_TRUE(island.Load(krString("isl01")));
+    const pwdDesignDataBase design(g_DesignPaths);
+    ASSERT_EQ(design.m_Objects.size(), 4);
+    const spOccupationGrid blocked(spOccupationGrid::kParkSize, spOccupationGrid::kParkSize, 1.0f,
+                                   island.m_BlockedFile.GetText(), spOCC_BLOCKED);
+    ASSERT_TRUE(blocked.IsLoaded());
+    spParkHeightmap heights(spParkHeightmap::kParkSamples, spParkHeightmap::kParkSamples,
+                            spParkHeightmap::kParkCellSize);
+    ASSERT_TRUE(heights.Load(island.m_HeightmapFile.GetText()));
+    std::vector<std::size_t> grown(std::size_t(design.m_Objects.size()), 0);
+    for (const krString& layer : island.m_Layers) {
+        if (layer.IsEqualNoCase("None"))
+            continue;
+        krString name;
+        gpkPlacementList placements;
+        ASSERT_TRUE(gpkLoadObjectLayer(layer.GetText(), name, placements)) << layer.GetText();
+        int found = -1;
+        for (int i = 0; i < design.m_Objects.size(); ++i)
+            if (krString::EqualNoCase(design.m_Objects[i].m_Name, name))
+                found = i;
+        ASSERT_GE(found, 0) << layer.GetText() << " names no design: " << name.GetText();
+        const pwdLandscapeObjectRecord& record = design.m_Objects[found];
+        grown[std::size_t(found)] += placements.size();
+        for (const gpkObjectPlacement& p : placements) {
+            ASSERT_TRUE(p.m_X >= 0.0f && p.m_Y >= 0.0f && p.m_X < 960.0f && p.m_Y < 960.0f) << p.m_X << "," << p.m_Y;
+            EXPECT_GT(heights.GetHeight(p.m_X * 0.5f, p.m_Y * 0.5f), 17.0f) << "in the sea: " << p.m_X << "," << p.m_Y;
+            EXPECT_GT(std::hypot(p.m_X - float(island.m_EntranceX), p.m_Y - float(island.m_EntranceY)), 150.0f)
+                << "on the entrance's plain: " << p.m_X << "," << p.m_Y;
+            EXPECT_GT(p.m_Scale, 0.5f);
+            if (record.m_Values[2] != 1)
+                continue;
+            const int x0 = int(p.m_X - 0.5f * float(record.m_Values[0]));
+            const int y0 = int(p.m_Y - 0.5f * float(record.m_Values[1]));
+            for (int y = y0; y < y0 + record.m_Values[1]; ++y)
+                for (int x = x0; x < x0 + record.m_Values[0]; ++x)
+                    ASSERT_EQ(spOccCode(blocked.At(x, y)), spOCC_BLOCKED)
+                        << name.GetText() << " at " << p.m_X << "," << p.m_Y << " does not block " << x << "," << y;
+        }
+    }
+    for (int i = 0; i < design.m_Objects.size(); ++i)
+        EXPECT_GE(grown[std::size_t(i)], 100u) << design.m_Objects[i].m_Name.GetText() << " hardly grows on the island";
 }
 
 // The island checked as a park opens it, on a scratch copy of the island's

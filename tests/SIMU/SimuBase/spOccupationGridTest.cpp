@@ -110,6 +110,8 @@ TEST_F(spOccupationGridTest, ToolRebuildsTheShippedIslandByteForByte)
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(ReadAll(m_Dir / "isl01_blocked.raw") == ReadAll(kBlockedFile));
     EXPECT_TRUE(ReadAll(m_Dir / "isl01_height.raw") == ReadAll(kHeightFile));
+    for (const char* layer : {"isl01_palms.lay", "isl01_bushes.lay", "isl01_boulders.lay", "isl01_ferns.lay"})
+        EXPECT_TRUE(ReadAll(m_Dir / layer) == ReadAll(fs::path("data/design/landscape/isl01") / layer)) << layer;
 }
 
 TEST_F(spOccupationGridTest, ShippedIslandIsAnIslandWithFlatBuildableLand)
