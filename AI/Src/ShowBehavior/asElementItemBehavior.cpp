@@ -25,7 +25,7 @@ constexpr std::int32_t kActionRecover = 36;
 // A walk to the item that moves the dinosaur less than this (cells) in that
 // many seconds has stalled.
 constexpr float kHeadway = 0.25f;
-constexpr float kMostStillTime = 5.0f;
+constexpr float kMostStillTime = 10.0f;
 
 } // namespace
 
