@@ -256,7 +256,7 @@ protected:
     }
 
     void LiveThreeDaysOn(const FoodCase& food);
-    void LiveFiveDaysOn(const FoodCase& food, float spare = 10.0f);
+    void LiveFiveDaysOn(const FoodCase& food);
 
     std::int32_t m_EX = 0, m_EY = 0;
     trsFence* m_pFence = nullptr;
@@ -506,13 +506,13 @@ TEST_F(FirstDaysPlayTest, AClickBesideACompyEatingAtTheLunchBoxOpensTheBoxAndOne
 // Every species the store sells, bought into an enclosure with its lunch box,
 // its food ordered for every hour and a farmer, lives five park days with
 // food to spare (its reserve, after the first day, at least a tenth of its
-// weight); in the mixes a new player makes, where the plant eaters take turns
-// at the one box, none starves. Each evening's
+// weight): alone, and in the mixes a new player makes, where the plant eaters
+// take turns at the one box. Each evening's
 // figures are printed for the record. A dinosaur booked to eat at the box
 // reaches it and bites, waits for its turn, or gives the booking up and
 // chooses again: none strides on the spot for long, its way blocked, booked
 // there (spending its energy until it must sleep while it starves).
-void FirstDaysPlayTest::LiveFiveDaysOn(const FoodCase& food, float spare)
+void FirstDaysPlayTest::LiveFiveDaysOn(const FoodCase& food)
 {
     BuildPark(food);
     if (HasFatalFailure())
@@ -577,8 +577,8 @@ void FirstDaysPlayTest::LiveFiveDaysOn(const FoodCase& food, float spare)
     for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(food.dinosaurs[i]);
         EXPECT_EQ(starving[i], 0) << "its reserve ran out";
-        EXPECT_GE(lowestAfterFirst[i], spare) << "it lived from hand to mouth";
-        EXPECT_LT(longestBooked[i], 60.0f) << "booked at the box, it strode on the spot";
+        EXPECT_GE(lowestAfterFirst[i], 10.0f) << "it lived from hand to mouth";
+        EXPECT_LT(longestBooked[i], 30.0f) << "booked at the box, it strode on the spot";
         EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0);
     }
 }
@@ -617,9 +617,9 @@ TEST_F(FirstDaysPlayTest, ARexLivesFiveDaysOnCarcasses)
 }
 TEST_F(FirstDaysPlayTest, ATriceratopsAStegosaurusAndAnAnkylosaurusLiveFiveDaysOnHay)
 {
-    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Trike.gen", "Stego.gen", "Anky.gen"}}, 0.0f);
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Trike.gen", "Stego.gen", "Anky.gen"}});
 }
-TEST_F(FirstDaysPlayTest, ABrachiosaurusAndAnOrnithomimusLiveFiveDaysOnHay)
+TEST_F(FirstDaysPlayTest, ABrachiosaurusAStegosaurusAndAnOrnithomimusLiveFiveDaysOnHay)
 {
-    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Brachio.gen", "Mimus.gen"}}, 0.0f);
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Brachio.gen", "Stego.gen", "Mimus.gen"}});
 }

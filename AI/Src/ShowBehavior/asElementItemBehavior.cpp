@@ -26,6 +26,9 @@ constexpr std::int32_t kActionRecover = 36;
 // many seconds has stalled.
 constexpr float kHeadway = 0.25f;
 constexpr float kMostStillTime = 10.0f;
+// A stalled dinosaur within this many times the farthest distance of its
+// booking takes its turn from where it stands.
+constexpr float kNearReach = 1.25f;
 
 } // namespace
 
@@ -194,19 +197,22 @@ void asElementItemBehavior::Update(float step)
             } else {
                 // A walk that makes no headway: another dinosaur stands in
                 // its way and the motion plans afresh on the spot, cycle
-                // after cycle, spending its energy. While the item is busy
-                // (the one in the way eats there) the dinosaur stops and
-                // waits for its turn; at a free item it gives the booking
-                // up, so that the planner chooses again. (In a show's run
-                // the contestants keep at their task.)
+                // after cycle, spending its energy. Within a few steps of
+                // its place the dinosaur takes its turn from where it stands:
+                // it starts at a free item, or stops and waits for a busy
+                // one. Farther off it gives the booking up, so that the
+                // planner chooses again. (In a show's run the contestants
+                // keep at their task.)
                 const float moved = (fx - b.m_LastX) * (fx - b.m_LastX) + (fy - b.m_LastY) * (fy - b.m_LastY);
                 if (moved > kHeadway * kHeadway) {
                     b.m_LastX = fx;
                     b.m_LastY = fy;
                     b.m_StillTime = 0.0f;
                 } else if ((b.m_StillTime += step) >= kMostStillTime && !(m_pAttraction && m_pAttraction->IsShow())) {
-                    if (m_Free) {
+                    if (!NearReach(b, *dino)) {
                         GiveUp(k);
+                    } else if (m_Free) {
+                        Start(k);
                     } else {
                         dino->SetAction(asACTION_STOP, dino->GetCellX(), dino->GetCellY(), 0.0f, 2, 0, 0);
                         b.m_Phase = asPHASE_WAITING;
@@ -216,14 +222,8 @@ void asElementItemBehavior::Update(float step)
             break;
         }
         case asPHASE_WAITING:
-            // One that stopped short of its place (its way was blocked) goes
-            // there once the item is free; one in its place starts.
-            if (m_Free) {
-                if (b.m_StillTime >= kMostStillTime && !WithinReach(b, *dino))
-                    b.m_Phase = asPHASE_APPROACH;
-                else
-                    Start(k);
-            }
+            if (m_Free)
+                Start(k);
             break;
         case asPHASE_PERFORMING:
             if (dino->IsMotionIdle())
@@ -284,15 +284,25 @@ void asElementItemBehavior::Approach(std::size_t index)
     }
 }
 
-bool asElementItemBehavior::WithinReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const
+float asElementItemBehavior::SquaredDistance(const apPlannerDinosaur& dino) const
 {
     std::int32_t rx, ry;
     GetReferencePoint(rx, ry);
     float fx, fy;
     dino.GetExactPosition(fx, fy);
-    const float d = (fx - static_cast<float>(rx)) * (fx - static_cast<float>(rx)) +
-                    (fy - static_cast<float>(ry)) * (fy - static_cast<float>(ry));
+    return (fx - static_cast<float>(rx)) * (fx - static_cast<float>(rx)) +
+           (fy - static_cast<float>(ry)) * (fy - static_cast<float>(ry));
+}
+
+bool asElementItemBehavior::WithinReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const
+{
+    const float d = SquaredDistance(dino);
     return d >= booking.m_MinDistance && d <= booking.m_MaxDistance;
+}
+
+bool asElementItemBehavior::NearReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const
+{
+    return SquaredDistance(dino) <= kNearReach * kNearReach * booking.m_MaxDistance;
 }
 
 void asElementItemBehavior::GiveUp(std::size_t index)

@@ -93,8 +93,13 @@ protected:
     // The booking is given up: the planner gets its design penalty, leaves
     // the encounters and drops the booking, and the dinosaur stops.
     void GiveUp(std::size_t index);
-    // The dinosaur stands within the booking's distances of the reference point.
+    // Squared distance from the dinosaur's exact position to the reference
+    // point.
+    float SquaredDistance(const apPlannerDinosaur& dino) const;
+    // The dinosaur stands within the booking's distances of the reference
+    // point; near them (a few steps beyond the farthest).
     bool WithinReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const;
+    bool NearReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const;
     std::int32_t IndexOf(const apActionPlanner* planner) const;
 
     std::uint8_t m_Free = 1;
