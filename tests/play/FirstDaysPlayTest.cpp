@@ -40,6 +40,7 @@
 #include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "Port/crt/PortRand.h"
+#include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
@@ -69,9 +70,9 @@ constexpr unsigned kSeed = 20261215u;
 // meant for, named by their genotype files.
 struct FoodCase {
     const char* name;
-    const char* button; // its button on the lunch box's panel
-    std::int32_t key;   // the food-source design's key
-    const char* dinosaurs[2];
+    const char* button;       // its button on the lunch box's panel
+    std::int32_t key;         // the food-source design's key
+    const char* dinosaurs[3]; // up to three, the rest null
 };
 constexpr const char* kHerbivores[2] = {"Trike.gen", "Stego.gen"};
 // Two of a kind: a hungry Rex may kill a Raptor put in with it, and
@@ -162,6 +163,8 @@ protected:
 
         // The two dinosaurs bought in the store and placed in the enclosure.
         for (const char* genotype : food.dinosaurs) {
+            if (!genotype)
+                continue;
             const std::int32_t line = StoreLine(genotype);
             ASSERT_GE(line, 0) << "the store sells no " << genotype;
             const std::size_t before = World()->GetDinosaurs().size();
@@ -255,6 +258,7 @@ protected:
     }
 
     void LiveThreeDaysOn(const FoodCase& food);
+    void LiveFiveDaysOn(const FoodCase& food);
 
     std::int32_t m_EX = 0, m_EY = 0;
     trsFence* m_pFence = nullptr;
@@ -525,4 +529,125 @@ TEST_F(FirstDaysPlayTest, AClickBesideACompyEatingAtTheLunchBoxOpensTheBoxAndOne
     ASSERT_TRUE(m_Driver.Step(1));
     EXPECT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
     EXPECT_EQ(pvwFirstSelected(), compy) << "the click on the Compy's body did not select it";
+}
+
+// Every species the store sells, bought into an enclosure with its lunch box,
+// its food ordered for every hour and a farmer, lives five park days with
+// food to spare (its reserve, after the first day, at least a tenth of its
+// weight): alone, and in the mixes a new player makes, where the plant eaters
+// take turns at the one box. Each evening's
+// figures are printed for the record. A dinosaur booked to eat at the box
+// reaches it and bites, waits for its turn, or gives the booking up and
+// chooses again: none strides on the spot for long, its way blocked, booked
+// there (spending its energy until it must sleep while it starves).
+void FirstDaysPlayTest::LiveFiveDaysOn(const FoodCase& food)
+{
+    BuildPark(food);
+    if (HasFatalFailure())
+        return;
+    spPark* park = SimPark();
+    spFarm* farm = BuildFarm();
+    ASSERT_NE(farm, nullptr);
+    ASSERT_EQ(farm->GetStaffCount(), 1);
+    const spParkClock& clock = park->GetScheduleManager().GetClock();
+    const std::int32_t boxId = m_pBox->GetID();
+    const std::size_t n = m_Dinos.size();
+    std::vector<float> lastReserve(n), lowest(n, 100.0f), lowestAfterFirst(n, 100.0f), booked(n, 0.0f),
+        longestBooked(n, 0.0f), stillX(n, 0.0f), stillY(n, 0.0f);
+    std::vector<int> meals(n, 0), starving(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        lastReserve[i] = m_Dinos[i]->m_FoodReserve;
+    const std::int32_t firstDay = clock.m_Day;
+    std::int32_t day = firstDay;
+    const int mostTicks = static_cast<int>(5 * 700.0 / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < mostTicks && clock.m_Day < firstDay + 5; ++tick) {
+        TickPark();
+        ASSERT_EQ(World()->GetDinosaurs().size(), n)
+            << food.name << ": a dinosaur died on day " << clock.m_Day - firstDay + 1 << " at " << clock.m_Time
+            << " s; starved " << park->m_StarvedCount << " killed " << park->m_KilledCount;
+        ASSERT_FALSE(Shown("WARNING_PANEL"))
+            << "a warning stopped the park on day " << clock.m_Day << ": " << Text("WARNING_TEXT_ZONE");
+        for (std::size_t i = 0; i < n; ++i) {
+            saDinosaur* d = m_Dinos[i];
+            const bool ate = d->m_FoodReserve > lastReserve[i];
+            meals[i] += ate;
+            starving[i] += d->m_FoodReserve <= 0.0f && lastReserve[i] > 0.0f;
+            lastReserve[i] = d->m_FoodReserve;
+            const float weight = d->GetPhenotype().m_WeightReal;
+            const float percent = weight > 0.0f ? 100.0f * d->m_FoodReserve / weight : 0.0f;
+            lowest[i] = std::min(lowest[i], percent);
+            if (clock.m_Day > firstDay)
+                lowestAfterFirst[i] = std::min(lowestAfterFirst[i], percent);
+            // Booked at the box, walking or running on the spot.
+            const float* at = d->m_Motion.m_Position;
+            const bool striding =
+                d->m_Motion.m_CurrentAction == saACTION_WALK || d->m_Motion.m_CurrentAction == saACTION_RUN;
+            const bool still = std::hypot(at[0] - stillX[i], at[1] - stillY[i]) < 0.25f;
+            booked[i] = d->m_ItemID == boxId && striding && still ? booked[i] + lpMAX_FRAME_STEP : 0.0f;
+            if (!still) {
+                stillX[i] = at[0];
+                stillY[i] = at[1];
+            }
+            longestBooked[i] = std::max(longestBooked[i], booked[i]);
+        }
+        if (clock.m_Day != day) {
+            std::printf("five days, %s:", food.name);
+            for (std::size_t i = 0; i < n; ++i)
+                std::printf(" [%s meals %d lowest %.0f%% hp %d energy %.0f stuck %.0f s]", food.dinosaurs[i], meals[i],
+                            static_cast<double>(lowest[i]), m_Dinos[i]->m_HitPoints,
+                            static_cast<double>(m_Dinos[i]->m_Energy), static_cast<double>(longestBooked[i]));
+            std::printf(" evening %d money %d\n", day - firstDay + 1, park->GetFinance().m_Balance);
+            lowest.assign(n, 100.0f);
+            day = clock.m_Day;
+        }
+    }
+    EXPECT_EQ(clock.m_Day, firstDay + 5) << "the five days did not pass";
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(food.dinosaurs[i]);
+        EXPECT_EQ(starving[i], 0) << "its reserve ran out";
+        EXPECT_GE(lowestAfterFirst[i], 10.0f) << "it lived from hand to mouth";
+        EXPECT_LT(longestBooked[i], 30.0f) << "booked at the box, it strode on the spot";
+        EXPECT_GT(m_Dinos[i]->GetAttribute(saATTR_HIT_POINTS), 0);
+    }
+}
+
+TEST_F(FirstDaysPlayTest, ATriceratopsLivesFiveDaysOnHay)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Trike.gen"}});
+}
+TEST_F(FirstDaysPlayTest, AStegosaurusLivesFiveDaysOnHay)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Stego.gen"}});
+}
+TEST_F(FirstDaysPlayTest, AnAnkylosaurusLivesFiveDaysOnHay)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Anky.gen"}});
+}
+TEST_F(FirstDaysPlayTest, ABrachiosaurusLivesFiveDaysOnFerns)
+{
+    LiveFiveDaysOn({"ferns", "FOOD_DISTRIBUTION_TYPE_FERNS", 1, {"Brachio.gen"}});
+}
+TEST_F(FirstDaysPlayTest, AnOrnithomimusLivesFiveDaysOnGrass)
+{
+    LiveFiveDaysOn({"grass", "FOOD_DISTRIBUTION_TYPE_GRASS", 0, {"Mimus.gen"}});
+}
+TEST_F(FirstDaysPlayTest, ACompsognathusLivesFiveDaysOnMeat)
+{
+    LiveFiveDaysOn({"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {"Compy.gen"}});
+}
+TEST_F(FirstDaysPlayTest, ARaptorLivesFiveDaysOnMeat)
+{
+    LiveFiveDaysOn({"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {"Raptor.gen"}});
+}
+TEST_F(FirstDaysPlayTest, ARexLivesFiveDaysOnCarcasses)
+{
+    LiveFiveDaysOn({"carcass", "FOOD_DISTRIBUTION_TYPE_CARCASS", 9, {"Rex.gen"}});
+}
+TEST_F(FirstDaysPlayTest, ATriceratopsAStegosaurusAndAnAnkylosaurusLiveFiveDaysOnHay)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Trike.gen", "Stego.gen", "Anky.gen"}});
+}
+TEST_F(FirstDaysPlayTest, ABrachiosaurusAStegosaurusAndAnOrnithomimusLiveFiveDaysOnHay)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Brachio.gen", "Stego.gen", "Mimus.gen"}});
 }

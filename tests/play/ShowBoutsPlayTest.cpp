@@ -751,6 +751,12 @@ TEST_F(HerbivoreFightPlayTest, AStegosaurusAndABrachiosaurusFightThroughTheMainP
 {
     FightThroughTheMainPhase("Stego", "Brachio");
 }
+// The timid ornithomimid strikes back at a horned rival, which it could not
+// when its courage was below the other's strength.
+TEST_F(HerbivoreFightPlayTest, AnOrnithomimusAndATriceratopsFightThroughTheMainPhase)
+{
+    FightThroughTheMainPhase("Mimus", "Trike");
+}
 // Contestants come from their enclosure with what energy their wandering
 // left them, and an exhausted one would rest after every hit: the judge that
 // rouses them gives them their second wind.

@@ -22,6 +22,13 @@ constexpr std::int32_t kValueAttackWeights = 29; // 29..33, total in 34
 constexpr std::int32_t kActionFirstAttack = 11;
 constexpr std::int32_t kActionRest = 27;
 constexpr std::int32_t kActionRecover = 36;
+// A walk to the item that moves the dinosaur less than this (cells) in that
+// many seconds has stalled.
+constexpr float kHeadway = 0.25f;
+constexpr float kMostStillTime = 10.0f;
+// A stalled dinosaur within this many times the farthest distance of its
+// booking takes its turn from where it stands.
+constexpr float kNearReach = 1.25f;
 
 } // namespace
 
@@ -165,7 +172,7 @@ void asElementItemBehavior::ResetBookings()
     m_Bookings.clear();
 }
 
-void asElementItemBehavior::Update(float)
+void asElementItemBehavior::Update(float step)
 {
     // Last first: finishing or failing removes the booking.
     for (std::size_t k = m_Bookings.size(); k-- > 0;) {
@@ -178,19 +185,39 @@ void asElementItemBehavior::Update(float)
         switch (b.m_Phase) {
         case asPHASE_APPROACH: Approach(k); break;
         case asPHASE_WALKING: {
-            std::int32_t rx, ry;
-            GetReferencePoint(rx, ry);
             float fx, fy;
             dino->GetExactPosition(fx, fy);
-            const float d = (fx - static_cast<float>(rx)) * (fx - static_cast<float>(rx)) +
-                            (fy - static_cast<float>(ry)) * (fy - static_cast<float>(ry));
-            if (d >= b.m_MinDistance && d <= b.m_MaxDistance) {
+            if (WithinReach(b, *dino)) {
                 if (m_Free)
                     Start(k);
                 else
                     b.m_Phase = asPHASE_WAITING;
             } else if (dino->IsMotionIdle()) {
                 b.m_Phase = asPHASE_APPROACH;
+            } else {
+                // A walk that makes no headway: another dinosaur stands in
+                // its way and the motion plans afresh on the spot, cycle
+                // after cycle, spending its energy. Within a few steps of
+                // its place the dinosaur takes its turn from where it stands:
+                // it starts at a free item, or stops and waits for a busy
+                // one. Farther off it gives the booking up, so that the
+                // planner chooses again. (In a show's run the contestants
+                // keep at their task.)
+                const float moved = (fx - b.m_LastX) * (fx - b.m_LastX) + (fy - b.m_LastY) * (fy - b.m_LastY);
+                if (moved > kHeadway * kHeadway) {
+                    b.m_LastX = fx;
+                    b.m_LastY = fy;
+                    b.m_StillTime = 0.0f;
+                } else if ((b.m_StillTime += step) >= kMostStillTime && !(m_pAttraction && m_pAttraction->IsShow())) {
+                    if (!NearReach(b, *dino)) {
+                        GiveUp(k);
+                    } else if (m_Free) {
+                        Start(k);
+                    } else {
+                        dino->SetAction(asACTION_STOP, dino->GetCellX(), dino->GetCellY(), 0.0f, 2, 0, 0);
+                        b.m_Phase = asPHASE_WAITING;
+                    }
+                }
             }
             break;
         }
@@ -232,10 +259,7 @@ void asElementItemBehavior::Approach(std::size_t index)
                      design.m_pName ? design.m_pName : "");
             m_Unreachable.push_back(dino.GetId());
         }
-        planner->ApplyDesignPenalty();
-        planner->LeaveEncounters();
-        planner->DropBooking();
-        dino.SetAction(asACTION_STOP, dino.GetCellX(), dino.GetCellY(), 0.0f, 2, 0, 0);
+        GiveUp(index);
         return;
     }
     if (told != m_Unreachable.end())
@@ -244,11 +268,51 @@ void asElementItemBehavior::Approach(std::size_t index)
         const std::int32_t walk = dino.GetNeedLevel(apNEED_SECURITY) == 2 ? asACTION_WALK_AFRAID : asACTION_WALK;
         dino.SetAction(walk, cx, cy, 0.0f, 1, 1, 1);
         b.m_Phase = asPHASE_WALKING;
+        // A walk given again from the same spot (the last one found its way
+        // blocked and stopped) goes on counting the time stood there.
+        float fx, fy;
+        dino.GetExactPosition(fx, fy);
+        if ((fx - b.m_LastX) * (fx - b.m_LastX) + (fy - b.m_LastY) * (fy - b.m_LastY) > kHeadway * kHeadway) {
+            b.m_LastX = fx;
+            b.m_LastY = fy;
+            b.m_StillTime = 0.0f;
+        }
     } else if (m_Free) {
         Start(index);
     } else {
         b.m_Phase = asPHASE_WAITING;
     }
+}
+
+float asElementItemBehavior::SquaredDistance(const apPlannerDinosaur& dino) const
+{
+    std::int32_t rx, ry;
+    GetReferencePoint(rx, ry);
+    float fx, fy;
+    dino.GetExactPosition(fx, fy);
+    return (fx - static_cast<float>(rx)) * (fx - static_cast<float>(rx)) +
+           (fy - static_cast<float>(ry)) * (fy - static_cast<float>(ry));
+}
+
+bool asElementItemBehavior::WithinReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const
+{
+    const float d = SquaredDistance(dino);
+    return d >= booking.m_MinDistance && d <= booking.m_MaxDistance;
+}
+
+bool asElementItemBehavior::NearReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const
+{
+    return SquaredDistance(dino) <= kNearReach * kNearReach * booking.m_MaxDistance;
+}
+
+void asElementItemBehavior::GiveUp(std::size_t index)
+{
+    apActionPlanner* planner = m_Bookings[index].m_pPlanner;
+    apPlannerDinosaur& dino = *planner->GetDinosaur();
+    planner->ApplyDesignPenalty();
+    planner->LeaveEncounters();
+    planner->DropBooking();
+    dino.SetAction(asACTION_STOP, dino.GetCellX(), dino.GetCellY(), 0.0f, 2, 0, 0);
 }
 
 void asElementItemBehavior::Start(std::size_t index)

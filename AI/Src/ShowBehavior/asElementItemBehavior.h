@@ -28,6 +28,10 @@ struct asItemBooking {
     asActionSlot* m_pSlot = nullptr;
     std::int32_t m_Phase = asPHASE_APPROACH;
     apActionPlanner* m_pPlanner = nullptr;
+    // While walking: where the dinosaur last stood and how long it has stood
+    // there (not saved: a loaded walk starts counting afresh).
+    float m_LastX = -1.0f, m_LastY = -1.0f;
+    float m_StillTime = 0.0f;
 };
 
 // Action codes the items give.
@@ -86,6 +90,16 @@ protected:
     void Start(std::size_t index);
     void Finish(std::size_t index);
     void Approach(std::size_t index);
+    // The booking is given up: the planner gets its design penalty, leaves
+    // the encounters and drops the booking, and the dinosaur stops.
+    void GiveUp(std::size_t index);
+    // Squared distance from the dinosaur's exact position to the reference
+    // point.
+    float SquaredDistance(const apPlannerDinosaur& dino) const;
+    // The dinosaur stands within the booking's distances of the reference
+    // point; near them (a few steps beyond the farthest).
+    bool WithinReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const;
+    bool NearReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const;
     std::int32_t IndexOf(const apActionPlanner* planner) const;
 
     std::uint8_t m_Free = 1;

@@ -74,6 +74,16 @@ bool saDinosaurMotion::IsMove(std::int32_t action)
            action == saMOTION_PATH_RUN;
 }
 
+std::int32_t saDinosaurMotion::RunOrWalk(std::int32_t action) const
+{
+    const bool crawls = m_Dynamic.m_RunningSpeed == 0.0f || m_Dynamic.m_RunningSpeed < m_Dynamic.m_WalkingSpeed;
+    if (crawls && action == saMOTION_PATH_RUN)
+        return saMOTION_PATH_WALK;
+    if (crawls && action == saACTION_RUN)
+        return saACTION_WALK;
+    return action;
+}
+
 bool saDinosaurMotion::IsTurn(std::int32_t action) { return action >= kSwingL && action <= kUTurn; }
 
 bool saDinosaurMotion::IsOrderAction(std::int32_t action)
@@ -165,8 +175,7 @@ void saDinosaurMotion::DropReachedMoves(std::int32_t from, const float position[
 void saDinosaurMotion::QueueAction(const float start[2], const float target[2], float value, std::int32_t mode,
                                    std::int32_t action, bool repeat, bool faceTarget)
 {
-    if (action == saMOTION_PATH_RUN && m_Dynamic.m_RunningSpeed == 0.0f)
-        action = saMOTION_PATH_WALK;
+    action = RunOrWalk(action);
     saMotionOrder order;
     order.m_Target[0] = target[0];
     order.m_Target[1] = target[1];
@@ -183,8 +192,7 @@ void saDinosaurMotion::QueueAction(const float start[2], const float target[2], 
 void saDinosaurMotion::SetAction(const float start[2], const float target[2], float value, std::int32_t mode,
                                  std::int32_t action, bool repeat, bool faceTarget)
 {
-    if (action == saMOTION_PATH_RUN && m_Dynamic.m_RunningSpeed == 0.0f)
-        action = saMOTION_PATH_WALK;
+    action = RunOrWalk(action);
 
     // Keep the running order (and the one a transition leads to).
     const bool between = m_State == saMOTION_TRANSITION && m_CurrentAction != 0 && m_NextAction != 0;
@@ -500,7 +508,7 @@ void saDinosaurMotion::PlanPathMove(saMotionOrder& order)
     }
     m_PathValid = 1;
     if (found)
-        order.m_Action = order.m_Action == saMOTION_PATH_WALK ? saACTION_WALK : saACTION_RUN;
+        order.m_Action = RunOrWalk(order.m_Action == saMOTION_PATH_WALK ? saACTION_WALK : saACTION_RUN);
     else
         m_Blocked = 1;
 }

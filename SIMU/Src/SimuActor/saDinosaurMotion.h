@@ -151,6 +151,10 @@ private:
     static bool IsTurn(std::int32_t action);
     static bool IsOrderAction(std::int32_t action);
     static void TurnHeading(std::int32_t action, const float in[2], float out[2]);
+    // The action the dinosaur plays for a run or a path run: a walk when it
+    // cannot run, or when its running speed (raised to the lower speed bound
+    // for a dinosaur too heavy-limbed to run) is below its walking speed.
+    std::int32_t RunOrWalk(std::int32_t action) const;
 
     bool AppendOrder(const saMotionOrder& order);
     bool InsertOrder(std::int32_t index, const saMotionOrder& order);

@@ -66,13 +66,29 @@ TEST_F(MotionTest, PathWalkAndRunReachTheirTargetOnAnOpenGrid)
         d.ClearFootprintAt(15, 5);
     }
 
-    // Without running speed a path run becomes a path walk.
-    saPhenotype slow = m_Phenotype;
-    slow.m_RunningSpeed = 0.0f;
-    saDinosaur& d = NewDino(5, 20, &slow);
-    d.GetMotion().SetAction(d.GetMotion().m_Position, At(8, 20), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_RUN, true,
-                            true);
-    EXPECT_EQ(d.GetMotion().m_CurrentAction, saACTION_WALK);
+    // Without running speed a path run becomes a path walk; so it does when
+    // the running speed is below the walking speed (a bred dinosaur that
+    // cannot run has the lower speed bound for its run): it walks where it
+    // would run, never slower. A run queued behind another order, and a run
+    // given without a path, walk too.
+    for (const float running : {0.0f, 0.5f}) {
+        saPhenotype slow = m_Phenotype;
+        slow.m_RunningSpeed = running;
+        saDinosaur& d = NewDino(5, running == 0.0f ? 20 : 26, &slow);
+        saDinosaurMotion& m = d.GetMotion();
+        m.SetAction(m.m_Position, At(8, m.m_Position[1]), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_RUN, true, true);
+        EXPECT_EQ(m.m_CurrentAction, saACTION_WALK) << running;
+        m.QueueAction(m.m_Position, At(11, m.m_Position[1]), 0.0f, saMODE_UNTIL_TARGET, saMOTION_PATH_RUN, true, true);
+        m.QueueAction(m.m_Position, At(13, m.m_Position[1]), 0.0f, saMODE_UNTIL_TARGET, saACTION_RUN, true, true);
+        ASSERT_EQ(m.GetOrderCount(), 3);
+        EXPECT_EQ(m.GetOrder(1).m_Action, saMOTION_PATH_WALK) << running;
+        EXPECT_EQ(m.GetOrder(2).m_Action, saACTION_WALK) << running;
+        // 8 cells at the walking speed of 1 cell a second, and the blend.
+        const float t = TickUntil(
+            d, [&] { return m.m_State == saMOTION_IDLE; }, 30.0f);
+        EXPECT_NEAR(t, 8.5f, 0.6f) << running;
+        EXPECT_EQ(d.m_CellX, 13);
+    }
 }
 
 TEST_F(MotionTest, AWalkBlockedOnItsWayReplansRoundTheObstacle)
