@@ -393,7 +393,9 @@ protected:
                              b->m_MinX - x,     b->m_MinY - y,     b->m_MaxX - x,     b->m_MaxY - y};
             Log("  built at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + "), door (" +
                 std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) + ")" +
-                (b->m_RoadConnected ? ", on the road" : ", off the road"));
+                (b->m_RoadConnected ? ", on the road at (" + std::to_string(b->m_RoadJunction.m_X) + ", " +
+                                          std::to_string(b->m_RoadJunction.m_Y) + ")"
+                                    : ", off the road"));
         } else {
             Log("  not built");
         }

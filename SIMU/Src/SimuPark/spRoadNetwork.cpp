@@ -319,15 +319,14 @@ void spRoadNetwork::ConnectBuilding(spBuilding* building)
     // join.
     if (!segment)
         return;
-    std::int32_t tileX = building->m_Access1X;
-    std::int32_t tileY = building->m_Access1Y;
-    // A station's junction is its first access point, where its riders board:
-    // a cell of the road in every rotation, also where the road meets the
-    // station's front end-on.
-    if (!link && building->m_Rotation == 2)
-        tileX -= 3;
-    else if (!link && building->m_Rotation == 3)
-        tileY -= 3;
+    // A building's junction is its first access point: a cell of the road in
+    // every rotation (both access points are, or it would not be joined).
+    // Moved three cells back in rotations 2 and 3, as the door layouts this
+    // rule was made for needed, it lay beside a road of our 4-cell tiles
+    // whenever the door stood on the tile's near edge, and visitors crossed
+    // the grass to reach it; a station's riders board there too.
+    const std::int32_t tileX = building->m_Access1X;
+    const std::int32_t tileY = building->m_Access1Y;
     building->m_RoadConnected = 1;
     building->m_RoadJunction = {tileX, tileY, link, segment, segment};
     if (!link)

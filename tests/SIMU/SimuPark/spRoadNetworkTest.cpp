@@ -243,13 +243,14 @@ TEST_F(spRoadNetworkTest, BuildingsConnectOnlyWithBothAccessPointsOnRoad)
     EXPECT_EQ(row->JunctionIndex(20, 8), -1);
     EXPECT_TRUE(net.GetStations().empty());
 
-    // Rotations 2 and 3 move the junction tile back by three cells.
+    // Turned, a building's junction is still its door cell on the road (it
+    // once moved three cells back, off a road whose tile began at the door).
     spBuilding* turned = AddBuilding(pwdBUILDING_SHOP, 4, 12, 1.0f, 3.0f, 0.0f, 3.0f, 2);
     net.ConnectBuilding(turned);
     ASSERT_EQ(turned->m_RoadConnected, 1);
     EXPECT_EQ(turned->m_Access1X, 4);
     EXPECT_EQ(turned->m_Access1Y, 10);
-    EXPECT_EQ(turned->m_RoadJunction.m_X, 1);
+    EXPECT_EQ(turned->m_RoadJunction.m_X, 4);
     EXPECT_EQ(turned->m_RoadJunction.m_Y, 10);
 }
 
