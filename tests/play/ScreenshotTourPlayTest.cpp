@@ -528,14 +528,20 @@ protected:
         spScheduleManager& schedule = Park()->GetSimulation()->GetPark()->GetScheduleManager();
         show->RequestStart(1);
         const spParkClock& clock = schedule.GetClock();
-        const std::int32_t slot = clock.CurrentHour() + 1;
+        const pwdShowTiming* timing = schedule.GetSchedule().m_pTiming;
+        const float lead = timing ? timing->m_AnnouncementLead * clock.m_InvScale : 0.0f;
+        // The next hour, unless its announcement (the lead before the hour
+        // on the park's clock) is already past, so that a show given it now
+        // would start unannounced: then the hour after.
+        std::int32_t slot = clock.CurrentHour() + 1;
+        if (clock.m_Time >= static_cast<float>(slot) * clock.m_SecondsPerHour - lead - 1.0f)
+            ++slot;
+        const float announcement = static_cast<float>(slot) * clock.m_SecondsPerHour - lead;
         schedule.GetSchedule().AssignSlot(show, slot, false);
         // Up to a second before the show is announced the park runs on its
         // own ticks; the announcement on the program's frames, drawn, so
         // that the judge's flare is seen rising.
-        const pwdShowTiming* timing = schedule.GetSchedule().m_pTiming;
-        const float lead = timing ? timing->m_AnnouncementLead * clock.m_InvScale : 0.0f;
-        for (int tick = 0; tick < 3000 && show->m_State == stSHOW_NOT_RUNNING && clock.TimeToSlot(slot) > lead + 1.0f;
+        for (int tick = 0; tick < 3000 && show->m_State == stSHOW_NOT_RUNNING && clock.m_Time < announcement - 1.0f;
              ++tick)
             TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
         for (int frame = 0; frame < 100 && show->m_State == stSHOW_NOT_RUNNING; ++frame)
