@@ -107,5 +107,6 @@ constexpr std::int32_t spSAVE_BAIT_CLOSED = 52;
 // The finances' sell-back factor.
 constexpr std::int32_t spSAVE_SELL_BACK = 53;
 // The visitors' and employees' routes: a walker loaded goes on the way it
-// was going (a wander's end was lost before, and it turned round).
+// was going (a wander's end was lost before, and it turned round); the
+// visitor's flag that it has set out for the way out.
 constexpr std::int32_t spSAVE_ROUTES = 54;

@@ -453,8 +453,9 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
     EXPECT_EQ(m_pVisitor->GetVisited(), m_pShop);
     krTestMemoryStream out;
     ASSERT_TRUE(m_pVisitor->Save(out, false));
-    EXPECT_EQ(out.Bytes().size(), 21u); // with an empty route
-    EXPECT_EQ(out.Bytes().back(), 1);
+    EXPECT_EQ(out.Bytes().size(), 22u); // with an empty route
+    EXPECT_EQ(out.Bytes()[20], 1);
+    EXPECT_EQ(out.Bytes()[21], 0) << "not leaving";
     m_pVisitor->ClearVisited();
     krTestMemoryStream in(out.Bytes());
     ASSERT_TRUE(m_pVisitor->Load(in, apHumanBehavior::kRouteVersion, false));
@@ -471,7 +472,8 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
 
 // A walker loaded goes on the way it was going, paused frames after the
 // load included: its route (a wander's end is kept nowhere else, a ride
-// names its stations) comes back with it, and the park saves as it was.
+// names its stations) and whether it is on its way out come back with it,
+// and the park saves as it was.
 // A save of the form before routes still loads: the walker without a
 // destination stands and chooses again.
 TEST_F(apVisitorBehaviorTest, AWalkerLoadedGoesOnTheWayItWasGoing)
@@ -508,14 +510,32 @@ TEST_F(apVisitorBehaviorTest, AWalkerLoadedGoesOnTheWayItWasGoing)
     ASSERT_TRUE(m_pVisitor->Save(again, false));
     EXPECT_EQ(again.Bytes(), out.Bytes());
 
-    // The form before routes: the block without its route.
+    // On its way out, it stays on it: loaded, it does not choose its way
+    // out again.
+    Sim().m_Leave = 1;
+    m_pVisitor->Update(0.0f);
+    ASSERT_TRUE(m_pVisitor->IsLeaving());
+    krTestMemoryStream leaving;
+    ASSERT_TRUE(m_pVisitor->Save(leaving, false));
+
+    // The form before routes: the block without its route nor its leaving
+    // flag.
     std::vector<std::uint8_t> old(out.Bytes().begin(), out.Bytes().begin() + 16);
-    old.push_back(out.Bytes().back());
+    old.push_back(out.Bytes()[out.Bytes().size() - 2]);
     krTestMemoryStream older(old);
     ASSERT_TRUE(m_pVisitor->Load(older, apHumanBehavior::kRouteVersion - 1, false));
     EXPECT_EQ(older.Tell(), old.size());
     EXPECT_EQ(m_pVisitor->GetState(), apHUMAN_IDLE);
     EXPECT_TRUE(m_pVisitor->GetRoute().empty());
+    EXPECT_FALSE(m_pVisitor->IsLeaving());
+
+    krTestMemoryStream stillLeaving(leaving.Bytes());
+    ASSERT_TRUE(m_pVisitor->Load(stillLeaving, apHumanBehavior::kRouteVersion, false));
+    EXPECT_TRUE(m_pVisitor->IsLeaving());
+    m_pVisitor->Update(0.0f);
+    krTestMemoryStream leavingAgain;
+    ASSERT_TRUE(m_pVisitor->Save(leavingAgain, false));
+    EXPECT_EQ(leavingAgain.Bytes(), leaving.Bytes());
 
     // A route longer than any walk refuses the block.
     std::vector<std::uint8_t> hostile(out.Bytes().begin(), out.Bytes().begin() + 16);
