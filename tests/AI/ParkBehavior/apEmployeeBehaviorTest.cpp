@@ -153,6 +153,17 @@ TEST_F(apEmployeeBehaviorTest, ASaveOfVersion47LoadsNoJob)
     EXPECT_EQ(in47.Tell(), old.size());
     EXPECT_EQ(m_pKeeper->m_pTaskObject, nullptr);
     EXPECT_EQ(m_pKeeper->m_WorkChanged, 0);
+
+    // Without a job, a value a finished job left is not saved: the block
+    // saves again as it was loaded.
+    m_pKeeper->m_TaskParameter = 10;
+    krTestMemoryStream idle;
+    ASSERT_TRUE(m_pBehavior->Save(idle, false));
+    krTestMemoryStream inIdle(idle.Bytes());
+    ASSERT_TRUE(m_pBehavior->Load(inIdle, apHumanBehavior::kRouteVersion, false));
+    krTestMemoryStream idleAgain;
+    ASSERT_TRUE(m_pBehavior->Save(idleAgain, false));
+    EXPECT_EQ(idleAgain.Bytes(), idle.Bytes());
 }
 
 TEST_F(apEmployeeBehaviorTest, LosingTheHomeBuildingLeavesTheEmployeeIdle)
