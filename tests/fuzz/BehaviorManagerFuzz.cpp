@@ -2,15 +2,16 @@
 // FuzzPark.h (its fence with three dinosaurs and a lunch box, its show, its
 // keeper and three visitors), built afresh for every input as the world
 // manager builds them before a load. The first byte chooses the form: its
-// low bit the world-file flag, the rest the save version (16 to 50, so that
-// the versions that read nothing and every layout are reached). The loaded
-// behaviours then run a few ticks and go.
+// low bit the world-file flag, the rest the save version (16 to the one this
+// code writes, so that the versions that read nothing and every layout are
+// reached). The loaded behaviours then run a few ticks and go.
 //
-// Seeds: "v50_save" and "v50_world" are the section this code writes for
-// that park after a few ticks (byte 0x44 and 0x45), "v47_save" the same
-// section read as version 47 (byte 0x3E), "v16" a version that reads
-// nothing. To write them again, run test_fuzz_replay with
-// TAVO_BEHAVIOR_SEEDS set to the corpus folder.
+// Seeds: "v54_save" and "v54_world" are the section this code writes for
+// that park after a few ticks (byte 0x4C and 0x4D); "v50_save" and
+// "v50_world" the section of version 50 (without the humans' routes, byte
+// 0x44 and 0x45), "v47_save" that section read as version 47 (byte 0x3E),
+// "v16" a version that reads nothing. To write the current ones again, run
+// test_fuzz_replay with TAVO_BEHAVIOR_SEEDS set to the corpus folder.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,10 +69,10 @@ void WriteSeedsOnce(tavofuzz::FuzzPark& park)
     krTestMemoryStream save, world;
     manager.Save(save, false);
     manager.Save(world, true);
-    WriteSeed(folder, "v50_save", std::uint8_t((50 - 16) << 1), save.Bytes());
-    WriteSeed(folder, "v50_world", std::uint8_t(((50 - 16) << 1) | 1), world.Bytes());
-    WriteSeed(folder, "v47_save", std::uint8_t((47 - 16) << 1), save.Bytes());
-    WriteSeed(folder, "v16", 0, {});
+    constexpr std::int32_t current = apBehaviorManager::kSaveVersion;
+    static_assert(current == 54, "name the seeds after the version written");
+    WriteSeed(folder, "v54_save", std::uint8_t((current - 16) << 1), save.Bytes());
+    WriteSeed(folder, "v54_world", std::uint8_t(((current - 16) << 1) | 1), world.Bytes());
 }
 
 } // namespace
@@ -82,7 +83,7 @@ TAVO_FUZZ_TARGET_KEEPING_STATE(BehaviorManager)
     WriteSeedsOnce(park);
     const std::uint8_t head = tavofuzz::TakeByte(data, size);
     const bool worldFile = head & 1;
-    const std::int32_t version = 16 + (head >> 1) % 35;
+    const std::int32_t version = 16 + (head >> 1) % (apBehaviorManager::kSaveVersion - 15);
     {
         apBehaviorManager manager(&park.Sim());
         Build(manager, park);

@@ -130,6 +130,56 @@ TEST_F(InfoPanelPlayTest, TheParkIsSavedByNameFromTheOptionsPanelAndLoadedBackAs
     EXPECT_FALSE(Clock()->IsPaused());
 }
 
+// Saved from the options panel with visitors out walking (wandering: the
+// young park has nothing else for them), back to the menu and loaded from
+// its saved games, then saved again before any game time passes: the
+// walkers go on the way they were going, and the second save holds the
+// bytes of the first.
+TEST_F(InfoPanelPlayTest, AParkLoadedFromTheMenuIsSavedAgainAsItWasSaved)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    RunPark(300.0);
+    std::int32_t walking = 0;
+    for (const saVisitor* v : SimPark()->m_Visitors)
+        walking += !v->m_Gone && v->m_State == 1 ? 1 : 0;
+    ASSERT_GT(walking, 1) << "hardly a visitor walks";
+    Press("OPEN_OPTIONS");
+    SaveUnder("walkers");
+    const std::string first = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_FALSE(first.empty());
+
+    Press("OPEN_OPTIONS");
+    Press("OPTIONS_MENU_EXIT_ICON");
+    Press("REQUEST_VALIDATE_ICON");
+    StepUntilMenu();
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+    // The game is held from the loaded park's first frame on (as a player
+    // pausing at once would), so that no game time passes before the save.
+    for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
+        ASSERT_TRUE(m_Driver.Step(1));
+        if (m_Driver.GetApplication()->GetParkApplication())
+            Clock()->Pause();
+    }
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(3));
+    Press("OPEN_OPTIONS");
+    SaveUnder("walkers");
+    if (ParkInterface()->GetRequestPanel()->IsShown())
+        Press("REQUEST_VALIDATE_ICON");
+    const std::string again = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_EQ(again.size(), first.size());
+    std::size_t at = 0;
+    while (at < first.size() && first[at] == again[at])
+        ++at;
+    EXPECT_EQ(at, first.size()) << "the second save differs from byte " << at;
+}
+
 TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsTheVisitors)
 {
     SilenceSound();

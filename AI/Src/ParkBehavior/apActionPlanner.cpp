@@ -475,13 +475,17 @@ bool apActionPlanner::Load(krStream& stream, std::int32_t version, bool)
             m_Sequence = sequence;
         }
         // Records past the last candidate are read and dropped; the stream
-        // ends a count that promises more than it holds.
+        // ends a count that promises more than it holds. The distance of the
+        // last plan is kept (the next plan measures it again), so that the
+        // block saves again as it was; the item kind is only a record.
         for (std::int32_t i = 0; ok && i < count; ++i) {
             apActionCandidate* into = static_cast<std::size_t>(i) < m_Candidates.size()
                                           ? &m_Candidates[static_cast<std::size_t>(i)]
                                           : nullptr;
-            std::int32_t dropped[2];
-            ok = ReadRecord(r, into) && r.ReadArray(dropped, 2);
+            std::int32_t distance = 0, kind = 0;
+            ok = ReadRecord(r, into) && r.Read(distance) && r.Read(kind);
+            if (ok && into)
+                into->m_Distance = distance > 0 ? distance : 0;
         }
     }
     ok = ok && r.Read(current);

@@ -14,6 +14,7 @@
 #include "AI/Src/Pathfinding/apfDinoPath.h"
 #include "AI/Src/ShowBehavior/asActionSource.h"
 #include "AI/Src/ShowBehavior/asItemElement.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krMemSTL.h"
 
 class apActionDesignTable;
@@ -46,7 +47,7 @@ class stShow;
 class apBehaviorManager : public asItemEventSink {
 public:
     // Version of the saved section this code writes.
-    static constexpr std::int32_t kSaveVersion = 50;
+    static constexpr std::int32_t kSaveVersion = spSAVE_ROUTES;
     // Saves older than this hold no behaviour data; world files need
     // kWorldFileVersion.
     static constexpr std::int32_t kFirstVersion = 17;

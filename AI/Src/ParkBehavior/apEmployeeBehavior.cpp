@@ -210,7 +210,9 @@ bool apEmployeeBehavior::Save(krStream& stream, bool flag) const
     w.Write(m_WorkFlag);
     w.Write(target ? target->GetID() : 0);
     w.Write(building ? building->GetID() : 0);
-    w.Write(m_pEmployee->m_TaskParameter);
+    // The job's value, 0 without a job (a finished job's value is not
+    // kept: the load would drop it, and save the park differently).
+    w.Write(target && building ? m_pEmployee->m_TaskParameter : 0);
     return !w.IsFailed();
 }
 

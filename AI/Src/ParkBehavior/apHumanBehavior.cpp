@@ -316,7 +316,43 @@ bool apHumanBehavior::Save(krStream& stream, bool) const
     w.Write(m_TimeInside);
     w.Write(m_pCurrent ? m_pCurrent->GetID() : 0);
     w.Write(m_pDestination ? m_pDestination->GetID() : 0);
+    // The route: a wander's end is nowhere else, and a route planned again
+    // from the rounded cell may set off the other way.
+    w.Write(static_cast<std::int32_t>(m_Route.size()));
+    for (const spRoadJunction& waypoint : m_Route) {
+        w.Write(waypoint.m_X);
+        w.Write(waypoint.m_Y);
+        w.Write(waypoint.m_pBuilding ? waypoint.m_pBuilding->GetID() : 0);
+    }
     return !w.IsFailed();
+}
+
+bool apHumanBehavior::ReadRoute(saStreamReader& r, spRoadJunctionList& route, bool& sound)
+{
+    route.clear();
+    sound = true;
+    std::int32_t count = 0;
+    if (!r.Read(count))
+        return false;
+    if (count < 0 || count > kMaxSavedWaypoints) {
+        krREPORT(krERR_WARNING, "Human behaviour: saved route of %d waypoints refused", count);
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        spRoadJunction waypoint;
+        std::int32_t station = 0;
+        if (!r.Read(waypoint.m_X) || !r.Read(waypoint.m_Y) || !r.Read(station))
+            return false;
+        if (station != 0) {
+            waypoint.m_pBuilding = spBuilding::Find(station);
+            if (!waypoint.m_pBuilding) {
+                krREPORT(krERR_WARNING, "Human behaviour: saved route names no building %d", station);
+                sound = false;
+            }
+        }
+        route.push_back(waypoint);
+    }
+    return true;
 }
 
 bool apHumanBehavior::ReadBuilding(saStreamReader& r, spBuilding*& building, const char* what)
@@ -339,8 +375,11 @@ bool apHumanBehavior::Load(krStream& stream, std::int32_t version, bool)
     float time = 0.0f;
     spBuilding* current = nullptr;
     spBuilding* destination = nullptr;
+    spRoadJunctionList route;
+    bool routeSound = false;
     if (!r.Read(result) || (version >= kTimeVersion && !r.Read(time)) || !ReadBuilding(r, current, "building") ||
-        !ReadBuilding(r, destination, "destination")) {
+        !ReadBuilding(r, destination, "destination") ||
+        (version >= kRouteVersion && !ReadRoute(r, route, routeSound))) {
         krREPORT(krERR_WARNING, "Human behaviour: saved block ends early");
         return false;
     }
@@ -355,9 +394,14 @@ bool apHumanBehavior::Load(krStream& stream, std::int32_t version, bool)
     m_pCurrent = current;
     m_pDestination = destination;
     m_Route.clear();
-    // Routes are not saved: a walking human plans its way again and walks
-    // on (its saved result kept, so that a loaded park saves as it was);
-    // without a way it stands and chooses again.
+    // The saved route is walked on as it was.
+    if (routeSound) {
+        m_Route.assign(route.begin(), route.end());
+        return true;
+    }
+    // Older saves hold no route (nor does one naming a building gone): a
+    // walking human plans its way again and walks on (its saved result
+    // kept); without a way it stands and chooses again.
     if (GetState() == apHUMAN_WALKING) {
         if (IsOpen(m_pDestination)) {
             ComputeRoute(m_pDestination->m_RoadJunction.m_X, m_pDestination->m_RoadJunction.m_Y);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spParkLists.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 
@@ -27,6 +28,9 @@ public:
     // Versions of the saved block.
     static constexpr std::int32_t kFirstVersion = 17;
     static constexpr std::int32_t kTimeVersion = 33;
+    static constexpr std::int32_t kRouteVersion = spSAVE_ROUTES;
+    // The most waypoints a saved route may hold.
+    static constexpr std::int32_t kMaxSavedWaypoints = 4096;
     // Walking speed in cells per second of a human whose design gives none
     // (or a speed that is not above 0, reported).
     static constexpr float kWalkSpeed = 2.0f;
@@ -101,6 +105,10 @@ protected:
     static void MarkStationUsed(spBuilding* station);
     // Reads the ids of the current building and the destination.
     bool ReadBuilding(class saStreamReader& r, spBuilding*& building, const char* what);
+    // Reads a saved route into route; false when the block ends early or
+    // holds too many waypoints. A waypoint naming a station the park does
+    // not hold clears sound (the route is then planned again).
+    bool ReadRoute(class saStreamReader& r, spRoadJunctionList& route, bool& sound);
 
     float m_Speed;
     std::int32_t m_Result = apRESULT_NONE;

@@ -348,6 +348,9 @@ bool apVisitorBehavior::Save(krStream& stream, bool flag) const
         return false;
     saStreamWriter w(stream);
     w.Write(static_cast<std::uint8_t>(m_pVisited ? 1 : 0));
+    // Whether it has set out for the way out already (else, loaded, it
+    // would choose its way out again, and turn round).
+    w.Write(m_Leaving);
     return !w.IsFailed();
 }
 
@@ -358,11 +361,12 @@ bool apVisitorBehavior::Load(krStream& stream, std::int32_t version, bool flag)
     if (!apHumanBehavior::Load(stream, version, flag))
         return false;
     saStreamReader r(stream);
-    std::uint8_t visiting = 0;
-    if (!r.Read(visiting)) {
+    std::uint8_t visiting = 0, leaving = 0;
+    if (!r.Read(visiting) || (version >= kRouteVersion && !r.Read(leaving))) {
         krREPORT(krERR_WARNING, "Visitor behaviour: saved block ends early");
         return false;
     }
+    m_Leaving = leaving ? 1 : 0;
     if (visiting && m_pCurrent) {
         m_pVisited = m_pCurrent;
         m_pVisitor->m_pProvider = &m_pCurrent->m_Appeal;

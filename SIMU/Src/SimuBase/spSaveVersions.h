@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The form the simulation writes.
-constexpr std::int32_t spSAVE_VERSION = 53;
+constexpr std::int32_t spSAVE_VERSION = 54;
 
 // The park's block (before it, the road network came after the store and
 // the laboratory), and the grid objects' own block.
@@ -106,3 +106,7 @@ constexpr std::int32_t spSAVE_FROZEN = 49;
 constexpr std::int32_t spSAVE_BAIT_CLOSED = 52;
 // The finances' sell-back factor.
 constexpr std::int32_t spSAVE_SELL_BACK = 53;
+// The visitors' and employees' routes: a walker loaded goes on the way it
+// was going (a wander's end was lost before, and it turned round); the
+// visitor's flag that it has set out for the way out.
+constexpr std::int32_t spSAVE_ROUTES = 54;

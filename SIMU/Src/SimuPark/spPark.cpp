@@ -42,8 +42,9 @@ namespace {
 
 constexpr int kSlot = krMEM_SLOT_DEFAULT;
 
-// The park's module-wide timers: the once-per-second work starts due, the
-// visitors' need beats start empty.
+// The park's module-wide timers: the once-per-second work starts due (done
+// at the first frame in which game time passes), the visitors' need beats
+// start empty.
 float s_SecondTimer = 1.0f;
 float s_RestTimer = 0.0f;
 float s_FoodTimer = 0.0f;
@@ -778,10 +779,14 @@ void spPark::Update(float step)
         m_Killed = 0;
     }
 
-    // 2. Once per second: the sectors are recounted.
+    // 2. Once per second: the sectors are recounted. Only a frame in which
+    // game time passes does the second's work: a frame of a paused game
+    // changes nothing, not even the first one of a park just loaded (the
+    // timer starts due), so that the park is saved again as it was loaded.
     s_SecondTimer += step;
+    const bool secondDue = s_SecondTimer >= 1.0f && step > 0.0f;
     if (m_pSectorGrid) {
-        if (s_SecondTimer >= 1.0f) {
+        if (secondDue) {
             s_SecondTimer = 0.0f;
             m_pSectorGrid->m_Recounted = 1;
             m_pSectorGrid->Reset();
@@ -803,7 +808,7 @@ void spPark::Update(float step)
         } else {
             m_pSectorGrid->m_Recounted = 0;
         }
-    } else if (s_SecondTimer >= 1.0f) {
+    } else if (secondDue) {
         s_SecondTimer = 0.0f;
         for (spBuilding* b : m_ServiceBuildings)
             b->PerSecond();

@@ -648,6 +648,8 @@ TEST_F(apActionPlannerTest, SavedBlocks)
 
     // Round trip at the current version.
     apfake::Dinosaur dino;
+    dino.m_X = 2; // a step away from the items
+    dino.m_Y = 1;
     apFenceActionPlanner& saved = Planner<apFenceActionPlanner>(dino);
     Collect(saved);
     saved.Update(0.1f);
@@ -663,4 +665,13 @@ TEST_F(apActionPlannerTest, SavedBlocks)
     EXPECT_EQ(loaded.m_Sequence, 4);
     EXPECT_EQ(loaded.GetCandidates()[1].m_Score, saved.GetCandidates()[1].m_Score);
     EXPECT_EQ(loaded.IsFree(), saved.IsFree());
+    // Saved again, the block is the one loaded (the candidates' distances
+    // from the last plan included).
+    bool distant = false;
+    for (const apActionCandidate& c : saved.GetCandidates())
+        distant = distant || c.m_Distance > 0;
+    EXPECT_TRUE(distant) << "no candidate at a distance to keep";
+    krTestMemoryStream again;
+    ASSERT_TRUE(loaded.Save(again, false));
+    EXPECT_EQ(again.Bytes(), s.Bytes());
 }

@@ -138,18 +138,32 @@ TEST_F(apEmployeeBehaviorTest, ASaveOfVersion47LoadsNoJob)
     krTestMemoryStream out;
     ASSERT_TRUE(m_pBehavior->Save(out, false));
     krTestMemoryStream in(out.Bytes());
-    ASSERT_TRUE(m_pBehavior->Load(in, 50, false));
+    ASSERT_TRUE(m_pBehavior->Load(in, apHumanBehavior::kRouteVersion, false));
     EXPECT_EQ(m_pKeeper->m_pTaskObject, m_pBox);
     EXPECT_EQ(m_pKeeper->m_TaskParameter, 5);
 
-    // Version 47: the block without the value; the job is dropped.
-    std::vector<unsigned char> old(out.Bytes().begin(), out.Bytes().end() - 4);
+    // Version 47: the block without the route (after the human's first 16
+    // bytes) and without the value; the job is dropped.
+    const std::size_t route = 4 + 12 * m_pBehavior->GetRoute().size();
+    std::vector<unsigned char> old(out.Bytes().begin(), out.Bytes().begin() + 16);
+    old.insert(old.end(), out.Bytes().begin() + 16 + static_cast<std::ptrdiff_t>(route), out.Bytes().end() - 4);
     krTestMemoryStream in47(old);
     m_pKeeper->m_WorkChanged = 1;
     ASSERT_TRUE(m_pBehavior->Load(in47, 47, false));
     EXPECT_EQ(in47.Tell(), old.size());
     EXPECT_EQ(m_pKeeper->m_pTaskObject, nullptr);
     EXPECT_EQ(m_pKeeper->m_WorkChanged, 0);
+
+    // Without a job, a value a finished job left is not saved: the block
+    // saves again as it was loaded.
+    m_pKeeper->m_TaskParameter = 10;
+    krTestMemoryStream idle;
+    ASSERT_TRUE(m_pBehavior->Save(idle, false));
+    krTestMemoryStream inIdle(idle.Bytes());
+    ASSERT_TRUE(m_pBehavior->Load(inIdle, apHumanBehavior::kRouteVersion, false));
+    krTestMemoryStream idleAgain;
+    ASSERT_TRUE(m_pBehavior->Save(idleAgain, false));
+    EXPECT_EQ(idleAgain.Bytes(), idle.Bytes());
 }
 
 TEST_F(apEmployeeBehaviorTest, LosingTheHomeBuildingLeavesTheEmployeeIdle)

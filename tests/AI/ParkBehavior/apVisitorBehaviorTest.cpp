@@ -453,11 +453,12 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
     EXPECT_EQ(m_pVisitor->GetVisited(), m_pShop);
     krTestMemoryStream out;
     ASSERT_TRUE(m_pVisitor->Save(out, false));
-    EXPECT_EQ(out.Bytes().size(), 17u);
-    EXPECT_EQ(out.Bytes().back(), 1);
+    EXPECT_EQ(out.Bytes().size(), 22u); // with an empty route
+    EXPECT_EQ(out.Bytes()[20], 1);
+    EXPECT_EQ(out.Bytes()[21], 0) << "not leaving";
     m_pVisitor->ClearVisited();
     krTestMemoryStream in(out.Bytes());
-    ASSERT_TRUE(m_pVisitor->Load(in, 50, false));
+    ASSERT_TRUE(m_pVisitor->Load(in, apHumanBehavior::kRouteVersion, false));
     EXPECT_EQ(m_pVisitor->GetVisited(), m_pShop);
     EXPECT_EQ(Sim().m_pProvider, &m_pShop->m_Appeal);
     krTestMemoryStream again;
@@ -467,6 +468,81 @@ TEST_F(apVisitorBehaviorTest, TheBlockRoundTripsAndNamesTheVisit)
     krTestMemoryStream old(out.Bytes());
     EXPECT_TRUE(m_pVisitor->Load(old, 16, false));
     EXPECT_EQ(old.Tell(), 0u);
+}
+
+// A walker loaded goes on the way it was going, paused frames after the
+// load included: its route (a wander's end is kept nowhere else, a ride
+// names its stations) and whether it is on its way out come back with it,
+// and the park saves as it was.
+// A save of the form before routes still loads: the walker without a
+// destination stands and chooses again.
+TEST_F(apVisitorBehaviorTest, AWalkerLoadedGoesOnTheWayItWasGoing)
+{
+    spBuilding* a = Open(AddBuilding(600, 600, 0, "Station"));
+    spBuilding* b = Open(AddBuilding(700, 650, 0, "Station"));
+    saVisitor& v = Sim();
+    v.SetPosition(a->m_Access1X + 6, a->m_Access1Y);
+    m_pVisitor->SetDestination(nullptr);
+    m_pVisitor->SetState(apHUMAN_WALKING);
+    m_pVisitor->SetResult(apRESULT_NONE);
+    const spRoadJunctionList route = {{a->m_Access1X, a->m_Access1Y, a, nullptr, nullptr},
+                                      {b->m_Access2X, b->m_Access2Y, b, nullptr, nullptr},
+                                      {b->m_Access2X + 10, b->m_Access2Y, nullptr, nullptr, nullptr}};
+    m_pVisitor->GetRoute() = route;
+    m_pVisitor->Update(0.3f);
+    ASSERT_EQ(m_pVisitor->GetState(), apHUMAN_WALKING);
+    const float heading[2] = {v.m_Direction[0], v.m_Direction[1]};
+    ASSERT_EQ(heading[0], -1.0f);
+
+    krTestMemoryStream out;
+    ASSERT_TRUE(m_pVisitor->Save(out, false));
+    m_pVisitor->GetRoute().clear();
+    krTestMemoryStream in(out.Bytes());
+    ASSERT_TRUE(m_pVisitor->Load(in, apHumanBehavior::kRouteVersion, false));
+    EXPECT_EQ(in.Tell(), out.Bytes().size());
+    for (int frame = 0; frame < 3; ++frame)
+        m_pVisitor->Update(0.0f);
+    EXPECT_EQ(m_pVisitor->GetState(), apHUMAN_WALKING);
+    EXPECT_EQ(m_pVisitor->GetRoute(), route);
+    EXPECT_EQ(v.m_Direction[0], heading[0]);
+    EXPECT_EQ(v.m_Direction[1], heading[1]);
+    krTestMemoryStream again;
+    ASSERT_TRUE(m_pVisitor->Save(again, false));
+    EXPECT_EQ(again.Bytes(), out.Bytes());
+
+    // On its way out, it stays on it: loaded, it does not choose its way
+    // out again.
+    Sim().m_Leave = 1;
+    m_pVisitor->Update(0.0f);
+    ASSERT_TRUE(m_pVisitor->IsLeaving());
+    krTestMemoryStream leaving;
+    ASSERT_TRUE(m_pVisitor->Save(leaving, false));
+
+    // The form before routes: the block without its route nor its leaving
+    // flag.
+    std::vector<std::uint8_t> old(out.Bytes().begin(), out.Bytes().begin() + 16);
+    old.push_back(out.Bytes()[out.Bytes().size() - 2]);
+    krTestMemoryStream older(old);
+    ASSERT_TRUE(m_pVisitor->Load(older, apHumanBehavior::kRouteVersion - 1, false));
+    EXPECT_EQ(older.Tell(), old.size());
+    EXPECT_EQ(m_pVisitor->GetState(), apHUMAN_IDLE);
+    EXPECT_TRUE(m_pVisitor->GetRoute().empty());
+    EXPECT_FALSE(m_pVisitor->IsLeaving());
+
+    krTestMemoryStream stillLeaving(leaving.Bytes());
+    ASSERT_TRUE(m_pVisitor->Load(stillLeaving, apHumanBehavior::kRouteVersion, false));
+    EXPECT_TRUE(m_pVisitor->IsLeaving());
+    m_pVisitor->Update(0.0f);
+    krTestMemoryStream leavingAgain;
+    ASSERT_TRUE(m_pVisitor->Save(leavingAgain, false));
+    EXPECT_EQ(leavingAgain.Bytes(), leaving.Bytes());
+
+    // A route longer than any walk refuses the block.
+    std::vector<std::uint8_t> hostile(out.Bytes().begin(), out.Bytes().begin() + 16);
+    for (std::uint8_t byte : {0x00, 0x00, 0x00, 0x7F})
+        hostile.push_back(byte);
+    krTestMemoryStream refused(hostile);
+    EXPECT_FALSE(m_pVisitor->Load(refused, apHumanBehavior::kRouteVersion, false));
 }
 
 // Visitors keep to the road at a T junction, a road running north from an

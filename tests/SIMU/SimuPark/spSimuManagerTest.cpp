@@ -44,13 +44,21 @@ TEST_F(spSimuManagerTest, TickRunsThePeriodicWorkOnAccumulatedTime)
     const std::int16_t hurt = d->m_HitPoints;
     const float food = d->m_FoodReserve;
 
-    // Step 0: no period.
+    // Step 0 (a paused game, a park just loaded): no period, and no second
+    // either, though the first second is due: the security need (as a save
+    // left it) waits for game time.
+    const std::int32_t security = d->m_Needs[saDNEED_SECURITY] = 10;
+    m_pSim->Tick(0.0f);
     m_pSim->Tick(0.0f);
     EXPECT_EQ(d->m_HitPoints, hurt);
     EXPECT_EQ(d->m_FoodReserve, food);
-    EXPECT_EQ(Park().GetSectorGrid()->m_Recounted, 1); // the first park update counts a second
-    // 6 s: the 5 s work (regeneration), no 10 s work (food).
+    EXPECT_EQ(d->m_Needs[saDNEED_SECURITY], security);
+    EXPECT_EQ(Park().GetSectorGrid()->m_Recounted, 0);
+    // 6 s: the 5 s work (regeneration), no 10 s work (food); the first
+    // frame with game time counts the due second.
     m_pSim->Tick(6.0f);
+    EXPECT_EQ(Park().GetSectorGrid()->m_Recounted, 1);
+    EXPECT_NE(d->m_Needs[saDNEED_SECURITY], security);
     EXPECT_GT(d->m_HitPoints, hurt);
     EXPECT_EQ(d->m_FoodReserve, food);
     // 6 s more: both.
