@@ -310,8 +310,8 @@ protected:
         return stable;
     }
     // The dinosaurs of the show's cages, in cage order: the case's species,
-    // and its rival's in every other cage; bought when the enclosure has too
-    // few.
+    // and its rival's in every other cage, the least hurt of the enclosure's
+    // first; bought when the enclosure has too few.
     std::vector<trsDinosaur*> ContestantsFor(const ShowCase& c, std::size_t cages)
     {
         std::vector<trsDinosaur*> chosen;
@@ -324,6 +324,17 @@ protected:
                 return {};
             std::vector<trsDinosaur*>& own = stable.dinosaurs[species];
             const std::size_t index = taken[species]++;
+            // The fittest first, as a player sends them: one the last bout
+            // left badly hurt and spent would hide in a quiet corner of the
+            // arena (its run away finds it already in the least crowded
+            // part) rather than play.
+            if (index == 0)
+                std::stable_sort(own.begin(), own.end(), [](const trsDinosaur* a, const trsDinosaur* b) {
+                    const saDinosaur& x = *a->GetDinosaur();
+                    const saDinosaur& y = *b->GetDinosaur();
+                    return std::int64_t(x.m_HitPoints) * std::max<std::int32_t>(y.m_Phenotype.m_HitPoints, 1) >
+                           std::int64_t(y.m_HitPoints) * std::max<std::int32_t>(x.m_Phenotype.m_HitPoints, 1);
+                });
             if (own.size() <= index) {
                 trsDinosaur* d = Buy(stable.fence, species);
                 if (!d)
