@@ -97,6 +97,31 @@ void apHumanBehavior::MoveTowards(float tx, float ty, float distance)
     RoundedCell(m_pHuman->m_CellX, m_pHuman->m_CellY);
 }
 
+bool apHumanBehavior::IsRoad(std::int32_t x, std::int32_t y) const
+{
+    const krGrid<std::uint16_t>* grid = m_pHuman->GetOccupationGrid();
+    return grid && grid->IsValid() && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == g_RoadCode;
+}
+
+bool apHumanBehavior::Holds(const spBuilding* building, std::int32_t x, std::int32_t y)
+{
+    return building &&
+           ((x >= building->m_MinX && x <= building->m_MaxX && y >= building->m_MinY && y <= building->m_MaxY) ||
+            (x == building->m_Access1X && y == building->m_Access1Y) ||
+            (x == building->m_Access2X && y == building->m_Access2Y));
+}
+
+const spBuilding* apHumanBehavior::BuildingAt(std::int32_t x, std::int32_t y) const
+{
+    if (Holds(m_pCurrent, x, y))
+        return m_pCurrent;
+    if (m_pBuildings)
+        for (const spBuilding* b : *m_pBuildings)
+            if (Holds(b, x, y))
+                return b;
+    return nullptr;
+}
+
 void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
 {
     m_Route.clear();
@@ -105,8 +130,15 @@ void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
     // A destination that no road joins has no road access to walk to: its
     // junction record is not a place on a road (a loaded park leaves it at
     // (0, 0), a sold road where the road was).
-    if (!m_pRoads || (m_pDestination && !m_pDestination->m_RoadConnected) ||
-        m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
+    bool way = m_pRoads && (!m_pDestination || m_pDestination->m_RoadConnected);
+    // A human who keeps to the roads, standing off the road in a building
+    // no road joins, has no way out but across the grass, which he does not
+    // take. (Others join the road where it is nearest.)
+    if (way && KeepsToTheRoads() && !IsRoad(sx, sy)) {
+        const spBuilding* at = BuildingAt(sx, sy);
+        way = !at || at->m_RoadConnected;
+    }
+    if (!way || m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
         m_Route.clear();
         m_Result = apRESULT_FAILURE;
         return;
@@ -247,12 +279,7 @@ void apHumanBehavior::LeaveBuilding(spBuilding* building)
 
 bool apHumanBehavior::IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const
 {
-    const krGrid<std::uint16_t>* grid = m_pHuman->GetOccupationGrid();
-    if (grid && grid->IsValid() && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == g_RoadCode)
-        return true;
-    return (x >= building->m_MinX && x <= building->m_MaxX && y >= building->m_MinY && y <= building->m_MaxY) ||
-           (x == building->m_Access1X && y == building->m_Access1Y) ||
-           (x == building->m_Access2X && y == building->m_Access2Y);
+    return IsRoad(x, y) || Holds(building, x, y);
 }
 
 void apHumanBehavior::KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,

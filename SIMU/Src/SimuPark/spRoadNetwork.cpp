@@ -323,10 +323,14 @@ void spRoadNetwork::ConnectBuilding(spBuilding* building)
     std::int32_t tileY = building->m_Access1Y;
     // A station's junction is its first access point, where its riders board:
     // a cell of the road in every rotation, also where the road meets the
-    // station's front end-on.
-    if (!link && building->m_Rotation == 2)
+    // station's front end-on. Another building turned twice or three times
+    // has its junction three cells back, where that is still on the road it
+    // joins; where the road ends before (its door in the road's first row or
+    // column), the junction is its first access point too, so that those
+    // who walk there never step off the road.
+    if (!link && building->m_Rotation == 2 && segment->ContainsCell(tileX - 3, tileY))
         tileX -= 3;
-    else if (!link && building->m_Rotation == 3)
+    else if (!link && building->m_Rotation == 3 && segment->ContainsCell(tileX, tileY - 3))
         tileY -= 3;
     building->m_RoadConnected = 1;
     building->m_RoadJunction = {tileX, tileY, link, segment, segment};

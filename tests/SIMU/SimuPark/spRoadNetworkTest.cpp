@@ -253,6 +253,43 @@ TEST_F(spRoadNetworkTest, BuildingsConnectOnlyWithBothAccessPointsOnRoad)
     EXPECT_EQ(turned->m_RoadJunction.m_Y, 10);
 }
 
+// A building turned twice or three times has its junction three cells back
+// from its door along the road, where that is still on the road it joins;
+// with its door in the road's first column or row (the road ends there), its
+// junction is its door, so that nobody walks off the road to reach it.
+TEST_F(spRoadNetworkTest, ATurnedBuildingsJunctionIsOnItsRoad)
+{
+    struct Case {
+        std::int32_t rotation;
+        bool atTheEnd; // the door in the road's first column (row)
+        std::int32_t junctionX, junctionY;
+    };
+    for (const Case& c :
+         {Case{2, false, 17, 20}, Case{2, true, 20, 20}, Case{3, false, 20, 17}, Case{3, true, 20, 20}}) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << (c.atTheEnd ? " at the end" : ""));
+        spRoadNetwork net(&m_Buildings);
+        net.SetOccupationGrid(&m_Grid);
+        spBuilding* b = AddBuilding(pwdBUILDING_SHOP, 30, 30, 1.0f, 3.0f, 1.0f, 3.0f, c.rotation);
+        // The building at the same place whatever the case: its door at
+        // (20, 20), the road below or beside it.
+        const std::int32_t dx = 20 - b->m_Access1X, dy = 20 - b->m_Access1Y;
+        b->m_Access1X += dx;
+        b->m_Access2X += dx;
+        b->m_Access1Y += dy;
+        b->m_Access2Y += dy;
+        const std::int32_t back = c.atTheEnd ? 0 : 8;
+        if (c.rotation == 2)
+            net.AddRoad(20 - back, 17, 40, 17, false);
+        else
+            net.AddRoad(17, 20 - back, 17, 40, false);
+        net.ConnectBuilding(b);
+        ASSERT_EQ(b->m_RoadConnected, 1);
+        EXPECT_EQ(b->m_RoadJunction.m_X, c.junctionX);
+        EXPECT_EQ(b->m_RoadJunction.m_Y, c.junctionY);
+        EXPECT_EQ(spOccCode(m_Grid.At(b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y)), g_RoadCode);
+    }
+}
+
 // A station is one junction of the road graph, however often it is
 // reconnected, and none once it is gone. Each case builds a row road along x
 // at y = 8 with stations on it and lays roads; every station then holds
