@@ -59,7 +59,8 @@ public:
 
     // Empties the route and fills it towards (x, y) (then the destination's
     // road access); result 1, or 2 without a route. A human who keeps to the
-    // roads finds no route out of a building no road joins.
+    // roads leaves a building off the road by its door when the nearest road
+    // lies across the grass, and finds no route out of one no road joins.
     void ComputeRoute(std::int32_t x, std::int32_t y);
     // A walking human plans again towards its destination.
     void ReplanRoute();
@@ -104,6 +105,9 @@ protected:
     void MoveTowards(float tx, float ty, float distance);
     // A road cell, or a cell of the building's footprint or doors.
     bool IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const;
+    // Whether the straight walk from the human's position to (x, y) keeps to
+    // the road and the building's footprint and doors.
+    bool StaysOnWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const;
     // Cuts a show exit's offset from the door (doorX, doorY) so that the
     // human comes out on a walkway of the building.
     void KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,

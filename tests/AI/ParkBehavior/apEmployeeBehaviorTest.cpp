@@ -55,18 +55,28 @@ protected:
     }
 
     // A keeper keeps to the roads (the tests below).
-    void KeepToTheRoads(std::int32_t farmY, bool soldWhileInside)
+    enum class Farm { kOffTheRoad, kRoadSold, kRoadBehind };
+    void KeepToTheRoads(Farm kind)
     {
+        const bool soldWhileInside = kind == Farm::kRoadSold;
+        const std::int32_t farmY = kind == Farm::kOffTheRoad ? 512 : 507;
         AddRoad(556, 496, 556, 503);
         auto* door = static_cast<spLunchDoor*>(Open(AddBuilding(540, 492, 1, "LunchDoor")));
         door->m_pLunchBox = m_pBox;
         auto* farm = static_cast<spFarm*>(Open(AddBuilding(520, farmY, 0, "Farm")));
         ASSERT_TRUE(door->m_RoadConnected);
-        ASSERT_EQ(farm->m_RoadConnected, soldWhileInside ? 1 : 0);
+        ASSERT_EQ(farm->m_RoadConnected, kind == Farm::kOffTheRoad ? 0 : 1);
         saEmployee* keeper = AddEmployee("Keeper");
         farm->AddEmployee(keeper);
         keeper->AssignWorkPlace(farm);
         apEmployeeBehavior* behavior = m_Manager->AddEmployee(keeper);
+        if (kind == Farm::kRoadBehind) {
+            // A road behind the farm, two cells off, joined to the others: he
+            // stands at the back of his farm, nearer to it than to his door.
+            AddRoad(470, 514, 560, 514);
+            AddRoad(556, 503, 556, 514);
+            keeper->m_Position[1] = 512.0f;
+        }
         spRoadNetwork& roads = Park().GetRoadNetwork();
         if (soldWhileInside) {
             behavior->EnterBuilding(farm);
@@ -89,7 +99,7 @@ protected:
                     return true;
             return false;
         };
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 600 && kind != Farm::kRoadBehind; ++i) {
             behavior->Update(0.1f);
             if (behavior->GetState() == apHUMAN_WALKING) {
                 ASSERT_TRUE(onWalkway()) << "update " << i << " at (" << keeper->m_Position[0] << ", "
@@ -103,9 +113,9 @@ protected:
 
         // A road to the farm's door: he walks it to the lunch door and fills
         // the slot, on the roads all the way.
-        if (soldWhileInside)
+        if (kind == Farm::kRoadSold)
             AddRoad(470, 503, 560, 503);
-        else
+        else if (kind == Farm::kOffTheRoad)
             AddRoad(522, 503, 522, 508);
         ASSERT_TRUE(farm->m_RoadConnected);
         for (int i = 0; i < 5000 && !m_pBox->m_Slots[1].m_Served; ++i) {
@@ -375,6 +385,16 @@ TEST_F(apEmployeeBehaviorTest, TheStayInABuildingIsItsDesigns)
 // joins it again. The job's lunch door stands on the northern road, which a
 // crossing joins to the southern one; the farm faces north, its door at
 // (524, farmY - 1).
-TEST_F(apEmployeeBehaviorTest, AKeeperHiredIntoAFarmBuiltOffTheRoadWaitsThereForARoad) { KeepToTheRoads(512, false); }
+TEST_F(apEmployeeBehaviorTest, AKeeperHiredIntoAFarmBuiltOffTheRoadWaitsThereForARoad)
+{
+    KeepToTheRoads(Farm::kOffTheRoad);
+}
 
-TEST_F(apEmployeeBehaviorTest, AKeeperInAFarmWhoseRoadIsSoldWaitsThereForARoad) { KeepToTheRoads(507, true); }
+TEST_F(apEmployeeBehaviorTest, AKeeperInAFarmWhoseRoadIsSoldWaitsThereForARoad) { KeepToTheRoads(Farm::kRoadSold); }
+
+// The nearest road lies behind the farm, across the grass: he goes out by
+// the farm's door.
+TEST_F(apEmployeeBehaviorTest, AKeeperLeavesHisFarmByItsDoorWhenTheNearestRoadIsAcrossTheGrass)
+{
+    KeepToTheRoads(Farm::kRoadBehind);
+}
