@@ -87,8 +87,17 @@ void apEmployeeBehavior::ChooseJob()
     }
     SetJob(m_pEmployee, nullptr, nullptr, m_pEmployee->m_TaskParameter);
     m_pDestination = home;
-    if (IsOpen(home))
-        ComputeRoute(home->m_RoadJunction.m_X, home->m_RoadJunction.m_Y);
+    if (!IsOpen(home))
+        return;
+    ComputeRoute(home->m_RoadJunction.m_X, home->m_RoadJunction.m_Y);
+    // At its workplace with no road out (none joins it): back in by its
+    // door, where it waits for a road rather than cross the grass.
+    std::int32_t x = 0, y = 0;
+    RoundedCell(x, y);
+    if (m_Result != apRESULT_SUCCESS && Holds(home, x, y)) {
+        m_Route.clear();
+        m_Result = apRESULT_SUCCESS;
+    }
 }
 
 void apEmployeeBehavior::Update(float step)

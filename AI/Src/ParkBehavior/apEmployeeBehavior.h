@@ -33,6 +33,11 @@ public:
     saEmployee* GetEmployee() const { return m_pEmployee; }
     std::int32_t GetWorkFlag() const { return m_WorkFlag; }
 
+protected:
+    // An employee never crosses the grass: in a building no road joins it
+    // waits for one.
+    bool KeepsToTheRoads() const override { return true; }
+
 private:
     void LunchDoorWalk(float step);
 

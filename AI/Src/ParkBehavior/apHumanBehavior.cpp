@@ -97,6 +97,31 @@ void apHumanBehavior::MoveTowards(float tx, float ty, float distance)
     RoundedCell(m_pHuman->m_CellX, m_pHuman->m_CellY);
 }
 
+bool apHumanBehavior::IsRoad(std::int32_t x, std::int32_t y) const
+{
+    const krGrid<std::uint16_t>* grid = m_pHuman->GetOccupationGrid();
+    return grid && grid->IsValid() && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == g_RoadCode;
+}
+
+bool apHumanBehavior::Holds(const spBuilding* building, std::int32_t x, std::int32_t y)
+{
+    return building &&
+           ((x >= building->m_MinX && x <= building->m_MaxX && y >= building->m_MinY && y <= building->m_MaxY) ||
+            (x == building->m_Access1X && y == building->m_Access1Y) ||
+            (x == building->m_Access2X && y == building->m_Access2Y));
+}
+
+const spBuilding* apHumanBehavior::BuildingAt(std::int32_t x, std::int32_t y) const
+{
+    if (Holds(m_pCurrent, x, y))
+        return m_pCurrent;
+    if (m_pBuildings)
+        for (const spBuilding* b : *m_pBuildings)
+            if (Holds(b, x, y))
+                return b;
+    return nullptr;
+}
+
 void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
 {
     m_Route.clear();
@@ -105,11 +130,34 @@ void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
     // A destination that no road joins has no road access to walk to: its
     // junction record is not a place on a road (a loaded park leaves it at
     // (0, 0), a sold road where the road was).
-    if (!m_pRoads || (m_pDestination && !m_pDestination->m_RoadConnected) ||
-        m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
+    bool way = m_pRoads && (!m_pDestination || m_pDestination->m_RoadConnected);
+    // A human who keeps to the roads, standing off the road in a building,
+    // joins the road where it is nearest when he gets there over the
+    // building and the road, and else by the building's door; from a
+    // building no road joins there is no way out but across the grass, which
+    // he does not take. (Others join the road where it is nearest.)
+    const spBuilding* at = nullptr;
+    if (way && KeepsToTheRoads() && !IsRoad(sx, sy)) {
+        at = BuildingAt(sx, sy);
+        way = !at || at->m_RoadConnected;
+    }
+    if (!way || m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
         m_Route.clear();
         m_Result = apRESULT_FAILURE;
         return;
+    }
+    if (at && !m_Route.empty() && !StaysOnWalkway(at, m_Route.front().m_X, m_Route.front().m_Y)) {
+        m_Route.clear();
+        DoorOf(at, sx, sy);
+        spRoadJunction door;
+        door.m_X = sx;
+        door.m_Y = sy;
+        m_Route.push_back(door);
+        if (m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
+            m_Route.clear();
+            m_Result = apRESULT_FAILURE;
+            return;
+        }
     }
     if (m_pDestination)
         m_Route.push_back(m_pDestination->m_RoadJunction);
@@ -245,14 +293,26 @@ void apHumanBehavior::LeaveBuilding(spBuilding* building)
         building->Leave(m_pHuman);
 }
 
+bool apHumanBehavior::StaysOnWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const
+{
+    // The straight walk from the exact position, looked at every half cell.
+    const float* pos = m_pHuman->m_Position;
+    const float dx = static_cast<float>(x) - pos[0];
+    const float dy = static_cast<float>(y) - pos[1];
+    const int steps = static_cast<int>(2.0f * (std::fabs(dx) + std::fabs(dy))) + 1;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const auto cx = static_cast<std::int32_t>(pos[0] + t * dx + 0.5f);
+        const auto cy = static_cast<std::int32_t>(pos[1] + t * dy + 0.5f);
+        if (!IsWalkway(building, cx, cy))
+            return false;
+    }
+    return true;
+}
+
 bool apHumanBehavior::IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const
 {
-    const krGrid<std::uint16_t>* grid = m_pHuman->GetOccupationGrid();
-    if (grid && grid->IsValid() && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == g_RoadCode)
-        return true;
-    return (x >= building->m_MinX && x <= building->m_MaxX && y >= building->m_MinY && y <= building->m_MaxY) ||
-           (x == building->m_Access1X && y == building->m_Access1Y) ||
-           (x == building->m_Access2X && y == building->m_Access2Y);
+    return IsRoad(x, y) || Holds(building, x, y);
 }
 
 void apHumanBehavior::KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,

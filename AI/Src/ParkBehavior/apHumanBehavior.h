@@ -62,7 +62,9 @@ public:
     virtual bool IsFullFor(const spBuilding* building) const;
 
     // Empties the route and fills it towards (x, y) (then the destination's
-    // road access); result 1, or 2 without a route.
+    // road access); result 1, or 2 without a route. A human who keeps to the
+    // roads leaves a building off the road by its door when the nearest road
+    // lies across the grass, and finds no route out of one no road joins.
     void ComputeRoute(std::int32_t x, std::int32_t y);
     // A walking human plans again towards its destination.
     void ReplanRoute();
@@ -88,15 +90,28 @@ public:
     static std::int32_t TypeOf(const spBuilding* building);
     // The door cell of a building (its first access point).
     static void DoorOf(const spBuilding* building, std::int32_t& x, std::int32_t& y);
+    // Whether the building's footprint or doors hold the cell.
+    static bool Holds(const spBuilding* building, std::int32_t x, std::int32_t y);
 
 protected:
     // Rounded cell of the exact position.
     void RoundedCell(std::int32_t& x, std::int32_t& y) const;
+    // Whether the cell is a road cell of the park.
+    bool IsRoad(std::int32_t x, std::int32_t y) const;
+    // The building whose footprint or doors hold the cell (the current one
+    // first); null when none does.
+    const spBuilding* BuildingAt(std::int32_t x, std::int32_t y) const;
+    // Whether the human waits in a building no road joins rather than cross
+    // the grass to the nearest road.
+    virtual bool KeepsToTheRoads() const { return false; }
     // Moves by up to the distance towards the point (never past it, so
     // that a long step cannot jump over a waypoint and circle it).
     void MoveTowards(float tx, float ty, float distance);
     // A road cell, or a cell of the building's footprint or doors.
     bool IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const;
+    // Whether the straight walk from the human's position to (x, y) keeps to
+    // the road and the building's footprint and doors.
+    bool StaysOnWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const;
     // Cuts a show exit's offset from the door (doorX, doorY) so that the
     // human comes out on a walkway of the building.
     void KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,

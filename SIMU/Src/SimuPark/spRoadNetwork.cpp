@@ -319,14 +319,19 @@ void spRoadNetwork::ConnectBuilding(spBuilding* building)
     // join.
     if (!segment)
         return;
-    // A building's junction is its first access point: a cell of the road in
-    // every rotation (both access points are, or it would not be joined).
-    // Moved three cells back in rotations 2 and 3, as the door layouts this
-    // rule was made for needed, it lay beside a road of our 4-cell tiles
-    // whenever the door stood on the tile's near edge, and visitors crossed
-    // the grass to reach it; a station's riders board there too.
-    const std::int32_t tileX = building->m_Access1X;
-    const std::int32_t tileY = building->m_Access1Y;
+    std::int32_t tileX = building->m_Access1X;
+    std::int32_t tileY = building->m_Access1Y;
+    // A station's junction is its first access point, where its riders board:
+    // a cell of the road in every rotation, also where the road meets the
+    // station's front end-on. Another building turned twice or three times
+    // has its junction three cells back, where that is still on the road it
+    // joins; where the road ends before (its door in the road's first row or
+    // column), the junction is its first access point too, so that those
+    // who walk there never step off the road.
+    if (!link && building->m_Rotation == 2 && segment->ContainsCell(tileX - 3, tileY))
+        tileX -= 3;
+    else if (!link && building->m_Rotation == 3 && segment->ContainsCell(tileX, tileY - 3))
+        tileY -= 3;
     building->m_RoadConnected = 1;
     building->m_RoadJunction = {tileX, tileY, link, segment, segment};
     if (!link)

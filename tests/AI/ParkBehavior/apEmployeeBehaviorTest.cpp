@@ -13,6 +13,7 @@
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -51,6 +52,80 @@ protected:
         m_pKeeper->m_pTaskObject = m_pBox;
         m_pKeeper->m_pTaskTarget = static_cast<spBuilding*>(door);
         m_pKeeper->m_TaskParameter = slot;
+    }
+
+    // A keeper keeps to the roads (the tests below).
+    enum class Farm { kOffTheRoad, kRoadSold, kRoadBehind };
+    void KeepToTheRoads(Farm kind)
+    {
+        const bool soldWhileInside = kind == Farm::kRoadSold;
+        const std::int32_t farmY = kind == Farm::kOffTheRoad ? 512 : 507;
+        AddRoad(556, 496, 556, 503);
+        auto* door = static_cast<spLunchDoor*>(Open(AddBuilding(540, 492, 1, "LunchDoor")));
+        door->m_pLunchBox = m_pBox;
+        auto* farm = static_cast<spFarm*>(Open(AddBuilding(520, farmY, 0, "Farm")));
+        ASSERT_TRUE(door->m_RoadConnected);
+        ASSERT_EQ(farm->m_RoadConnected, kind == Farm::kOffTheRoad ? 0 : 1);
+        saEmployee* keeper = AddEmployee("Keeper");
+        farm->AddEmployee(keeper);
+        keeper->AssignWorkPlace(farm);
+        apEmployeeBehavior* behavior = m_Manager->AddEmployee(keeper);
+        if (kind == Farm::kRoadBehind) {
+            // A road behind the farm, two cells off, joined to the others: he
+            // stands at the back of his farm, nearer to it than to his door.
+            AddRoad(470, 514, 560, 514);
+            AddRoad(556, 503, 556, 514);
+            keeper->m_Position[1] = 512.0f;
+        }
+        spRoadNetwork& roads = Park().GetRoadNetwork();
+        if (soldWhileInside) {
+            behavior->EnterBuilding(farm);
+            ASSERT_GE(roads.RemoveSegment(roads.FindSegmentAt(500, 503), true), 0);
+            ASSERT_FALSE(farm->m_RoadConnected);
+        }
+        m_pBox->SetSlotFood(2, 1);
+        m_pBox->ClearServed();
+        farm->m_Queue = {{m_pBox, door, 2}};
+        const spOccupationGrid* grid = Park().GetOccupationGrid();
+        // Where a walking keeper may stand: a road, or a building's footprint
+        // or doors.
+        const auto onWalkway = [&] {
+            const auto x = static_cast<std::int32_t>(keeper->m_Position[0] + 0.5f);
+            const auto y = static_cast<std::int32_t>(keeper->m_Position[1] + 0.5f);
+            if (grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == g_RoadCode)
+                return true;
+            for (const spBuilding* b : Park().m_Buildings)
+                if (apHumanBehavior::Holds(b, x, y))
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 600 && kind != Farm::kRoadBehind; ++i) {
+            behavior->Update(0.1f);
+            if (behavior->GetState() == apHUMAN_WALKING) {
+                ASSERT_TRUE(onWalkway()) << "update " << i << " at (" << keeper->m_Position[0] << ", "
+                                         << keeper->m_Position[1] << ")";
+            }
+        }
+        // The job waited, and so did he, at his farm.
+        EXPECT_EQ(farm->m_Queue.size() + (keeper->m_pTaskObject ? 1u : 0u), 1u);
+        EXPECT_TRUE(apHumanBehavior::Holds(farm, keeper->m_CellX, keeper->m_CellY))
+            << "(" << keeper->m_CellX << ", " << keeper->m_CellY << ")";
+
+        // A road to the farm's door: he walks it to the lunch door and fills
+        // the slot, on the roads all the way.
+        if (kind == Farm::kRoadSold)
+            AddRoad(470, 503, 560, 503);
+        else if (kind == Farm::kOffTheRoad)
+            AddRoad(522, 503, 522, 508);
+        ASSERT_TRUE(farm->m_RoadConnected);
+        for (int i = 0; i < 5000 && !m_pBox->m_Slots[1].m_Served; ++i) {
+            behavior->Update(0.1f);
+            if (behavior->GetState() == apHUMAN_WALKING) {
+                ASSERT_TRUE(onWalkway()) << "update " << i << " at (" << keeper->m_Position[0] << ", "
+                                         << keeper->m_Position[1] << ")";
+            }
+        }
+        EXPECT_EQ(m_pBox->m_Slots[1].m_Served, 1);
     }
 
     stFence* m_pFence = nullptr;
@@ -317,4 +392,23 @@ TEST_F(apEmployeeBehaviorTest, TheStayInABuildingIsItsDesigns)
     m_pBehavior->Update(0.1f);
     EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_WALKING);
     EXPECT_EQ(shed.m_Occupants.GetCount(), 0);
+}
+// A keeper keeps to the roads: from a farm no road joins (hired into one
+// built off the road, or whose road was sold while he was in it) he takes
+// no job across the grass but waits at his farm, and sets out once a road
+// joins it again. The job's lunch door stands on the northern road, which a
+// crossing joins to the southern one; the farm faces north, its door at
+// (524, farmY - 1).
+TEST_F(apEmployeeBehaviorTest, AKeeperHiredIntoAFarmBuiltOffTheRoadWaitsThereForARoad)
+{
+    KeepToTheRoads(Farm::kOffTheRoad);
+}
+
+TEST_F(apEmployeeBehaviorTest, AKeeperInAFarmWhoseRoadIsSoldWaitsThereForARoad) { KeepToTheRoads(Farm::kRoadSold); }
+
+// The nearest road lies behind the farm, across the grass: he goes out by
+// the farm's door.
+TEST_F(apEmployeeBehaviorTest, AKeeperLeavesHisFarmByItsDoorWhenTheNearestRoadIsAcrossTheGrass)
+{
+    KeepToTheRoads(Farm::kRoadBehind);
 }

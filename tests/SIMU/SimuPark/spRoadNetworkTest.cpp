@@ -243,15 +243,52 @@ TEST_F(spRoadNetworkTest, BuildingsConnectOnlyWithBothAccessPointsOnRoad)
     EXPECT_EQ(row->JunctionIndex(20, 8), -1);
     EXPECT_TRUE(net.GetStations().empty());
 
-    // Turned, a building's junction is still its door cell on the road (it
-    // once moved three cells back, off a road whose tile began at the door).
+    // Rotations 2 and 3 move the junction tile back by three cells, where
+    // that is still on the road.
     spBuilding* turned = AddBuilding(pwdBUILDING_SHOP, 4, 12, 1.0f, 3.0f, 0.0f, 3.0f, 2);
     net.ConnectBuilding(turned);
     ASSERT_EQ(turned->m_RoadConnected, 1);
     EXPECT_EQ(turned->m_Access1X, 4);
     EXPECT_EQ(turned->m_Access1Y, 10);
-    EXPECT_EQ(turned->m_RoadJunction.m_X, 4);
+    EXPECT_EQ(turned->m_RoadJunction.m_X, 1);
     EXPECT_EQ(turned->m_RoadJunction.m_Y, 10);
+}
+
+// A building turned twice or three times has its junction three cells back
+// from its door along the road, where that is still on the road it joins;
+// with its door in the road's first column or row (the road ends there), its
+// junction is its door, so that nobody walks off the road to reach it.
+TEST_F(spRoadNetworkTest, ATurnedBuildingsJunctionIsOnItsRoad)
+{
+    struct Case {
+        std::int32_t rotation;
+        bool atTheEnd; // the door in the road's first column (row)
+        std::int32_t junctionX, junctionY;
+    };
+    for (const Case& c :
+         {Case{2, false, 17, 20}, Case{2, true, 20, 20}, Case{3, false, 20, 17}, Case{3, true, 20, 20}}) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << (c.atTheEnd ? " at the end" : ""));
+        spRoadNetwork net(&m_Buildings);
+        net.SetOccupationGrid(&m_Grid);
+        spBuilding* b = AddBuilding(pwdBUILDING_SHOP, 30, 30, 1.0f, 3.0f, 1.0f, 3.0f, c.rotation);
+        // The building at the same place whatever the case: its door at
+        // (20, 20), the road below or beside it.
+        const std::int32_t dx = 20 - b->m_Access1X, dy = 20 - b->m_Access1Y;
+        b->m_Access1X += dx;
+        b->m_Access2X += dx;
+        b->m_Access1Y += dy;
+        b->m_Access2Y += dy;
+        const std::int32_t back = c.atTheEnd ? 0 : 8;
+        if (c.rotation == 2)
+            net.AddRoad(20 - back, 17, 40, 17, false);
+        else
+            net.AddRoad(17, 20 - back, 17, 40, false);
+        net.ConnectBuilding(b);
+        ASSERT_EQ(b->m_RoadConnected, 1);
+        EXPECT_EQ(b->m_RoadJunction.m_X, c.junctionX);
+        EXPECT_EQ(b->m_RoadJunction.m_Y, c.junctionY);
+        EXPECT_EQ(spOccCode(m_Grid.At(b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y)), g_RoadCode);
+    }
 }
 
 // A station is one junction of the road graph, however often it is
