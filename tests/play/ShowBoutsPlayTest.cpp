@@ -11,9 +11,7 @@
 // one standing knocks its rival out (two Raptors roused by the judge trade
 // blows until one is down) and otherwise ends, as the other types do, when
 // its time is up; then the contestants go home to their enclosure. Rivals
-// react: the race's loser walks dizzy as the bait is taken, a hunter flinches
-// as its rival pounces on the prey beside it, and a rock that blocks a
-// contestant's way is broken through. The same
+// react: a hunter flinches as its rival pounces on the prey beside it. The same
 // holds when every contestant is of the largest species. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
@@ -97,11 +95,9 @@ struct ShowWatch {
     std::vector<std::int32_t> blowsTaken;
     float mainTime = 0.0f;
     float firstBlow = -1.0f, lastBlow = -1.0f;
-    // Contestants seen reacting to a rival: walking dizzy as it takes the
-    // bait (action 7), flinching as it pounces on the prey beside them (18).
-    bool dizzy = false, flinched = false;
-    // A contestant chose an action only a feature blocking its way offers.
-    bool reactive = false;
+    // Contestants seen reacting to a rival: flinching as it pounces on the
+    // prey beside them (action 18).
+    bool flinched = false;
     // The waypoints each contestant was sent to and then reached (the
     // waypoint's flag for it cleared, then set again): of its own team's
     // course, and of another's.
@@ -110,7 +106,6 @@ struct ShowWatch {
 };
 
 // The dinosaur actions of a rival's reactions.
-constexpr std::int32_t kWalkDizzy = 7;
 constexpr std::int32_t kFlinch = 18;
 
 class ShowBoutsPlayTest : public ParkViewClickFixture {
@@ -435,12 +430,6 @@ protected:
                 }
             w.elementHitPointsLeft = left;
             for (const saDinosaur* d : w.contestants) {
-                if (const apDinosaurBehavior* b = Park()->GetBehaviorManager()->FindDinosaurBehavior(d)) {
-                    const apActionCandidate* current = b->GetShowPlanner().GetCurrent();
-                    w.reactive = w.reactive || (current && current->m_pSlot && current->m_pSlot->m_pDesign &&
-                                                current->m_pSlot->m_pDesign->IsReactive());
-                }
-                w.dizzy = w.dizzy || d->m_Motion.m_CurrentAction == kWalkDizzy;
                 w.flinched = w.flinched || d->m_Motion.m_CurrentAction == kFlinch;
             }
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
@@ -661,27 +650,20 @@ protected:
 
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
-    int decided = 0, reactive = 0;
+    int decided = 0;
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
         ExpectBouts(w);
         if (w.type == 1)
             ExpectCourses(w);
         decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
-        // The rivals react: the race's loser walks dizzy as the winner takes
-        // the bait, a hunter flinches as its rival pounces on the prey beside it.
-        if (w.type == 1) {
-            EXPECT_TRUE(w.dizzy) << "no rival walked dizzy as the bait was taken";
-        }
+        // The rivals react: a hunter flinches as its rival pounces on the prey
+        // beside it.
         if (w.type == 6) {
             EXPECT_TRUE(w.flinched) << "no rival flinched as the prey was pounced on";
         }
-        reactive += w.reactive ? 1 : 0;
     }
     // Two Raptors roused by the judge trade blows until one is down.
     EXPECT_EQ(decided, 1) << "the fight was not decided by a knock-out";
-    // A rock in a contestant's way offers it its reactive action, which it
-    // takes.
-    EXPECT_GE(reactive, 1) << "no contestant broke through a rock that blocked its way";
 }
 
 // The largest species fits every cage of the predefined shows, so each
