@@ -54,6 +54,8 @@
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
 #include "VIEW/Src/ParkView/pvwParkContext.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -537,14 +539,25 @@ protected:
             TapWorld(0.5f * static_cast<float>(f->GetX1() + f->GetX2()) + static_cast<float>(Pick(-4, 4)),
                      0.5f * static_cast<float>(f->GetY1() + f->GetY2()) + static_cast<float>(Pick(-4, 4)));
         CloseRefusal();
-        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION && World()->GetDinosaurs().size() == before + 1;
-             ++i) {
-            TickPark();
-            m_Driver.StepWithoutDrawing(1);
-        }
+        WaitForTheArrival();
         BackToNeutral();
         if (World()->GetDinosaurs().size() == before + 1)
             Log("  placed");
+    }
+
+    // A dinosaur put down in an enclosure arrives on the park's clock; the
+    // insertion state returns to the park once the arrival is half run.
+    void WaitForTheArrival()
+    {
+        const auto waiting = [this] {
+            const auto* state =
+                dynamic_cast<const pvwStateFenceInsertion*>(Screen()->GetStateManager()->GetCurrentState());
+            return state && state->IsWaiting();
+        };
+        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION && waiting(); ++i) {
+            TickPark();
+            m_Driver.StepWithoutDrawing(1);
+        }
     }
 
     // A lunch box's food chosen (mostly the diet of its enclosure's
@@ -992,10 +1005,7 @@ protected:
             }
         }
         CloseRefusal();
-        for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION; ++i) {
-            TickPark();
-            m_Driver.StepWithoutDrawing(1);
-        }
+        WaitForTheArrival();
         BackToNeutral();
     }
 
@@ -1289,6 +1299,10 @@ protected:
         // People keep to the roads and the buildings; nobody stands stuck
         // while walking.
         auto person = [&](const saPerson* p, const char* who, std::int32_t id_) {
+            // Seen inside a building, a person is not standing stuck (a keeper
+            // steps out of his farm and back in between rounds).
+            if (p->m_State == apHUMAN_INSIDE)
+                m_People.erase(std::string(who) + std::to_string(id_));
             if (p->m_State != apHUMAN_WALKING)
                 return;
             const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
