@@ -192,21 +192,6 @@ protected:
         out.saved = SaveAs(saveName);
         return out;
     }
-    // The result of every booking so far: the finished periods' totals and
-    // the running period's.
-    static std::int64_t Booked(const spFinance& f)
-    {
-        auto net = [](const auto& r) {
-            std::int64_t income = static_cast<std::int64_t>(r.m_SalesTotal) + r.m_EntranceTotal;
-            for (std::int32_t v : r.m_BuildingIncome)
-                income += v;
-            const std::int64_t expenses = static_cast<std::int64_t>(r.m_LaboratoryTotal) + r.m_ConstructionTotal +
-                                          r.m_PurchaseTotal + r.m_UpkeepTotal + r.m_FoodTotal + r.m_Salaries[0] +
-                                          r.m_Salaries[1];
-            return income - expenses;
-        };
-        return net(f.m_Cumulative) + net(f);
-    }
 };
 
 } // namespace

@@ -1204,7 +1204,7 @@ protected:
             const spBuilding* gate = park->GetEntrance();
             const bool atLooseGate = gate && !gate->m_RoadConnected && x >= gate->m_MinX - 4 && x <= gate->m_MaxX + 4 &&
                                      y >= gate->m_MinY - 4 && y <= gate->m_MaxY + 4;
-            if (!OnWalkway(park, x, y) || p->m_State != apHUMAN_WALKING || atLooseGate)
+            if (!OnWalkwayCell(park, x, y) || p->m_State != apHUMAN_WALKING || atLooseGate)
                 m_Stranded.insert(id);
         };
         for (const saVisitor* v : park->m_Visitors)
@@ -1222,19 +1222,6 @@ protected:
             if (!m_Staff.count(e) && e->m_pType)
                 m_Granted -= e->m_pType->m_Salary;
         m_Staff = staff;
-    }
-    static std::int64_t Booked(const spFinance& f)
-    {
-        auto net = [](const auto& r) {
-            std::int64_t income = static_cast<std::int64_t>(r.m_SalesTotal) + r.m_EntranceTotal;
-            for (std::int32_t v : r.m_BuildingIncome)
-                income += v;
-            const std::int64_t expenses = static_cast<std::int64_t>(r.m_LaboratoryTotal) + r.m_ConstructionTotal +
-                                          r.m_PurchaseTotal + r.m_UpkeepTotal + r.m_FoodTotal + r.m_Salaries[0] +
-                                          r.m_Salaries[1];
-            return income - expenses;
-        };
-        return net(f.m_Cumulative) + net(f);
     }
 
     // The park runs for the game seconds, checked every game second.
@@ -1271,21 +1258,6 @@ protected:
                 return true;
         return false;
     }
-    static bool OnWalkway(const spPark* park, std::int32_t x, std::int32_t y)
-    {
-        const spOccupationGrid* grid = park->GetOccupationGrid();
-        if (grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD)
-            return true;
-        for (const spBuilding* b : park->m_Buildings)
-            if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
-                (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
-                return true;
-        for (const spBuilding* b : park->m_BoundBuildings)
-            if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
-                (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
-                return true;
-        return false;
-    }
     static std::string Cell(const float at[2])
     {
         return "(" + std::to_string(static_cast<int>(at[0])) + ", " + std::to_string(static_cast<int>(at[1])) + ")";
@@ -1313,7 +1285,7 @@ protected:
                     return;
                 m_Stranded.erase(id);
             }
-            if (!OnWalkway(park, x, y))
+            if (!OnWalkwayCell(park, x, y))
                 Breach(std::string("off-road-") + who,
                        std::string("a ") + who + " walks off the roads at " + Cell(p->m_Position) + " heading (" +
                            std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")" +

@@ -18,6 +18,7 @@
 #include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -223,6 +224,22 @@ protected:
             return dx * dx + dy * dy + dz * dz < distance * distance;
         });
         return near && m_Driver.Step(30);
+    }
+
+    // The result of every booking so far: the finished periods' totals and
+    // the running period's.
+    static std::int64_t Booked(const spFinance& f)
+    {
+        auto net = [](const auto& r) {
+            std::int64_t income = static_cast<std::int64_t>(r.m_SalesTotal) + r.m_EntranceTotal;
+            for (std::int32_t v : r.m_BuildingIncome)
+                income += v;
+            const std::int64_t expenses = static_cast<std::int64_t>(r.m_LaboratoryTotal) + r.m_ConstructionTotal +
+                                          r.m_PurchaseTotal + r.m_UpkeepTotal + r.m_FoodTotal + r.m_Salaries[0] +
+                                          r.m_Salaries[1];
+            return income - expenses;
+        };
+        return net(f.m_Cumulative) + net(f);
     }
 
     papParkApplication* Park() const { return m_Driver.GetApplication()->GetParkApplication(); }

@@ -81,16 +81,21 @@ protected:
     // takes it) is a road, building or door cell.
     bool OnWalkway(const saVisitor* v) const
     {
-        const spPark* park = SimPark();
+        return OnWalkwayCell(SimPark(), static_cast<std::int32_t>(v->m_Position[0] + 0.5f),
+                             static_cast<std::int32_t>(v->m_Position[1] + 0.5f));
+    }
+    // Whether the cell is a road cell, or a cell or door of a building (an
+    // attraction's seats and view points included).
+    static bool OnWalkwayCell(const spPark* park, std::int32_t x, std::int32_t y)
+    {
         const spOccupationGrid* grid = park->GetOccupationGrid();
-        const std::int32_t x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
-        const std::int32_t y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
         if (grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD)
             return true;
-        for (const spBuilding* b : park->m_Buildings)
-            if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
-                (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
-                return true;
+        for (const spBuildingList* list : {&park->m_Buildings, &park->m_BoundBuildings})
+            for (const spBuilding* b : *list)
+                if ((x >= b->m_MinX && x <= b->m_MaxX && y >= b->m_MinY && y <= b->m_MaxY) ||
+                    (x == b->m_Access1X && y == b->m_Access1Y) || (x == b->m_Access2X && y == b->m_Access2Y))
+                    return true;
         return false;
     }
     // Walking visitors keep to road, building and door cells. Counts the
