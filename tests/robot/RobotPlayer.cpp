@@ -92,6 +92,8 @@ constexpr RobotBuildingButton kRobotBuildings[] = {
 constexpr const char* kRobotFoods[] = {"GRASS", "FERNS", "FRUIT", "GRAIN", "HAY",
                                        "MEAT",  "FISH",  "GOAT",  "PIG",   "CARCASS"};
 
+// The P key's scancode: the park's pause key.
+constexpr int kDikP = 0x19;
 // Game seconds of a park day.
 constexpr double kRobotDaySeconds = 660.0;
 // A frame that takes this much processor time is one a player would call
@@ -107,7 +109,19 @@ protected:
         m_Trace = RobotEnvInt("TAVO_ROBOT_TRACE", 0) != 0;
         m_Random.seed(m_Seed);
         SilenceSound();
-        StartAndOpenFreeGame();
+        // The free game's page: the first island and one of the three
+        // difficulties, then Start.
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+        static const char* const kDifficulties[] = {"FREE_EASY_BUTTON", "FREE_MIDDLE_BUTTON", "FREE_HARD_BUTTON"};
+        ASSERT_TRUE(m_Driver.ClickWidget(kDifficulties[(m_Seed / 3) % 3]));
+        m_Driver.Step(2);
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+        StepUntilMode(vwmMODE_PARK);
+        ASSERT_NE(Park(), nullptr);
         ASSERT_TRUE(m_Driver.Step(3));
         Clock()->Pause();
         port::srand(m_Seed);
@@ -861,6 +875,61 @@ protected:
         }
     }
 
+    // A click on the minimap takes the camera there.
+    void ClickTheMinimap()
+    {
+        const koWidget* map = m_Driver.FindWidget("MAP_RENDERVIEW");
+        if (!map || !OnScreen("MAP_RENDERVIEW"))
+            return;
+        const int x = static_cast<int>(map->GetX()) + Pick(8, static_cast<int>(map->GetWidth()) - 8);
+        const int y = static_cast<int>(map->GetY()) + Pick(8, static_cast<int>(map->GetHeight()) - 8);
+        Log("click the minimap at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.MoveMouse(x, y);
+            m_Driver.Step(1);
+            m_Driver.Click(x, y);
+        }
+        m_Driver.Step(10);
+        m_LookX = m_LookY = -1000.0f;
+        BackToNeutral();
+    }
+    // A walking visitor clicked: its panel, then back to the park.
+    void ClickAVisitor()
+    {
+        std::vector<const saVisitor*> walking;
+        for (const saVisitor* v : SimPark()->m_Visitors)
+            if (!v->m_Gone && v->m_State == apHUMAN_WALKING)
+                walking.push_back(v);
+        if (walking.empty())
+            return;
+        const saVisitor* v = PickOf(walking);
+        Log("click the visitor at " + Cell(v->m_Position));
+        TapWorld(v->m_Position[0], v->m_Position[1], 0.6f);
+        CloseRefusal();
+        BackToNeutral();
+    }
+    // The store's list read again with the typed command.
+    void ReloadTheStore()
+    {
+        Log("type the store's command");
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.TypeText("plumvortex");
+            m_Driver.PressKey(port::DIK_F11);
+        }
+        m_Driver.Step(2);
+        // Its first letter is the pause key: the player presses it again.
+        if (ParkInterface()->IsPausedByKey()) {
+            Log("  the game paused on the P typed: P again");
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.PressKey(kDikP);
+        }
+        m_Driver.Step(2);
+        Clock()->Pause();
+        CloseRefusal();
+    }
+
     // The selling tool on a building, a road, a dinosaur or a show.
     void Sell()
     {
@@ -962,6 +1031,13 @@ protected:
             pickRow(Pick(2, bvwDinosaurListPanel::kRows - 1));
             Press("SELECT_LAB_BREED");
             CloseRefusal();
+            // A gene or two chosen one by one among the parents' variations.
+            for (int gene = Pick(0, 2); gene > 0 && State() == pvwSTATE_LAB_BREED; --gene) {
+                static const char* const kGenes[] = {"HEAD_TYPE", "ARMS_TYPE", "BODY_TYPE", "TAIL_TYPE"};
+                Press(
+                    ("BREED_" + std::string(kGenes[Pick(0, 3)]) + "_VARIATION_" + std::to_string(Pick(1, 3))).c_str());
+                CloseRefusal();
+            }
             if (State() == pvwSTATE_LAB_BREED && Press("VALIDATE_BREED")) {
                 CloseRefusal();
                 if (Press("BREED_FRIDGE") && State() == pvwSTATE_LAB_FRIDGE) {
@@ -1471,6 +1547,9 @@ protected:
             {1, 17}, // a show of the kit with seats
             {1, 18}, // the schedule
             {2, 19}, // a show watched
+            {1, 20}, // the minimap
+            {1, 21}, // a visitor
+            {1, 22}, // the store's command
         };
         int total = 0;
         for (const Choice& c : kChoices)
@@ -1504,7 +1583,10 @@ protected:
         case 16: QuitToMenuAndBack(); break;
         case 17: BuildAKitShow(); break;
         case 18: Schedule(); break;
-        default: WatchAShow(); break;
+        case 19: WatchAShow(); break;
+        case 20: ClickTheMinimap(); break;
+        case 21: ClickAVisitor(); break;
+        default: ReloadTheStore(); break;
         }
     }
 
