@@ -192,8 +192,14 @@ protected:
         int px = -1, py = -1;
         if (std::fabs(x - m_LookX) > 32.0f || std::fabs(y - m_LookY) > 32.0f)
             LookAt(x, y);
+        // A point under a panel or off the screen: the player scrolls to it.
         if (!PixelOf(x, y, px, py, tolerance))
+            LookAt(x, y);
+        if (!PixelOf(x, y, px, py, tolerance)) {
+            if (m_Trace)
+                std::printf("    (no pixel over %.1f, %.1f)\n", static_cast<double>(x), static_cast<double>(y));
             return false;
+        }
         const UndrawnFrames undrawn(m_Driver);
         m_Driver.MoveMouse(px, py);
         m_Driver.Step(2);
@@ -650,7 +656,25 @@ protected:
         if (!RoadPoint(x, y, alongX))
             return;
         const std::int32_t line = Pick(0, shows->GetCount() - 1);
-        (alongX ? y : x) += (Chance(50) ? 1 : -1) * 4 * Pick(4, 10);
+        // Free, even ground near the road for the template's arena, as its
+        // marker shows it: the click is the marker's ground point.
+        const pwdShowTemplate* shape = shows->GetTemplate(line);
+        const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+        bool found = false;
+        for (std::int32_t dy = -96; dy <= 96 && !found; dy += 8)
+            for (std::int32_t dx = -96; dx <= 96 && !found; dx += 8) {
+                const float g[2] = {static_cast<float>((x + dx) / wall * wall),
+                                    static_cast<float>((y + dy) / wall * wall)};
+                pvwConstruction::Cell low, high;
+                pvwConstruction::ShowCorners(g, shape->m_Width, shape->m_Height, wall, 0, low, high);
+                if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
+                    x = static_cast<std::int32_t>(g[0]);
+                    y = static_cast<std::int32_t>(g[1]);
+                    found = true;
+                }
+            }
+        if (!found)
+            (alongX ? y : x) += (Chance(50) ? 1 : -1) * 4 * Pick(4, 10);
         Log("ready-made show " + std::to_string(line) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
         if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_ATTRACTION_PREDEF") ||
             !m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", line))
@@ -1245,6 +1269,7 @@ protected:
         m_Stranded.clear();
         m_Runs.clear();
         m_SinceRun.clear();
+        m_RunWatch.clear();
         m_Contestants.clear();
         m_StartBalance = SimPark()->GetFinance().m_Balance;
         m_StartBooked = Booked(SimPark()->GetFinance());
@@ -1287,6 +1312,13 @@ protected:
             note(v, "visitor" + std::to_string(v->m_Id));
         for (std::size_t i = 0; i < park->m_Employees.size(); ++i)
             note(park->m_Employees[i], "member of staff" + std::to_string(i));
+    }
+    // What the park's seats have taken so far.
+    std::int64_t SeatIncome() const
+    {
+        const spFinance& f = SimPark()->GetFinance();
+        return static_cast<std::int64_t>(f.m_Cumulative.m_BuildingIncome[pwdBUILDING_SEATS]) +
+               f.m_BuildingIncome[pwdBUILDING_SEATS];
     }
     // A member of staff is paid one salary when hired, outside the books:
     // noted as soon as the hire is seen.
@@ -1467,6 +1499,19 @@ protected:
                                "a contestant of a show that ended three minutes ago is in no enclosure");
                 contestants.clear();
             }
+            // Spectators seated during a run have paid by its end.
+            RunWatch& run = m_RunWatch[show];
+            if (show->m_State != stSHOW_NOT_RUNNING) {
+                if (running == 0.0)
+                    run = {SeatIncome(), false};
+                for (const spBuilding* b : park->m_BoundBuildings)
+                    if (b->GetRecord() && b->GetRecord()->m_Category == pwdBUILDING_SEATS &&
+                        b->m_Occupants.GetCount() > 0)
+                        run.seated = true;
+            } else if (running > 0.0 && run.seated && SeatIncome() == run.incomeAtStart) {
+                Breach("unpaid-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
+                       "spectators sat through a show run and nothing was paid at the seats");
+            }
             running = show->m_State == stSHOW_NOT_RUNNING ? 0.0 : running + dt;
             if (show->m_State != stSHOW_NOT_RUNNING && show->m_State != stSHOW_IMMINENT &&
                 show->m_State != stSHOW_AWAITING && running > 900.0)
@@ -1537,8 +1582,8 @@ protected:
             {2, 7},  // staff
             {1, 8},  // a station
             {1, 9},  // a ready-made show
-            {2, 10}, // a cage
-            {2, 11}, // a show started
+            {3, 10}, // a cage
+            {3, 11}, // a show started
             {2, 12}, // a sale
             {1, 13}, // the laboratory
             {1, 14}, // the speed
@@ -1646,6 +1691,11 @@ protected:
     std::map<std::string, PersonWatch> m_People;
     std::map<const stShow*, double> m_Runs;
     std::map<const stShow*, double> m_SinceRun;
+    struct RunWatch {
+        std::int64_t incomeAtStart = 0;
+        bool seated = false;
+    };
+    std::map<const stShow*, RunWatch> m_RunWatch;
     std::map<const stShow*, std::vector<const saDinosaur*>> m_Contestants;
     std::int64_t m_StartBalance = 0, m_StartBooked = 0, m_Granted = 0;
     std::int32_t m_Starved = 0;
