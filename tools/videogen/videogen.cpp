@@ -145,21 +145,9 @@ struct Clip {
     double titleFrom;           // the title fades in from this second on
 };
 
-const char* const kCredits[] = {"Tavo Island",
-                                "",
-                                "A dinosaur park on an island of its own",
-                                "",
-                                "Game design and programming",
-                                "the Tavo Island team",
-                                "",
-                                "Island, models, textures,",
-                                "sounds, music and videos",
-                                "made by the game's own generators",
-                                "",
-                                "Font: DejaVu Sans Condensed",
-                                "",
-                                "Thank you for playing!",
-                                nullptr};
+// The credits hold names only: the game plays one file in every language,
+// so a line of English would stand in the French game.
+const char* const kCredits[] = {"Tavo Island", "", "Tavo Island 2026", "", "DejaVu Sans Condensed", nullptr};
 
 // The park stands east of the free game's entrance, around (596, 505): the
 // first fence at (570, 478), the giants' fence at (595, 560), the show arena
