@@ -411,8 +411,10 @@ protected:
         BackToNeutral();
         if (World()->GetBuildings().size() == before + 1) {
             const spBuilding* b = World()->GetBuildings().back()->GetBuilding();
-            m_Shapes[key] = {b->m_Access1X - x, b->m_Access1Y - y, b->m_Access2X - x, b->m_Access2Y - y,
-                             b->m_MinX - x,     b->m_MinY - y,     b->m_MaxX - x,     b->m_MaxY - y};
+            m_Shapes[key] = {{b->m_Access1X - x, b->m_Access1Y - y},
+                             {b->m_Access2X - x, b->m_Access2Y - y},
+                             {b->m_MinX - x, b->m_MinY - y},
+                             {b->m_MaxX - x, b->m_MaxY - y}};
             Log("  built at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + "), door (" +
                 std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) + ")" +
                 (b->m_RoadConnected ? ", on the road at (" + std::to_string(b->m_RoadJunction.m_X) + ", " +
