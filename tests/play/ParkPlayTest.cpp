@@ -77,19 +77,6 @@ protected:
         ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
         ASSERT_TRUE(m_Driver.Step(4));
     }
-    // Leaves the park by the options panel's exit and its question, opens the
-    // menu's saved games and picks the first line; loading is left to the caller.
-    void PickTheFirstSaveFromTheMenu()
-    {
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
-        StepUntilMenu();
-        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
-        m_Driver.Step(2);
-        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
-        ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
-    }
 };
 
 const char* const kParkTasks[] = {

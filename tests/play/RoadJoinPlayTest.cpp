@@ -140,14 +140,7 @@ TEST_F(RoadJoinPlayTest, VisitorsKeepToTheRoadsAndTheEntranceJoinsItsRoadLaidAga
     // and the joins it was saved with.
     const Joins saved = Snapshot();
     ASSERT_TRUE(ParkInterface()->SaveToSlot("slot001.sav", NarrowToWide(krString("Unjoined park"))));
-    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
-    ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
-    StepUntilMenu();
-    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
-    m_Driver.Step(2);
-    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
-    ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    ASSERT_NO_FATAL_FAILURE(PickTheFirstSaveFromTheMenu());
     ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
     StepUntilMode(vwmMODE_PARK);
     ASSERT_TRUE(m_Driver.Step(3));

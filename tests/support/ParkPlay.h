@@ -103,6 +103,19 @@ protected:
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
         ASSERT_TRUE(m_Driver.ClickWidget("CAMPAIGN_INFO_START_BUTTON"));
     }
+    // Leaves the park by the options panel's exit and its question, opens the
+    // menu's saved games and picks the first line; loading is left to the caller.
+    void PickTheFirstSaveFromTheMenu()
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+        StepUntilMenu();
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+        ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    }
     // Steps (at most 20 frames) until the program is in the mode.
     void StepUntilMode(std::int32_t mode)
     {
