@@ -27,6 +27,8 @@ using snotest::ScenarioTest;
 using snotest::Warnings;
 
 constexpr const char* kScenario = "data/design/scenario/";
+// The keyword every mission checks by itself, named by no mission file.
+constexpr std::int32_t kBankrupt = 32;
 constexpr const char* kTextFiles[] = {"data/overlay/ParkEng.loc", "data/overlay/ParkFra.loc"};
 
 class snoScenarioDataTest : public ScenarioTest {
@@ -217,14 +219,13 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
     EXPECT_TRUE(Warnings().empty());
     EXPECT_EQ(m_pSim->GetStore()->GetEntryCount(), 8);
 
-    // The missions use a good part of the keyword table.
+    // Every keyword of the table is named by some mission, so a player meets
+    // each of them; bankrupt is checked by every mission on its own.
     std::vector<bool> used(snoObjective::kKeywordCount, false);
     for (std::int32_t id : m_Keywords)
         used[static_cast<std::size_t>(id)] = true;
-    int kinds = 0;
-    for (bool u : used)
-        kinds += u;
-    EXPECT_GE(kinds, 25);
+    for (std::int32_t id = 0; id < snoObjective::kKeywordCount; ++id)
+        EXPECT_TRUE(used[static_cast<std::size_t>(id)] || id == kBankrupt) << "no mission names objective " << id;
 
     m_Keys.emplace_back("&MISSION_DONE");
     m_Keys.emplace_back("&MISSION_FAILED");
@@ -327,12 +328,13 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
             previousMoney = money;
 
             // What the build bought and bred meets the objectives on dinosaurs
-            // (keywords dyingdinos, genotypedinos, hybriddinos, ornateddinos,
-            // buyalldinos, prettystrangedino).
+            // (keywords dyingdinos, genotypedinos, hybriddinos, hungrydinos,
+            // ornateddinos, buyalldinos, prettystrangedino).
             for (int slot = 0; slot < snoMission::kObjectiveSlots; ++slot) {
                 snoObjective objective = loaded.GetObjective(slot);
                 const std::int32_t id = objective.GetKeywordId();
-                if (!objective.IsDefined() || !(id == 2 || id == 4 || id == 6 || id == 22 || id == 29 || id == 31))
+                if (!objective.IsDefined() ||
+                    !(id == 2 || id == 4 || id == 6 || id == 17 || id == 22 || id == 29 || id == 31))
                     continue;
                 EXPECT_EQ(objective.Evaluate(), 1) << where << " objective " << slot + 1;
             }
