@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,7 @@ struct ShowWatch {
     std::uint32_t victoryColour = 0;
     float victorySpread = 0.0f;
     std::vector<float> startX, startY;
+    std::vector<std::int32_t> teams;  // each contestant's, as the cages opened
     std::vector<float> farthest;      // cells from the spot each stood on as the cages opened
     std::vector<std::int32_t> lowest; // hit points
     std::vector<std::int32_t> atMain;
@@ -99,10 +101,14 @@ struct ShowWatch {
     // prey beside them (action 18).
     bool flinched = false;
     // The waypoints each contestant was sent to and then reached (the
-    // waypoint's flag for it cleared, then set again): of its own team's
-    // course, and of another's.
+    // waypoint's flag for it cleared, then set again), in the order reached:
+    // of its own team's course, and of another's.
     std::map<std::pair<std::size_t, const stWaypoint*>, bool> sentTo;
     std::vector<std::vector<const stWaypoint*>> ownReached, otherReached;
+    // The contestant that took the first bait, and how many waypoints of its
+    // course it had reached by then.
+    std::size_t taker = SIZE_MAX;
+    std::size_t takerReached = 0;
 };
 
 // The dinosaur actions of a rival's reactions.
@@ -360,6 +366,7 @@ protected:
             for (saDinosaur* d : w.contestants)
                 w.carriedIn = w.carriedIn && std::count(m_CarriedIn.begin(), m_CarriedIn.end(), d) > 0;
             for (const saDinosaur* d : w.contestants) {
+                w.teams.push_back(d->m_ShowTeam);
                 w.startX.push_back(d->m_Motion.m_Position[0]);
                 w.startY.push_back(d->m_Motion.m_Position[1]);
                 w.farthest.push_back(0.0f);
@@ -400,8 +407,6 @@ protected:
                     std::count(show->m_Eliminated.begin(), show->m_Eliminated.end(), d) == 0)
                     w.withoutPath = true;
             }
-            for (const stBait* bait : show->m_Baits)
-                w.baitTaken = w.baitTaken || bait->m_pTaker != nullptr;
             w.ownReached.resize(w.contestants.size());
             w.otherReached.resize(w.contestants.size());
             for (const stElement* e : show->m_Elements) {
@@ -421,6 +426,15 @@ protected:
                         (own ? w.ownReached : w.otherReached)[i].push_back(waypoint);
                     }
                 }
+            }
+            for (const stBait* bait : show->m_Baits) {
+                if (bait->m_pTaker && !w.baitTaken)
+                    for (std::size_t i = 0; i < w.contestants.size(); ++i)
+                        if (w.contestants[i] == bait->m_pTaker) {
+                            w.taker = i;
+                            w.takerReached = w.ownReached[i].size();
+                        }
+                w.baitTaken = w.baitTaken || bait->m_pTaker != nullptr;
             }
             std::int32_t left = 0, destroyed = 0;
             for (const stElement* e : show->m_Elements)
@@ -629,17 +643,39 @@ protected:
         }
     }
 
-    // Each racer runs its own team's course: it reaches waypoints of it, and
-    // never another team's.
+    // The waypoints' centres, for a message.
+    template <class List>
+    static std::string Cells(const List& waypoints)
+    {
+        std::string text;
+        for (const stWaypoint* p : waypoints)
+            text += "(" + std::to_string(p->CentreX()) + ", " + std::to_string(p->CentreY()) + ")";
+        return text;
+    }
+    // Each racer runs its own team's course: it passes the course's
+    // waypoints in the order they were laid, never another team's, and the
+    // one that takes the bait has run the whole course first. (The bout ends
+    // with that bait: a rival may still be on its way.)
     static void ExpectCourses(const ShowWatch& w)
     {
+        ASSERT_EQ(w.ownReached.size(), w.contestants.size());
+        ASSERT_EQ(w.teams.size(), w.contestants.size());
         for (std::size_t i = 0; i < w.contestants.size(); ++i) {
-            const std::int32_t team = w.contestants[i]->m_ShowTeam + 1;
-            EXPECT_FALSE(i >= w.ownReached.size() || w.ownReached[i].empty())
-                << "racer " << i << " of team " << team << " reached no waypoint of its course";
-            EXPECT_TRUE(i >= w.otherReached.size() || w.otherReached[i].empty())
-                << "racer " << i << " of team " << team << " ran another team's course";
+            const std::int32_t team = w.teams[i];
+            ASSERT_TRUE(team >= 0 && team < stShow::kTeamCount) << "racer " << i << " has no team";
+            const auto& course = w.show->m_TeamWaypoints[team];
+            const auto& reached = w.ownReached[i];
+            EXPECT_FALSE(reached.empty())
+                << "racer " << i << " of team " << team + 1 << " reached no waypoint of its course";
+            EXPECT_TRUE(reached.size() <= course.size() && std::equal(reached.begin(), reached.end(), course.begin()))
+                << "racer " << i << " of team " << team + 1 << " passed " << Cells(reached) << " of its course "
+                << Cells(course);
+            EXPECT_TRUE(w.otherReached[i].empty())
+                << "racer " << i << " of team " << team + 1 << " ran another team's course";
         }
+        ASSERT_LT(w.taker, w.contestants.size()) << "no racer took the bait";
+        EXPECT_EQ(w.takerReached, w.show->m_TeamWaypoints[w.teams[w.taker]].size())
+            << "racer " << w.taker << " took the bait before the end of its course";
     }
 
     std::map<std::string, Stable> m_Stables;
@@ -653,7 +689,7 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
     int decided = 0;
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
         ExpectBouts(w);
-        if (w.type == 1)
+        if (w.type == 1 || w.type == 2)
             ExpectCourses(w);
         decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
         // The rivals react: a hunter flinches as its rival pounces on the prey
@@ -667,11 +703,15 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 }
 
 // The largest species fits every cage of the predefined shows, so each
-// arena must leave its footprint room to leave the cage and play.
+// arena must leave its footprint room to leave the cage and play, and its
+// racers room to run their courses.
 TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
 {
-    for (const ShowWatch& w : PlayShows(EveryType("Rex", "Rex")))
+    for (const ShowWatch& w : PlayShows(EveryType("Rex", "Rex"))) {
         ExpectBouts(w);
+        if (w.type == 1 || w.type == 2)
+            ExpectCourses(w);
+    }
 }
 
 // A fighter knocked out (no hit points left, down) is out of the fight and
