@@ -15,6 +15,12 @@
 //   elements_sup/bonus/bonus_attack.tga 32 x 32, 24 bits: the look of a
 //                                 dinosaur roused to attack: dark red with
 //                                 light red streaks the other way
+//   elements_sup/bonus/bonus_perception.tga 32 x 32, 24 bits: the look of
+//                                 a dinosaur woken alert: sky blue with
+//                                 white dots
+//   elements_sup/bonus/bonus_courage.tga 32 x 32, 24 bits: the look of a
+//                                 dinosaur made bold by a meal: green with
+//                                 light green bands across
 //   shadow.tga                    64 x 64, 32 bits: black, a round blob in
 //                                 the top-left quarter and a long one in the
 //                                 right half, in the alpha
@@ -214,6 +220,20 @@ bool WriteDinosaurTextures(const char* actorsFolder)
             for (int x = 0; x < 32; ++x)
                 Put(p, (x + 32 - y) % 8 < 2 ? Rgb{250, 190, 170} : Rgb{170, 30, 25});
         ok = Write(root + "elements_sup/bonus/bonus_attack.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, x % 8 < 3 && y % 8 < 3 ? Rgb{255, 255, 255} : Rgb{60, 150, 230});
+        ok = Write(root + "elements_sup/bonus/bonus_perception.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, y % 8 < 2 ? Rgb{190, 240, 170} : Rgb{50, 140, 60});
+        ok = Write(root + "elements_sup/bonus/bonus_courage.tga", 32, 32, 24, p) && ok;
     }
     ok = Shadow(root + "shadow.tga") && ok;
     return ok;
