@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ struct ShowWatch {
     // prey beside them (action 18), taking its blow (18 to 20), walking dizzy
     // as it charges the fight judge's tower (7).
     bool flinched = false, tookBlow = false, dizzy = false;
+    // The timed effects the contestants were seen under.
+    std::set<std::int32_t> effects;
     // The waypoints each contestant was sent to and then reached (the
     // waypoint's flag for it cleared, then set again): of its own team's
     // course, and of another's.
@@ -439,6 +442,8 @@ protected:
                 w.flinched = w.flinched || action == kFlinch;
                 w.tookBlow = w.tookBlow || (action >= kFlinch && action <= kLastTakeABlow);
                 w.dizzy = w.dizzy || action == kWalkDizzy;
+                if (d->m_ActiveEffect != saATTR_NONE)
+                    w.effects.insert(d->m_ActiveEffect);
             }
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
             for (const saDinosaur* d : show->m_Eliminated)
@@ -659,7 +664,9 @@ protected:
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
     int decided = 0;
+    std::set<std::int32_t> effects;
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
+        effects.insert(w.effects.begin(), w.effects.end());
         ExpectBouts(w);
         if (w.type == 1)
             ExpectCourses(w);
@@ -677,6 +684,19 @@ TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
     }
     // Two Raptors roused by the judge trade blows until one is down.
     EXPECT_EQ(decided, 1) << "the fight was not decided by a knock-out";
+    // What the contestants do in the shows puts them under timed effects (a
+    // dinosaur running away keeps low: the enclosure's test sees that).
+    const struct {
+        std::int32_t kind;
+        const char* what;
+    } expected[] = {
+        {saATTR_ATTACK, "roused by a feature that shrugged its charge off"},
+        {saATTR_SPEED, "a bait's speed bonus"},
+        {saATTR_INTELLIGENCE, "dazed by a rival that withstood its blow"},
+        {saATTR_ARMOR, "off balance after a blow the rival dodged"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(effects.count(e.kind), 1u) << "no contestant was " << e.what << " (effect " << e.kind << ")";
 }
 
 // The largest species fits every cage of the predefined shows, so each
