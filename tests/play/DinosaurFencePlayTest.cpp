@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
@@ -125,6 +127,61 @@ TEST_F(DinosaurFencePlayTest, HungryDinosaurEatsFromAFilledLunchBox)
     EXPECT_LE(lunch->m_Food.m_Quantity, filled - 3.0f * static_cast<float>(m_pDino->m_JawAttack))
         << "the dinosaur did not eat from the lunch box";
     EXPECT_GT(m_pDino->m_FoodReserve, reserve);
+    EXPECT_NE(m_pDino->m_HealthState, saHEALTH_DEAD);
+}
+
+// What a dinosaur does in its enclosure takes its effects, as our action
+// data names them: a meal makes it bold for a while, and a sleep heals it and
+// wakes it alert for a while. A hungry, tired and hurt Trike eats at its
+// lunch box and sleeps; each effect is seen to start (a timed one as the
+// dinosaur's running effect, the healing as hit points back on waking). Its
+// hit points are held low until then, so that the healing shows.
+TEST_F(DinosaurFencePlayTest, AMealAndASleepTakeTheirEffects)
+{
+    BuildFence();
+    ASSERT_NE(m_pDino, nullptr);
+    pwdWorldManager* world = Park()->GetWorld();
+    trsFeaturePlacement box{0, 0, IndexOf(world->GetDesignDataBase()->m_Features, "LunchBox"), 30, 30, 0};
+    auto* lunch = dynamic_cast<stLunchBox*>(world->AddFeature(m_pFence, box, true));
+    ASSERT_NE(lunch, nullptr);
+    lunch->m_pChosenRecord = stFindFoodRecord(4);
+    ASSERT_NE(lunch->m_pChosenRecord, nullptr);
+    lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
+    lunch->Deliver(1);
+    m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.1f;
+    m_pDino->m_Needs[saDNEED_FOOD] = 10;
+    m_pDino->m_Energy = m_pDino->m_Phenotype.m_StaminaWithBonus * 0.1f;
+    m_pDino->m_Needs[saDNEED_REST] = 10;
+    m_pDino->UpdateNeedLevels();
+    const std::int16_t hurt = static_cast<std::int16_t>(m_pDino->m_Phenotype.m_HitPoints / 2);
+    ASSERT_GT(hurt, 0);
+
+    const struct {
+        std::int32_t kind;
+        const char* what;
+    } effects[] = {
+        {saATTR_COURAGE, "a meal's boldness"},
+        {saATTR_PERCEPTION, "the alertness of a dinosaur waking from its sleep"},
+        {saATTR_HIT_POINTS, "the healing of a sleep"},
+    };
+    // The effects started (a timed one's kind; the healing's kind once a
+    // wake-up gave the hit points back).
+    constexpr std::int32_t kSleepHealing = 20;
+    std::set<std::int32_t> started;
+    for (int tick = 0; tick < static_cast<int>(600.0f / lpMAX_FRAME_STEP) && started.size() < std::size(effects);
+         ++tick) {
+        const bool hurtHeld = started.count(saATTR_HIT_POINTS) == 0;
+        if (hurtHeld)
+            m_pDino->m_HitPoints = hurt;
+        TickPark();
+        if (!m_pDino->m_EffectStarted)
+            continue;
+        started.insert(m_pDino->m_ActiveEffect);
+        if (hurtHeld && m_pDino->m_ActiveEffect == saATTR_PERCEPTION && m_pDino->m_HitPoints >= hurt + kSleepHealing)
+            started.insert(saATTR_HIT_POINTS);
+    }
+    for (const auto& e : effects)
+        EXPECT_EQ(started.count(e.kind), 1u) << "effect " << e.kind << ", " << e.what << ", was never taken";
     EXPECT_NE(m_pDino->m_HealthState, saHEALTH_DEAD);
 }
 

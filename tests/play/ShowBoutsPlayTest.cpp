@@ -11,7 +11,9 @@
 // one standing knocks its rival out (two Raptors roused by the judge trade
 // blows until one is down) and otherwise ends, as the other types do, when
 // its time is up; then the contestants go home to their enclosure. Rivals
-// react: a hunter flinches as its rival pounces on the prey beside it. The same
+// react: a hunter flinches as its rival pounces on the prey beside it, a
+// fighter takes its rival's blow and walks dizzy as the rival charges the
+// fight judge's tower. The same
 // holds when every contestant is of the largest species. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,8 +101,11 @@ struct ShowWatch {
     float mainTime = 0.0f;
     float firstBlow = -1.0f, lastBlow = -1.0f;
     // Contestants seen reacting to a rival: flinching as it pounces on the
-    // prey beside them (action 18).
-    bool flinched = false;
+    // prey beside them (action 18), taking its blow (18 to 20), walking dizzy
+    // as it charges the fight judge's tower (7).
+    bool flinched = false, tookBlow = false, dizzy = false;
+    // The timed effects the contestants were seen under.
+    std::set<std::int32_t> effects;
     // The waypoints each contestant was sent to and then reached (the
     // waypoint's flag for it cleared, then set again), in the order reached:
     // of its own team's course, and of another's.
@@ -112,7 +118,9 @@ struct ShowWatch {
 };
 
 // The dinosaur actions of a rival's reactions.
+constexpr std::int32_t kWalkDizzy = 7;
 constexpr std::int32_t kFlinch = 18;
+constexpr std::int32_t kLastTakeABlow = 20;
 
 class ShowBoutsPlayTest : public ParkViewClickFixture {
 protected:
@@ -444,7 +452,12 @@ protected:
                 }
             w.elementHitPointsLeft = left;
             for (const saDinosaur* d : w.contestants) {
-                w.flinched = w.flinched || d->m_Motion.m_CurrentAction == kFlinch;
+                const std::int32_t action = d->m_Motion.m_CurrentAction;
+                w.flinched = w.flinched || action == kFlinch;
+                w.tookBlow = w.tookBlow || (action >= kFlinch && action <= kLastTakeABlow);
+                w.dizzy = w.dizzy || action == kWalkDizzy;
+                if (d->m_ActiveEffect != saATTR_NONE)
+                    w.effects.insert(d->m_ActiveEffect);
             }
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
             for (const saDinosaur* d : show->m_Eliminated)
@@ -687,19 +700,39 @@ protected:
 TEST_F(ShowBoutsPlayTest, EachShowTypePlaysBoutsThePlayerWatches)
 {
     int decided = 0;
+    std::set<std::int32_t> effects;
     for (const ShowWatch& w : PlayShows(EveryType("Raptor", "Trike"))) {
+        effects.insert(w.effects.begin(), w.effects.end());
         ExpectBouts(w);
         if (w.type == 1 || w.type == 2)
             ExpectCourses(w);
         decided += w.type == 3 && w.won && w.knockedOut ? 1 : 0;
         // The rivals react: a hunter flinches as its rival pounces on the prey
-        // beside it.
+        // beside it; a fighter takes its rival's blow, and walks dizzy as its
+        // rival charges the judge's tower.
         if (w.type == 6) {
             EXPECT_TRUE(w.flinched) << "no rival flinched as the prey was pounced on";
+        }
+        if (w.type == 3) {
+            EXPECT_TRUE(w.tookBlow) << "no fighter took its rival's blow";
+            EXPECT_TRUE(w.dizzy) << "no fighter walked dizzy as its rival charged the judge";
         }
     }
     // Two Raptors roused by the judge trade blows until one is down.
     EXPECT_EQ(decided, 1) << "the fight was not decided by a knock-out";
+    // What the contestants do in the shows puts them under timed effects (a
+    // dinosaur running away keeps low: the enclosure's test sees that).
+    const struct {
+        std::int32_t kind;
+        const char* what;
+    } expected[] = {
+        {saATTR_ATTACK, "roused by a feature that shrugged its charge off"},
+        {saATTR_SPEED, "a bait's speed bonus"},
+        {saATTR_INTELLIGENCE, "dazed by a rival that withstood its blow"},
+        {saATTR_ARMOR, "off balance after a blow the rival dodged"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(effects.count(e.kind), 1u) << "no contestant was " << e.what << " (effect " << e.kind << ")";
 }
 
 // The largest species fits every cage of the predefined shows, so each

@@ -15,6 +15,17 @@
 //   elements_sup/bonus/bonus_attack.tga 32 x 32, 24 bits: the look of a
 //                                 dinosaur roused to attack: dark red with
 //                                 light red streaks the other way
+//   elements_sup/bonus/bonus_perception.tga 32 x 32, 24 bits: the look of
+//                                 a dinosaur woken alert: sky blue with
+//                                 white dots
+//   elements_sup/bonus/bonus_courage.tga 32 x 32, 24 bits: the look of a
+//                                 dinosaur made bold by a meal: green with
+//                                 light green bands across
+//   elements_sup/bonus/bonus_armor.tga 32 x 32, 24 bits: the look of a
+//                                 dinosaur off balance, its guard down: pale
+//                                 bronze with a dark checker
+//   elements_sup/bonus/bonus_intelligence.tga 32 x 32, 24 bits: the look of
+//                                 a dazed dinosaur: violet with light rings
 //   shadow.tga                    64 x 64, 32 bits: black, a round blob in
 //                                 the top-left quarter and a long one in the
 //                                 right half, in the alpha
@@ -214,6 +225,36 @@ bool WriteDinosaurTextures(const char* actorsFolder)
             for (int x = 0; x < 32; ++x)
                 Put(p, (x + 32 - y) % 8 < 2 ? Rgb{250, 190, 170} : Rgb{170, 30, 25});
         ok = Write(root + "elements_sup/bonus/bonus_attack.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, x % 8 < 3 && y % 8 < 3 ? Rgb{255, 255, 255} : Rgb{60, 150, 230});
+        ok = Write(root + "elements_sup/bonus/bonus_perception.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, y % 8 < 2 ? Rgb{190, 240, 170} : Rgb{50, 140, 60});
+        ok = Write(root + "elements_sup/bonus/bonus_courage.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, (x / 4 + y / 4) % 2 ? Rgb{110, 80, 40} : Rgb{210, 170, 110});
+        ok = Write(root + "elements_sup/bonus/bonus_armor.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int dx = x - 16, dy = y - 16;
+                Put(p, (dx * dx + dy * dy) / 24 % 2 ? Rgb{220, 190, 240} : Rgb{120, 60, 170});
+            }
+        ok = Write(root + "elements_sup/bonus/bonus_intelligence.tga", 32, 32, 24, p) && ok;
     }
     ok = Shadow(root + "shadow.tga") && ok;
     return ok;
