@@ -2,11 +2,15 @@
 // chooses the save version (1 to the current one), the second whether it is
 // a campaign world file; the rest is the section. Each input is read by a
 // world of its own (registries, world manager) over the one park, and leaves
-// again before the next.
+// again before the next. A section taken has every building on the island.
+#include <cstdlib>
+
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "FuzzPark.h"
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "krResident/src/wdNameCtrl.h"
 #include "krResident/src/wdPrototype.h"
 #include "krResident/src/wdPrototypeInit.h"
@@ -32,6 +36,9 @@ TAVO_FUZZ_TARGET_KEEPING_STATE(WorldSection)
         world.Init(g_DesignPaths);
         tavofuzz::InputStream in(data, size);
         if (world.Load(in, version, worldFile)) {
+            for (const trsBuilding* building : world.GetBuildings())
+                if (!spOccupationGrid::IsIslandCell(building->m_X, building->m_Y))
+                    std::abort();
             // What was taken must write out again.
             tavofuzz::InputStream sink(nullptr, 0);
             world.Save(sink, worldFile);

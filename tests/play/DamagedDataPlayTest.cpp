@@ -1,7 +1,8 @@
 // Damaged game data as a player meets it, on a scratch copy of the data: an
-// island whose files are cut, emptied, overwritten or put off the island
-// stops the park's opening with a box over the menu naming the file as the
-// player's folder shows it and its fault, and the design files the game
+// island whose files are cut, emptied, overwritten or put off the island,
+// or a save with a position off the island, stops the park's opening with a
+// box over the menu naming the file as the player's folder shows it and its
+// fault, and the design files the game
 // cannot be played without stop the start with fatal errors naming them, in
 // the player's language. Nothing the player has (settings, saves, progress)
 // is written. A FIFO in a data file's place never holds the game, and a
@@ -16,6 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsEmployee.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spRoadSegment.h"
+#include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
@@ -324,4 +332,117 @@ TEST_F(DamagedDataPlayTest, AMissingMenuPictureIsNamedOnTheMenu)
     m_Driver.Step(2);
     ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
     EXPECT_FALSE(panel->IsVisible());
+}
+
+// Saves with a position off the island, each written by the game itself
+// from a free game whose object stood off the island for the moment of the
+// save: the entrance's y as the damaged save had it (1245859584: the
+// building's centre overflowed as the park was drawn) and at 100000 (a
+// park without a gate), a fence's corner, a dinosaur's cell, a keeper's
+// cell and a road's end. Loaded from the menu's saved games, each is refused
+// with the box naming the save as damaged: no park opens and nothing of the
+// player's is written, the save itself included. Loaded into a running park,
+// the park goes on as it was. The good save opens.
+TEST_F(DamagedDataPlayTest, ASaveWithAPositionOffTheIslandIsRefusedByName)
+{
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_NO_FATAL_FAILURE(OpenFreeGame());
+    ASSERT_TRUE(m_Driver.Step(2));
+    // The park stands still from the frame after the pause on.
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step());
+    pwdWorldManager* world = Park()->GetWorld();
+    ASSERT_EQ(world->GetBuildings().size(), 1u);
+    trsBuilding* entrance = world->GetBuildings()[0];
+
+    // The park saved with one field off the island, put back at once.
+    const auto savedWith = [this](std::int32_t& field, std::int32_t value) {
+        const std::int32_t kept = field;
+        field = value;
+        EXPECT_TRUE(ParkInterface()->SaveToSlot("slot001.sav", NarrowToWide(krString("Park"))));
+        field = kept;
+        return m_Driver.ReadFile("save/slot001.sav");
+    };
+
+    // Into the running park: refused, and the park goes on as it was.
+    const std::string running = savedWith(entrance->m_Y, entrance->m_Y);
+    const std::string offTheIsland = savedWith(entrance->m_Y, 1245859584);
+    m_Driver.WriteFile("save/slot002.sav", offTheIsland);
+    ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot002.sav"));
+    papParkApplication* before = Park();
+    ASSERT_TRUE(m_Driver.Step());
+    Clock()->Pause();
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    EXPECT_EQ(Park(), before);
+    bvwMessagePanel* warning = ParkInterface()->GetWarningPanel();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->IsShown());
+    EXPECT_NE(MessageBoxText(m_Driver).find("save/slot002.sav est endommagée"), std::string::npos)
+        << MessageBoxText(m_Driver);
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    Clock()->Pause();
+    // The park was brought back from its snapshot: its residents are new.
+    ASSERT_EQ(world->GetBuildings().size(), 1u);
+    entrance = world->GetBuildings()[0];
+    EXPECT_EQ(savedWith(entrance->m_Y, entrance->m_Y), running) << "the running park changed";
+    EXPECT_EQ(m_Driver.ReadFile("save/slot002.sav"), offTheIsland) << "the refused save changed";
+    m_Driver.RemoveFile("save/slot002.sav");
+
+    // A fence, a dinosaur and a keeper for the other cases.
+    trsFence* fence = world->CreateFence(0, 300, 300, 340, 340);
+    ASSERT_NE(fence, nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
+    trsDinosaur* dinosaur = world->CreateDinosaur(genotype);
+    ASSERT_TRUE(dinosaur && dinosaur->GetDinosaur());
+    const float heading[2] = {1.0f, 0.0f};
+    dinosaur->GetDinosaur()->SetCell(320, 320, heading);
+    trsEmployee* keeper = world->CreateEmployee(0);
+    ASSERT_TRUE(keeper && keeper->GetEmployee());
+    const spRoadNetwork::SegmentList& roads = Park()->GetSimulation()->GetPark()->GetRoadNetwork().GetSegments();
+    ASSERT_FALSE(roads.empty());
+    ASSERT_TRUE(m_Driver.Step(2));
+    Clock()->Pause();
+    const std::string good = savedWith(entrance->m_Y, entrance->m_Y);
+    const struct {
+        const char* m_What;
+        std::string m_Save;
+    } cases[] = {
+        {"the entrance at y = 1245859584", offTheIsland},
+        {"the entrance at y = 100000", savedWith(entrance->m_Y, 100000)},
+        {"a fence's corner", savedWith(fence->m_Corner2X, 5000)},
+        {"a dinosaur's cell", savedWith(dinosaur->GetDinosaur()->m_CellX, -3)},
+        {"a keeper's cell", savedWith(keeper->GetEmployee()->m_CellY, 1024)},
+        {"a road's end", savedWith(roads[0]->m_X1, 1021)},
+    };
+    m_Driver.WriteFile("save/slot001.sav", good);
+
+    // From the menu's saved games, the one save there.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_EXIT_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    StepUntilMenu();
+    const auto loadFromTheMenu = [this] {
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+        ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        m_Driver.WriteFile("save/slot001.sav", c.m_Save);
+        const auto players = PlayersFiles();
+        ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectRefusedOverTheMenu("save/slot001.sav", "est endommagée et n'a pas été chargée", players));
+    }
+
+    m_Driver.WriteFile("save/slot001.sav", good);
+    ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
+    StepUntilMode(vwmMODE_PARK);
+    ASSERT_EQ(Park()->GetWorld()->GetBuildings().size(), 1u);
+    EXPECT_EQ(Park()->GetWorld()->GetDinosaurs().size(), 1u);
 }

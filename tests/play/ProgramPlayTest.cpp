@@ -225,7 +225,7 @@ TEST_F(ProgramPlayTest, VideosThatAreFifosAreToldAndTheMenuGoesOnWithItsMusic)
         const std::string text = MessageBoxText(m_Driver);
         EXPECT_NE(text.find(video), std::string::npos) << text;
         EXPECT_NE(text.find("La vidéo"), std::string::npos) << text;
-        EXPECT_NE(text.find("absent ou illisible"), std::string::npos) << text;
+        EXPECT_NE(text.find("absente ou illisible"), std::string::npos) << text;
         ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
         m_Driver.Step(2);
         EXPECT_FALSE(panel->IsVisible());

@@ -313,6 +313,14 @@ const Text kTexts[] = {
     {"&FILE_FAULT_WRONG_SIZE", u"does not have the size of its kind", u"n'a pas la taille attendue"},
     {"&FILE_FAULT_BAD_CONTENT", u"does not hold what it should", u"ne contient pas ce qu'il devrait"},
     {"&FILE_FAULT_TOO_LARGE", u"is too large for its kind", u"est trop grand pour son type"},
+    // The same faults said of a video: in French the words agree with
+    // "vidéo", a feminine noun.
+    {"&VIDEO_FAULT_MISSING", u"is missing or cannot be read", u"est absente ou illisible"},
+    {"&VIDEO_FAULT_EMPTY", u"is empty", u"est vide"},
+    {"&VIDEO_FAULT_CUT_SHORT", u"is cut short", u"est tronquée"},
+    {"&VIDEO_FAULT_WRONG_SIZE", u"does not have the size of its kind", u"n'a pas la taille attendue"},
+    {"&VIDEO_FAULT_BAD_CONTENT", u"does not hold what it should", u"ne contient pas ce qu'elle devrait"},
+    {"&VIDEO_FAULT_TOO_LARGE", u"is too large for its kind", u"est trop grande pour son type"},
     // A file the game cannot start without ("the file X" + the fault), and a
     // menu picture that did not load (the fault follows the name too).
     {"&MESSAGE_FILE_REQUIRED", u"The game cannot be played without the file %1, which %2.",

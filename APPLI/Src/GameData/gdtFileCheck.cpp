@@ -8,19 +8,22 @@
 
 namespace {
 
+// The fault's English words and its text keys: said of a file, and said of
+// a video (whose French noun is feminine, so the words agree with it).
 struct gdtFaultText {
     const char* m_Words;
     const char* m_Key;
+    const char* m_VideoKey;
 };
 
 constexpr gdtFaultText kFileFaultTexts[] = {
-    {"is sound", ""},
-    {"is missing or cannot be read", "&FILE_FAULT_MISSING"},
-    {"is empty", "&FILE_FAULT_EMPTY"},
-    {"is cut short", "&FILE_FAULT_CUT_SHORT"},
-    {"does not have the size of its kind", "&FILE_FAULT_WRONG_SIZE"},
-    {"does not hold what a file of its kind holds", "&FILE_FAULT_BAD_CONTENT"},
-    {"is too large for its kind", "&FILE_FAULT_TOO_LARGE"},
+    {"is sound", "", ""},
+    {"is missing or cannot be read", "&FILE_FAULT_MISSING", "&VIDEO_FAULT_MISSING"},
+    {"is empty", "&FILE_FAULT_EMPTY", "&VIDEO_FAULT_EMPTY"},
+    {"is cut short", "&FILE_FAULT_CUT_SHORT", "&VIDEO_FAULT_CUT_SHORT"},
+    {"does not have the size of its kind", "&FILE_FAULT_WRONG_SIZE", "&VIDEO_FAULT_WRONG_SIZE"},
+    {"does not hold what a file of its kind holds", "&FILE_FAULT_BAD_CONTENT", "&VIDEO_FAULT_BAD_CONTENT"},
+    {"is too large for its kind", "&FILE_FAULT_TOO_LARGE", "&VIDEO_FAULT_TOO_LARGE"},
 };
 
 const gdtFaultText& FaultText(gdtFileFault fault)
@@ -34,6 +37,8 @@ const gdtFaultText& FaultText(gdtFileFault fault)
 const char* gdtFileFaultWords(gdtFileFault fault) { return FaultText(fault).m_Words; }
 
 const char* gdtFileFaultKey(gdtFileFault fault) { return FaultText(fault).m_Key; }
+
+const char* gdtVideoFaultKey(gdtFileFault fault) { return FaultText(fault).m_VideoKey; }
 
 gdtFileFault gdtReadDataFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
 {

@@ -36,6 +36,10 @@ const char* gdtFileFaultWords(gdtFileFault fault);
 // ("&FILE_FAULT_CUT_SHORT").
 const char* gdtFileFaultKey(gdtFileFault fault);
 
+// The same fault said of a video ("&VIDEO_FAULT_MISSING"): in French the
+// words agree with "vidéo", a feminine noun, where a file's are masculine.
+const char* gdtVideoFaultKey(gdtFileFault fault);
+
 // Reads the file whole into bytes: gdtFILE_SOUND when it was read, else
 // missing, empty or too large (above maxBytes; nothing is allocated then).
 gdtFileFault gdtReadDataFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);

@@ -49,29 +49,16 @@ gdtFileProblem IslandProblem(const krString& file, gdtFileFault fault)
     return problem;
 }
 
-// Whether a cell lies on the island's grid.
-bool IslandCellOnGrid(std::int64_t x, std::int64_t y)
-{
-    return x >= 0 && y >= 0 && x < spOccupationGrid::kParkSize && y < spOccupationGrid::kParkSize;
-}
-
 // Whether every entrance building stands whole on the island at (x, y) turned
-// by the orientation: its footprint as the simulation lays it (width and
-// depth swapped for orientations 1 and 3), computed wide so that no position
-// of the file overflows.
+// by the orientation.
 bool IslandEntranceFits(std::int32_t x, std::int32_t y, std::int32_t orientation)
 {
     pwdArray<pwdBuildingRecord> buildings;
     pwdReadBuildingRecords(g_DesignPaths[pwdPATH_BUILDINGS], buildings);
-    for (const pwdBuildingRecord& building : buildings) {
-        if (building.m_Data.m_Category != pwdBUILDING_ENTRANCE)
-            continue;
-        const bool turned = orientation == 1 || orientation == 3;
-        const std::int64_t across = turned ? building.m_Data.m_Depth : building.m_Data.m_Width;
-        const std::int64_t along = turned ? building.m_Data.m_Width : building.m_Data.m_Depth;
-        if (!IslandCellOnGrid(x, y) || !IslandCellOnGrid(x + across - 1, y + along - 1))
+    for (const pwdBuildingRecord& building : buildings)
+        if (building.m_Data.m_Category == pwdBUILDING_ENTRANCE &&
+            !spOccupationGrid::IsIslandFootprint(x, y, building.m_Data.m_Width, building.m_Data.m_Depth, orientation))
             return false;
-    }
     return true;
 }
 
@@ -121,7 +108,7 @@ gdtFileFault papIslandFile::Read(const void* data, std::size_t size, const char*
     m_EntranceY = y;
     m_EntranceOrientation = orientation;
     // An entrance off the island's grid is no entrance the park can place.
-    const bool onGrid = IslandCellOnGrid(x, y);
+    const bool onGrid = spOccupationGrid::IsIslandCell(x, y);
     m_bHasEntrance = onGrid;
     if (const gdtFileFault fault = ReadIslandText(reader, m_Ambience))
         return fault;

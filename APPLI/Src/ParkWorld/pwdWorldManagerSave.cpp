@@ -11,6 +11,7 @@
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "APPLI/Src/TavoResident/trsVisitor.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "core/krErrorRegistry.h"
@@ -51,6 +52,33 @@ const char* KindName(std::int32_t kind)
     case trsKIND_FENCE: return "fence";
     default: return "building";
     }
+}
+
+// Whether a building of the save stands whole on the island, as the island
+// file's entrance must: its footprint from its design. A design the park
+// lacks gives the building no parts (it is told when attached); its corner
+// cell is checked alone.
+bool BuildingOnIsland(const trsBuilding& building, const pwdDesignDataBase& design)
+{
+    const std::int32_t index = building.m_DesignIndex;
+    const bool known = index >= 0 && index < design.m_Buildings.size();
+    const std::int64_t width = known ? design.m_Buildings[index].m_Data.m_Width : 1;
+    const std::int64_t depth = known ? design.m_Buildings[index].m_Data.m_Depth : 1;
+    return spOccupationGrid::IsIslandFootprint(building.m_X, building.m_Y, width, depth, building.m_Orientation);
+}
+
+// Whether a fence's or show's two corners and the cell of every feature
+// placed in it (counted from its first corner) lie on the island.
+bool AttractionOnIsland(const trsStaticResident& attraction)
+{
+    const std::int64_t x = attraction.m_Corner1X, y = attraction.m_Corner1Y;
+    if (!spOccupationGrid::IsIslandCell(x, y) ||
+        !spOccupationGrid::IsIslandCell(attraction.m_Corner2X, attraction.m_Corner2Y))
+        return false;
+    for (const trsFeaturePlacement& placement : attraction.m_Placements)
+        if (!spOccupationGrid::IsIslandCell(x + placement.m_CellX, y + placement.m_CellY))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -121,6 +149,13 @@ bool pwdWorldManager::LoadKind(krStream& stream, std::int32_t version, std::int3
             return false;
         if (!r->LoadData(stream, version))
             return false; // reported by the form reader; the flush takes it
+        // A fence or show off the island refuses the save, before any of
+        // its parts is laid on the grid.
+        if ((kind == trsKIND_FENCE || kind == trsKIND_SHOW) &&
+            !AttractionOnIsland(*static_cast<trsStaticResident*>(r))) {
+            krREPORT(krERR_WARNING, "world section: %s %d is not on the island", KindName(kind), i);
+            return false;
+        }
         Announce(r);
         if (kind == trsKIND_FENCE && m_pScene && r->GetSceneElement())
             m_pScene->RebuildWalls(r->GetSceneElement());
@@ -137,6 +172,13 @@ bool pwdWorldManager::LoadBuildings(krStream& stream, std::int32_t version)
         auto* r = static_cast<trsBuilding*>(CreateOfKind(trsKIND_BUILDING));
         if (!r || !r->LoadData(stream, version))
             return false;
+        // A building off the island (the entrance among them) refuses the
+        // save before its footprint is laid.
+        if (!BuildingOnIsland(*r, *m_pDesign)) {
+            krREPORT(krERR_WARNING, "world section: building %d at (%d, %d) is not on the island", i,
+                     static_cast<int>(r->m_X), static_cast<int>(r->m_Y));
+            return false;
+        }
         std::int32_t bound = 0;
         trsStaticResident* attraction = nullptr;
         if (!pwdReadInt32(stream, bound)) {

@@ -111,6 +111,10 @@ void saAnimal::Load(krStream& stream, std::int32_t version)
         m_LoadFailed = true;
         return;
     }
+    if (!LoadedPlaceOnIsland(position, "Animal")) {
+        m_LoadFailed = true;
+        return;
+    }
     if (level < 0 || level > saFOOD_LEVEL_EMPTY) {
         krREPORT(krERR_WARNING, "Invalid level %d of animal %d in the save", level, m_Id);
         level = saFoodLevelOf(static_cast<float>(m_BodyAmount), m_pRecord ? m_pRecord->m_MeatAmount : 0.0f);

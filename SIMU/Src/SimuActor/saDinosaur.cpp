@@ -909,6 +909,12 @@ void saDinosaur::Load(krStream& stream, std::int32_t version)
 {
     m_LoadFailed = false;
     saGridObject::Load(stream, version);
+    // A cell off the island refuses the save before the dinosaur is put
+    // there.
+    if (!LoadedPlaceOnIsland(nullptr, "Dinosaur")) {
+        m_LoadFailed = true;
+        return;
+    }
     const float north[2] = {0.0f, -1.0f};
     SetCell(m_CellX, m_CellY, north);
 

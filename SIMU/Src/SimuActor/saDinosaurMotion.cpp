@@ -8,6 +8,7 @@
 #include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "core/krErrorRegistry.h"
 
@@ -912,12 +913,19 @@ void saDinosaurMotion::Load(krStream& stream, std::int32_t version)
         return;
     saFieldReader r(stream, version);
     SavedFields(r);
-    if (!m_LoadFailed && !r.IsFailed()) {
+    // Where the dinosaur stands and settles: off the island, the save is
+    // refused.
+    const bool onIsland = spOccupationGrid::IsIslandPosition(m_Position[0], m_Position[1]) &&
+                          spOccupationGrid::IsIslandPosition(m_SettledPosition[0], m_SettledPosition[1]);
+    if (!m_LoadFailed && !r.IsFailed() && onIsland) {
         CheckLoadedCodes();
         return;
     }
     if (r.IsFailed())
         krREPORT(krERR_WARNING, "saDinosaurMotion: saved motion cut short");
+    else if (!onIsland)
+        krREPORT(krERR_WARNING, "saDinosaurMotion: saved position (%g, %g) is not on the island",
+                 static_cast<double>(m_Position[0]), static_cast<double>(m_Position[1]));
     // The rest of the form can't be trusted: the dinosaur stands still.
     m_LoadFailed = true;
     const float heading[2] = {0.0f, -1.0f};

@@ -2,7 +2,9 @@
 
 #include "SIMU/Src/SimuActor/saIDProvider.h"
 #include "SIMU/Src/SimuActor/saStreamIO.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
+#include "core/krErrorRegistry.h"
 #include "core/krStream.h"
 
 namespace {
@@ -99,6 +101,16 @@ void saGridObject::Load(krStream& stream, std::int32_t version)
         reader.Read(m_FootprintRadius);
     reader.Read(m_BodyAmount);
     reader.Read(m_HitPoints);
+}
+
+bool saGridObject::LoadedPlaceOnIsland(const float* position, const char* kind) const
+{
+    const bool onIsland = spOccupationGrid::IsIslandCell(m_CellX, m_CellY) &&
+                          (!position || spOccupationGrid::IsIslandPosition(position[0], position[1]));
+    if (!onIsland)
+        krREPORT(krERR_WARNING, "%s %d at (%d, %d) is not on the island; the save is refused", kind, m_Id,
+                 static_cast<int>(m_CellX), static_cast<int>(m_CellY));
+    return onIsland;
 }
 
 void saGridObject::Save(krStream& stream) const

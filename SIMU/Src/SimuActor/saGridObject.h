@@ -60,6 +60,10 @@ public:
     spParkHeightmap* m_pHeightmap = nullptr;
 
 protected:
+    // Whether the cell a save gave, and the position in cells beside it
+    // (none for a dinosaur, whose position is its motion's), lie on the
+    // island's grid; reported, naming the object's kind, when not.
+    bool LoadedPlaceOnIsland(const float* position, const char* kind) const;
     // Writes the code into the footprint around the object's cell.
     void WriteFootprintCode(std::uint16_t code);
 };

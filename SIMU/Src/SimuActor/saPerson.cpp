@@ -38,6 +38,10 @@ void saPerson::Load(krStream& stream, std::int32_t version)
         m_LoadFailed = true;
         return;
     }
+    if (!LoadedPlaceOnIsland(position, "Person")) {
+        m_LoadFailed = true;
+        return;
+    }
     m_State = state;
     m_Position[0] = position[0];
     m_Position[1] = position[1];

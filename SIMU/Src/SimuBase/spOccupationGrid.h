@@ -4,6 +4,7 @@
 // by every writer. Code 9 marks blocked terrain read from the island's
 // blocked-cell file and survives every reset.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "core/krGrid.h"
@@ -34,6 +35,36 @@ class spOccupationGrid : public krGrid<spOccupationCell> {
 public:
     // Size of the park's grid.
     static constexpr std::int32_t kParkSize = 1024;
+
+    // Whether a cell lies on the island's grid. Taken wide, so that a
+    // position read from a file (the island file, a save) is checked before
+    // any sum of it can overflow.
+    static bool IsIslandCell(std::int64_t x, std::int64_t y)
+    {
+        return x >= 0 && y >= 0 && x < kParkSize && y < kParkSize;
+    }
+    // Whether a position in cells lies on the island's grid: the cell it
+    // truncates to does. One that is no number, or too far for any cell,
+    // does not.
+    static bool IsIslandPosition(float x, float y)
+    {
+        const auto cell = [](float v) {
+            return std::isfinite(v) && std::fabs(v) < 2147483648.0f ? static_cast<std::int64_t>(v) : std::int64_t{-1};
+        };
+        return IsIslandCell(cell(x), cell(y));
+    }
+    // Whether a building of width x depth cells, its corner at (x, y) and
+    // turned by the rotation, stands whole on the island's grid: its
+    // footprint as the simulation lays it (width and depth swapped for
+    // rotations 1 and 3), computed wide.
+    static bool IsIslandFootprint(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t depth,
+                                  std::int32_t rotation)
+    {
+        const bool turned = rotation == 1 || rotation == 3;
+        const std::int64_t across = turned ? depth : width;
+        const std::int64_t along = turned ? width : depth;
+        return IsIslandCell(x, y) && IsIslandCell(x + across - 1, y + along - 1);
+    }
 
     // Allocates the cells, all free; with a file, loads it with the code.
     spOccupationGrid(std::int32_t width, std::int32_t height, float cellSize, const char* blockedFile = nullptr,

@@ -428,11 +428,24 @@ bool spRoadNetwork::Load(krStream& stream)
     }
     const std::int32_t rows = m_pGrid && m_pGrid->IsValid() ? m_pGrid->GetRows() : spOccupationGrid::kParkSize;
     const std::int32_t columns = m_pGrid && m_pGrid->IsValid() ? m_pGrid->GetColumns() : spOccupationGrid::kParkSize;
+    // A road off the island refuses the save, as every position of a save
+    // off the island's grid does (a road is four cells wide: its last cells
+    // lie three past its end), before any road is laid. One that is not a
+    // straight run from its start to its end is dropped.
+    for (const SavedRoad& r : roads) {
+        const bool onIsland = spOccupationGrid::IsIslandCell(r.x0, r.y0) &&
+                              spOccupationGrid::IsIslandCell(std::int64_t{r.x1} + 3, std::int64_t{r.y1} + 3);
+        const bool inside = r.x0 >= 0 && r.y0 >= 0 && r.x1 <= rows - 4 && r.y1 <= columns - 4;
+        if (!onIsland || !inside) {
+            krREPORT(krERR_WARNING, "spRoadNetwork::Load: road (%d, %d)-(%d, %d) is not on the island", r.x0, r.y0,
+                     r.x1, r.y1);
+            return false;
+        }
+    }
     for (const SavedRoad& r : roads) {
         const bool ordered = r.x0 <= r.x1 && r.y0 <= r.y1;
         const bool straight = r.x0 == r.x1 || r.y0 == r.y1;
-        const bool inside = r.x0 >= 0 && r.y0 >= 0 && r.x1 <= rows - 4 && r.y1 <= columns - 4;
-        if (!ordered || !straight || !inside) {
+        if (!ordered || !straight) {
             krREPORT(krERR_WARNING, "spRoadNetwork::Load: road (%d, %d)-(%d, %d) refused", r.x0, r.y0, r.x1, r.y1);
             continue;
         }

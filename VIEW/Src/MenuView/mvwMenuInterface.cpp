@@ -138,11 +138,11 @@ void mvwMenuInterface::TellPictureNotLoaded(const char* file)
             return;
     m_ToldPictures.push_back(krString(shown.c_str()));
     TellFileNotUsed(file, "the menu picture", "the page is shown without it", "&MESSAGE_PICTURE_NOT_LOADED",
-                    u"The file %1 %2: the page is shown without its picture.");
+                    u"The file %1 %2: the page is shown without its picture.", gdtFileFaultKey);
 }
 
 void mvwMenuInterface::TellFileNotUsed(const char* file, const char* what, const char* outcome, const char* key,
-                                       const char16_t* fallback)
+                                       const char16_t* fallback, const char* (*faultKey)(gdtFileFault))
 {
     const std::string shown = port::fs::Resolve(file ? file : "");
     // Missing or no regular file (a folder, a FIFO), empty, or there and
@@ -153,7 +153,7 @@ void mvwMenuInterface::TellFileNotUsed(const char* file, const char* what, const
         fault = gdtFILE_BAD_CONTENT;
     krREPORT(krERR_WARNING, "%s %s %s; %s", what, shown.c_str(), gdtFileFaultWords(fault), outcome);
     const krStringW& format = koOverlayWidgetInternalCtrl::GetText(key);
-    const krStringW& words = koOverlayWidgetInternalCtrl::GetText(gdtFileFaultKey(fault));
+    const krStringW& words = koOverlayWidgetInternalCtrl::GetText(faultKey(fault));
     ShowMessage(lcReplaceArguments(format.IsEmpty() ? krStringW(fallback) : format,
                                    NarrowToWide(krString(shown.c_str())), words));
 }
@@ -254,7 +254,7 @@ bool mvwMenuInterface::PlayVideo(const char* path)
 void mvwMenuInterface::TellVideoNotPlayed(const char* file)
 {
     TellFileNotUsed(file, "the video", "it is not played", "&MESSAGE_VIDEO_NOT_PLAYED",
-                    u"The video %1 %2: it is not played.");
+                    u"The video %1 %2: it is not played.", gdtVideoFaultKey);
 }
 
 bool mvwMenuInterface::IsVideoPlaying() const { return m_Context.m_pVideo && m_Context.m_pVideo->IsPlaying(); }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "APPLI/Src/GameData/gdtFileCheck.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "overlay_widget/koWidgetManager.h"
 
@@ -130,10 +131,10 @@ public:
 private:
     // Tells the player that a file (named as the folder shows it, with its
     // fault) is not used: the message of the key with the name and the
-    // fault's words (the fallback text when the key has none), reported as
-    // "<what> <name> <fault>; <outcome>" too.
+    // fault's words of faultKey (the fallback text when the key has none),
+    // reported as "<what> <name> <fault>; <outcome>" too.
     void TellFileNotUsed(const char* file, const char* what, const char* outcome, const char* key,
-                         const char16_t* fallback);
+                         const char16_t* fallback, const char* (*faultKey)(gdtFileFault));
     // Deletes the video and tells the pages that none runs.
     void EndVideo();
     // Stops and deletes the video, if any.

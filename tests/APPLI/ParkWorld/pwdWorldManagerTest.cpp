@@ -766,4 +766,51 @@ TEST_F(pwdWorldManagerTest, TruncatedSectionsAreRefusedWhole)
     EXPECT_EQ(Total(), 9u);
 }
 
+// A resident off the island refuses the whole section before any of it
+// stands on the grid: the entrance with its corner on the island and its
+// footprint past the edge, the entrance at the largest y (where its
+// footprint would overflow), a fence's or a show's corner, a feature of the
+// show placed past the edge. The entrance's footprint on the island's last
+// cells still reads.
+TEST_F(pwdWorldManagerTest, AResidentOffTheIslandRefusesTheSection)
+{
+    BuildPark();
+    krTestMemoryStream good;
+    ASSERT_TRUE(m_pWorld->Save(good, false));
+    m_pWorld->DestroyAll();
+    const auto entrance = [this]() -> trsBuilding& {
+        for (trsBuilding* b : m_pWorld->GetBuildings())
+            if (b->m_DesignIndex == kEntrance)
+                return *b;
+        return *m_pWorld->GetBuildings()[0];
+    };
+    // The shipped entrance is 6 cells wide.
+    const struct {
+        const char* what;
+        void (*move)(trsBuilding& entrance, trsFence& fence, trsShow& show);
+        bool taken;
+    } cases[] = {
+        {"the entrance past the edge", [](trsBuilding& e, trsFence&, trsShow&) { e.m_X = 1019; }, false},
+        {"the entrance on the last cells", [](trsBuilding& e, trsFence&, trsShow&) { e.m_X = 1018; }, true},
+        {"the entrance at the largest y", [](trsBuilding& e, trsFence&, trsShow&) { e.m_Y = 2147483647; }, false},
+        {"a fence's corner", [](trsBuilding&, trsFence& f, trsShow&) { f.m_Corner1X = -1; }, false},
+        {"a show's corner", [](trsBuilding&, trsFence&, trsShow& s) { s.m_Corner2Y = 1024; }, false},
+        {"a show's feature", [](trsBuilding&, trsFence&, trsShow& s) { s.m_Placements[0].m_CellX = 2000; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        good.Rewind();
+        ASSERT_TRUE(m_pWorld->Load(good, spSAVE_VERSION, false));
+        ASSERT_FALSE(m_pWorld->GetShows()[0]->m_Placements.empty());
+        c.move(entrance(), *m_pWorld->GetFences()[0], *m_pWorld->GetShows()[0]);
+        krTestMemoryStream moved;
+        ASSERT_TRUE(m_pWorld->Save(moved, false));
+        m_pWorld->DestroyAll();
+        moved.Rewind();
+        EXPECT_EQ(m_pWorld->Load(moved, spSAVE_VERSION, false), c.taken);
+        EXPECT_EQ(Total(), c.taken ? 9u : 0u);
+        m_pWorld->DestroyAll();
+    }
+}
+
 } // namespace

@@ -462,8 +462,12 @@ TEST_F(spRoadNetworkTest, DamagedSavesAreRefused)
         {"oversized count", {0x7FFFFFFF, 0, 8, 20, 8}, false, 0},
         {"start after end", {1, 20, 8, 0, 8}, true, 0},
         {"diagonal", {1, 0, 0, 8, 8}, true, 0},
-        {"outside the grid", {2, 0, 8, 1024, 8, 0, 40, 20, 40}, true, 1},
-        {"negative coordinate", {1, -4, 8, 8, 8}, true, 0},
+        // A road off the island refuses the whole block: none is laid.
+        {"outside the grid", {2, 0, 40, 20, 40, 0, 8, 1024, 8}, false, 0},
+        {"negative coordinate", {1, -4, 8, 8, 8}, false, 0},
+        {"its width past the grid", {1, 0, 8, 61, 8}, false, 0},
+        {"its width on the grid's last cells", {1, 0, 8, 60, 8}, true, 1},
+        {"past the largest coordinate", {1, 0, 8, 2147483647, 8}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
