@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "krResident/src/wdNameCtrl.h"
 #include "krResident/src/wdPrototype.h"
 #include "krResident/src/wdPrototypeInit.h"
@@ -24,6 +25,8 @@ TAVO_FUZZ_TARGET_KEEPING_STATE(WorldSection)
     tavofuzz::FuzzPark& park = tavofuzz::ThePark();
     if (g_pResidentCtrl)
         return 0; // another world is running; the section needs its own
+    spVisitorProfileTable* profiles = park.Sim().GetProfiles();
+    const std::size_t keptProfiles = profiles ? profiles->m_Records.size() : 0;
     {
         wdPrototype prototypes;
         wdPrototypeInit::RegisterAll();
@@ -44,6 +47,14 @@ TAVO_FUZZ_TARGET_KEEPING_STATE(WorldSection)
             world.Save(sink, worldFile);
         }
         world.Shutdown();
+    }
+    // The profiles the section added name visitor records of this input's
+    // design database, gone with its world: the next input must not meet them.
+    if (profiles) {
+        profiles->m_VisitorCounts.resize(keptProfiles);
+        profiles->m_BaseWeights.resize(keptProfiles);
+        profiles->m_Maximums.resize(keptProfiles);
+        profiles->m_Records.resize(keptProfiles);
     }
     return 0;
 }
