@@ -2,10 +2,14 @@
 // the menu pages, a free game, the construction tools, a shop's marker while
 // it is placed, the store, a selected dinosaur with its panel (the food
 // squares' hints), a selected lunch box with its mark, a show arena with its
-// judge's padlock and its kit's panel, then mid-bout with the enclosure's
-// dinosaurs assigned on the cage panel (over the first fighter the judge
-// rouses, in its roused look), a sale's and a death's effects, a race's two
-// courses, the island's landscape objects, the lunch door open, each
+// judge's padlock, its judge selected (the icon grid over it) and its kit's
+// panel, the judge's flare as the show is announced, the sparkle of a
+// teleport pad laid in the arena as the run starts, then mid-bout with the
+// enclosure's dinosaurs assigned on the cage panel (over the first fighter
+// the judge rouses, in its roused look) and the winner's fireworks, a sale's
+// and a death's effects, a race's two courses with a waypoint selected, a
+// destruction's rock and a capture's live bait each selected and struck (the
+// dust of the blow), the island's landscape objects, the lunch door open, each
 // information panel, the laboratory without and with dinosaurs (the
 // breeding page with both parents), saving and loading, the menu's saved
 // games, and a campaign's page and briefing.
@@ -28,6 +32,7 @@
 #include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
 #include "ANIM/Src/AnimActor/aacDinosaurLOD.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "APPLI/Src/GameData/pwdGeneralParams.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
@@ -39,6 +44,8 @@
 #include "DISPLAY/Src/GraphAttraction/gatBillboards.h"
 #include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
 #include "DISPLAY/Src/GraphAttraction/gatShow.h"
+#include "DISPLAY/Src/GraphAttraction/gatShowTile.h"
+#include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
@@ -67,6 +74,7 @@
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stElement.h"
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -352,10 +360,123 @@ protected:
         return level && level->GetSelector() && level->GetSelector()->IsSpecial();
     }
 
-    // The last show's judge clicked at its foot (a feature is picked by the
-    // ground it stands on), as a player selects it:
-    // the feature is marked and its icon grid hovers over it; the grid's
-    // pixels are those that go when the selection is cleared.
+    // A feature of the last show built, as drawn: its element, the icon grid
+    // it carries, the simulated feature and its graphics description.
+    struct ArenaFeature {
+        gscElement* m_pElement = nullptr;
+        const gatBillboards* m_pIcons = nullptr;
+        stElement* m_pFeature = nullptr;
+        const gatFeatureDesign* m_pDesign = nullptr;
+    };
+    static ArenaFeature FeatureOf(gscElement* element)
+    {
+        if (auto* mesh = dynamic_cast<gatAttractionMeshFeature*>(element))
+            return {mesh, mesh->GetIcons(), mesh->GetFeature(), &mesh->GetDesign()};
+        if (auto* tile = dynamic_cast<gatShowTileFeature*>(element))
+            return {tile, tile->GetIcons(), tile->GetFeature(), &tile->GetDesign()};
+        return {};
+    }
+    // The last show's first feature of the design named (none when it has
+    // no such feature).
+    ArenaFeature FeatureOfLastShow(const char* design) const
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        trsShow* arena = world->GetShows().empty() ? nullptr : world->GetShows().back();
+        auto* graphics = arena ? dynamic_cast<gatShow*>(arena->GetSceneElement()) : nullptr;
+        const stShow* show = arena ? arena->GetShow() : nullptr;
+        if (!graphics || !show)
+            return {};
+        const gscElementList& features = graphics->GetFeatures();
+        for (std::size_t i = 0; i < features.size() && i < show->m_Elements.size(); ++i) {
+            const pwdFeatureRecord* record = show->m_Elements[i]->m_pFeature;
+            if (features[i] && record && record->m_Name.IsEqualNoCase(design))
+                return FeatureOf(features[i]);
+        }
+        return {};
+    }
+    // The show template of the type (the judge kind), or -1.
+    std::int32_t TemplateOfType(std::int32_t type) const
+    {
+        pwdShowDataBase* shows = Park()->GetWorld()->GetShowDataBase();
+        for (int i = 0; shows && i < shows->GetCount(); ++i)
+            if (shows->GetTemplate(i)->m_Value1 == type)
+                return i;
+        return -1;
+    }
+    // Whether an instance of the effect runs where it was started at the
+    // point (within half a unit), with live particles, in a part of the
+    // island the view shows (where effects are drawn).
+    static bool EffectAt(const krString& name, const kmVector3& at)
+    {
+        const gpkEffectManager* effects = g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr;
+        const gpkEffectContainer* container = effects && !name.IsEmpty() ? effects->Find(name.GetText()) : nullptr;
+        for (std::int32_t i = 0; container && container->Get(i); ++i) {
+            const gpkEffectInstance* instance = container->Get(i);
+            const kmVector3& p = instance->m_Position;
+            if (instance->m_bActive && instance->GetParticleCount() > 0 && std::hypot(p.x - at.x, p.y - at.y) < 0.5f &&
+                effects->IsPointVisible(p))
+                return true;
+        }
+        return false;
+    }
+
+    // The feature clicked at its foot (a feature is picked by the ground it
+    // stands on), as a player selects it: it is marked and its icon grid
+    // hovers over it. Each icon of the grid is counted on the frame where it
+    // is drawn: most of its 32-pixel square changes when the selection is
+    // cleared.
+    void FeatureSelected(const ArenaFeature& feature, const char* stop)
+    {
+        const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+        if (!feature.m_pElement || !context) {
+            ADD_FAILURE() << stop << ": the arena has no such feature in view";
+            return;
+        }
+        ASSERT_NE(feature.m_pIcons, nullptr) << stop;
+        const auto& icons = feature.m_pIcons->GetIcons();
+        EXPECT_FALSE(icons.empty()) << stop << ": the feature's design names no icons";
+        // The view brought over the feature first, as a player scrolls to
+        // it, so that no panel lies over it.
+        kmVector3 at;
+        feature.m_pElement->GetPosition(at);
+        Screen()->GetRenderView()->GoTo(at.x, at.y);
+        m_Driver.Step(60);
+        float x = 400.0f, y = 300.0f;
+        ProjectToPicture(*context, at, x, y);
+        m_Driver.MoveMouse(static_cast<int>(x), static_cast<int>(y));
+        m_Driver.Step(1);
+        m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
+        m_Driver.Step(30); // the view settles over the feature
+        EXPECT_EQ(State(), pvwSTATE_FEATURE_SELECTED) << stop << ": the click selected no feature";
+        EXPECT_TRUE(feature.m_pElement->m_bMark) << stop << ": the click selected another feature";
+        Shot(stop);
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> selected = m_Driver.ReadFrame(width, height);
+        // Where the icons were drawn (the view stays while the selection
+        // is cleared).
+        std::vector<gscScreenPoint> points;
+        for (gscScreenIcon* icon : icons)
+            if (gscScreenPoint p; icon->GetScreenPosition(*context, p))
+                points.push_back(p);
+        BackToNeutral(stop);
+        const std::vector<std::uint32_t> cleared = m_Driver.ReadFrame(width, height);
+        std::size_t drawn = 0;
+        for (const gscScreenPoint& p : points) {
+            const int cx = static_cast<int>(std::ceil(p.m_X)), cy = static_cast<int>(std::ceil(p.m_Y));
+            int changed = 0;
+            for (int j = cy - 16; j < cy + 16; ++j)
+                for (int i = cx - 16; i < cx + 16; ++i)
+                    if (i >= 0 && j >= 0 && i < width && j < height && selected.size() == cleared.size() &&
+                        ColourDifference(selected[std::size_t(j * width + i)], cleared[std::size_t(j * width + i)]) >
+                            40)
+                        ++changed;
+            if (changed > 32 * 32 / 3)
+                ++drawn;
+        }
+        EXPECT_EQ(drawn, icons.size()) << stop << ": icons of the grid not drawn over the selected feature";
+    }
+
+    // The last show's judge selected: its icon grid.
     void JudgeSelected()
     {
         pwdWorldManager* world = Park()->GetWorld();
@@ -365,39 +486,34 @@ protected:
         for (gscElement* feature : graphics ? graphics->GetFeatures() : gscElementList())
             if (auto* mesh = dynamic_cast<gatAttractionMeshFeature*>(feature); mesh && mesh->IsJudge())
                 judge = mesh;
-        const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
-        if (!judge || !context) {
-            std::printf("tour: the arena has no judge in view\n");
+        FeatureSelected(FeatureOf(judge), "show-judge-selected");
+    }
+
+    // A blow landed on the feature, as a contestant's charge lands it, and
+    // the effect its design raises where a blow lands, seen growing there.
+    // (The blow's event lasts the frame it lands in, when the scene takes it
+    // after the behaviours; the feature's graphics take it here.)
+    void FeatureStruck(const ArenaFeature& feature, const char* stop)
+    {
+        if (!feature.m_pElement || !feature.m_pFeature || !feature.m_pFeature->m_pFeature) {
+            ADD_FAILURE() << stop << ": the arena has no such feature";
             return;
         }
+        const krString& effect = feature.m_pDesign->m_EventEffect;
+        EXPECT_FALSE(effect.IsEmpty()) << stop << ": the feature's design names no effect for a blow";
         kmVector3 at;
-        judge->GetPosition(at);
-        float x = 400.0f, y = 300.0f;
-        ProjectToPicture(*context, at, x, y);
-        m_Driver.MoveMouse(static_cast<int>(x), static_cast<int>(y));
-        m_Driver.Step(1);
-        m_Driver.Click(static_cast<int>(x), static_cast<int>(y));
-        m_Driver.Step(60); // the view glides over the judge
-        EXPECT_EQ(State(), pvwSTATE_FEATURE_SELECTED) << "the click did not select the judge";
-        ASSERT_NE(judge->GetIcons(), nullptr);
-        EXPECT_FALSE(judge->GetIcons()->GetIcons().empty()) << "the judge's design names no icons";
-        Shot("show-judge-selected");
-        int width = 0, height = 0;
-        const std::vector<std::uint32_t> selected = m_Driver.ReadFrame(width, height);
-        kmVector3 anchor;
-        judge->GetPosition(anchor);
-        anchor.z += 5.0f;
-        float ax = 0.0f, ay = 0.0f;
-        ProjectToPicture(*context, anchor, ax, ay);
-        BackToNeutral("show-judge-selected");
-        const std::vector<std::uint32_t> cleared = m_Driver.ReadFrame(width, height);
-        int changed = 0;
-        for (int j = static_cast<int>(ay) - 16; j < static_cast<int>(ay) + 35 + 16; ++j)
-            for (int i = static_cast<int>(ax) - 16; i < static_cast<int>(ax) + 3 * 35 + 16; ++i)
-                if (i >= 0 && j >= 0 && i < width && j < height && selected.size() == cleared.size() &&
-                    ColourDifference(selected[std::size_t(j * width + i)], cleared[std::size_t(j * width + i)]) > 40)
-                    ++changed;
-        EXPECT_GT(changed, 2 * 32 * 32) << "no icon grid over the selected judge";
+        feature.m_pElement->GetPosition(at);
+        // Seen from near: the navigation's zoom held (the view is over the
+        // feature), and its way back after the picture.
+        HoldButton("NAVIGATION_ZOOM", 30);
+        const std::int32_t armour = feature.m_pFeature->m_pFeature->m_Data.m_Armour;
+        ASSERT_TRUE(feature.m_pFeature->TakeDamage(static_cast<std::uint32_t>(armour + 10)))
+            << stop << ": the blow did not land";
+        feature.m_pElement->Update(0.0f);
+        m_Driver.Step(15); // the puffs spread out of the feature
+        Shot(stop);
+        EXPECT_TRUE(EffectAt(effect, at)) << stop << ": no " << effect.GetText() << " where the blow landed";
+        HoldButton("NAVIGATION_DEZOOM", 30);
     }
 
     // The fireworks a won show plays at its corners, in its winner's team's
@@ -558,6 +674,28 @@ protected:
         } else {
             ADD_FAILURE() << "the show was not announced (state " << show->m_State << ")";
         }
+        // The run starts on the hour: the view brought near the teleport pad
+        // meanwhile (the navigation's zoom held), the park on its own ticks
+        // up to a second before, the start on the program's frames, drawn,
+        // so that the scene sees the run begin: the pad's sparkle.
+        if (const ArenaFeature pad = FeatureOfLastShow("Teleport"); pad.m_pElement) {
+            kmVector3 at;
+            pad.m_pElement->GetPosition(at);
+            Screen()->GetRenderView()->GoTo(at.x, at.y);
+            m_Driver.StepWithoutDrawing(60);
+            HoldButton("NAVIGATION_ZOOM", 30);
+        }
+        const float start = static_cast<float>(slot) * clock.m_SecondsPerHour;
+        for (int tick = 0; tick < 3000 && show->m_State == stSHOW_IMMINENT && clock.m_Time < start - 1.0f; ++tick)
+            TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
+        for (int frame = 0; frame < 100 && show->m_State == stSHOW_IMMINENT; ++frame)
+            if (!m_Driver.Step(1))
+                return false;
+        if (show->m_State == stSHOW_AWAITING) {
+            TeleportSparkle();
+            HoldButton("NAVIGATION_DEZOOM", 30);
+        } else
+            ADD_FAILURE() << "the show's run did not start on its hour (state " << show->m_State << ")";
         float mainAt = -1.0f;
         for (int tick = 0; tick < 3000 && mainAt < 0.0f; ++tick) {
             TickParkWithoutDrawing(*m_Driver.GetApplication()->GetScheduler());
@@ -598,6 +736,46 @@ protected:
         }
         std::printf("tour: the bout did not start (state %d)\n", static_cast<int>(show->m_State));
         return false;
+    }
+
+    // A teleport pad laid in the last show's arena, beside its middle (the
+    // ready-made arenas have none); false when it was refused.
+    bool TeleportLaid()
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        trsShow* arena = world->GetShows().empty() ? nullptr : world->GetShows().back();
+        const stShow* show = arena ? arena->GetShow() : nullptr;
+        pwdDesignDataBase* design = world->GetDesignDataBase();
+        std::int32_t pad = -1;
+        for (int i = 0; i < design->m_Features.size(); ++i)
+            if (design->m_Features[i].m_Name.IsEqualNoCase("Teleport"))
+                pad = i;
+        if (!show || pad < 0)
+            return false;
+        trsFeaturePlacement placement;
+        placement.m_FeatureDesign = pad;
+        placement.m_CellX = (show->GetX2() - show->GetX1()) / 2 - 8;
+        placement.m_CellY = (show->GetY2() - show->GetY1()) / 2;
+        return world->AddFeature(arena, placement, true) != nullptr;
+    }
+
+    // The teleport pad sparkles as the run starts, seen over it.
+    void TeleportSparkle()
+    {
+        const ArenaFeature pad = FeatureOfLastShow("Teleport");
+        if (!pad.m_pElement) {
+            ADD_FAILURE() << "the arena has no teleport";
+            return;
+        }
+        const krString& effect = pad.m_pDesign->m_StartEffect;
+        EXPECT_FALSE(effect.IsEmpty()) << "the teleport's design names no effect for a run's start";
+        kmVector3 at;
+        pad.m_pElement->GetPosition(at);
+        for (int frame = 0; frame < 60 && !EffectAt(effect, at); ++frame)
+            m_Driver.Step(1);
+        m_Driver.Step(10); // the sparkles rise
+        Shot("show-teleport-sparkle");
+        EXPECT_TRUE(EffectAt(effect, at)) << "no " << effect.GetText() << " over the teleport as the run starts";
     }
 
     std::filesystem::path m_Folder;
@@ -788,6 +966,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
     // ----- a show arena from a template, seen from nearby: its props and,
     // while the show is not asked to start, its judge's lock
     if (ArenaInView()) {
+        EXPECT_TRUE(TeleportLaid()) << "the teleport pad was refused";
         Shot("show-arena");
         JudgeSelected();
         // The arena furnished from its kit: the kit's panel as it opens and
@@ -844,13 +1023,31 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         m_Driver.Step(4);
         Shot("sale-and-death-effects");
     }
-    if (pwdShowDataBase* shows = Park()->GetWorld()->GetShowDataBase())
-        for (int i = 0; i < shows->GetCount(); ++i)
-            if (shows->GetTemplate(i)->m_Value1 == 1) {
-                if (ArenaInView(i))
-                    Shot("race-courses");
-                break;
-            }
+    if (const std::int32_t race = TemplateOfType(1); race >= 0 && ArenaInView(race)) {
+        Shot("race-courses");
+        // ----- a feature of each ready-made arena selected, its icon grid
+        // over it, and one that a blow raises dust from struck: the race's
+        // first waypoint, a destruction's rock, a capture's live bait
+        FeatureSelected(FeatureOfLastShow("Waypoint"), "show-waypoint-selected");
+    }
+    struct Target {
+        std::int32_t type;
+        const char* design;
+        const char* selected;
+        const char* struck;
+    };
+    const Target targets[] = {{4, "Rock", "show-rock-selected", "show-rock-struck"},
+                              {6, "AnimalBait", "show-bait-selected", "show-bait-struck"}};
+    for (const Target& target : targets) {
+        const std::int32_t index = TemplateOfType(target.type);
+        if (index < 0 || !ArenaInView(index)) {
+            ADD_FAILURE() << "no arena of show type " << target.type << " for " << target.design;
+            continue;
+        }
+        const ArenaFeature feature = FeatureOfLastShow(target.design);
+        FeatureSelected(feature, target.selected);
+        FeatureStruck(feature, target.struck);
+    }
     {
         krString name;
         gpkPlacementList palms;

@@ -48,6 +48,8 @@ gatFeatureEmitter::gatFeatureEmitter(const krString& name, const kmVector3& star
 void gatFeatureEmitter::Start()
 {
     m_Index = m_pEffects ? m_pEffects->Spawn(m_Name.GetText(), m_Start, false) : -1;
+    const gpkEffectInstance* instance = m_pEffects ? m_pEffects->GetInstance(m_Name.GetText(), m_Index) : nullptr;
+    m_Starts = instance ? instance->m_Starts : 0;
     m_Elapsed = 0.0f;
 }
 
@@ -62,7 +64,9 @@ void gatFeatureEmitter::Update(float dt)
     if (m_Index < 0 || !m_pEffects)
         return;
     gpkEffectInstance* instance = m_pEffects->GetInstance(m_Name.GetText(), m_Index);
-    if (!instance) {
+    // An instance started again since serves another start: it is not
+    // followed.
+    if (!instance || instance->m_Starts != m_Starts) {
         m_Index = -1;
         return;
     }

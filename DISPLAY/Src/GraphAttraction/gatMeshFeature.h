@@ -43,7 +43,8 @@ private:
     kmVector3 m_Velocity;
     float m_Elapsed = 0.0f;
     gpkEffectManager* m_pEffects;
-    std::int32_t m_Index = -1; // the followed instance of the effect
+    std::int32_t m_Index = -1;  // the followed instance of the effect
+    std::uint32_t m_Starts = 0; // its start count at this emitter's start
 };
 
 // Show events as the feature elements read them: the run reset, the start

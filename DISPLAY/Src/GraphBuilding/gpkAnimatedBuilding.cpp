@@ -251,8 +251,19 @@ void gpkAnimatedBuilding::StartEffects()
         return;
     m_bEffectsStarted = true;
     Pose(false);
-    for (gpkPartEffect& e : m_PartEffects)
+    for (gpkPartEffect& e : m_PartEffects) {
         e.m_Index = m_pEffects->Spawn(e.m_Name.GetText(), BonePosition(e.m_Bone), false);
+        const gpkEffectInstance* instance = m_pEffects->GetInstance(e.m_Name.GetText(), e.m_Index);
+        e.m_Start = instance ? instance->m_Starts : 0;
+    }
+}
+
+gpkEffectInstance* gpkAnimatedBuilding::OwnInstance(const gpkPartEffect& e) const
+{
+    gpkEffectInstance* instance =
+        e.m_Index >= 0 && m_pEffects ? m_pEffects->GetInstance(e.m_Name.GetText(), e.m_Index) : nullptr;
+    // A burst that finished on its own may since run for another owner.
+    return instance && instance->m_bActive && instance->m_Starts == e.m_Start ? instance : nullptr;
 }
 
 void gpkAnimatedBuilding::StopEffects()
@@ -260,7 +271,7 @@ void gpkAnimatedBuilding::StopEffects()
     // Forgetting the indices keeps a later owner of a reused instance safe
     // from this model.
     for (gpkPartEffect& e : m_PartEffects) {
-        if (e.m_Index >= 0 && m_pEffects)
+        if (OwnInstance(e))
             m_pEffects->Stop(e.m_Name.GetText(), e.m_Index);
         e.m_Index = -1;
     }
@@ -271,10 +282,8 @@ void gpkAnimatedBuilding::MoveEffects()
     if (!m_pEffects)
         return;
     for (const gpkPartEffect& e : m_PartEffects) {
-        if (e.m_Index < 0)
-            continue;
-        gpkEffectInstance* instance = m_pEffects->GetInstance(e.m_Name.GetText(), e.m_Index);
-        if (!instance || !instance->m_bActive)
+        gpkEffectInstance* instance = OwnInstance(e);
+        if (!instance)
             continue;
         const kmVector3 p = BonePosition(e.m_Bone);
         instance->m_Position = p;

@@ -22,6 +22,7 @@ class gpkEffectManager;
 class gscGraphicContext;
 class gscMeshElement;
 class kgMatrixAnim;
+class gpkEffectInstance;
 class kgMesh;
 class kgSkeletonPose;
 class kgSkeletonResource;
@@ -31,6 +32,7 @@ struct gpkPartEffect {
     krString m_Name; // the bone name after "Part_" (at most 63 characters) + ".ini"
     std::int32_t m_Bone = 0;
     std::int32_t m_Index = -1; // the instance index the effect manager gave; -1 not running
+    std::uint32_t m_Start = 0; // the instance's start count at the model's start
 };
 
 class gpkBuildingSeat {
@@ -90,6 +92,9 @@ private:
     void Build(const kgSkeletonResource& skeleton, const kgAnimResource& animation, gscMeshList* meshes,
                gscBoneList* bones);
     kmVector3 BonePosition(std::int32_t bone) const;
+    // The entry's instance while it still runs the start this model made;
+    // null once it finished, was stopped or serves another start.
+    gpkEffectInstance* OwnInstance(const gpkPartEffect& e) const;
 
     kgSkeletonPose* m_pPose = nullptr;
     kgMatrixAnim* m_pAnim = nullptr;

@@ -85,6 +85,7 @@ std::int32_t gpkEffectContainer::SpawnOriented(const kmMatrix& rotation, const k
     instance->SetMatrix(rotation);
     instance->SetSizeScale(scale);
     instance->m_bActive = true;
+    ++instance->m_Starts;
     instance->Start();
     return index;
 }

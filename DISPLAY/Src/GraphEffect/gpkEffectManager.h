@@ -36,6 +36,10 @@ int gpkEffectSectorOf(float x, float y);
 class gpkEffectInstance : public kgParticleSystem {
 public:
     bool m_bActive = false;
+    // Starts of the instance so far. An owner that follows or stops the
+    // instance by its index keeps the count of its own start: a burst that
+    // finished on its own may since serve another owner's start.
+    std::uint32_t m_Starts = 0;
     kmVector3 m_Position{0.0f, 0.0f, 0.0f};
     const kmMatrix* m_pEmitterMatrix = nullptr; // handed to the system's update
 };

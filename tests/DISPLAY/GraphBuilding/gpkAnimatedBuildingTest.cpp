@@ -186,6 +186,24 @@ TEST_F(gpkAnimatedBuildingTest, EffectsStartOnceFollowTheirBonesAndAreNeverTouch
     EXPECT_TRUE(smoke->m_bActive);
 }
 
+TEST_F(gpkAnimatedBuildingTest, AnEffectThatFinishedOnItsOwnIsLeftToTheStartThatReusesIt)
+{
+    auto model = Make(false);
+    model->StartEffects();
+    gpkEffectInstance* smoke = m_Effects.GetInstance("Smoke.ini", 0);
+    ASSERT_NE(smoke, nullptr);
+    // The model's burst ends by itself (the manager marks it so); another
+    // owner's start takes the instance while the model still holds its index.
+    smoke->m_bActive = false;
+    ASSERT_EQ(m_Effects.Spawn("Smoke.ini", kmVector3(1.0f, 1.0f, 0.0f), false), 0);
+    model->Advance(3.0f);
+    model->Pose(false);
+    model->MoveEffects();
+    EXPECT_EQ(smoke->m_Position.x, 1.0f) << "the model carried another owner's effect to its bone";
+    model->StopEffects();
+    EXPECT_TRUE(smoke->m_bActive) << "the model stopped another owner's effect";
+}
+
 TEST_F(gpkAnimatedBuildingTest, TheGeneratorRebuildsThePeopleBuildingsAndSequencesByteForByte)
 {
     EXPECT_GT(CompareRegenerated("modelgen", "--park", Scratch() / "park", "data"), 90);

@@ -506,7 +506,8 @@ TEST_F(kgParticleDrawTest, TheParkEffectsLoadCleanlyAndBurstsEnd)
         int children;
     };
     const Effect effects[] = {{"ParticleDefault.ini", false, 0}, {"Dust.ini", true, 0},   {"Splash.ini", true, 0},
-                              {"Sparks.ini", true, 0},           {"Smoke.ini", false, 0}, {"Teleport.ini", true, 1}};
+                              {"Sparks.ini", true, 0},           {"Smoke.ini", false, 0}, {"Teleport.ini", true, 1},
+                              {"BlowDust.ini", true, 0}};
     kmMatrix view;
     view.SetIdentity();
     for (const Effect& e : effects) {
