@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
