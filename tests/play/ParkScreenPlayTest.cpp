@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/GameData.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
@@ -355,4 +356,44 @@ TEST_F(ParkScreenPlayTest, AHeldZoomButtonKeepsItsSign)
                 sign += light(x, y) > face + 100.0f;
         EXPECT_GE(sign, 6) << "no sign on the held button (face lightness " << face << ")";
     }
+}
+
+// In a window no display mode is set: a screen size chosen on the options
+// page leaves the window as it is, and the park screen is laid out for the
+// window, its panels on the picture and its buttons within reach.
+TEST_F(ParkScreenPlayTest, AScreenSizeChosenInAWindowLeavesTheParkScreenOnTheWindow)
+{
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_OPTIONS);
+    // The next sizes until one is larger than the window.
+    koWidget* size = m_Driver.FindWidget("OPTIONS_SCREEN_SIZE_INDICATION");
+    ASSERT_NE(size, nullptr);
+    for (int i = 0; i < 8 && m_Driver.GetApplication()->GetSettings()->m_Width <= 800; ++i) {
+        m_Driver.Click(static_cast<int>(size->GetX() + size->GetWidth() / 2.0f),
+                       static_cast<int>(size->GetY() + size->GetHeight() / 2.0f));
+        m_Driver.Step(2);
+    }
+    ASSERT_GT(m_Driver.GetApplication()->GetSettings()->m_Width, 800) << "the adapter offers no larger size";
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_OK_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_NO_FATAL_FAILURE(OpenFreeGame());
+    ASSERT_TRUE(m_Driver.Step(3));
+
+    int width = 0, height = 0;
+    m_Driver.ReadFrame(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    for (const char* panel : {"GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL"}) {
+        koWidget* widget = m_Driver.FindWidget(panel);
+        ASSERT_NE(widget, nullptr) << panel;
+        EXPECT_LE(widget->GetX() + widget->GetWidth(), 800.0f) << panel;
+        EXPECT_LE(widget->GetY() + widget->GetHeight(), 600.0f) << panel;
+    }
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+    m_Driver.Step(2);
+    EXPECT_TRUE(Shown("OPTIONS_PANEL"));
 }

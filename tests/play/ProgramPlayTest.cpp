@@ -108,12 +108,15 @@ TEST_F(ProgramPlayTest, EveryPageOpensAndReturnsToTheMainMenu)
     }
 }
 
-TEST_F(ProgramPlayTest, OptionsChangeMusicVolumeAndGameSpeedAndExitWritesThem)
+TEST_F(ProgramPlayTest, OptionsChangeMusicVolumeMixingAndGameSpeedAndExitWritesThem)
 {
     StartToMenu();
     ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
     m_Driver.Step(2);
     ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_OPTIONS);
+    // The sound's mixing from software to hardware.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MUSIC_MIXING_INDICATION"));
+    m_Driver.Step(2);
     // A click near the left end of a bar moves it towards 0.
     for (const char* name : {"OPTIONS_MUSIC_HSCROLL", "OPTIONS_GAME_SPEED_HSCROLL"}) {
         koWidget* bar = m_Driver.FindWidget(name);
@@ -132,6 +135,7 @@ TEST_F(ProgramPlayTest, OptionsChangeMusicVolumeAndGameSpeedAndExitWritesThem)
     EXPECT_NE(IniValue(ini, "GameSpeed"), "50") << ini;
     EXPECT_FALSE(IniValue(ini, "MusicVolume").empty()) << ini;
     EXPECT_FALSE(IniValue(ini, "GameSpeed").empty()) << ini;
+    EXPECT_EQ(IniValue(ini, "HardwareSound"), "1") << ini;
 }
 
 TEST_F(ProgramPlayTest, TheCreditsVideoPlaysAndAClickEndsIt)

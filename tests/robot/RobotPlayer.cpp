@@ -50,12 +50,15 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
+#include "VIEW/Src/MenuView/mvwStateOptions.h"
 #include "VIEW/Src/ParkView/pvwParkContext.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
+#include "overlay_widget/koWidgetScrollBar.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -109,6 +112,17 @@ protected:
         m_Trace = RobotEnvInt("TAVO_ROBOT_TRACE", 0) != 0;
         m_Random.seed(m_Seed);
         SilenceSound();
+        // Even seeds play full screen, as the start commands may ask: there
+        // a screen size chosen on the menu's options page sets the display
+        // mode. Odd seeds play in the shipped window, where it sets none.
+        m_FullScreen = m_Seed % 2 == 0;
+        if (m_FullScreen) {
+            std::string start = m_Driver.ReadFile("data/config/start.ini");
+            const std::size_t at = start.find("kgFullScreen 0");
+            ASSERT_NE(at, std::string::npos);
+            start[at + 13] = '1';
+            m_Driver.WriteFile("data/config/start.ini", start);
+        }
         // The free game's page: the first island and one of the three
         // difficulties, then Start.
         ASSERT_TRUE(m_Driver.Start());
@@ -1229,6 +1243,11 @@ protected:
             return BackToNeutral();
         Press("REQUEST_VALIDATE_ICON");
         StepUntilMenu();
+        LoadFromMenu(first, path);
+    }
+    // The save loaded from the menu's saved games, saved again.
+    void LoadFromMenu(const std::string& first, const std::string& path)
+    {
         ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
         m_Driver.Step(2);
         ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
@@ -1247,6 +1266,193 @@ protected:
         Clock()->Pause();
         ResetWatch();
         CompareResave(first, path);
+    }
+
+    // --- the menu's options page ---
+
+    static constexpr const char* kOptionLabels[] = {
+        "OPTIONS_SCREEN_SIZE_INDICATION",           "OPTIONS_GRAPH_TEXTURE_DEPTH_INDICATION",
+        "OPTIONS_GRAPH_TEXTURE_QUALITY_INDICATION", "OPTIONS_GRAPH_QUALITY_INDICATION",
+        "OPTIONS_GRAPH_MIXING_INDICATION",          "OPTIONS_MUSIC_MIXING_INDICATION"};
+    static constexpr const char* kOptionBars[] = {"OPTIONS_MUSIC_HSCROLL", "OPTIONS_SOUNDS_HSCROLL",
+                                                  "OPTIONS_GAME_SPEED_HSCROLL"};
+    koWidgetScrollBar* Bar(const char* name) const
+    {
+        koWidget* w = m_Driver.FindWidget(name);
+        return w && w->GetKind() == koKIND_HSCROLL ? static_cast<koWidgetScrollBar*>(w) : nullptr;
+    }
+    // What the options page shows: its labels, then its bars' positions.
+    std::vector<std::string> OptionsShown() const
+    {
+        std::vector<std::string> shown;
+        for (const char* label : kOptionLabels)
+            shown.push_back(Text(label));
+        for (const char* name : kOptionBars) {
+            const koWidgetScrollBar* bar = Bar(name);
+            shown.push_back(bar ? std::to_string(bar->GetScrollPosition()) : "no bar");
+        }
+        return shown;
+    }
+    // A bar's thumb dragged to a point of its track, as a player sets a value.
+    void DragBar(const char* name)
+    {
+        koWidgetScrollBar* bar = Bar(name);
+        koWidget* thumb = bar ? bar->GetThumb() : nullptr;
+        const koWidget* first = bar ? bar->GetFirstArrow() : nullptr;
+        if (!thumb || !first || bar->GetTravel() <= 0)
+            return;
+        const int y = static_cast<int>(thumb->GetY() + thumb->GetHeight() / 2.0f);
+        const int from = static_cast<int>(thumb->GetX() + thumb->GetWidth() / 2.0f);
+        const int start = static_cast<int>(first->GetX() + first->GetWidth());
+        const int to = start + Pick(0, bar->GetTravel());
+        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+        m_Driver.MoveMouse(from, y);
+        m_Driver.Step(1);
+        port::win32::InjectMouseButton(window, 1, true, from, y);
+        m_Driver.Step(1);
+        m_Driver.MoveMouse(to, y);
+        m_Driver.Step(1);
+        port::win32::InjectMouseButton(window, 1, false, to, y);
+        m_Driver.Step(1);
+    }
+    // Saved, back to the menu, the options page's settings changed at random
+    // by its own widgets and left by OK or Cancel; the page opened again must
+    // show what was chosen. The save is then loaded from the menu: the park
+    // runs at the speed chosen and draws at the screen size chosen.
+    void ChangeTheOptions()
+    {
+        Log("save, quit to the menu, change the options, load the save from the menu");
+        const std::string first = SaveUnder("robot");
+        if (first.empty())
+            return;
+        const std::string path = m_SavePath;
+        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_EXIT_ICON"))
+            return BackToNeutral();
+        Press("REQUEST_VALIDATE_ICON");
+        StepUntilMenu();
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_OPTIONS);
+        std::string chosen;
+        for (const char* label : kOptionLabels) {
+            const int clicks = Pick(0, 3);
+            for (int i = 0; i < clicks; ++i) {
+                m_Driver.ClickWidget(label);
+                m_Driver.Step(1);
+            }
+        }
+        for (const char* bar : kOptionBars)
+            if (Chance(60))
+                DragBar(bar);
+        const std::vector<std::string> shown = OptionsShown();
+        for (const std::string& s : shown)
+            chosen += " " + s;
+        const bool ok = Chance(50);
+        ASSERT_TRUE(m_Driver.ClickWidget(ok ? "OPTIONS_OK_BUTTON" : "OPTIONS_CANCEL_BUTTON"));
+        m_Driver.Step(2);
+        // Opened again, the page shows what was chosen; the volumes as the
+        // menu's audio holds them (none without a sound device).
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
+        m_Driver.Step(2);
+        std::vector<std::string> again = OptionsShown();
+        const sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+        std::vector<std::string> expected = shown;
+        if (!audio || !audio->IsEnabled())
+            expected[std::size(kOptionLabels)] = expected[std::size(kOptionLabels) + 1] = "0";
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (again[i] != expected[i])
+                Breach(std::string("options-") + (i < std::size(kOptionLabels)
+                                                      ? kOptionLabels[i]
+                                                      : kOptionBars[i - std::size(kOptionLabels)]),
+                       "the options page opened again shows " + again[i] + " where " + expected[i] + " was chosen");
+        RememberTheOptions(shown);
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_OK_BUTTON"));
+        m_Driver.Step(2);
+        LoadFromMenu(first, path);
+        if (HasFatalFailure() || !Park())
+            return;
+        Log("  the options were left with" + chosen);
+        // The park runs at the speed chosen and draws at the size chosen.
+        const std::int32_t wantSpeed = m_OptionPercents[2];
+        if (Clock()->GetSpeed() != wantSpeed)
+            Breach("options-speed", "the park runs at speed " + std::to_string(Clock()->GetSpeed()) + " where " +
+                                        std::to_string(wantSpeed) + " was chosen");
+        // Full screen the frames take the size chosen; in a window they keep
+        // the window's. Either way the park screen's panels lie on them.
+        int width = 0, height = 0;
+        if (!m_Driver.Step(1))
+            Breach("ended", "the program ended after the options were changed");
+        m_Driver.ReadFrame(width, height);
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string want = m_FullScreen ? shown[0].substr(0, shown[0].rfind('x')) : "800x600";
+        if (size != want)
+            Breach("options-size-" + shown[0], "the park draws frames of " + size + " where " + want +
+                                                   " are due after the screen size " + shown[0] + " was chosen");
+        for (const char* panel : {"GAUGE_PANEL", "TIME_PANEL", "RIGHT_PANEL", "NAVIGATION_PANEL", "MAP_PANEL"}) {
+            const koWidget* w = m_Driver.FindWidget(panel);
+            if (w && (w->GetX() < 0.0f || w->GetY() < 0.0f || w->GetX() + w->GetWidth() > static_cast<float>(width) ||
+                      w->GetY() + w->GetHeight() > static_cast<float>(height)))
+                Breach(std::string("options-panel-") + panel + "-" + shown[0],
+                       std::string("the park screen's ") + panel + " lies off the " + size +
+                           " frame after the screen size " + shown[0] + " was chosen");
+        }
+        if (Shown("WARNING_PANEL"))
+            Breach("options-warning", "a box came up after the options were changed: " + Text("WARNING_TEXT_ZONE"));
+    }
+    // The settings the program must write at its exit, as the options page
+    // showed them.
+    void RememberTheOptions(const std::vector<std::string>& shown)
+    {
+        const auto quality = [](const std::string& label) -> std::string {
+            if (label == Localised("&High"))
+                return "HIGH";
+            if (label == Localised("&Medium"))
+                return "MEDIUM";
+            if (label == Localised("&Low"))
+                return "LOW";
+            return "AUTO";
+        };
+        const auto hardware = [](const std::string& label) { return label == Localised("&Hardware") ? "1" : "0"; };
+        m_Written["Resolution"] = shown[0];
+        m_Written["TextureDepth"] = shown[1].substr(0, 2);
+        m_Written["TextureQuality"] = quality(shown[2]);
+        m_Written["LODQuality"] = quality(shown[3]);
+        m_Written["HardwareTNL"] = hardware(shown[4]);
+        m_Written["HardwareSound"] = hardware(shown[5]);
+        // The bars' values, by the page's own conversion of their positions.
+        for (std::size_t i = 0; i < std::size(kOptionBars); ++i) {
+            const koWidgetScrollBar* bar = Bar(kOptionBars[i]);
+            m_OptionPercents[i] = bar ? mvwStateOptions::PositionToPercent(
+                                            std::atoi(shown[std::size(kOptionLabels) + i].c_str()), bar->GetRange())
+                                      : -1;
+        }
+        const sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+        if (audio && audio->IsEnabled()) {
+            m_Written["MusicVolume"] = std::to_string(m_OptionPercents[0]);
+            m_Written["FXVolume"] = std::to_string(m_OptionPercents[1]);
+        }
+    }
+    // At the end of the play: the program ended as a player quits, the
+    // settings file holds what the options page was left with (the game
+    // speed: the park's at the end).
+    void CheckTheWrittenSettings()
+    {
+        if (m_Written.empty())
+            return;
+        m_Written["GameSpeed"] = std::to_string(Clock()->GetSpeed());
+        m_Driver.Finish();
+        const std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+        for (const auto& [key, value] : m_Written) {
+            const std::string start = "\n" + key + "=";
+            const std::size_t at = ini.find(start);
+            const std::string written =
+                at == std::string::npos
+                    ? "nothing"
+                    : ini.substr(at + start.size(), ini.find_first_of("\r\n", at + start.size()) - (at + start.size()));
+            if (written != value)
+                Breach("written-" + key,
+                       "the settings file holds " + key + " " + written + " where the options page showed " + value);
+        }
     }
 
     // --- the park's time and the checks ---
@@ -1597,6 +1803,7 @@ protected:
             {1, 20}, // the minimap
             {1, 21}, // a visitor
             {1, 22}, // the store's command
+            {1, 23}, // the menu's options
         };
         int total = 0;
         for (const Choice& c : kChoices)
@@ -1633,7 +1840,8 @@ protected:
         case 19: WatchAShow(); break;
         case 20: ClickTheMinimap(); break;
         case 21: ClickAVisitor(); break;
-        default: ReloadTheStore(); break;
+        case 22: ReloadTheStore(); break;
+        default: ChangeTheOptions(); break;
         }
     }
 
@@ -1707,6 +1915,11 @@ protected:
     std::map<std::string, Shape> m_Shapes;
     std::set<const saEmployee*> m_Staff;
     std::set<std::string> m_Stranded;
+    // The settings file's keys and the values the options page was left with.
+    std::map<std::string, std::string> m_Written;
+    bool m_FullScreen = false;
+    // The music volume, sound volume and game speed the page was left with.
+    std::int32_t m_OptionPercents[3] = {};
 };
 
 } // namespace
@@ -1733,5 +1946,6 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
                 m_Seed, day() - firstDay, m_Steps.size(), m_Breaches.size(), World()->GetDinosaurs().size(),
                 SimPark()->m_StarvedCount, SimPark()->m_KilledCount, World()->GetBuildings().size(),
                 SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
+    CheckTheWrittenSettings();
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }

@@ -208,8 +208,15 @@ bool papParkApplication::Init(const gdtGameSettings& settings)
         setup.m_pTextFile = textFile.GetText();
         setup.m_pGraphicFile = "DATA\\overlay\\ParkGraphicDB.ini";
         setup.m_pDescriptionFile = "DATA\\overlay\\ParkInterface.ini";
+        // The screen is the display mode just set; in a window, where no
+        // mode is set, it is the window's picture, whatever size the
+        // settings name.
         setup.m_Width = settings.m_Width;
         setup.m_Height = settings.m_Height;
+        if (g_pEngineDx8 && g_pEngineDx8->IsWindowed() && g_pEngineDx8->GetBackBufferDesc().Width > 0) {
+            setup.m_Width = static_cast<std::int32_t>(g_pEngineDx8->GetBackBufferDesc().Width);
+            setup.m_Height = static_cast<std::int32_t>(g_pEngineDx8->GetBackBufferDesc().Height);
+        }
         m_pParkInterface->Init(setup);
     }
     return true;

@@ -202,6 +202,10 @@ void mvwStateOptions::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*
             page->Play("clicDefault");
     } else if (widget == page->m_pMusicMixing) {
         settings->m_bHardwareSound = !settings->m_bHardwareSound;
+        // The menu's audio takes the mixing at once too: when the menu closes
+        // the settings take the audio's, which would undo the choice.
+        if (sdmAudioMenu* audio = page->m_pContext->m_pAudio)
+            audio->SetSoftwareMixing(!settings->m_bHardwareSound);
         page->ShowMixing();
         page->Play("clicDefault");
     } else if (widget == page->m_pTextureDepth) {
