@@ -102,6 +102,10 @@ void apEmployeeBehavior::ChooseJob()
 
 void apEmployeeBehavior::Update(float step)
 {
+    // While no game time passes (the game held) the employee neither walks
+    // nor chooses: it goes on from where it stands once the game runs.
+    if (!(step > 0.0f))
+        return;
     if (m_pEmployee->m_WorkChanged) {
         m_pEmployee->m_WorkChanged = 0;
         if (GetState() != apHUMAN_INSIDE)
