@@ -155,7 +155,9 @@ TEST_F(apEmployeeBehaviorTest, AJobWhoseBuildingIsClosedKeepsItsPlace)
 TEST_F(apEmployeeBehaviorTest, AHeldGameLeavesTheKeeperAsHeStands)
 {
     m_pFarm->m_Queue = {{m_pBox, m_pOpenDoor, 2}};
+    m_pKeeper->m_WorkChanged = 1;
     m_pBehavior->Update(0.0f);
+    EXPECT_EQ(m_pKeeper->m_WorkChanged, 0) << "the change is taken, as a load takes it";
     EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_IDLE);
     EXPECT_EQ(m_pBehavior->GetDestination(), nullptr);
     EXPECT_EQ(m_pFarm->m_Queue.size(), 1u);
