@@ -126,12 +126,15 @@ void apBehaviorManager::Tick(float step)
         if (fence->m_Notify && !fence->m_Left.empty())
             ReleaseFenceLeavers(fence, b);
     }
+    // Newcomers join in the order they came in, the order the fence keeps
+    // them in (and saves), so that a load joins them in the same order.
     for (asFenceBehavior* b : m_Fences) {
         auto* fence = static_cast<stFence*>(PartsOf(b)->m_pAttraction);
         if (fence->m_Notify && !fence->m_Entered.empty())
-            for (apDinosaurBehavior* d : m_Dinosaurs)
-                if (Contains(fence->m_Entered, d->GetDinosaur()))
-                    d->JoinFence(fence, b);
+            for (auto it = fence->m_Entered.begin(); it != fence->m_Entered.end(); ++it)
+                if (std::find(fence->m_Entered.begin(), it, *it) == it)
+                    if (apDinosaurBehavior* d = FindDinosaurBehavior(*it))
+                        d->JoinFence(fence, b);
     }
     for (asFenceBehavior* b : m_Fences)
         b->Update(step);
@@ -583,8 +586,11 @@ void apBehaviorManager::JoinAttractionDinosaurs(stFence* fence, asFenceBehavior*
 {
     if (!fence)
         return;
-    for (apDinosaurBehavior* d : m_Dinosaurs)
-        if (Contains(fence->m_Inside, d->GetDinosaur()))
+    // In the order the fence holds them, the order they joined in before the
+    // save: the fence's dinosaur items, and the candidates of every planner,
+    // come out in the order they had.
+    for (saDinosaur* dinosaur : fence->m_Inside)
+        if (apDinosaurBehavior* d = FindDinosaurBehavior(dinosaur))
             d->JoinFence(fence, behavior);
 }
 

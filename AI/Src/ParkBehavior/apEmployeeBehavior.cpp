@@ -102,11 +102,17 @@ void apEmployeeBehavior::ChooseJob()
 
 void apEmployeeBehavior::Update(float step)
 {
+    // A change of the farm's jobs is taken in every frame (a load takes it
+    // too), but while no game time passes (the game held) the employee
+    // neither walks nor chooses: it goes on from where it stands once the
+    // game runs.
     if (m_pEmployee->m_WorkChanged) {
         m_pEmployee->m_WorkChanged = 0;
         if (GetState() != apHUMAN_INSIDE)
             m_Result = apRESULT_NONE;
     }
+    if (!(step > 0.0f))
+        return;
     if (m_Result == apRESULT_NONE) {
         switch (GetState()) {
         case apHUMAN_IDLE: ChooseJob(); break;

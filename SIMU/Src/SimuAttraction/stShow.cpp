@@ -87,6 +87,10 @@ stShow::stShow(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y
     for (auto& team : m_TeamWaypoints)
         team.reserve(10);
     m_Notify = 1;
+    // A new arena is checked as every change to it is: what it lacks (its
+    // cages, before anything) is its problem from the start, the one the
+    // show list tells and the one a load of it finds again.
+    Validate();
 }
 
 stShow::~stShow()

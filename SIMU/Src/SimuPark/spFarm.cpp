@@ -24,9 +24,11 @@ void spFarm::AddLunchDoor(stLunchBox* lunchBox, spLunchDoor* lunchDoor)
     m_Served.push_back({lunchBox, lunchDoor, 0});
 }
 
-void spFarm::ClearLunchDoors()
+void spFarm::ClearLunchDoors(bool keepStaff)
 {
     m_Served.clear();
+    if (keepStaff)
+        return;
     for (saEmployee* e : m_Staff) {
         if (!e)
             continue;

@@ -35,8 +35,11 @@ public:
     void Update(float step) override;
 
     void AddLunchDoor(stLunchBox* lunchBox, spLunchDoor* lunchDoor);
-    // Empties the served list; every farmer drops its task.
-    void ClearLunchDoors();
+    // Empties the served list; every farmer drops its task and, unless it
+    // is inside a building, stands. A park being loaded keeps its farmers
+    // as they were saved (keepStaff): their states are in the save, and
+    // their jobs are read back after.
+    void ClearLunchDoors(bool keepStaff = false);
     // Every queued delivery of the lunch box is dropped.
     void ForgetLunchBox(const stLunchBox* lunchBox);
 

@@ -736,12 +736,12 @@ void spPark::EndOfDay()
             box->ClearServed();
 }
 
-void spPark::AssignLunchDoorsToFarms()
+void spPark::AssignLunchDoorsToFarms(bool keepStaff)
 {
     if (m_Farms.empty())
         return;
     for (spFarm* farm : m_Farms)
-        farm->ClearLunchDoors();
+        farm->ClearLunchDoors(keepStaff);
     for (spBuilding* b : m_LunchDoors) {
         auto* door = static_cast<spLunchDoor*>(b);
         stLunchBox* box = door->m_pLunchBox;
@@ -766,6 +766,15 @@ void spPark::AssignLunchDoorsToFarms()
 // ---------------------------------------------------------------------------
 // The park's step
 
+void spPark::SpreadDanger()
+{
+    if (!m_pSectorGrid)
+        return;
+    m_pSectorGrid->Reset();
+    for (saDinosaur* d : m_Dinosaurs)
+        d->SpreadDanger();
+}
+
 void spPark::Update(float step)
 {
     // 1. The world manager has seen the lists of the last frame.
@@ -789,9 +798,7 @@ void spPark::Update(float step)
         if (secondDue) {
             s_SecondTimer = 0.0f;
             m_pSectorGrid->m_Recounted = 1;
-            m_pSectorGrid->Reset();
-            for (saDinosaur* d : m_Dinosaurs)
-                d->SpreadDanger();
+            SpreadDanger();
             for (saDinosaur* d : m_Dinosaurs)
                 d->UpdateSecurity();
             for (saVisitor* v : m_Visitors)
@@ -1109,7 +1116,13 @@ bool spPark::Load(krStream& stream, std::int32_t version, bool worldFile)
         krREPORT(krERR_WARNING, "Park: the teleport transfers of the save are damaged; the save is refused");
         return false;
     }
-    AssignLunchDoorsToFarms();
+    // The farmers walking when the park was saved walk on: their states
+    // were read with them, their jobs come with their behaviours.
+    AssignLunchDoorsToFarms(true);
+    // The sectors' danger is not saved: it is counted again from the
+    // dinosaurs as they were read, so that the dinosaurs choosing before the
+    // next recount read the park they were saved in, not an empty one.
+    SpreadDanger();
 
     if (!worldFile || version <= spSAVE_LAST_WORLD_FINANCES) {
         if (!m_pFinance->Load(stream, version, worldFile) || !m_pScheduleManager->Load(stream, version, worldFile)) {

@@ -134,10 +134,16 @@ public:
     void CheckLunchBoxes();
     // The day's accounting.
     void EndOfDay();
-    void AssignLunchDoorsToFarms();
+    // Every lunch door given to the farm nearest its lunch box. A park being
+    // loaded keeps its farmers as saved (spFarm::ClearLunchDoors).
+    void AssignLunchDoorsToFarms(bool keepStaff = false);
 
     // The park's step, once per frame after the dinosaurs' updates.
     void Update(float step);
+    // The sector grid zeroed and every dinosaur's danger spread into it
+    // again: the first part of the once-per-second recount, also done when
+    // a save has been read, since the grid is not part of it.
+    void SpreadDanger();
     // One arrival attempt every 5 s.
     void GenerateArrivals(float step);
 

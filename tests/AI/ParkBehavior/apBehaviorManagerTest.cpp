@@ -80,6 +80,35 @@ TEST_F(apBehaviorManagerTest, FenceLeaversLeaveBeforeNewcomersJoin)
     EXPECT_EQ(fb->GetParticipantCount(), 2u);
 }
 
+// Dinosaurs join their fence in the order they came in, not the order they
+// were bought in, and a load (from the fence's saved order) joins them the
+// same way: the fence's dinosaur items, and every planner's candidates, come
+// out in the order they had before the save.
+TEST_F(apBehaviorManagerTest, DinosaursJoinTheirFenceInTheOrderTheyCameIn)
+{
+    std::vector<apDinosaurBehavior*> d;
+    for (const char* name : {"Trike", "Anky", "Stego"})
+        d.push_back(m_Manager->AddDinosaur(AddDinosaur(name), 0, 0, 0));
+    const auto itemsAre = [](asFenceBehavior* fb, std::vector<apDinosaurBehavior*> order) {
+        ASSERT_EQ(fb->GetDinosaurItemCount(), order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(fb->GetDinosaurItem(i), fb->FindDinosaurItem(&order[i]->GetFencePlanner())) << i;
+    };
+
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    asFenceBehavior* fb = FenceBehavior(fence);
+    fence->m_Notify = 1;
+    fence->m_Entered = {d[2]->GetDinosaur(), d[0]->GetDinosaur()};
+    m_Manager->Tick(0.1f);
+    itemsAre(fb, {d[2], d[0]});
+
+    stFence* loaded = AddFence(380, 430, 430, 480, "FenceWood");
+    asFenceBehavior* lb = FenceBehavior(loaded);
+    loaded->m_Inside = {d[1]->GetDinosaur(), d[2]->GetDinosaur(), d[0]->GetDinosaur()};
+    m_Manager->JoinAttractionDinosaurs(loaded, lb);
+    itemsAre(lb, {d[1], d[2], d[0]});
+}
+
 // A contestant goes from its enclosure to its show and back; the enclosure
 // lets it go (its transfer's midpoint, seen by the next tick) before or after
 // the show takes it, and takes it back before or after the show lets it go.

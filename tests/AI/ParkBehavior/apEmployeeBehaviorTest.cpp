@@ -149,6 +149,37 @@ TEST_F(apEmployeeBehaviorTest, AJobWhoseBuildingIsClosedKeepsItsPlace)
     EXPECT_EQ(m_pFarm->m_Queue[0].m_pLunchDoor, m_pClosedDoor);
 }
 
+// In a frame in which no game time passes (the game held, a park just
+// loaded) the keeper neither chooses a job nor walks: saved then, he is
+// saved as he stood.
+TEST_F(apEmployeeBehaviorTest, AHeldGameLeavesTheKeeperAsHeStands)
+{
+    m_pFarm->m_Queue = {{m_pBox, m_pOpenDoor, 2}};
+    m_pKeeper->m_WorkChanged = 1;
+    m_pBehavior->Update(0.0f);
+    EXPECT_EQ(m_pKeeper->m_WorkChanged, 0) << "the change is taken, as a load takes it";
+    EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_IDLE);
+    EXPECT_EQ(m_pBehavior->GetDestination(), nullptr);
+    EXPECT_EQ(m_pFarm->m_Queue.size(), 1u);
+
+    m_pBehavior->Update(0.1f);
+    ASSERT_EQ(m_pBehavior->GetState(), apHUMAN_WALKING);
+    const spRoadJunctionList route = m_pBehavior->GetRoute();
+    const float at[2] = {m_pKeeper->m_Position[0], m_pKeeper->m_Position[1]};
+    // Where his route begins: a frame with time would take the waypoint off.
+    const std::int32_t cell[2] = {static_cast<std::int32_t>(at[0] + 0.5f), static_cast<std::int32_t>(at[1] + 0.5f)};
+    m_pBehavior->GetRoute().insert(m_pBehavior->GetRoute().begin(), {cell[0], cell[1], nullptr, nullptr, nullptr});
+    const spRoadJunctionList held = m_pBehavior->GetRoute();
+    for (int frame = 0; frame < 3; ++frame)
+        m_pBehavior->Update(0.0f);
+    EXPECT_EQ(m_pBehavior->GetState(), apHUMAN_WALKING);
+    EXPECT_EQ(m_pBehavior->GetRoute(), held);
+    EXPECT_EQ(m_pKeeper->m_Position[0], at[0]);
+    EXPECT_EQ(m_pKeeper->m_Position[1], at[1]);
+    m_pBehavior->Update(0.1f);
+    EXPECT_EQ(m_pBehavior->GetRoute(), route);
+}
+
 TEST_F(apEmployeeBehaviorTest, AHeldJobThatCannotStartGoesToTheEndOfTheList)
 {
     m_pFarm->m_Queue = {{m_pBox, m_pOpenDoor, 3}};

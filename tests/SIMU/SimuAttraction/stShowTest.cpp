@@ -98,6 +98,9 @@ TEST_F(stShowTest, StateAndValidityNames)
 
 TEST_F(stShowTest, ValidationCodes)
 {
+    // A new arena lacks its cages from the start (the show list says so,
+    // and a load of it finds the same).
+    EXPECT_EQ(NewShow()->m_Problem, stPROBLEM_NO_CAGE);
     struct Case {
         const char* what;
         std::vector<int> cageTeams;

@@ -374,10 +374,22 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
         m_pSim->Tick(0.1f);
         WorldManager();
     }
+    m_pSim->Tick(1.0f);          // a recount: the sectors hold the dinosaurs as they stand
+    p.employees[0]->m_State = 1; // the farmer walks: loaded, he walks on
     for (int i = 0; i < 3; ++i)
         AddVisitor(i % 2);
     p.fence->m_Name.Assign(u"Paddock");
     ASSERT_GT(Park().m_Visitors.size(), 3u);
+    const auto dangers = [this] {
+        std::vector<std::int32_t> totals;
+        const spSectorGrid& grid = *Park().GetSectorGrid();
+        for (std::int32_t x = 0; x < grid.GetRows(); ++x)
+            for (std::int32_t y = 0; y < grid.GetColumns(); ++y)
+                totals.push_back(grid.At(x, y).m_DangerTotal);
+        return totals;
+    };
+    const std::vector<std::int32_t> danger = dangers();
+    ASSERT_GT(*std::max_element(danger.begin(), danger.end()), 0);
     const std::vector<unsigned char> saved = SaveSimulation(false);
     const std::vector<unsigned char> world = SaveSimulation(true);
     EXPECT_LT(world.size(), saved.size());
@@ -392,6 +404,9 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
     }
     EXPECT_EQ(FirstDifference(SaveSimulation(false), saved), -1);
     EXPECT_EQ(Park().m_Fences[0]->m_Name.GetLength(), 7);
+    // The sectors' danger, which the save does not hold, is counted again
+    // as it was: the dinosaurs choosing before the next recount read it.
+    EXPECT_EQ(dangers(), danger);
 
     // The world-file form: no visitors, finances or schedule; the park's
     // own run-time state stays as it is.
