@@ -1177,6 +1177,7 @@ protected:
     void SaveAndLoad()
     {
         Log("save as \"robot\", load it back, save again");
+        LetTheCameraRest();
         const std::string first = SaveUnder("robot");
         if (first.empty()) {
             Breach("save-failed", "the park could not be saved from the options panel");
@@ -1202,6 +1203,16 @@ protected:
         Clock()->Pause();
         ResetWatch();
         CompareResave(first, path);
+    }
+    // A save holds the camera's goals, and a load puts the camera on them;
+    // while it glides, its look-at goal's height follows the ground under the
+    // point it passes, so a park saved mid-glide comes back with the height
+    // the glide would have ended on. The saves compared are written with the
+    // camera at rest, as a player who waits a moment writes them.
+    void LetTheCameraRest()
+    {
+        if (pvwPark3DRenderView* view = Screen() ? Screen()->GetRenderView() : nullptr)
+            SettleCamera(view);
     }
     void CompareResave(const std::string& first, const std::string& path)
     {
@@ -1235,6 +1246,7 @@ protected:
     void QuitToMenuAndBack()
     {
         Log("save, quit to the menu, load the save from the menu");
+        LetTheCameraRest();
         const std::string first = SaveUnder("robot");
         if (first.empty())
             return;
@@ -1322,6 +1334,7 @@ protected:
     void ChangeTheOptions()
     {
         Log("save, quit to the menu, change the options, load the save from the menu");
+        LetTheCameraRest();
         const std::string first = SaveUnder("robot");
         if (first.empty())
             return;
