@@ -3,6 +3,8 @@
 // the schedule's run time; the kit's panel steps aside while it runs. The
 // kit opens on a group of features whose tab is drawn down, as the tab a
 // player presses is. Each live bait of the bait tab releases its animal.
+// Each bonus of the bonus tab is placed from its button, and a contestant
+// that takes it in a run gets its timed effect.
 #include <gtest/gtest.h>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -13,6 +15,7 @@
 #include "SIMU/Src/SimuActor/saAnimal.h"
 #include "SIMU/Src/SimuAttraction/stAnimalBait.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stTile.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
@@ -159,4 +162,105 @@ TEST_F(ShowKitPlayTest, EachLiveBaitsButtonPlacesAPenReleasingItsAnimal)
         EXPECT_EQ(pen->m_pAnimal->m_pRecord, &Design()->m_Animals[animal].m_Data)
             << bait.button << " did not release a " << bait.animal;
     }
+}
+
+// The bonus tab's three bonuses, each placed from its button and a click in
+// the arena; then a trial team game whose two contestants go for them: each
+// bonus taken starts its timed effect on the taker (jump, visibility or
+// invincibility), and the bonus marks the taker so that it is not taken again
+// by the same contestant in the bout.
+TEST_F(ShowKitPlayTest, EachBonusButtonPlacesABonusWhoseTakerGetsItsTimedEffect)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
+    const std::int32_t span = 48;
+    std::int32_t ax = -1, ay = -1, size = 0;
+    FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
+    ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
+    trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+    ASSERT_NE(show, nullptr);
+    stShow* simulated = show->GetShow();
+    const std::int32_t w = simulated->GetX2() - simulated->GetX1();
+    trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
+    ASSERT_NE(World()->AddFeature(show, judge, true), nullptr);
+    const std::int32_t cageDesign = IndexOf(Design()->m_Features, "Cage");
+    for (std::int32_t team = 0; team < 2; ++team) {
+        trsFeaturePlacement cage{0, 0, cageDesign, team == 0 ? 8 : w - 12, 12, 0};
+        ASSERT_NE(World()->AddFeature(show, cage, true), nullptr) << team;
+    }
+
+    const float midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
+    const float midY = 0.5f * float(simulated->GetY1() + simulated->GetY2());
+    Look(midX, midY);
+    ClickAt(midX, midY + 4.0f, 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+    ClickButton("SWITCH_FEATURE_CATEGORY_BONUS");
+    const struct {
+        const char* button;
+        const char* feature;
+        std::int32_t effect;
+        float dx;
+    } bonuses[] = {{"KIT_SPRING_BUTTON", "Spring", saATTR_JUMP, -8.0f},
+                   {"KIT_BUSH_BUTTON", "Bush", saATTR_VISIBILITY, 0.0f},
+                   {"KIT_SHIELD_BUTTON", "Shield", saATTR_INVINCIBILITY, 8.0f}};
+    const stTile* placed[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& bonus = bonuses[i];
+        ASSERT_TRUE(Shown(bonus.button)) << bonus.button;
+        const std::size_t before = simulated->m_Elements.size();
+        ClickButton(bonus.button);
+        ClickAt(midX + bonus.dx, midY - 4.0f, 1.5f);
+        ASSERT_EQ(simulated->m_Elements.size(), before + 1) << bonus.button << ": nothing placed";
+        placed[i] = dynamic_cast<const stTile*>(simulated->m_Elements.back());
+        ASSERT_NE(placed[i], nullptr) << bonus.button;
+        EXPECT_EQ(placed[i]->m_pFeature, &Design()->m_Features[IndexOf(Design()->m_Features, bonus.feature)])
+            << bonus.button << " placed another feature";
+    }
+
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    saDinosaur* contestants[2] = {};
+    for (std::int32_t team = 0; team < 2; ++team) {
+        stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
+        simulated->SetCageTeam(cage, team);
+        trsDinosaur* dino = World()->CreateDinosaur(genotype);
+        ASSERT_NE(dino, nullptr);
+        const float heading[2] = {0.0f, -1.0f};
+        dino->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
+        simulated->AssignDinosaur(dino->GetDinosaur(), cage);
+        contestants[team] = dino->GetDinosaur();
+    }
+    ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(Running(simulated)) << "state " << simulated->m_State;
+
+    // Each frame, the effect a contestant wears: the first time a bonus's
+    // effect is seen, the attribute it changes is checked against the
+    // contestant's own, and the bonus has marked its taker.
+    bool seen[3] = {};
+    const std::int32_t bouts = simulated->m_BoutsPlayed;
+    while (Running(simulated) && simulated->m_BoutsPlayed == bouts && !(seen[0] && seen[1] && seen[2])) {
+        TickPark();
+        for (const saDinosaur* d : contestants)
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (seen[i] || d->m_ActiveEffect != bonuses[i].effect)
+                    continue;
+                seen[i] = true;
+                const saPhenotype& own = d->GetPhenotype();
+                switch (bonuses[i].effect) {
+                case saATTR_JUMP: EXPECT_GT(d->m_Jump, own.m_Jump) << "the spring gave no higher jump"; break;
+                case saATTR_VISIBILITY:
+                    EXPECT_LT(d->m_Visibility, own.m_Visibility) << "the thicket left it as visible";
+                    break;
+                default: EXPECT_EQ(d->m_Invincible, 1) << "the shield left it vulnerable"; break;
+                }
+                EXPECT_TRUE(placed[i]->GetFlag(d)) << bonuses[i].feature << " did not mark its taker";
+            }
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(seen[i]) << "no contestant took the " << bonuses[i].feature << " in the run's first bout (ran "
+                             << simulated->m_RunTime << " s)";
 }

@@ -407,7 +407,7 @@ bool WriteFeatures(const std::filesystem::path& folder)
     }
     ok = WriteImage(folder / "palette.tga", kColumns, 1, [](int x, int) { return kPalette[x]; }) && ok;
     ok = WriteAttractionGround(folder) && ok;
-    // Cage bars, tiles, teleport pad, bait tile, waypoint disc.
+    // Cage bars, tiles, teleport pad, bait tile, bonus pads, waypoint disc.
     ok = WriteImage(folder / "cage.tga", 8, 8,
                     [](int x, int y) { return (x % 4 == 0 || y == 0 || y == 7) ? 0xFF404448u : 0xFFA0A4A8u; }) &&
          ok;
@@ -423,6 +423,24 @@ bool WriteFeatures(const std::filesystem::path& folder)
     ok =
         WriteImage(folder / "bait.tga", 8, 8, [](int x, int y) { return ((x + y) % 2) ? 0xFF8A5A2Au : 0xFFB07A3Au; }) &&
         ok;
+    // The bonuses' pads: the springboard's orange board with a coil seen
+    // from above, the thicket's leafy greens, the shield totem's silver
+    // disc with a blue boss.
+    ok = WriteImage(folder / "bonus_spring.tga", 8, 8,
+                    [](int x, int y) {
+                        const int dx = 2 * x - 7, dy = 2 * y - 7, r = dx * dx + dy * dy;
+                        return (r >= 10 && r < 26) || r >= 50 ? 0xFFE8801Eu : 0xFF8C9096u;
+                    }) &&
+         ok;
+    ok = WriteImage(folder / "bonus_bush.tga", 8, 8,
+                    [](int x, int y) { return (x * 3 + y * 5) % 7 < 3 ? 0xFF6E8C2Eu : 0xFF2E6A30u; }) &&
+         ok;
+    ok = WriteImage(folder / "bonus_shield.tga", 8, 8,
+                    [](int x, int y) {
+                        const int dx = 2 * x - 7, dy = 2 * y - 7, r = dx * dx + dy * dy;
+                        return r < 10 ? 0xFF2A5AC8u : (r < 50 ? 0xFFC8CCD4u : 0xFF5E5A52u);
+                    }) &&
+         ok;
     // The waypoint discs of the four teams, in the teams' colours of the
     // cages' markers: red, blue, green, yellow.
     const struct {

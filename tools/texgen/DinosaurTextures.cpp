@@ -26,6 +26,15 @@
 //                                 bronze with a dark checker
 //   elements_sup/bonus/bonus_intelligence.tga 32 x 32, 24 bits: the look of
 //                                 a dazed dinosaur: violet with light rings
+//   elements_sup/bonus/bonus_jump.tga 32 x 32, 24 bits: the look of a
+//                                 dinosaur given a spring: orange with light
+//                                 chevrons pointing up
+//   elements_sup/bonus/bonus_visibility.tga 32 x 32, 24 bits: the look of a
+//                                 camouflaged dinosaur: dark green with olive
+//                                 leaf blotches
+//   elements_sup/bonus/bonus_invincibility.tga 32 x 32, 24 bits: the look
+//                                 of an invincible dinosaur: silver with a
+//                                 white grid
 //   shadow.tga                    64 x 64, 32 bits: black, a round blob in
 //                                 the top-left quarter and a long one in the
 //                                 right half, in the alpha
@@ -255,6 +264,29 @@ bool WriteDinosaurTextures(const char* actorsFolder)
                 Put(p, (dx * dx + dy * dy) / 24 % 2 ? Rgb{220, 190, 240} : Rgb{120, 60, 170});
             }
         ok = Write(root + "elements_sup/bonus/bonus_intelligence.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int dx = x % 8 < 4 ? x % 8 : 7 - x % 8;
+                Put(p, (y + dx) % 8 < 2 ? Rgb{255, 230, 200} : Rgb{230, 110, 30});
+            }
+        ok = Write(root + "elements_sup/bonus/bonus_jump.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, ((x * 7 + y * 3) / 5 + (x ^ y)) % 9 < 3 ? Rgb{120, 130, 50} : Rgb{40, 80, 35});
+        ok = Write(root + "elements_sup/bonus/bonus_visibility.tga", 32, 32, 24, p) && ok;
+    }
+    {
+        std::vector<std::uint8_t> p;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                Put(p, x % 8 == 0 || y % 8 == 0 ? Rgb{255, 255, 255} : Rgb{170, 178, 190});
+        ok = Write(root + "elements_sup/bonus/bonus_invincibility.tga", 32, 32, 24, p) && ok;
     }
     ok = Shadow(root + "shadow.tga") && ok;
     return ok;

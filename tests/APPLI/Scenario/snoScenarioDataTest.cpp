@@ -57,6 +57,7 @@ protected:
         for (int i = 0; i < m_pSim->GetStore()->GetEntryCount(); ++i)
             m_Keys.emplace_back(m_pSim->GetStore()->GetEntry(i)->m_DescriptionKey.GetText());
         ExpectEveryOfferedBuildingBuildable(where);
+        ExpectEveryOfferedFeaturePlaceable(where);
         const spVisitorProfileTable& profiles = *m_pSim->GetProfiles();
         const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
         for (const pwdVisitorData* record : profiles.m_Records)
@@ -88,6 +89,39 @@ protected:
             const bool placed = category <= 6 || category == 8 || category == 9 || category == 12;
             EXPECT_TRUE(placed && !button.empty() && interface.find("[" + button + "]") != std::string::npos)
                 << where << " offers " << b.m_Name.GetText() << ", which no panel builds";
+        }
+    }
+
+    // Every feature the mission makes available is one a player gets: its
+    // construction button is on the park screen, a show feature's in one of
+    // the kit's six feature groups (the tab that shows it), an enclosure
+    // feature's on the enclosure panel.
+    void ExpectEveryOfferedFeaturePlaceable(const std::string& where)
+    {
+        static const std::string interface = [] {
+            std::ifstream file("data/overlay/ParkInterface.ini", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        }();
+        ASSERT_FALSE(interface.empty());
+        const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+        for (int i = 0; i < design->m_Features.size(); ++i) {
+            const pwdFeatureRecord& f = design->m_Features[i];
+            if (!f.m_Available)
+                continue;
+            const std::string button = f.m_Names[0].GetText();
+            const std::size_t at = button.empty() ? std::string::npos : interface.find("[" + button + "]");
+            std::string parent;
+            if (at != std::string::npos) {
+                const std::size_t key = interface.find("PARENT = ", at);
+                const std::size_t next = interface.find("\n[", at + 1);
+                if (key != std::string::npos && key < next)
+                    parent = interface.substr(key + 9, interface.find_first_of("\r\n", key) - key - 9);
+            }
+            const bool onItsPanel = f.m_Flag52 ? parent == "FENCE_CONSTRUCTION_AND_INFO_PANEL"
+                                               : parent.rfind("CONSTRUCTION_KIT_", 0) == 0 && parent.size() > 14 &&
+                                                     parent.compare(parent.size() - 14, 14, "_FEATURE_GROUP") == 0;
+            EXPECT_TRUE(onItsPanel) << where << " offers " << f.m_Name.GetText() << ", which no panel places (button \""
+                                    << button << "\" under \"" << parent << "\")";
         }
     }
 

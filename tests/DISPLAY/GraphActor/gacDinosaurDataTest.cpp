@@ -36,5 +36,5 @@ TEST(gacDinosaurData, ModelgenRebuildsTheDinosaursByteForByte)
 
 TEST(gacDinosaurData, TexgenRebuildsTheDinosaurTexturesByteForByte)
 {
-    ExpectRegenerated("texgen", "--dinosaurs", "data/graphics/textures/actors", 19);
+    ExpectRegenerated("texgen", "--dinosaurs", "data/graphics/textures/actors", 22);
 }

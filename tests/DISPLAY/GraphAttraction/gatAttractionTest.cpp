@@ -491,5 +491,5 @@ class gatAttractionDataTest : public EngineTest {};
 
 TEST_F(gatAttractionDataTest, TheGeneratorRebuildsTheAttractionModelsByteForByte)
 {
-    EXPECT_GE(CompareRegenerated("modelgen", "--attractions", Scratch() / "attractions", "data"), 40);
+    EXPECT_GE(CompareRegenerated("modelgen", "--attractions", Scratch() / "attractions", "data"), 43);
 }
