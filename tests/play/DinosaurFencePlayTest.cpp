@@ -62,6 +62,26 @@ protected:
         Park()->GetBehaviorManager()->JoinAttractionDinosaurs(f, m_pFence->GetBehavior());
     }
 
+    // A lunch box in the fence, filled with hay, the plant food for a large
+    // herbivore (what the fence would choose for it).
+    void AddHayBox(stLunchBox*& lunch)
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        trsFeaturePlacement box{0, 0, IndexOf(world->GetDesignDataBase()->m_Features, "LunchBox"), 30, 30, 0};
+        lunch = dynamic_cast<stLunchBox*>(world->AddFeature(m_pFence, box, true));
+        ASSERT_NE(lunch, nullptr);
+        lunch->m_pChosenRecord = stFindFoodRecord(4);
+        ASSERT_NE(lunch->m_pChosenRecord, nullptr);
+        lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
+        lunch->Deliver(1);
+    }
+    // Hungry: a tenth of its body weight in reserve, the food need pressing.
+    void MakeHungry()
+    {
+        m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.1f;
+        m_pDino->m_Needs[saDNEED_FOOD] = 10;
+    }
+
     float DistanceMoved(const float from[2]) const
     {
         const float* p = m_pDino->GetMotion().m_Position;
@@ -103,21 +123,11 @@ TEST_F(DinosaurFencePlayTest, HungryDinosaurEatsFromAFilledLunchBox)
 {
     BuildFence();
     ASSERT_NE(m_pDino, nullptr);
-    pwdWorldManager* world = Park()->GetWorld();
-    trsFeaturePlacement box{0, 0, IndexOf(world->GetDesignDataBase()->m_Features, "LunchBox"), 30, 30, 0};
-    auto* lunch = dynamic_cast<stLunchBox*>(world->AddFeature(m_pFence, box, true));
-    ASSERT_NE(lunch, nullptr);
-    // Hay, the plant food for a large herbivore (what the fence would choose for it).
-    lunch->m_pChosenRecord = stFindFoodRecord(4);
-    ASSERT_NE(lunch->m_pChosenRecord, nullptr);
-    lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
-    lunch->Deliver(1);
+    stLunchBox* lunch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddHayBox(lunch));
     const float filled = lunch->m_Food.m_Quantity;
     ASSERT_GT(filled, 0.0f);
-
-    // Hungry: a tenth of its body weight in reserve, the food need pressing.
-    m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.1f;
-    m_pDino->m_Needs[saDNEED_FOOD] = 10;
+    MakeHungry();
     m_pDino->UpdateNeedLevels();
     const float reserve = m_pDino->m_FoodReserve;
 
@@ -140,16 +150,9 @@ TEST_F(DinosaurFencePlayTest, AMealAndASleepTakeTheirEffects)
 {
     BuildFence();
     ASSERT_NE(m_pDino, nullptr);
-    pwdWorldManager* world = Park()->GetWorld();
-    trsFeaturePlacement box{0, 0, IndexOf(world->GetDesignDataBase()->m_Features, "LunchBox"), 30, 30, 0};
-    auto* lunch = dynamic_cast<stLunchBox*>(world->AddFeature(m_pFence, box, true));
-    ASSERT_NE(lunch, nullptr);
-    lunch->m_pChosenRecord = stFindFoodRecord(4);
-    ASSERT_NE(lunch->m_pChosenRecord, nullptr);
-    lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
-    lunch->Deliver(1);
-    m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.1f;
-    m_pDino->m_Needs[saDNEED_FOOD] = 10;
+    stLunchBox* lunch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddHayBox(lunch));
+    MakeHungry();
     m_pDino->m_Energy = m_pDino->m_Phenotype.m_StaminaWithBonus * 0.1f;
     m_pDino->m_Needs[saDNEED_REST] = 10;
     m_pDino->UpdateNeedLevels();

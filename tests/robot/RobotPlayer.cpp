@@ -1246,16 +1246,27 @@ protected:
     void QuitToMenuAndBack()
     {
         Log("save, quit to the menu, load the save from the menu");
+        std::string first, path;
+        if (SaveAndQuitToMenu(first, path))
+            LoadFromMenu(first, path);
+    }
+    // Saved under "robot" with the camera at rest, then back to the menu by
+    // the options panel's exit; false when the park stayed (nothing saved or
+    // the panel refused).
+    bool SaveAndQuitToMenu(std::string& first, std::string& path)
+    {
         LetTheCameraRest();
-        const std::string first = SaveUnder("robot");
+        first = SaveUnder("robot");
         if (first.empty())
-            return;
-        const std::string path = m_SavePath;
-        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_EXIT_ICON"))
-            return BackToNeutral();
+            return false;
+        path = m_SavePath;
+        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_EXIT_ICON")) {
+            BackToNeutral();
+            return false;
+        }
         Press("REQUEST_VALIDATE_ICON");
         StepUntilMenu();
-        LoadFromMenu(first, path);
+        return true;
     }
     // The save loaded from the menu's saved games, saved again.
     void LoadFromMenu(const std::string& first, const std::string& path)
@@ -1334,15 +1345,9 @@ protected:
     void ChangeTheOptions()
     {
         Log("save, quit to the menu, change the options, load the save from the menu");
-        LetTheCameraRest();
-        const std::string first = SaveUnder("robot");
-        if (first.empty())
+        std::string first, path;
+        if (!SaveAndQuitToMenu(first, path))
             return;
-        const std::string path = m_SavePath;
-        if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_EXIT_ICON"))
-            return BackToNeutral();
-        Press("REQUEST_VALIDATE_ICON");
-        StepUntilMenu();
         ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_BUTTON"));
         m_Driver.Step(2);
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_OPTIONS);
