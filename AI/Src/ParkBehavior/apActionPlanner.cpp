@@ -140,11 +140,6 @@ std::int32_t apActionPlanner::NeedTerm(std::int32_t need, std::int32_t value) co
 
 void apActionPlanner::Update(float step)
 {
-    // A frame in which no game time passes (the game held) decides nothing:
-    // the dinosaur would choose from a world that has not moved, and a park
-    // loaded and held would no longer be the one that was saved.
-    if (!(step > 0.0f))
-        return;
     for (apActionCandidate& c : m_Candidates)
         c.DecayPenalties(step);
     bool timedOut = false;

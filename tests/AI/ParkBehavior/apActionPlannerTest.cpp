@@ -341,8 +341,7 @@ TEST_F(apActionPlannerTest, ChoiceBooksBestAndRespectsState)
 }
 
 // A better candidate takes over the booking; when nothing scores above 0
-// the booking is given up and the dinosaur stops. Nothing is chosen in a
-// frame in which no game time passes.
+// the booking is given up and the dinosaur stops.
 TEST_F(apActionPlannerTest, SwitchingAndGivingUp)
 {
     apfake::Item& a = Item();
@@ -354,16 +353,10 @@ TEST_F(apActionPlannerTest, SwitchingAndGivingUp)
     apFenceActionPlanner& planner = Planner<apFenceActionPlanner>(m_Dino);
     Collect(planner);
     m_Encounters.m_Entries.push_back(&planner);
-    // A frame in which no game time passes (the game held) decides nothing.
-    planner.Update(0.0f);
-    ASSERT_EQ(planner.GetCurrentIndex(), -1);
-    EXPECT_TRUE(a.m_Booked.empty());
     planner.Update(0.1f);
     ASSERT_EQ(planner.GetCurrentIndex(), 0);
 
     db.m_BaseScore = 60;
-    planner.Update(0.0f);
-    EXPECT_EQ(planner.GetCurrentIndex(), 0) << "no switch while the game is held";
     planner.Update(0.1f);
     EXPECT_EQ(planner.GetCurrentIndex(), 1);
     EXPECT_TRUE(a.m_Booked.empty());
