@@ -333,6 +333,15 @@ protected:
                 return {};
             std::vector<trsDinosaur*>& own = stable.dinosaurs[species];
             const std::size_t index = taken[species]++;
+            // A dinosaur a fight knocked out is dead, and soon gone from the
+            // park; another is bought in its place.
+            const auto& park = World()->GetDinosaurs();
+            own.erase(std::remove_if(own.begin(), own.end(),
+                                     [&park](const trsDinosaur* d) {
+                                         return std::find(park.begin(), park.end(), d) == park.end() ||
+                                                d->GetDinosaur()->m_HealthState == saHEALTH_DEAD;
+                                     }),
+                      own.end());
             // The fittest first, as a player sends them: one the last bout
             // left badly hurt and spent would hide in a quiet corner of the
             // arena (its run away finds it already in the least crowded
@@ -357,6 +366,16 @@ protected:
         for (int tick = 0; bought && tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
             TickPark();
         return chosen;
+    }
+
+    // The first of the show's contestants no longer in the park, if any.
+    const saDinosaur* GoneContestant(const ShowWatch& w)
+    {
+        const auto& park = World()->GetDinosaurs();
+        for (const saDinosaur* d : w.contestants)
+            if (std::none_of(park.begin(), park.end(), [d](const trsDinosaur* t) { return t->GetDinosaur() == d; }))
+                return d;
+        return nullptr;
     }
 
     // One frame's look at the show.
@@ -555,6 +574,13 @@ protected:
                     TickPark();
                 }
                 const bool wonBefore = w.won;
+                // (A contestant that died is gone from the park, and so
+                // from the watch.)
+                if (GoneContestant(w)) {
+                    ADD_FAILURE() << "a contestant died before the show ended";
+                    w.contestants.clear();
+                    break;
+                }
                 Watch(w);
                 if (c.scene && w.won && !wonBefore && w.victoryEffects > 0) {
                     // A second of the effect: its sparks fly out from the
@@ -583,8 +609,13 @@ protected:
                 }
             }
             // Home again: the transfers back end in the enclosure.
-            for (int tick = 0; tick < 300 && !w.home; ++tick) {
+            for (int tick = 0; tick < 300 && !w.home && !w.contestants.empty(); ++tick) {
                 TickPark();
+                if (GoneContestant(w)) {
+                    ADD_FAILURE() << "a contestant died on its way home";
+                    w.contestants.clear();
+                    break;
+                }
                 w.home = true;
                 for (std::size_t k = 0; k < cages; ++k) {
                     const saDinosaur* d = w.contestants[k];
@@ -629,11 +660,11 @@ protected:
             EXPECT_TRUE(w.baitTaken);
             EXPECT_TRUE(w.won) << "the judge saw no winner";
             EXPECT_EQ(w.show->m_BoutsPlayed, 1);
-            // Each contestant's team has its course of waypoints.
-            for (const saDinosaur* d : w.contestants)
-                EXPECT_TRUE(d->m_ShowTeam >= 0 && d->m_ShowTeam < stShow::kTeamCount &&
-                            !w.show->m_TeamWaypoints[d->m_ShowTeam].empty())
-                    << "team " << d->m_ShowTeam + 1 << " has no course";
+            // Each contestant's team has its course of waypoints. (The teams
+            // as the cages opened: a contestant may have died since.)
+            for (const std::int32_t team : w.teams)
+                EXPECT_TRUE(team >= 0 && team < stShow::kTeamCount && !w.show->m_TeamWaypoints[team].empty())
+                    << "team " << team + 1 << " has no course";
             break;
         case 3: // fight: the last one standing wins, else it ends on time
             EXPECT_TRUE(attacked) << "no blow landed";
