@@ -17,7 +17,8 @@
 // holds when every contestant is of the largest species. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
-// each other and trade blows through the main phase.
+// each other and trade blows through the main phase. So does every pair of
+// the species the store sells, played one after the other in one arena.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,7 +161,9 @@ protected:
     trsFence* FedEnclosure(bool meat)
     {
         std::int32_t ax = -1, ay = -1, wall = 0;
-        const std::int32_t span = 64;
+        // (A smaller one for a species kept apart, so that every species
+        // finds room near the entrance.)
+        const std::int32_t span = m_EnclosurePerSpecies ? 48 : 64;
         FreeSquareNearEntrance("FenceWood", span, ax, ay, wall);
         if (ax < 0)
             return nullptr;
@@ -200,9 +203,16 @@ protected:
         ClickButton("DINO_ACHAT_SAVE_OUTCOME_SAVE");
         EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
         const stFence* f = fence->GetFence();
-        ClickAt(0.5f * float(f->GetX1() + f->GetX2()) + 6.0f, 0.5f * float(f->GetY1() + f->GetY2()) + 6.0f, 1.5f);
+        // Beside the middle, or, where the herd stands there, a spot further on.
+        const float mx = 0.5f * float(f->GetX1() + f->GetX2()), my = 0.5f * float(f->GetY1() + f->GetY2());
+        const float reach = 0.3f * float(f->GetX2() - f->GetX1());
+        for (float dy = 6.0f; dy >= -reach; dy -= 0.5f * reach)
+            for (float dx = 6.0f; dx >= -reach; dx -= 0.5f * reach)
+                if (World()->GetDinosaurs().size() == before && State() == pvwSTATE_FENCE_INSERTION)
+                    ClickAt(mx + dx, my + dy, 1.5f);
         if (World()->GetDinosaurs().size() != before + 1) {
-            ADD_FAILURE() << species << " was not put down in the enclosure";
+            ADD_FAILURE() << species << " was not put down in the enclosure (money "
+                          << SimPark()->GetFinance().m_Balance << ", state " << State() << ")";
             return nullptr;
         }
         return World()->GetDinosaurs().back();
@@ -242,6 +252,21 @@ protected:
         }
         ASSERT_TRUE(m_Driver.Step(1));
         ASSERT_EQ(cage->m_pOccupant, dinosaur->GetDinosaur()) << "the row did not assign the dinosaur";
+        const float away[2] = {float(cage->m_X1) - 6.0f, float(cage->m_Y1) - 6.0f};
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(away[0], away[1]);
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    }
+
+    // The cage clicked in the park and its panel's unassign button: the last
+    // run's contestant leaves it.
+    void EmptyOnCagePanel(const stCage* cage)
+    {
+        ClickAt(0.5f * float(cage->m_X1 + cage->m_X2 + 1), 0.5f * float(cage->m_Y1 + cage->m_Y2 + 1), 1.0f);
+        ASSERT_EQ(State(), pvwSTATE_CAGE_SELECTED);
+        ClickButton("CAGE_INFO_ACTION_UNASSIGN");
+        ASSERT_TRUE(m_Driver.Step(1));
+        ASSERT_EQ(cage->m_pOccupant, nullptr) << "the cage kept its contestant";
         const float away[2] = {float(cage->m_X1) - 6.0f, float(cage->m_Y1) - 6.0f};
         for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
             RightClickAt(away[0], away[1]);
@@ -311,7 +336,7 @@ protected:
     };
     Stable& StableOf(const char* species)
     {
-        Stable& stable = m_Stables[EatsMeat(species) ? "meat" : "plants"];
+        Stable& stable = m_Stables[m_EnclosurePerSpecies ? species : EatsMeat(species) ? "meat" : "plants"];
         if (!stable.fence) {
             stable.fence = FedEnclosure(EatsMeat(species));
             EXPECT_NE(stable.fence, nullptr) << "no room for an enclosure";
@@ -333,6 +358,15 @@ protected:
                 return {};
             std::vector<trsDinosaur*>& own = stable.dinosaurs[species];
             const std::size_t index = taken[species]++;
+            // A dinosaur a fight knocked out is dead, and soon gone from the
+            // park; another is bought in its place.
+            const auto& park = World()->GetDinosaurs();
+            own.erase(std::remove_if(own.begin(), own.end(),
+                                     [&park](const trsDinosaur* d) {
+                                         return std::find(park.begin(), park.end(), d) == park.end() ||
+                                                d->GetDinosaur()->m_HealthState == saHEALTH_DEAD;
+                                     }),
+                      own.end());
             // The fittest first, as a player sends them: one the last bout
             // left badly hurt and spent would hide in a quiet corner of the
             // arena (its run away finds it already in the least crowded
@@ -344,6 +378,11 @@ protected:
                     return std::int64_t(x.m_HitPoints) * std::max<std::int32_t>(y.m_Phenotype.m_HitPoints, 1) >
                            std::int64_t(y.m_HitPoints) * std::max<std::int32_t>(x.m_Phenotype.m_HitPoints, 1);
                 });
+            // Apart from the others, a species' contestant that a fight
+            // left badly hurt rests at home, and another is bought.
+            if (m_EnclosurePerSpecies && own.size() > index &&
+                own[index]->GetDinosaur()->m_HealthState > saHEALTH_INJURED)
+                own.resize(index);
             if (own.size() <= index) {
                 trsDinosaur* d = Buy(stable.fence, species);
                 if (!d)
@@ -357,6 +396,16 @@ protected:
         for (int tick = 0; bought && tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
             TickPark();
         return chosen;
+    }
+
+    // The first of the show's contestants no longer in the park, if any.
+    const saDinosaur* GoneContestant(const ShowWatch& w)
+    {
+        const auto& park = World()->GetDinosaurs();
+        for (const saDinosaur* d : w.contestants)
+            if (std::none_of(park.begin(), park.end(), [d](const trsDinosaur* t) { return t->GetDinosaur() == d; }))
+                return d;
+        return nullptr;
     }
 
     // One frame's look at the show.
@@ -483,15 +532,24 @@ protected:
             w.ended = true;
     }
 
+    // The free game the shows are played in, started once.
+    void OpenPark()
+    {
+        if (m_Open)
+            return;
+        m_Open = true;
+        SilenceSound();
+        StartAndOpenFreeGame();
+        EXPECT_TRUE(m_Driver.Step(5));
+    }
+
     // The shows of the cases in a free game, run one after the other, each
     // unlocked and given the next hour of the schedule once the one before
     // has ended and its contestants are home.
     std::vector<ShowWatch> PlayShows(const std::vector<ShowCase>& cases)
     {
         std::vector<ShowWatch> watches(cases.size());
-        SilenceSound();
-        StartAndOpenFreeGame();
-        EXPECT_TRUE(m_Driver.Step(5));
+        OpenPark();
         spScheduleManager& schedule = SimPark()->GetScheduleManager();
         const float duration = schedule.GetSchedule().m_RunDuration;
         EXPECT_GT(duration, 30.0f) << "a run leaves no time for bouts";
@@ -502,14 +560,19 @@ protected:
             w.type = c.type;
             w.kit = c.kit;
             w.species = c.species;
-            SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + (w.kit ? " from the kit" : ""));
+            SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + (w.kit ? " from the kit" : "") + ", " +
+                         c.species + (c.rival ? std::string(" against ") + c.rival : std::string()));
             // The lunch boxes filled again, as the keepers' rounds do.
             for (auto& entry : m_Stables)
                 if (entry.second.fence)
                     for (stElement* e : entry.second.fence->GetFence()->m_Elements)
                         if (e->IsKind("LunchBox"))
                             static_cast<stLunchBox*>(e)->Deliver(1);
-            trsShow* show = c.kit ? PlaceKitShow() : PlaceTemplate(w.type);
+            trsShow* show = c.kit                                      ? PlaceKitShow()
+                            : m_OneArena && m_Arenas.count(w.type) > 0 ? m_Arenas[w.type]
+                                                                       : PlaceTemplate(w.type);
+            if (show && !c.kit)
+                m_Arenas[w.type] = show;
             if (!show) {
                 ADD_FAILURE() << "no room for the show";
                 break;
@@ -523,6 +586,12 @@ protected:
                 break;
             }
             std::vector<const stFence*> homes;
+            for (const stCage* cage : w.show->m_Cages)
+                if (cage->m_pOccupant) {
+                    EmptyOnCagePanel(cage);
+                    if (HasFatalFailure())
+                        return watches;
+                }
             for (std::size_t k = 0; k < cages; ++k) {
                 homes.push_back(StableOf(SpeciesOf(c, k)).fence->GetFence());
                 AssignOnCagePanel(w.show->m_Cages[k], chosen[k], c.kit ? static_cast<std::int32_t>(k) : -1);
@@ -538,7 +607,12 @@ protected:
                 break;
             }
             w.show->RequestStart(1);
-            schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
+            // After the day's last hour of shows, the next day's first.
+            const spParkClock& clock = schedule.GetClock();
+            for (int tick = 0, day = clock.m_Day;
+                 tick < 3000 && clock.m_Day == day && clock.CurrentHour() + 1 >= spShowSchedule::kSlotCount; ++tick)
+                TickPark();
+            schedule.GetSchedule().AssignSlot(w.show, clock.CurrentHour() + 1, false);
             // Its hour on the program's clock.
             bool dealt = false, spent = false;
             if (c.scene)
@@ -555,6 +629,13 @@ protected:
                     TickPark();
                 }
                 const bool wonBefore = w.won;
+                // (A contestant that died is gone from the park, and so
+                // from the watch.)
+                if (GoneContestant(w)) {
+                    ADD_FAILURE() << "a contestant died before the show ended";
+                    w.contestants.clear();
+                    break;
+                }
                 Watch(w);
                 if (c.scene && w.won && !wonBefore && w.victoryEffects > 0) {
                     // A second of the effect: its sparks fly out from the
@@ -583,8 +664,13 @@ protected:
                 }
             }
             // Home again: the transfers back end in the enclosure.
-            for (int tick = 0; tick < 300 && !w.home; ++tick) {
+            for (int tick = 0; tick < 300 && !w.home && !w.contestants.empty(); ++tick) {
                 TickPark();
+                if (GoneContestant(w)) {
+                    ADD_FAILURE() << "a contestant died on its way home";
+                    w.contestants.clear();
+                    break;
+                }
                 w.home = true;
                 for (std::size_t k = 0; k < cages; ++k) {
                     const saDinosaur* d = w.contestants[k];
@@ -629,11 +715,11 @@ protected:
             EXPECT_TRUE(w.baitTaken);
             EXPECT_TRUE(w.won) << "the judge saw no winner";
             EXPECT_EQ(w.show->m_BoutsPlayed, 1);
-            // Each contestant's team has its course of waypoints.
-            for (const saDinosaur* d : w.contestants)
-                EXPECT_TRUE(d->m_ShowTeam >= 0 && d->m_ShowTeam < stShow::kTeamCount &&
-                            !w.show->m_TeamWaypoints[d->m_ShowTeam].empty())
-                    << "team " << d->m_ShowTeam + 1 << " has no course";
+            // Each contestant's team has its course of waypoints. (The teams
+            // as the cages opened: a contestant may have died since.)
+            for (const std::int32_t team : w.teams)
+                EXPECT_TRUE(team >= 0 && team < stShow::kTeamCount && !w.show->m_TeamWaypoints[team].empty())
+                    << "team " << team + 1 << " has no course";
             break;
         case 3: // fight: the last one standing wins, else it ends on time
             EXPECT_TRUE(attacked) << "no blow landed";
@@ -693,6 +779,10 @@ protected:
 
     std::map<std::string, Stable> m_Stables;
     std::vector<const saDinosaur*> m_CarriedIn;
+    std::map<std::int32_t, trsShow*> m_Arenas; // the predefined show last placed, by type
+    bool m_OneArena = false;                   // the shows of a type played in one arena
+    bool m_EnclosurePerSpecies = false;        // each species kept apart from the others
+    bool m_Open = false;
 };
 
 } // namespace
@@ -781,15 +871,20 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
 // fight hurt and still angry.)
 class HerbivoreFightPlayTest : public ShowBoutsPlayTest {
 protected:
+    // Both fighters hurt in the main phase, or one knocked out.
+    static void ExpectBlowsTraded(const ShowWatch& w)
+    {
+        ExpectBouts(w);
+        ASSERT_EQ(w.blowsTaken.size(), 2u);
+        EXPECT_TRUE(w.knockedOut || (w.blowsTaken[0] > 0 && w.blowsTaken[1] > 0))
+            << "only one was hurt: blows taken " << w.blowsTaken[0] << " and " << w.blowsTaken[1];
+    }
     void FightThroughTheMainPhase(const char* species, const char* rival, bool tired = false)
     {
         const auto watches = PlayShows({{3, species, false, false, rival, tired}});
         ASSERT_EQ(watches.size(), 1u);
         const ShowWatch& w = watches.front();
-        ExpectBouts(w);
-        ASSERT_EQ(w.blowsTaken.size(), 2u);
-        EXPECT_TRUE(w.knockedOut || (w.blowsTaken[0] > 0 && w.blowsTaken[1] > 0))
-            << "only one was hurt: blows taken " << w.blowsTaken[0] << " and " << w.blowsTaken[1];
+        ExpectBlowsTraded(w);
         // The first blow within the first 20 s of the main phase (the cages
         // open, the fighters charge the judge and then each other) and,
         // unless a knock-out ended the fight, blows in its second half.
@@ -829,4 +924,40 @@ TEST_F(HerbivoreFightPlayTest, AnOrnithomimusAndATriceratopsFightThroughTheMainP
 TEST_F(HerbivoreFightPlayTest, FightersThatComeInExhaustedFightThroughTheMainPhase)
 {
     FightThroughTheMainPhase("Trike", "Stego", true);
+}
+
+// Every pair of the species the store sells, each species against itself
+// too, meets in the one fight arena of a park, a pair an hour (each species
+// in an enclosure of its own, a contestant a fight left badly hurt resting
+// there while another is bought): both fighters of every pair are hurt in
+// the main phase, or one is knocked out. The pairs share one program, so
+// that the whole table costs about a minute.
+TEST_F(HerbivoreFightPlayTest, EveryPairOfTheStoresSpeciesFightsThroughTheMainPhase)
+{
+    std::vector<std::string> species;
+    std::vector<ShowCase> cases;
+    m_OneArena = true;
+    m_EnclosurePerSpecies = true;
+    OpenPark();
+    // The money for a herd of every species: the money command.
+    {
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.TypeText("grantusathing");
+        m_Driver.PressKey(port::DIK_F11);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+    const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    ASSERT_NE(store, nullptr);
+    for (std::int32_t i = 0; i < store->GetEntryCount(); ++i)
+        species.push_back(WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText());
+    EXPECT_GE(species.size(), 8u) << "the store sells fewer species than a young park buys";
+    for (std::size_t i = 0; i < species.size(); ++i)
+        for (std::size_t j = i; j < species.size(); ++j)
+            cases.push_back({3, species[i].c_str(), false, false, species[j].c_str()});
+    const std::vector<ShowWatch> watches = PlayShows(cases);
+    ASSERT_EQ(watches.size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(std::string(cases[k].species) + " against " + cases[k].rival);
+        ExpectBlowsTraded(watches[k]);
+    }
 }
