@@ -24,7 +24,50 @@
 
 namespace {
 
-class ShowKitPlayTest : public ParkViewClickFixture {};
+class ShowKitPlayTest : public ParkViewClickFixture {
+protected:
+    // The free game opened, and a team game's arena of 48 cells near the
+    // entrance with its judge and two cages; null (and a failure) when no
+    // even ground or a feature was refused.
+    trsShow* TeamArena()
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        if (!m_Driver.Step(5)) {
+            ADD_FAILURE() << "the park did not run";
+            return nullptr;
+        }
+        const std::int32_t span = 48;
+        std::int32_t ax = -1, ay = -1, size = 0;
+        FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
+        if (ax < 0) {
+            ADD_FAILURE() << "no even ground for an arena near the entrance";
+            return nullptr;
+        }
+        trsShow* show = World()->CreateShow(IndexOf(Design()->m_Walls, "ShowArena"), ax + size, ay + size,
+                                            ax + span - 1 - size, ay + span - 1 - size);
+        if (!show) {
+            ADD_FAILURE() << "the arena was refused";
+            return nullptr;
+        }
+        const stShow* simulated = show->GetShow();
+        const std::int32_t w = simulated->GetX2() - simulated->GetX1();
+        trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
+        if (!World()->AddFeature(show, judge, true)) {
+            ADD_FAILURE() << "the judge was refused";
+            return nullptr;
+        }
+        const std::int32_t cageDesign = IndexOf(Design()->m_Features, "Cage");
+        for (std::int32_t team = 0; team < 2; ++team) {
+            trsFeaturePlacement cage{0, 0, cageDesign, team == 0 ? 8 : w - 12, 12, 0};
+            if (!World()->AddFeature(show, cage, true)) {
+                ADD_FAILURE() << "a cage was refused";
+                return nullptr;
+            }
+        }
+        return show;
+    }
+};
 
 bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
 
@@ -57,27 +100,10 @@ void ExpectShownGroupsTabLit(ProgramDriver& driver, const char* when)
 
 TEST_F(ShowKitPlayTest, TheTestButtonRunsATrialWithTheCagedContestantsForTheSchedulesRunTime)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
-    const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
-    const std::int32_t span = 48;
-    std::int32_t ax = -1, ay = -1, size = 0;
-    FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
-    ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
-
     // A team game: its judge and two cages of two teams, a dinosaur in each.
-    trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+    trsShow* show = TeamArena();
     ASSERT_NE(show, nullptr);
     stShow* simulated = show->GetShow();
-    const std::int32_t w = simulated->GetX2() - simulated->GetX1();
-    trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
-    ASSERT_NE(World()->AddFeature(show, judge, true), nullptr);
-    const std::int32_t cageDesign = IndexOf(Design()->m_Features, "Cage");
-    for (std::int32_t team = 0; team < 2; ++team) {
-        trsFeaturePlacement cage{0, 0, cageDesign, team == 0 ? 8 : w - 12, 12, 0};
-        ASSERT_NE(World()->AddFeature(show, cage, true), nullptr) << team;
-    }
     ASSERT_EQ(simulated->m_Cages.size(), 2u);
     saGenotype genotype;
     genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
@@ -171,25 +197,9 @@ TEST_F(ShowKitPlayTest, EachLiveBaitsButtonPlacesAPenReleasingItsAnimal)
 // by the same contestant in the bout.
 TEST_F(ShowKitPlayTest, EachBonusButtonPlacesABonusWhoseTakerGetsItsTimedEffect)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
-    const std::int32_t arena = IndexOf(Design()->m_Walls, "ShowArena");
-    const std::int32_t span = 48;
-    std::int32_t ax = -1, ay = -1, size = 0;
-    FreeSquareNearEntrance("ShowArena", span, ax, ay, size);
-    ASSERT_GE(ax, 0) << "no even ground for an arena near the entrance";
-    trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+    trsShow* show = TeamArena();
     ASSERT_NE(show, nullptr);
     stShow* simulated = show->GetShow();
-    const std::int32_t w = simulated->GetX2() - simulated->GetX1();
-    trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
-    ASSERT_NE(World()->AddFeature(show, judge, true), nullptr);
-    const std::int32_t cageDesign = IndexOf(Design()->m_Features, "Cage");
-    for (std::int32_t team = 0; team < 2; ++team) {
-        trsFeaturePlacement cage{0, 0, cageDesign, team == 0 ? 8 : w - 12, 12, 0};
-        ASSERT_NE(World()->AddFeature(show, cage, true), nullptr) << team;
-    }
 
     const float midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
     const float midY = 0.5f * float(simulated->GetY1() + simulated->GetY2());
