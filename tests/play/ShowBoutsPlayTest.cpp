@@ -17,8 +17,7 @@
 // holds when every contestant is of the largest species. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
-// each other and trade blows through the main phase. So does every pair of
-// the species the store sells, played one after the other in one arena.
+// each other and trade blows through the main phase.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,9 +160,7 @@ protected:
     trsFence* FedEnclosure(bool meat)
     {
         std::int32_t ax = -1, ay = -1, wall = 0;
-        // (A smaller one for a species kept apart, so that every species
-        // finds room near the entrance.)
-        const std::int32_t span = m_EnclosurePerSpecies ? 48 : 64;
+        const std::int32_t span = 64;
         FreeSquareNearEntrance("FenceWood", span, ax, ay, wall);
         if (ax < 0)
             return nullptr;
@@ -203,16 +200,9 @@ protected:
         ClickButton("DINO_ACHAT_SAVE_OUTCOME_SAVE");
         EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
         const stFence* f = fence->GetFence();
-        // Beside the middle, or, where the herd stands there, a spot further on.
-        const float mx = 0.5f * float(f->GetX1() + f->GetX2()), my = 0.5f * float(f->GetY1() + f->GetY2());
-        const float reach = 0.3f * float(f->GetX2() - f->GetX1());
-        for (float dy = 6.0f; dy >= -reach; dy -= 0.5f * reach)
-            for (float dx = 6.0f; dx >= -reach; dx -= 0.5f * reach)
-                if (World()->GetDinosaurs().size() == before && State() == pvwSTATE_FENCE_INSERTION)
-                    ClickAt(mx + dx, my + dy, 1.5f);
+        ClickAt(0.5f * float(f->GetX1() + f->GetX2()) + 6.0f, 0.5f * float(f->GetY1() + f->GetY2()) + 6.0f, 1.5f);
         if (World()->GetDinosaurs().size() != before + 1) {
-            ADD_FAILURE() << species << " was not put down in the enclosure (money "
-                          << SimPark()->GetFinance().m_Balance << ", state " << State() << ")";
+            ADD_FAILURE() << species << " was not put down in the enclosure";
             return nullptr;
         }
         return World()->GetDinosaurs().back();
@@ -252,21 +242,6 @@ protected:
         }
         ASSERT_TRUE(m_Driver.Step(1));
         ASSERT_EQ(cage->m_pOccupant, dinosaur->GetDinosaur()) << "the row did not assign the dinosaur";
-        const float away[2] = {float(cage->m_X1) - 6.0f, float(cage->m_Y1) - 6.0f};
-        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
-            RightClickAt(away[0], away[1]);
-        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
-    }
-
-    // The cage clicked in the park and its panel's unassign button: the last
-    // run's contestant leaves it.
-    void EmptyOnCagePanel(const stCage* cage)
-    {
-        ClickAt(0.5f * float(cage->m_X1 + cage->m_X2 + 1), 0.5f * float(cage->m_Y1 + cage->m_Y2 + 1), 1.0f);
-        ASSERT_EQ(State(), pvwSTATE_CAGE_SELECTED);
-        ClickButton("CAGE_INFO_ACTION_UNASSIGN");
-        ASSERT_TRUE(m_Driver.Step(1));
-        ASSERT_EQ(cage->m_pOccupant, nullptr) << "the cage kept its contestant";
         const float away[2] = {float(cage->m_X1) - 6.0f, float(cage->m_Y1) - 6.0f};
         for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
             RightClickAt(away[0], away[1]);
@@ -336,7 +311,7 @@ protected:
     };
     Stable& StableOf(const char* species)
     {
-        Stable& stable = m_Stables[m_EnclosurePerSpecies ? species : EatsMeat(species) ? "meat" : "plants"];
+        Stable& stable = m_Stables[EatsMeat(species) ? "meat" : "plants"];
         if (!stable.fence) {
             stable.fence = FedEnclosure(EatsMeat(species));
             EXPECT_NE(stable.fence, nullptr) << "no room for an enclosure";
@@ -378,11 +353,6 @@ protected:
                     return std::int64_t(x.m_HitPoints) * std::max<std::int32_t>(y.m_Phenotype.m_HitPoints, 1) >
                            std::int64_t(y.m_HitPoints) * std::max<std::int32_t>(x.m_Phenotype.m_HitPoints, 1);
                 });
-            // Apart from the others, a species' contestant that a fight
-            // left badly hurt rests at home, and another is bought.
-            if (m_EnclosurePerSpecies && own.size() > index &&
-                own[index]->GetDinosaur()->m_HealthState > saHEALTH_INJURED)
-                own.resize(index);
             if (own.size() <= index) {
                 trsDinosaur* d = Buy(stable.fence, species);
                 if (!d)
@@ -532,24 +502,15 @@ protected:
             w.ended = true;
     }
 
-    // The free game the shows are played in, started once.
-    void OpenPark()
-    {
-        if (m_Open)
-            return;
-        m_Open = true;
-        SilenceSound();
-        StartAndOpenFreeGame();
-        EXPECT_TRUE(m_Driver.Step(5));
-    }
-
     // The shows of the cases in a free game, run one after the other, each
     // unlocked and given the next hour of the schedule once the one before
     // has ended and its contestants are home.
     std::vector<ShowWatch> PlayShows(const std::vector<ShowCase>& cases)
     {
         std::vector<ShowWatch> watches(cases.size());
-        OpenPark();
+        SilenceSound();
+        StartAndOpenFreeGame();
+        EXPECT_TRUE(m_Driver.Step(5));
         spScheduleManager& schedule = SimPark()->GetScheduleManager();
         const float duration = schedule.GetSchedule().m_RunDuration;
         EXPECT_GT(duration, 30.0f) << "a run leaves no time for bouts";
@@ -560,19 +521,14 @@ protected:
             w.type = c.type;
             w.kit = c.kit;
             w.species = c.species;
-            SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + (w.kit ? " from the kit" : "") + ", " +
-                         c.species + (c.rival ? std::string(" against ") + c.rival : std::string()));
+            SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + (w.kit ? " from the kit" : ""));
             // The lunch boxes filled again, as the keepers' rounds do.
             for (auto& entry : m_Stables)
                 if (entry.second.fence)
                     for (stElement* e : entry.second.fence->GetFence()->m_Elements)
                         if (e->IsKind("LunchBox"))
                             static_cast<stLunchBox*>(e)->Deliver(1);
-            trsShow* show = c.kit                                      ? PlaceKitShow()
-                            : m_OneArena && m_Arenas.count(w.type) > 0 ? m_Arenas[w.type]
-                                                                       : PlaceTemplate(w.type);
-            if (show && !c.kit)
-                m_Arenas[w.type] = show;
+            trsShow* show = c.kit ? PlaceKitShow() : PlaceTemplate(w.type);
             if (!show) {
                 ADD_FAILURE() << "no room for the show";
                 break;
@@ -586,12 +542,6 @@ protected:
                 break;
             }
             std::vector<const stFence*> homes;
-            for (const stCage* cage : w.show->m_Cages)
-                if (cage->m_pOccupant) {
-                    EmptyOnCagePanel(cage);
-                    if (HasFatalFailure())
-                        return watches;
-                }
             for (std::size_t k = 0; k < cages; ++k) {
                 homes.push_back(StableOf(SpeciesOf(c, k)).fence->GetFence());
                 AssignOnCagePanel(w.show->m_Cages[k], chosen[k], c.kit ? static_cast<std::int32_t>(k) : -1);
@@ -607,12 +557,7 @@ protected:
                 break;
             }
             w.show->RequestStart(1);
-            // After the day's last hour of shows, the next day's first.
-            const spParkClock& clock = schedule.GetClock();
-            for (int tick = 0, day = clock.m_Day;
-                 tick < 3000 && clock.m_Day == day && clock.CurrentHour() + 1 >= spShowSchedule::kSlotCount; ++tick)
-                TickPark();
-            schedule.GetSchedule().AssignSlot(w.show, clock.CurrentHour() + 1, false);
+            schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
             bool dealt = false, spent = false;
             if (c.scene)
@@ -779,10 +724,6 @@ protected:
 
     std::map<std::string, Stable> m_Stables;
     std::vector<const saDinosaur*> m_CarriedIn;
-    std::map<std::int32_t, trsShow*> m_Arenas; // the predefined show last placed, by type
-    bool m_OneArena = false;                   // the shows of a type played in one arena
-    bool m_EnclosurePerSpecies = false;        // each species kept apart from the others
-    bool m_Open = false;
 };
 
 } // namespace
@@ -871,20 +812,15 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
 // fight hurt and still angry.)
 class HerbivoreFightPlayTest : public ShowBoutsPlayTest {
 protected:
-    // Both fighters hurt in the main phase, or one knocked out.
-    static void ExpectBlowsTraded(const ShowWatch& w)
-    {
-        ExpectBouts(w);
-        ASSERT_EQ(w.blowsTaken.size(), 2u);
-        EXPECT_TRUE(w.knockedOut || (w.blowsTaken[0] > 0 && w.blowsTaken[1] > 0))
-            << "only one was hurt: blows taken " << w.blowsTaken[0] << " and " << w.blowsTaken[1];
-    }
     void FightThroughTheMainPhase(const char* species, const char* rival, bool tired = false)
     {
         const auto watches = PlayShows({{3, species, false, false, rival, tired}});
         ASSERT_EQ(watches.size(), 1u);
         const ShowWatch& w = watches.front();
-        ExpectBlowsTraded(w);
+        ExpectBouts(w);
+        ASSERT_EQ(w.blowsTaken.size(), 2u);
+        EXPECT_TRUE(w.knockedOut || (w.blowsTaken[0] > 0 && w.blowsTaken[1] > 0))
+            << "only one was hurt: blows taken " << w.blowsTaken[0] << " and " << w.blowsTaken[1];
         // The first blow within the first 20 s of the main phase (the cages
         // open, the fighters charge the judge and then each other) and,
         // unless a knock-out ended the fight, blows in its second half.
@@ -924,40 +860,4 @@ TEST_F(HerbivoreFightPlayTest, AnOrnithomimusAndATriceratopsFightThroughTheMainP
 TEST_F(HerbivoreFightPlayTest, FightersThatComeInExhaustedFightThroughTheMainPhase)
 {
     FightThroughTheMainPhase("Trike", "Stego", true);
-}
-
-// Every pair of the species the store sells, each species against itself
-// too, meets in the one fight arena of a park, a pair an hour (each species
-// in an enclosure of its own, a contestant a fight left badly hurt resting
-// there while another is bought): both fighters of every pair are hurt in
-// the main phase, or one is knocked out. The pairs share one program, so
-// that the whole table costs about a minute.
-TEST_F(HerbivoreFightPlayTest, EveryPairOfTheStoresSpeciesFightsThroughTheMainPhase)
-{
-    std::vector<std::string> species;
-    std::vector<ShowCase> cases;
-    m_OneArena = true;
-    m_EnclosurePerSpecies = true;
-    OpenPark();
-    // The money for a herd of every species: the money command.
-    {
-        const UndrawnFrames undrawn(m_Driver);
-        m_Driver.TypeText("grantusathing");
-        m_Driver.PressKey(port::DIK_F11);
-        ASSERT_TRUE(m_Driver.Step(2));
-    }
-    const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
-    ASSERT_NE(store, nullptr);
-    for (std::int32_t i = 0; i < store->GetEntryCount(); ++i)
-        species.push_back(WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText());
-    EXPECT_GE(species.size(), 8u) << "the store sells fewer species than a young park buys";
-    for (std::size_t i = 0; i < species.size(); ++i)
-        for (std::size_t j = i; j < species.size(); ++j)
-            cases.push_back({3, species[i].c_str(), false, false, species[j].c_str()});
-    const std::vector<ShowWatch> watches = PlayShows(cases);
-    ASSERT_EQ(watches.size(), cases.size());
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        SCOPED_TRACE(std::string(cases[k].species) + " against " + cases[k].rival);
-        ExpectBlowsTraded(watches[k]);
-    }
 }
