@@ -149,9 +149,15 @@ protected:
     void Log(const std::string& what)
     {
         char head[96];
-        const spParkClock& clock = SimPark()->GetScheduleManager().GetClock();
-        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s): ", m_Steps.size() + 1, clock.m_Day,
-                      static_cast<double>(clock.m_Time));
+        const papParkApplication* app = Park();
+        if (spPark* park = app && app->GetSimulation() ? app->GetSimulation()->GetPark() : nullptr) {
+            const spParkClock& clock = park->GetScheduleManager().GetClock();
+            std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s): ", m_Steps.size() + 1, clock.m_Day,
+                          static_cast<double>(clock.m_Time));
+        } else {
+            // On the menu: no park, no park time.
+            std::snprintf(head, sizeof head, "step %zu (menu): ", m_Steps.size() + 1);
+        }
         m_Steps.push_back(head + what);
         if (m_Trace)
             std::printf("%s\n", m_Steps.back().c_str());
@@ -1268,9 +1274,73 @@ protected:
         StepUntilMenu();
         return true;
     }
+    // A page of the menu looked at on the way: the campaigns (the first one
+    // chosen shows its page, and both pages go back by their cancel
+    // buttons), the cinematics (the first clip, when a campaign has unlocked
+    // it, played and ended by a click) or the credits video, which a click
+    // ends. The menu must come back to its main page with no video playing.
+    void VisitAMenuPage()
+    {
+        const auto open = [this](const char* button, std::int32_t page) {
+            if (!m_Driver.ClickWidget(button))
+                return false;
+            m_Driver.Step(2);
+            if (m_Driver.GetMenuPage() != page) {
+                Breach("menu-page", std::string(button) + " opened page " + std::to_string(m_Driver.GetMenuPage()) +
+                                        ", not page " + std::to_string(page));
+                return false;
+            }
+            return true;
+        };
+        const auto skipVideo = [this](const char* what) {
+            if (!m_Driver.GetMenu()->IsVideoPlaying()) {
+                Breach("menu-video", what + std::string(" does not play"));
+                return;
+            }
+            m_Driver.Step(Pick(1, 20));
+            m_Driver.Click(400, 300);
+            m_Driver.Step(2);
+            if (m_Driver.GetMenu()->IsVideoPlaying())
+                Breach("menu-video", what + std::string(" goes on after a click"));
+        };
+        switch (Pick(0, 2)) {
+        case 0:
+            Log("look at the campaigns");
+            if (!open("CAMPAIGN_BUTTON", mvwPAGE_CAMPAIGN_SELECT))
+                break;
+            if (m_Driver.ClickListLine("CAMPAIGN_LIST", 0) && open("CAMPAIGN_START_BUTTON", mvwPAGE_CAMPAIGN_INFO))
+                open("CAMPAIGN_INFO_CANCEL_BUTTON", mvwPAGE_CAMPAIGN_SELECT);
+            open("CAMPAIGN_CANCEL_BUTTON", mvwPAGE_MAIN_MENU);
+            break;
+        case 1:
+            Log("look at the cinematics");
+            if (!open("CINEMATICS_BUTTON", mvwPAGE_CINEMATICS))
+                break;
+            if (m_Driver.ClickListLine("CINEMATICS_LIST", 0)) {
+                m_Driver.Step(2);
+                const koWidget* start = m_Driver.FindWidget("CINEMATICS_START_BUTTON");
+                if (start && start->IsEnabled() && m_Driver.ClickWidget("CINEMATICS_START_BUTTON"))
+                    skipVideo("the campaign's clip");
+            }
+            open("CINEMATICS_CANCEL_BUTTON", mvwPAGE_MAIN_MENU);
+            break;
+        default:
+            Log("watch the credits");
+            if (!m_Driver.ClickWidget("CREDITS_BUTTON"))
+                break;
+            skipVideo("the credits");
+            break;
+        }
+        m_Driver.Step(2);
+        if (m_Driver.GetMenuPage() != mvwPAGE_MAIN_MENU || m_Driver.GetMenu()->IsVideoPlaying())
+            Breach("menu-page",
+                   "the menu did not come back to its main page (page " + std::to_string(m_Driver.GetMenuPage()) + ")");
+    }
     // The save loaded from the menu's saved games, saved again.
     void LoadFromMenu(const std::string& first, const std::string& path)
     {
+        if (Chance(40))
+            VisitAMenuPage();
         ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
         m_Driver.Step(2);
         ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
