@@ -260,12 +260,35 @@ bool camSwitcher::Load(krStream& stream, std::int32_t version)
     m_LookAtSmoother.SetBoth(values + 3);
     m_Zoom = std::clamp(values[6], 0.0f, 1.0f);
     m_AngleSmoother.SetBoth(values + 7);
+    m_bRan = false;
     return true;
 }
 
+// Once the camera has run, its goals are saved as it comes to rest on them.
+// A load puts the camera on the saved goals with nothing followed and
+// nowhere to go, and its next update lowers the look-at goal onto the ground
+// under it and places the eye goal by the angle goal; while the camera
+// glides, turns or follows, its goals are not yet those (the look-at height
+// follows the ground under the point passed, which never lands exactly on
+// its goal), so saving them as they stand would give a park that saves
+// again differently once loaded. Until its first update since it was built
+// or loaded, the goals are the ones given and are saved as they stand.
 bool camSwitcher::Save(krStream& stream) const
 {
-    bool ok = camCameraMode::Save(stream);
+    float eye[3];
+    float lookAt[3];
+    if (m_bRan) {
+        RestingLookAtGoal(lookAt);
+        EyeGoalFor(lookAt, m_AngleSmoother.m_Goal[2], eye);
+    } else {
+        std::memcpy(eye, m_EyeSmoother.m_Goal, sizeof eye);
+        std::memcpy(lookAt, m_LookAtSmoother.m_Goal, sizeof lookAt);
+    }
+    bool ok = true;
+    for (float v : eye)
+        ok = ok && WriteFloat(stream, v);
+    for (float v : lookAt)
+        ok = ok && WriteFloat(stream, v);
     ok = ok && WriteFloat(stream, m_Zoom);
     for (float v : m_AngleSmoother.m_Goal)
         ok = ok && WriteFloat(stream, v);
@@ -293,19 +316,35 @@ void camSwitcher::UpdateLookAtGoal()
     }
 }
 
-// The eye goal: back from the look-at goal by the zoom's distance, along the
-// current angle, and above the ground.
-void camSwitcher::UpdateEyeGoal()
+// The look-at goal held within the bounds and resting on the ground (or the
+// floor) under it: where the look-at point settles when nothing leads it.
+void camSwitcher::RestingLookAtGoal(float out[3]) const
 {
     const float* goal = m_LookAtSmoother.m_Goal;
-    const float angle = m_AngleSmoother.m_Current[2];
+    out[0] = std::clamp(goal[0], m_BoundsX.m_Min, m_BoundsX.m_Max);
+    out[1] = std::clamp(goal[1], m_BoundsY.m_Min, m_BoundsY.m_Max);
+    out[2] = std::max(GroundHeight(out[0], out[1]), m_Floor);
+}
+
+// The eye goal for a look-at goal: back from it by the zoom's distance,
+// along the angle, and above the ground.
+void camSwitcher::EyeGoalFor(const float goal[3], float angle, float eye[3]) const
+{
     const float d[2] = {std::cos(angle), std::sin(angle)};
     const float cx = std::clamp(goal[0], m_BoundsX.m_Min, m_BoundsX.m_Max);
     const float cy = std::clamp(goal[1], m_BoundsY.m_Min, m_BoundsY.m_Max);
     const float distance = m_Distance.Interp(m_Zoom);
-    float eye[3] = {cx + d[0] * distance, cy + d[1] * distance, 0.0f};
+    eye[0] = cx + d[0] * distance;
+    eye[1] = cy + d[1] * distance;
     const float under = GroundHeight(eye[0], eye[1]);
     eye[2] = m_Elevation.Interp(m_Zoom) + std::max({goal[2], under, m_Floor});
+}
+
+// The eye goal from the look-at goal along the current angle.
+void camSwitcher::UpdateEyeGoal()
+{
+    float eye[3];
+    EyeGoalFor(m_LookAtSmoother.m_Goal, m_AngleSmoother.m_Current[2], eye);
     m_EyeSmoother.SetGoal(eye);
 }
 
@@ -379,6 +418,7 @@ void camSwitcher::Update(float step)
 {
     if (m_Inputs.m_pLock && *m_Inputs.m_pLock)
         return;
+    m_bRan = true;
     m_bMoved = 0;
     m_bUserInput = 0;
 

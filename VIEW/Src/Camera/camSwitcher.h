@@ -194,6 +194,11 @@ public:
     // The base, then for version 14 and later the zoom and the angle goal
     // (three floats, the angle in the third).
     bool Load(krStream& stream, std::int32_t version) override;
+    // The record Load reads, with the goals the camera comes to rest on: the
+    // look-at goal within the bounds on the ground (or floor) under it, and
+    // the eye goal placed from it by the angle goal and the zoom. A camera
+    // loaded from it and left alone saves the same record again. Before its
+    // first update since it was built or loaded, the goals as they stand.
     bool Save(krStream& stream) const override;
     void Update(float step) override;
 
@@ -208,6 +213,8 @@ private:
     // Update's steps.
     void UpdateLookAtGoal();
     void UpdateEyeGoal();
+    void RestingLookAtGoal(float out[3]) const;
+    void EyeGoalFor(const float goal[3], float angle, float eye[3]) const;
     void ApplyInputs(float step, float goal[3]);
 
     float m_RotationSpeed = 0.0f;
@@ -216,4 +223,6 @@ private:
     camRange m_Distance;
     float m_Zoom = 0.1f;
     camRange m_ProgressSpeed;
+    // The camera has updated since it was built or loaded.
+    bool m_bRan = false;
 };

@@ -417,6 +417,71 @@ TEST_F(CameraTest, TheTuningFileGivesEveryValueAndWhatIsMissingReadsAsZero)
     EXPECT_GT(game.m_MoveSpeedMax, game.m_MoveSpeedMin);
 }
 
+// A park saved and loaded must save again to the same record, whatever the
+// camera was doing: gliding over uneven ground to a point clicked on the
+// minimap (the look-at height follows the ground under the point it
+// passes), long after such a glide (the point never lands exactly on its
+// goal), turning, or following a resident that stands above the ground. A
+// camera saved before it ever ran (the campaigns' world files) keeps the
+// goals it was built with.
+TEST_F(CameraTest, ACameraLoadedBackSavesAgainTheRecordItWasLoadedFrom)
+{
+    TestMap map(300, 300, 0);
+    for (std::uint32_t y = 0; y < 300; ++y)
+        for (std::uint32_t x = 0; x < 300; ++x)
+            map.Set(x, y, static_cast<std::uint16_t>((x * x * 7 + y * 13) % 6000));
+    Target target;
+    const struct {
+        const char* name;
+        int frames;
+        bool turn, follow;
+    } cases[] = {
+        {"mid-glide", 5, false, false},
+        {"after the glide", 400, false, false},
+        {"mid-turn", 5, true, false},
+        {"following", 5, false, true},
+    };
+    constexpr float kFrame = 1.0f / 30.0f;
+    for (const auto& c : cases) {
+        camSwitcher camera(Inputs(), 2.0f, camSettings{});
+        camera.SetHeightmap(&map, 0.25f);
+        if (c.follow)
+            camera.SetFollowed(&target);
+        else
+            camera.RequestGoTo(701.3f, 653.7f);
+        for (int i = 0; i < c.frames; ++i) {
+            if (c.turn)
+                Press(camKEY_ROTATE_LEFT);
+            camera.Update(kFrame);
+            m_Keys.Clear();
+        }
+        krMemoryStream first;
+        ASSERT_TRUE(camera.Save(first));
+
+        // Loaded into the camera of the same park, which then runs on.
+        camSwitcher loaded(Inputs(), 2.0f, camSettings{});
+        loaded.SetHeightmap(&map, 0.25f);
+        krMemoryStream in(first.GetBytes());
+        ASSERT_TRUE(loaded.Load(in, camSAVE_CAMERA));
+        for (int frame = 0; frame < 3; ++frame) {
+            loaded.Update(kFrame);
+            krMemoryStream again;
+            ASSERT_TRUE(loaded.Save(again));
+            EXPECT_EQ(again.GetBytes(), first.GetBytes()) << c.name << ", frame " << frame;
+        }
+        EXPECT_FALSE(loaded.HasMoved()) << c.name;
+    }
+
+    camSwitcher built(Inputs(), 2.0f, camSettings{});
+    built.SetHeightmap(&map, 0.25f);
+    krMemoryStream record;
+    ASSERT_TRUE(built.Save(record));
+    float values[10];
+    std::memcpy(values, record.GetBytes().data(), sizeof values);
+    const float goals[6] = {128.0f, 128.0f, 250.0f, 512.0f, 512.0f, 50.0f};
+    EXPECT_EQ(std::memcmp(values, goals, sizeof goals), 0);
+}
+
 TEST_F(CameraTest, TheSavedRecordLoadsBackAndADamagedOneIsRefusedWithTheCameraKept)
 {
     m_pCamera->RequestGoTo(600.0f, 500.0f);
