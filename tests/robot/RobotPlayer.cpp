@@ -242,10 +242,14 @@ protected:
         port::win32::InjectMouseButton(window, 3, false, px, py);
         m_Driver.Step(1);
     }
-    // Closes a refusal the last action earned; its text goes to the log.
+    // Closes a refusal the last action earned; its text goes to the log. The
+    // same box tells of a lost game, which may come up while an action's
+    // frames run: answered, it starts the park again.
     void CloseRefusal()
     {
         for (int i = 0; i < 3 && Shown("WARNING_PANEL"); ++i) {
+            if (AnswerLoss())
+                continue;
             Log("  refused: " + Text("WARNING_TEXT_ZONE"));
             Press("WARNING_OUTCOME_ICON");
         }
@@ -1557,6 +1561,21 @@ protected:
         double still = 0.0;
     };
 
+    // A lost game's outcome, when it is up: the player answers it and the
+    // park starts again from its restart point, with the money, the people
+    // and the dinosaurs it held there; what was watched in the lost park is
+    // forgotten.
+    bool AnswerLoss()
+    {
+        if (!ParkInterface()->GetOutcomePanel().m_bShown || Text("WARNING_TEXT_ZONE") != Localised("&MISSION_FAILED"))
+            return false;
+        Log("  the game is lost: " + Text("WARNING_TEXT_ZONE"));
+        Press("WARNING_OUTCOME_ICON");
+        m_Driver.Step(4);
+        Clock()->Pause();
+        ResetWatch();
+        return true;
+    }
     // Forgets what was watched (after a load every object is new).
     void ResetWatch()
     {
@@ -1816,16 +1835,8 @@ protected:
                            std::to_string(static_cast<int>(running)) + " s");
         }
 
-        // A lost game's outcome: the player answers it and the park starts
-        // again from its restart point.
-        if (ParkInterface()->GetOutcomePanel().m_bShown) {
-            Log("  the game is lost: " + Text("WARNING_TEXT_ZONE"));
-            Press("WARNING_OUTCOME_ICON");
-            m_Driver.Step(4);
-            Clock()->Pause();
-            ResetWatch();
+        if (AnswerLoss())
             return;
-        }
         // No error box comes up while the park runs on its own, but the
         // warning of a park in the red.
         if (Shown("WARNING_PANEL") && Text("WARNING_TEXT_ZONE") == Localised("&WARNING_BANKRUPT_IMMINENT")) {
@@ -2036,4 +2047,38 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
                 SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
     CheckTheWrittenSettings();
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
+
+// A lost game's box may come up while an action's frames run (the mission
+// check runs with the park's tasks): the action's closing of its refusals
+// answers it, and the robot follows the park started again from its restart
+// point (its money, none of the lost park's dinosaurs) without reporting
+// what the lost park held.
+TEST_F(RobotPlayer, FollowsTheParkALostGameStartsAgain)
+{
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    // The lost park's dinosaurs watched, and one of its dinosaurs counted
+    // as starved: the restart point counts none.
+    ++SimPark()->m_StarvedCount;
+    Check(0.0);
+    const std::int64_t spent = SimPark()->GetFinance().m_Balance;
+    // In the red at two day ends running: the next mission check loses the game.
+    SimPark()->GetFinance().m_InTheRed = 1;
+    SimPark()->GetFinance().m_Bankrupt = 1;
+    for (int i = 0; i < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i) {
+        TickPark();
+        if (i % 20 == 19)
+            m_Driver.Step(1);
+    }
+    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown);
+    ASSERT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_FAILED"));
+    BackToNeutral();
+    Clock()->Pause();
+    EXPECT_NE(SimPark()->GetFinance().m_Balance, spent) << "the park did not start again";
+    EXPECT_TRUE(SimPark()->m_Dinosaurs.empty());
+    RunTime(10.0);
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+    for (const std::string& step : m_Steps)
+        EXPECT_EQ(step.find(" starved"), std::string::npos) << step;
 }
