@@ -244,4 +244,8 @@ void apSimuDinosaur::SetPathFinder(apfDinoPath* path)
     m_Dinosaur.GetMotion().SetPathFinder(m_pPath);
 }
 
-void apSimuDinosaur::RefreshFootprint() { m_Dinosaur.MarkFootprintAt(GetCellX(), GetCellY()); }
+void apSimuDinosaur::RefreshFootprint()
+{
+    m_Dinosaur.ReleaseReservedFootprint();
+    m_Dinosaur.MarkFootprintAt(GetCellX(), GetCellY());
+}

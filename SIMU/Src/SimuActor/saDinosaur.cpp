@@ -264,6 +264,18 @@ void saDinosaur::ClearFootprintAt(std::int32_t x, std::int32_t y)
     m_pOccupationGrid->VisitFilledCircle(x, y, m_FootprintRadius, writer);
 }
 
+void saDinosaur::ReleaseReservedFootprint()
+{
+    saDinosaurMotion& m = m_Motion;
+    if (!m.m_ReservationPending)
+        return;
+    m.m_ReservationPending = 0;
+    m.m_MarkRequest.m_Flag = 0;
+    ClearFootprintAt(m.m_MarkRequest.m_Cell[0], m.m_MarkRequest.m_Cell[1]);
+    if (m_FootprintMarked)
+        MarkFootprintAt(m_CellX, m_CellY);
+}
+
 // ---------------------------------------------------------------------------
 // State and needs
 

@@ -142,6 +142,12 @@ public:
     // A cell that is free or this dinosaur's loses code and index; bit 11 is
     // kept; other occupants' cells are left alone.
     void ClearFootprintAt(std::int32_t x, std::int32_t y);
+    // Gives back the cells the motion reserved for the step it is starting
+    // (a turn, a lunge): the footprint there is cleared and the one where
+    // the dinosaur stands marked again, as the two may share cells. A
+    // dinosaur whose orders are dropped before the step is taken would
+    // otherwise keep those cells for good, and block them for every other.
+    void ReleaseReservedFootprint();
     bool HasSlot() const;
 
     // The per-frame update: footprint, locomotion, energy, action appeal,

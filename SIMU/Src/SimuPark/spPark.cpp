@@ -275,7 +275,9 @@ void spPark::RemoveDinosaur(saDinosaur* dinosaur)
             fence->RemoveDinosaur(dinosaur);
     m_pEnclosureManager->ForgetDinosaur(dinosaur);
     m_Deaths.erase(std::remove(m_Deaths.begin(), m_Deaths.end(), dinosaur), m_Deaths.end());
-    // Its cells would otherwise keep its code and block the ground for good.
+    // Its cells (and those its motion reserved) would otherwise keep its
+    // code and block the ground for good.
+    dinosaur->ReleaseReservedFootprint();
     if (dinosaur->m_FootprintMarked)
         dinosaur->ClearFootprintAt(dinosaur->m_CellX, dinosaur->m_CellY);
     RemoveFrom(m_Dinosaurs, dinosaur);

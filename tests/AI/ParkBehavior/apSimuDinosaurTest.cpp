@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "AI/Src/ParkBehavior/apActionDesignTable.h"
@@ -12,6 +13,7 @@
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuBase/spSectorGrid.h"
 #include "tests/AI/ParkBehavior/apPlannerFakes.h"
+#include "tests/SIMU/SimuActor/saDinosaurTestSupport.h"
 
 namespace {
 
@@ -150,6 +152,64 @@ TEST(apSimuDinosaur, BookedSimulatedDinosaurIsSentToTheItem)
     EXPECT_EQ(park.dino.m_ItemID, -1);
     EXPECT_TRUE(behavior.GetItem(0)->GetBookings().empty());
     EXPECT_EQ(m.GetOrderCount(), 0);
+}
+
+namespace {
+
+class apSimuDinosaurOnGrid : public satest::DinoTest {};
+
+} // namespace
+
+// A dinosaur that leaves its attraction in the middle of a step that moves
+// it (an attack lunging three cells ahead) has reserved the cells it was
+// heading for. Leaving gives them back: only its footprint where it stands
+// keeps its mark, so that the next dinosaurs in the arena can pass there.
+TEST_F(apSimuDinosaurOnGrid, LeavingInTheMiddleOfAStepGivesBackTheCellsItReserved)
+{
+    m_pGrid = std::make_unique<spOccupationGrid>(64, 64, 1.0f);
+    apfBounds bounds{0, 0, 63, 63};
+    apfDinoPath path(m_pGrid.get(), &bounds);
+    spSectorGrid sectors(8, 8, 8.0f);
+    constexpr std::int32_t kLunge = 12;
+    m_Table.m_Move[kLunge].m_Forward = 3.0f;
+    saDinosaur& d = NewDino(20, 20);
+    ASSERT_GT(d.m_FootprintRadius, 0);
+    float reach[4][4] = {};
+    apSimuDinosaur adapter(d, &sectors, reach);
+    apfake::Attraction arena;
+    asFenceBehavior behavior(&arena, asActionSource{}, asActionSource{}, nullptr, &path, 0);
+    apFenceActionPlanner planner(&adapter, 0);
+    behavior.RegisterParticipant(&planner);
+
+    // A sniff, then the lunge: it starts within a tick and reserves the
+    // cells one cycle ahead.
+    saDinosaurMotion& m = d.GetMotion();
+    const float here[2] = {20.0f, 20.0f};
+    const float ahead[2] = {23.0f, 20.0f};
+    m.SetAction(here, here, 0.5f, saMODE_TIMED, satest::kSniff, false, false);
+    m.QueueAction(here, ahead, 1.0f, saMODE_TIMED, kLunge, false, false);
+    ASSERT_GE(TickUntil(
+                  d, [&] { return m.m_CurrentAction == kLunge && m.m_ReservationPending; }, 5.0f),
+              0.0f);
+    const std::int32_t rx = m.m_MarkRequest.m_Cell[0];
+    const std::int32_t ry = m.m_MarkRequest.m_Cell[1];
+    ASSERT_EQ(rx, 23);
+    ASSERT_EQ(spOccCode(m_pGrid->GetLine(rx + d.m_FootprintRadius)[ry]), spOCC_DINOSAUR) << "reserved ahead";
+
+    behavior.UnregisterParticipant(&planner, true);
+    EXPECT_EQ(m.m_State, saMOTION_IDLE);
+    const std::int32_t cx = d.m_CellX, cy = d.m_CellY, r = d.m_FootprintRadius;
+    for (std::int32_t x = 0; x < 64; ++x)
+        for (std::int32_t y = 0; y < 64; ++y) {
+            const std::uint16_t cell = m_pGrid->GetLine(x)[y];
+            const bool underIt = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= (r - 1) * (r - 1);
+            if (underIt) {
+                EXPECT_EQ(spOccCode(cell), spOCC_DINOSAUR) << "its own cell " << x << "," << y << " lost its mark";
+            } else if (spOccCode(cell) == spOCC_DINOSAUR) {
+                EXPECT_TRUE(std::abs(x - cx) <= r && std::abs(y - cy) <= r)
+                    << "cell " << x << "," << y << " still held for the step it will not take";
+            }
+        }
 }
 
 // Every effect an outcome of our actions names does something to the

@@ -816,10 +816,26 @@ TEST_F(spParkTest, RemovalsLeaveNoReferenceBehind)
     saDinosaur* runner = AddDinosaur("Trike");
     p.show->m_Participants.push_back(runner);
     p.show->m_ReadyFlags.push_back(0);
+    // It was lunging: the cells its step had reserved ahead of it go with
+    // it, as do those it stands on.
+    spOccupationGrid& grid = *park.GetOccupationGrid();
+    const float east[2] = {1.0f, 0.0f};
+    runner->MoveToCell(430, 560, east);
+    const std::int32_t ax = runner->m_CellX + 6, ay = runner->m_CellY;
+    saDinosaurMotion& lunge = runner->GetMotion();
+    runner->MarkFootprintAt(ax, ay);
+    lunge.m_ReservationPending = 1;
+    lunge.m_MarkRequest.m_Cell[0] = ax;
+    lunge.m_MarkRequest.m_Cell[1] = ay;
+    const std::int32_t sx = runner->m_CellX, sy = runner->m_CellY;
+    ASSERT_EQ(spOccCode(grid.GetLine(ax)[ay]), spOCC_DINOSAUR);
+    ASSERT_EQ(spOccCode(grid.GetLine(sx)[sy]), spOCC_DINOSAUR);
     m_pSim->RemoveDinosaur(runner);
     EXPECT_TRUE(std::find(p.show->m_Participants.begin(), p.show->m_Participants.end(), runner) ==
                 p.show->m_Participants.end());
     EXPECT_EQ(p.show->m_ReadyFlags.size(), p.show->m_Participants.size());
+    EXPECT_EQ(spOccCode(grid.GetLine(ax)[ay]), spOCC_FREE) << "the reserved cells stay blocked";
+    EXPECT_EQ(spOccCode(grid.GetLine(sx)[sy]), spOCC_FREE);
 
     // The fence goes: its view point is unbound, the lunch door forgets the
     // lunch box, the attraction lists shrink.
