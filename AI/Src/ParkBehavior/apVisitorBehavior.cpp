@@ -87,6 +87,14 @@ void apVisitorBehavior::ClearVisited()
 
 void apVisitorBehavior::Update(float step)
 {
+    // A frame in which no game time passes (the game held) decides nothing:
+    // the visitor would take off the waypoint it stands on, give up a wander
+    // it has just planned and choose again from random draws, round and
+    // round while the game is held, and a park held and saved would no longer
+    // be the one a load brings back. It goes on from where it stands once
+    // the game runs.
+    if (!(step > 0.0f))
+        return;
     if (!m_Leaving && m_pVisitor->m_Leave) {
         if (GetState() == apHUMAN_INSIDE) {
             m_Result = apRESULT_SUCCESS;

@@ -513,7 +513,7 @@ TEST_F(apVisitorBehaviorTest, AWalkerLoadedGoesOnTheWayItWasGoing)
     // On its way out, it stays on it: loaded, it does not choose its way
     // out again.
     Sim().m_Leave = 1;
-    m_pVisitor->Update(0.0f);
+    m_pVisitor->Update(0.1f);
     ASSERT_TRUE(m_pVisitor->IsLeaving());
     krTestMemoryStream leaving;
     ASSERT_TRUE(m_pVisitor->Save(leaving, false));
@@ -543,6 +543,62 @@ TEST_F(apVisitorBehaviorTest, AWalkerLoadedGoesOnTheWayItWasGoing)
         hostile.push_back(byte);
     krTestMemoryStream refused(hostile);
     EXPECT_FALSE(m_pVisitor->Load(refused, apHumanBehavior::kRouteVersion, false));
+}
+
+// In frames in which no game time passes (the game held, a park just
+// loaded) a visitor neither walks nor decides: one who has just planned a
+// wander and stands on its first waypoint keeps it, one standing idle does
+// not choose (nor draw a random number), one asked to leave does not set
+// out yet. Saved after the held frames, it is saved as before them; the
+// first frame with time then moves it on.
+TEST_F(apVisitorBehaviorTest, AHeldGameLeavesTheVisitorAsItStands)
+{
+    saVisitor& v = Sim();
+    const struct {
+        const char* name;
+        std::int32_t state;
+        bool route;
+        std::int32_t leave;
+    } cases[] = {
+        {"walking, a wander just planned from where it stands", apHUMAN_WALKING, true, 0},
+        {"idle, with nothing chosen", apHUMAN_IDLE, false, 0},
+        {"walking, asked to leave the park", apHUMAN_WALKING, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.m_Position[0] = 503.275f;
+        v.m_Position[1] = 504.02f;
+        v.m_Direction[0] = -0.997458f;
+        v.m_Direction[1] = -0.0712549f;
+        v.m_Leave = c.leave;
+        m_pVisitor->SetDestination(nullptr);
+        m_pVisitor->SetState(c.state);
+        m_pVisitor->SetResult(apRESULT_NONE);
+        m_pVisitor->GetRoute().clear();
+        if (c.route)
+            m_pVisitor->GetRoute() = {{503, 504, nullptr, nullptr, nullptr}, {503, 504, nullptr, nullptr, nullptr}};
+        const auto saved = [&] {
+            krTestMemoryStream out;
+            v.Save(out);
+            EXPECT_TRUE(m_pVisitor->Save(out, false));
+            return out.Bytes();
+        };
+        const std::vector<std::uint8_t> before = saved();
+        port::srand(11);
+        const int draw = port::rand();
+        port::srand(11);
+        for (int frame = 0; frame < 6; ++frame) {
+            g_apVisitorDecisions = 0;
+            m_pVisitor->Update(0.0f);
+        }
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(port::rand(), draw) << "a held frame drew a random number";
+        EXPECT_FALSE(m_pVisitor->IsLeaving());
+
+        g_apVisitorDecisions = 0;
+        m_pVisitor->Update(0.1f);
+        EXPECT_NE(saved(), before) << "a frame with time left the visitor as it stood";
+    }
 }
 
 // Visitors keep to the road at a T junction, a road running north from an
