@@ -1187,7 +1187,6 @@ protected:
     void SaveAndLoad()
     {
         Log("save as \"robot\", load it back, save again");
-        LetTheCameraRest();
         const std::string first = SaveUnder("robot");
         if (first.empty()) {
             Breach("save-failed", "the park could not be saved from the options panel");
@@ -1213,16 +1212,6 @@ protected:
         Clock()->Pause();
         ResetWatch();
         CompareResave(first, path);
-    }
-    // A save holds the camera's goals, and a load puts the camera on them;
-    // while it glides, its look-at goal's height follows the ground under the
-    // point it passes, so a park saved mid-glide comes back with the height
-    // the glide would have ended on. The saves compared are written with the
-    // camera at rest, as a player who waits a moment writes them.
-    void LetTheCameraRest()
-    {
-        if (pvwPark3DRenderView* view = Screen() ? Screen()->GetRenderView() : nullptr)
-            SettleCamera(view);
     }
     void CompareResave(const std::string& first, const std::string& path)
     {
@@ -1260,12 +1249,11 @@ protected:
         if (SaveAndQuitToMenu(first, path))
             LoadFromMenu(first, path);
     }
-    // Saved under "robot" with the camera at rest, then back to the menu by
+    // Saved under "robot", then back to the menu by
     // the options panel's exit; false when the park stayed (nothing saved or
     // the panel refused).
     bool SaveAndQuitToMenu(std::string& first, std::string& path)
     {
-        LetTheCameraRest();
         first = SaveUnder("robot");
         if (first.empty())
             return false;
