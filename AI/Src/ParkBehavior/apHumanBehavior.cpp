@@ -166,7 +166,11 @@ void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
 
 void apHumanBehavior::ReplanRoute()
 {
-    if (GetState() != apHUMAN_WALKING)
+    // One who has chosen its way but not yet set out on it (the game was
+    // held since it chose) would set out on the old way: it plans again as
+    // one on the way does.
+    const bool settingOut = GetState() == apHUMAN_IDLE && m_Result == apRESULT_SUCCESS && !m_Route.empty();
+    if (GetState() != apHUMAN_WALKING && !settingOut)
         return;
     SetState(apHUMAN_IDLE);
     m_Result = apRESULT_NONE;

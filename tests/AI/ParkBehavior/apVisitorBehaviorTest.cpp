@@ -431,6 +431,34 @@ TEST_F(apVisitorBehaviorTest, ALeavingVisitorStaysWhileNoRoadJoinsTheEntranceAnd
     EXPECT_TRUE(Sim().m_Gone) << "the visitor did not leave once the entrance's road was laid again";
 }
 
+// A road changed under the park's walkers: the one on its way and the one
+// that has chosen its way but not yet set out (the game held since it
+// chose) both plan again; the old way is gone.
+TEST_F(apVisitorBehaviorTest, ARoadChangeReplansTheWayOfAVisitorOnItAndOfOneAboutToSetOut)
+{
+    const struct {
+        const char* name;
+        std::int32_t state;
+        std::int32_t result;
+    } cases[] = {
+        {"walking", apHUMAN_WALKING, apRESULT_NONE},
+        {"its way chosen, not yet set out", apHUMAN_IDLE, apRESULT_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pVisitor->SetDestination(m_pShop);
+        m_pVisitor->SetState(c.state);
+        m_pVisitor->SetResult(c.result);
+        m_pVisitor->GetRoute() = {{999, 999, nullptr, nullptr, nullptr}};
+        m_pVisitor->ReplanRoute();
+        const auto& route = m_pVisitor->GetRoute();
+        EXPECT_TRUE(std::none_of(route.begin(), route.end(), [](const spRoadJunction& j) { return j.m_X == 999; }))
+            << "the old way was kept";
+        EXPECT_EQ(m_pVisitor->GetState(), apHUMAN_IDLE);
+        EXPECT_EQ(m_pVisitor->GetResult(), apRESULT_SUCCESS) << "no new way to the open shop";
+    }
+}
+
 TEST_F(apVisitorBehaviorTest, SellingTheBuildingAVisitorIsInPutsItAtTheDoor)
 {
     m_pVisitor->EnterBuilding(m_pShop);
