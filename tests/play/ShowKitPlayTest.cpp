@@ -67,6 +67,17 @@ protected:
         }
         return show;
     }
+    // The arena opened in the kit by a click beside its middle, on the tab of
+    // the category; its middle in (midX, midY).
+    void OpenKitOnTab(const stShow* simulated, const char* tab, float& midX, float& midY)
+    {
+        midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
+        midY = 0.5f * float(simulated->GetY1() + simulated->GetY2());
+        Look(midX, midY);
+        ClickAt(midX, midY + 4.0f, 1.5f);
+        ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+        ClickButton(tab);
+    }
 };
 
 bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
@@ -164,12 +175,8 @@ TEST_F(ShowKitPlayTest, EachLiveBaitsButtonPlacesAPenReleasingItsAnimal)
     trsShow* show = World()->CreateShow(arena, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
     ASSERT_NE(show, nullptr);
     stShow* simulated = show->GetShow();
-    const float midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
-    const float midY = 0.5f * float(simulated->GetY1() + simulated->GetY2());
-    Look(midX, midY);
-    ClickAt(midX, midY + 4.0f, 1.5f);
-    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
-    ClickButton("SWITCH_FEATURE_CATEGORY_BAIT");
+    float midX = 0.0f, midY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(OpenKitOnTab(simulated, "SWITCH_FEATURE_CATEGORY_BAIT", midX, midY));
     const struct {
         const char* button;
         const char* animal;
@@ -201,12 +208,8 @@ TEST_F(ShowKitPlayTest, EachBonusButtonPlacesABonusWhoseTakerGetsItsTimedEffect)
     ASSERT_NE(show, nullptr);
     stShow* simulated = show->GetShow();
 
-    const float midX = 0.5f * float(simulated->GetX1() + simulated->GetX2());
-    const float midY = 0.5f * float(simulated->GetY1() + simulated->GetY2());
-    Look(midX, midY);
-    ClickAt(midX, midY + 4.0f, 1.5f);
-    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
-    ClickButton("SWITCH_FEATURE_CATEGORY_BONUS");
+    float midX = 0.0f, midY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(OpenKitOnTab(simulated, "SWITCH_FEATURE_CATEGORY_BONUS", midX, midY));
     const struct {
         const char* button;
         const char* feature;

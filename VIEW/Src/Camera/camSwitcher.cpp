@@ -25,6 +25,14 @@ bool WriteFloat(krStream& stream, float value)
     return pwdWriteInt32(stream, bits);
 }
 
+bool WriteFloats(krStream& stream, const float* values, int count)
+{
+    bool ok = true;
+    for (int i = 0; i < count; ++i)
+        ok = ok && WriteFloat(stream, values[i]);
+    return ok;
+}
+
 bool ReadFloats(krStream& stream, float* out, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -175,12 +183,7 @@ bool camCameraMode::Load(krStream& stream, std::int32_t version)
 
 bool camCameraMode::Save(krStream& stream) const
 {
-    bool ok = true;
-    for (float v : m_EyeSmoother.m_Goal)
-        ok = ok && WriteFloat(stream, v);
-    for (float v : m_LookAtSmoother.m_Goal)
-        ok = ok && WriteFloat(stream, v);
-    return ok;
+    return WriteFloats(stream, m_EyeSmoother.m_Goal, 3) && WriteFloats(stream, m_LookAtSmoother.m_Goal, 3);
 }
 
 void camCameraMode::Update(float step)
@@ -275,24 +278,17 @@ bool camSwitcher::Load(krStream& stream, std::int32_t version)
 // or loaded, the goals are the ones given and are saved as they stand.
 bool camSwitcher::Save(krStream& stream) const
 {
-    float eye[3];
-    float lookAt[3];
+    bool ok = true;
     if (m_bRan) {
+        float eye[3];
+        float lookAt[3];
         RestingLookAtGoal(lookAt);
         EyeGoalFor(lookAt, m_AngleSmoother.m_Goal[2], eye);
+        ok = WriteFloats(stream, eye, 3) && WriteFloats(stream, lookAt, 3);
     } else {
-        std::memcpy(eye, m_EyeSmoother.m_Goal, sizeof eye);
-        std::memcpy(lookAt, m_LookAtSmoother.m_Goal, sizeof lookAt);
+        ok = camCameraMode::Save(stream);
     }
-    bool ok = true;
-    for (float v : eye)
-        ok = ok && WriteFloat(stream, v);
-    for (float v : lookAt)
-        ok = ok && WriteFloat(stream, v);
-    ok = ok && WriteFloat(stream, m_Zoom);
-    for (float v : m_AngleSmoother.m_Goal)
-        ok = ok && WriteFloat(stream, v);
-    return ok;
+    return ok && WriteFloat(stream, m_Zoom) && WriteFloats(stream, m_AngleSmoother.m_Goal, 3);
 }
 
 // The look-at goal: the followed resident, the place gone to, or the ground
