@@ -812,6 +812,11 @@ bool stShow::Load(krStream& stream, std::int32_t version, bool worldFile)
             cage->ApplyTeam();
     if (ok && m_pStatistics)
         ok = m_pStatistics->Load(stream, version, worldFile);
+    // The sample interval is not part of the statistics' saved form: the run
+    // under way gives it back, or a loaded run would take a sample in every
+    // frame, held ones included.
+    if (ok && m_pStatistics)
+        m_pStatistics->ResumeRun(m_RunDuration);
     if (!ok)
         krREPORT(krERR_WARNING, "Show %d: saved lists end early or are damaged", m_Id);
     Validate();

@@ -74,9 +74,11 @@ void stShowStatistics::ClearSamples()
                 samples[i] = 0.0f;
 }
 
+void stShowStatistics::ResumeRun(float runDuration) { m_SampleInterval = runDuration * kIntervalFactor; }
+
 void stShowStatistics::StartRun(float runDuration)
 {
-    m_SampleInterval = runDuration * kIntervalFactor;
+    ResumeRun(runDuration);
     ++m_RunIndex;
     if (m_RunIndex > kRunCount - 1) {
         const std::size_t profiles = m_ProfileSamples.size();

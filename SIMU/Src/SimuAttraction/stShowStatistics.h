@@ -38,6 +38,9 @@ public:
     // A new run of the duration: the next run record (the oldest is dropped
     // after five), no sample yet.
     void StartRun(float runDuration);
+    // The run of the duration goes on (after a load): its sample interval
+    // again, the samples as they are.
+    void ResumeRun(float runDuration);
     // Samples the appeal once per interval while room is left.
     void Update(float timeStep, const saVisitorAppeal& appeal);
     // Counts the visitors of the bound buildings by profile into the run's

@@ -574,6 +574,18 @@ TEST_F(stShowFormTest, RoundTripInTheMiddleOfARun)
     EXPECT_EQ(show.m_Participants, (stDinosaurList{a, b}));
     EXPECT_EQ(show.m_PendingEliminations, stDinosaurList{b});
     EXPECT_EQ(show.m_pStatistics->m_RunIndex, 0);
+    // The run goes on at its own pace, a sample in every 218th of its
+    // duration: once the samples already due are taken (one an update),
+    // held frames take none.
+    const stShowStatistics& stats = *show.m_pStatistics;
+    std::int32_t due = 0;
+    do {
+        due = stats.m_SampleCount;
+        show.Update(0.0f);
+    } while (stats.m_SampleCount != due);
+    EXPECT_LT(due, 10) << "held frames sampled the run";
+    show.Update(50.0f / 218.0f);
+    EXPECT_EQ(stats.m_SampleCount, due + 1);
 
     // A world file carries no statistics.
     krTestMemoryStream world;
