@@ -1,6 +1,7 @@
 #include "AI/Src/ParkBehavior/apHumanBehavior.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "Port/crt/PortRand.h"
@@ -299,19 +300,48 @@ void apHumanBehavior::LeaveBuilding(spBuilding* building)
 
 bool apHumanBehavior::StaysOnWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const
 {
-    // The straight walk from the exact position, looked at every half cell.
-    const float* pos = m_pHuman->m_Position;
-    const float dx = static_cast<float>(x) - pos[0];
-    const float dy = static_cast<float>(y) - pos[1];
-    const int steps = static_cast<int>(2.0f * (std::fabs(dx) + std::fabs(dy))) + 1;
-    for (int i = 1; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const auto cx = static_cast<std::int32_t>(pos[0] + t * dx + 0.5f);
-        const auto cy = static_cast<std::int32_t>(pos[1] + t * dy + 0.5f);
+    return StaysOnWalkway(building, m_pHuman->m_Position[0], m_pHuman->m_Position[1], x, y);
+}
+
+bool apHumanBehavior::StaysOnWalkway(const spBuilding* building, float fromX, float fromY, std::int32_t x,
+                                     std::int32_t y) const
+{
+    // Every cell the straight walk from the exact point passes through, a
+    // point standing in the cell it rounds to (the cells' edges lie half way
+    // between the whole numbers): a walk that only clips the corner of a
+    // grass cell would still be seen on it.
+    const float ux = fromX + 0.5f;
+    const float uy = fromY + 0.5f;
+    const float dx = static_cast<float>(x) - fromX;
+    const float dy = static_cast<float>(y) - fromY;
+    auto cx = static_cast<std::int32_t>(std::floor(ux));
+    auto cy = static_cast<std::int32_t>(std::floor(uy));
+    const std::int32_t stepX = dx > 0.0f ? 1 : -1;
+    const std::int32_t stepY = dy > 0.0f ? 1 : -1;
+    // The share of the walk after which it crosses the next edge on each axis.
+    constexpr float kNever = 2.0f;
+    float nextX =
+        dx > 0.0f ? (static_cast<float>(cx + 1) - ux) / dx : (dx < 0.0f ? (static_cast<float>(cx) - ux) / dx : kNever);
+    float nextY =
+        dy > 0.0f ? (static_cast<float>(cy + 1) - uy) / dy : (dy < 0.0f ? (static_cast<float>(cy) - uy) / dy : kNever);
+    const float spanX = dx != 0.0f ? 1.0f / std::fabs(dx) : kNever;
+    const float spanY = dy != 0.0f ? 1.0f / std::fabs(dy) : kNever;
+    // One cell per edge crossed, and the one it starts in.
+    const std::int32_t cells = std::abs(x - cx) + std::abs(y - cy) + 2;
+    for (std::int32_t i = 0; i < cells; ++i) {
         if (!IsWalkway(building, cx, cy))
             return false;
+        if ((cx == x && cy == y) || (nextX > 1.0f && nextY > 1.0f))
+            break;
+        if (nextX <= nextY) {
+            cx += stepX;
+            nextX += spanX;
+        } else {
+            cy += stepY;
+            nextY += spanY;
+        }
     }
-    return true;
+    return IsWalkway(building, x, y);
 }
 
 bool apHumanBehavior::IsWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const
@@ -324,12 +354,19 @@ void apHumanBehavior::KeepOffTheGrass(const spBuilding* building, std::int32_t d
 {
     // The crowd leaving a show is scattered about the door, but over the
     // road and the stand only: of an offset that would put the human on the
-    // grass it keeps what stays on them, along one axis, else nothing.
+    // grass it keeps what stays on them, along one axis, else nothing. From
+    // there the human walks straight to the building's road junction, which
+    // may lie along the road beside the stand: an offset from which that
+    // walk would cut across the grass is cut likewise.
     const float tries[3][2] = {{ox, oy}, {ox, 0.0f}, {0.0f, oy}};
     for (const auto& t : tries) {
-        const auto x = static_cast<std::int32_t>(std::floor(static_cast<float>(doorX) + t[0] + 0.5f));
-        const auto y = static_cast<std::int32_t>(std::floor(static_cast<float>(doorY) + t[1] + 0.5f));
-        if (IsWalkway(building, x, y)) {
+        const float fx = static_cast<float>(doorX) + t[0];
+        const float fy = static_cast<float>(doorY) + t[1];
+        const auto x = static_cast<std::int32_t>(std::floor(fx + 0.5f));
+        const auto y = static_cast<std::int32_t>(std::floor(fy + 0.5f));
+        if (IsWalkway(building, x, y) &&
+            (!building->m_RoadConnected ||
+             StaysOnWalkway(building, fx, fy, building->m_RoadJunction.m_X, building->m_RoadJunction.m_Y))) {
             ox = t[0];
             oy = t[1];
             return;

@@ -112,8 +112,11 @@ protected:
     // Whether the straight walk from the human's position to (x, y) keeps to
     // the road and the building's footprint and doors.
     bool StaysOnWalkway(const spBuilding* building, std::int32_t x, std::int32_t y) const;
+    // The same from the exact point (fromX, fromY).
+    bool StaysOnWalkway(const spBuilding* building, float fromX, float fromY, std::int32_t x, std::int32_t y) const;
     // Cuts a show exit's offset from the door (doorX, doorY) so that the
-    // human comes out on a walkway of the building.
+    // human comes out on a walkway of the building and walks from there to
+    // the building's road junction over walkways only.
     void KeepOffTheGrass(const spBuilding* building, std::int32_t doorX, std::int32_t doorY, float& ox,
                          float& oy) const;
     // The station was ridden through.

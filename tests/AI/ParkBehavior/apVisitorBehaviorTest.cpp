@@ -711,39 +711,54 @@ TEST_F(apVisitorBehaviorTest, VisitorsAtATJunctionKeepToTheRoad)
 
 // The crowd leaving a show's stand comes out scattered about its door, but
 // on the road or the stand, never on the grass beside them, and walks from
-// there to the road.
+// there to the road: also to a junction along the road beside the stand (a
+// stand turned twice or three times joins its road three cells back from the
+// door), where a straight walk from the far side of the stand would cut the
+// grass at its corner.
 TEST_F(apVisitorBehaviorTest, VisitorsLeavingAStandComeOutOnTheRoadOrTheStand)
 {
     stShow* show = AddShow(520, 520, 540, 540, "ShowArena");
-    spBuilding* seats = Open(AddBuilding(520, 507, 0, "Stand", show));
-    ASSERT_TRUE(seats->m_RoadConnected);
+    // A road running north to south, the stand's side along it.
+    AddRoad(590, 520, 590, 560);
+    const struct {
+        std::int32_t x, y, rotation;
+    } stands[] = {{520, 507, 0}, {594, 530, 3}};
     const spOccupationGrid& grid = *Park().GetOccupationGrid();
-    const auto walkway = [&](std::int32_t x, std::int32_t y) {
-        return (grid.IsInside(x, y) && spOccCode(grid.At(x, y)) == spOCC_ROAD) ||
-               (x >= seats->m_MinX && x <= seats->m_MaxX && y >= seats->m_MinY && y <= seats->m_MaxY) ||
-               (x == seats->m_Access1X && y == seats->m_Access1Y);
-    };
     saVisitor& v = Sim();
     const auto cell = [&](std::int32_t axis) {
         return static_cast<std::int32_t>(std::floor(v.m_Position[axis] + 0.5f));
     };
-    std::vector<std::array<std::int32_t, 2>> spots;
-    for (int i = 0; i < 200; ++i) {
-        m_pVisitor->EnterBuilding(seats);
-        m_pVisitor->LeaveBuilding(seats);
-        ASSERT_TRUE(walkway(cell(0), cell(1)))
-            << "out on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ")";
-        spots.push_back({cell(0), cell(1)});
-        for (int step = 0; step < 500 && !m_pVisitor->GetRoute().empty(); ++step) {
-            m_pVisitor->Walk(0.2f);
+    for (const auto& at : stands) {
+        spBuilding* seats = Open(AddBuilding(at.x, at.y, at.rotation, "Stand", show));
+        SCOPED_TRACE(testing::Message() << "a stand turned " << at.rotation << " over (" << seats->m_MinX << ", "
+                                        << seats->m_MinY << ") to (" << seats->m_MaxX << ", " << seats->m_MaxY
+                                        << "), door (" << seats->m_Access1X << ", " << seats->m_Access1Y
+                                        << "), road joined at (" << seats->m_RoadJunction.m_X << ", "
+                                        << seats->m_RoadJunction.m_Y << ")");
+        ASSERT_TRUE(seats->m_RoadConnected);
+        const auto walkway = [&](std::int32_t x, std::int32_t y) {
+            return (grid.IsInside(x, y) && spOccCode(grid.At(x, y)) == spOCC_ROAD) ||
+                   (x >= seats->m_MinX && x <= seats->m_MaxX && y >= seats->m_MinY && y <= seats->m_MaxY) ||
+                   (x == seats->m_Access1X && y == seats->m_Access1Y);
+        };
+        std::vector<std::array<std::int32_t, 2>> spots;
+        for (int i = 0; i < 200; ++i) {
+            m_pVisitor->EnterBuilding(seats);
+            m_pVisitor->LeaveBuilding(seats);
             ASSERT_TRUE(walkway(cell(0), cell(1)))
-                << "on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ") on the way to the road";
+                << "out on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ")";
+            spots.push_back({cell(0), cell(1)});
+            for (int step = 0; step < 500 && !m_pVisitor->GetRoute().empty(); ++step) {
+                m_pVisitor->Walk(0.05f);
+                ASSERT_TRUE(walkway(cell(0), cell(1)))
+                    << "on the grass at (" << v.m_Position[0] << ", " << v.m_Position[1] << ") on the way to the road";
+            }
+            ASSERT_TRUE(m_pVisitor->GetRoute().empty());
         }
-        ASSERT_TRUE(m_pVisitor->GetRoute().empty());
+        std::sort(spots.begin(), spots.end());
+        spots.erase(std::unique(spots.begin(), spots.end()), spots.end());
+        EXPECT_GT(spots.size(), 10u) << "the crowd is not scattered";
     }
-    std::sort(spots.begin(), spots.end());
-    spots.erase(std::unique(spots.begin(), spots.end()), spots.end());
-    EXPECT_GT(spots.size(), 10u) << "the crowd is not scattered";
 }
 
 } // namespace
