@@ -1164,6 +1164,7 @@ protected:
         if (Shown("OPTIONS_PANEL"))
             Press("OPEN_OPTIONS");
         Clock()->Pause();
+        RememberStranded();
         return NewestSave();
     }
     std::string NewestSave() const
@@ -1211,6 +1212,7 @@ protected:
             Press("OPEN_OPTIONS");
         Clock()->Pause();
         ResetWatch();
+        StrandedAgain();
         CompareResave(first, path);
     }
     void CompareResave(const std::string& first, const std::string& path)
@@ -1350,6 +1352,7 @@ protected:
         CloseRefusal();
         Clock()->Pause();
         ResetWatch();
+        StrandedAgain();
         CompareResave(first, path);
     }
 
@@ -1611,10 +1614,35 @@ protected:
             if (!OnWalkwayCell(park, x, y) || p->m_State != apHUMAN_WALKING || atLooseGate)
                 m_Stranded.insert(id);
         };
+        ForEachPerson(note);
+    }
+    // Where the stranded people stood when the park was saved: a load makes
+    // every person anew, and those still walking back to a road are known
+    // again by where they stand (the park is held from the save to the load).
+    void RememberStranded()
+    {
+        m_StrandedAt.clear();
+        ForEachPerson([&](const saPerson* p, const std::string& id) {
+            if (m_Stranded.count(id))
+                m_StrandedAt.push_back({p->m_Position[0], p->m_Position[1]});
+        });
+    }
+    void StrandedAgain()
+    {
+        ForEachPerson([&](const saPerson* p, const std::string& id) {
+            for (const auto& at : m_StrandedAt)
+                if (at[0] == p->m_Position[0] && at[1] == p->m_Position[1])
+                    m_Stranded.insert(id);
+        });
+    }
+    template <class Visit>
+    void ForEachPerson(Visit visit) const
+    {
+        const spPark* park = SimPark();
         for (const saVisitor* v : park->m_Visitors)
-            note(v, "visitor" + std::to_string(v->m_Id));
+            visit(v, "visitor" + std::to_string(v->m_Id));
         for (std::size_t i = 0; i < park->m_Employees.size(); ++i)
-            note(park->m_Employees[i], "member of staff" + std::to_string(i));
+            visit(park->m_Employees[i], "member of staff" + std::to_string(i));
     }
     // What the park's seats have taken so far.
     std::int64_t SeatIncome() const
@@ -2002,6 +2030,8 @@ protected:
     std::map<std::string, Shape> m_Shapes;
     std::set<const saEmployee*> m_Staff;
     std::set<std::string> m_Stranded;
+    // Where they stood at the last save.
+    std::vector<std::array<float, 2>> m_StrandedAt;
     // The settings file's keys and the values the options page was left with.
     std::map<std::string, std::string> m_Written;
     bool m_FullScreen = false;
@@ -2069,4 +2099,52 @@ TEST_F(RobotPlayer, FollowsTheParkALostGameStartsAgain)
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
     for (const std::string& step : m_Steps)
         EXPECT_EQ(step.find(" starved"), std::string::npos) << step;
+}
+
+// The people a road's sale left on the grass walk back to a road across it;
+// a park saved and loaded while they do brings them back on the grass, and
+// the robot still knows them for people walking back, not for people who
+// left the roads.
+TEST_F(RobotPlayer, KnowsTheStrandedAgainAfterALoad)
+{
+    Begin();
+    spPark* park = SimPark();
+    // A visitor walking a road that only that road holds, away from the
+    // entrance's road and from the buildings.
+    const saVisitor* walker = nullptr;
+    std::int32_t x = 0, y = 0;
+    for (int tick = 0; tick < 20000 && !walker; ++tick) {
+        TickPark();
+        for (const saVisitor* v : park->m_Visitors) {
+            x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
+            y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
+            const spRoadSegment* s = park->GetRoadNetwork().FindSegmentAt(x, y);
+            if (v->m_State != apHUMAN_WALKING || !s || s == park->GetRoadNetwork().FindSegmentAt(m_EX, m_EY))
+                continue;
+            // Nothing else to walk on within a road's width.
+            int others = 0;
+            for (std::int32_t dx = -4; dx <= 4; ++dx)
+                for (std::int32_t dy = -4; dy <= 4; ++dy) {
+                    const spRoadSegment* o = park->GetRoadNetwork().FindSegmentAt(x + dx, y + dy);
+                    others += o ? o != s : OnWalkwayCell(park, x + dx, y + dy);
+                }
+            if (others == 0) {
+                walker = v;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(walker, nullptr) << "no visitor walked a road of its own";
+    Clock()->Pause();
+    SellAt("the road", static_cast<float>(x), static_cast<float>(y));
+    // Those on it plan their way again, and set out across the grass.
+    std::string first;
+    int walking = 0;
+    for (int tick = 0; tick < 100 && CountVisitorsOffTheWalkways(first, walking) == 0; ++tick)
+        TickPark();
+    ASSERT_GT(CountVisitorsOffTheWalkways(first, walking), 0) << "the sale left nobody on the grass";
+    SaveAndLoad();
+    ASSERT_GT(CountVisitorsOffTheWalkways(first, walking), 0) << "the load brought nobody back on the grass";
+    RunTime(10.0);
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }
