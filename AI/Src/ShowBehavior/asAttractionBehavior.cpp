@@ -410,7 +410,10 @@ bool asAttractionBehavior::LoadItem(krStream& stream, std::int32_t version, asEl
                      slotIndex);
             continue;
         }
-        item->RegisterForAction(planner, slot, phase, instant ? 1 : 0);
+        // A walk or a wait loaded in the middle needs the distances its
+        // approach measured: they are measured again.
+        if (item->RegisterForAction(planner, slot, phase, instant ? 1 : 0))
+            item->MeasureReach(*item->FindBooking(planner));
     }
     return true;
 }

@@ -197,16 +197,25 @@ void asDinosaurItemBehavior::UpdateBooking(std::size_t index)
     }
 }
 
+float asDinosaurItemBehavior::MeasureReach(asItemBooking& booking) const
+{
+    const apPlannerDinosaur* attacker = booking.m_pPlanner ? booking.m_pPlanner->GetDinosaur() : nullptr;
+    const apPlannerDinosaur* target = OwnerDinosaur();
+    if (!attacker || !target)
+        return 0.0f;
+    const float g = attacker->GetAttackReach(target->GetSizeCategory()) +
+                    static_cast<float>(attacker->GetPhenotypeSize() + target->GetPhenotypeSize());
+    SetDistances(booking, g);
+    return g;
+}
+
 // Finds a cell in reach of the target: there, the booking waits for its
 // encounter; elsewhere the attacker walks to it. No such cell drops the
 // booking.
 void asDinosaurItemBehavior::ApproachTarget(asItemBooking& b, apActionPlanner& planner, apPlannerDinosaur& attacker,
                                             apPlannerDinosaur& target)
 {
-    const float g = attacker.GetAttackReach(target.GetSizeCategory()) +
-                    static_cast<float>(attacker.GetPhenotypeSize() + target.GetPhenotypeSize());
-    b.m_MinDistance = 0.8f * g * 0.8f * g;
-    b.m_MaxDistance = 1.2f * g * 1.2f * g;
+    const float g = MeasureReach(b);
     std::int32_t cx = 0, cy = 0;
     if (!attacker.FindApproachCell(target.GetCellX(), target.GetCellY(), g, cx, cy)) {
         planner.ApplyDesignPenalty();

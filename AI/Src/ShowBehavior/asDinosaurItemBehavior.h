@@ -28,6 +28,9 @@ public:
     // The attackers' bookings: approach, walk, wait and perform (see the
     // source).
     void Update(float step) override;
+    // The attacker's reach on this dinosaur: its attack reach on the
+    // target's size and both their sizes.
+    float MeasureReach(asItemBooking& booking) const override;
     bool Save(krStream& stream) const override;
     bool Load(krStream& stream, std::int32_t version) override;
 

@@ -234,22 +234,37 @@ void asElementItemBehavior::Update(float step)
     }
 }
 
+void asElementItemBehavior::SetDistances(asItemBooking& booking, float reach)
+{
+    booking.m_MinDistance = 0.8f * reach * 0.8f * reach;
+    booking.m_MaxDistance = 1.2f * reach * 1.2f * reach;
+}
+
+float asElementItemBehavior::MeasureReach(asItemBooking& booking) const
+{
+    const apPlannerDinosaur* dino = booking.m_pPlanner ? booking.m_pPlanner->GetDinosaur() : nullptr;
+    if (!dino || !booking.m_pSlot || !booking.m_pSlot->m_pDesign)
+        return 0.0f;
+    const apActionDesign& design = *booking.m_pSlot->m_pDesign;
+    float reach = design.m_Reach;
+    switch (design.m_ReachRule) {
+    case 1: reach *= dino->GetReachFactor(21); break;
+    case 2: reach *= dino->GetReachFactor(22); break;
+    case 3: reach *= static_cast<float>(dino->GetReachPercent()) / 100.0f; break;
+    case 4: reach *= static_cast<float>(dino->GetPhenotypeSize() + 1); break;
+    default: break;
+    }
+    SetDistances(booking, reach);
+    return reach;
+}
+
 void asElementItemBehavior::Approach(std::size_t index)
 {
     asItemBooking& b = m_Bookings[index];
     apActionPlanner* planner = b.m_pPlanner;
     apPlannerDinosaur& dino = *planner->GetDinosaur();
     const apActionDesign& design = *b.m_pSlot->m_pDesign;
-    float reach = design.m_Reach;
-    switch (design.m_ReachRule) {
-    case 1: reach *= dino.GetReachFactor(21); break;
-    case 2: reach *= dino.GetReachFactor(22); break;
-    case 3: reach *= static_cast<float>(dino.GetReachPercent()) / 100.0f; break;
-    case 4: reach *= static_cast<float>(dino.GetPhenotypeSize() + 1); break;
-    default: break;
-    }
-    b.m_MinDistance = 0.8f * reach * 0.8f * reach;
-    b.m_MaxDistance = 1.2f * reach * 1.2f * reach;
+    const float reach = MeasureReach(b);
     std::int32_t rx, ry, cx, cy;
     GetReferencePoint(rx, ry);
     const auto told = std::find(m_Unreachable.begin(), m_Unreachable.end(), dino.GetId());

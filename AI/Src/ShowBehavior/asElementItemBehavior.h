@@ -63,6 +63,10 @@ public:
     // into waiting) with its instant flag.
     bool RegisterForAction(apActionPlanner* planner, asActionSlot* slot, std::int32_t phase, std::uint8_t instant);
     void UnregisterForAction(apActionPlanner* planner) override;
+    // Sets the booking's distances (squared) from how near its action has
+    // to bring the dinosaur and answers that reach. The approach measures
+    // them; they are not saved, so a loaded booking is measured again.
+    virtual float MeasureReach(asItemBooking& booking) const;
     // Every booking given up, last first (the item is withdrawn).
     void UnbookAll();
     void ResetBookings();
@@ -96,6 +100,8 @@ protected:
     // Squared distance from the dinosaur's exact position to the reference
     // point.
     float SquaredDistance(const apPlannerDinosaur& dino) const;
+    // The distances of a booking whose dinosaur has to come within reach.
+    static void SetDistances(asItemBooking& booking, float reach);
     // The dinosaur stands within the booking's distances of the reference
     // point; near them (a few steps beyond the farthest).
     bool WithinReach(const asItemBooking& booking, const apPlannerDinosaur& dino) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ParkBehavior/apShowActionPlanner.h"
@@ -443,6 +444,85 @@ TEST(asAttractionBehavior, SavedBlockOfEachVersion)
         b.Rewind();
         EXPECT_TRUE(w.behavior->Load(b, 40, false));
         EXPECT_EQ(b.Tell(), 0u);
+    }
+}
+
+// A fence loaded from a save carries on as the saved one would: the frame
+// after the load (here one with the game held) leaves what the same frame
+// leaves in the fence that was saved, so that a save made then is the same.
+// A walk or a wait loaded in the middle still knows how near its dinosaur
+// has to be.
+TEST(asAttractionBehavior, LoadedBookingCarriesOnAsTheSavedOne)
+{
+    struct Case {
+        const char* name;
+        bool withElement;
+        // Brings A's booking to where it is saved.
+        void (*drive)(World&);
+        std::int32_t phase; // of A's booking after the frame
+    };
+    const Case cases[] = {
+        {"walking to the food, arrived within reach", true,
+         [](World& w) {
+             w.t.m_Health = 0;
+             w.pa->Update(0.1f);
+             w.behavior->Update(0.1f); // walks to (20, 12)
+             w.a.m_X = 20;
+             w.a.m_Y = 12;
+         },
+         asPHASE_PERFORMING},
+        {"waiting by its target for the encounter", false,
+         [](World& w) {
+             w.a.m_X = 5;
+             w.pt->SetBusy(); // the encounter waits for T
+             w.pa->Update(0.1f);
+             w.behavior->Update(0.1f); // walks to (10, 10)
+             w.a.m_X = 10;
+             w.behavior->Update(0.1f); // within reach: waits
+         },
+         asPHASE_WAITING},
+    };
+    auto save = [](World& w) {
+        krTestMemoryStream s;
+        EXPECT_TRUE(w.pa->Save(s, false) && w.pt->Save(s, false) && w.behavior->Save(s, false));
+        return s.Bytes();
+    };
+    auto frame = [&](World& w) {
+        w.pa->Update(0.0f);
+        w.pt->Update(0.0f);
+        w.behavior->Update(0.0f);
+        return save(w);
+    };
+    auto phaseOfA = [](World& w) {
+        for (std::size_t i = 0; i < w.behavior->GetItemCount(); ++i)
+            if (const asItemBooking* b = w.behavior->GetItem(i)->FindBooking(w.pa.get()))
+                return b->m_Phase;
+        if (const asItemBooking* b = w.behavior->FindDinosaurItem(w.pt.get())->FindBooking(w.pa.get()))
+            return b->m_Phase;
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World saved(c.withElement);
+        c.drive(saved);
+        krTestMemoryStream s;
+        ASSERT_TRUE(saved.pa->Save(s, false) && saved.pt->Save(s, false) && saved.behavior->Save(s, false));
+
+        World loaded(c.withElement);
+        for (auto [from, to] : {std::pair{&saved.a, &loaded.a}, std::pair{&saved.t, &loaded.t}}) {
+            to->m_X = from->m_X;
+            to->m_Y = from->m_Y;
+            to->m_Idle = from->m_Idle;
+            to->m_Health = from->m_Health;
+        }
+        s.Rewind();
+        ASSERT_TRUE(loaded.pa->Load(s, apActionPlanner::kSaveVersion, false) &&
+                    loaded.pt->Load(s, apActionPlanner::kSaveVersion, false) &&
+                    loaded.behavior->Load(s, asAttractionBehavior::kSaveVersion, false));
+
+        EXPECT_EQ(frame(loaded), frame(saved));
+        EXPECT_EQ(phaseOfA(saved), c.phase);
+        EXPECT_EQ(phaseOfA(loaded), c.phase);
     }
 }
 
