@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "AI/Src/ParkBehavior/apHumanBehavior.h"
+#include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdEmployeeRecord.h"
@@ -1702,6 +1704,26 @@ protected:
         return "(" + std::to_string(static_cast<int>(at[0])) + ", " + std::to_string(static_cast<int>(at[1])) + ")";
     }
 
+    // Whether a road route leads from the cell to the park's way out or to
+    // a building a visitor may go to (an open one joined to a road that takes
+    // visitors, or a show's stand).
+    static bool LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y)
+    {
+        apfRoadPath roads(&park->GetRoadNetwork());
+        spRoadJunctionList route;
+        auto reaches = [&](const spBuilding* b) {
+            route.clear();
+            return b && b->m_RoadConnected && b->m_State == spBUILDING_NOMINAL &&
+                   roads.FindRoute(x, y, b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y, route) != -1;
+        };
+        if (reaches(park->GetEntrance()))
+            return true;
+        for (const spBuilding* b : park->m_Buildings)
+            if ((b->IsAvailable() || apHumanBehavior::TypeOf(b) == apBUILDING_SHOW) && reaches(b))
+                return true;
+        return false;
+    }
+
     // Every check of what a player takes for granted, dt game seconds after
     // the last.
     void Check(double dt)
@@ -1732,6 +1754,17 @@ protected:
                            (park->GetEntrance() && !park->GetEntrance()->m_RoadConnected
                                 ? " (the entrance is off the road)"
                                 : ""));
+            // A visitor on a piece of road that leads neither to the way out
+            // nor to any building (the roads joining it sold) has nowhere to
+            // go: it wanders, and a wander heads for the road point nearest
+            // a random cell, which from such a piece is mostly the end it
+            // already stands on, or no route at all. Its standing there is
+            // the player's cut, not a walker stuck; it is watched again once
+            // a road leads it somewhere.
+            if (p->IsVisitor() && !LeadsAnywhere(park, x, y)) {
+                m_People.erase(id);
+                return;
+            }
             PersonWatch& w = m_People[id];
             if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
                 w.at[0] = p->m_Position[0];
