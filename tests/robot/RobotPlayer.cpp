@@ -1754,22 +1754,21 @@ protected:
                            (park->GetEntrance() && !park->GetEntrance()->m_RoadConnected
                                 ? " (the entrance is off the road)"
                                 : ""));
-            // A visitor on a piece of road that leads neither to the way out
-            // nor to any building (the roads joining it sold) has nowhere to
-            // go: it wanders, and a wander heads for the road point nearest
-            // a random cell, which from such a piece is mostly the end it
-            // already stands on, or no route at all. Its standing there is
-            // the player's cut, not a walker stuck; it is watched again once
-            // a road leads it somewhere.
-            if (p->IsVisitor() && !LeadsAnywhere(park, x, y)) {
-                m_People.erase(id);
-                return;
-            }
             PersonWatch& w = m_People[id];
             if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
                 w.at[0] = p->m_Position[0];
                 w.at[1] = p->m_Position[1];
                 w.still = 0.0;
+            } else if (p->IsVisitor() && !LeadsAnywhere(park, x, y)) {
+                // A visitor on a piece of road that leads neither to the way
+                // out nor to any building (the roads joining it sold) has
+                // nowhere to go: it wanders, and a wander heads for the road
+                // point nearest a random cell, which from such a piece is
+                // mostly the end it already stands on, or no route at all.
+                // Its standing there is the player's cut, not a walker stuck;
+                // it is watched again once a road leads it somewhere. (The
+                // roads are searched only for one that stood still.)
+                m_People.erase(id);
             } else if ((w.still += dt) > 120.0) {
                 Breach(std::string("stuck-") + who, std::string("a walking ") + who + " has not moved for " +
                                                         std::to_string(static_cast<int>(w.still)) + " s at " +
