@@ -4,9 +4,15 @@
 // kit opens on a group of features whose tab is drawn down, as the tab a
 // player presses is. Each live bait of the bait tab releases its animal.
 // Each bonus of the bonus tab is placed from its button, and a contestant
-// that takes it in a run gets its timed effect.
+// that takes it in a run gets its timed effect; one that steps onto it is
+// booked on it at once.
 #include <gtest/gtest.h>
 
+#include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
+#include "AI/Src/ParkBehavior/apShowActionPlanner.h"
+#include "AI/Src/ShowBehavior/asActionSlot.h"
+#include "AI/Src/ShowBehavior/asAttractionBehavior.h"
+#include "AI/Src/ShowBehavior/asElementItemBehavior.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -276,4 +282,79 @@ TEST_F(ShowKitPlayTest, EachBonusButtonPlacesABonusWhoseTakerGetsItsTimedEffect)
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(seen[i]) << "no contestant took the " << bonuses[i].feature << " in the run's first bout (ran "
                              << simulated->m_RunTime << " s)";
+}
+
+// A contestant that steps onto a bonus while it is free to choose is booked
+// on the bonus's action there and then, whatever it was heading for, and the
+// bonus marks it at once: the thicket is a trigger, taken by stepping in.
+// It then comes out camouflaged.
+TEST_F(ShowKitPlayTest, AContestantSteppingOntoABonusIsBookedOnItAndMarkedAtOnce)
+{
+    trsShow* show = TeamArena();
+    ASSERT_NE(show, nullptr);
+    stShow* simulated = show->GetShow();
+    float midX = 0.0f, midY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(OpenKitOnTab(simulated, "SWITCH_FEATURE_CATEGORY_BONUS", midX, midY));
+    ClickButton("KIT_BUSH_BUTTON");
+    ClickAt(midX, midY - 4.0f, 1.5f);
+    auto* bush = dynamic_cast<stTile*>(simulated->m_Elements.back());
+    ASSERT_NE(bush, nullptr) << "no thicket placed";
+    const std::size_t bushIndex = simulated->m_Elements.size() - 1;
+
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    trsDinosaur* residents[2] = {};
+    for (std::int32_t team = 0; team < 2; ++team) {
+        stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
+        simulated->SetCageTeam(cage, team);
+        residents[team] = World()->CreateDinosaur(genotype);
+        ASSERT_NE(residents[team], nullptr);
+        const float heading[2] = {0.0f, -1.0f};
+        residents[team]->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
+        simulated->AssignDinosaur(residents[team]->GetDinosaur(), cage);
+    }
+    ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // The main phase begins: the contestants leave their cages, free to
+    // choose, and none has taken the thicket yet.
+    for (int tick = 0; tick < 2000 && Running(simulated) && simulated->m_State != stSHOW_MAIN; ++tick)
+        TickPark();
+    ASSERT_EQ(simulated->m_State, stSHOW_MAIN);
+    trsDinosaur* stepper = residents[0];
+    saDinosaur* dino = stepper->GetDinosaur();
+    apShowActionPlanner& planner = stepper->GetBehavior()->GetShowPlanner();
+    ASSERT_TRUE(planner.IsFree());
+    ASSERT_FALSE(bush->GetFlag(dino));
+    bool listed = false;
+    for (const saDinosaur* d : bush->m_Participants)
+        listed = listed || d == dino;
+    ASSERT_TRUE(listed) << "the thicket does not list the contestant";
+
+    // It steps onto the thicket and stands there.
+    const float heading[2] = {0.0f, 1.0f};
+    dino->MoveToCell(bush->m_X1, bush->m_Y1, heading);
+    dino->GetMotion().Reset();
+    TickPark();
+
+    EXPECT_TRUE(bush->GetFlag(dino)) << "the thicket did not mark the contestant that stepped onto it";
+    const asElementItemBehavior* item = show->GetBehavior()->GetItem(bushIndex);
+    ASSERT_NE(item, nullptr);
+    const asItemBooking* booking = nullptr;
+    for (const asItemBooking& b : item->GetBookings())
+        if (b.m_pPlanner == &planner)
+            booking = &b;
+    ASSERT_NE(booking, nullptr) << "the contestant was not booked on the thicket";
+    EXPECT_STREQ(booking->m_pSlot->m_pDesign->m_pName, "Camouflage");
+    EXPECT_GE(booking->m_Phase, asPHASE_WAITING) << "booked to walk to a thicket it stands in";
+    EXPECT_FALSE(planner.IsFree());
+
+    // The action runs its course: the contestant wears the camouflage.
+    bool camouflaged = false;
+    for (int tick = 0; tick < 600 && Running(simulated) && !camouflaged; ++tick) {
+        TickPark();
+        camouflaged = dino->m_ActiveEffect == saATTR_VISIBILITY;
+    }
+    EXPECT_TRUE(camouflaged) << "the thicket's effect never came";
 }

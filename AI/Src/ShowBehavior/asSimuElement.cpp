@@ -90,7 +90,19 @@ std::int32_t asSimuElement::TileSlot(const apPlannerDinosaur& dinosaur) const
     return -1;
 }
 
-bool asSimuElement::IsListed(const apPlannerDinosaur& dinosaur) const { return TileSlot(dinosaur) >= 0; }
+bool asSimuElement::IsTriggerKind() const
+{
+    return m_Element.m_pFeature && m_Element.m_pFeature->m_ActionSet.m_Flag == 1;
+}
+
+bool asSimuElement::IsListed(const apPlannerDinosaur& dinosaur) const
+{
+    if (!m_pTile || !m_pTile->m_Armed || m_Element.m_State == stELEMENT_DESTROYED)
+        return false;
+    if (m_pBait && (m_pBait->m_Closed || m_pBait->m_pTaker))
+        return false;
+    return TileSlot(dinosaur) >= 0;
+}
 
 bool asSimuElement::IsMarked(const apPlannerDinosaur& dinosaur) const
 {
@@ -100,13 +112,7 @@ bool asSimuElement::IsMarked(const apPlannerDinosaur& dinosaur) const
 
 bool asSimuElement::Admits(const apPlannerDinosaur& dinosaur) const
 {
-    if (!m_pTile)
-        return true;
-    if (!m_pTile->m_Armed || m_Element.m_State == stELEMENT_DESTROYED)
-        return false;
-    if (m_pBait && (m_pBait->m_Closed || m_pBait->m_pTaker))
-        return false;
-    return IsListed(dinosaur) && !IsMarked(dinosaur);
+    return !m_pTile || (IsListed(dinosaur) && !IsMarked(dinosaur));
 }
 
 void asSimuElement::Triggered(apPlannerDinosaur& dinosaur)

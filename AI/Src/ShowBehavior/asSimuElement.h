@@ -7,6 +7,9 @@
 // the tile or was sent away by it); an open bait nobody took, a waypoint
 // the chain walk made the dinosaur's next, a teleport that has not sent the
 // dinosaur away in this bout. Other elements admit every dinosaur.
+// A feature whose action set holds an automatic action (the set's flag) is
+// of the trigger kind: a listed contestant that steps inside one of its
+// tiles is booked on that action at once, wherever its own choice was.
 #pragma once
 #include <cstdint>
 
@@ -35,7 +38,10 @@ public:
     void Triggered(apPlannerDinosaur& dinosaur) override;
     void Reached(apPlannerDinosaur& dinosaur) override;
     std::int32_t GetTypeValue() const override;
+    bool IsTriggerKind() const override;
     bool KeepsAdmittedList() const override { return m_pTile != nullptr; }
+    // A participant of the tile while the tile admits at all: armed, not
+    // destroyed and, for a bait, open and not yet taken.
     bool IsListed(const apPlannerDinosaur& dinosaur) const override;
     bool IsMarked(const apPlannerDinosaur& dinosaur) const override;
     // The marks stay for the bout: a teleport's too, as its action is not

@@ -88,9 +88,9 @@ TEST_F(asSimuAdaptersTest, ABaitAdmitsTheBoutsContestantsUntilOneTakesItAndWins)
 
     asSimuElement item(*bait, 400, 100);
     EXPECT_TRUE(item.HasAccessRule());
-    EXPECT_TRUE(item.IsListed(p1));
     EXPECT_FALSE(item.Admits(p1)) << "a bait is closed until the main phase";
     bait->OpenBait();
+    EXPECT_TRUE(item.IsListed(p1));
     EXPECT_TRUE(item.Admits(p1));
     EXPECT_TRUE(item.Admits(p2));
     EXPECT_FALSE(item.Admits(p3)) << "only the bout's contestants";
@@ -141,4 +141,68 @@ TEST_F(asSimuAdaptersTest, ATeleportSendsAContestantAwayOncePerBout)
 
     teleport->BeginBout();
     EXPECT_TRUE(item.Admits(p1)) << "a new bout";
+}
+
+// A tile is of the trigger kind when its feature's action set holds an
+// automatic action (the set's flag), and only then; a plain element of such
+// a feature keeps no list of admitted dinosaurs, so nothing books on it by
+// stepping in.
+TEST_F(asSimuAdaptersTest, AnElementIsOfTheTriggerKindWhenItsFeaturesActionSetSaysSo)
+{
+    stShow show(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+    const struct {
+        const char* kind;
+        std::uint8_t flag;
+        bool trigger;
+        bool list;
+    } cases[] = {{"Tile", 1, true, true},
+                 {"Tile", 0, false, true},
+                 {"Waypoint", 1, true, true},
+                 {"StaticBait", 1, true, true},
+                 {"Rock", 1, true, false}};
+    std::int32_t x = 12;
+    for (const auto& c : cases) {
+        pwdFeatureRecord* feature = Feature(c.kind, 1, 1, 2);
+        feature->m_ActionSet.m_Flag = c.flag;
+        feature->m_Data.m_WaypointTeam = 1;
+        stElement* element = show.AddElement(x, 12, 0, feature, 0);
+        x += 3;
+        ASSERT_NE(element, nullptr) << c.kind;
+        asSimuElement item(*element, 0, 0);
+        EXPECT_EQ(item.IsTriggerKind(), c.trigger) << c.kind << " flag " << int(c.flag);
+        EXPECT_EQ(item.KeepsAdmittedList(), c.list) << c.kind;
+    }
+    // An element whose feature is gone is of no kind.
+    stElement* orphan = show.AddElement(30, 30, 0, Feature("Tile", 1, 1, 2), 0);
+    ASSERT_NE(orphan, nullptr);
+    orphan->m_pFeature = nullptr;
+    EXPECT_FALSE(asSimuElement(*orphan, 0, 0).IsTriggerKind());
+}
+
+// The admitted list a trigger books from: a bait lists the bout's
+// contestants only while it is open and nobody took it, as it admits them,
+// so that a contestant stepping onto a closed or taken bait is not booked
+// on taking it.
+TEST_F(asSimuAdaptersTest, ABaitListsTheContestantsOnlyWhileItIsOpenAndUntaken)
+{
+    stShow show(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+    auto* bait = static_cast<stBait*>(show.AddElement(20, 20, 0, Feature("StaticBait", 1, 1, 2), 0));
+    ASSERT_NE(bait, nullptr);
+    saDinosaur& first = NewDino(1, 1, 14, 14);
+    saDinosaur& second = NewDino(1, 1, 34, 34);
+    bait->RegisterParticipant(&first);
+    bait->RegisterParticipant(&second);
+    bait->BeginBout();
+    apSimuDinosaur p1(first, nullptr, nullptr), p2(second, nullptr, nullptr);
+    asSimuElement item(*bait, 0, 0);
+
+    EXPECT_FALSE(item.IsListed(p1)) << "closed until the main phase";
+    bait->OpenBait();
+    EXPECT_TRUE(item.IsListed(p1));
+    EXPECT_TRUE(item.IsListed(p2));
+    item.Reached(p1);
+    EXPECT_FALSE(item.IsListed(p2)) << "taken";
+    bait->CloseBait();
+    bait->OpenBait();
+    EXPECT_TRUE(item.IsListed(p2)) << "closed and opened again for the next bout";
 }
