@@ -15,6 +15,7 @@
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
 #include "AI/Src/ParkBehavior/apVisitorBehavior.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
@@ -41,18 +42,22 @@ struct Attachment {
     std::int32_t along;
 };
 
+// How the attraction is made.
+enum Made { kDraggedArena, kEnclosure, kReadyMadeShow };
+
 // One attraction and what is attached to it.
 struct AttractionCase {
     const char* name;
-    bool show; // a show arena from the kit, else an enclosure
+    Made made;
     std::vector<Attachment> attachments;
 };
 
 // Every seat size on every side of an arena of 56 cells a side, the
-// observation area on every side of an enclosure.
+// observation area on every side of an enclosure, every seat size on every
+// side of the ready-made fight pit.
 const AttractionCase kCases[] = {
     {"arena",
-     true,
+     kDraggedArena,
      {{"SWITCH_SEATS_SMALL", kRight, 8},
       {"SWITCH_SEATS_MEDIUM", kRight, 24},
       {"SWITCH_SEATS_LARGE", kRight, 40},
@@ -66,22 +71,69 @@ const AttractionCase kCases[] = {
       {"SWITCH_SEATS_MEDIUM", kBottom, 40},
       {"SWITCH_SEATS_LARGE", kBottom, 24}}},
     {"enclosure",
-     false,
+     kEnclosure,
      {{"SWITCH_OBSERVATION_AREA", kRight, 28},
       {"SWITCH_OBSERVATION_AREA", kTop, 28},
       {"SWITCH_OBSERVATION_AREA", kLeft, 28},
       {"SWITCH_OBSERVATION_AREA", kBottom, 28}}},
+    {"ready-made show",
+     kReadyMadeShow,
+     {{"SWITCH_SEATS_SMALL", kRight, 4},
+      {"SWITCH_SEATS_MEDIUM", kRight, 12},
+      {"SWITCH_SEATS_LARGE", kRight, 20},
+      {"SWITCH_SEATS_SMALL", kTop, 20},
+      {"SWITCH_SEATS_MEDIUM", kTop, 4},
+      {"SWITCH_SEATS_LARGE", kTop, 12},
+      {"SWITCH_SEATS_SMALL", kLeft, 12},
+      {"SWITCH_SEATS_MEDIUM", kLeft, 20},
+      {"SWITCH_SEATS_LARGE", kLeft, 4},
+      {"SWITCH_SEATS_SMALL", kBottom, 4},
+      {"SWITCH_SEATS_MEDIUM", kBottom, 20},
+      {"SWITCH_SEATS_LARGE", kBottom, 12}}},
 };
 
 class AttachedBuildingPlayTest : public ParkViewClickFixture {
 protected:
     gpkHelperInterface* Marker() const { return Park()->GetParkScene()->GetHelper(); }
 
+    // The fight pit chosen from the list of ready-made shows and placed
+    // north of the entrance road, where the dragged arena goes, on the
+    // marker's grid; the kit then opens on it.
+    stAttraction* PlaceReadyMadeShow()
+    {
+        pwdShowDataBase* shows = World()->GetShowDataBase();
+        int chosen = -1;
+        for (int i = 0; i < shows->GetCount() && chosen < 0; ++i)
+            if (shows->GetTemplate(i)->m_Value1 == 3)
+                chosen = i;
+        if (chosen < 0) {
+            ADD_FAILURE() << "no fight among the ready-made shows";
+            return nullptr;
+        }
+        const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+        const float ground[2] = {static_cast<float>((m_EX + 8) / wall * wall),
+                                 static_cast<float>((m_EY - 60) / wall * wall)};
+        LookAt(ground[0] + 16.0f, ground[1] + 16.0f);
+        ClickButton("OPEN_CONSTRUCTION");
+        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
+        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", chosen));
+        EXPECT_TRUE(m_Driver.Step(2));
+        ClickButton("PREDEFINED_SHOW_VALIDATE");
+        ClickWorld(ground[0], ground[1], 1.5f);
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+        return World()->GetShows().empty() ? nullptr : World()->GetShows().front()->GetShow();
+    }
+
     // The attraction dragged corner to corner north of the entrance road
     // (where the first park's enclosure goes), with the kit or the fence
-    // panel, which stays open on it.
-    stAttraction* BuildAttraction(bool show)
+    // panel, which stays open on it; or a ready-made show placed there.
+    stAttraction* BuildAttraction(Made made)
     {
+        if (made == kReadyMadeShow)
+            return PlaceReadyMadeShow();
+        const bool show = made == kDraggedArena;
         ClickButton("OPEN_CONSTRUCTION");
         ClickButton(show ? "OPEN_CONSTRUCTION_KIT" : "OPEN_CONSTRUCTION_FENCE");
         EXPECT_EQ(State(), show ? pvwSTATE_CONSTRUCTION_KIT : pvwSTATE_FENCE_CONSTRUCTION);
@@ -223,7 +275,7 @@ protected:
         EntranceRoadEnd(m_EX, m_EY);
         Finance().m_Balance = 1000000;
 
-        stAttraction* attraction = BuildAttraction(c.show);
+        stAttraction* attraction = BuildAttraction(c.made);
         ASSERT_NE(attraction, nullptr) << "no " << c.name;
         std::vector<spBuilding*> built;
         for (const Attachment& at : c.attachments) {
@@ -280,3 +332,7 @@ TEST_F(AttachedBuildingPlayTest, TheObservationAreaGoesWhereItsMarkerStandsOnEve
 {
     Play(kCases[1]);
 }
+
+// A ready-made show's walls end on the roads' grid as a dragged arena's do:
+// the road around it reaches the seats on all four sides.
+TEST_F(AttachedBuildingPlayTest, SeatsOfEverySizeOnEverySideOfAReadyMadeShowAreReachedByTheRoad) { Play(kCases[2]); }

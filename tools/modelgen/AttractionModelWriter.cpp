@@ -233,14 +233,24 @@ const JudgeLook kJudges[] = {{"judge_race", WHITE, SIGN_CHEQUERED}, {"judge_obst
                              {"judge_fight", ARENA, SIGN_SWORDS},   {"judge_destruction", BLACK, SIGN_BLAST},
                              {"judge_team", BLUE, SIGN_PENNANTS},   {"judge_capture", GREEN, SIGN_NET}};
 
-void JudgeTower(Model& m, const JudgeLook& look)
+// The tower at a detail level: 1 whole; 2 without its cross braces and the
+// ladder's rungs; 3 the bare tower, a box of legs under the booth and roof
+// with the sign, seen only from afar.
+void JudgeTower(Model& m, const JudgeLook& look, int detail)
 {
+    if (detail >= 3) {
+        m.Block(-0.9f, -0.9f, 0.0f, 0.9f, 0.9f, 7.2f, DARK_METAL);
+        m.Block(-1.3f, -1.3f, 7.2f, 1.3f, 1.3f, 7.5f, DARK_WOOD);
+        m.Block(-0.9f, -0.9f, 7.5f, 0.9f, 0.9f, 9.4f, CANVAS);
+        m.Prism(0.0f, 0.0f, 9.4f, 10.4f, 1.55f, 0.0f, 4, look.roof, 0.7853982f);
+        return;
+    }
     // Four legs under the platform, with cross braces.
     for (int i = 0; i < 4; ++i) {
         const float x = (i & 1) ? 0.7f : -0.9f, y = (i & 2) ? 0.7f : -0.9f;
         m.Block(x, y, 0.0f, x + 0.2f, y + 0.2f, 7.2f, DARK_METAL);
     }
-    for (int b = 0; b < 3; ++b) {
+    for (int b = 0; b < 3 && detail == 1; ++b) {
         const float z = 1.6f + 2.2f * float(b);
         m.Block(-0.8f, -0.82f, z, 0.8f, -0.74f, z + 0.12f, METAL);
         m.Block(-0.8f, 0.74f, z, 0.8f, 0.82f, z + 0.12f, METAL);
@@ -250,7 +260,7 @@ void JudgeTower(Model& m, const JudgeLook& look)
     // A ladder up one side.
     m.Block(0.95f, -0.3f, 0.0f, 1.05f, -0.22f, 7.2f, WOOD);
     m.Block(0.95f, 0.22f, 0.0f, 1.05f, 0.3f, 7.2f, WOOD);
-    for (int r = 0; r < 12; ++r)
+    for (int r = 0; r < 12 && detail == 1; ++r)
         m.Block(0.96f, -0.22f, 0.4f + 0.6f * float(r), 1.04f, 0.22f, 0.48f + 0.6f * float(r), WOOD);
     // The platform, its railing and the booth.
     m.Block(-1.3f, -1.3f, 7.2f, 1.3f, 1.3f, 7.5f, DARK_WOOD);
@@ -359,12 +369,26 @@ bool WriteFeatures(const std::filesystem::path& folder)
     // The judges: a referee's tower 10 units high (the show's lock hangs
     // just above its roof while the show is not asked to start), four legs
     // braced under a platform with a railing and a booth, roofed in the
-    // colour of its show type and topped by that type's sign. The broken
-    // alternative is the legs' stumps with the fallen booth.
-    for (const JudgeLook& look : kJudges) {
-        Model m(look.name, "palette.tga");
-        JudgeTower(m, look);
-        ok = m.Write(folder / (std::string(look.name) + ".mesh")) && ok;
+    // colour of its show type and topped by that type's sign, at three
+    // detail levels (<judge>.mesh, <judge>_2.mesh, <judge>_3.mesh). The
+    // broken alternative is the legs' stumps with the fallen booth. Under
+    // every tower, whole or broken, its concrete footing: a slab with the
+    // four anchor blocks the legs are bolted to.
+    for (const JudgeLook& look : kJudges)
+        for (int detail = 1; detail <= 3; ++detail) {
+            Model m(look.name, "palette.tga");
+            JudgeTower(m, look, detail);
+            const std::string suffix = detail == 1 ? "" : "_" + std::to_string(detail);
+            ok = m.Write(folder / (std::string(look.name) + suffix + ".mesh")) && ok;
+        }
+    {
+        Model m("judge_footing", "palette.tga");
+        m.Block(-1.5f, -1.5f, -0.3f, 1.5f, 1.5f, 0.12f, CONCRETE);
+        for (int i = 0; i < 4; ++i) {
+            const float x = (i & 1) ? 0.6f : -1.0f, y = (i & 2) ? 0.6f : -1.0f;
+            m.Block(x, y, 0.12f, x + 0.4f, y + 0.4f, 0.35f, DARK_STONE);
+        }
+        ok = m.Write(folder / "judge_footing.mesh") && ok;
     }
     {
         Model m("judge_broken", "palette.tga");
@@ -383,6 +407,29 @@ bool WriteFeatures(const std::filesystem::path& folder)
         Boulder(m, 0.0f, 0.0f, 1.0f, 0.9f, 1.3f, 7u, STONE);
         Boulder(m, 0.75f, 0.55f, 0.45f, 0.4f, 0.55f, 11u, DARK_STONE);
         ok = m.Write(folder / "rock_big.mesh") && ok;
+    }
+    {
+        // The log barrier across a course, 6 cells along x and one deep: two
+        // barked logs on the ground, a third laid in the groove between them,
+        // their cut ends pale.
+        Model m("log_barrier", "palette.tga");
+        const float pi = 3.14159265358979f;
+        const auto log = [&](float y, float z, float r) {
+            constexpr int kSides = 6;
+            for (int i = 0; i < kSides; ++i) {
+                const float a0 = 2.0f * pi * float(i) / float(kSides), a1 = 2.0f * pi * float(i + 1) / float(kSides);
+                const float y0 = y + r * std::cos(a0), z0 = z + r * std::sin(a0);
+                const float y1 = y + r * std::cos(a1), z1 = z + r * std::sin(a1);
+                m.FacetQuad(kmVector3(-2.9f, y0, z0), kmVector3(-2.9f, y1, z1), kmVector3(2.9f, y1, z1),
+                            kmVector3(2.9f, y0, z0), i % 2 ? DARK_WOOD : WOOD);
+                m.Facet(kmVector3(-2.9f, y, z), kmVector3(-2.9f, y1, z1), kmVector3(-2.9f, y0, z0), CANVAS);
+                m.Facet(kmVector3(2.9f, y, z), kmVector3(2.9f, y0, z0), kmVector3(2.9f, y1, z1), CANVAS);
+            }
+        };
+        log(-0.22f, 0.2f, 0.22f);
+        log(0.22f, 0.2f, 0.22f);
+        log(0.0f, 0.56f, 0.22f);
+        ok = m.Write(folder / "log_barrier.mesh") && ok;
     }
     // Food piles: three levels from full to a last mouthful.
     for (int kind = 0; kind < 2; ++kind)

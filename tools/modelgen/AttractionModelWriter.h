@@ -12,12 +12,15 @@
 //       ground_fence.tga, ground_arena.tga, overlay.tga (AttractionGround.h)
 //
 // Features: the lunch box, a judge's tower for each show type (its roof
-// colour and sign say the type) and their broken alternative, a rock; the textures of cages, tiles, teleports, baits and waypoints; the
+// colour and sign say the type) at three detail levels, their broken
+// alternative and the footing under them, a rock, the log barrier; the
+// textures of cages, tiles, teleports, baits and waypoints; the
 // food piles of plant and meat food at the three food levels; the live
 // bait animals.
 //
 //   <root>/graphics/attractions/lunchbox.mesh, judge_<race|obstacle|fight|
-//       destruction|team|capture>.mesh, judge_broken.mesh, rock_big.mesh,
+//       destruction|team|capture>[_2|_3].mesh, judge_broken.mesh,
+//       judge_footing.mesh, rock_big.mesh, log_barrier.mesh,
 //       cage.tga, tile.tga, teleport.tga, bait.tga, waypoint.tga
 //   <root>/graphics/attractions/food_plant_<0..2>.mesh, food_meat_<0..2>.mesh
 //   <root>/graphics/actors/animals/goat.mesh, pig.mesh, palette.tga

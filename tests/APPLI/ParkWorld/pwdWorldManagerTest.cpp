@@ -504,11 +504,11 @@ TEST_F(pwdWorldManagerTest, TemplateShowsAreRotatedAsTheirCoordinatesSay)
     for (const Case& c : cases) {
         trsShow* show = m_pWorld->CreateShowFromTemplate(400, 520, c.rotation, 0);
         ASSERT_NE(show, nullptr) << c.rotation;
-        // fight01: 32 x 32, cages (1, o 0, 4, 12) and (1, o 2, 24, 12), judge (11, o 0, 14, 2).
-        EXPECT_EQ(show->m_Corner2X, 432);
-        EXPECT_EQ(show->m_Corner2Y, 552);
+        // fight01: 35 x 35, cages (1, o 0, 4, 12) and (1, o 2, 24, 12), judge (11, o 0, 14, 2).
+        EXPECT_EQ(show->m_Corner2X, 435);
+        EXPECT_EQ(show->m_Corner2Y, 555);
         ASSERT_EQ(show->m_Placements.size(), 3u) << c.rotation;
-        const int h = 32;
+        const int h = 35;
         const int cageDepth = design.m_Features[kCage].m_Data.m_Depth;
         const int judgeDepth = design.m_Features[kJudge].m_Data.m_Depth;
         struct Expected {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
 #include "DISPLAY/Src/GraphAttraction/gatBillboards.h"
@@ -31,6 +32,7 @@
 #include "support/DebugCapture.h"
 #include "support/Regenerated.h"
 #include "support/EngineTest.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -492,4 +494,37 @@ class gatAttractionDataTest : public EngineTest {};
 TEST_F(gatAttractionDataTest, TheGeneratorRebuildsTheAttractionModelsByteForByte)
 {
     EXPECT_GE(CompareRegenerated("modelgen", "--attractions", Scratch() / "attractions", "data"), 43);
+}
+
+// Our judges' towers have three detail levels, each with the broken tower
+// as its alternative, and the footing as their extra mesh; the log barrier
+// holds the cells of a line.
+TEST_F(gatAttractionDataTest, JudgesHaveThreeDetailLevelsAndTheirFootingAndTheLogIsALine)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    int judges = 0, logs = 0;
+    for (const pwdFeatureRecord& record : base.m_Features) {
+        if (record.m_Data.m_CellShape == 4)
+            ++logs;
+        if (!record.IsKind("Judge"))
+            continue;
+        ++judges;
+        const gatFeatureDesign design = gatFeatureDesignOf(&record);
+        EXPECT_EQ(design.m_LevelCount, 3);
+        for (int l = 0; l < 3; ++l) {
+            EXPECT_FALSE(design.m_Meshes[l].IsEmpty()) << "level " << l + 1;
+            EXPECT_FALSE(design.m_AltMeshes[l].IsEmpty()) << "level " << l + 1 << " has no broken look";
+            EXPECT_TRUE(std::filesystem::exists(g_TestStartDir / design.m_Meshes[l].GetText()))
+                << design.m_Meshes[l].GetText();
+        }
+        EXPECT_STRNE(design.m_Meshes[0].GetText(), design.m_Meshes[2].GetText());
+        EXPECT_TRUE(std::filesystem::exists(g_TestStartDir / design.m_ExtraMesh.GetText())) << "no footing";
+        // Near, at the middle level's reach and far: the three levels in turn.
+        gatAttractionMeshFeature feature(design, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(feature.GetThresholds().size(), 3u);
+        EXPECT_LT(feature.GetThresholds()[0], 60.0f);
+        EXPECT_GT(feature.GetThresholds()[2], 60.0f);
+    }
+    EXPECT_EQ(judges, 6);
+    EXPECT_EQ(logs, 1);
 }
