@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
+#include <cstdio>
 #include <string>
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
@@ -19,5 +20,9 @@ TAVO_FUZZ_TARGET(CampaignProgress)
         std::abort();
     }
     database.SaveProgress(save.c_str());
+    // A damaged input was moved aside: the next input finds the folder as
+    // this one did.
+    if (!database.GetKeptAside().IsEmpty())
+        std::remove(database.GetKeptAside().GetText());
     return 0;
 }

@@ -6,7 +6,9 @@
 // cannot be played without stop the start with fatal errors naming them, in
 // the player's language. Nothing the player has (settings, saves, progress)
 // is written. A FIFO in a data file's place never holds the game, and a
-// missing menu picture is told on the menu.
+// missing menu picture is told on the menu. A damaged progress file is put
+// aside under the name the menu's box gives, and the progress won after it
+// is kept.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,13 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
+#include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsEmployee.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "SIMU/Src/SimuActor/saEmployee.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
+#include "Port/dinput/DInput.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
@@ -445,4 +451,68 @@ TEST_F(DamagedDataPlayTest, ASaveWithAPositionOffTheIslandIsRefusedByName)
     StepUntilMode(vwmMODE_PARK);
     ASSERT_EQ(Park()->GetWorld()->GetBuildings().size(), 1u);
     EXPECT_EQ(Park()->GetWorld()->GetDinosaurs().size(), 1u);
+}
+
+// A damaged progress file (too short to hold a progress): the menu's box
+// names where its bytes were put aside; the campaign then won is written
+// anew, and what the next start of the program reads opens the next
+// campaign without a word, the damaged bytes still kept under the name the
+// box gave.
+TEST_F(DamagedDataPlayTest, ADamagedProgressFileIsKeptAsideAndTheProgressWonAfterIsSaved)
+{
+    SilenceSound();
+    const std::string damaged("\x05\x00", 2);
+    m_Driver.WriteFile("save/tavo.dat", damaged);
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("save/tavo-damaged.dat"), std::string::npos) << text;
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_FALSE(panel->IsVisible());
+
+    // The first campaign played to its end, each mission won with the
+    // player's command.
+    ASSERT_NO_FATAL_FAILURE(OpenFirstCampaign());
+    Clock()->SetSpeed(100);
+    for (int mission = 0; mission < 5 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++mission) {
+        m_Driver.TypeText("quickgrabtip");
+        m_Driver.PressKey(port::DIK_F11);
+        for (int i = 0; i < 600 && !ParkInterface()->GetOutcomePanel().m_bShown &&
+                        !ParkInterface()->GetCampaignEndPanel().m_bShown;
+             ++i) {
+            if (ParkInterface()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION) {
+                ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
+            }
+            ASSERT_TRUE(m_Driver.Step());
+        }
+        if (ParkInterface()->GetOutcomePanel().m_bShown)
+            ParkInterface()->CloseOutcomePanel();
+        for (int i = 0; i < 10 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+    }
+    ASSERT_TRUE(ParkInterface()->GetCampaignEndPanel().m_bShown);
+    ParkInterface()->CloseCampaignEndPanel();
+    StepUntilMenu();
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\x02\x00\x00\x00", 4));
+
+    // The program ended and its start's reading of the progress done again
+    // (the driver cannot start a second program in one process): the second
+    // campaign open, nothing to tell, the damaged bytes still kept.
+    m_Driver.Finish();
+    snoCampaignDataBase again;
+    again.Load(taDataPaths::kScenarioFolder, taDataPaths::kSaveFolder);
+    EXPECT_EQ(again.GetProgress(), 2);
+    EXPECT_TRUE(again.IsCampaignOpen(1));
+    EXPECT_TRUE(again.GetKeptAside().IsEmpty());
+    EXPECT_FALSE(again.IsProgressUnreadable());
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
 }

@@ -1,5 +1,6 @@
 // The selection panels in a free game: a dinosaur renamed in its
-// information panel shows the new name in the dinosaur list; a farm's staff
+// information panel shows the new name in the dinosaur list; a line of the
+// dinosaur list switches the selected dinosaur; a farm's staff
 // panel hires a farmer, who joins the farm and the park and is paid from the
 // park's money; a lunch box's panel shows its delivery times and switches
 // them on and off; a team pressed on a cage's panel colours the cage's band
@@ -35,6 +36,7 @@
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
@@ -217,6 +219,72 @@ TEST_F(SelectedStatesPlayTest, ARenamedDinosaurShowsItsNewNameInTheDinosaurList)
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_TRUE(Shown("DINO_INFO_BESOINS_PANEL"));
     EXPECT_FALSE(Shown("DINO_INFO_VAL_CALCU_PANEL"));
+}
+
+// A line of the dinosaur list switches the selected dinosaur: with the list
+// opened first (a line selects A, its panel opens beside the list, a second
+// line selects B) and with A clicked in the view and the list opened after.
+// Each time B is the only selection, its panel shows its name, the camera
+// follows it and the state stays DINOSAUR_SELECTED with the list open.
+TEST_F(SelectedStatesPlayTest, ALineOfTheDinosaurListSwitchesTheSelectedDinosaur)
+{
+    float ground[3];
+    std::int32_t cx = 0, cy = 0;
+    trsDinosaur* a = PlaceStillUnderTheView("DATA\\Design\\Scenario\\Genotype\\Trike.gen", 700, 80, ground, cx, cy);
+    ASSERT_NE(a, nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    trsDinosaur* b = Park()->GetWorld()->CreateDinosaur(genotype);
+    ASSERT_NE(b, nullptr);
+    a->GetDinosaur()->m_Name.Assign(u"Alpha");
+    b->GetDinosaur()->m_Name.Assign(u"Bravo");
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    bvwDinosaurListPanel* list = ParkInterface()->GetInfoPanelController().GetDinosaurList();
+    ASSERT_NE(list, nullptr);
+    auto clickLineOf = [&](trsDinosaur* dinosaur) {
+        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+            if (list->GetItem(row) == dinosaur) {
+                const std::string button = "DINO_SNAPSHOT_SLOT" + std::to_string(row + 1);
+                ASSERT_TRUE(m_Driver.ClickWidget(button.c_str())) << button;
+                ASSERT_TRUE(m_Driver.Step(2));
+                return;
+            }
+        FAIL() << "the dinosaur is not on the list's page";
+    };
+    auto expectSelected = [&](trsDinosaur* dinosaur, const char* name, const char* how) {
+        EXPECT_EQ(States()->GetCurrentID(), pvwSTATE_DINOSAUR_SELECTED) << how;
+        ASSERT_EQ(g_pSelectCtrl->GetSelection().size(), 1u) << how;
+        EXPECT_EQ(g_pSelectCtrl->GetSelection().front().GetID(), dinosaur->GetID()) << how;
+        EXPECT_TRUE(Shown("DINO_INFO_PANEL")) << how;
+        EXPECT_EQ(Text("DINO_NAME_SLOT"), name) << how;
+        EXPECT_TRUE(Shown("DINO_LIST_PANEL")) << how;
+        EXPECT_EQ(ParkInterface()->GetRenderView()->GetFollowTarget().GetID(), dinosaur->GetID()) << how;
+    };
+
+    // A clicked in the view, then the list opened beside its panel.
+    m_Driver.Click(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(States()->GetCurrentID(), pvwSTATE_DINOSAUR_SELECTED);
+    ASSERT_EQ(g_pSelectCtrl->GetSelection().front().GetID(), a->GetID());
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    clickLineOf(b);
+    expectSelected(b, "Bravo", "A picked in the view");
+    clickLineOf(a);
+    expectSelected(a, "Alpha", "back to A");
+
+    // Nothing selected, the list opened first.
+    m_Driver.RightClick(400, 300);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(States()->GetCurrentID(), pvwSTATE_NEUTRAL);
+    ASSERT_FALSE(Shown("DINO_LIST_PANEL"));
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_DINO_LIST_PANEL"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    clickLineOf(a);
+    expectSelected(a, "Alpha", "A picked in the list");
+    clickLineOf(b);
+    expectSelected(b, "Bravo", "B picked in the list");
 }
 
 TEST_F(SelectedStatesPlayTest, AFarmHiresAFarmerWhoJoinsItsStaffAndIsPaidFromTheParksMoney)

@@ -290,6 +290,17 @@ const Text kTexts[] = {
      u"open.",
      u"Votre progression %1 existe mais ne peut pas être lue. Elle est conservée telle quelle ; seule la "
      u"première campagne est ouverte."},
+    {"&MESSAGE_PROGRESS_KEPT_ASIDE",
+     u"Your campaign progress %1 was damaged. It was kept as %2; only the first campaign is open, and the "
+     u"campaigns you open from now on are kept.",
+     u"Votre progression %1 était endommagée. Elle a été conservée sous le nom %2 ; seule la première campagne "
+     u"est ouverte, et les campagnes que vous ouvrirez désormais seront conservées."},
+    {"&MESSAGE_PROGRESS_NOT_KEPT_ASIDE",
+     u"Your campaign progress %1 is damaged and could not be moved aside: %2. It is kept as it is and never "
+     u"written over; only the first campaign is open, and the campaigns you open stay open only until you quit.",
+     u"Votre progression %1 est endommagée et n'a pas pu être mise de côté : %2. Elle est conservée telle "
+     u"quelle et jamais écrasée ; seule la première campagne est ouverte, et les campagnes que vous ouvrez ne "
+     u"restent ouvertes que jusqu'à ce que vous quittiez."},
     {"&MESSAGE_NO_RESTART_POINT",
      u"The mission cannot start again: this park kept no restart point of its own. The park goes on as it is.",
      u"La mission ne peut pas reprendre : ce parc n'a gardé aucun point de reprise qui lui soit propre. Le parc "

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "APPLI/Src/GameData/GameData.h"
@@ -104,6 +105,8 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     m_Progress = 1;
     m_bProgressUnreadable = false;
     m_FirstWriteError = 0;
+    m_KeepAsideError = 0;
+    m_KeptAside.Clear();
     const krString path = gdtConcat(progressFolder, kProgressFileName);
     MakeFolder(progressFolder);
     // A first start makes the file with the first campaign open (a failure
@@ -159,15 +162,24 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
         unreadable(EIO);
         return;
     }
-    // Too short to hold a value, or a value no progress has: damaged. The
-    // player's progress may be what it was before the damage, so the file
-    // is kept as it is, as one that cannot be read, never written over with
-    // a lower value.
+    // Too short to hold a value, or a value no progress has: damaged. Its
+    // bytes are moved aside under a name of their own (never destroyed: the
+    // player may mend them), and the progress starts anew in "tavo.dat", so
+    // that what the player wins from now on is kept. When it cannot be moved
+    // aside it is kept where it is, as one that cannot be read, never
+    // written over.
     auto damaged = [&](const char* what) {
+        if (KeepAside(progressFolder)) {
+            krREPORT(krERR_WARNING, "campaign progress file %s is damaged (%s): kept as %s, progress 1 taken",
+                     path.GetText(), what, m_KeptAside.GetText());
+            makeFirst();
+            return;
+        }
         m_bProgressUnreadable = true;
         krREPORT(krERR_WARNING,
-                 "campaign progress file %s is damaged (%s): progress 1 taken, the file is kept as it is",
-                 path.GetText(), what);
+                 "campaign progress file %s is damaged (%s) and could not be moved aside (%s): progress 1 "
+                 "taken, the file is kept as it is",
+                 path.GetText(), what, std::strerror(m_KeepAsideError));
     };
     if (!read) {
         damaged("shorter than 4 bytes");
@@ -183,6 +195,31 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
         return;
     }
     m_Progress = value;
+}
+
+bool snoCampaignDataBase::KeepAside(const krString& progressFolder)
+{
+    const krString path = gdtConcat(progressFolder, kProgressFileName);
+    // The first free name of "tavo-damaged.dat", "tavo-damaged-2.dat" and
+    // on: a file kept aside at an earlier start is never replaced.
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        char name[40];
+        if (n == 1)
+            std::snprintf(name, sizeof name, "%s%s", kKeptAsideStem, kKeptAsideExtension);
+        else
+            std::snprintf(name, sizeof name, "%s-%d%s", kKeptAsideStem, n, kKeptAsideExtension);
+        const krString aside = gdtConcat(progressFolder, name);
+        if (port::fs::Rename(path.GetText(), aside.GetText(), false)) {
+            m_KeptAside.AssignString(aside);
+            return true;
+        }
+        if (errno != EEXIST) {
+            m_KeepAsideError = errno ? errno : EIO;
+            return false;
+        }
+    }
+    m_KeepAsideError = EEXIST;
+    return false;
 }
 
 void snoCampaignDataBase::Load(const krString& scenarioFolder, const krString& progressFolder)

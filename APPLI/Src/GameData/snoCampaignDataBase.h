@@ -18,6 +18,11 @@ public:
     // Most campaigns a campaign list may announce; a larger count is
     // reported and cut to this.
     static constexpr int kMaxCampaigns = 64;
+    // A damaged progress file is moved aside as "tavo-damaged.dat", or
+    // "tavo-damaged-N.dat" (N from 2 to kMaxKeptAside) when that is taken.
+    static constexpr const char* kKeptAsideStem = "tavo-damaged";
+    static constexpr const char* kKeptAsideExtension = ".dat";
+    static constexpr int kMaxKeptAside = 20;
 
     // Empty folder and lists, progress 1.
     snoCampaignDataBase();
@@ -32,9 +37,12 @@ public:
     // with "/". A missing or malformed list gives no campaign (reported).
     // The progress is the file's first 32-bit value, whatever follows it. A
     // progress file that is there but cannot be read (no permission, not a
-    // regular file, a read error) or is damaged (shorter than 4 bytes, a
-    // value out of range) gives progress 1, is reported, and is then never
-    // written over.
+    // regular file, a read error) gives progress 1, is reported, and is then
+    // never written over. One that is damaged (shorter than 4 bytes, a value
+    // out of range) gives progress 1 and is reported; it is moved aside
+    // under the first free name "tavo-damaged[-N].dat" of the progress
+    // folder, and the progress is made anew as at a first start. When it
+    // cannot be moved aside it is kept as one that cannot be read.
     void Load(const krString& scenarioFolder, const krString& progressFolder);
     void Load(const char* scenarioFolder, const char* progressFolder);
     // Writes the progress to progressFolder + "tavo.dat" through a temporary
@@ -48,9 +56,16 @@ public:
     // i is below it.
     std::int32_t GetProgress() const { return m_Progress; }
     void SetProgress(std::int32_t progress) { m_Progress = progress; }
-    // Whether the last Load found a progress file it could not read (or one
-    // too short or out of range to hold a progress): it is never written over.
+    // Whether the last Load found a progress file it could not read (or a
+    // damaged one it could not move aside): it is never written over.
     bool IsProgressUnreadable() const { return m_bProgressUnreadable; }
+    // Where the last Load moved a damaged progress file (the progress
+    // folder and the name it was given); empty when it moved none.
+    const krString& GetKeptAside() const { return m_KeptAside; }
+    // The cause (errno) why the last Load could not move a damaged progress
+    // file aside (EEXIST when every name was taken); 0 when it did or had
+    // none to move.
+    int GetKeepAsideError() const { return m_KeepAsideError; }
     // The cause (errno) why the last Load could not make the missing or
     // empty progress file of a first start (a read-only folder, a full disk);
     // 0 when it did or had nothing to make.
@@ -78,9 +93,14 @@ public:
 
 private:
     void LoadProgress(const krString& progressFolder);
+    // Moves the damaged progress file to the first free kept-aside name;
+    // false (m_KeepAsideError set) when it stays where it is.
+    bool KeepAside(const krString& progressFolder);
 
     bool m_bProgressUnreadable = false;
     int m_FirstWriteError = 0;
+    int m_KeepAsideError = 0;
+    krString m_KeptAside;
     krString m_ScenarioFolder;
     krStringList m_CampaignListLines;
     std::vector<snoCampaign*, krMemSTLAllocator<snoCampaign*>> m_Campaigns;

@@ -191,9 +191,45 @@ void pvwStateDinosaurSelected::Enter()
     pvwParkState::Enter();
     SetDinosaur(dynamic_cast<trsDinosaur*>(pvwFirstSelected()));
     ShowPanel(m_pDinosaur != nullptr);
+    // The list stays open beside the panel when a line of it selected the
+    // dinosaur: its lines now switch the dinosaur.
+    if (m_pContext && m_pContext->m_pInfoPanels && m_pContext->m_pInfoPanels->GetShownPanel() == pvwPANEL_DINOSAUR_LIST)
+        WatchDinosaurList();
     if (m_pHighlight)
         m_pHighlight->RestoreMask();
     RefreshTeleportation();
+}
+
+void pvwStateDinosaurSelected::WatchDinosaurList()
+{
+    if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
+        list->SetRowHandler(&OnSwitchDinosaur, this);
+}
+
+void pvwStateDinosaurSelected::SwitchTo(trsDinosaur* dinosaur)
+{
+    if (!dinosaur)
+        return;
+    SelectOnly(dinosaur);
+    ShowPanel(false);
+    SetDinosaur(dinosaur);
+    ShowPanel(true);
+    RefreshTeleportation();
+}
+
+void pvwStateDinosaurSelected::OnSwitchDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
+{
+    const bvwListRowData* row = bvwGenericListPanel::GetRowData(widget);
+    if (button != 0 || !row || !row->m_pData || !row->m_pPanel)
+        return;
+    auto* state = static_cast<pvwStateDinosaurSelected*>(row->m_pData);
+    if (!state->IsActive())
+        return;
+    trsDinosaur* dinosaur = static_cast<bvwDinosaurListPanel*>(row->m_pPanel)->GetItem(row->m_Row);
+    if (!dinosaur)
+        return;
+    state->SwitchTo(dinosaur);
+    state->PlaySound("clic#3");
 }
 
 void pvwStateDinosaurSelected::Update(float /*time*/)
@@ -253,12 +289,7 @@ void pvwStateDinosaurSelected::NextDinosaur()
             if (!next)
                 return false;
             dinosaur = next;
-            if (trsDinosaur* resident = world->FindDinosaurBySimu(next)) {
-                SelectOnly(resident);
-                ShowPanel(false);
-                SetDinosaur(resident);
-                ShowPanel(true);
-            }
+            SwitchTo(world->FindDinosaurBySimu(next));
             return true;
         };
         bool found = false;
@@ -285,6 +316,9 @@ void pvwStateDinosaurSelected::OnNextButtonUp(koWidget* /*widget*/, int button, 
 
 void pvwStateDinosaurSelected::Exit()
 {
+    if (m_pContext && m_pContext->m_pInfoPanels && m_pContext->m_pInfoPanels->GetShownPanel() == pvwPANEL_DINOSAUR_LIST)
+        if (bvwDinosaurListPanel* list = DinosaurListOf(m_pContext))
+            list->SetRowHandler(nullptr, nullptr);
     SetDinosaur(nullptr);
     CloseInfoPanel();
     ShowPanel(false);

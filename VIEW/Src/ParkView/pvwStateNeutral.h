@@ -32,9 +32,9 @@ public:
     void Enter() override;
     void Exit() override;
     void Update(float time) override;
-    // The dinosaur list's lines switch the dinosaur (nothing while the list
-    // panel does not exist).
-    void WatchDinosaurList() {}
+    // The dinosaur list's lines switch the dinosaur (the list opened while
+    // this state is current).
+    void WatchDinosaurList();
 
     trsDinosaur* GetDinosaur() const { return m_pDinosaur; }
     // Enabled when the dinosaur stands inside the enclosure it belongs to.
@@ -42,7 +42,13 @@ public:
     // The next dinosaur of its enclosure (or show) becomes the selection.
     void NextDinosaur();
     void Teleport();
+    // The dinosaur becomes the dinosaur and the only selection, its panel
+    // given it anew; the state stays.
+    void SwitchTo(trsDinosaur* dinosaur);
 
+    // A line of the dinosaur list clicked (left button) while this state
+    // is current: that dinosaur is switched to.
+    static void OnSwitchDinosaur(koWidget* widget, int button, koWidgetInput* input);
     static void OnTeleportButtonUp(koWidget* widget, int button, koWidgetInput* input);
     static void OnNextButtonUp(koWidget* widget, int button, koWidgetInput* input);
 

@@ -229,7 +229,10 @@ TEST_F(snoCampaignDataBaseTest, UnreadableProgressIsReportedAndNeverWrittenOver)
 // longer file holding 3 opens the third campaign (it used to be taken as
 // damaged, and ending the first campaign then wrote 2 over the player's 3).
 // What cannot hold a progress (shorter than 4 bytes, a value out of range)
-// gives progress 1 with a message and is kept as it is, never written over.
+// gives progress 1 with a message; its bytes are moved aside whole and the
+// progress is written anew, so that a campaign won afterwards is kept (it
+// used to be kept in place and never written again: every later win was
+// lost).
 TEST_F(snoCampaignDataBaseTest, TheProgressIsTheFilesFirstValueAndADamagedFileIsKept)
 {
     WriteScenario("campaignlist.ini", "0\n");
@@ -265,15 +268,58 @@ TEST_F(snoCampaignDataBaseTest, TheProgressIsTheFilesFirstValueAndADamagedFileIs
             EXPECT_TRUE(database.SaveProgress(SaveFolder().c_str())) << c.m_Name;
             EXPECT_EQ(ReadBytes(file), Int32Bytes(c.m_Progress + 1)) << c.m_Name;
         } else {
+            const std::filesystem::path aside = Scratch() / "save" / "tavo-damaged.dat";
             EXPECT_EQ(database.GetProgress(), 1) << c.m_Name;
-            EXPECT_TRUE(database.IsProgressUnreadable()) << c.m_Name;
+            EXPECT_FALSE(database.IsProgressUnreadable()) << c.m_Name;
             EXPECT_TRUE(Warned("damaged")) << c.m_Name;
+            EXPECT_EQ(std::string(database.GetKeptAside().GetText()), SaveFolder() + "tavo-damaged.dat") << c.m_Name;
+            EXPECT_EQ(ReadBytes(aside), c.m_Bytes) << c.m_Name;
+            EXPECT_EQ(ReadBytes(file), Int32Bytes(1)) << c.m_Name;
             database.SetProgress(2);
-            EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str())) << c.m_Name;
-            EXPECT_EQ(ReadBytes(file), c.m_Bytes) << c.m_Name;
+            EXPECT_TRUE(database.SaveProgress(SaveFolder().c_str())) << c.m_Name;
+            EXPECT_EQ(ReadBytes(file), Int32Bytes(2)) << c.m_Name;
+            EXPECT_EQ(ReadBytes(aside), c.m_Bytes) << c.m_Name;
+            std::filesystem::remove(aside);
         }
         EXPECT_EQ(database.GetFirstWriteError(), 0) << c.m_Name;
+        EXPECT_EQ(database.GetKeepAsideError(), 0) << c.m_Name;
     }
+}
+
+// A damaged progress file never takes the place of one kept aside before:
+// it gets the next free name. When every name is taken it stays where it
+// is, kept as it is and never written over, and the cause is kept for the
+// player's message.
+TEST_F(snoCampaignDataBaseTest, ADamagedProgressFileNeverReplacesOneKeptAsideBefore)
+{
+    WriteScenario("campaignlist.ini", "0\n");
+    const std::filesystem::path save = Scratch() / "save";
+    const std::filesystem::path file = save / "tavo.dat";
+    WriteFile(save / "tavo-damaged.dat", "first");
+    WriteFile(file, "xy");
+    {
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(std::string(database.GetKeptAside().GetText()), SaveFolder() + "tavo-damaged-2.dat");
+        EXPECT_EQ(ReadBytes(save / "tavo-damaged.dat"), "first");
+        EXPECT_EQ(ReadBytes(save / "tavo-damaged-2.dat"), "xy");
+        EXPECT_EQ(ReadBytes(file), Int32Bytes(1));
+    }
+    for (int n = 3; n <= snoCampaignDataBase::kMaxKeptAside; ++n)
+        WriteFile(save / ("tavo-damaged-" + std::to_string(n) + ".dat"), "older");
+    WriteFile(file, Int32Bytes(-1));
+    s_Warnings.clear();
+    snoCampaignDataBase database;
+    Load(database);
+    EXPECT_EQ(database.GetProgress(), 1);
+    EXPECT_TRUE(database.GetKeptAside().IsEmpty());
+    EXPECT_EQ(database.GetKeepAsideError(), EEXIST);
+    EXPECT_TRUE(database.IsProgressUnreadable());
+    EXPECT_TRUE(Warned("could not be moved aside"));
+    database.SetProgress(2);
+    EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str()));
+    EXPECT_EQ(ReadBytes(file), Int32Bytes(-1));
+    EXPECT_EQ(ReadBytes(save / "tavo-damaged-2.dat"), "xy");
 }
 
 // A first start whose progress file cannot be made (a read-only save folder,
