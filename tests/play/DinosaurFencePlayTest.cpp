@@ -5,6 +5,7 @@
 // drawing) at the game's largest step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuBase/spSectorGrid.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
 #include "core/krString.h"
@@ -80,6 +82,25 @@ protected:
     {
         m_pDino->m_FoodReserve = m_pDino->m_Phenotype.m_WeightReal * 0.1f;
         m_pDino->m_Needs[saDNEED_FOOD] = 10;
+    }
+
+    // A dinosaur of the genotype put into the fence at the cell, joined as
+    // the fence insertion does.
+    saDinosaur* AddDinosaur(const char* genotype, float x, float y)
+    {
+        pwdWorldManager* world = Park()->GetWorld();
+        saGenotype g;
+        g.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + genotype).c_str());
+        trsDinosaur* dino = world->CreateDinosaur(g);
+        if (!dino)
+            return nullptr;
+        saDinosaur* d = dino->GetDinosaur();
+        stFence* f = m_pFence->GetFence();
+        f->AddDinosaur(d);
+        const float position[2] = {x, y}, heading[2] = {1.0f, 0.0f};
+        f->EnterDinosaur(d, position, heading);
+        Park()->GetBehaviorManager()->JoinAttractionDinosaurs(f, m_pFence->GetBehavior());
+        return d;
     }
 
     float DistanceMoved(const float from[2]) const
@@ -225,4 +246,56 @@ TEST_F(DinosaurFencePlayTest, ADinosaurKilledByABlowIsNamedWithTheKilledWarning)
     EXPECT_TRUE(Park()->GetWorld()->GetDinosaurs().empty()) << "the dead dinosaur was not taken away";
     EXPECT_EQ(park->m_KilledCount, 1);
     EXPECT_EQ(park->m_StarvedCount, 0);
+}
+
+// A plant eater that does not feel safe beside a carnivore of its enclosure
+// walks off to the quieter part of it. An Ornithomimus and a Raptor, a plant
+// eater and a meat eater a young park buys from the store, share a large
+// wooden fence; the Raptor sleeps in the middle (kept tired, so that it stays
+// there), and the Ornithomimus, hurt (its hit points held at a third), stands
+// beside it. It moves away from the Raptor, to a sector where the danger the
+// others spread is lower than where it stood.
+TEST_F(DinosaurFencePlayTest, AnUnsafePlantEaterWalksOffToTheQuieterPartOfItsEnclosure)
+{
+    pwdWorldManager* world = Park()->GetWorld();
+    m_pFence = world->CreateFence(IndexOf(world->GetDesignDataBase()->m_Walls, "FenceWood"), 540, 448, 600, 508);
+    ASSERT_NE(m_pFence, nullptr);
+    saDinosaur* raptor = AddDinosaur("Raptor.gen", 569.0f, 476.0f);
+    saDinosaur* mimus = AddDinosaur("Mimus.gen", 573.0f, 476.0f);
+    ASSERT_NE(raptor, nullptr);
+    ASSERT_NE(mimus, nullptr);
+    ASSERT_EQ(mimus->m_Phenotype.m_Diet, 0);
+    ASSERT_EQ(raptor->m_Phenotype.m_Diet, 1);
+    const spSectorGrid* sectors = Park()->GetSimulation()->GetPark()->GetSectorGrid();
+    ASSERT_NE(sectors, nullptr);
+    // The danger the others spread over the sector the plant eater stands in.
+    auto crowding = [&] { return sectors->At(mimus->m_CellX / 8, mimus->m_CellY / 8).m_DangerTotal - mimus->m_Danger; };
+    auto apart = [&] {
+        const float* a = mimus->GetMotion().m_Position;
+        const float* b = raptor->GetMotion().m_Position;
+        return std::hypot(a[0] - b[0], a[1] - b[1]);
+    };
+    const std::int16_t hurt = static_cast<std::int16_t>(mimus->m_Phenotype.m_HitPoints / 3);
+    auto hold = [&] {
+        mimus->m_HitPoints = hurt;
+        raptor->m_Needs[saDNEED_REST] = 10;
+        raptor->m_FoodReserve = raptor->m_Phenotype.m_WeightReal * 0.5f;
+        raptor->m_Needs[saDNEED_VIOLENCE] = 99;
+    };
+    hold();
+    RunPark(2.0);
+    const std::int32_t beside = crowding();
+    ASSERT_GT(beside, 0) << "the Raptor spreads no danger where the Ornithomimus stands";
+    const float start = apart();
+    std::int32_t quietest = beside;
+    float farthest = start;
+    for (int tick = 0; tick < static_cast<int>(60.0f / lpMAX_FRAME_STEP); ++tick) {
+        hold();
+        TickPark();
+        quietest = std::min(quietest, crowding());
+        farthest = std::max(farthest, apart());
+    }
+    EXPECT_LT(quietest, beside) << "the hurt plant eater never reached a quieter sector";
+    EXPECT_GT(farthest, start + 8.0f) << "the hurt plant eater never walked away from the carnivore";
+    EXPECT_NE(mimus->m_HealthState, saHEALTH_DEAD);
 }

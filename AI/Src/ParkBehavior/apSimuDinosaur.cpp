@@ -56,10 +56,12 @@ std::int32_t apSimuDinosaur::GetSectorCount(std::int32_t x, std::int32_t y) cons
 {
     if (!m_pSectors || x < 0 || y < 0)
         return 0;
+    // Sectors are addressed as their writers (the dinosaurs spreading their
+    // danger) address them: x first, then y.
     const std::int32_t sx = spSectorGrid::SectorOf(x), sy = spSectorGrid::SectorOf(y);
-    if (sy >= m_pSectors->GetRows() || sx >= m_pSectors->GetColumns())
+    if (sx >= m_pSectors->GetRows() || sy >= m_pSectors->GetColumns())
         return 0;
-    return m_pSectors->At(sy, sx).m_DangerTotal;
+    return m_pSectors->At(sx, sy).m_DangerTotal;
 }
 
 std::int32_t apSimuDinosaur::GetOwnSectorOthers() const

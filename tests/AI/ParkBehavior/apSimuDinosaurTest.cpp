@@ -72,8 +72,6 @@ TEST(apSimuDinosaur, AnswersFromTheSimulatedDinosaur)
     EXPECT_EQ(a.GetOwnSectorOthers(), 5);
     // Standing at (10, 10): its own danger is no crowding of its sector.
     EXPECT_EQ(a.GetSectorOthers(12, 9), 5);
-    park.sectors.At(0, 1).m_DangerTotal = 4; // cells x 8..15, y 0..7
-    EXPECT_EQ(a.GetSectorOthers(12, 3), 4) << "a sector the dinosaur is not in";
     EXPECT_TRUE(a.AcceptsFood(3));
     EXPECT_FALSE(a.AcceptsFood(4));
     EXPECT_FALSE(a.AcceptsFood(40));
@@ -82,6 +80,31 @@ TEST(apSimuDinosaur, AnswersFromTheSimulatedDinosaur)
     d.m_Motion.m_Blocked = 1;
     EXPECT_TRUE(park.adapter.TakeInterrupted());
     EXPECT_FALSE(park.adapter.TakeInterrupted());
+}
+
+// A sector is read where the dinosaurs spreading their danger wrote it: a
+// dinosaur at cell (44, 4) crowds sector (5, 0), and the sector mirrored
+// across the diagonal, (0, 5), stays quiet. The park's own readers (the
+// dinosaur's security, the least crowded search) agree.
+TEST(apSimuDinosaur, ReadsASectorWhereTheDangerWasSpread)
+{
+    SimuPark park;
+    saDinosaur other{&park.grid, &park.sectors, nullptr, 0};
+    other.m_CellX = 44;
+    other.m_CellY = 4;
+    other.m_DangerVisibility = 2; // cells 42..46 x 2..6: sector (5, 0) only
+    other.m_Danger = 9;
+    other.SpreadDanger();
+    const apSimuDinosaur& a = park.adapter;
+    EXPECT_EQ(a.GetSectorCount(44, 4), 9);
+    EXPECT_EQ(a.GetSectorCount(4, 44), 0) << "the mirrored sector";
+    EXPECT_EQ(a.GetSectorOthers(40, 7), 9) << "a sector the dinosaur is not in";
+    std::int32_t sx = -1, sy = -1, least = 0;
+    park.sectors.FindLeast(5, 5, 0, 5, sx, sy, least);
+    EXPECT_EQ(sy, 1) << "the least crowded search skips the same sector";
+    // Far off the grid on either axis reads nothing.
+    EXPECT_EQ(a.GetSectorCount(44, 500), 0);
+    EXPECT_EQ(a.GetSectorCount(500, 4), 0);
 }
 
 // What the planner scales perception and reach with comes from the
