@@ -3,7 +3,8 @@
 // simulation puts it, its pose changes from frame to frame while it walks,
 // and the animation posed is the one of the action the simulation plays.
 // A dinosaur's adornments (a Trike's horns and frill) are drawn on it, at
-// their attach bones.
+// their attach bones. An Ankylosaurus walks as the low quadruped it is, on
+// sprawled legs, and its footfalls raise dust.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
+#include "DISPLAY/Src/GraphEffect/gpkFXSequence.h"
+#include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuActor/saActionTable.h"
@@ -334,4 +338,102 @@ TEST_F(DinosaurPlayTest, ATrikesHornsAndFrillAreDrawnOnItsHead)
     EXPECT_LT(white, changed / 20) << white << " of " << changed << " adornment pixels are white";
     EXPECT_GT(tinted, changed / 5) << tinted << " of " << changed << " adornment pixels take the tint " << std::hex
                                    << tint;
+}
+
+// The Ankylosaurus is the store's low quadruped: it takes the low
+// quadruped's body family, with all of that family's animations, stands on
+// legs that sprawl out from hips and shoulders, and as it walks each
+// footfall of the family's effect sequence raises dust at the feet set
+// down.
+TEST_F(DinosaurPlayTest, AnAnkylosaurusWalksAsALowQuadrupedRaisingDustAtItsFeet)
+{
+    constexpr std::int32_t kLowQuadruped = 4;
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    std::int32_t cx = 0, cy = 0;
+    float ground[3];
+    trsDinosaur* resident =
+        PlaceStillUnderTheView("DATA\\Design\\Scenario\\Genotype\\Anky.gen", kMouseX, kMouseY, ground, cx, cy);
+    ASSERT_NE(resident, nullptr);
+    saDinosaur* dinosaur = resident->GetDinosaur();
+    auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(dinosaur->GetPhenotype().m_BodyFamily, kLowQuadruped);
+    EXPECT_EQ(dinosaur->GetPhenotype().m_Quadruped, 1);
+
+    // Its family's animations, one in every slot.
+    const anmAnimationLibrary* library = Park()->GetAnimationManager()->GetLibrary();
+    ASSERT_NE(library, nullptr);
+    const anmFamilyAnimationData* family = library->GetFamily(kLowQuadruped);
+    ASSERT_NE(family, nullptr) << "no animations for the low quadruped";
+    EXPECT_EQ(animator->GetFamily(), family);
+    for (std::int32_t slot = 0; slot < saACTION_COUNT; ++slot)
+        EXPECT_NE(family->GetAnimation(slot), nullptr) << "slot " << slot;
+
+    // Standing, its feet are set wider apart than its hips and shoulders.
+    const kgSkeletonResource* skeleton = animator->GetSkeleton();
+    const kgSkeletonPose* pose = animator->GetPose();
+    auto at = [&](const char* name) {
+        std::uint32_t b = 0;
+        return skeleton->FindBone(name, b) ? pose->GetBone(b).m_World.GetPosition() : kmVector3(0.0f, 0.0f, 0.0f);
+    };
+    auto apart = [&](const char* left, const char* right) {
+        const kmVector3 l = at(left), r = at(right);
+        return std::hypot(l.x - r.x, l.y - r.y);
+    };
+    EXPECT_GT(apart("Bip01_L_Toe0", "Bip01_R_Toe0"), 1.2f * apart("Bip01_L_Thigh", "Bip01_R_Thigh"));
+    EXPECT_GT(apart("Bip01_L_Finger0", "Bip01_R_Finger0"), 1.2f * apart("Bip01_L_UpperArm", "Bip01_R_UpperArm"));
+
+    // Seen near (effects play for the nearest level), its player in the
+    // park's sequencer plays the low quadruped's sequences.
+    auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(ZoomInUntilNear(*element, 20.0f));
+    ASSERT_EQ(animator->GetShownLevel(), 0);
+    ASSERT_NE(g_pParkEffects, nullptr);
+    gpkFXSequencer& sequencer = g_pParkEffects->GetSequencer();
+    const gpkFXPlayer* player = nullptr;
+    for (std::size_t i = 0; i < sequencer.GetPlayerCount(); ++i)
+        if (sequencer.GetPlayer(i)->GetKey() == dinosaur)
+            player = sequencer.GetPlayer(i);
+    ASSERT_NE(player, nullptr) << "the dinosaur has no effect player";
+    EXPECT_EQ(player->GetFamily(), &sequencer.GetFamily(kLowQuadruped));
+    const gpkFXEventList* steps = sequencer.GetFamily(kLowQuadruped).GetSequence(saACTION_WALK);
+    ASSERT_NE(steps, nullptr) << "the low quadruped's walk has no footfalls";
+
+    // It walks: each footfall of its walk starts dust at a foot and the
+    // opposite hand, both feet in turn.
+    const float target[2] = {float(cx + 25), float(cy)};
+    const float start[2] = {dinosaur->m_Motion.m_Position[0], dinosaur->m_Motion.m_Position[1]};
+    dinosaur->m_Motion.SetAction(start, target, 0.0f, saMODE_UNTIL_TARGET, saACTION_WALK, true, true);
+    Clock()->Resume();
+    const char* const feet[] = {"Bip01_L_Toe0", "Bip01_R_Toe0", "Bip01_L_Finger0", "Bip01_R_Finger0"};
+    std::vector<std::int32_t> frames;
+    std::int32_t started = player->GetStartedCount();
+    int dustAtAFoot = 0;
+    for (int i = 0; i < 300 && frames.size() < 4; ++i) {
+        ASSERT_TRUE(m_Driver.Step());
+        if (player->GetStartedCount() == started)
+            continue;
+        EXPECT_EQ(aacSlotOfMotionCode(dinosaur->m_Motion.m_CurrentAction), saACTION_WALK);
+        EXPECT_EQ(player->GetStartedCount(), started + 2) << "a footfall sets down one foot and one hand";
+        started = player->GetStartedCount();
+        ASSERT_NE(player->GetLastEvent(), nullptr);
+        frames.push_back(player->GetLastEvent()->m_Frame);
+        const gpkEffectContainer* dust = g_pParkEffects->GetManager().Find("Dust.ini");
+        ASSERT_NE(dust, nullptr);
+        bool found = false;
+        for (std::int32_t k = 0; dust->Get(k) && !found; ++k)
+            for (const char* foot : feet) {
+                const kmVector3 p = dust->Get(k)->m_Position, f = at(foot);
+                found = found || std::hypot(p.x - f.x, p.y - f.y) < 0.5f;
+            }
+        dustAtAFoot += found;
+    }
+    ASSERT_GE(frames.size(), 2u) << "the walk raised no dust";
+    EXPECT_EQ(dustAtAFoot, int(frames.size())) << "dust started away from the feet";
+    // The footfalls are the low quadruped's own: both of its walk's
+    // footfall frames come round.
+    for (const gpkFXEvent& step : *steps)
+        EXPECT_NE(std::find(frames.begin(), frames.end(), step.m_Frame), frames.end()) << "frame " << step.m_Frame;
 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@
 #include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphEffect/gpkFXSequence.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
@@ -58,7 +60,10 @@
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "Port/dinput/DInput.h"
 #include "Port/win32/Win32Input.h"
+#include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saDinosaurMotion.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -1090,6 +1095,68 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             m_Driver.Step(60);
             Shot("lunch-door-open");
         }
+    }
+
+    // ----- the store on its Ankylosaurus: the low quadruped in the preview
+    {
+        spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        std::int32_t line = -1;
+        for (std::int32_t i = 0; i < store->GetEntryCount() && line < 0; ++i)
+            if (std::strstr(store->GetEntry(i)->m_GenotypePath.GetText(), "Anky"))
+                line = i;
+        ASSERT_GE(line, 0) << "the store sells no Ankylosaurus";
+        Press("OPEN_PURCHASE");
+        m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", line);
+        m_Driver.MoveMouse(400, 500);
+        Shot("store-low-quadruped");
+        Press("DINO_ACHAT_SAVE_OUTCOME_CANCEL");
+        BackToNeutral("store-low-quadruped");
+    }
+    // ----- an Ankylosaurus walking across the first enclosure, seen near
+    // from its side:
+    // the low quadruped on its sprawled legs, the dust of a footfall at its
+    // feet
+    if (trsFence* fence = Park()->GetWorld()->GetFences().empty() ? nullptr : Park()->GetWorld()->GetFences().front()) {
+        saGenotype genotype;
+        genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Anky.gen");
+        trsDinosaur* anky = Park()->GetWorld()->CreateDinosaur(genotype);
+        ASSERT_NE(anky, nullptr);
+        saDinosaur* walker = anky->GetDinosaur();
+        stFence* pen = fence->GetFence();
+        // (On the side of the enclosure nearest the camera, in front of the
+        // enclosure's other dinosaurs.)
+        float position[2] = {static_cast<float>(pen->GetX2() - 8), static_cast<float>(pen->GetY1() + 8)};
+        float heading[2] = {1.0f, 0.0f};
+        ASSERT_TRUE(pen->FindPlacement(walker, position, heading, true));
+        pen->AddDinosaur(walker);
+        pen->EnterDinosaur(walker, position, heading);
+        Screen()->GetRenderView()->GoTo(position[0], position[1] + 4.0f);
+        m_Driver.Step(60);
+        const gscGraphicContext& context = *Park()->GetParkScene()->GetGraphicContext();
+        const kmVector3 eye = context.m_Camera.GetPosition();
+        auto* element = gscElement::Of(anky->GetSceneElement());
+        ASSERT_NE(element, nullptr);
+        ASSERT_TRUE(ZoomInUntilNear(*element, 16.0f));
+        const float target[2] = {walker->m_Motion.m_Position[0], static_cast<float>(pen->GetY2() - 8)};
+        walker->m_Motion.SetAction(walker->m_Motion.m_Position, target, 0.0f, saMODE_UNTIL_TARGET, saACTION_WALK, true,
+                                   true);
+        // Taken just after a footfall, while its dust rises.
+        const gpkFXPlayer* player = nullptr;
+        gpkFXSequencer& sequencer = g_pParkEffects->GetSequencer();
+        for (std::size_t i = 0; i < sequencer.GetPlayerCount(); ++i)
+            if (sequencer.GetPlayer(i)->GetKey() == walker)
+                player = sequencer.GetPlayer(i);
+        ASSERT_NE(player, nullptr);
+        const std::int32_t started = player->GetStartedCount();
+        for (int i = 0; i < 300 && player->GetStartedCount() == started; ++i)
+            m_Driver.Step(1);
+        EXPECT_GT(player->GetStartedCount(), started) << "the Ankylosaurus's walk raised no dust";
+        m_Driver.Step(4);
+        Shot("dinosaur-low-quadruped-walk");
+        HoldButtonUntil("NAVIGATION_DEZOOM", 1500, [&] {
+            const kmVector3 now = context.m_Camera.GetPosition();
+            return now.z >= eye.z;
+        });
     }
 
     // ----- each information panel, opened and closed by its button

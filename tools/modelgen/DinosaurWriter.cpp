@@ -832,12 +832,15 @@ struct Family {
     const char* name;
     bool quadruped;
     float stride; // leg swing, radians
+    // A low quadruped's sprawl, radians: its legs stand out sideways from
+    // hips and shoulders in every clip, and as it walks its trunk sways
+    // from side to side with its steps, rolling over the planted feet, the
+    // tail sweeping against the shoulders. 0 for legs under the body.
+    float sprawl;
 };
 const Family kFamilies[] = {
-    {"HeavyQuadruped", true, 0.35f},
-    {"LongNeck", true, 0.25f},
-    {"LargeBiped", false, 0.45f},
-    {"SmallBiped", false, 0.6f},
+    {"HeavyQuadruped", true, 0.35f, 0.0f}, {"LongNeck", true, 0.25f, 0.0f},     {"LargeBiped", false, 0.45f, 0.0f},
+    {"SmallBiped", false, 0.6f, 0.0f},     {"LowQuadruped", true, 0.3f, 0.22f},
 };
 
 kmMatrix Rotation(float ax, float ay, float az)
@@ -897,6 +900,19 @@ Pose ClipPose(const std::string& clip, const Family& f, const std::string& bone,
             p.ax = 0.05f * std::sin(2.0f * w);
         if (bone == "Bip01")
             rootZ = 1.0f - 0.03f * std::fabs(s) * (clip == "Run" ? 2.0f : 1.0f);
+        if (f.sprawl > 0.0f) {
+            // The trunk bends toward the side whose hind foot swings ahead
+            // and rolls onto the feet set down; the tail sweeps against it.
+            const float k = f.sprawl * (clip == "Run" ? 1.3f : 1.0f);
+            if (bone == "Bip01_Spine")
+                p.az = -0.6f * k * s;
+            if (tail)
+                p.az = 0.9f * k * std::sin(w + 0.6f);
+            if (neck)
+                p.az = 0.35f * k * s;
+            if (bone == "Bip01")
+                p.ay = 0.15f * k * s;
+        }
     } else if (clip == "TurnL" || clip == "TurnR") {
         const float d = clip == "TurnL" ? 1.0f : -1.0f;
         if (neck || head)
@@ -959,6 +975,13 @@ Pose ClipPose(const std::string& clip, const Family& f, const std::string& bone,
         if (tail)
             p.az = 0.1f * s;
     }
+    // Sprawled legs stand out to their own side in every clip (a rotation
+    // about the body's long axis; a left leg lies along +x), the hind shins
+    // turned back down under the knees.
+    if (f.sprawl > 0.0f && (thigh || (upperArm && f.quadruped)))
+        p.ay -= f.sprawl * side;
+    if (f.sprawl > 0.0f && calf)
+        p.ay += 0.6f * f.sprawl * side;
     return p;
 }
 

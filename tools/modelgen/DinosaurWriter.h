@@ -1,6 +1,6 @@
 // The park's dinosaurs as the engine's model caches: eight allele models of
 // one bone order and one mesh topology per detail level (so that any two can
-// be mixed limb by limb), the animation clips of the four body families, and
+// be mixed limb by limb), the animation clips of the five body families, and
 // the adornment meshes hung on the dummy bones. Units are metres, z up; a
 // dinosaur faces -y with its left side along +x.
 //

@@ -21,29 +21,41 @@ enum : std::uint16_t { kDust, kSparks, kLToe, kRToe, kLHand, kRHand, kPelvis, kH
 const std::vector<std::string> kNames = {"Dust.ini",        "Sparks.ini",      "Bip01_L_Toe0", "Bip01_R_Toe0",
                                          "Bip01_L_Finger0", "Bip01_R_Finger0", "Bip01_Pelvis", "Bip01_Head"};
 
+// The frames of a family's footfalls: the left foot, then the right one, in
+// the walk (1.2 s, 36 frames) and in the run (0.6 s, 18 frames).
 struct Family {
     const char* name;
     bool fourLegged;
+    std::uint16_t walkLeft, walkRight, runLeft, runRight;
 };
-const Family kFamilies[] = {{"HighQuadruped", true},
-                            {"LightQuadruped", true},
-                            {"HeavyBiped", false},
-                            {"LightBiped", false},
-                            {"LowQuadruped", true}};
+// The low quadruped's clips swing each foot ahead until it is set down, the
+// right one a quarter into the cycle, the left three quarters (the walk's
+// frames 9 and 27, the run's 5 and 14).
+const Family kFamilies[] = {{"HighQuadruped", true, 2, 20, 1, 10},
+                            {"LightQuadruped", true, 2, 20, 1, 10},
+                            {"HeavyBiped", false, 2, 20, 1, 10},
+                            {"LightBiped", false, 2, 20, 1, 10},
+                            {"LowQuadruped", true, 27, 9, 14, 5}};
 
-// Footfalls of a gait: the left foot at the first frame, the right one half
-// a cycle later; a four-legged family sets the opposite hand down with each
-// foot (an event of the same frame, chained).
+// Footfalls of a gait, in frame order: each foot at its frame; a four-legged
+// family sets the opposite hand down with each foot (an event of the same
+// frame, chained).
 void Footfalls(std::int32_t slot, std::uint16_t left, std::uint16_t right, bool fourLegged,
                std::vector<SeqBlock>& blocks)
 {
     SeqBlock b{slot, {}};
-    b.events.push_back({left, kDust, kLToe});
-    if (fourLegged)
-        b.events.push_back({left, kDust, kRHand});
-    b.events.push_back({right, kDust, kRToe});
-    if (fourLegged)
-        b.events.push_back({right, kDust, kLHand});
+    auto step = [&](std::uint16_t frame, std::uint16_t toe, std::uint16_t hand) {
+        b.events.push_back({frame, kDust, toe});
+        if (fourLegged)
+            b.events.push_back({frame, kDust, hand});
+    };
+    if (left <= right) {
+        step(left, kLToe, kRHand);
+        step(right, kRToe, kLHand);
+    } else {
+        step(right, kRToe, kLHand);
+        step(left, kLToe, kRHand);
+    }
     blocks.push_back(b);
 }
 
@@ -77,11 +89,11 @@ bool WriteEffectSequences(const std::filesystem::path& dataRoot)
     bool ok = true;
     for (const Family& f : kFamilies) {
         std::vector<SeqBlock> blocks;
-        Footfalls(1, 2, 20, f.fourLegged, blocks);      // walk: 1.2 s, 36 frames
-        Footfalls(2, 1, 10, f.fourLegged, blocks);      // run: 0.6 s, 18 frames
-        Footfalls(37, 1, 10, f.fourLegged, blocks);     // charge
-        blocks.push_back({8, {{12, kSparks, kHead}}});  // attack: the bite
-        blocks.push_back({21, {{30, kDust, kPelvis}}}); // die: the body lands
+        Footfalls(1, f.walkLeft, f.walkRight, f.fourLegged, blocks);
+        Footfalls(2, f.runLeft, f.runRight, f.fourLegged, blocks);
+        Footfalls(37, f.runLeft, f.runRight, f.fourLegged, blocks); // charge
+        blocks.push_back({8, {{12, kSparks, kHead}}});              // attack: the bite
+        blocks.push_back({21, {{30, kDust, kPelvis}}});             // die: the body lands
         const std::vector<std::uint8_t> bytes = EncodeSequenceFile(kNames, blocks);
         const std::filesystem::path path = dataRoot / "design" / "animations" / (std::string(f.name) + "FX.seq");
         ok = ToolWriteFile(path, bytes.data(), bytes.size()) && ok;

@@ -130,6 +130,8 @@ public:
     void Tick();
 
     const void* GetKey() const { return m_pKey; }
+    // The sequences of the dinosaur's body family.
+    const gpkFXSeqFamily* GetFamily() const { return m_pFamily; }
     const gpkFXEvent* GetLastEvent() const { return m_pLastEvent; }
     std::int32_t GetStartedCount() const { return m_Started; }
 

@@ -29,9 +29,9 @@ void ExpectRegenerated(const char* tool, const char* option, const fs::path& com
 
 TEST(gacDinosaurData, ModelgenRebuildsTheDinosaursByteForByte)
 {
-    // 8 models of 7 files, 4 families of 12 clips, 9 adornments (claws and
+    // 8 models of 7 files, 5 families of 12 clips, 9 adornments (claws and
     // hooves among them), the two focus markers.
-    ExpectRegenerated("modelgen", "--dinosaurs", "data", 8 * 7 + 4 * 12 + 9 + 2);
+    ExpectRegenerated("modelgen", "--dinosaurs", "data", 8 * 7 + 5 * 12 + 9 + 2);
 }
 
 TEST(gacDinosaurData, TexgenRebuildsTheDinosaurTexturesByteForByte)

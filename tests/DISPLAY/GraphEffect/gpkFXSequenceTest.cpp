@@ -3,6 +3,7 @@
 // heading, and players that go with their dinosaur.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -12,6 +13,8 @@
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
 #include "DISPLAY/Src/GraphEffect/gpkFXSequence.h"
 #include "core/krMem.h"
+#include "graph/kgAnim.h"
+#include "graph/kgAnimResource.h"
 #include "graph/kgSkeletonResource.h"
 #include "support/EngineTest.h"
 
@@ -301,10 +304,60 @@ TEST_F(gpkFXSequenceTest, TheParkSequenceFilesLoadWithTheirFootfalls)
         ASSERT_TRUE(family.LoadFile(gpkFXSequenceFile(f), &skeleton)) << f;
         const gpkFXEventList* walk = family.GetSequence(1);
         ASSERT_NE(walk, nullptr) << f;
-        EXPECT_EQ(walk->size(), 2u) << f;
-        std::uint32_t toe = 0;
-        ASSERT_TRUE(skeleton.FindBone("Bip01_L_Toe0", toe));
-        EXPECT_EQ((*walk)[0].m_Bone, std::int32_t(toe)) << f;
+        ASSERT_EQ(walk->size(), 2u) << f;
+        // One footfall of each foot, in frame order.
+        std::uint32_t left = 0, right = 0;
+        ASSERT_TRUE(skeleton.FindBone("Bip01_L_Toe0", left));
+        ASSERT_TRUE(skeleton.FindBone("Bip01_R_Toe0", right));
+        EXPECT_LT((*walk)[0].m_Frame, (*walk)[1].m_Frame) << f;
+        EXPECT_EQ((*walk)[0].m_Bone + (*walk)[1].m_Bone, std::int32_t(left + right)) << f;
+        EXPECT_NE((*walk)[0].m_Bone, (*walk)[1].m_Bone) << f;
         EXPECT_STREQ(family.GetName((*walk)[0].m_Effect), "Dust.ini");
+    }
+}
+
+// The low quadruped's dust rises where its walk sets a foot down: each
+// footfall of its walk (a foot and the hand chained to it) falls on the
+// frame at which that foot, and that hand, reach furthest ahead in the
+// family's walk clip (the dinosaur faces -y).
+TEST_F(gpkFXSequenceTest, TheLowQuadrupedsFootfallsFallWhereItsWalkSetsItsFeetDown)
+{
+    constexpr std::int32_t kLowQuadruped = 4, kWalkFrames = 36;
+    kgSkeletonResource skeleton;
+    ASSERT_TRUE(skeleton.Load("data/graphics/actors/dinos/Anky/Anky.skel", 0));
+    kgAnimResource clip;
+    ASSERT_TRUE(clip.Load("data/graphics/actors/dinos/animations/LowQuadruped/LowQuadruped_Walk.anim", 0));
+    kgQuatAnim walk;
+    walk.Build(skeleton, clip, "Bip01", 30.0f, true);
+    kgSkeletonPose pose;
+    pose.Build(skeleton);
+    std::uint32_t root = 0;
+    ASSERT_TRUE(skeleton.FindBone("Bip01", root));
+    // The frame at which each bone stands furthest ahead of the root.
+    std::vector<float> ahead(skeleton.m_Names.size(), -1e9f);
+    std::vector<std::int32_t> aheadAt(skeleton.m_Names.size(), -1);
+    for (std::int32_t frame = 0; frame < kWalkFrames; ++frame) {
+        pose.ApplyAnim(kmMatrix(), walk, float(frame) / 30.0f, nullptr);
+        const float r = pose.GetBone(root).m_World.GetPosition().y;
+        for (std::size_t b = 0; b < ahead.size(); ++b)
+            if (const float a = r - pose.GetBone(std::uint32_t(b)).m_World.GetPosition().y; a > ahead[b]) {
+                ahead[b] = a;
+                aheadAt[b] = frame;
+            }
+    }
+    gpkFXSeqFamily family;
+    ASSERT_TRUE(family.LoadFile(gpkFXSequenceFile(kLowQuadruped), &skeleton));
+    const gpkFXEventList* steps = family.GetSequence(1);
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->size(), 2u);
+    for (const gpkFXEvent& step : *steps) {
+        ASSERT_EQ(step.m_Chain.size(), 1u) << "a foot without its hand at frame " << step.m_Frame;
+        for (const gpkFXEvent* e : {&step, &step.m_Chain[0]}) {
+            ASSERT_GE(e->m_Bone, 0);
+            const std::int32_t off = std::abs(aheadAt[std::size_t(e->m_Bone)] - e->m_Frame);
+            EXPECT_LE(std::min(off, kWalkFrames - off), 2)
+                << skeleton.m_Names[std::size_t(e->m_Bone)].GetText() << " is set down at frame "
+                << aheadAt[std::size_t(e->m_Bone)] << ", its dust rises at " << e->m_Frame;
+        }
     }
 }

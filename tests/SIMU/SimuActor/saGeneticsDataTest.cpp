@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
@@ -35,7 +36,7 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
     DebugCapture capture;
     saSimuGenotypeTranslator translator(kDictionary, kActions, kConstants, kProportions);
     EXPECT_TRUE(translator.IsDictionaryComplete());
-    EXPECT_EQ(translator.GetActionTables().size(), 4u);
+    ASSERT_EQ(translator.GetActionTables().size(), 5u);
     const float block[16] = {50.0f, 100.0f, 200.0f, 400.0f};
     translator.SetGeneralParameterBlock(block);
 
@@ -98,6 +99,24 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
     EXPECT_EQ(dinos["Rex"].m_BodyFamily, 2);
     EXPECT_EQ(dinos["Raptor"].m_BodyFamily, 3);
     EXPECT_EQ(dinos["Trike"].m_Quadruped, 1);
+    // The Anky is the low quadruped (its own animations and effects); its
+    // actions last, cost, carry it and please as the heavy quadrupeds' do.
+    EXPECT_EQ(dinos["Trike"].m_BodyFamily, 0);
+    EXPECT_EQ(dinos["Anky"].m_BodyFamily, 4);
+    EXPECT_EQ(dinos["Anky"].m_Quadruped, 1);
+    {
+        const saActionTable& low = translator.GetActionTables()[4];
+        const saActionTable& heavy = translator.GetActionTables()[0];
+        EXPECT_EQ(low.m_Header[2], heavy.m_Header[2]);
+        for (int a = 0; a < saACTION_COUNT; ++a) {
+            EXPECT_EQ(low.m_Move[a].m_Forward, heavy.m_Move[a].m_Forward) << g_ActionNames[a];
+            EXPECT_EQ(low.m_Move[a].m_Side, heavy.m_Move[a].m_Side) << g_ActionNames[a];
+            EXPECT_EQ(low.m_Duration[a], heavy.m_Duration[a]) << g_ActionNames[a];
+            EXPECT_EQ(low.m_Energy[a], heavy.m_Energy[a]) << g_ActionNames[a];
+            for (int n = 0; n < 5; ++n)
+                EXPECT_EQ(low.m_Needs[a][n], heavy.m_Needs[a][n]) << g_ActionNames[a];
+        }
+    }
     EXPECT_EQ(dinos["Mimus"].m_Quadruped, 0);
     EXPECT_GT(dinos["Brachio"].m_Weight, dinos["Rex"].m_Weight);
     EXPECT_GT(dinos["Rex"].m_Weight, dinos["Raptor"].m_Weight);
