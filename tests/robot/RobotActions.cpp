@@ -138,8 +138,7 @@ void RobotPlayer::FenceAnEnclosure()
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
-    const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18),
-                       h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
+    const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18), h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
     const std::int32_t gap = 4 * Pick(2, 5);
     std::int32_t x0 = Grid(x), y0 = Grid(y);
     if (alongX)
@@ -255,9 +254,8 @@ void RobotPlayer::BuyADinosaur()
     Log("buy " + std::string(WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText()) +
         " into the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) + ")");
     const std::size_t before = World()->GetDinosaurs().size();
-    if (!Press("OPEN_PURCHASE") || !m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", line))
+    if (!Press("OPEN_PURCHASE") || !PressLine("DINO_ACHAT_SAVE_NAMES_LIST", line))
         return BackToNeutral();
-    m_Driver.Step(2);
     Press("DINO_ACHAT_SAVE_OUTCOME_SAVE");
     CloseRefusal();
     if (State() == pvwSTATE_FENCE_INSERTION)
@@ -275,8 +273,7 @@ void RobotPlayer::BuyADinosaur()
 void RobotPlayer::WaitForTheArrival()
 {
     const auto waiting = [this] {
-        const auto* state =
-            dynamic_cast<const pvwStateFenceInsertion*>(Screen()->GetStateManager()->GetCurrentState());
+        const auto* state = dynamic_cast<const pvwStateFenceInsertion*>(Screen()->GetStateManager()->GetCurrentState());
         return state && state->IsWaiting();
     };
     for (int i = 0; i < 100 && State() == pvwSTATE_FENCE_INSERTION && waiting(); ++i) {
@@ -306,8 +303,8 @@ void RobotPlayer::OrderFood()
         diet = PickOf(fence->m_Dinosaurs)->GetPhenotype().m_Diet;
     const std::int32_t food = diet == 0 ? Pick(0, 4) : Pick(5, 9);
     const bool allDay = Chance(70);
-    Log(std::string("order ") + kRobotFoods[food] + (allDay ? " every hour" : " some hours") +
-        " at the lunch box (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
+    Log(std::string("order ") + kRobotFoods[food] + (allDay ? " every hour" : " some hours") + " at the lunch box (" +
+        std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
     if (!TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
                   0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1), 1.0f) ||
         State() != pvwSTATE_LUNCHBOX_SELECTED)
@@ -369,8 +366,7 @@ void RobotPlayer::PlaceAShow()
     bool found = false;
     for (std::int32_t dy = -96; dy <= 96 && !found; dy += 8)
         for (std::int32_t dx = -96; dx <= 96 && !found; dx += 8) {
-            const float g[2] = {static_cast<float>((x + dx) / wall * wall),
-                                static_cast<float>((y + dy) / wall * wall)};
+            const float g[2] = {static_cast<float>((x + dx) / wall * wall), static_cast<float>((y + dy) / wall * wall)};
             pvwConstruction::Cell low, high;
             pvwConstruction::ShowCorners(g, shape->m_Width, shape->m_Height, wall, 0, low, high);
             if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
@@ -383,9 +379,8 @@ void RobotPlayer::PlaceAShow()
         (alongX ? y : x) += (Chance(50) ? 1 : -1) * 4 * Pick(4, 10);
     Log("ready-made show " + std::to_string(line) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
     if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_ATTRACTION_PREDEF") ||
-        !m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", line))
+        !PressLine("PREDEFINED_SHOW_LIST", line))
         return BackToNeutral();
-    m_Driver.Step(2);
     if (Press("PREDEFINED_SHOW_VALIDATE"))
         TapWorld(static_cast<float>(x), static_cast<float>(y));
     CloseRefusal();
@@ -409,8 +404,8 @@ void RobotPlayer::BuildAKitShow()
     FreeSquareNear(x, y, span, size, x0, y0);
     if (x0 < 0)
         return;
-    Log("kit show (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x0 + span) +
-        ", " + std::to_string(y0 + span) + ")");
+    Log("kit show (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x0 + span) + ", " +
+        std::to_string(y0 + span) + ")");
     const std::size_t before = World()->GetShows().size();
     if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_KIT"))
         return BackToNeutral();
@@ -486,9 +481,9 @@ void RobotPlayer::AttachBuilding(const char* button, const stAttraction* attract
                          static_cast<float>(b->m_MaxY) < y1 || static_cast<float>(b->m_MinY) >= y2;
     if (!atMarker || !outside)
         Breach(std::string("attached-") + button + std::to_string(side),
-               std::string("a building attached with ") + button + " stands at (" + std::to_string(b->m_MinX) +
-                   ", " + std::to_string(b->m_MinY) + ")-(" + std::to_string(b->m_MaxX) + ", " +
-                   std::to_string(b->m_MaxY) + ")" + (outside ? "" : " inside the walls") +
+               std::string("a building attached with ") + button + " stands at (" + std::to_string(b->m_MinX) + ", " +
+                   std::to_string(b->m_MinY) + ")-(" + std::to_string(b->m_MaxX) + ", " + std::to_string(b->m_MaxY) +
+                   ")" + (outside ? "" : " inside the walls") +
                    (atMarker ? "" : ", where its marker stood at " + Cell(marker)));
 }
 
@@ -504,8 +499,8 @@ void RobotPlayer::AssignACage()
         return;
     stCage* cage = PickOf(cages);
     const std::int32_t team = Pick(1, 4);
-    Log("cage (" + std::to_string(cage->m_X1) + ", " + std::to_string(cage->m_Y1) + "): team " +
-        std::to_string(team) + ", a dinosaur assigned");
+    Log("cage (" + std::to_string(cage->m_X1) + ", " + std::to_string(cage->m_Y1) + "): team " + std::to_string(team) +
+        ", a dinosaur assigned");
     if (!TapWorld(0.5f * static_cast<float>(cage->m_X1 + cage->m_X2 + 1),
                   0.5f * static_cast<float>(cage->m_Y1 + cage->m_Y2 + 1), 1.0f) ||
         State() != pvwSTATE_CAGE_SELECTED)
@@ -517,16 +512,8 @@ void RobotPlayer::AssignACage()
         for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows; ++r)
             if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r))
                 rows.push_back(list->GetRowButton(r));
-        if (!rows.empty()) {
-            koWidget* row = PickOf(rows);
-            const UndrawnFrames undrawn(m_Driver);
-            const int rx = static_cast<int>(row->GetX() + row->GetWidth() * 0.5f);
-            const int ry = static_cast<int>(row->GetY() + row->GetHeight() * 0.5f);
-            m_Driver.MoveMouse(rx, ry);
-            m_Driver.Step(1);
-            m_Driver.Click(rx, ry);
-            m_Driver.Step(2);
-        }
+        if (!rows.empty())
+            PressRow(PickOf(rows), "a line of the cage's assignment list");
     }
     CloseRefusal();
     BackToNeutral();
@@ -543,21 +530,13 @@ void RobotPlayer::StartAShow()
         return BackToNeutral();
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
     std::vector<koWidget*> pads;
-    for (std::int32_t row = 0; list && row < ivwShowListPanel::kRows; ++row)
+    for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row)
         if (list->ShowInSlot(row))
-            if (koWidget* pad =
-                    list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
+            if (koWidget* pad = list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
                 if (pad->IsVisible())
                     pads.push_back(pad);
-    if (!pads.empty()) {
-        koWidget* pad = PickOf(pads);
-        const UndrawnFrames undrawn(m_Driver);
-        m_Driver.PointAt(*pad);
-        m_Driver.Step(1);
-        m_Driver.Click(static_cast<int>(pad->GetX() + pad->GetWidth() / 2),
-                       static_cast<int>(pad->GetY() + pad->GetHeight() / 2));
-        m_Driver.Step(2);
-    }
+    if (!pads.empty())
+        PressRow(PickOf(pads), std::string("a show's ") + (start ? "unlock" : "lock") + " padlock on the show list");
     CloseRefusal();
     Press("OPEN_SHOW_LIST_PANEL");
     CloseRefusal();
@@ -572,13 +551,10 @@ void RobotPlayer::Schedule()
     if (!Press("OPEN_SHOW_LIST_PANEL"))
         return BackToNeutral();
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
-    for (std::int32_t row = 0, swapped = 0; list && row < ivwShowListPanel::kRows && swapped < 2; ++row)
+    for (std::int32_t row = 1, swapped = 0; list && row <= ivwShowListPanel::kRows && swapped < 2; ++row)
         if (koWidget* w = list->GetRowWidget(row, ivwShowListPanel::kPermutation))
             if (w->IsVisible() && list->ShowInSlot(row)) {
-                const UndrawnFrames undrawn(m_Driver);
-                m_Driver.Click(static_cast<int>(w->GetX() + w->GetWidth() / 2),
-                               static_cast<int>(w->GetY() + w->GetHeight() / 2));
-                m_Driver.Step(2);
+                PressRow(w, "a show's swap button on the show list");
                 ++swapped;
             }
     CloseRefusal();
@@ -594,8 +570,7 @@ void RobotPlayer::WatchAShow()
         const stShow* show = resident->GetShow();
         if (show->m_State == stSHOW_NOT_RUNNING)
             continue;
-        Log("watch the running show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
-            ")");
+        Log("watch the running show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) + ")");
         LookAt(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
                0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
         Clock()->Resume();
@@ -629,15 +604,55 @@ void RobotPlayer::ClickTheMinimap()
 // A walking visitor clicked: its panel, then back to the park.
 void RobotPlayer::ClickAVisitor()
 {
-    std::vector<const saVisitor*> walking;
-    for (const saVisitor* v : SimPark()->m_Visitors)
-        if (!v->m_Gone && v->m_State == apHUMAN_WALKING)
-            walking.push_back(v);
+    // Where a visitor is drawn (it walks beside its cell): the player
+    // clicks the figure.
+    const auto drawnAt = [](const trsVisitor* r, float at[3]) { return r && pvwResidentPosition(r, nullptr, at); };
+    // Not one drawn over a building's ground or at its edge, nor at the
+    // entrance, whose gate and model reach well beyond its ground: a click
+    // there meets the building first.
+    const auto onBuilding = [this](const float at[3]) {
+        const auto near = [at](const spBuilding* b, float margin) {
+            return at[0] >= static_cast<float>(b->m_MinX) - margin && at[0] <= static_cast<float>(b->m_MaxX) + margin &&
+                   at[1] >= static_cast<float>(b->m_MinY) - margin && at[1] <= static_cast<float>(b->m_MaxY) + margin;
+        };
+        if (SimPark()->GetEntrance() && near(SimPark()->GetEntrance(), 12.0f))
+            return true;
+        for (const spBuilding* b : SimPark()->m_Buildings)
+            if (near(b, 4.0f))
+                return true;
+        return false;
+    };
+    std::vector<const trsVisitor*> walking;
+    for (const trsVisitor* r : World()->GetVisitors()) {
+        const saVisitor* v = r->GetVisitor();
+        float at[3];
+        if (v && !v->m_Gone && v->m_State == apHUMAN_WALKING && drawnAt(r, at) && !onBuilding(at))
+            walking.push_back(r);
+    }
     if (walking.empty())
         return;
-    const saVisitor* v = PickOf(walking);
-    Log("click the visitor at " + Cell(v->m_Position));
-    TapWorld(v->m_Position[0], v->m_Position[1], 0.6f);
+    const trsVisitor* resident = PickOf(walking);
+    float drawn[3];
+    drawnAt(resident, drawn);
+    Log("click the visitor drawn at " + Cell(drawn));
+    const auto near = [&](const trsVisitor* r) {
+        float at[3];
+        return drawnAt(r, at) && std::hypot(at[0] - drawn[0], at[1] - drawn[1]) < 0.5f;
+    };
+    if (TapWorld(drawn[0], drawn[1], 0.3f) && m_Driver.Step(2) && !Shown("WARNING_PANEL")) {
+        // The visitor clicked is the selection (or one drawn beside it,
+        // which the click may have met as well).
+        const trsVisitor* chosen = nullptr;
+        if (g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty())
+            for (const trsVisitor* r : World()->GetVisitors())
+                if (r->GetID() == g_pSelectCtrl->GetSelection().front().GetID())
+                    chosen = r;
+        if (State() != pvwSTATE_VISITOR_SELECTED || (chosen != resident && !near(chosen)))
+            Breach("visitor-selection", "a click on the visitor drawn at " + Cell(drawn) + " left state " +
+                                            std::to_string(State()) + " (" + StateName(State()) + ") and " +
+                                            (chosen ? std::string("another visitor") : std::string("no visitor")) +
+                                            " selected, not the visitor clicked");
+    }
     CloseRefusal();
     BackToNeutral();
 }
@@ -722,8 +737,8 @@ void RobotPlayer::Sell()
 
 void RobotPlayer::SellAt(const std::string& name, float x, float y)
 {
-    Log("sell " + name + " at (" + std::to_string(static_cast<int>(x)) + ", " +
-        std::to_string(static_cast<int>(y)) + ")");
+    Log("sell " + name + " at (" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) +
+        ")");
     if (!Press("OPEN_SELLING"))
         return BackToNeutral();
     TapWorld(x, y, 1.0f);
@@ -754,10 +769,7 @@ void RobotPlayer::Laboratory()
         koWidget* button = list ? list->GetRowButton(row) : nullptr;
         if (!button || !button->IsVisible() || !list->GetItem(row))
             return;
-        const UndrawnFrames undrawn(m_Driver);
-        m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
-                       static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
-        m_Driver.Step(2);
+        PressRow(button, "line " + std::to_string(row + 1) + " of the laboratory's dinosaur list");
     };
     pickRow(Pick(0, 1));
     if (breed) {
@@ -768,8 +780,7 @@ void RobotPlayer::Laboratory()
         // A gene or two chosen one by one among the parents' variations.
         for (int gene = Pick(0, 2); gene > 0 && State() == pvwSTATE_LAB_BREED; --gene) {
             static const char* const kGenes[] = {"HEAD_TYPE", "ARMS_TYPE", "BODY_TYPE", "TAIL_TYPE"};
-            Press(
-                ("BREED_" + std::string(kGenes[Pick(0, 3)]) + "_VARIATION_" + std::to_string(Pick(1, 3))).c_str());
+            Press(("BREED_" + std::string(kGenes[Pick(0, 3)]) + "_VARIATION_" + std::to_string(Pick(1, 3))).c_str());
             CloseRefusal();
         }
         if (State() == pvwSTATE_LAB_BREED && Press("VALIDATE_BREED")) {
@@ -880,9 +891,8 @@ void RobotPlayer::SaveAndLoad()
     const std::string path = m_SavePath;
     if (!Press("OPEN_OPTIONS") || !Press("OPTIONS_MENU_LOAD_BUTTON"))
         return BackToNeutral();
-    if (!m_Driver.ClickListLine("OPTIONS_SAVE_NAMES_LIST", 0))
+    if (!PressLine("OPTIONS_SAVE_NAMES_LIST", 0))
         return BackToNeutral();
-    m_Driver.Step(2);
     // The load resumes the game at the end of the click's last frame:
     // held at once, so that the park saved again is the one loaded.
     {
@@ -1100,9 +1110,8 @@ void RobotPlayer::ChangeTheOptions()
         expected[std::size(kOptionLabels)] = expected[std::size(kOptionLabels) + 1] = "0";
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (again[i] != expected[i])
-            Breach(std::string("options-") + (i < std::size(kOptionLabels)
-                                                  ? kOptionLabels[i]
-                                                  : kOptionBars[i - std::size(kOptionLabels)]),
+            Breach(std::string("options-") +
+                       (i < std::size(kOptionLabels) ? kOptionLabels[i] : kOptionBars[i - std::size(kOptionLabels)]),
                    "the options page opened again shows " + again[i] + " where " + expected[i] + " was chosen");
     RememberTheOptions(shown);
     ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_OK_BUTTON"));
@@ -1171,6 +1180,7 @@ void RobotPlayer::Act()
         {1, 21}, // a visitor
         {1, 22}, // the store's command
         {1, 23}, // the menu's options
+        {3, 24}, // lines of the lists
     };
     int total = 0;
     for (const Choice& c : kChoices)
@@ -1208,7 +1218,8 @@ void RobotPlayer::Act()
     case 20: ClickTheMinimap(); break;
     case 21: ClickAVisitor(); break;
     case 22: ReloadTheStore(); break;
-    default: ChangeTheOptions(); break;
+    case 23: ChangeTheOptions(); break;
+    default: ClickListLines(); break;
     }
 }
 
@@ -1253,4 +1264,137 @@ void RobotPlayer::Begin()
     BuyADinosaur();
     OrderFood();
     PlaceABuilding(Pick(0, 2));
+}
+
+// A line of a list or a button in a list's row pressed (the pointer moved
+// over it first, as a player points before clicking); the press must answer
+// with something a player sees.
+bool RobotPlayer::PressRow(koWidget* row, const std::string& what, const std::string& widget)
+{
+    if (!row)
+        return false;
+    const UndrawnFrames undrawn(m_Driver);
+    const int rx = static_cast<int>(row->GetX() + row->GetWidth() * 0.5f);
+    const int ry = static_cast<int>(row->GetY() + row->GetHeight() * 0.5f);
+    m_Driver.MoveMouse(rx, ry);
+    m_Driver.Step(1);
+    const bool answers = row->IsEnabled() && Park() && m_Driver.GetMode() == vwmMODE_PARK;
+    const Seen before = answers ? SeenNow() : Seen{};
+    m_Driver.Click(rx, ry);
+    const bool running = m_Driver.Step(2);
+    if (answers && running && Park())
+        CheckAnswered(what, widget.empty() ? std::string(row->GetName().GetText()) : widget, before);
+    return running;
+}
+// A line of one of the panels' list boxes pressed (known to the check as
+// the list's name, '#' and the line's index).
+bool RobotPlayer::PressLine(const char* list, int line)
+{
+    koWidget* widget = m_Driver.FindWidget(list);
+    if (!widget || widget->GetKind() != koKIND_LIST)
+        return false;
+    koWidgetListBoxLine* row = static_cast<koWidgetListBox*>(widget)->GetLine(line);
+    koWidget* container = row ? row->GetContainer() : nullptr;
+    if (!container)
+        return false;
+    return PressRow(container, "line " + std::to_string(line + 1) + " of " + list,
+                    std::string(list) + "#" + std::to_string(line));
+}
+
+// Lines of the park's lists pressed in the states where they are open: the
+// dinosaur list from the park and again with a dinosaur selected, the
+// enclosure list, the show list.
+void RobotPlayer::ClickListLines()
+{
+    switch (Pick(0, 2)) {
+    case 0: ClickDinosaurLines(); break;
+    case 1: ClickEnclosureLine(); break;
+    default: ClickShowLine(); break;
+    }
+}
+// The dinosaur list opened and a dinosaur's line pressed: the dinosaur is
+// selected with its panel beside the list; another line pressed then
+// switches to that dinosaur.
+void RobotPlayer::ClickDinosaurLines()
+{
+    if (World()->GetDinosaurs().empty())
+        return;
+    Log("the dinosaur list: a dinosaur's line, then another's");
+    if (!Press("OPEN_DINO_LIST_PANEL"))
+        return BackToNeutral();
+    bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows; ++r)
+        if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r))
+            rows.push_back(r);
+    std::shuffle(rows.begin(), rows.end(), m_Random);
+    std::string was;
+    for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
+        const trsDinosaur* dinosaur = list->GetItem(rows[i]);
+        const std::string name = WideToNarrow(dinosaur->GetDinosaur()->m_Name).GetText();
+        const std::string line = "line " + std::to_string(rows[i] + 1) + " of the dinosaur list (a " + name + ")";
+        Log("  " + line + was);
+        PressRow(list->GetRowButton(rows[i]), line + was);
+        CloseRefusal();
+        if (State() != pvwSTATE_DINOSAUR_SELECTED || !Selected(dinosaur->GetID()))
+            Breach("dino-line-" + std::to_string(i), line + was + " left state " + std::to_string(State()) + " (" +
+                                                         StateName(State()) + ") without that dinosaur selected");
+        if (!Shown("DINO_LIST_PANEL"))
+            break;
+        was = " while a " + name + " is selected";
+    }
+    BackToNeutral();
+}
+// The enclosure list opened and an enclosure's line pressed: the enclosure
+// is selected.
+void RobotPlayer::ClickEnclosureLine()
+{
+    if (World()->GetFences().empty())
+        return;
+    Log("the enclosure list: an enclosure's line");
+    if (!Press("OPEN_PADDOCK_LIST_PANEL"))
+        return BackToNeutral();
+    ivwFenceListPanel* list = Screen()->GetInfoPanelController().GetFenceList();
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 0; list && r < ivwFenceListPanel::kRows; ++r)
+        if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetFence(r))
+            rows.push_back(r);
+    if (!rows.empty()) {
+        const std::int32_t row = PickOf(rows);
+        const trsFence* fence = World()->FindFenceBySimu(list->GetFence(row));
+        PressRow(list->GetRowButton(row), "line " + std::to_string(row + 1) + " of the enclosure list");
+        CloseRefusal();
+        if (fence && !Selected(fence->GetID()))
+            Breach("fence-line",
+                   "line " + std::to_string(row + 1) + " of the enclosure list left its enclosure unselected");
+    }
+    BackToNeutral();
+}
+// The show list opened and a show's line chosen by its light: the show is
+// selected.
+void RobotPlayer::ClickShowLine()
+{
+    if (World()->GetShows().empty())
+        return;
+    Log("the show list: a show's line");
+    if (!Press("OPEN_SHOW_LIST_PANEL"))
+        return BackToNeutral();
+    ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 1; list && r <= ivwShowListPanel::kRows; ++r)
+        if (list->ShowInSlot(r) && list->GetRowWidget(r, ivwShowListPanel::kLight) &&
+            list->GetRowWidget(r, ivwShowListPanel::kLight)->IsVisible())
+            rows.push_back(r);
+    if (!rows.empty()) {
+        const std::int32_t row = PickOf(rows);
+        const trsShow* show = World()->FindShowBySimu(list->ShowInSlot(row));
+        PressRow(list->GetRowWidget(row, ivwShowListPanel::kLight),
+                 "the light of line " + std::to_string(row) + " of the show list");
+        CloseRefusal();
+        if (show && !Selected(show->GetID()))
+            Breach("show-line", "line " + std::to_string(row) + " of the show list left its show unselected");
+    }
+    CloseRefusal();
+    Press("OPEN_SHOW_LIST_PANEL");
+    CloseRefusal();
 }

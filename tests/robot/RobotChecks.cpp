@@ -24,8 +24,8 @@ void RobotPlayer::CompareResave(const std::string& first, const std::string& pat
             ++at;
         Breach("resave-" + std::to_string(m_Steps.size()),
                "a save loaded back and saved again differs from it (" + path + ": " + std::to_string(first.size()) +
-                   " and " + std::to_string(again.size()) + " bytes, first difference at byte " +
-                   std::to_string(at) + ")");
+                   " and " + std::to_string(again.size()) + " bytes, first difference at byte " + std::to_string(at) +
+                   ")");
     }
     CheckJoins("after a load");
 }
@@ -98,8 +98,7 @@ void RobotPlayer::RunTime(double seconds)
 bool RobotPlayer::BoxHoldsDiet(const stFence* fence, std::int32_t diet)
 {
     for (const stLunchBox* box : fence->m_LunchBoxes)
-        if (box->m_pChosenRecord && box->m_Food.m_Quantity > 1.0f &&
-            (box->m_pChosenRecord->m_Key <= 4 ? 0 : 1) == diet)
+        if (box->m_pChosenRecord && box->m_Food.m_Quantity > 1.0f && (box->m_pChosenRecord->m_Key <= 4 ? 0 : 1) == diet)
             return true;
     return false;
 }
@@ -151,9 +150,8 @@ void RobotPlayer::Check(double dt)
                    std::string("a ") + who + " walks off the roads at " + Cell(p->m_Position) + " heading (" +
                        std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")" +
                        (p->IsVisitor() && static_cast<const saVisitor*>(p)->m_Leave ? ", leaving" : "") +
-                       (park->GetEntrance() && !park->GetEntrance()->m_RoadConnected
-                            ? " (the entrance is off the road)"
-                            : ""));
+                       (park->GetEntrance() && !park->GetEntrance()->m_RoadConnected ? " (the entrance is off the road)"
+                                                                                     : ""));
         PersonWatch& w = m_People[id];
         if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
             w.at[0] = p->m_Position[0];
@@ -239,8 +237,7 @@ void RobotPlayer::Check(double dt)
     const std::int64_t expected = m_StartBalance + (Booked(money) - m_StartBooked) + m_Granted;
     if (money.m_Balance != expected)
         Breach("books-" + std::to_string(m_Steps.size()), "the money is " + std::to_string(money.m_Balance) +
-                                                              " where the bookings give " +
-                                                              std::to_string(expected));
+                                                              " where the bookings give " + std::to_string(expected));
 
     // Every show run ends and its contestants come home.
     std::set<const saDinosaur*> housed;
@@ -268,8 +265,7 @@ void RobotPlayer::Check(double dt)
             if (running == 0.0)
                 run = {SeatIncome(), false};
             for (const spBuilding* b : park->m_BoundBuildings)
-                if (b->GetRecord() && b->GetRecord()->m_Category == pwdBUILDING_SEATS &&
-                    b->m_Occupants.GetCount() > 0)
+                if (b->GetRecord() && b->GetRecord()->m_Category == pwdBUILDING_SEATS && b->m_Occupants.GetCount() > 0)
                     run.seated = true;
         } else if (running > 0.0 && run.seated && SeatIncome() == run.incomeAtStart) {
             Breach("unpaid-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
@@ -317,4 +313,136 @@ void RobotPlayer::CheckJoins(const char* when)
                    std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) +
                    ") and is not joined to it, " + when);
     }
+}
+
+// What a player could see change, as it stands now.
+RobotPlayer::Seen RobotPlayer::SeenNow() const
+{
+    Seen seen;
+    seen.state = State();
+    if (g_pSelectCtrl)
+        for (const rsResidentID& id : g_pSelectCtrl->GetSelection())
+            seen.selection.push_back(id.GetID());
+    seen.money = SimPark()->GetFinance().m_Balance;
+    const camManager& camera = Screen()->GetRenderView()->GetObserver()->GetCameraManager();
+    const camSaveRecord record = camera.GetRecord();
+    std::copy(record.m_LookAtGoal, record.m_LookAtGoal + 3, seen.lookAt);
+    seen.camera = camera.GetRig().m_pCurrent;
+    // Every shown widget: its name, place, whether it is enabled, its text,
+    // a button's state (a pressed tab, a team's light) and a picture's frame.
+    // Hovering is left out: the pointer moved onto the widget before the
+    // press.
+    koWidgetManager* screen = vwmInterfaceController::GetCurrentInterface();
+    std::vector<const koWidget*> open{screen ? screen->GetRoot() : nullptr};
+    while (!open.empty()) {
+        const koWidget* w = open.back();
+        open.pop_back();
+        if (!w || !w->IsVisible())
+            continue;
+        std::string line = w->GetName().GetText() + std::string(" ") + std::to_string(static_cast<int>(w->GetX())) +
+                           "," + std::to_string(static_cast<int>(w->GetY())) + (w->IsEnabled() ? " on" : " off");
+        if (w->GetKind() == koKIND_BUTTON)
+            line += " state " + std::to_string(static_cast<const koWidgetButton*>(w)->GetState());
+        else
+            line +=
+                " frame " + std::to_string(w->GetLook().GetGraphic()) + "/" + std::to_string(w->GetLook().GetFrame());
+        if (w->GetKind() == koKIND_LIST)
+            line += " selected " + std::to_string(static_cast<const koWidgetListBox*>(w)->GetSelection());
+        if (w->GetKind() == koKIND_EDIT && w->HasFocus())
+            line += " focus";
+        if (w->GetText())
+            line += " \"" + TextOf(const_cast<koWidget*>(w)) + "\"";
+        seen.widgets.push_back(line);
+        for (const krTreeNode* child : w->GetChildren())
+            open.push_back(static_cast<const koWidget*>(child));
+    }
+    return seen;
+}
+
+// The presses the park screen answers with nothing a player sees, each with
+// the reason it may stay silent; null when the press must answer.
+const char* RobotPlayer::SilentBy(const std::string& widget, const Seen& before)
+{
+    struct Silent {
+        const char* widget; // the widget's name, or the start of its name
+        std::int32_t state; // the state it is silent in; -1 any
+        const char* shown;  // a shown widget's name and text it is silent with; null any
+        const char* reason;
+    };
+    // clang-format off
+    static constexpr Silent kSilent[] = {
+        {"OPEN_LABORATORY", pvwSTATE_LAB_MENU, nullptr,
+         "in the laboratory's menu its button changes nothing; it plays its click, unheard without sound"},
+        {"EFFECTIFS_NUTRI_EFFECTIFS_DOWN1", pvwSTATE_BUILDING_SELECTED, "EFFECTIFS_NUTRI_EFFECTIFS_INDIC1 \"0\"",
+         "a farm without staff has nobody to dismiss"},
+    };
+    // clang-format on
+    const auto shows = [&before](const char* shown) {
+        const std::string name = std::string(shown).substr(0, std::string(shown).find(' ') + 1);
+        const std::string text = std::string(shown).substr(name.size());
+        for (const std::string& w : before.widgets)
+            if (w.rfind(name, 0) == 0 && w.size() >= text.size() &&
+                w.compare(w.size() - text.size(), text.size(), text) == 0)
+                return true;
+        return false;
+    };
+    for (const Silent& s : kSilent)
+        if (widget.rfind(s.widget, 0) == 0 && (s.state < 0 || s.state == before.state) && (!s.shown || shows(s.shown)))
+            return s.reason;
+    // A switch of a group (a tab, a team, a food, a size of seats) that was
+    // down already: it acts when it goes down, and it stays down, its
+    // choice already made and shown.
+    for (const std::string& w : before.widgets)
+        if (w.rfind(widget + " ", 0) == 0 && w.find(" state " + std::to_string(koBUTTON_DOWN)) != std::string::npos)
+            return "a group's switch pressed again while down: its choice is already made and shown";
+    // A list box's line that was the chosen line already.
+    const std::size_t hash = widget.find('#');
+    if (hash != std::string::npos)
+        for (const std::string& w : before.widgets)
+            if (w.rfind(widget.substr(0, hash) + " ", 0) == 0 &&
+                w.find(" selected " + widget.substr(hash + 1)) != std::string::npos)
+                return "a list's line pressed again while it is the chosen line: its choice is already shown";
+    return nullptr;
+}
+
+// A press of an enabled button, icon or list line that changed nothing a
+// player sees is one the player takes for broken, unless it is one of the
+// presses that answer with nothing.
+void RobotPlayer::CheckAnswered(const std::string& what, const std::string& widget, const Seen& before)
+{
+    const Seen after = SeenNow();
+    const bool changed = after.state != before.state || after.selection != before.selection ||
+                         after.widgets != before.widgets || after.money != before.money ||
+                         after.camera != before.camera || !std::equal(after.lookAt, after.lookAt + 3, before.lookAt);
+    if (changed)
+        return;
+    if (const char* reason = SilentBy(widget, before)) {
+        if (m_Trace)
+            std::printf("    (%s answers with nothing: %s)\n", widget.c_str(), reason);
+        return;
+    }
+    Breach("dead-" + widget + "-" + std::to_string(before.state),
+           "pressing " + what + " in state " + std::to_string(before.state) + " (" + StateName(before.state) +
+               ") changed nothing a player sees: the state, the selection, the panels and their texts, the money "
+               "and the camera's target stay as they were");
+}
+
+// Whether the resident is the park's selection.
+bool RobotPlayer::Selected(std::int32_t id) const
+{
+    return g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty() &&
+           g_pSelectCtrl->GetSelection().front().GetID() == id;
+}
+
+// The park screen's state by its id, as the breaches name it.
+const char* RobotPlayer::StateName(std::int32_t id)
+{
+    static constexpr const char* kNames[] = {"LAB_MENU",           "LAB_BREED",         "LAB_MODIFY",
+                                             "LAB_CLONE",          "LAB_FRIDGE",        "NEUTRAL",
+                                             "DINOSAUR_SELECTED",  "FEATURE_SELECTED",  "CAGE_SELECTED",
+                                             "LUNCHBOX_SELECTED",  "VISITOR_SELECTED",  "BUILDING_SELECTED",
+                                             "CONSTRUCTION_MAIN",  "CONSTRUCTION_KIT",  "PREDEFINED_SHOW",
+                                             "FENCE_CONSTRUCTION", "ROAD_CONSTRUCTION", "BUILDING_CONSTRUCTION",
+                                             "FENCE_INSERTION",    "DINOSAUR_PURCHASE", "SELLING"};
+    return id >= 0 && id < static_cast<std::int32_t>(std::size(kNames)) ? kNames[id] : "unknown";
 }

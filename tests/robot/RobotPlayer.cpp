@@ -102,12 +102,19 @@ bool RobotPlayer::OnScreen(const char* name) const
 bool RobotPlayer::Press(const char* name)
 {
     const UndrawnFrames undrawn(m_Driver);
-    if (!OnScreen(name) || !m_Driver.ClickWidget(name)) {
+    const koWidget* widget = OnScreen(name) ? m_Driver.FindWidget(name) : nullptr;
+    // An enabled button of the park screen answers a press with something a
+    // player sees.
+    const bool answers = widget && widget->IsEnabled() && Park() && m_Driver.GetMode() == vwmMODE_PARK;
+    const Seen before = answers ? SeenNow() : Seen{};
+    if (!widget || !m_Driver.ClickWidget(name)) {
         if (m_Trace)
             std::printf("    (no button %s)\n", name);
         return false;
     }
     const bool running = m_Driver.Step(2);
+    if (answers && running && Park())
+        CheckAnswered(std::string("the button ") + name, name, before);
     if (m_Trace && Park())
         std::printf("    (pressed %s: state %d, %zu buildings)\n", name, State(), World()->GetBuildings().size());
     return running;
@@ -328,4 +335,33 @@ TEST_F(RobotPlayer, KnowsTheStrandedAgainAfterALoad)
     ASSERT_GT(CountVisitorsOffTheWalkways(first, walking), 0) << "the load brought nobody back on the grass";
     RunTime(10.0);
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
+
+// The check that every press answers: a press that changed nothing a player
+// sees is reported, with the press named, unless it is one of the presses
+// the park screen answers with nothing; one that changed anything (here the
+// money) is not.
+TEST_F(RobotPlayer, ReportsAPressThatChangesNothing)
+{
+    Seen before = SeenNow();
+    CheckAnswered("line 2 of the dinosaur list", "DINO_SNAPSHOT_SLOT2", before);
+    ASSERT_EQ(m_Breaches.size(), 1u);
+    EXPECT_NE(m_Breaches[0].find("pressing line 2 of the dinosaur list in state 5 (NEUTRAL) changed nothing"),
+              std::string::npos)
+        << m_Breaches[0];
+    before.money += 1;
+    CheckAnswered("the button OPEN_BUDGET_PANEL", "OPEN_BUDGET_PANEL", before);
+    EXPECT_EQ(m_Breaches.size(), 1u);
+    // The exceptions: by state, and by what a panel shows.
+    before = SeenNow();
+    EXPECT_EQ(SilentBy("OPEN_LABORATORY", before), nullptr);
+    before.state = pvwSTATE_LAB_MENU;
+    EXPECT_NE(SilentBy("OPEN_LABORATORY", before), nullptr);
+    before.state = pvwSTATE_BUILDING_SELECTED;
+    EXPECT_EQ(SilentBy("EFFECTIFS_NUTRI_EFFECTIFS_DOWN1", before), nullptr);
+    before.widgets.push_back("EFFECTIFS_NUTRI_EFFECTIFS_INDIC1 10,20 on frame 0/0 \"0\"");
+    EXPECT_NE(SilentBy("EFFECTIFS_NUTRI_EFFECTIFS_DOWN1", before), nullptr);
+    before.widgets.push_back("SWITCH_CAGE_TEAM2 10,20 on state 2");
+    EXPECT_NE(SilentBy("SWITCH_CAGE_TEAM2", before), nullptr);
+    EXPECT_EQ(SilentBy("SWITCH_CAGE_TEAM3", before), nullptr);
 }

@@ -43,6 +43,7 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "APPLI/Src/TavoResident/trsVisitor.h"
 #include "Port/crt/PortRand.h"
 #include "Port/dinput/DInput.h"
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
@@ -66,10 +67,15 @@
 #include "VIEW/Src/MenuView/mvwStateOptions.h"
 #include "VIEW/Src/ParkView/pvwParkContext.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
+#include "VIEW/Src/InfoView/ivwFenceListPanel.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "krResident/src/wdSelectCtrl.h"
+#include "overlay_widget/koWidgetButton.h"
+#include "overlay_widget/koWidgetListBox.h"
 #include "overlay_widget/koWidgetScrollBar.h"
 #include "support/ParkViewClicks.h"
-
 
 inline int RobotEnvInt(const char* name, int fallback)
 {
@@ -142,6 +148,20 @@ protected:
         double still = 0.0;
     };
 
+    // What a player could see change after a press: the park screen's
+    // state, the selection, the panels shown (each shown widget with its
+    // text, whether it is enabled, a button's state), the money and where
+    // the camera goes. (A sound played would be heard too, but the robot
+    // plays without sound.)
+    struct Seen {
+        std::int32_t state = -1;
+        std::vector<std::int32_t> selection;
+        std::vector<std::string> widgets;
+        std::int64_t money = 0;
+        float lookAt[3] = {};
+        const void* camera = nullptr;
+    };
+
     struct RunWatch {
         std::int64_t incomeAtStart = 0;
         bool seated = false;
@@ -198,6 +218,12 @@ protected:
     void SellAt(const std::string& name, float x, float y);
     void Laboratory();
     void ChangeSpeed();
+    bool PressRow(koWidget* row, const std::string& what, const std::string& widget = {});
+    bool PressLine(const char* list, int line);
+    void ClickListLines();
+    void ClickDinosaurLines();
+    void ClickEnclosureLine();
+    void ClickShowLine();
     std::string SaveUnder(const char* name);
     std::string NewestSave() const;
     void SaveAndLoad();
@@ -231,6 +257,11 @@ protected:
     static bool LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y);
     void Check(double dt);
     void CheckJoins(const char* when);
+    Seen SeenNow() const;
+    static const char* StateName(std::int32_t id);
+    static const char* SilentBy(const std::string& widget, const Seen& before);
+    void CheckAnswered(const std::string& what, const std::string& widget, const Seen& before);
+    bool Selected(std::int32_t id) const;
 
     // --- what it keeps (RobotBooks.cpp) ---
 
