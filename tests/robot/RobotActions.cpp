@@ -250,6 +250,17 @@ void RobotPlayer::BuyADinosaur()
     const std::int32_t line =
         m_Rich ? Pick(0, store->GetEntryCount() - 1) : std::min(Pick(0, store->GetEntryCount() - 1), Pick(0, 3));
     trsFence* fence = PickOf(World()->GetFences());
+    // A careful player puts a dinosaur only where a lunch box waits to feed
+    // it, and orders its food there at once.
+    if (m_Careful) {
+        std::vector<trsFence*> fed;
+        for (trsFence* f : World()->GetFences())
+            if (!f->GetFence()->m_LunchBoxes.empty())
+                fed.push_back(f);
+        if (fed.empty())
+            return;
+        fence = PickOf(fed);
+    }
     const stFence* f = fence->GetFence();
     Log("buy " + std::string(WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText()) +
         " into the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) + ")");
@@ -264,8 +275,11 @@ void RobotPlayer::BuyADinosaur()
     CloseRefusal();
     WaitForTheArrival();
     BackToNeutral();
-    if (World()->GetDinosaurs().size() == before + 1)
+    if (World()->GetDinosaurs().size() == before + 1) {
         Log("  placed");
+        if (m_Careful)
+            OrderFood(fence->GetFence());
+    }
 }
 
 // A dinosaur put down in an enclosure arrives on the park's clock; the
@@ -284,7 +298,7 @@ void RobotPlayer::WaitForTheArrival()
 
 // A lunch box's food chosen (mostly the diet of its enclosure's
 // dinosaurs) and ordered for every hour or some of them.
-void RobotPlayer::OrderFood()
+void RobotPlayer::OrderFood(const stFence* only)
 {
     std::vector<stLunchBox*> boxes;
     for (trsFence* fence : World()->GetFences())
@@ -292,6 +306,8 @@ void RobotPlayer::OrderFood()
             boxes.push_back(box);
     if (boxes.empty())
         return;
+    if (only && !only->m_LunchBoxes.empty())
+        boxes.assign(only->m_LunchBoxes.begin(), only->m_LunchBoxes.end());
     stLunchBox* box = PickOf(boxes);
     const stFence* fence = nullptr;
     for (trsFence* f : World()->GetFences())
@@ -299,10 +315,10 @@ void RobotPlayer::OrderFood()
             if (b == box)
                 fence = f->GetFence();
     std::int32_t diet = Pick(0, 1);
-    if (fence && !fence->m_Dinosaurs.empty() && Chance(85))
+    if (fence && !fence->m_Dinosaurs.empty() && (m_Careful || Chance(85)))
         diet = PickOf(fence->m_Dinosaurs)->GetPhenotype().m_Diet;
     const std::int32_t food = diet == 0 ? Pick(0, 4) : Pick(5, 9);
-    const bool allDay = Chance(70);
+    const bool allDay = m_Careful || Chance(70);
     Log(std::string("order ") + kRobotFoods[food] + (allDay ? " every hour" : " some hours") + " at the lunch box (" +
         std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
     if (!TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
@@ -1207,7 +1223,11 @@ void RobotPlayer::Act()
     case 9: PlaceAShow(); break;
     case 10: AssignACage(); break;
     case 11: StartAShow(); break;
-    case 12: Sell(); break;
+    case 12:
+        // A careful player sells nothing its park lives on.
+        if (!m_Careful)
+            Sell();
+        break;
     case 13: Laboratory(); break;
     case 14: ChangeSpeed(); break;
     case 15: SaveAndLoad(); break;

@@ -227,9 +227,29 @@ void RobotPlayer::Check(double dt)
             if (!alive.count(d) && w.foodInBox)
                 Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " starved to death in an enclosure whose lunch box held its food");
+        if (m_Careful)
+            Breach("careful-starved",
+                   "a dinosaur of a careful park starved (its enclosure's lunch box ordered its food every hour)");
         m_Starved = park->m_StarvedCount;
     }
     ForgetGone();
+    // A careful park's visitors come every day.
+    if (m_Careful) {
+        const std::int32_t today = park->GetScheduleManager().GetClock().m_Day;
+        std::int32_t newest = -1;
+        for (const saVisitor* v : park->m_Visitors)
+            newest = std::max(newest, static_cast<std::int32_t>(v->m_Id));
+        if (m_VisitorsDay < 0 || today < m_VisitorsDay) {
+            m_VisitorsDay = today;
+            m_LastVisitorId = newest;
+        } else if (today > m_VisitorsDay) {
+            if (newest <= m_LastVisitorId)
+                Breach("careful-no-visitors-" + std::to_string(m_VisitorsDay),
+                       "no visitor came to a careful park on day " + std::to_string(m_VisitorsDay));
+            m_VisitorsDay = today;
+            m_LastVisitorId = newest;
+        }
+    }
 
     NoteStaff();
     // The books: the money moved as the bookings and the grants say.

@@ -19,6 +19,8 @@ void RobotPlayer::SetUp()
     m_Days = RobotEnvInt("TAVO_ROBOT_DAYS", 1);
     m_Trace = RobotEnvInt("TAVO_ROBOT_TRACE", 0) != 0;
     m_Random.seed(m_Seed);
+    // One seed in four plays as a careful player.
+    m_Careful = m_Seed % 4 == 0;
     SilenceSound();
     // Even seeds play full screen, as the start commands may ask: there
     // a screen size chosen on the menu's options page sets the display
@@ -246,11 +248,11 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
         if (actions % 3 == 0)
             RunTime(std::min(120.0, kRobotDaySeconds / 8));
     }
-    std::printf("seed %u: %d days, %zu steps, %zu breaches; %zu dinosaurs (%d starved, %d killed), %zu buildings, "
+    std::printf("seed %u: %s, %d days, %zu steps, %zu breaches; %zu dinosaurs (%d starved, %d killed), %zu buildings, "
                 "%zu visitors, money %d\n",
-                m_Seed, day() - firstDay, m_Steps.size(), m_Breaches.size(), World()->GetDinosaurs().size(),
-                SimPark()->m_StarvedCount, SimPark()->m_KilledCount, World()->GetBuildings().size(),
-                SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
+                m_Seed, m_Careful ? "careful" : "free", day() - firstDay, m_Steps.size(), m_Breaches.size(),
+                World()->GetDinosaurs().size(), SimPark()->m_StarvedCount, SimPark()->m_KilledCount,
+                World()->GetBuildings().size(), SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
     CheckTheWrittenSettings();
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }

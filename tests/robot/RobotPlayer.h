@@ -201,7 +201,7 @@ protected:
     void RoadTo(std::int32_t tx, std::int32_t ty);
     void BuyADinosaur();
     void WaitForTheArrival();
-    void OrderFood();
+    void OrderFood(const stFence* only = nullptr);
     void Staff();
     void StaffAt(const spBuilding* b, bool hire);
     void PlaceAShow();
@@ -280,6 +280,10 @@ protected:
     int m_Days = 1;
     bool m_Trace = false;
     bool m_Rich = false;
+    // A careful player: dinosaurs only where a lunch box feeds them, their
+    // food ordered every hour, nothing sold; its park is checked further.
+    bool m_Careful = false;
+    std::int32_t m_VisitorsDay = -1, m_LastVisitorId = -1;
     std::mt19937 m_Random;
     std::int32_t m_EX = 0, m_EY = 0;
     std::vector<std::string> m_Steps;
