@@ -1,0 +1,130 @@
+// What the robot player keeps: the people and dinosaurs it watches, the
+// people a sale left off the roads, the staff and the money booked.
+#include "robot/RobotPlayer.h"
+
+// The settings the program must write at its exit, as the options page
+// showed them.
+void RobotPlayer::RememberTheOptions(const std::vector<std::string>& shown)
+{
+    const auto quality = [](const std::string& label) -> std::string {
+        if (label == Localised("&High"))
+            return "HIGH";
+        if (label == Localised("&Medium"))
+            return "MEDIUM";
+        if (label == Localised("&Low"))
+            return "LOW";
+        return "AUTO";
+    };
+    const auto hardware = [](const std::string& label) { return label == Localised("&Hardware") ? "1" : "0"; };
+    m_Written["Resolution"] = shown[0];
+    m_Written["TextureDepth"] = shown[1].substr(0, 2);
+    m_Written["TextureQuality"] = quality(shown[2]);
+    m_Written["LODQuality"] = quality(shown[3]);
+    m_Written["HardwareTNL"] = hardware(shown[4]);
+    m_Written["HardwareSound"] = hardware(shown[5]);
+    // The bars' values, by the page's own conversion of their positions.
+    for (std::size_t i = 0; i < std::size(kOptionBars); ++i) {
+        const koWidgetScrollBar* bar = Bar(kOptionBars[i]);
+        m_OptionPercents[i] = bar ? mvwStateOptions::PositionToPercent(
+                                        std::atoi(shown[std::size(kOptionLabels) + i].c_str()), bar->GetRange())
+                                  : -1;
+    }
+    const sdmAudioMenu* audio = m_Driver.GetApplication()->GetMenuAudio();
+    if (audio && audio->IsEnabled()) {
+        m_Written["MusicVolume"] = std::to_string(m_OptionPercents[0]);
+        m_Written["FXVolume"] = std::to_string(m_OptionPercents[1]);
+    }
+}
+
+// Forgets what was watched (after a load every object is new).
+void RobotPlayer::ResetWatch()
+{
+    m_Dinosaurs.clear();
+    m_People.clear();
+    m_Stranded.clear();
+    m_Runs.clear();
+    m_SinceRun.clear();
+    m_RunWatch.clear();
+    m_Contestants.clear();
+    m_StartBalance = SimPark()->GetFinance().m_Balance;
+    m_StartBooked = Booked(SimPark()->GetFinance());
+    m_Granted = 0;
+    m_Starved = SimPark()->m_StarvedCount;
+    m_Staff.clear();
+    for (const saEmployee* e : SimPark()->m_Employees)
+        m_Staff.insert(e);
+}
+
+// Forgets the dinosaurs no longer in the park that did not starve (sold,
+// killed).
+void RobotPlayer::ForgetGone()
+{
+    std::set<const saDinosaur*> alive;
+    for (const saDinosaur* d : SimPark()->m_Dinosaurs)
+        alive.insert(d);
+    for (auto it = m_Dinosaurs.begin(); it != m_Dinosaurs.end();)
+        it = alive.count(it->first) ? std::next(it) : m_Dinosaurs.erase(it);
+    m_Starved = SimPark()->m_StarvedCount;
+}
+
+// The people a sale left off the roads (the road under them sold, or the
+// building they were in): they walk back to the nearest road, and are
+// watched again once they stand on a road.
+void RobotPlayer::NoteStranded()
+{
+    const spPark* park = SimPark();
+    auto note = [&](const saPerson* p, const std::string& id) {
+        const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
+        const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
+        // Off the walkways now, or in a building whose road may be gone
+        // when it comes out.
+        // At an entrance whose road was sold, walking back to a road.
+        const spBuilding* gate = park->GetEntrance();
+        const bool atLooseGate = gate && !gate->m_RoadConnected && x >= gate->m_MinX - 4 && x <= gate->m_MaxX + 4 &&
+                                 y >= gate->m_MinY - 4 && y <= gate->m_MaxY + 4;
+        if (!OnWalkwayCell(park, x, y) || p->m_State != apHUMAN_WALKING || atLooseGate)
+            m_Stranded.insert(id);
+    };
+    ForEachPerson(note);
+}
+
+// Where the stranded people stood when the park was saved: a load makes
+// every person anew, and those still walking back to a road are known
+// again by where they stand (the park is held from the save to the load).
+void RobotPlayer::RememberStranded()
+{
+    m_StrandedAt.clear();
+    ForEachPerson([&](const saPerson* p, const std::string& id) {
+        if (m_Stranded.count(id))
+            m_StrandedAt.push_back({p->m_Position[0], p->m_Position[1]});
+    });
+}
+
+void RobotPlayer::StrandedAgain()
+{
+    ForEachPerson([&](const saPerson* p, const std::string& id) {
+        for (const auto& at : m_StrandedAt)
+            if (at[0] == p->m_Position[0] && at[1] == p->m_Position[1])
+                m_Stranded.insert(id);
+    });
+}
+
+// What the park's seats have taken so far.
+std::int64_t RobotPlayer::SeatIncome() const
+{
+    const spFinance& f = SimPark()->GetFinance();
+    return static_cast<std::int64_t>(f.m_Cumulative.m_BuildingIncome[pwdBUILDING_SEATS]) +
+           f.m_BuildingIncome[pwdBUILDING_SEATS];
+}
+
+// A member of staff is paid one salary when hired, outside the books:
+// noted as soon as the hire is seen.
+void RobotPlayer::NoteStaff()
+{
+    const spPark* park = SimPark();
+    std::set<const saEmployee*> staff(park->m_Employees.begin(), park->m_Employees.end());
+    for (const saEmployee* e : staff)
+        if (!m_Staff.count(e) && e->m_pType)
+            m_Granted -= e->m_pType->m_Salary;
+    m_Staff = staff;
+}

@@ -1,0 +1,468 @@
+// What the robot player checks while it plays: what a player takes for
+// granted, each breach reported with Breach.
+#include "robot/RobotPlayer.h"
+
+void RobotPlayer::CompareResave(const std::string& first, const std::string& path)
+{
+    const std::string again = SaveUnder("robot");
+    if (again != first && std::getenv("TAVO_ROBOT_KEEP")) {
+        const std::string keep = std::getenv("TAVO_ROBOT_KEEP");
+        std::FILE* a = std::fopen((keep + ".first").c_str(), "wb");
+        std::FILE* b = std::fopen((keep + ".again").c_str(), "wb");
+        if (a && b) {
+            std::fwrite(first.data(), 1, first.size(), a);
+            std::fwrite(again.data(), 1, again.size(), b);
+        }
+        if (a)
+            std::fclose(a);
+        if (b)
+            std::fclose(b);
+    }
+    if (again != first) {
+        std::size_t at = 0;
+        while (at < first.size() && at < again.size() && first[at] == again[at])
+            ++at;
+        Breach("resave-" + std::to_string(m_Steps.size()),
+               "a save loaded back and saved again differs from it (" + path + ": " + std::to_string(first.size()) +
+                   " and " + std::to_string(again.size()) + " bytes, first difference at byte " + std::to_string(at) +
+                   ")");
+    }
+    CheckJoins("after a load");
+}
+
+// At the end of the play: the program ended as a player quits, the
+// settings file holds what the options page was left with (the game
+// speed: the park's at the end).
+void RobotPlayer::CheckTheWrittenSettings()
+{
+    if (m_Written.empty())
+        return;
+    m_Written["GameSpeed"] = std::to_string(Clock()->GetSpeed());
+    m_Driver.Finish();
+    const std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    for (const auto& [key, value] : m_Written) {
+        const std::string start = "\n" + key + "=";
+        const std::size_t at = ini.find(start);
+        const std::string written =
+            at == std::string::npos
+                ? "nothing"
+                : ini.substr(at + start.size(), ini.find_first_of("\r\n", at + start.size()) - (at + start.size()));
+        if (written != value)
+            Breach("written-" + key,
+                   "the settings file holds " + key + " " + written + " where the options page showed " + value);
+    }
+}
+
+// A lost game's outcome, when it is up: the player answers it and the
+// park starts again from its restart point, with the money, the people
+// and the dinosaurs it held there; what was watched in the lost park is
+// forgotten.
+bool RobotPlayer::AnswerLoss()
+{
+    if (!ParkInterface()->GetOutcomePanel().m_bShown || Text("WARNING_TEXT_ZONE") != Localised("&MISSION_FAILED"))
+        return false;
+    Log("  the game is lost: " + Text("WARNING_TEXT_ZONE"));
+    Press("WARNING_OUTCOME_ICON");
+    m_Driver.Step(4);
+    Clock()->Pause();
+    ResetWatch();
+    return true;
+}
+
+// The park runs for the game seconds, checked every game second.
+void RobotPlayer::RunTime(double seconds)
+{
+    Log("run the park " + std::to_string(static_cast<int>(seconds)) + " s");
+    const int ticks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
+    for (int tick = 0; tick < ticks && !HasFatalFailure(); ++tick) {
+        const double before = RobotThreadSeconds();
+        TickPark();
+        const double cost = RobotThreadSeconds() - before;
+        if (cost > kRobotSlowFrameSeconds)
+            Breach("slow-" + std::to_string(m_Steps.size()),
+                   "a park frame took " + std::to_string(cost) + " s of processor time");
+        if (tick % 5 == 4)
+            Check(1.0);
+    }
+    // One drawn frame: the program still runs and draws.
+    const double before = RobotThreadSeconds();
+    if (!m_Driver.Step(1))
+        Breach("ended", "the program ended while the park ran");
+    const double cost = RobotThreadSeconds() - before;
+    if (cost > kRobotSlowFrameSeconds)
+        Breach("slow-drawn-" + std::to_string(m_Steps.size()),
+               "a drawn frame took " + std::to_string(cost) + " s of processor time");
+}
+
+// Whether the enclosure's lunch boxes hold food of the diet.
+bool RobotPlayer::BoxHoldsDiet(const stFence* fence, std::int32_t diet)
+{
+    for (const stLunchBox* box : fence->m_LunchBoxes)
+        if (box->m_pChosenRecord && box->m_Food.m_Quantity > 1.0f && (box->m_pChosenRecord->m_Key <= 4 ? 0 : 1) == diet)
+            return true;
+    return false;
+}
+
+// Whether a road route leads from the cell to the park's way out or to
+// a building a visitor may go to (an open one joined to a road that takes
+// visitors, or a show's stand).
+bool RobotPlayer::LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y)
+{
+    apfRoadPath roads(&park->GetRoadNetwork());
+    spRoadJunctionList route;
+    auto reaches = [&](const spBuilding* b) {
+        route.clear();
+        return b && b->m_RoadConnected && b->m_State == spBUILDING_NOMINAL &&
+               roads.FindRoute(x, y, b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y, route) != -1;
+    };
+    if (reaches(park->GetEntrance()))
+        return true;
+    for (const spBuilding* b : park->m_Buildings)
+        if ((b->IsAvailable() || apHumanBehavior::TypeOf(b) == apBUILDING_SHOW) && reaches(b))
+            return true;
+    return false;
+}
+
+// Every check of what a player takes for granted, dt game seconds after
+// the last.
+void RobotPlayer::Check(double dt)
+{
+    spPark* park = SimPark();
+    // People keep to the roads and the buildings; nobody stands stuck
+    // while walking.
+    auto person = [&](const saPerson* p, const char* who, std::int32_t id_) {
+        // Seen inside a building, a person is not standing stuck (a keeper
+        // steps out of his farm and back in between rounds).
+        if (p->m_State == apHUMAN_INSIDE)
+            m_People.erase(std::string(who) + std::to_string(id_));
+        if (p->m_State != apHUMAN_WALKING)
+            return;
+        const std::int32_t x = static_cast<std::int32_t>(p->m_Position[0] + 0.5f);
+        const std::int32_t y = static_cast<std::int32_t>(p->m_Position[1] + 0.5f);
+        const std::string id = std::string(who) + std::to_string(id_);
+        if (m_Stranded.count(id)) {
+            if (Occupation(x, y) != spOCC_ROAD)
+                return;
+            m_Stranded.erase(id);
+        }
+        if (!OnWalkwayCell(park, x, y))
+            Breach(std::string("off-road-") + who,
+                   std::string("a ") + who + " walks off the roads at " + Cell(p->m_Position) + " heading (" +
+                       std::to_string(p->m_Direction[0]) + ", " + std::to_string(p->m_Direction[1]) + ")" +
+                       (p->IsVisitor() && static_cast<const saVisitor*>(p)->m_Leave ? ", leaving" : "") +
+                       (park->GetEntrance() && !park->GetEntrance()->m_RoadConnected ? " (the entrance is off the road)"
+                                                                                     : ""));
+        PersonWatch& w = m_People[id];
+        if (std::fabs(w.at[0] - p->m_Position[0]) + std::fabs(w.at[1] - p->m_Position[1]) > 0.05f) {
+            w.at[0] = p->m_Position[0];
+            w.at[1] = p->m_Position[1];
+            w.still = 0.0;
+        } else if (p->IsVisitor() && !LeadsAnywhere(park, x, y)) {
+            // A visitor on a piece of road that leads neither to the way
+            // out nor to any building (the roads joining it sold) has
+            // nowhere to go: it wanders, and a wander heads for the road
+            // point nearest a random cell, which from such a piece is
+            // mostly the end it already stands on, or no route at all.
+            // Its standing there is the player's cut, not a walker stuck;
+            // it is watched again once a road leads it somewhere. (The
+            // roads are searched only for one that stood still.)
+            m_People.erase(id);
+        } else if ((w.still += dt) > 120.0) {
+            Breach(std::string("stuck-") + who, std::string("a walking ") + who + " has not moved for " +
+                                                    std::to_string(static_cast<int>(w.still)) + " s at " +
+                                                    Cell(p->m_Position));
+        }
+    };
+    for (const saVisitor* v : park->m_Visitors)
+        if (!v->m_Gone)
+            person(v, "visitor", v->m_Id);
+    for (std::size_t i = 0; i < park->m_Employees.size(); ++i)
+        person(park->m_Employees[i], "member of staff", static_cast<std::int32_t>(i));
+
+    // Dinosaurs stay in their enclosures; none starves beside its food.
+    std::set<const saDinosaur*> seen;
+    for (trsFence* resident : World()->GetFences()) {
+        const stFence* fence = resident->GetFence();
+        for (saDinosaur* d : fence->m_Inside) {
+            seen.insert(d);
+            const float* at = d->m_Motion.m_Position;
+            if (d->m_ShowTeam == saDinosaur::kNoShowTeam && (at[0] < static_cast<float>(fence->GetX1()) - 1.0f ||
+                                                             at[0] > static_cast<float>(fence->GetX2()) + 2.0f ||
+                                                             at[1] < static_cast<float>(fence->GetY1()) - 1.0f ||
+                                                             at[1] > static_cast<float>(fence->GetY2()) + 2.0f))
+                Breach("out-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                       "a " + std::string(WideToNarrow(d->m_Name).GetText()) + " is out of its enclosure at " +
+                           Cell(at));
+            DinosaurWatch& w = m_Dinosaurs[d];
+            w.name = WideToNarrow(d->m_Name).GetText();
+            w.foodInBox = BoxHoldsDiet(fence, d->GetPhenotype().m_Diet);
+            const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
+            w.at[0] = at[0];
+            w.at[1] = at[1];
+            if (d->m_Starving && w.foodInBox) {
+                w.hungryBesideFood += dt;
+                w.still = moved ? 0.0 : w.still + dt;
+            } else {
+                w.hungryBesideFood = 0.0;
+                w.still = 0.0;
+            }
+            if (w.hungryBesideFood > 180.0)
+                Breach("hungry-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                       "a " + w.name + " has been starving for " +
+                           std::to_string(static_cast<int>(w.hungryBesideFood)) +
+                           " s in an enclosure whose lunch box holds its food");
+            if (w.still > 120.0)
+                Breach("stuck-dino-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                       "a starving " + w.name + " stands still for " + std::to_string(static_cast<int>(w.still)) +
+                           " s at " + Cell(at) + " while its lunch box holds its food");
+        }
+    }
+    // A dinosaur that starved to death beside its food.
+    if (park->m_StarvedCount != m_Starved) {
+        std::set<const saDinosaur*> alive(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
+        for (const auto& [d, w] : m_Dinosaurs)
+            if (!alive.count(d))
+                Log("  a " + w.name + " starved" + (w.foodInBox ? " beside its food" : ""));
+        for (const auto& [d, w] : m_Dinosaurs)
+            if (!alive.count(d) && w.foodInBox)
+                Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                       "a " + w.name + " starved to death in an enclosure whose lunch box held its food");
+        if (m_Careful)
+            Breach("careful-starved",
+                   "a dinosaur of a careful park starved (its enclosure's lunch box ordered its food every hour)");
+        m_Starved = park->m_StarvedCount;
+    }
+    ForgetGone();
+    // A careful park's visitors come every day.
+    if (m_Careful) {
+        const std::int32_t today = park->GetScheduleManager().GetClock().m_Day;
+        std::int32_t newest = -1;
+        for (const saVisitor* v : park->m_Visitors)
+            newest = std::max(newest, static_cast<std::int32_t>(v->m_Id));
+        if (m_VisitorsDay < 0 || today < m_VisitorsDay) {
+            m_VisitorsDay = today;
+            m_LastVisitorId = newest;
+        } else if (today > m_VisitorsDay) {
+            if (newest <= m_LastVisitorId)
+                Breach("careful-no-visitors-" + std::to_string(m_VisitorsDay),
+                       "no visitor came to a careful park on day " + std::to_string(m_VisitorsDay));
+            m_VisitorsDay = today;
+            m_LastVisitorId = newest;
+        }
+    }
+
+    NoteStaff();
+    // The books: the money moved as the bookings and the grants say.
+    const spFinance& money = park->GetFinance();
+    const std::int64_t expected = m_StartBalance + (Booked(money) - m_StartBooked) + m_Granted;
+    if (money.m_Balance != expected)
+        Breach("books-" + std::to_string(m_Steps.size()), "the money is " + std::to_string(money.m_Balance) +
+                                                              " where the bookings give " + std::to_string(expected));
+
+    // Every show run ends and its contestants come home.
+    std::set<const saDinosaur*> housed;
+    for (trsFence* resident : World()->GetFences())
+        for (const saDinosaur* d : resident->GetFence()->m_Inside)
+            housed.insert(d);
+    std::set<const saDinosaur*> alive(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
+    for (trsShow* resident : World()->GetShows()) {
+        const stShow* show = resident->GetShow();
+        double& running = m_Runs[show];
+        std::vector<const saDinosaur*>& contestants = m_Contestants[show];
+        if (show->m_State != stSHOW_NOT_RUNNING) {
+            contestants.assign(show->m_Contestants.begin(), show->m_Contestants.end());
+            m_SinceRun[show] = 0.0;
+        } else if ((m_SinceRun[show] += dt) > 180.0 && !contestants.empty()) {
+            for (const saDinosaur* d : contestants)
+                if (alive.count(d) && !housed.count(d))
+                    Breach("home-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                           "a contestant of a show that ended three minutes ago is in no enclosure");
+            contestants.clear();
+        }
+        // Spectators seated during a run have paid by its end.
+        RunWatch& run = m_RunWatch[show];
+        if (show->m_State != stSHOW_NOT_RUNNING) {
+            if (running == 0.0)
+                run = {SeatIncome(), false};
+            for (const spBuilding* b : park->m_BoundBuildings)
+                if (b->GetRecord() && b->GetRecord()->m_Category == pwdBUILDING_SEATS && b->m_Occupants.GetCount() > 0)
+                    run.seated = true;
+        } else if (running > 0.0 && run.seated && SeatIncome() == run.incomeAtStart) {
+            Breach("unpaid-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
+                   "spectators sat through a show run and nothing was paid at the seats");
+        }
+        running = show->m_State == stSHOW_NOT_RUNNING ? 0.0 : running + dt;
+        if (show->m_State != stSHOW_NOT_RUNNING && show->m_State != stSHOW_IMMINENT &&
+            show->m_State != stSHOW_AWAITING && running > 900.0)
+            Breach("show-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
+                   "a show has been in state " + std::to_string(show->m_State) + " for " +
+                       std::to_string(static_cast<int>(running)) + " s");
+    }
+
+    if (AnswerLoss())
+        return;
+    // No error box comes up while the park runs on its own, but the
+    // warning of a park in the red.
+    if (Shown("WARNING_PANEL") && Text("WARNING_TEXT_ZONE") == Localised("&WARNING_BANKRUPT_IMMINENT")) {
+        Log("  warned: " + Text("WARNING_TEXT_ZONE"));
+        Press("WARNING_OUTCOME_ICON");
+    }
+    if (Shown("WARNING_PANEL")) {
+        Breach("warning-" + Text("WARNING_TEXT_ZONE"),
+               "a warning box came up while the park ran: " + Text("WARNING_TEXT_ZONE"));
+        Press("WARNING_OUTCOME_ICON");
+    }
+    CheckJoins("while the park ran");
+}
+
+// A building whose door stands on a road is joined to it.
+void RobotPlayer::CheckJoins(const char* when)
+{
+    const spPark* park = SimPark();
+    const spOccupationGrid* grid = park->GetOccupationGrid();
+    for (const spBuilding* b : park->m_Buildings) {
+        const auto road = [&](std::int32_t x, std::int32_t y) {
+            return grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD;
+        };
+        if (b->m_RoadConnected || !road(b->m_Access1X, b->m_Access1Y) || !road(b->m_Access2X, b->m_Access2Y))
+            continue;
+        const pwdBuildingData* record = b->GetRecord();
+        Breach("join-" + std::to_string(b->m_MinX) + "-" + std::to_string(b->m_MinY),
+               std::string("a building (category ") + std::to_string(record ? record->m_Category : -1) + ") at (" +
+                   std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + ") has its door on a road at (" +
+                   std::to_string(b->m_Access1X) + ", " + std::to_string(b->m_Access1Y) +
+                   ") and is not joined to it, " + when);
+    }
+}
+
+// What a player could see change, as it stands now.
+RobotPlayer::Seen RobotPlayer::SeenNow() const
+{
+    Seen seen;
+    seen.state = State();
+    if (g_pSelectCtrl)
+        for (const rsResidentID& id : g_pSelectCtrl->GetSelection())
+            seen.selection.push_back(id.GetID());
+    seen.money = SimPark()->GetFinance().m_Balance;
+    const camManager& camera = Screen()->GetRenderView()->GetObserver()->GetCameraManager();
+    const camSaveRecord record = camera.GetRecord();
+    std::copy(record.m_LookAtGoal, record.m_LookAtGoal + 3, seen.lookAt);
+    seen.camera = camera.GetRig().m_pCurrent;
+    // Every shown widget: its name, place, whether it is enabled, its text,
+    // a button's state (a pressed tab, a team's light) and a picture's frame.
+    // Hovering is left out: the pointer moved onto the widget before the
+    // press.
+    koWidgetManager* screen = vwmInterfaceController::GetCurrentInterface();
+    std::vector<const koWidget*> open{screen ? screen->GetRoot() : nullptr};
+    while (!open.empty()) {
+        const koWidget* w = open.back();
+        open.pop_back();
+        if (!w || !w->IsVisible())
+            continue;
+        std::string line = w->GetName().GetText() + std::string(" ") + std::to_string(static_cast<int>(w->GetX())) +
+                           "," + std::to_string(static_cast<int>(w->GetY())) + (w->IsEnabled() ? " on" : " off");
+        if (w->GetKind() == koKIND_BUTTON)
+            line += " state " + std::to_string(static_cast<const koWidgetButton*>(w)->GetState());
+        else
+            line +=
+                " frame " + std::to_string(w->GetLook().GetGraphic()) + "/" + std::to_string(w->GetLook().GetFrame());
+        if (w->GetKind() == koKIND_LIST)
+            line += " selected " + std::to_string(static_cast<const koWidgetListBox*>(w)->GetSelection());
+        if (w->GetKind() == koKIND_EDIT && w->HasFocus())
+            line += " focus";
+        if (w->GetText())
+            line += " \"" + TextOf(const_cast<koWidget*>(w)) + "\"";
+        seen.widgets.push_back(line);
+        for (const krTreeNode* child : w->GetChildren())
+            open.push_back(static_cast<const koWidget*>(child));
+    }
+    return seen;
+}
+
+// The presses the park screen answers with nothing a player sees, each with
+// the reason it may stay silent; null when the press must answer.
+const char* RobotPlayer::SilentBy(const std::string& widget, const Seen& before)
+{
+    struct Silent {
+        const char* widget; // the widget's name, or the start of its name
+        std::int32_t state; // the state it is silent in; -1 any
+        const char* shown;  // a shown widget's name and text it is silent with; null any
+        const char* reason;
+    };
+    // clang-format off
+    static constexpr Silent kSilent[] = {
+        {"OPEN_LABORATORY", pvwSTATE_LAB_MENU, nullptr,
+         "in the laboratory's menu its button changes nothing; it plays its click, unheard without sound"},
+        {"EFFECTIFS_NUTRI_EFFECTIFS_DOWN1", pvwSTATE_BUILDING_SELECTED, "EFFECTIFS_NUTRI_EFFECTIFS_INDIC1 \"0\"",
+         "a farm without staff has nobody to dismiss"},
+    };
+    // clang-format on
+    const auto shows = [&before](const char* shown) {
+        const std::string name = std::string(shown).substr(0, std::string(shown).find(' ') + 1);
+        const std::string text = std::string(shown).substr(name.size());
+        for (const std::string& w : before.widgets)
+            if (w.rfind(name, 0) == 0 && w.size() >= text.size() &&
+                w.compare(w.size() - text.size(), text.size(), text) == 0)
+                return true;
+        return false;
+    };
+    for (const Silent& s : kSilent)
+        if (widget.rfind(s.widget, 0) == 0 && (s.state < 0 || s.state == before.state) && (!s.shown || shows(s.shown)))
+            return s.reason;
+    // A switch of a group (a tab, a team, a food, a size of seats) that was
+    // down already: it acts when it goes down, and it stays down, its
+    // choice already made and shown.
+    for (const std::string& w : before.widgets)
+        if (w.rfind(widget + " ", 0) == 0 && w.find(" state " + std::to_string(koBUTTON_DOWN)) != std::string::npos)
+            return "a group's switch pressed again while down: its choice is already made and shown";
+    // A list box's line that was the chosen line already.
+    const std::size_t hash = widget.find('#');
+    if (hash != std::string::npos)
+        for (const std::string& w : before.widgets)
+            if (w.rfind(widget.substr(0, hash) + " ", 0) == 0 &&
+                w.find(" selected " + widget.substr(hash + 1)) != std::string::npos)
+                return "a list's line pressed again while it is the chosen line: its choice is already shown";
+    return nullptr;
+}
+
+// A press of an enabled button, icon or list line that changed nothing a
+// player sees is one the player takes for broken, unless it is one of the
+// presses that answer with nothing.
+void RobotPlayer::CheckAnswered(const std::string& what, const std::string& widget, const Seen& before)
+{
+    const Seen after = SeenNow();
+    const bool changed = after.state != before.state || after.selection != before.selection ||
+                         after.widgets != before.widgets || after.money != before.money ||
+                         after.camera != before.camera || !std::equal(after.lookAt, after.lookAt + 3, before.lookAt);
+    if (changed)
+        return;
+    if (const char* reason = SilentBy(widget, before)) {
+        if (m_Trace)
+            std::printf("    (%s answers with nothing: %s)\n", widget.c_str(), reason);
+        return;
+    }
+    Breach("dead-" + widget + "-" + std::to_string(before.state),
+           "pressing " + what + " in state " + std::to_string(before.state) + " (" + StateName(before.state) +
+               ") changed nothing a player sees: the state, the selection, the panels and their texts, the money "
+               "and the camera's target stay as they were");
+}
+
+// Whether the resident is the park's selection.
+bool RobotPlayer::Selected(std::int32_t id) const
+{
+    return g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty() &&
+           g_pSelectCtrl->GetSelection().front().GetID() == id;
+}
+
+// The park screen's state by its id, as the breaches name it.
+const char* RobotPlayer::StateName(std::int32_t id)
+{
+    static constexpr const char* kNames[] = {"LAB_MENU",           "LAB_BREED",         "LAB_MODIFY",
+                                             "LAB_CLONE",          "LAB_FRIDGE",        "NEUTRAL",
+                                             "DINOSAUR_SELECTED",  "FEATURE_SELECTED",  "CAGE_SELECTED",
+                                             "LUNCHBOX_SELECTED",  "VISITOR_SELECTED",  "BUILDING_SELECTED",
+                                             "CONSTRUCTION_MAIN",  "CONSTRUCTION_KIT",  "PREDEFINED_SHOW",
+                                             "FENCE_CONSTRUCTION", "ROAD_CONSTRUCTION", "BUILDING_CONSTRUCTION",
+                                             "FENCE_INSERTION",    "DINOSAUR_PURCHASE", "SELLING"};
+    return id >= 0 && id < static_cast<std::int32_t>(std::size(kNames)) ? kNames[id] : "unknown";
+}

@@ -1,0 +1,313 @@
+// The robot player: from a seed it plays a free game through the park
+// screen's own panels, buttons and clicks (nothing a player cannot do),
+// choosing at random among what a player does, more often what a player does
+// often, with park time run between its actions. While it plays it checks
+// what a player takes for granted and reports every breach with the seed
+// and the steps that lead to it.
+//
+// The seed, the park days and whether every step is printed come from the
+// environment (TAVO_ROBOT_SEED, TAVO_ROBOT_DAYS, TAVO_ROBOT_TRACE); the
+// script tools/robot runs seeds side by side and replays one.
+//
+// The robot is one fixture, RobotPlayer, declared here; its parts lie in
+// files of their own: RobotPlayer.cpp its steps, its breaches, its
+// tolerant input and its tests; RobotActions.cpp what it does;
+// RobotChecks.cpp what it checks; RobotBooks.cpp what it keeps (the
+// money, the staff, the people it follows).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AI/Src/ParkBehavior/apHumanBehavior.h"
+#include "AI/Src/ParkBehavior/apfRoadPath.h"
+#include "APPLI/Src/GameData/pwdBuildingRecord.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/GameData/pwdEmployeeRecord.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
+#include "APPLI/Src/TavoAppli/taCheatCommands.h"
+#include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "APPLI/Src/TavoResident/trsVisitor.h"
+#include "Port/crt/PortRand.h"
+#include "Port/dinput/DInput.h"
+#include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saEmployee.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stElement.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/InfoView/ivwShowListPanel.h"
+#include "VIEW/Src/MenuView/mvwStateOptions.h"
+#include "VIEW/Src/ParkView/pvwParkContext.h"
+#include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+#include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
+#include "VIEW/Src/InfoView/ivwFenceListPanel.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
+#include "krResident/src/wdSelectCtrl.h"
+#include "overlay_widget/koWidgetButton.h"
+#include "overlay_widget/koWidgetListBox.h"
+#include "overlay_widget/koWidgetScrollBar.h"
+#include "support/ParkViewClicks.h"
+
+inline int RobotEnvInt(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+// The processor time the calling thread has used, in seconds: a frame's cost
+// whatever else the machine runs.
+inline double RobotThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The construction panel's buildings: the tab and the building's button.
+struct RobotBuildingButton {
+    const char* tab;
+    const char* button;
+};
+constexpr RobotBuildingButton kRobotBuildings[] = {
+    {"CONSTRUCTION_BUILDINGS_BUTTON", "BUILD_RESTAURANT_BUTTON"},
+    {"CONSTRUCTION_BARAQUES_BUTTON", "BUILD_SNACKBAR_BUTTON"},
+    {"CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON"},
+    {"CONSTRUCTION_FOUNTAIN_BUTTON", "BUILD_TOILETS_BUTTON"},
+    {"CONSTRUCTION_TREEDECO_BUTTON", "BUILD_STATUE_BUTTON"},
+    {"CONSTRUCTION_BLACKBOX_BUTTON", "BUILD_PARKOFFICE_BUTTON"},
+};
+// The lunch box panel's foods, by food-source key (0-4 plants, 5-9 meat).
+constexpr const char* kRobotFoods[] = {"GRASS", "FERNS", "FRUIT", "GRAIN", "HAY",
+                                       "MEAT",  "FISH",  "GOAT",  "PIG",   "CARCASS"};
+
+// The P key's scancode: the park's pause key.
+constexpr int kDikP = 0x19;
+// Game seconds of a park day.
+constexpr double kRobotDaySeconds = 660.0;
+// A frame that takes this much processor time is one a player would call
+// frozen (the sanitized build runs several times slower than a release).
+constexpr double kRobotSlowFrameSeconds = 8.0;
+
+class RobotPlayer : public ParkViewClickFixture {
+protected:
+    // --- the types it keeps ---
+
+    // Offsets from the clicked cell: the two doors, then the footprint's
+    // corners.
+    struct Shape {
+        std::int32_t door1[2], door2[2], min[2], max[2];
+    };
+
+    static constexpr const char* kOptionLabels[] = {
+        "OPTIONS_SCREEN_SIZE_INDICATION",           "OPTIONS_GRAPH_TEXTURE_DEPTH_INDICATION",
+        "OPTIONS_GRAPH_TEXTURE_QUALITY_INDICATION", "OPTIONS_GRAPH_QUALITY_INDICATION",
+        "OPTIONS_GRAPH_MIXING_INDICATION",          "OPTIONS_MUSIC_MIXING_INDICATION"};
+
+    static constexpr const char* kOptionBars[] = {"OPTIONS_MUSIC_HSCROLL", "OPTIONS_SOUNDS_HSCROLL",
+                                                  "OPTIONS_GAME_SPEED_HSCROLL"};
+
+    struct DinosaurWatch {
+        double hungryBesideFood = 0.0; // game seconds starving with its food in its box
+        double still = 0.0;            // game seconds without moving while starving beside food
+        float at[2] = {};
+        bool foodInBox = false;
+        std::string name;
+    };
+
+    struct PersonWatch {
+        float at[2] = {};
+        double still = 0.0;
+    };
+
+    // What a player could see change after a press: the park screen's
+    // state, the selection, the panels shown (each shown widget with its
+    // text, whether it is enabled, a button's state), the money and where
+    // the camera goes. (A sound played would be heard too, but the robot
+    // plays without sound.)
+    struct Seen {
+        std::int32_t state = -1;
+        std::vector<std::int32_t> selection;
+        std::vector<std::string> widgets;
+        std::int64_t money = 0;
+        float lookAt[3] = {};
+        const void* camera = nullptr;
+    };
+
+    struct RunWatch {
+        std::int64_t incomeAtStart = 0;
+        bool seated = false;
+    };
+
+    // --- the play: the steps, the breaches, tolerant input (RobotPlayer.cpp) ---
+
+    void SetUp() override;
+    void Log(const std::string& what);
+    void Breach(const std::string& key, const std::string& what);
+    bool OnScreen(const char* name) const;
+    bool Press(const char* name);
+    bool TapWorld(float x, float y, float tolerance = 1.5f);
+    void RightTap(float x, float y);
+    void CloseRefusal();
+    void BackToNeutral();
+    std::int32_t Pick(std::int32_t lo, std::int32_t hi);
+    bool Chance(int percent) { return Pick(0, 99) < percent; }
+    bool RoadPoint(std::int32_t& x, std::int32_t& y, bool& alongX);
+    std::int32_t Grid(std::int32_t v) const { return v / 4 * 4; }
+    std::uint16_t Occupation(std::int32_t x, std::int32_t y) const;
+    static std::string Cell(const float at[2]);
+
+    // --- what it does (RobotActions.cpp) ---
+
+    template <class List>
+    auto PickOf(const List& list) -> decltype(*list.begin())
+    {
+        auto it = list.begin();
+        std::advance(it, Pick(0, static_cast<std::int32_t>(list.size()) - 1));
+        return *it;
+    }
+    void LayRoad();
+    bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y);
+    void PlaceABuilding(int kind, int turnsWanted = -1);
+    void FenceAnEnclosure();
+    void RoadTo(std::int32_t tx, std::int32_t ty);
+    void BuyADinosaur();
+    void WaitForTheArrival();
+    void OrderFood(const stFence* only = nullptr);
+    void Staff();
+    void StaffAt(const spBuilding* b, bool hire);
+    void PlaceAShow();
+    void BuildAKitShow();
+    void AttachBuilding(const char* button, const stAttraction* attraction);
+    void AssignACage();
+    void StartAShow();
+    void Schedule();
+    void WatchAShow();
+    void ClickTheMinimap();
+    void ClickAVisitor();
+    void ReloadTheStore();
+    void Sell();
+    void SellAt(const std::string& name, float x, float y);
+    void Laboratory();
+    void ChangeSpeed();
+    bool PressRow(koWidget* row, const std::string& what, const std::string& widget = {});
+    bool PressLine(const char* list, int line);
+    void ClickListLines();
+    void ClickDinosaurLines();
+    void ClickEnclosureLine();
+    void ClickShowLine();
+    std::string SaveUnder(const char* name);
+    std::string NewestSave() const;
+    void SaveAndLoad();
+    void QuitToMenuAndBack();
+    bool SaveAndQuitToMenu(std::string& first, std::string& path);
+    void VisitAMenuPage();
+    void LoadFromMenu(const std::string& first, const std::string& path);
+    koWidgetScrollBar* Bar(const char* name) const;
+    std::vector<std::string> OptionsShown() const;
+    void DragBar(const char* name);
+    void ChangeTheOptions();
+    template <class Visit>
+    void ForEachPerson(Visit visit) const
+    {
+        const spPark* park = SimPark();
+        for (const saVisitor* v : park->m_Visitors)
+            visit(v, "visitor" + std::to_string(v->m_Id));
+        for (std::size_t i = 0; i < park->m_Employees.size(); ++i)
+            visit(park->m_Employees[i], "member of staff" + std::to_string(i));
+    }
+    void Act();
+    void Begin();
+
+    // --- what it checks (RobotChecks.cpp) ---
+
+    void CompareResave(const std::string& first, const std::string& path);
+    void CheckTheWrittenSettings();
+    bool AnswerLoss();
+    void RunTime(double seconds);
+    static bool BoxHoldsDiet(const stFence* fence, std::int32_t diet);
+    static bool LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y);
+    void Check(double dt);
+    void CheckJoins(const char* when);
+    Seen SeenNow() const;
+    static const char* StateName(std::int32_t id);
+    static const char* SilentBy(const std::string& widget, const Seen& before);
+    void CheckAnswered(const std::string& what, const std::string& widget, const Seen& before);
+    bool Selected(std::int32_t id) const;
+
+    // --- what it keeps (RobotBooks.cpp) ---
+
+    void RememberTheOptions(const std::vector<std::string>& shown);
+    void ResetWatch();
+    void ForgetGone();
+    void NoteStranded();
+    void RememberStranded();
+    void StrandedAgain();
+    std::int64_t SeatIncome() const;
+    void NoteStaff();
+
+    // --- the state ---
+
+    unsigned m_Seed = 1;
+    int m_Days = 1;
+    bool m_Trace = false;
+    bool m_Rich = false;
+    // A careful player: dinosaurs only where a lunch box feeds them, their
+    // food ordered every hour, nothing sold; its park is checked further.
+    bool m_Careful = false;
+    std::int32_t m_VisitorsDay = -1, m_LastVisitorId = -1;
+    std::mt19937 m_Random;
+    std::int32_t m_EX = 0, m_EY = 0;
+    std::vector<std::string> m_Steps;
+    std::vector<std::string> m_Breaches;
+    std::set<std::string> m_Reported;
+    std::map<const saDinosaur*, DinosaurWatch> m_Dinosaurs;
+    std::map<std::string, PersonWatch> m_People;
+    std::map<const stShow*, double> m_Runs;
+    std::map<const stShow*, double> m_SinceRun;
+    std::map<const stShow*, RunWatch> m_RunWatch;
+    std::map<const stShow*, std::vector<const saDinosaur*>> m_Contestants;
+    std::int64_t m_StartBalance = 0, m_StartBooked = 0, m_Granted = 0;
+    std::int32_t m_Starved = 0;
+    mutable std::string m_SavePath;
+    // Where a building's doors and footprint lie from the clicked cell, by
+    // design and turn, as the marker showed them when one was built.
+    std::map<std::string, Shape> m_Shapes;
+    std::set<const saEmployee*> m_Staff;
+    std::set<std::string> m_Stranded;
+    // Where they stood at the last save.
+    std::vector<std::array<float, 2>> m_StrandedAt;
+    // The settings file's keys and the values the options page was left with.
+    std::map<std::string, std::string> m_Written;
+    bool m_FullScreen = false;
+    // The music volume, sound volume and game speed the page was left with.
+    std::int32_t m_OptionPercents[3] = {};
+};
