@@ -5,8 +5,12 @@
 // player presses is. Each live bait of the bait tab releases its animal.
 // Each bonus of the bonus tab is placed from its button, and a contestant
 // that takes it in a run gets its timed effect; one that steps onto it is
-// booked on it at once.
+// booked on it at once, as is one stepping onto a bait or its team's
+// waypoint.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
 #include "AI/Src/ParkBehavior/apShowActionPlanner.h"
@@ -30,12 +34,16 @@
 
 namespace {
 
+bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
+
 class ShowKitPlayTest : public ParkViewClickFixture {
 protected:
     // The free game opened, and a team game's arena of 48 cells near the
     // entrance with its judge and two cages; null (and a failure) when no
     // even ground or a feature was refused.
-    trsShow* TeamArena()
+    trsShow* TeamArena() { return Arena("Judge"); }
+    // The same arena with the judge of another show type.
+    trsShow* Arena(const char* judgeDesign)
     {
         SilenceSound();
         StartAndOpenFreeGame();
@@ -58,7 +66,7 @@ protected:
         }
         const stShow* simulated = show->GetShow();
         const std::int32_t w = simulated->GetX2() - simulated->GetX1();
-        trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, "Judge"), w / 2, 1, 0};
+        trsFeaturePlacement judge{0, 0, IndexOf(Design()->m_Features, judgeDesign), w / 2, 1, 0};
         if (!World()->AddFeature(show, judge, true)) {
             ADD_FAILURE() << "the judge was refused";
             return nullptr;
@@ -84,9 +92,94 @@ protected:
         ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
         ClickButton(tab);
     }
-};
+    // The arena of the judge's show type with features placed from the
+    // kit's tab and button by clicks north of its middle, 8 cells apart
+    // (and, for a race, a bait at its finish); two contestants of the
+    // genotype, one in each cage of its own team; the kit's test button
+    // pressed and the trial run until its main phase begins. Then the first
+    // cage's contestant, free to choose and listed by the first placed
+    // element but not marked, finds its footprint free on the element's
+    // first cell, steps onto it and stands there a frame.
+    struct Stepped {
+        trsShow* show = nullptr;
+        std::vector<stTile*> placed;
+        std::size_t index = 0; // of the first placed element
+        saDinosaur* dino = nullptr;
+        apShowActionPlanner* planner = nullptr;
+    };
+    void StepOnto(const char* judgeDesign, const char* tab, const char* button, int count, Stepped& out)
+    {
+        trsShow* show = Arena(judgeDesign);
+        ASSERT_NE(show, nullptr);
+        out.show = show;
+        stShow* simulated = show->GetShow();
+        if (simulated->GetJudgeKind() == 1) {
+            const std::int32_t w = simulated->GetX2() - simulated->GetX1();
+            const std::int32_t h = simulated->GetY2() - simulated->GetY1();
+            trsFeaturePlacement finish{0, 0, IndexOf(Design()->m_Features, "StaticBait"), w / 2, h - 6, 0};
+            ASSERT_TRUE(World()->AddFeature(show, finish, true)) << "the finish was refused";
+        }
+        float midX = 0.0f, midY = 0.0f;
+        ASSERT_NO_FATAL_FAILURE(OpenKitOnTab(simulated, tab, midX, midY));
+        out.index = simulated->m_Elements.size();
+        for (int i = 0; i < count; ++i) {
+            const std::size_t before = simulated->m_Elements.size();
+            ClickButton(button);
+            ClickAt(midX - 4.0f + 8.0f * float(i), midY - 4.0f, 1.5f);
+            ASSERT_EQ(simulated->m_Elements.size(), before + 1) << button << ": nothing placed";
+            out.placed.push_back(dynamic_cast<stTile*>(simulated->m_Elements.back()));
+            ASSERT_NE(out.placed.back(), nullptr) << button;
+        }
 
-bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
+        saGenotype dna;
+        dna.LoadFile("DATA\\Design\\Scenario\\Genotype\\Raptor.gen");
+        trsDinosaur* residents[2] = {};
+        for (std::int32_t team = 0; team < 2; ++team) {
+            stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
+            simulated->SetCageTeam(cage, team);
+            residents[team] = World()->CreateDinosaur(dna);
+            ASSERT_NE(residents[team], nullptr);
+            const float heading[2] = {0.0f, -1.0f};
+            residents[team]->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
+            simulated->AssignDinosaur(residents[team]->GetDinosaur(), cage);
+        }
+        ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
+        ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        for (int tick = 0; tick < 2000 && Running(simulated) && simulated->m_State != stSHOW_MAIN; ++tick)
+            TickPark();
+        ASSERT_EQ(simulated->m_State, stSHOW_MAIN);
+
+        stTile* element = out.placed.front();
+        out.dino = residents[0]->GetDinosaur();
+        out.planner = &residents[0]->GetBehavior()->GetShowPlanner();
+        ASSERT_TRUE(out.planner->IsFree());
+        ASSERT_NE(std::find(element->m_Participants.begin(), element->m_Participants.end(), out.dino),
+                  element->m_Participants.end())
+            << button << ": the element does not list the contestant";
+        ASSERT_FALSE(element->GetFlag(out.dino)) << button << ": marked before the contestant stepped onto it";
+        for (std::size_t i = 1; i < out.placed.size(); ++i)
+            ASSERT_TRUE(out.placed[i]->GetFlag(out.dino)) << button << " " << i << ": sent there before the first";
+        ASSERT_TRUE(out.dino->GetMotion().IsCellFree(element->m_X1, element->m_Y1))
+            << button << ": the contestant cannot stand on it";
+
+        const float heading[2] = {0.0f, 1.0f};
+        out.dino->MoveToCell(element->m_X1, element->m_Y1, heading);
+        out.dino->GetMotion().Reset();
+        TickPark();
+    }
+    // The contestant's booking on the element's item, or null.
+    const asItemBooking* BookingOf(const Stepped& s)
+    {
+        const asElementItemBehavior* item = s.show->GetBehavior()->GetItem(s.index);
+        if (!item)
+            return nullptr;
+        for (const asItemBooking& b : item->GetBookings())
+            if (b.m_pPlanner == s.planner)
+                return &b;
+        return nullptr;
+    }
+};
 
 // The kit's category tabs and the feature groups they open, side by side.
 constexpr const char* kKitTabs[][2] = {{"SWITCH_FEATURE_CATEGORY_CAGE", "CONSTRUCTION_KIT_CAGE_FEATURE_GROUP"},
@@ -357,4 +450,32 @@ TEST_F(ShowKitPlayTest, AContestantSteppingOntoABonusIsBookedOnItAndMarkedAtOnce
         camouflaged = dino->m_ActiveEffect == saATTR_VISIBILITY;
     }
     EXPECT_TRUE(camouflaged) << "the thicket's effect never came";
+}
+
+// A meat bait laid from the kit in a capture: once the main phase opens it, a
+// contestant can stand on it, and one stepping onto it is booked on taking it
+// there and then and marked.
+TEST_F(ShowKitPlayTest, AContestantSteppingOntoABaitInACaptureIsBookedOnTakingItAndMarked)
+{
+    Stepped s;
+    ASSERT_NO_FATAL_FAILURE(StepOnto("CaptureJudge", "SWITCH_FEATURE_CATEGORY_BAIT", "KIT_STATICBAIT_BUTTON", 1, s));
+    EXPECT_TRUE(s.placed[0]->GetFlag(s.dino)) << "the bait did not mark the contestant that stepped onto it";
+    const asItemBooking* booking = BookingOf(s);
+    ASSERT_NE(booking, nullptr) << "the contestant was not booked on the bait";
+    EXPECT_STREQ(booking->m_pSlot->m_pDesign->m_pName, "Take bait");
+    EXPECT_GE(booking->m_Phase, asPHASE_WAITING) << "booked to walk to a bait it stands on";
+}
+
+// Two waypoints of team 1 laid from the kit in a race: the racer of team 1
+// the main phase sends to the first, stepping onto it, is booked on
+// following it there and then; the action, which has no motion of its own,
+// is done in the frame: the waypoint marks the racer and sends it on to the
+// next.
+TEST_F(ShowKitPlayTest, ARacerSteppingOntoItsTeamsWaypointFollowsItAndIsSentToTheNext)
+{
+    Stepped s;
+    ASSERT_NO_FATAL_FAILURE(StepOnto("HuntJudge", "SWITCH_FEATURE_CATEGORY_WAYPOINT", "KIT_WAYPOINT_BUTTON", 2, s));
+    ASSERT_EQ(s.placed.size(), 2u);
+    EXPECT_TRUE(s.placed[0]->GetFlag(s.dino)) << "the waypoint did not mark the racer that stepped onto it";
+    EXPECT_FALSE(s.placed[1]->GetFlag(s.dino)) << "the racer was not sent on to the next waypoint";
 }

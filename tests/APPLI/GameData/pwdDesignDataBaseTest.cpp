@@ -426,25 +426,27 @@ TEST_F(pwdDesignTest, ShippedDataSetLoadsWithoutAReport)
 }
 
 // The features of the trigger kind (an automatic action in their set) are
-// the tiles that keep a list of the bout's contestants; the bonuses and the
-// waypoints are of that kind and mark no cell, so that a contestant can step
-// inside them and be booked on their action.
+// the tiles that keep a list of the bout's contestants; the bonuses, the
+// waypoints and the meat bait are of that kind and mark no cell, so that a
+// contestant can step inside them and be booked on their action. (A live
+// bait's pen stands closed: it is hunted, not stepped into.)
 TEST_F(pwdDesignTest, TriggerFeaturesAreTilesAContestantCanStepOnto)
 {
     pwdDesignDataBase base(g_DesignPaths);
     int steppedOn = 0;
     for (const pwdFeatureRecord& f : base.m_Features) {
         const char* name = f.m_Name.GetText();
-        if (f.m_ActionSet.m_Flag == 1)
+        if (f.m_ActionSet.m_Flag == 1) {
             EXPECT_EQ(f.m_Simple, 1) << name << " is of the trigger kind but keeps no list of contestants";
-        if (!(f.IsKind("Tile") || f.IsKind("Waypoint")) || f.m_ActionSet.GetCount() == 0)
+        }
+        if (!(f.IsKind("Tile") || f.IsKind("Waypoint") || f.IsKind("StaticBait")) || f.m_ActionSet.GetCount() == 0)
             continue;
         ++steppedOn;
         EXPECT_EQ(f.m_ActionSet.m_Flag, 1) << name << " is not of the trigger kind";
         const std::int32_t shape = f.m_Data.m_CellShape;
         EXPECT_TRUE(shape != 0 && shape != 1 && shape != 4) << name << " marks cells a contestant cannot enter";
     }
-    EXPECT_GE(steppedOn, 7) << "the three bonuses and the four teams' waypoints";
+    EXPECT_GE(steppedOn, 8) << "the three bonuses, the four teams' waypoints and the meat bait";
 }
 
 TEST_F(pwdDesignTest, RegeneratingTheDesignDataGivesTheSameBytes)
