@@ -392,7 +392,7 @@ bool WriteConstruction(const std::filesystem::path& folder)
     const std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}},
                                      {"Scaffold", 0, {0, 0, 0}},
                                      {"Crane", 1, {0, 0, 400.0f}},
-                                     {"Part_Dust", 1, {0, 0, 20.0f}}};
+                                     {"Part_ConstructionDust", 1, {0, 0, 20.0f}}};
     bool ok = true;
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
