@@ -55,6 +55,7 @@
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "DISPLAY/Src/GraphPark/gpkObjectLayer.h"
+#include "graph/kgHeightmap.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
@@ -1157,6 +1158,63 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             const kmVector3 now = context.m_Camera.GetPosition();
             return now.z >= eye.z;
         });
+    }
+    // ----- a building site and the landscape on a hillside
+    {
+        // A snack bar under construction on the plain east of the island's
+        // centre: its site raises dust again and again (seen as a puff
+        // rises); then finished, on its paved court.
+        {
+            pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+            trsBuilding* built = nullptr;
+            for (int i = 0; i < design->m_Buildings.size() && !built; ++i)
+                if (design->m_Buildings[i].m_Name.IsEqualNoCase("SnackBar"))
+                    for (int tries = 0; tries < 40 && !built; ++tries)
+                        built = Park()->GetWorld()->CreateBuilding(i, 560 + 8 * (tries % 8), 540 - 8 * (tries / 8), 0);
+            if (spBuilding* bar = built ? built->GetBuilding() : nullptr) {
+                Screen()->GetRenderView()->GoTo(0.5f * float(bar->m_MinX + bar->m_MaxX),
+                                                0.5f * float(bar->m_MinY + bar->m_MaxY));
+                m_Driver.Step(60);
+                const gpkEffectManager* effects = g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr;
+                const gpkEffectContainer* dust = effects ? effects->Find("ConstructionDust.ini") : nullptr;
+                auto rising = [dust]() {
+                    for (std::int32_t k = 0; dust && dust->Get(k); ++k) {
+                        gpkEffectInstance* site = dust->Get(k);
+                        for (int i = 0; i < site->GetParticleCount() && site->m_bActive && site->m_Delay <= 0.0f; ++i)
+                            if (site->GetParticle(i).m_Age > 0.3f && site->GetParticle(i).m_Age < 0.6f)
+                                return true;
+                    }
+                    return false;
+                };
+                for (int i = 0; i < 300 && !rising(); ++i)
+                    m_Driver.Step(1);
+                Shot("building-site-dust");
+                for (int i = 0; i < 1200 && bar->m_State == spBUILDING_CONSTRUCTION; ++i)
+                    m_Driver.Step(1);
+                m_Driver.Step(10);
+                Shot("building-paved-court");
+            }
+        }
+        // A boulder on the steepest hillside of its layer, leaning with the
+        // ground, seen from the park camera.
+        krString name;
+        gpkPlacementList boulders;
+        const kgHeightmap* heights = Park()->GetParkScene()->GetHeightmap();
+        if (heights && gpkLoadObjectLayer("DATA\\Design\\Landscape\\isl01\\isl01_boulders.lay", name, boulders) &&
+            !boulders.empty()) {
+            auto steepness = [heights](const gpkObjectPlacement& p) {
+                const float u = 0.5f * p.m_X, v = 0.5f * p.m_Y;
+                return std::abs(heights->GetHeight(u - 1.0f, v) - heights->GetHeight(u + 1.0f, v)) +
+                       std::abs(heights->GetHeight(u, v - 1.0f) - heights->GetHeight(u, v + 1.0f));
+            };
+            const gpkObjectPlacement* steepest = &boulders.front();
+            for (const gpkObjectPlacement& p : boulders)
+                if (steepness(p) > steepness(*steepest))
+                    steepest = &p;
+            Screen()->GetRenderView()->GoTo(steepest->m_X, steepest->m_Y);
+            m_Driver.Step(60);
+            Shot("island-hillside");
+        }
     }
 
     // ----- each information panel, opened and closed by its button

@@ -6,6 +6,7 @@
 #include "../ToolFile.h"
 #include "BuildingShapes.h"
 #include "EngineScope.h"
+#include "LandscapeShapes.h"
 #include "ModelShapes.h"
 #include "RecordNames.h"
 #include "TgaPixels.h"
@@ -391,7 +392,7 @@ bool WriteConstruction(const std::filesystem::path& folder)
     const std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}},
                                      {"Scaffold", 0, {0, 0, 0}},
                                      {"Crane", 1, {0, 0, 400.0f}},
-                                     {"Part_Dust", 1, {0, 0, 20.0f}}};
+                                     {"Part_ConstructionDust", 1, {0, 0, 20.0f}}};
     bool ok = true;
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);
@@ -407,56 +408,6 @@ bool WriteConstruction(const std::filesystem::path& folder)
     ok = WriteEngineCache(anim, folder / "construction.anim") && ok;
     ok = WriteOne(far, folder / "construction_far.mesh") && ok;
     return ok;
-}
-
-// ------------------------------------------------------------------ landscape objects
-
-// Object palette: bark, leaves, rock, fern.
-const std::uint32_t kObjectPalette[4] = {0xFF6A4A2Au, 0xFF3C8A30u, 0xFF8A8478u, 0xFF5AA040u};
-
-// A pyramid of four sides over a square of half side r at height z0, its
-// tip at z1 (leaves, fronds, rock tops).
-void Pyramid(kgImportMesh& mesh, float r, float z0, float z1, int column)
-{
-    const std::uint32_t base = std::uint32_t(mesh.m_Positions.size());
-    const V pts[5] = {{-r, -r, z0}, {r, -r, z0}, {r, r, z0}, {-r, r, z0}, {0, 0, z1}};
-    for (const V& p : pts) {
-        mesh.m_Positions.emplace_back(p.x, p.y, p.z);
-        kgImportUV uv;
-        uv.u = PaletteU(column);
-        uv.v = 0.5f;
-        mesh.m_TexCoords.push_back(uv);
-    }
-    const std::uint32_t faces[6][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {0, 2, 1}, {0, 3, 2}};
-    for (const auto& f : faces) {
-        for (std::uint32_t i : f)
-            mesh.m_Indices.push_back(base + i);
-        mesh.m_FaceMaterials.push_back(0);
-    }
-}
-
-// The near and far mesh of an object, world units, standing on z = 0.
-void BuildObject(const std::string& name, bool far, kgImportMesh& mesh)
-{
-    StartMesh(mesh, name.c_str(), "palette.tga");
-    if (name == "palm") {
-        Box(mesh, {-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 5.0f}, 0);
-        Pyramid(mesh, 2.2f, 4.6f, 5.6f, 1);
-        if (!far)
-            Pyramid(mesh, 1.4f, 5.2f, 6.2f, 1);
-    } else if (name == "bush") {
-        Pyramid(mesh, 1.0f, 0.0f, 1.4f, 1);
-        if (!far)
-            Pyramid(mesh, 0.7f, 0.6f, 1.8f, 3);
-    } else if (name == "boulder") {
-        Box(mesh, {-1.0f, -0.8f, 0.0f}, {1.0f, 0.8f, 0.9f}, 2);
-        if (!far)
-            Pyramid(mesh, 0.9f, 0.9f, 1.5f, 2);
-    } else { // fern
-        Pyramid(mesh, 0.6f, 0.0f, 0.8f, 3);
-        if (!far)
-            Pyramid(mesh, 0.4f, 0.3f, 1.1f, 1);
-    }
 }
 
 } // namespace
@@ -509,14 +460,14 @@ bool WriteParkModels(const std::filesystem::path& dataRoot)
                        shadowImage.size()) &&
          ok;
     const std::filesystem::path objects = dataRoot / "graphics" / "landscape";
-    for (const char* name : {"palm", "bush", "boulder", "fern"}) {
+    for (const std::string& name : LandscapeObjectNames()) {
         for (bool far : {false, true}) {
             kgImportMesh mesh;
-            BuildObject(name, far, mesh);
-            ok = WriteOne(mesh, objects / (std::string(name) + (far ? "_far.mesh" : ".mesh"))) && ok;
+            BuildLandscapeObject(name, far, mesh);
+            ok = WriteOne(mesh, objects / (name + (far ? "_far.mesh" : ".mesh"))) && ok;
         }
     }
-    const std::vector<std::uint8_t> objectPalette = Palette(kObjectPalette);
+    const std::vector<std::uint8_t> objectPalette = LandscapePalette();
     ok = ToolWriteFile(objects / "palette.tga", objectPalette.data(), objectPalette.size()) && ok;
     // The not-connected icon over a building no road reaches: a red ring
     // with a bar across, 32 x 32.

@@ -7,6 +7,13 @@
 //   sky/clouds2.tga       64 x 64, 32 bits: small wisps, light grey
 //   focus/pose_valid.tga  16 x 16, 24 bits: green, a lighter frame
 //   focus/pose_invalid.tga 16 x 16, 24 bits: red, a lighter frame
+//   buildings/ground/paving.tga 16 x 16, 24 bits: the paved court a building
+//                         stands on, pale flagstones inside a darker kerb
+//   buildings/ground/yard.tga 16 x 16, 24 bits: the farm's yard, beaten
+//                         earth strewn with straw inside a kerb of planks
+// (The ground pictures are painted over a building's cells in the ground
+// texture, one texel a cell: a few texels across, so what shows is a light
+// court with a dark rim, not the single stones.)
 // The noise wraps around the picture's edges so that tiled textures show
 // no seams. Only integer hashing, additions, multiplications and divisions
 // are used, so the bytes are the same on every run and every machine.
@@ -118,5 +125,28 @@ bool WriteParkTextures(const char* textureFolder)
     };
     ok &= Write(root + "focus/pose_valid.tga", 16, 24, look(40.0f, 190.0f, 60.0f));
     ok &= Write(root + "focus/pose_invalid.tga", 16, 24, look(200.0f, 40.0f, 40.0f));
+    // Ground pictures: a kerb two texels wide around the court.
+    auto kerb = [](int x, int y) { return x < 2 || y < 2 || x > 13 || y > 13; };
+    ok &= Write(root + "buildings/ground/paving.tga", 16, 24, Make(16, 3, [kerb](int x, int y, float* p) {
+                    // Flagstones of 4 x 4 texels, every other row half a stone on.
+                    const int sx = (x + (y / 4 % 2) * 2) % 4, sy = y % 4;
+                    const float grout = (sx == 0 || sy == 0) ? 0.86f : 1.0f;
+                    const float n = 0.94f + 0.1f * Hash(x / 4, y / 4, 53);
+                    const float f = kerb(x, y) ? 0.55f : grout * n;
+                    p[0] = 188.0f * f; // blue
+                    p[1] = 204.0f * f;
+                    p[2] = 214.0f * f;
+                }));
+    ok &= Write(root + "buildings/ground/yard.tga", 16, 24, Make(16, 3, [kerb](int x, int y, float* p) {
+                    const bool straw = Hash(x, y, 61) > 0.72f;
+                    if (kerb(x, y)) {
+                        p[0] = 40.0f, p[1] = 70.0f, p[2] = 104.0f; // planks
+                    } else if (straw) {
+                        p[0] = 92.0f, p[1] = 186.0f, p[2] = 214.0f;
+                    } else {
+                        const float n = 0.9f + 0.2f * Hash(x, y, 67);
+                        p[0] = 78.0f * n, p[1] = 124.0f * n, p[2] = 160.0f * n;
+                    }
+                }));
     return ok;
 }

@@ -24,7 +24,8 @@
 //   texgen --park [folder]
 //
 // writes the park display's textures (ParkTextures.cpp: water, clouds, the
-// placement helper's looks), by default below data/graphics/textures/.
+// placement helper's looks, the buildings' ground pictures), by default below
+// data/graphics/textures/.
 //
 // The picture is a 64 x 64 uncompressed 24-bit Targa file: a checker board
 // of 8 x 8 squares in magenta and black, with a white frame one pixel wide,

@@ -81,7 +81,7 @@ TEST_F(gpkBuildingTest, TheConstructionStageGivesWayToTheFinishedModelOnce)
     auto building = Make(simulated);
     EXPECT_TRUE(building->IsUnderConstruction());
     // The construction dust runs at the scaffold; the kitchen smoke waits.
-    EXPECT_NE(m_Effects.Find("Dust.ini"), nullptr);
+    EXPECT_NE(m_Effects.Find("ConstructionDust.ini"), nullptr);
     EXPECT_EQ(m_Effects.Find("Smoke.ini"), nullptr);
     EXPECT_EQ(building->GetLevelIndex(0), 1);
     ASSERT_NE(building->m_pWorldMatrix, nullptr);
@@ -96,7 +96,7 @@ TEST_F(gpkBuildingTest, TheConstructionStageGivesWayToTheFinishedModelOnce)
     EXPECT_EQ(s_Redraws, 1);
     ASSERT_NE(m_Effects.Find("Smoke.ini"), nullptr);
     EXPECT_TRUE(m_Effects.GetInstance("Smoke.ini", 0)->m_bActive);
-    EXPECT_FALSE(m_Effects.GetInstance("Dust.ini", 0)->m_bActive);
+    EXPECT_FALSE(m_Effects.GetInstance("ConstructionDust.ini", 0)->m_bActive);
     for (int i = 0; i < 5; ++i) {
         simulated.Update(0.1f);
         building->Update(0.1f);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 class gpkParkTexturesTest : public EngineTest {};
 
-TEST_F(gpkParkTexturesTest, TheGeneratorRebuildsTheWaterCloudAndHelperTexturesByteForByte)
+TEST_F(gpkParkTexturesTest, TheGeneratorRebuildsTheWaterCloudHelperAndBuildingGroundTexturesByteForByte)
 {
     const char* tools = std::getenv("TAVO_TOOLS_DIR");
     ASSERT_NE(tools, nullptr) << "TAVO_TOOLS_DIR is not set";
@@ -35,7 +35,7 @@ TEST_F(gpkParkTexturesTest, TheGeneratorRebuildsTheWaterCloudAndHelperTexturesBy
         EXPECT_EQ(bytes(entry.path()), bytes(committed)) << committed;
         ++compared;
     }
-    EXPECT_EQ(compared, 6);
+    EXPECT_EQ(compared, 8);
 }
 
 } // namespace

@@ -535,3 +535,30 @@ TEST_F(kgParticleDrawTest, TheParkEffectsLoadCleanlyAndBurstsEnd)
         EXPECT_TRUE(texts.empty()) << e.file << ::testing::PrintToString(texts);
     }
 }
+
+// The building site's dust bursts, settles, pauses and bursts again by
+// itself for as long as the site runs: the system never stays finished.
+TEST_F(kgParticleDrawTest, TheBuildingSitesDustRisesAgainAfterEachBurst)
+{
+    kgParticleSettings settings;
+    settings.Load("ConstructionDust.ini");
+    ASSERT_GT(settings.m_Count, 0);
+    kgParticleSystem system;
+    system.Init(&settings);
+    port::srand(1);
+    // Frames of 100 ms: the runs of frames that show dust (a living puff,
+    // no pause running), split by pauses.
+    int bursts = 0;
+    bool showing = false, everFinished = false;
+    for (int frame = 0; frame < 200; ++frame) {
+        system.Update(nullptr, 100.0f);
+        everFinished = everFinished || system.IsFinished();
+        bool shows = false;
+        for (int i = 0; i < system.GetParticleCount() && system.m_Delay <= 0.0f; ++i)
+            shows = shows || (system.GetParticle(i).m_Age >= 0.0f && system.GetParticle(i).m_Age < 1.0f);
+        bursts += shows && !showing;
+        showing = shows;
+    }
+    EXPECT_GE(bursts, 3);
+    EXPECT_FALSE(everFinished);
+}
