@@ -43,7 +43,9 @@
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphAttraction/gatBillboards.h"
+#include "DISPLAY/Src/GraphActor/gscMeshElement.h"
 #include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphAttraction/gatShow.h"
 #include "DISPLAY/Src/GraphAttraction/gatShowTile.h"
 #include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
@@ -519,6 +521,44 @@ protected:
         m_Driver.Step(15); // the puffs spread out of the feature
         Shot(stop);
         EXPECT_TRUE(EffectAt(effect, at)) << stop << ": no " << effect.GetText() << " where the blow landed";
+        HoldButton("NAVIGATION_DEZOOM", 30);
+    }
+
+    // Charges that tell on the judge's tower until it breaks (below half its
+    // hit points), as a fight's roused contestants land them; the picture is
+    // taken zoomed in on the broken tower, which the chosen level draws.
+    void JudgeBroken(const ArenaFeature& feature, const char* stop)
+    {
+        auto* judge = dynamic_cast<gatAttractionMeshFeature*>(feature.m_pElement);
+        if (!judge || !feature.m_pFeature || !feature.m_pFeature->m_pFeature) {
+            ADD_FAILURE() << stop << ": the arena has no judge";
+            return;
+        }
+        kmVector3 at;
+        judge->GetPosition(at);
+        Screen()->GetRenderView()->GoTo(at.x, at.y);
+        m_Driver.Step(60);
+        HoldButton("NAVIGATION_ZOOM", 30);
+        const pwdFeatureRecord& record = *feature.m_pFeature->m_pFeature;
+        const std::uint32_t charge = static_cast<std::uint32_t>(record.m_Data.m_Armour + 40);
+        for (int blow = 0; blow < 20 && feature.m_pFeature->m_State == stELEMENT_INTACT; ++blow) {
+            ASSERT_TRUE(feature.m_pFeature->TakeDamage(charge)) << stop << ": the charge did not tell";
+            judge->Update(0.0f);
+            m_Driver.Step(1);
+        }
+        ASSERT_EQ(feature.m_pFeature->m_State, stELEMENT_DAMAGED) << stop << ": the tower did not break";
+        m_Driver.Step(20);
+        m_Driver.MoveMouse(200, 300);
+        Shot(stop);
+        const std::int8_t chosen = judge->GetCurrentLevel();
+        ASSERT_GE(chosen, 0) << stop << ": no level of the judge drawn";
+        const std::size_t l = static_cast<std::size_t>(chosen);
+        const gatFeatureDesign& design = judge->GetDesign();
+        EXPECT_FALSE(judge->IsHidden()) << stop;
+        ASSERT_FALSE(design.m_AltMeshes[l].IsEmpty()) << stop;
+        EXPECT_EQ(judge->GetLevel(l)->GetCurrentMesh(),
+                  g_pMeshBank->GetMesh(design.m_AltMeshes[l].GetText(), design.m_TexturePath.GetText()))
+            << stop << ": the broken judge is not drawn broken";
         HoldButton("NAVIGATION_DEZOOM", 30);
     }
 
@@ -1054,6 +1094,12 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         FeatureSelected(feature, target.selected);
         FeatureStruck(feature, target.struck);
     }
+    // ----- the fight pit's judge charged until its tower breaks, seen from
+    // near: the broken tower over its footing
+    if (const std::int32_t fight = TemplateOfType(3); fight >= 0 && ArenaInView(fight))
+        JudgeBroken(FeatureOfLastShow("FightJudge"), "show-judge-broken");
+    else
+        ADD_FAILURE() << "no fight pit for its judge";
     {
         krString name;
         gpkPlacementList palms;

@@ -38,7 +38,10 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphActor/gscMeshElement.h"
+#include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
 #include "DISPLAY/Src/GraphAttraction/gatShow.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -115,6 +118,9 @@ struct ShowWatch {
     // course it had reached by then.
     std::size_t taker = SIZE_MAX;
     std::size_t takerReached = 0;
+    // The judge's tower: struck by a charge that told, seen broken, and
+    // drawn broken at every detail level in the frame it broke.
+    bool judgeStruck = false, judgeBroken = false, judgeDrawnBroken = false;
 };
 
 // The dinosaur actions of a rival's reactions.
@@ -378,6 +384,36 @@ protected:
         return nullptr;
     }
 
+    // The element that draws the show's judge, or null.
+    gatAttractionMeshFeature* JudgeGraphics(const stShow* show)
+    {
+        for (trsShow* arena : World()->GetShows()) {
+            auto* graphics = arena->GetShow() == show ? dynamic_cast<gatShow*>(arena->GetSceneElement()) : nullptr;
+            const gscElementList* features = graphics ? &graphics->GetFeatures() : nullptr;
+            for (std::size_t i = 0; features && i < features->size() && i < show->m_Elements.size(); ++i)
+                if (show->m_Elements[i] == static_cast<const stElement*>(show->m_pJudge))
+                    return dynamic_cast<gatAttractionMeshFeature*>((*features)[i]);
+        }
+        return nullptr;
+    }
+    // Whether every detail level of the judge draws its broken tower (the
+    // design's alternative mesh, from the scene's mesh bank).
+    static bool DrawsBroken(const gatAttractionMeshFeature* judge)
+    {
+        if (!judge || judge->IsHidden() || !g_pMeshBank || judge->GetThresholds().empty())
+            return false;
+        const gatFeatureDesign& design = judge->GetDesign();
+        for (std::size_t l = 0; l < judge->GetThresholds().size(); ++l) {
+            const gscMeshElement* level = judge->GetLevel(l);
+            if (!level || design.m_AltMeshes[l].IsEmpty() ||
+                std::string(design.m_AltMeshes[l].GetText()).find("judge_broken") == std::string::npos ||
+                level->GetCurrentMesh() !=
+                    g_pMeshBank->GetMesh(design.m_AltMeshes[l].GetText(), design.m_TexturePath.GetText()))
+                return false;
+        }
+        return true;
+    }
+
     // One frame's look at the show.
     void Watch(ShowWatch& w)
     {
@@ -479,6 +515,14 @@ protected:
                     w.effects.insert(d->m_ActiveEffect);
             }
             w.elementsDestroyed = std::max(w.elementsDestroyed, destroyed);
+            if (const stJudge* judge = show->m_pJudge) {
+                w.judgeStruck =
+                    w.judgeStruck || (judge->m_pFeature && judge->m_HitPoints < judge->m_pFeature->m_Data.m_HitPoints);
+                if (judge->m_State == stELEMENT_DAMAGED && !w.judgeBroken) {
+                    w.judgeBroken = true;
+                    w.judgeDrawnBroken = DrawsBroken(JudgeGraphics(show));
+                }
+            }
             for (const saDinosaur* d : show->m_Eliminated)
                 w.knockedOut = w.knockedOut || d->m_HitPoints <= 0;
         }
@@ -801,6 +845,21 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
     const int strongest[4] = {r > g && r > b, b > r && b > g, g > r && g > b, r > b + 80 && g > b + 80};
     EXPECT_TRUE(strongest[w.winningTeam])
         << "team " << w.winningTeam << " plays sparks of colour " << std::hex << w.victoryColour;
+}
+
+// Two Raptors roused by the fight judge charge its tower, on the program's
+// frames with the arena in view: the charges of a roused fighter tell on the
+// tower, which breaks and is drawn broken at every distance from the frame it
+// breaks in; the fight goes on under the broken tower as before.
+TEST_F(ShowBoutsPlayTest, TheFightJudgesTowerChargedUntilBrokenIsDrawnBroken)
+{
+    const auto watches = PlayShows({{3, "Raptor", false, false, nullptr, false, true}});
+    ASSERT_EQ(watches.size(), 1u);
+    const ShowWatch& w = watches.front();
+    ExpectBouts(w);
+    EXPECT_TRUE(w.judgeStruck) << "no charge told on the judge's tower";
+    EXPECT_TRUE(w.judgeBroken) << "the judge's tower never broke";
+    EXPECT_TRUE(w.judgeDrawnBroken) << "the broken judge was not drawn as its broken tower";
 }
 
 // A young park's plant eaters, bought into one enclosure and assigned on the

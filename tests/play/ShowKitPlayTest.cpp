@@ -6,10 +6,13 @@
 // Each bonus of the bonus tab is placed from its button, and a contestant
 // that takes it in a run gets its timed effect; one that steps onto it is
 // booked on it at once, as is one stepping onto a bait or its team's
-// waypoint.
+// waypoint. The obstacle tab's log barrier lays a line of logs; the judge's
+// tower is drawn at three detail levels by the camera's distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
@@ -17,8 +20,15 @@
 #include "AI/Src/ShowBehavior/asActionSlot.h"
 #include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "AI/Src/ShowBehavior/asElementItemBehavior.h"
+#include "APPLI/Src/GameData/pwdFeatureRecord.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphActor/gscMeshElement.h"
+#include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
+#include "DISPLAY/Src/GraphAttraction/gatShow.h"
+#include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
+#include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
@@ -26,6 +36,7 @@
 #include "SIMU/Src/SimuAttraction/stAnimalBait.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuAttraction/stTile.h"
+#include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
@@ -33,6 +44,23 @@
 #include "support/ParkViewClicks.h"
 
 namespace {
+
+// The element that draws the show's element i, when it is a mesh feature.
+gatAttractionMeshFeature* MeshFeatureOf(trsShow* show, std::size_t i)
+{
+    auto* graphics = dynamic_cast<gatShow*>(show->GetSceneElement());
+    if (!graphics || i >= graphics->GetFeatures().size())
+        return nullptr;
+    return dynamic_cast<gatAttractionMeshFeature*>(graphics->GetFeatures()[i]);
+}
+
+// The mesh of the feature's design named at the index, from the scene's bank.
+kgMesh* BankedMesh(const gatAttractionMeshFeature& feature, const krString& name)
+{
+    return g_pMeshBank && !name.IsEmpty()
+               ? g_pMeshBank->GetMesh(name.GetText(), feature.GetDesign().m_TexturePath.GetText())
+               : nullptr;
+}
 
 bool Running(const stShow* show) { return show->m_State >= stSHOW_AWAITING && show->m_State <= stSHOW_VICTORY_RUN; }
 
@@ -478,4 +506,107 @@ TEST_F(ShowKitPlayTest, ARacerSteppingOntoItsTeamsWaypointFollowsItAndIsSentToTh
     ASSERT_EQ(s.placed.size(), 2u);
     EXPECT_TRUE(s.placed[0]->GetFlag(s.dino)) << "the waypoint did not mark the racer that stepped onto it";
     EXPECT_FALSE(s.placed[1]->GetFlag(s.dino)) << "the racer was not sent on to the next waypoint";
+}
+
+// The obstacle tab's log barrier, chosen on its button and laid with a click
+// in the arena: its six cells run in a line along its length and it holds
+// those cells and no other; the arena draws it with its logs' mesh.
+TEST_F(ShowKitPlayTest, TheLogBarriersButtonLaysALineOfLogsTheArenaDraws)
+{
+    trsShow* show = TeamArena();
+    ASSERT_NE(show, nullptr);
+    stShow* simulated = show->GetShow();
+    float midX = 0.0f, midY = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(OpenKitOnTab(simulated, "SWITCH_FEATURE_CATEGORY_OBSTACLE", midX, midY));
+    ASSERT_TRUE(Shown("KIT_LOG_BUTTON"));
+    const std::size_t before = simulated->m_Elements.size();
+    ClickButton("KIT_LOG_BUTTON");
+    ClickAt(midX, midY + 8.0f, 1.5f);
+    ASSERT_EQ(simulated->m_Elements.size(), before + 1) << "no log barrier laid";
+    const stElement* log = simulated->m_Elements.back();
+    ASSERT_TRUE(log->m_pFeature && log->m_pFeature->m_Name.IsEqualNoCase("Log"));
+    EXPECT_EQ(log->m_pFeature->m_Data.m_CellShape, 4);
+    const bool alongX = log->m_Rotation % 2 == 0;
+    EXPECT_EQ((alongX ? log->m_X2 - log->m_X1 : log->m_Y2 - log->m_Y1) + 1, 6);
+    EXPECT_EQ(alongX ? log->m_Y2 - log->m_Y1 : log->m_X2 - log->m_X1, 0);
+    // Its line, and the cells beside it and beyond its ends.
+    const krGrid<std::uint16_t>& grid = *log->m_pOccupationGrid;
+    const auto holds = [&](std::int32_t x, std::int32_t y) {
+        const std::uint16_t cell = grid.At(x, y);
+        return spOccCode(cell) == spOCC_ELEMENT && (cell & spOCC_INDEX_MASK) == log->m_Index;
+    };
+    for (std::int32_t k = -1; k <= 6; ++k) {
+        const std::int32_t x = alongX ? log->m_X1 + k : log->m_X1, y = alongX ? log->m_Y1 : log->m_Y1 + k;
+        EXPECT_EQ(holds(x, y), k >= 0 && k < 6) << "cell " << k << " of the line, (" << x << ", " << y << ")";
+        if (k < 0 || k >= 6)
+            continue;
+        for (const std::int32_t side : {-1, 1})
+            EXPECT_FALSE(alongX ? holds(x, y + side) : holds(x + side, y))
+                << "the log holds a cell beside its line at " << k;
+    }
+    // Drawn, the view over it: a level of its element is chosen and shows
+    // the logs.
+    Look(0.5f * float(log->m_X1 + log->m_X2 + 1), 0.5f * float(log->m_Y1 + log->m_Y2 + 1));
+    ASSERT_TRUE(m_Driver.Step(5));
+    const gatAttractionMeshFeature* drawn = MeshFeatureOf(show, simulated->m_Elements.size() - 1);
+    ASSERT_NE(drawn, nullptr) << "the arena has no element for the log barrier";
+    EXPECT_FALSE(drawn->IsHidden());
+    ASSERT_GE(drawn->GetCurrentLevel(), 0) << "no level of the log barrier is drawn from the view";
+    const gscMeshElement* level = drawn->GetLevel(static_cast<std::size_t>(drawn->GetCurrentLevel()));
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->GetCurrentMesh(), nullptr);
+    EXPECT_EQ(level->GetCurrentMesh(), BankedMesh(*drawn, drawn->GetDesign().m_Meshes[0]));
+    EXPECT_NE(std::string(drawn->GetDesign().m_Meshes[0].GetText()).find("log_barrier"), std::string::npos);
+}
+
+// The judge's tower is built at three detail levels, each with its own mesh
+// and the broken tower beside it: the whole tower near, the tower without its
+// braces at the middle level's reach (60 units for its two cells), the bare
+// tower far, and nothing beyond; the reaches are scaled by the park's detail
+// setting.
+TEST_F(ShowKitPlayTest, TheJudgesTowerIsDrawnAtThreeDetailLevelsByTheCamerasDistance)
+{
+    trsShow* show = TeamArena();
+    ASSERT_NE(show, nullptr);
+    const stShow* simulated = show->GetShow();
+    const gatAttractionMeshFeature* judge = nullptr;
+    for (std::size_t i = 0; i < simulated->m_Elements.size(); ++i)
+        if (const gatAttractionMeshFeature* f = MeshFeatureOf(show, i); f && f->IsJudge())
+            judge = f;
+    ASSERT_NE(judge, nullptr) << "the arena draws no judge";
+    ASSERT_EQ(judge->GetThresholds().size(), 3u) << "the judge is not built at three levels";
+    const float reach[3] = {judge->GetThresholds()[0], judge->GetThresholds()[1], judge->GetThresholds()[2]};
+    EXPECT_FLOAT_EQ(reach[1], 60.0f);
+    EXPECT_LT(reach[0], reach[1]);
+    EXPECT_LT(reach[1], reach[2]);
+    std::set<const kgMesh*> meshes;
+    for (std::size_t l = 0; l < 3; ++l) {
+        const gscMeshElement* level = judge->GetLevel(l);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetMeshCount(), 2u) << "level " << l + 1 << ": its tower and the broken tower";
+        EXPECT_NE(level->GetCurrentMesh(), nullptr) << "level " << l + 1 << " has no mesh";
+        EXPECT_EQ(level->GetCurrentMesh(), BankedMesh(*judge, judge->GetDesign().m_Meshes[l])) << "level " << l + 1;
+        meshes.insert(level->GetCurrentMesh());
+    }
+    EXPECT_EQ(meshes.size(), 3u) << "the levels share a mesh";
+    // Chosen by the camera's distance as the park's view passes it on.
+    gscGraphicContext* view = Park()->GetParkScene()->GetGraphicContext();
+    ASSERT_NE(view, nullptr);
+    gscGraphicContext& context = *view;
+    const float seen = context.m_CameraDistance;
+    const float factor = gscGetLODFactor();
+    const struct {
+        float distance;
+        std::int8_t level;
+    } cases[] = {{0.5f * reach[0], 0},
+                 {0.5f * (reach[0] + reach[1]), 1},
+                 {0.5f * (reach[1] + reach[2]), 2},
+                 {reach[2] + 10.0f, -1}};
+    auto* chooser = const_cast<gatAttractionMeshFeature*>(judge);
+    for (const auto& c : cases) {
+        context.m_CameraDistance = factor * c.distance;
+        chooser->ChooseLevel(context);
+        EXPECT_EQ(chooser->GetCurrentLevel(), c.level) << "at " << c.distance << " units (times " << factor << ")";
+    }
+    context.m_CameraDistance = seen;
 }

@@ -38,6 +38,8 @@ public:
     void SetIndex(std::int32_t index) { m_Index = index; }
     std::int32_t GetIndex() const { return m_Index; }
     std::size_t GetMeshCount() const { return m_Meshes.size(); }
+    // The mesh the element draws now, or null.
+    kgMesh* GetCurrentMesh() const { return Current(); }
 
     void Update(float) override {}
     void UpdateVisible(float) override {}

@@ -98,6 +98,8 @@ public:
     stElement* GetFeature() const { return m_pFeature; }
     // The mesh index that level i shows.
     std::int32_t GetLevelIndex(std::size_t level) const;
+    // Level i's element, or null.
+    const gscMeshElement* GetLevel(std::size_t level) const { return level < m_Made.size() ? m_Made[level] : nullptr; }
     const std::vector<float, krMemSTLAllocator<float>>& GetThresholds() const { return m_Thresholds; }
 
 protected:
