@@ -104,8 +104,11 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
     ExpectLabelsWhole(m_Driver, vwmInterfaceController::GetCurrentInterface());
 
     // ----- tooltips of the buttons at the right edge: the box stays on the
-    // screen and holds the whole hint, its ink as wide as the text measures
-    for (const char* button : {"OPEN_DINO_LIST_PANEL", "OPEN_BUDGET_PANEL", "OPEN_OPTIONS"}) {
+    // screen whole, the sides of its outline unbroken, and holds the
+    // whole hint, its ink as wide as the text measures and clear of the
+    // outline
+    for (const char* button : {"OPEN_TRANSPORT", "OPEN_PURCHASE", "OPEN_SHOW_LIST_PANEL", "OPEN_BUDGET_PANEL",
+                               "OPEN_VISITOR_PANEL", "OPEN_OPTIONS"}) {
         SCOPED_TRACE(button);
         koWidget* widget = m_Driver.FindWidget(button);
         ASSERT_TRUE(widget && widget->IsVisible() && widget->GetHint() && !widget->GetHint()->IsEmpty());
@@ -119,14 +122,17 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
         font->GetTextExtent(widget->GetHint()->GetText(), 0, 0, -1, textWidth, textHeight);
         const std::vector<std::uint32_t> frame = FrameOf(m_Driver);
         // The outline is opaque blue, the hint cyan.
-        int boxLeft = 800, boxRight = -1, inkLeft = 800, inkRight = -1;
-        for (int y = my - 60; y < my + 60; ++y)
+        const auto outline = [&](int x, int y) { return (PixelAt(frame, x, y) & 0xFFFFFFu) == 0x0000FFu; };
+        int boxLeft = 800, boxRight = -1, boxTop = 600, boxBottom = -1, inkLeft = 800, inkRight = -1;
+        for (int y = std::max(0, my - 60); y < std::min(600, my + 60); ++y)
             for (int x = 0; x < 800; ++x) {
                 const std::uint32_t p = PixelAt(frame, x, y) & 0xFFFFFFu;
                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                if (p == 0x0000FFu) {
+                if (outline(x, y)) {
                     boxLeft = std::min(boxLeft, x);
                     boxRight = std::max(boxRight, x);
+                    boxTop = std::min(boxTop, y);
+                    boxBottom = std::max(boxBottom, y);
                 } else if (r < 90 && g > 170 && b > 170) {
                     inkLeft = std::min(inkLeft, x);
                     inkRight = std::max(inkRight, x);
@@ -134,8 +140,14 @@ TEST_F(ParkScreenPlayTest, PanelsStayOnScreenThroughToolsTheLaboratoryAndASelect
             }
         ASSERT_GE(boxRight, 0) << "no tooltip";
         EXPECT_LE(boxRight, 799);
+        // Its sides (the mouse pointer may lie over the top edge).
+        int broken = 0;
+        for (int y = boxTop + 1; y < boxBottom; ++y)
+            broken += !outline(boxLeft, y) + !outline(boxRight, y);
+        EXPECT_EQ(broken, 0) << "the sides of the outline " << boxLeft << ".." << boxRight << " x " << boxTop << ".."
+                             << boxBottom << " are broken in " << broken << " pixels";
         EXPECT_GT(inkLeft, boxLeft) << "the hint starts outside its box";
-        EXPECT_LT(inkRight, boxRight + 1) << "the hint ends outside its box";
+        EXPECT_LT(inkRight, boxRight) << "the hint runs onto or past its box's right border";
         EXPECT_GE(inkRight - inkLeft + 1, textWidth - 4)
             << "the hint is cut: " << inkLeft << ".." << inkRight << " of " << textWidth << " pixels";
     }

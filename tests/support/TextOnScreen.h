@@ -351,6 +351,20 @@ inline void ExpectTextInItsBoxes(const koWidget& widget, const koWidget* list, c
         EXPECT_GE(box->GetX() + box->GetWidth() - (x + float(width)), kTextMargin)
             << name << ": text against the right edge of " << box->GetName().GetText();
     }
+    // A box drawn beside the text on its line (a label's gauge) stands
+    // kTextMargin clear of it; a box the text lies within is its background.
+    if (const koWidget* parent = widget.GetParentWidget(); parent && !list)
+        for (krTreeNode* node : parent->GetChildren()) {
+            const auto* other = static_cast<const koWidget*>(node);
+            if (other == &widget || !other->IsVisible() || !DrawsBox(*other) || other->GetY() >= place.y1 ||
+                other->GetY() + other->GetHeight() <= place.y0 ||
+                (other->GetX() <= place.x0 && place.x1 <= other->GetX() + other->GetWidth()))
+                continue;
+            EXPECT_TRUE(place.x1 + kTextMargin <= other->GetX() ||
+                        other->GetX() + other->GetWidth() + kTextMargin <= place.x0)
+                << name << ": text runs into " << other->GetName().GetText() << " beside it (" << place.x0 << ".."
+                << place.x1 << " against " << other->GetX() << ".." << other->GetX() + other->GetWidth() << ")";
+        }
     places.push_back(place);
 }
 
@@ -396,7 +410,7 @@ inline void ExpectTextsApart(const std::vector<TextPlace>& places)
 // widget and kTextMargin pixels clear of the left and right edges of its
 // own box and of the boxes it lies in (a label of a transparent widget may
 // end at its widget's edge, not at a panel's), and apart from the other
-// texts of its box. A list's rows are held to the same in the list's box;
+// texts of its box and from the boxes drawn beside it (a gauge). A list's rows are held to the same in the list's box;
 // an edit field's text (which scrolls) only starts inside its box.
 inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& where)
 {

@@ -1,6 +1,7 @@
 // Makes the six face pictures of the island's day sky box: a clear sky in
 // flat bands from a pale horizon to a deeper zenith, a sun with a halo, a few
-// flat cumulus clouds with greyer undersides and the sea below the horizon.
+// flat cumulus clouds whose undersides grey gradually towards their base,
+// and the sea below the horizon.
 // Every texel takes the mean colour of the directions it shows through the
 // cube (four by four samples), so the faces meet without seams and the
 // clouds' and bands' edges are smooth. A face is 512 texels wide: a 90
@@ -84,6 +85,9 @@ constexpr Colour kSun{255, 248, 220};
 constexpr Colour kHalo{250, 236, 190};
 constexpr Colour kCloud{246, 247, 250};
 constexpr Colour kCloudShade{196, 204, 216};
+// Half the height of the band (in sine of the elevation) over which a
+// cloud's underside goes from white to its shade.
+constexpr float kShadeBand = 0.04f;
 
 // One puff of a cloud: a cap of the sky around a direction.
 struct Puff {
@@ -152,7 +156,10 @@ Colour SkyColour(Vec direction, const std::vector<Puff>& puffs)
     for (const Puff& puff : puffs) {
         const float c = Dot(d, puff.m_Centre);
         if (c > puff.m_Cos) {
-            return d.z < puff.m_Base ? kCloudShade : kCloud;
+            // The underside darkens gradually through a band around the
+            // cloud's base: a hard line there read as a seam across the sky.
+            const float t = std::clamp((puff.m_Base + kShadeBand - e) / (2.0f * kShadeBand), 0.0f, 1.0f);
+            return Mix(kCloud, kCloudShade, t);
         }
     }
     if (toSun > 0.992f)

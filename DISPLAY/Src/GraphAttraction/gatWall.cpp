@@ -1,7 +1,5 @@
 #include "DISPLAY/Src/GraphAttraction/gatWall.h"
 
-#include <cmath>
-
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "SIMU/Src/SimuAttraction/stWall.h"
@@ -15,15 +13,12 @@ constexpr std::int32_t kHighlightState = 8;
 constexpr std::int32_t kGlowMaterial = 4;
 constexpr std::int32_t kGlowState = 7;
 
-// A wall end: cells not on a multiple of 4 move up by one, then every end
-// moves back half a cell, so the wall runs along the cells' outer edges.
-float CorrectedEnd(std::int32_t cell)
-{
-    float v = float(cell);
-    if (std::fmod(v, 4.0f) != 0.0f)
-        v += 1.0f;
-    return v - 0.5f;
-}
+// A wall end: the wall runs on its own cells' line, the line its
+// attraction's ground ends on. (Moving ends by half a cell, as walls once
+// were, put the walls of two attractions on neighbouring cells on one line,
+// drawn through each other, and left the ground short of one wall and past
+// the other.)
+float WallEnd(std::int32_t cell) { return float(cell); }
 
 gatWallMesh* MakeMesh(const krString& name, const gatWallDesign& design, gscMeshBank* bank)
 {
@@ -91,8 +86,8 @@ gatWall::gatWall(const gatWallDesign& design, const stWall* wall, const kgHeight
 {
     m_Count = wall ? std::int32_t(wall->m_Sections.size()) : 0;
     if (m_Count > 0) {
-        const float x0 = CorrectedEnd(wall->m_X1), y0 = CorrectedEnd(wall->m_Y1);
-        const float x1 = CorrectedEnd(wall->m_X2), y1 = CorrectedEnd(wall->m_Y2);
+        const float x0 = WallEnd(wall->m_X1), y0 = WallEnd(wall->m_Y1);
+        const float x1 = WallEnd(wall->m_X2), y1 = WallEnd(wall->m_Y2);
         m_Points.reserve(std::size_t(m_Count) + 1);
         for (std::int32_t i = 0; i <= m_Count; ++i) {
             const float t = float(i) / float(m_Count);

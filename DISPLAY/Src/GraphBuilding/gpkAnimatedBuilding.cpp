@@ -168,8 +168,13 @@ void gpkAnimatedBuilding::Pose(bool groundPass)
     root.SetIdentity();
     if (m_pElementMatrix)
         root = *m_pElementMatrix;
+    // The ground pass paints the building's shadow into the ground texture,
+    // seen from high above in perspective: the model is laid flat at height
+    // 0, its footprint straight below it. (Standing, its canopies and roofs
+    // leant away from the view's centre and their shadows stuck out past
+    // the building's foot.)
     if (groundPass)
-        root._43 = 0.0f;
+        root._13 = root._23 = root._33 = root._43 = 0.0f;
     // A time that ran past what a sample number holds restarts the loop.
     const float t = m_Time >= 0.0f && m_Time < 4.0e9f ? m_Time : 0.0f;
     m_pPose->ApplyMatrixAnim(root, *m_pAnim, std::uint32_t(t));

@@ -84,6 +84,12 @@ std::int32_t gpkEffectContainer::SpawnOriented(const kmMatrix& rotation, const k
     SetEmitterPosition(*instance, position);
     instance->SetMatrix(rotation);
     instance->SetSizeScale(scale);
+    // Puffs and sparks started on the ground stay above it: the ground
+    // would cut their squares along hard straight lines.
+    if (float ground = 0.0f; m_pManager && m_pManager->GetGroundHeight(position.x, position.y, ground))
+        instance->SetGround(ground);
+    else
+        instance->ClearGround();
     instance->m_bActive = true;
     ++instance->m_Starts;
     instance->Start();
@@ -157,6 +163,14 @@ bool gpkEffectManager::IsSectorVisible(int sector) const
 bool gpkEffectManager::IsPointVisible(const kmVector3& position) const
 {
     return IsSectorVisible(gpkEffectSectorOf(position.x, position.y));
+}
+
+bool gpkEffectManager::GetGroundHeight(float x, float y, float& z) const
+{
+    if (!m_pLandscape || !m_pLandscape->GetHeightmap())
+        return false;
+    z = gpkTerrainHeight(m_pLandscape->GetHeightmap(), x, y);
+    return true;
 }
 
 gpkEffectContainer* gpkEffectManager::Find(const char* name) const

@@ -112,6 +112,9 @@ public:
     // outside the grid.
     virtual bool IsSectorVisible(int sector) const;
     bool IsPointVisible(const kmVector3& position) const;
+    // The ground's height under (x, y), which an effect started there keeps
+    // its particles above; false without a landscape.
+    virtual bool GetGroundHeight(float x, float y, float& z) const;
 
     gpkEffectContainer* Find(const char* name) const;
     std::size_t GetContainerCount() const { return m_Containers.size(); }

@@ -3,6 +3,7 @@
 // attraction's, cages, tiles, waypoints, mesh features and icon grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,11 +79,13 @@ TEST_F(gatAttractionTest, AWallIsCutIntoItsSectionsAlongItsDirection)
         int degrees;
         float first[2], last[2];
     };
+    // The wall runs on its cells' line, from its first cell to its last.
     const Case cases[] = {
-        {0, 0, 0, 63, 0, {-0.5f, -0.5f}, {-0.5f, 63.5f}},   // along +y
-        {0, 63, 0, 0, 180, {-0.5f, 63.5f}, {-0.5f, -0.5f}}, // stored from its high end
-        {60, 8, 8, 8, 90, {59.5f, 7.5f}, {7.5f, 7.5f}},     // along -x
-        {8, 8, 60, 8, 270, {7.5f, 7.5f}, {59.5f, 7.5f}},
+        {0, 0, 0, 64, 0, {0.0f, 0.0f}, {0.0f, 64.0f}},   // along +y
+        {0, 64, 0, 0, 180, {0.0f, 64.0f}, {0.0f, 0.0f}}, // stored from its high end
+        {60, 8, 8, 8, 90, {60.0f, 8.0f}, {8.0f, 8.0f}},  // along -x
+        {8, 8, 60, 8, 270, {8.0f, 8.0f}, {60.0f, 8.0f}},
+        {9, 7, 9, 23, 0, {9.0f, 7.0f}, {9.0f, 23.0f}}, // ends off the sections' grid stay where they are
     };
     for (const Case& c : cases) {
         stWall wall(c.x1, c.y1, c.x2, c.y2, &m_Wall, nullptr, &m_Changed);
@@ -102,16 +105,49 @@ TEST_F(gatAttractionTest, AWallIsCutIntoItsSectionsAlongItsDirection)
             EXPECT_EQ(cell.m_Piece, gatPIECE_WALL);
         }
     }
-    // 64 cells of 4-cell sections: 16 sections, 4 units apart.
-    stWall wall(0, 0, 0, 63, &m_Wall, nullptr, &m_Changed);
+    // 65 cells of 4-cell sections: 16 sections, 4 units apart.
+    stWall wall(0, 0, 0, 64, &m_Wall, nullptr, &m_Changed);
     gatWall element(design, &wall, nullptr, nullptr);
     EXPECT_EQ(element.GetCellCount(), 16);
     EXPECT_FLOAT_EQ(element.GetPoints()[1].y - element.GetPoints()[0].y, 4.0f);
 }
 
+// Two attractions built side by side, their walls on neighbouring cells
+// (the placement refuses shared cells): each wall is drawn on its own line,
+// a cell apart, never through the other, and on the edge of its own
+// attraction's ground.
+TEST_F(gatAttractionTest, WallsOnNeighbouringCellsAreDrawnApartOnTheirGroundsEdges)
+{
+    const gatWallDesign design = Design();
+    for (const int low : {8, 9, 10, 11}) {
+        const auto west = NewFence(low - 24, 8, low - 1, 23), east = NewFence(low, 8, low + 23, 23);
+        gatFence westElement(design, west.get(), nullptr, nullptr, nullptr, nullptr);
+        gatFence eastElement(design, east.get(), nullptr, nullptr, nullptr, nullptr);
+        // The perimeter's third wall runs along its high x, the first along
+        // its low x.
+        ASSERT_EQ(westElement.GetWalls().size(), 4u);
+        ASSERT_EQ(eastElement.GetWalls().size(), 4u);
+        const gatWall& a = *westElement.GetWalls()[2];
+        const gatWall& b = *eastElement.GetWalls()[0];
+        ASSERT_FALSE(a.GetPoints().empty());
+        ASSERT_FALSE(b.GetPoints().empty());
+        EXPECT_FLOAT_EQ(b.GetPoints().front().x - a.GetPoints().front().x, 1.0f) << low;
+        gatGroundVertex westGround[6], eastGround[6];
+        westElement.ComputeGround(0.0f, 0.0f, westGround);
+        eastElement.ComputeGround(0.0f, 0.0f, eastGround);
+        float westEnd = westGround[0].x, eastStart = eastGround[0].x;
+        for (const gatGroundVertex& v : westGround)
+            westEnd = std::max(westEnd, v.x);
+        for (const gatGroundVertex& v : eastGround)
+            eastStart = std::min(eastStart, v.x);
+        EXPECT_FLOAT_EQ(a.GetPoints().front().x, westEnd) << low;
+        EXPECT_FLOAT_EQ(b.GetPoints().front().x, eastStart) << low;
+    }
+}
+
 TEST_F(gatAttractionTest, DoorsDamageAndGapsAreReadFromTheSectionsAtEveryPlan)
 {
-    stWall wall(0, 63, 0, 0, &m_Wall, nullptr, &m_Changed); // reversed
+    stWall wall(0, 64, 0, 0, &m_Wall, nullptr, &m_Changed); // reversed
     const gatWallDesign design = Design();
     gatWall element(design, &wall, nullptr, nullptr);
     wall.m_Sections[0]->m_Door = 1;
@@ -120,14 +156,14 @@ TEST_F(gatAttractionTest, DoorsDamageAndGapsAreReadFromTheSectionsAtEveryPlan)
     gatWallCells cells;
     element.PlanCells(cells);
     ASSERT_EQ(cells.size(), 16u);
-    // Drawn from the start (y = 63.5 down): the first piece is section 15,
+    // Drawn from the start (y = 64 down): the first piece is section 15,
     // damaged; the door of section 0 stands at the low end.
     EXPECT_EQ(cells.front().m_Section, 15);
     EXPECT_EQ(cells.front().m_Piece, gatPIECE_DAMAGED);
-    EXPECT_FLOAT_EQ(cells.front().m_Middle.y, 61.5f);
+    EXPECT_FLOAT_EQ(cells.front().m_Middle.y, 62.0f);
     EXPECT_EQ(cells.back().m_Section, 0);
     EXPECT_EQ(cells.back().m_Piece, gatPIECE_DOOR);
-    EXPECT_FLOAT_EQ(cells.back().m_Middle.y, 1.5f);
+    EXPECT_FLOAT_EQ(cells.back().m_Middle.y, 2.0f);
     EXPECT_EQ(cells[8].m_Section, 7);
     EXPECT_EQ(cells[8].m_Piece, gatPIECE_NONE);
     // A design without door or damaged meshes draws the plain wall there.

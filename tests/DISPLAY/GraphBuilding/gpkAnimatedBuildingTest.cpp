@@ -122,9 +122,19 @@ TEST_F(gpkAnimatedBuildingTest, ALoopPastItsEndPosesTheSampleModuloTheCountAndAG
     // The root track is scaled to world units (x 0.01): 200 cm -> 2.
     EXPECT_NEAR(root.m_World._41, 500.0f + 2.0f, 1e-3f);
     EXPECT_NEAR(root.m_World._43, 7.0f, 1e-4f);
+    EXPECT_NEAR(model->GetPose()->GetBone(1).m_World._43, 7.0f + 2.0f, 1e-4f); // 200 cm up
+    // The ground pass lays the whole model flat at 0: every point of every
+    // bone, the one 200 cm up too, lands on the ground straight below it.
     model->Pose(true);
-    EXPECT_NEAR(model->GetPose()->GetBone(0).m_World._43, 0.0f, 1e-5f);
-    EXPECT_NEAR(model->GetPose()->GetBone(1).m_World._43, 2.0f, 1e-4f); // 200 cm up
+    for (std::uint32_t b = 0; b < 2; ++b) {
+        const kmMatrix& m = model->GetPose()->GetBone(b).m_World;
+        for (const kmVector3& local : {kmVector3(0, 0, 0), kmVector3(30, -40, 500)}) {
+            kmVector3 p;
+            kmVector3::TransformCoord(&p, m, local);
+            EXPECT_NEAR(p.z, 0.0f, 1e-5f) << b;
+        }
+    }
+    EXPECT_NEAR(model->GetPose()->GetBone(0).m_World._41, 500.0f + 2.0f, 1e-3f); // in place
 }
 
 TEST_F(gpkAnimatedBuildingTest, SeatsHoldSeatedPeopleAndLetGoOfOthers)

@@ -21,6 +21,12 @@ constexpr const char* kInView = "Dust.ini";
 class TestEffects : public gpkEffectManager {
 public:
     bool IsSectorVisible(int sector) const override { return m_Visible.count(sector) != 0; }
+    // A ground 2.5 high east of x = 100, none west of it.
+    bool GetGroundHeight(float x, float, float& z) const override
+    {
+        z = 2.5f;
+        return x >= 100.0f;
+    }
     std::set<int> m_Visible;
 };
 
@@ -72,6 +78,21 @@ TEST_F(gpkEffectManagerTest, InstancesArePooledByNameAndAFinishedOneIsReused)
         EXPECT_FALSE(effects.GetInstance(kEverywhere, i)->m_bActive) << i;
     EXPECT_EQ(effects.Spawn(kEverywhere, p, false), 0);
     EXPECT_EQ(effects.Find(kEverywhere)->GetInstanceCount(), 4u);
+}
+
+// An effect started over the ground keeps its squares above it; the same
+// instance started again where there is none is drawn as its particles lie.
+TEST_F(gpkEffectManagerTest, AnEffectStartedOverTheGroundKeepsAboveIt)
+{
+    TestEffects effects;
+    ASSERT_EQ(effects.Spawn("BlowDust.ini", kmVector3(150.0f, 10.0f, 2.5f), false), 0);
+    gpkEffectInstance* dust = effects.GetInstance("BlowDust.ini", 0);
+    ASSERT_NE(dust, nullptr);
+    EXPECT_TRUE(dust->m_bGround);
+    EXPECT_FLOAT_EQ(dust->m_Ground, 2.5f);
+    effects.Stop("BlowDust.ini", 0);
+    ASSERT_EQ(effects.Spawn("BlowDust.ini", kmVector3(50.0f, 10.0f, 2.5f), false), 0);
+    EXPECT_FALSE(dust->m_bGround);
 }
 
 TEST_F(gpkEffectManagerTest, ACheckedStartOutOfViewStartsNothingAndMakesNoContainer)

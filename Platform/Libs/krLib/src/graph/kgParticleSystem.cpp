@@ -302,6 +302,23 @@ bool kgParticleSystem::IsFinished() const
     return true;
 }
 
+void kgParticleSystem::SetGround(float z)
+{
+    m_bGround = true;
+    m_Ground = z;
+    for (kgParticleSystem* child : m_Children)
+        if (child)
+            child->SetGround(z);
+}
+
+void kgParticleSystem::ClearGround()
+{
+    m_bGround = false;
+    for (kgParticleSystem* child : m_Children)
+        if (child)
+            child->ClearGround();
+}
+
 void kgParticleSystem::Draw(const kmMatrix& view)
 {
     if (!m_pSettings || m_Delay > 0.0f)
@@ -342,10 +359,18 @@ void kgParticleSystem::Draw(const kmMatrix& view)
             const std::uint32_t argb = colour.GetARGB();
             const float h = p.m_Size * scale;
             const kmVector3& pos = p.m_Position;
+            // Over a ground, the square's lowest corner rests on it at most.
+            float lift = 0.0f;
+            if (m_bGround) {
+                const float lowest = pos.z + h * std::min(std::min(m_Corners[0].z, m_Corners[1].z),
+                                                          std::min(m_Corners[2].z, m_Corners[3].z));
+                if (lowest < m_Ground)
+                    lift = m_Ground - lowest;
+            }
             auto put = [&](kgParticleVertex& out, const kmVector3& corner, float tu, float tv) {
                 out.x = pos.x + h * corner.x;
                 out.y = pos.y + h * corner.y;
-                out.z = pos.z + h * corner.z;
+                out.z = pos.z + lift + h * corner.z;
                 out.diffuse = argb;
                 out.u = tu;
                 out.v = tv;

@@ -84,6 +84,12 @@ public:
     void SetPosition(const kmVector3& position) { m_EmitterPosition = position; }
     void SetSizeScale(const kmVector3& scale) { m_SizeScale = scale; }
     void SetMatrix(const kmMatrix& matrix) { m_EmitterMatrix = matrix; }
+    // The height of the ground under the effect, for this system and its
+    // whole tree: a particle's square is drawn lifted so that none of it
+    // goes below, where the ground would cut it along a hard straight line.
+    // Without a ground the squares are drawn where the particles are.
+    void SetGround(float z);
+    void ClearGround();
 
     void Spawn(kgParticle& particle);
     // The four corners of a particle's square at the angle, from the right
@@ -118,6 +124,8 @@ public:
     float m_Delay = 0.0f;
     float m_Elapsed = 0.0f;
     std::uint8_t m_bFinished = 1;
+    bool m_bGround = false;
+    float m_Ground = 0.0f;
 
 private:
     std::int64_t Now();

@@ -457,7 +457,9 @@ void koWidgetManager::DrawTooltip()
                                                 static_cast<float>(g_pEngineDx8->GetBackBufferDesc().Height));
     look.DrawFilledRect(box, kTooltipDepth, kTooltipFill);
     look.DrawOutline(box, kTooltipDepth, kTooltipOutline);
-    const koGraphicRect inner{box.x + 2.0f, box.y, box.width - 2.0f, box.height - 2.0f};
+    // The text keeps a pixel clear of the outline on both sides, so its last
+    // letter never covers the right border.
+    const koGraphicRect inner{box.x + 2.0f, box.y, box.width - 4.0f, box.height - 2.0f};
     look.DrawText(hint, inner, kTooltipDepth);
 }
 
@@ -467,7 +469,8 @@ koGraphicRect koWidgetManager::ComputeTooltipBox(std::int32_t x, std::int32_t y,
     koGraphicRect box;
     box.x = static_cast<float>(x + 10);
     box.y = static_cast<float>(y + 20);
-    box.width = static_cast<float>(textWidth + 2);
+    // The outline and a pixel of space on each side of the text.
+    box.width = static_cast<float>(textWidth + 4);
     box.height = static_cast<float>(textHeight + 2);
     if (box.x + box.width >= screenWidth)
         box.x = screenWidth - box.width;

@@ -119,7 +119,9 @@ public:
 
     // The tooltip's box for a text of that size with the mouse at (x, y):
     // 10 right and 20 below the mouse, moved left and up to end at the
-    // screen's right and bottom edges when it would reach them.
+    // screen's right and bottom edges when it would reach them. It is 4
+    // wider than the text (outline and a pixel of space on each side) and
+    // 2 higher.
     static koGraphicRect ComputeTooltipBox(std::int32_t x, std::int32_t y, std::int32_t textWidth,
                                            std::int32_t textHeight, float screenWidth, float screenHeight);
     // Maps a TYPE name to its kind number (-1 for none); case ignored.

@@ -5,6 +5,7 @@
 // system records, the pixels it covers, and the park's effects from data/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -459,6 +460,65 @@ TEST_F(kgParticleDrawTest, LivingParticlesBecomeTwoTrianglesInOneCallOfTheSettin
     system.m_Delay = 1.0f;
     system.Draw(view);
     EXPECT_EQ(States().GetState(settings->m_RenderState)->GetDrawCount(), 2);
+    End();
+}
+
+// Over a ground, a square that would go into it is lifted until its lowest
+// corner rests on it (the ground would cut it along a hard line); one above
+// the ground, or a system without one, is drawn where its particle is. The
+// ground holds for the children too.
+TEST_F(kgParticleDrawTest, ASquareOverAGroundIsLiftedOutOfIt)
+{
+    auto settings = MakeSettings(1, 1000.0f);
+    settings->m_Flags[kgPF_ROTATION] = 1;
+    AddChild(*settings, 1, 1000.0f)->m_Flags[kgPF_ROTATION] = 1;
+    kgParticleSystem system;
+    system.Init(settings.get());
+    ASSERT_EQ(system.GetChildCount(), 1);
+    // A camera looking along +y with z up: the squares stand upright.
+    kmMatrix view;
+    view.SetIdentity();
+    view.m[1][1] = 0.0f;
+    view.m[1][2] = 1.0f;
+    view.m[2][1] = 1.0f;
+    view.m[2][2] = 0.0f;
+    const float quarter = float(M_PI) / 4; // a corner straight down: half-diagonal sqrt(2) x size
+    const struct {
+        float z, size, angle;
+        bool ground;
+        float lowest; // the lowest vertex drawn
+    } cases[] = {
+        {0.0f, 1.0f, 0.0f, true, 0.5f},                 // half in the ground: lifted onto it
+        {0.0f, 1.0f, quarter, true, 0.5f},              // turned: its lowest corner rests on it
+        {3.0f, 1.0f, 0.0f, true, 2.0f},                 // above it: untouched
+        {0.0f, 1.0f, 0.0f, false, -1.0f},               // no ground: where the particle is
+        {0.0f, 1.0f, quarter, false, -std::sqrt(2.0f)}, // no ground, turned
+    };
+    Begin();
+    for (const auto& c : cases) {
+        if (c.ground)
+            system.SetGround(0.5f);
+        else
+            system.ClearGround();
+        for (kgParticleSystem* s : {&system, system.GetChild(0)}) {
+            kgParticle& particle = s->GetParticle(0);
+            particle.m_Age = 0.5f;
+            particle.m_Position = kmVector3(0, 5, c.z);
+            particle.m_Size = c.size;
+            particle.m_Rotation = c.angle;
+        }
+        system.Draw(view);
+        for (kgParticleSystem* s : {&system, system.GetChild(0)}) {
+            kgVertex buffer = s->GetVertexBuffer();
+            ASSERT_TRUE(buffer.Lock(0, 6));
+            const auto* v = static_cast<const kgParticleVertex*>(buffer.GetData());
+            float lowest = v[0].z;
+            for (int i = 1; i < 6; ++i)
+                lowest = std::min(lowest, v[i].z);
+            EXPECT_NEAR(lowest, c.lowest, 1e-5) << c.z << " " << c.angle << " " << c.ground;
+            buffer.Unlock();
+        }
+    }
     End();
 }
 

@@ -179,10 +179,10 @@ TEST(koWidgetManagerTooltip, BoxFollowsTheMouseAndStaysOnScreen)
         int x, y;
         koGraphicRect box;
     } cases[] = {
-        {100, 100, {110, 120, 52, 14}},
-        {760, 100, {748, 120, 52, 14}}, // would reach the right edge
-        {100, 570, {110, 586, 52, 14}}, // would reach the bottom edge
-        {790, 590, {748, 586, 52, 14}},
+        {100, 100, {110, 120, 54, 14}},
+        {760, 100, {746, 120, 54, 14}}, // would reach the right edge
+        {100, 570, {110, 586, 54, 14}}, // would reach the bottom edge
+        {790, 590, {746, 586, 54, 14}},
     };
     for (const auto& c : cases) {
         const koGraphicRect b = koWidgetManager::ComputeTooltipBox(c.x, c.y, 50, 12, 800, 600);
