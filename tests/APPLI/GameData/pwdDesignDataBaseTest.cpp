@@ -435,8 +435,9 @@ TEST_F(pwdDesignTest, TriggerFeaturesAreTilesAContestantCanStepOnto)
     int steppedOn = 0;
     for (const pwdFeatureRecord& f : base.m_Features) {
         const char* name = f.m_Name.GetText();
-        if (f.m_ActionSet.m_Flag == 1)
+        if (f.m_ActionSet.m_Flag == 1) {
             EXPECT_EQ(f.m_Simple, 1) << name << " is of the trigger kind but keeps no list of contestants";
+        }
         if (!(f.IsKind("Tile") || f.IsKind("Waypoint")) || f.m_ActionSet.GetCount() == 0)
             continue;
         ++steppedOn;
