@@ -1,7 +1,7 @@
 // geneticsgen: writes the game's genetics data from the readable sources in
 // tools/geneticsgen/source/:
 //   genotype/Simu_trans.dic          the translation dictionary
-//   genotype/TranslatorConstants.ini the translator constants
+//   genotype/TranslatorConstants.ini the translator constants and the species' size factors
 //   genotype/Proportion.dat          the body proportions of every allele
 //   Actions.bad                      the action tables of the body families
 //   scenario/genotype/<Species>.gen  a pure-bred genotype per species
@@ -181,7 +181,8 @@ struct Species {
     long parts[5][11] = {};
     long headCharge = 0;
     long diet = 1;
-    long temper[3] = {}; // aggressivity, stamina, courage
+    long temper[3] = {};    // aggressivity, stamina, courage
+    std::string sizeFactor; // as written: the constants file takes the text
     long decorations[3][2] = {};
     long skin[2] = {};
     long trait[2] = {};
@@ -315,6 +316,14 @@ std::vector<Species> ReadSpecies(const std::vector<Section>& speciesSource)
         sp.temper[0] = Numbers(*s, "Aggressivity", 1)[0];
         sp.temper[1] = Numbers(*s, "Stamina", 1)[0];
         sp.temper[2] = Numbers(*s, "Courage", 1)[0];
+        if (const Line* line = s->Find("SizeFactor")) {
+            const std::vector<double> factor = Reals(*s, line, 1);
+            if (!(factor[0] > 0.0 && factor[0] <= 10.0))
+                Error(s->file, line->number, "SizeFactor must be above 0 and at most 10");
+            sp.sizeFactor = Words(line->value).empty() ? "" : Words(line->value)[0];
+        } else {
+            Error(s->file, 0, "[Species " + s->name + "] lacks SizeFactor");
+        }
         static const char* const kDecorations[3] = {"HeadDecoration", "BodyDecoration", "TailDecoration"};
         for (int k = 0; k < 3; ++k) {
             const std::vector<long> v = Numbers(*s, kDecorations[k], 2);
@@ -561,6 +570,12 @@ int main(int argc, char** argv)
     if (const Section* constants = FindSection(translator, "Constants"))
         for (const Line& l : constants->lines)
             ini.Line(l.key + " = " + l.value);
+    // The size factor of each species, by its allele number.
+    ini.Line("[SPECIES_SIZE_FACTORS]");
+    for (const Species& s : species) {
+        ini.Line("; " + s.name);
+        ini.Line("Species" + std::to_string(index(s)) + " = " + s.sizeFactor);
+    }
 
     const std::string proportions = Proportions(species);
     std::string bad;

@@ -35,3 +35,11 @@ bool asSimuAttraction::IsWinner(const apPlannerDinosaur& dinosaur) const
             return true;
     return false;
 }
+
+void asSimuAttraction::TaskCompleted(apPlannerDinosaur& dinosaur) const
+{
+    const auto* simu = dynamic_cast<const apSimuDinosaur*>(&dinosaur);
+    if (!simu || !m_pShow || m_pShow->m_State == stSHOW_AWAITING)
+        return;
+    m_pShow->MarkArrived(&simu->GetDinosaur());
+}

@@ -18,6 +18,10 @@ public:
     std::int32_t GetShowState() const override;
     std::int32_t GetShowType() const override;
     bool IsWinner(const apPlannerDinosaur& dinosaur) const override;
+    // A contestant completed its task: the show marks it (its ready flag),
+    // except while it awaits its contestants, when the flag tells that the
+    // contestant has entered its cage.
+    void TaskCompleted(apPlannerDinosaur& dinosaur) const override;
     void GetRect(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const override;
 
     stAttraction& GetAttraction() const { return m_Attraction; }

@@ -202,13 +202,11 @@ public:
 
     // What the park audio reads of the dinosaur's size and voice: an
     // integer size value (the size class counted from 1: 1 small to 4 huge),
-    // the size factor of its species (one factor serves every species: the
-    // park keeps no species records; with it a dinosaur of the second size
-    // class sounds at its family's own distances), and the second-voice flag:
-    // large and huge dinosaurs speak in the family's second, deeper voice.
-    static constexpr float kSpeciesSizeFactor = 0.5f;
+    // the size factor of its species (the genetics data's, by the species
+    // its body comes from), and the second-voice flag: large and huge
+    // dinosaurs speak in the family's second, deeper voice.
     std::int32_t GetSizeValue() const { return SizeClass() + 1; }
-    float GetSpeciesSizeFactor() const { return kSpeciesSizeFactor; }
+    float GetSpeciesSizeFactor() const { return m_Phenotype.m_SpeciesSizeFactor; }
     bool HasSecondVoice() const { return SizeClass() >= 2; }
     saDinosaurMotion& GetMotion() { return m_Motion; }
     const saPhenotype& GetPhenotype() const { return m_Phenotype; }

@@ -71,4 +71,9 @@ struct saPhenotype {
     std::int32_t m_BodyFamily = 0;
     std::int32_t m_Diet = 0; // 0 herbivore, 1 carnivore
     std::int32_t m_Quadruped = 0;
+    // The size factor of the species whose body the dinosaur has (the
+    // species of the ArmLeg allele its body family comes from): its size
+    // value times it scales the distances at which it is heard.
+    float m_SpeciesSizeFactor = kDefaultSpeciesSizeFactor;
+    static constexpr float kDefaultSpeciesSizeFactor = 0.5f;
 };

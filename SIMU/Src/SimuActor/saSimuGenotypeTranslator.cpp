@@ -19,6 +19,7 @@ constexpr std::int32_t kMaxTableSize = 1024;
 constexpr std::int32_t kMaxListEntries = 4096;
 
 const char* const kSection = "SIMU_CONSTANTS";
+const char* const kSpeciesSection = "SPECIES_SIZE_FACTORS";
 
 const char* const kGroupNames[saGROUP_COUNT] = {"length", "width", "height",    "weight", "perception", "intelligence",
                                                 "beauty", "armor", "motricity", "attack", "agility"};
@@ -472,4 +473,27 @@ void saSimuGenotypeTranslator::LoadConstants(const char* path)
         krREPORT(krERR_WARNING, "%s: MaxPerception is 0, no perception deficit", path);
     if (k.m_MaxDinosaurSize == 0.0f)
         krREPORT(krERR_WARNING, "%s: MaxDinosaurSize is 0, no spectacular score", path);
+    LoadSpeciesSizeFactors(ini, path);
+}
+
+void saSimuGenotypeTranslator::LoadSpeciesSizeFactors(krINI& ini, const char* path)
+{
+    // One factor per species of the dictionary's family list, keyed
+    // "Species<allele>". A missing, non-positive or outlandish one is
+    // reported and the default used.
+    constexpr float kMaxFactor = 10.0f;
+    const float fallback = saPhenotype::kDefaultSpeciesSizeFactor;
+    m_SpeciesSizeFactors.assign(m_Families.size(), fallback);
+    for (std::size_t allele = 0; allele < m_SpeciesSizeFactors.size(); ++allele) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Species%zu", allele);
+        const float factor = ini.GetFloat(kSpeciesSection, key, fallback);
+        if (!(factor > 0.0f && factor <= kMaxFactor)) {
+            krREPORT(krERR_WARNING, "%s: size factor %g of species %d is not in (0, %g], %g used", path,
+                     static_cast<double>(factor), static_cast<int>(allele), static_cast<double>(kMaxFactor),
+                     static_cast<double>(fallback));
+            continue;
+        }
+        m_SpeciesSizeFactors[allele] = factor;
+    }
 }

@@ -150,6 +150,9 @@ public:
     const ListOfLists& GetSkinMap() const { return m_SkinMap; }
     const ListOfLists& GetTraitMap() const { return m_TraitMap; }
     const IntList& GetFamilyList() const { return m_Families; }
+    // The size factor of each species (ArmLeg allele), from the constants'
+    // [SPECIES_SIZE_FACTORS] section.
+    const std::vector<float, krMemSTLAllocator<float>>& GetSpeciesSizeFactors() const { return m_SpeciesSizeFactors; }
     std::int32_t GetReferenceWidth(int part) const { return m_ReferenceWidth[part]; }
     std::uint32_t GetReferenceLength() const { return m_ReferenceLength; }
     // Whether the whole dictionary was read.
@@ -172,6 +175,7 @@ private:
 
     void LoadDictionary(const char* path);
     void LoadConstants(const char* path);
+    void LoadSpeciesSizeFactors(krINI& ini, const char* path);
     // The 28 sections in order; false when the reading stopped early.
     bool ReadSections(DictionaryReader& reader);
     bool ReadGeneTables(DictionaryReader& reader);
@@ -209,6 +213,7 @@ private:
     saPhenotypeBounds m_LowerBounds;
     saPhenotypeBounds m_UpperBounds;
     IntList m_Families;
+    std::vector<float, krMemSTLAllocator<float>> m_SpeciesSizeFactors;
     saTranslatorConstants m_Constants;
     saActionTableList m_ActionTables;
     saProportionList m_Proportions;

@@ -264,8 +264,11 @@ void saSimuGenotypeTranslator::ComputeBody(PhenotypeWork& W, saPhenotype& P)
     const saGene& armLeg = G[saGENE_ARMLEG];
     const std::int32_t familyAllele =
         Cell(m_pDominance[1], armLeg, "dominance") >= 50 ? armLeg.m_AlleleB : armLeg.m_AlleleA;
+    P.m_SpeciesSizeFactor = saPhenotype::kDefaultSpeciesSizeFactor;
     if (familyAllele >= 0 && static_cast<std::size_t>(familyAllele) < m_Families.size()) {
         P.m_BodyFamily = m_Families[static_cast<std::size_t>(familyAllele)];
+        if (static_cast<std::size_t>(familyAllele) < m_SpeciesSizeFactors.size())
+            P.m_SpeciesSizeFactor = m_SpeciesSizeFactors[static_cast<std::size_t>(familyAllele)];
     } else {
         krREPORT(krERR_WARNING, "phenotype: ArmLeg allele %d has no body family, 0 used", familyAllele);
         P.m_BodyFamily = 0;

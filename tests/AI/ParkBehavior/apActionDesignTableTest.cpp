@@ -16,7 +16,9 @@
 #include "AI/Src/ParkBehavior/apActionDesign.h"
 #include "AI/Src/ParkBehavior/apActionDesignTable.h"
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "AI/Src/ShowBehavior/asActionSlot.h"
 #include "AI/Src/ShowBehavior/asActionSource.h"
+#include "AI/Src/ShowBehavior/asElementItemBehavior.h"
 #include "APPLI/GameData/pwdDesignTestSupport.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -62,6 +64,13 @@ public:
         return code == 22 ? m_DietAttribute : apfake::Dinosaur::GetAttribute(code);
     }
     std::int32_t m_DietAttribute = 0;
+};
+
+// A planner's dinosaur whose reach factors tell apart the rule that read them.
+class apReachDinosaur : public apfake::Dinosaur {
+public:
+    float GetReachFactor(std::int32_t value) const override { return value == 21 ? 0.5f : value == 22 ? 2.0f : 1.0f; }
+    std::int32_t GetReachPercent() const override { return 150; }
 };
 
 } // namespace
@@ -215,4 +224,48 @@ TEST_F(apShippedActionDesigns, AFeatureGivesATimedEffectWhoseNameIsTheSpecialLoo
         }
     }
     EXPECT_FALSE(looks.empty()) << "no feature gives a timed effect: the special look is never seen";
+}
+
+// Each reach rule but the size one serves a shipped action, and booking it
+// measures the reach by that rule: the springboard's by the dinosaur's jump
+// scale (value 21), the shield totem's by its head's scale (value 22), the
+// teleport pad's by its reach percent.
+TEST_F(apShippedActionDesigns, EachReachRuleMeasuresTheBookingOfAShippedAction)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    apActionDesignTable table;
+    struct Ids {
+        Ids() { saIDProvider::Create(); }
+        ~Ids() { saIDProvider::Destroy(); }
+    } ids;
+    const struct {
+        const char* feature;
+        const char* action;
+        std::int32_t rule;
+        float factor;
+    } cases[] = {{"Spring", "Spring", 1, 0.5f}, {"Shield", "Invincible", 2, 2.0f}, {"Teleport", "Teleport", 3, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feature);
+        const pwdFeatureRecord* feature = nullptr;
+        for (const pwdFeatureRecord& f : base.m_Features)
+            if (f.m_Name.IsEqualNoCase(c.feature))
+                feature = &f;
+        ASSERT_NE(feature, nullptr);
+        const apActionDesign* design = Find(table.Get(feature->m_ActionSet), c.action);
+        ASSERT_NE(design, nullptr);
+        EXPECT_EQ(design->m_ReachRule, c.rule);
+        EXPECT_GT(design->m_Reach, 0.0f);
+
+        apReachDinosaur dino;
+        apFenceActionPlanner planner(&dino, 0);
+        asElementItemBehavior item(nullptr, nullptr, nullptr);
+        asActionSlot slot{1, design, &item};
+        asItemBooking booking;
+        booking.m_pPlanner = &planner;
+        booking.m_pSlot = &slot;
+        const float reach = design->m_Reach * c.factor;
+        EXPECT_FLOAT_EQ(item.MeasureReach(booking), reach);
+        EXPECT_FLOAT_EQ(booking.m_MinDistance, 0.64f * reach * reach);
+        EXPECT_FLOAT_EQ(booking.m_MaxDistance, 1.44f * reach * reach);
+    }
 }

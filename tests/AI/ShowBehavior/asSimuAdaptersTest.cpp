@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "AI/Src/ParkBehavior/apActionDesign.h"
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ParkBehavior/apSimuDinosaur.h"
+#include "AI/Src/ShowBehavior/asActionSlot.h"
+#include "AI/Src/ShowBehavior/asElementItemBehavior.h"
 #include "AI/Src/ShowBehavior/asSimuAttraction.h"
 #include "AI/Src/ShowBehavior/asSimuElement.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -205,4 +209,37 @@ TEST_F(asSimuAdaptersTest, ABaitListsTheContestantsOnlyWhileItIsOpenAndUntaken)
     bait->CloseBait();
     bait->OpenBait();
     EXPECT_TRUE(item.IsListed(p2)) << "closed and opened again for the next bout";
+}
+
+// An outcome that completes the contestant's task reaches the show, which
+// marks the contestant; while the show awaits its contestants a mark means
+// that one has entered its cage, so a task done then marks nothing.
+TEST_F(asSimuAdaptersTest, AnOutcomeThatCompletesATaskReachesTheShow)
+{
+    stShow show(10, 10, 40, 40, &m_Wall, m_pGrid.get(), &m_Profiles, 0);
+    saDinosaur& racer = NewDino(1, 1, 14, 14);
+    saDinosaur& rival = NewDino(1, 1, 34, 34);
+    show.m_Participants.push_back(&rival);
+    show.m_Participants.push_back(&racer);
+    apSimuDinosaur dino(racer, nullptr, nullptr);
+    asSimuAttraction view(show);
+    asElementItemBehavior item(nullptr, &view, nullptr);
+    apActionDesign design;
+    design.m_OutcomeCount = 2;
+    design.m_Outcomes[1].m_ShowNotification = 2;
+    asActionSlot slot{1, &design, &item};
+    apFenceActionPlanner planner(&dino, 0);
+
+    const struct {
+        std::int32_t state;
+        std::int32_t outcome;
+        std::uint8_t marked;
+    } cases[] = {{stSHOW_MAIN, 1, 1}, {stSHOW_MAIN, 0, 0}, {stSHOW_VICTORY_RUN, 1, 1}, {stSHOW_AWAITING, 1, 0}};
+    for (const auto& c : cases) {
+        show.m_State = c.state;
+        show.m_ReadyFlags.assign(2, 0);
+        item.ApplyOutcome(slot, planner, c.outcome);
+        EXPECT_EQ(show.m_ReadyFlags[1], c.marked) << "state " << c.state << ", outcome " << c.outcome;
+        EXPECT_EQ(show.m_ReadyFlags[0], 0) << "the rival did nothing";
+    }
 }

@@ -118,6 +118,8 @@ struct saGeneticsFixture {
     int dominance01 = 50;
     int sizeCategory1MaxLength = 175;
     std::string extraConstants;
+    // The species' size factors: allele 0 and allele 1.
+    std::string speciesSizeFactors = "Species0 = 0.25\nSpecies1 = 0.75\n";
 
     static std::string Row(const std::vector<int>& v)
     {
@@ -238,7 +240,8 @@ struct saGeneticsFixture {
             << "TamingNeedAgressivityFactor = 0.25\nSpectacularNeedSizeFactor = 10.0\nMaxDinosaurSize = 100.0\n"
             << "RareAlleleMarketPrice = 1000\nUncommonAlleleMarketPrice = 400\nCommonAlleleMarketPrice = 100\n"
             << "MotricityPower = 0.5\nIntelligencePower = 0.0\nMaxPerception = 50\n"
-            << extraConstants;
+            << extraConstants << "[SPECIES_SIZE_FACTORS]\n"
+            << speciesSizeFactors;
         return out.str();
     }
 

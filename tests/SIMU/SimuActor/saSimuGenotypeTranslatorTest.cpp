@@ -173,6 +173,41 @@ TEST_F(TranslatorTest, DominanceFiftyTakesTheFamilyFromAlleleB)
     }
 }
 
+// A dinosaur's species size factor is that of the species its body family
+// comes from (the dominant ArmLeg allele); a missing or unusable factor is
+// reported and the default taken.
+TEST_F(TranslatorTest, TheSpeciesSizeFactorFollowsTheBodysSpecies)
+{
+    const struct {
+        const char* factors;
+        int dominance;
+        float expected;
+        bool reported;
+    } cases[] = {{"Species0 = 0.25\nSpecies1 = 0.75\n", 50, 0.75f, false},
+                 {"Species0 = 0.25\nSpecies1 = 0.75\n", 49, 0.25f, false},
+                 {"Species0 = 0.25\n", 50, saPhenotype::kDefaultSpeciesSizeFactor, true},
+                 {"Species0 = 0.25\nSpecies1 = -1\n", 50, saPhenotype::kDefaultSpeciesSizeFactor, true},
+                 {"Species0 = 0.25\nSpecies1 = nan\n", 50, saPhenotype::kDefaultSpeciesSizeFactor, true},
+                 {"Species0 = 0.25\nSpecies1 = 1e30\n", 50, saPhenotype::kDefaultSpeciesSizeFactor, true}};
+    for (const auto& c : cases) {
+        saGeneticsFixture fixture;
+        fixture.dominance10 = c.dominance;
+        fixture.speciesSizeFactors = c.factors;
+        DebugCapture capture;
+        auto translator = Make(fixture);
+        saGenotype g = Homozygous(0);
+        g.Set(saGENE_ARMLEG, 0, 1);
+        saPhenotype p;
+        p.m_SpeciesSizeFactor = 9.0f; // what an earlier computation left
+        translator->ComputePhenotype(g, p);
+        EXPECT_FLOAT_EQ(p.m_SpeciesSizeFactor, c.expected) << c.factors << c.dominance;
+        EXPECT_EQ(capture.Text().find("Species1") != std::string::npos ||
+                      capture.Text().find("size factor") != std::string::npos,
+                  c.reported)
+            << c.factors;
+    }
+}
+
 TEST_F(TranslatorTest, SizeCategoryBoundIsInclusive)
 {
     const struct {
@@ -309,7 +344,8 @@ TEST_F(TranslatorTest, MissingConstantsAreReportedOnceWithTheirDefaults)
 {
     DebugCapture capture;
     auto translator = MakeFrom(saGeneticsFixture().Dictionary(), "[OTHER]\nVisibilityDivider = 3\n");
-    EXPECT_EQ(Count(capture.Text(), "Unknown variable"), 41u);
+    // The constants, and the size factors of the dictionary's two species.
+    EXPECT_EQ(Count(capture.Text(), "Unknown variable"), 43u);
     for (const char* key : {"MaxQuadrupedRange", "RegenerationDivider", "MaxPerception", "SizeCategory4Radius"})
         EXPECT_EQ(Count(capture.Text(), std::string("Unknown variable ") + key + " in section SIMU_CONSTANTS"), 1u)
             << key;

@@ -18,6 +18,9 @@
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "Platform/Libs/krLib/sound/SoundTestSupport.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
+#include "SIMU/Src/SimuActor/saPhenotype.h"
+#include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SOUND/Src/AudioPark/sdpAudioLandscape.h"
@@ -330,6 +333,55 @@ TEST_F(sdpAudioParkTest, ADinosaursSizeScalesItsDistancesAndChoosesItsVoice)
         saDinosaur dinosaur(phenotype, saGenotype(), nullptr, saVisitorAppeal(4.0f));
         EXPECT_FLOAT_EQ(sdpDinosaurSoundEmitter::SizeScaleOf(dinosaur), c.scale) << c.sizeClass;
         EXPECT_EQ(sdpDinosaurSoundEmitter::ReadState(dinosaur).m_bSecondVoice, c.secondVoice) << c.sizeClass;
+    }
+}
+
+// Store dinosaurs of the shipped genetics data: the size factor of each
+// one's species, by the species' own size, scales its size value, so that a
+// Rex's roar carries farther than a Compsognathus's squeak by more than the
+// size class alone gives, and the emitter plays at those distances.
+TEST_F(sdpAudioParkTest, AStoreDinosaurIsHeardAtItsSpeciesDistances)
+{
+    StartAudio();
+    ASSERT_TRUE(m_pAudio->IsEnabled());
+    SetListener(100.0f, 100.0f);
+    saSimuGenotypeTranslator translator("DATA\\Design\\Genotype\\Simu_trans.dic", "DATA\\Design\\Actions.bad",
+                                        "DATA\\Design\\Genotype\\TranslatorConstants.ini",
+                                        "DATA\\Design\\Genotype\\Proportion.dat");
+    sdpSoundSlotList slots(51);
+    sdpSoundEvent roar;
+    roar.m_Time = 0.5f;
+    roar.m_FirstSound.Assign("dinoRoar");
+    roar.m_SecondSound.Assign("dinoRoar");
+    roar.m_MinDistance = 2.0f;
+    roar.m_MaxDistance = 20.0f;
+    slots[5] = {roar};
+    const struct {
+        const char* species;
+        std::int32_t sizeValue;
+        float scale;
+    } cases[] = {{"Compy", 1, 0.4f}, {"Raptor", 2, 0.8f}, {"Trike", 3, 1.5f}, {"Rex", 4, 2.4f}};
+    for (const auto& c : cases) {
+        saGenotype genotype;
+        genotype.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + c.species + ".gen").c_str());
+        saPhenotype phenotype;
+        translator.ComputePhenotype(genotype, phenotype);
+        saDinosaur dinosaur(phenotype, genotype, nullptr, saVisitorAppeal(4.0f));
+        EXPECT_EQ(dinosaur.GetSizeValue(), c.sizeValue) << c.species;
+        const float scale = sdpDinosaurSoundEmitter::SizeScaleOf(dinosaur);
+        EXPECT_FLOAT_EQ(scale, c.scale) << c.species;
+        sdpDinosaurSoundEmitter emitter(nullptr, m_pAudio->GetContext(), &slots, 40.0f, scale);
+        sdpDinosaurState state;
+        state.m_Slot = 5;
+        state.m_X = 100;
+        state.m_Y = 100;
+        state.m_Time = 0.5f;
+        emitter.Step(state);
+        ASSERT_EQ(Started(), std::vector<std::string>{"dinoRoar"}) << c.species;
+        const ksSound3DParams p = Params(emitter.GetHandle());
+        EXPECT_FLOAT_EQ(p.m_MinDistance, 2.0f * c.scale) << c.species;
+        EXPECT_FLOAT_EQ(p.m_MaxDistance, 20.0f * c.scale) << c.species;
+        EXPECT_FLOAT_EQ(emitter.GetHearingRange(), 40.0f * c.scale) << c.species;
     }
 }
 
