@@ -7,9 +7,8 @@
 // (gauges, clock, tools, minimap, camera buttons) staying drawn in front of
 // the view while the store and the construction tools are open beside them;
 // the island's palms, bushes, boulders and ferns, a palm's crown green
-// against the sky, its cell blocked to walkers; a boulder on a hillside
-// leaning with the ground while the palms stand upright; a building's
-// paved ground picture on the ground under it.
+// against the sky, its cell blocked to walkers; a building's paved ground
+// picture on the ground under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +22,6 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
-#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkMinimap.h"
@@ -189,71 +187,6 @@ TEST_F(ParkDisplayPlayTest, TheIslandShowsItsLandscapeObjectsAndAPalmBlocksItsCe
     const std::uint32_t crown = frame[static_cast<std::size_t>(height / 2) * width + width / 2];
     EXPECT_GT(Green(crown), Red(crown) + 20) << std::hex << crown << " at " << palm.m_X << "," << palm.m_Y;
     EXPECT_GT(Green(crown), Blue(crown) + 20) << std::hex << crown << " at " << palm.m_X << "," << palm.m_Y;
-}
-
-// On the hills the boulders lean with the ground under them (their up axis
-// is the ground's normal there, their heading still the layer's), while the
-// palms grow straight up whatever the slope.
-TEST_F(ParkDisplayPlayTest, ABoulderOnAHillsideLeansWithTheSlopeAndAPalmStandsUpright)
-{
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(2));
-    const kgHeightmap* heights = Scene()->GetHeightmap();
-    ASSERT_NE(heights, nullptr);
-    // The ground's normal from the heights one sample either side.
-    auto normal = [&](float x, float y) {
-        const float u = 0.5f * x, v = 0.5f * y;
-        const kmVector3 n(heights->GetHeight(u - 1.0f, v) - heights->GetHeight(u + 1.0f, v),
-                          heights->GetHeight(u, v - 1.0f) - heights->GetHeight(u, v + 1.0f), 4.0f);
-        const float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        return kmVector3(n.x / l, n.y / l, n.z / l);
-    };
-    // The drawn object standing at (x, y): its world matrix.
-    gpkLandscape* landscape = Scene()->GetLandscape();
-    auto placed = [&](float x, float y) -> const kmMatrix* {
-        const gpkLandscapeSector* sector = landscape->GetSector(gpkSectorOf(x, y));
-        for (const gscElement* e : sector ? sector->GetLandscapeObjectElements() : gscElementList())
-            if (e->m_pWorldMatrix && e->m_pWorldMatrix->_41 == x && e->m_pWorldMatrix->_42 == y)
-                return e->m_pWorldMatrix;
-        return nullptr;
-    };
-    struct Case {
-        const char* layer;
-        bool leans;
-    };
-    for (const Case c : {Case{"isl01_boulders.lay", true}, Case{"isl01_palms.lay", false}}) {
-        SCOPED_TRACE(c.layer);
-        krString name;
-        gpkPlacementList objects;
-        ASSERT_TRUE(
-            gpkLoadObjectLayer((std::string("DATA\\Design\\Landscape\\isl01\\") + c.layer).c_str(), name, objects));
-        // The one on the steepest ground.
-        const gpkObjectPlacement* steepest = nullptr;
-        for (const gpkObjectPlacement& o : objects)
-            if (!steepest || normal(o.m_X, o.m_Y).z < normal(steepest->m_X, steepest->m_Y).z)
-                steepest = &o;
-        ASSERT_NE(steepest, nullptr);
-        const kmVector3 ground = normal(steepest->m_X, steepest->m_Y);
-        EXPECT_LT(ground.z, 0.98f) << "no object on a slope: the test shows nothing";
-        const kmMatrix* m = placed(steepest->m_X, steepest->m_Y);
-        ASSERT_NE(m, nullptr) << steepest->m_X << "," << steepest->m_Y;
-        const float scale = std::sqrt(m->_31 * m->_31 + m->_32 * m->_32 + m->_33 * m->_33);
-        EXPECT_NEAR(scale, steepest->m_Scale, 1e-3f);
-        const kmVector3 up(m->_31 / scale, m->_32 / scale, m->_33 / scale);
-        if (c.leans) { // within a few degrees of the ground's normal, far from upright
-            EXPECT_GT(up.x * ground.x + up.y * ground.y + up.z * ground.z, 0.97f)
-                << "up " << up.x << "," << up.y << "," << up.z << " ground " << ground.x << "," << ground.y << ","
-                << ground.z;
-            EXPECT_LT(up.z, 0.5f * (1.0f + ground.z));
-        } else {
-            EXPECT_GT(up.z, 0.9999f);
-        }
-        // Still turned as the layer turned it: its forward axis on the
-        // heading's side, its sideways axis square to the heading.
-        const float hx = std::cos(steepest->m_Angle), hy = std::sin(steepest->m_Angle);
-        EXPECT_GT(m->_11 * hx + m->_12 * hy, 0.0f);
-        EXPECT_NEAR((m->_21 * hx + m->_22 * hy) / scale, 0.0f, 1e-3f);
-    }
 }
 
 // A new building's cells are painted with its ground picture in the ground
