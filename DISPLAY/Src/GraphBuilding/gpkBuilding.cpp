@@ -76,9 +76,12 @@ gpkBuilding::gpkBuilding(const gpkBuildingDesign& design, spBuilding* building, 
       m_Icon(building, this, design.m_Category)
 {
     if (building) {
-        // The centre of the covered cells.
-        m_CentreX = float(building->m_MinX + building->m_MaxX + 1) * 0.5f;
-        m_CentreY = float(building->m_MinY + building->m_MaxY + 1) * 0.5f;
+        // The middle of the covered cells as the ground draws them: the
+        // ground texture shows cell c centred on the world point c (so do
+        // the building's paved picture and the placement marker), so the
+        // middle of cells x0..x1 is (x0 + x1) / 2.
+        m_CentreX = float(building->m_MinX + building->m_MaxX) * 0.5f;
+        m_CentreY = float(building->m_MinY + building->m_MaxY) * 0.5f;
     }
     SetWorldMatrix(nullptr);
     if (placer)
