@@ -7,9 +7,8 @@
 // (gauges, clock, tools, minimap, camera buttons) staying drawn in front of
 // the view while the store and the construction tools are open beside them;
 // the island's palms, bushes, boulders and ferns, a palm's crown green
-// against the sky, its cell blocked to walkers; a boulder on a hillside
-// leaning with the ground while the palms stand upright; a building's
-// paved ground picture on the ground under it.
+// against the sky, its cell blocked to walkers; a building's paved ground
+// picture on the ground under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +22,6 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
-#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkMinimap.h"
@@ -191,108 +189,80 @@ TEST_F(ParkDisplayPlayTest, TheIslandShowsItsLandscapeObjectsAndAPalmBlocksItsCe
     EXPECT_GT(Green(crown), Blue(crown) + 20) << std::hex << crown << " at " << palm.m_X << "," << palm.m_Y;
 }
 
-// On the hills the boulders lean with the ground under them (their up axis
-// is the ground's normal there, their heading still the layer's), while the
-// palms grow straight up whatever the slope.
-TEST_F(ParkDisplayPlayTest, ABoulderOnAHillsideLeansWithTheSlopeAndAPalmStandsUpright)
-{
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(2));
-    const kgHeightmap* heights = Scene()->GetHeightmap();
-    ASSERT_NE(heights, nullptr);
-    // The ground's normal from the heights one sample either side.
-    auto normal = [&](float x, float y) {
-        const float u = 0.5f * x, v = 0.5f * y;
-        const kmVector3 n(heights->GetHeight(u - 1.0f, v) - heights->GetHeight(u + 1.0f, v),
-                          heights->GetHeight(u, v - 1.0f) - heights->GetHeight(u, v + 1.0f), 4.0f);
-        const float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        return kmVector3(n.x / l, n.y / l, n.z / l);
-    };
-    // The drawn object standing at (x, y): its world matrix.
-    gpkLandscape* landscape = Scene()->GetLandscape();
-    auto placed = [&](float x, float y) -> const kmMatrix* {
-        const gpkLandscapeSector* sector = landscape->GetSector(gpkSectorOf(x, y));
-        for (const gscElement* e : sector ? sector->GetLandscapeObjectElements() : gscElementList())
-            if (e->m_pWorldMatrix && e->m_pWorldMatrix->_41 == x && e->m_pWorldMatrix->_42 == y)
-                return e->m_pWorldMatrix;
-        return nullptr;
-    };
-    struct Case {
-        const char* layer;
-        bool leans;
-    };
-    for (const Case c : {Case{"isl01_boulders.lay", true}, Case{"isl01_palms.lay", false}}) {
-        SCOPED_TRACE(c.layer);
-        krString name;
-        gpkPlacementList objects;
-        ASSERT_TRUE(
-            gpkLoadObjectLayer((std::string("DATA\\Design\\Landscape\\isl01\\") + c.layer).c_str(), name, objects));
-        // The one on the steepest ground.
-        const gpkObjectPlacement* steepest = nullptr;
-        for (const gpkObjectPlacement& o : objects)
-            if (!steepest || normal(o.m_X, o.m_Y).z < normal(steepest->m_X, steepest->m_Y).z)
-                steepest = &o;
-        ASSERT_NE(steepest, nullptr);
-        const kmVector3 ground = normal(steepest->m_X, steepest->m_Y);
-        EXPECT_LT(ground.z, 0.98f) << "no object on a slope: the test shows nothing";
-        const kmMatrix* m = placed(steepest->m_X, steepest->m_Y);
-        ASSERT_NE(m, nullptr) << steepest->m_X << "," << steepest->m_Y;
-        const float scale = std::sqrt(m->_31 * m->_31 + m->_32 * m->_32 + m->_33 * m->_33);
-        EXPECT_NEAR(scale, steepest->m_Scale, 1e-3f);
-        const kmVector3 up(m->_31 / scale, m->_32 / scale, m->_33 / scale);
-        if (c.leans) { // within a few degrees of the ground's normal, far from upright
-            EXPECT_GT(up.x * ground.x + up.y * ground.y + up.z * ground.z, 0.97f)
-                << "up " << up.x << "," << up.y << "," << up.z << " ground " << ground.x << "," << ground.y << ","
-                << ground.z;
-            EXPECT_LT(up.z, 0.5f * (1.0f + ground.z));
-        } else {
-            EXPECT_GT(up.z, 0.9999f);
-        }
-        // Still turned as the layer turned it: its forward axis on the
-        // heading's side, its sideways axis square to the heading.
-        const float hx = std::cos(steepest->m_Angle), hy = std::sin(steepest->m_Angle);
-        EXPECT_GT(m->_11 * hx + m->_12 * hy, 0.0f);
-        EXPECT_NEAR((m->_21 * hx + m->_22 * hy) / scale, 0.0f, 1e-3f);
-    }
-}
-
 // A new building's cells are painted with its ground picture in the ground
-// texture: with the building itself not drawn, the ground at its middle is
-// the picture's pale paving, not the grass nor a flat colour.
-TEST_F(ParkDisplayPlayTest, ABuildingStandsOnItsPavedGroundPicture)
+// texture: with the building itself not drawn, the ground under it is the
+// picture's pale paving, not the grass nor a flat colour. Seen from above,
+// the building stands on the middle of that paving whichever way it is
+// turned.
+TEST_F(ParkDisplayPlayTest, ABuildingStandsOnTheMiddleOfItsPavedGroundPictureAtEachOrientation)
 {
     StartAndOpenFreeGame();
     ASSERT_TRUE(m_Driver.Step(10));
     pwdWorldManager* world = Park()->GetWorld();
     const pwdDesignDataBase* design = world->GetDesignDataBase();
-    trsBuilding* built = nullptr;
-    for (int i = 0; i < design->m_Buildings.size() && !built; ++i)
+    std::int32_t shopDesign = -1;
+    for (int i = 0; i < design->m_Buildings.size(); ++i)
         if (design->m_Buildings[i].m_Name.IsEqualNoCase("GiftShop"))
-            for (int tries = 0; tries < 40 && !built; ++tries)
-                built = world->CreateBuilding(i, 540 + 8 * (tries % 8), 560 + 8 * (tries / 8), 0);
-    ASSERT_NE(built, nullptr);
-    const spBuilding* shop = built->GetBuilding();
-    ASSERT_NE(shop, nullptr);
+            shopDesign = i;
+    ASSERT_GE(shopDesign, 0);
+    trsBuilding* built[4] = {};
+    for (std::int32_t rotation = 0, tries = 0; rotation < 4 && tries < 64; ++tries)
+        if ((built[rotation] =
+                 world->CreateBuilding(shopDesign, 540 + 10 * (tries % 8), 560 + 10 * (tries / 8), rotation)))
+            ++rotation;
     ASSERT_TRUE(m_Driver.Step(3)); // the ground texture redrawn
-    gscElement* drawn = gscElement::Of(built->GetSceneElement());
-    ASSERT_NE(drawn, nullptr);
-    drawn->m_bEnabled = false;
-    const float cx = 0.5f * float(shop->m_MinX + shop->m_MaxX + 1), cy = 0.5f * float(shop->m_MinY + shop->m_MaxY + 1);
     const kgHeightmap* heights = Scene()->GetHeightmap();
-    const float ground = heights->GetHeight(0.5f * cx, 0.5f * cy);
-    Look(kmVector3(cx, cy - 4.0f, ground + 14.0f), kmVector3(cx, cy, ground));
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> frame = DrawAndRead(width, height);
-    ASSERT_EQ(static_cast<int>(frame.size()), width * height);
-    const std::uint32_t court = frame[static_cast<std::size_t>(height / 2) * width + width / 2];
-    // Beside it, on the grass.
-    Look(kmVector3(cx, cy - 16.0f, ground + 14.0f), kmVector3(cx, cy - 12.0f, ground));
-    frame = DrawAndRead(width, height);
-    const std::uint32_t grass = frame[static_cast<std::size_t>(height / 2) * width + width / 2];
-    drawn->m_bEnabled = true;
-    EXPECT_GT(Red(court), Red(grass) + 50) << std::hex << court << " " << grass;
-    EXPECT_GT(Blue(court), Blue(grass) + 50) << std::hex << court << " " << grass;
-    EXPECT_LT(std::abs(Red(court) - Green(court)), 40) << std::hex << court;
+    for (std::int32_t rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        ASSERT_NE(built[rotation], nullptr);
+        const spBuilding* shop = built[rotation]->GetBuilding();
+        gscElement* drawn = gscElement::Of(built[rotation]->GetSceneElement());
+        ASSERT_TRUE(shop && drawn && drawn->m_pWorldMatrix);
+        drawn->m_bEnabled = false;
+        const float cx = 0.5f * float(shop->m_MinX + shop->m_MaxX + 1);
+        const float cy = 0.5f * float(shop->m_MinY + shop->m_MaxY + 1);
+        const float ground = heights->GetHeight(0.5f * cx, 0.5f * cy);
+        // The grass beside it, then the paving from above.
+        Look(kmVector3(cx, cy - 16.0f, ground + 14.0f), kmVector3(cx, cy - 12.0f, ground));
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> frame = DrawAndRead(width, height);
+        ASSERT_EQ(static_cast<int>(frame.size()), width * height);
+        const std::uint32_t grass = frame[static_cast<std::size_t>(height / 2) * width + width / 2];
+        Look(kmVector3(cx, cy - 1.0f, ground + 30.0f), kmVector3(cx, cy, ground));
+        frame = DrawAndRead(width, height);
+        drawn->m_bEnabled = true;
+        const std::uint32_t court = frame[static_cast<std::size_t>(height / 2) * width + width / 2];
+        EXPECT_GT(Red(court), Red(grass) + 50) << std::hex << court << " " << grass;
+        EXPECT_GT(Blue(court), Blue(grass) + 50) << std::hex << court << " " << grass;
+        EXPECT_LT(std::abs(Red(court) - Green(court)), 40) << std::hex << court;
+        // The paving's extent in the picture: the stone (bluer than the
+        // grass) reached from the middle.
+        int left = width, right = -1, top = height, bottom = -1;
+        std::vector<bool> seen(frame.size(), false);
+        std::vector<int> open{height / 2 * width + width / 2};
+        while (!open.empty()) {
+            const int i = open.back();
+            open.pop_back();
+            if (seen[static_cast<std::size_t>(i)] || Blue(frame[static_cast<std::size_t>(i)]) < Blue(grass) + 30)
+                continue;
+            seen[static_cast<std::size_t>(i)] = true;
+            const int x = i % width, y = i / width;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            if (x > 0 && x < width - 1 && y > 0 && y < height - 1)
+                open.insert(open.end(), {i - 1, i + 1, i - width, i + width});
+        }
+        ASSERT_GE(right, left);
+        ASSERT_TRUE(left > 0 && top > 0 && right < width - 1 && bottom < height - 1) << "the paving fills the view";
+        // Where the model stands, and a quarter cell in the picture.
+        const gscGraphicContext& context = *Scene()->GetGraphicContext();
+        const kmMatrix& m = *drawn->m_pWorldMatrix;
+        float mx = 0.0f, my = 0.0f, ex = 0.0f, ey = 0.0f;
+        ASSERT_TRUE(ProjectToPicture(context, kmVector3(m._41, m._42, ground), mx, my));
+        ASSERT_TRUE(ProjectToPicture(context, kmVector3(m._41 + 0.25f, m._42, ground), ex, ey));
+        const float quarter = std::abs(ex - mx);
+        EXPECT_NEAR(mx, 0.5f * float(left + right), quarter) << "cells " << shop->m_MinX << ".." << shop->m_MaxX;
+        EXPECT_NEAR(my, 0.5f * float(top + bottom), quarter) << "cells " << shop->m_MinY << ".." << shop->m_MaxY;
+    }
 }
 
 TEST_F(ParkDisplayPlayTest, ABuiltRoadLiesOnTheGroundInTheRoadColourWithSharpSides)

@@ -1205,7 +1205,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
             return now.z >= eye.z;
         });
     }
-    // ----- a building site and the landscape on a hillside
+    // ----- a building site
     {
         // A snack bar under construction on the plain east of the island's
         // centre: its site raises dust again and again (seen as a puff
@@ -1240,26 +1240,6 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
                 m_Driver.Step(10);
                 Shot("building-paved-court");
             }
-        }
-        // A boulder on the steepest hillside of its layer, leaning with the
-        // ground, seen from the park camera.
-        krString name;
-        gpkPlacementList boulders;
-        const kgHeightmap* heights = Park()->GetParkScene()->GetHeightmap();
-        if (heights && gpkLoadObjectLayer("DATA\\Design\\Landscape\\isl01\\isl01_boulders.lay", name, boulders) &&
-            !boulders.empty()) {
-            auto steepness = [heights](const gpkObjectPlacement& p) {
-                const float u = 0.5f * p.m_X, v = 0.5f * p.m_Y;
-                return std::abs(heights->GetHeight(u - 1.0f, v) - heights->GetHeight(u + 1.0f, v)) +
-                       std::abs(heights->GetHeight(u, v - 1.0f) - heights->GetHeight(u, v + 1.0f));
-            };
-            const gpkObjectPlacement* steepest = &boulders.front();
-            for (const gpkObjectPlacement& p : boulders)
-                if (steepness(p) > steepness(*steepest))
-                    steepest = &p;
-            Screen()->GetRenderView()->GoTo(steepest->m_X, steepest->m_Y);
-            m_Driver.Step(60);
-            Shot("island-hillside");
         }
     }
 

@@ -76,9 +76,12 @@ gpkBuilding::gpkBuilding(const gpkBuildingDesign& design, spBuilding* building, 
       m_Icon(building, this, design.m_Category)
 {
     if (building) {
-        // The centre of the covered cells.
-        m_CentreX = float(building->m_MinX + building->m_MaxX + 1) * 0.5f;
-        m_CentreY = float(building->m_MinY + building->m_MaxY + 1) * 0.5f;
+        // The middle of the covered cells as the ground draws them: the
+        // ground texture shows cell c centred on the world point c (so do
+        // the building's paved picture and the placement marker), so the
+        // middle of cells x0..x1 is (x0 + x1) / 2.
+        m_CentreX = float(building->m_MinX + building->m_MaxX) * 0.5f;
+        m_CentreY = float(building->m_MinY + building->m_MaxY) * 0.5f;
     }
     SetWorldMatrix(nullptr);
     if (placer)
@@ -309,24 +312,15 @@ void gpkBuilding::GetLastCell(std::int32_t& x, std::int32_t& y) const
 // gpkLandscapeObj
 
 gpkLandscapeObj::gpkLandscapeObj(const char* nearMesh, const char* farMesh, const char* textureFolder,
-                                 const float position[3], float scale, float angle, const gpkTerrainPlacer* placer,
-                                 int placementMode)
+                                 const float position[3], float scale, float angle)
     : gscLODElement(3)
 {
     AddLevel(krNEW(krMEM_SLOT_GRAPH, gscComponentMesh, nearMesh, textureFolder), 200.0f);
     AddLevel(krNEW(krMEM_SLOT_GRAPH, gscComponentMesh, farMesh, textureFolder), 400.0f);
     kmMatrix s, r, m;
     s.SetScaling(kmVector3(scale, scale, scale));
-    if (placer && placementMode == 1) {
-        // On the slope: the placer's orientation for the heading the angle
-        // gives, so that the object still faces where the layer turned it.
-        placer->PlaceOnTerrainFacing(r, 1, position[0], position[1], 0.0f,
-                                     kmVector3(std::cos(angle), std::sin(angle), 0.0f));
-        m.SetProduct(r, s); // scaled, then set on the ground
-    } else {
-        r.SetRotationZ(angle);
-        m.SetProduct(r, s); // scaled, then turned
-    }
+    r.SetRotationZ(angle);
+    m.SetProduct(r, s); // scaled, then turned
     m._41 = position[0];
     m._42 = position[1];
     m._43 = position[2];

@@ -192,10 +192,7 @@ inline float gpkBuildingMarkerSize(std::int32_t width, std::int32_t depth)
 
 class gpkLandscapeObj : public gscLODElement {
 public:
-    // Scaled, turned about z by angle and put at position; with a placer and
-    // placement mode 1 it leans with the ground under it too (a rock or a
-    // bush on a hillside), its heading still turned by angle.
     gpkLandscapeObj(const char* nearMesh, const char* farMesh, const char* textureFolder, const float position[3],
-                    float scale, float angle, const gpkTerrainPlacer* placer = nullptr, int placementMode = 0);
+                    float scale, float angle);
     ~gpkLandscapeObj() override;
 };

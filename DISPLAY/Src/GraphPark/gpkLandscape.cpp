@@ -66,7 +66,7 @@ void gpkLandscapeSector::Remove(gscElementList& list, gscElement* element)
 }
 
 void gpkLandscapeSector::AddLandscapeObject(const pwdLandscapeObjectRecord* design, const float position[3],
-                                            float scale, float angle, const gpkTerrainPlacer* placer)
+                                            float scale, float angle)
 {
     gpkLandscapeObjectPlacement object;
     object.m_pDesign = design;
@@ -76,12 +76,11 @@ void gpkLandscapeSector::AddLandscapeObject(const pwdLandscapeObjectRecord* desi
     object.m_Scale = scale;
     object.m_Angle = angle;
     m_Objects.push_back(object);
-    // Its graphics: the design's near and far mesh with its texture folder,
-    // placed as the design's placement mode says.
+    // Its graphics: the design's near and far mesh with its texture folder.
     if (design)
         m_ObjectElements.push_back(krNEW(krMEM_SLOT_GRAPH, gpkLandscapeObj, design->m_Names[0].GetText(),
                                          design->m_Names[1].GetText(), design->m_Names[2].GetText(), position, scale,
-                                         angle, placer, design->m_Values[3]));
+                                         angle));
     m_bEmpty = false;
 }
 
@@ -269,15 +268,14 @@ void gpkLandscape::RefreshView(gscGraphicContext& context)
     }
 }
 
-void gpkLandscape::PlaceObjects(const pwdLandscapeObjectRecord* design, const gpkPlacementList& placements,
-                                const gpkTerrainPlacer* placer)
+void gpkLandscape::PlaceObjects(const pwdLandscapeObjectRecord* design, const gpkPlacementList& placements)
 {
     for (const gpkObjectPlacement& p : placements) {
         gpkLandscapeSector* sector = GetSector(gpkSectorOf(p.m_X, p.m_Y));
         if (!sector)
             continue; // outside the sector grid
         const float position[3] = {p.m_X, p.m_Y, gpkTerrainHeight(m_pHeightmap, p.m_X, p.m_Y)};
-        sector->AddLandscapeObject(design, position, p.m_Scale, p.m_Angle, placer);
+        sector->AddLandscapeObject(design, position, p.m_Scale, p.m_Angle);
     }
 }
 

@@ -61,10 +61,7 @@ public:
     ~gpkLandscapeSector() override;
 
     void AddPatch(gpkTerrainPatch* patch) { m_Patches.push_back(patch); }
-    // The design's fourth value is its placement mode: 1 leans it with the
-    // slope through the placer (when one is given), 0 stands it upright.
-    void AddLandscapeObject(const pwdLandscapeObjectRecord* design, const float position[3], float scale, float angle,
-                            const gpkTerrainPlacer* placer = nullptr);
+    void AddLandscapeObject(const pwdLandscapeObjectRecord* design, const float position[3], float scale, float angle);
 
     void AddDinosaur(trsSceneElement* element) override { Add(m_Dinosaurs, gscElement::Of(element)); }
     void RemoveDinosaur(trsSceneElement* element) override { Remove(m_Dinosaurs, gscElement::Of(element)); }
@@ -91,7 +88,6 @@ public:
     bool IsEmpty() const { return m_bEmpty; }
     const gscElementList& GetDinosaurs() const { return m_Dinosaurs; }
     std::size_t GetLandscapeObjectCount() const { return m_Objects.size(); }
-    const gscElementList& GetLandscapeObjectElements() const { return m_ObjectElements; }
 
 private:
     void Add(gscElementList& list, gscElement* element);
@@ -122,8 +118,7 @@ public:
     // changed, culls and tessellates the terrain and recomputes the sectors'
     // visibility; otherwise nothing.
     void RefreshView(gscGraphicContext& context);
-    void PlaceObjects(const pwdLandscapeObjectRecord* design, const gpkPlacementList& placements,
-                      const gpkTerrainPlacer* placer = nullptr);
+    void PlaceObjects(const pwdLandscapeObjectRecord* design, const gpkPlacementList& placements);
     void AddAttractionElement(gscElement* element);
     void RemoveAttractionElement(gscElement* element);
     void AddBuilding(gscElement* element);

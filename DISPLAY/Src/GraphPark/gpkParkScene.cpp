@@ -100,7 +100,7 @@ bool gpkParkScene::LoadLandscape(gpkLandscapeDesc& desc, const gpkLandscapeObjec
             continue;
         for (int i = 0; i < objects.size(); ++i)
             if (krString::EqualNoCase(objects[i].m_Name, design))
-                m_pLandscape->PlaceObjects(&objects[i], placements, m_pTerrainPlacer);
+                m_pLandscape->PlaceObjects(&objects[i], placements);
     }
     // Sky, minimap and placement helper.
     m_pHelper = krNEW(kSceneSlot, gpkHelperInterface, m_pContext, heightmap, m_pLandscape, m_pMeshBank);

@@ -85,8 +85,9 @@ TEST_F(gpkBuildingTest, TheConstructionStageGivesWayToTheFinishedModelOnce)
     EXPECT_EQ(m_Effects.Find("Smoke.ini"), nullptr);
     EXPECT_EQ(building->GetLevelIndex(0), 1);
     ASSERT_NE(building->m_pWorldMatrix, nullptr);
-    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_41, 103.0f); // cells 100..105
-    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_42, 203.0f);
+    // The middle of cells 100..105, each drawn centred on its own number.
+    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_41, 102.5f);
+    EXPECT_FLOAT_EQ(building->m_pWorldMatrix->_42, 202.5f);
     for (int i = 0; i < 30 && simulated.m_State == spBUILDING_CONSTRUCTION; ++i) {
         simulated.Update(0.1f);
         building->Update(0.1f);
