@@ -241,6 +241,7 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
     int actions = 0;
     while (day() - firstDay < m_Days && actions < mostActions && !HasFatalFailure()) {
         Act();
+        CareForThePark();
         ++actions;
         if (day() - firstDay >= m_Days)
             break;
