@@ -204,7 +204,7 @@ void RobotPlayer::FenceAnEnclosure()
         }
     }
     CloseRefusal();
-    if (Chance(40))
+    if (!m_Careful && Chance(40))
         AttachBuilding("SWITCH_OBSERVATION_AREA", fence);
     BackToNeutral();
     if (World()->GetBuildings().size() == buildings + 1) {
@@ -1259,6 +1259,10 @@ void RobotPlayer::Act()
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
         !CanSpend(action == 13 ? m_Reserve : 0))
         action = 0;
+    // Its first money goes to a dinosaur fed in its enclosure.
+    if (m_Careful && World()->GetDinosaurs().empty() &&
+        std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending))
+        action = 4;
     switch (action) {
     case 0: RunTime(30.0 * Pick(1, 6)); break;
     case 1: LayRoad(); break;
@@ -1480,8 +1484,8 @@ void RobotPlayer::Begin()
         m_Rich = true;
         Clock()->Pause();
     }
-    // A careful player keeps a quarter of its starting money.
-    m_Reserve = SimPark()->GetFinance().m_Balance / 4;
+    // A careful player keeps a tenth of its starting money.
+    m_Reserve = SimPark()->GetFinance().m_Balance / 10;
     LayRoad();
     FenceAnEnclosure();
     // A farm against the road, with a farmer: one built off it is sold
