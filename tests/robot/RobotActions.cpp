@@ -76,16 +76,32 @@ bool RobotPlayer::SpotFor(const Shape& shape, bool against, std::int32_t& x, std
 // A building of the construction panel, or the transport panel's farm or
 // station, turned 0-3 times and placed beside a road: mostly against it,
 // sometimes a few cells off.
-void RobotPlayer::PlaceABuilding(int kind, int turnsWanted)
+void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* near)
 {
     std::int32_t x = 0, y = 0;
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
+    // Near a point: beside the road cell nearest it.
+    if (near) {
+        std::int32_t best = 1 << 30;
+        for (const spRoadSegment* s : SimPark()->GetRoadNetwork().GetSegments())
+            for (std::int32_t t = 0; t <= 16; ++t) {
+                const std::int32_t cx = s->m_X0 + (s->m_X1 - s->m_X0) * t / 16;
+                const std::int32_t cy = s->m_Y0 + (s->m_Y1 - s->m_Y0) * t / 16;
+                const std::int32_t d = std::abs(cx - near[0]) + std::abs(cy - near[1]);
+                if (d < best) {
+                    best = d;
+                    x = cx;
+                    y = cy;
+                    alongX = s->m_Y0 == s->m_Y1;
+                }
+            }
+    }
     const int turns = turnsWanted >= 0 ? turnsWanted : Pick(0, 3);
     const std::string key = std::to_string(kind) + "/" + std::to_string(turns);
     const auto learned = m_Shapes.find(key);
-    if (learned == m_Shapes.end() || !SpotFor(learned->second, Chance(75), x, y))
+    if (learned == m_Shapes.end() || !SpotFor(learned->second, m_Careful || Chance(75), x, y))
         (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
     const char* tab = nullptr;
     const char* button = nullptr;
@@ -188,7 +204,7 @@ void RobotPlayer::FenceAnEnclosure()
         }
     }
     CloseRefusal();
-    if (Chance(40))
+    if (!m_Careful && Chance(40))
         AttachBuilding("SWITCH_OBSERVATION_AREA", fence);
     BackToNeutral();
     if (World()->GetBuildings().size() == buildings + 1) {
@@ -198,7 +214,7 @@ void RobotPlayer::FenceAnEnclosure()
 }
 
 // A road from the nearest road cell to the point, turning once.
-void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty)
+void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst)
 {
     const auto& segments = SimPark()->GetRoadNetwork().GetSegments();
     std::int32_t bx = 0, by = 0, best = 1 << 30;
@@ -222,8 +238,9 @@ void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty)
     // The corner only where the road turns: a click on the tile the
     // last segment ended on would be a road of one tile.
     std::vector<std::array<std::int32_t, 2>> points{{Grid(bx), Grid(by)}};
-    for (const std::array<std::int32_t, 2> p :
-         {std::array<std::int32_t, 2>{Grid(tx), Grid(by)}, std::array<std::int32_t, 2>{Grid(tx), Grid(ty)}})
+    const std::array<std::int32_t, 2> corner =
+        yFirst ? std::array<std::int32_t, 2>{Grid(bx), Grid(ty)} : std::array<std::int32_t, 2>{Grid(tx), Grid(by)};
+    for (const std::array<std::int32_t, 2> p : {corner, std::array<std::int32_t, 2>{Grid(tx), Grid(ty)}})
         if (p != points.back())
             points.push_back(p);
     if (points.size() < 2)
@@ -247,19 +264,29 @@ void RobotPlayer::BuyADinosaur()
     const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
     if (!store || store->GetEntryCount() == 0)
         return;
-    const std::int32_t line =
+    std::int32_t line =
         m_Rich ? Pick(0, store->GetEntryCount() - 1) : std::min(Pick(0, store->GetEntryCount() - 1), Pick(0, 3));
     trsFence* fence = PickOf(World()->GetFences());
-    // A careful player puts a dinosaur only where a lunch box waits to feed
-    // it, and orders its food there at once.
+    // A careful player puts a dinosaur only where a lunch box a farmer
+    // fills waits to feed it, one kind to an enclosure (one diet to its
+    // box), keeps its reserve, and orders the food there at once.
     if (m_Careful) {
         std::vector<trsFence*> fed;
         for (trsFence* f : World()->GetFences())
-            if (!f->GetFence()->m_LunchBoxes.empty())
+            if (Fed(f->GetFence()))
                 fed.push_back(f);
         if (fed.empty())
             return;
         fence = PickOf(fed);
+        const stFence* f = fence->GetFence();
+        const auto kind = m_FenceLine.find(f);
+        if (!f->m_Dinosaurs.empty()) {
+            if (kind == m_FenceLine.end())
+                return;
+            line = kind->second;
+        }
+        if (!store->GetEntry(line) || !CanSpend(store->GetEntry(line)->m_Price))
+            return;
     }
     const stFence* f = fence->GetFence();
     Log("buy " + std::string(WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText()) +
@@ -277,6 +304,7 @@ void RobotPlayer::BuyADinosaur()
     BackToNeutral();
     if (World()->GetDinosaurs().size() == before + 1) {
         Log("  placed");
+        m_FenceLine[fence->GetFence()] = line;
         if (m_Careful)
             OrderFood(fence->GetFence());
     }
@@ -308,6 +336,19 @@ void RobotPlayer::OrderFood(const stFence* only)
         return;
     if (only && !only->m_LunchBoxes.empty())
         boxes.assign(only->m_LunchBoxes.begin(), only->m_LunchBoxes.end());
+    // A careful player pays for food only where dinosaurs eat it.
+    if (m_Careful)
+        boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                                   [this](const stLunchBox* b) {
+                                       for (trsFence* f : World()->GetFences())
+                                           for (const stLunchBox* o : f->GetFence()->m_LunchBoxes)
+                                               if (o == b)
+                                                   return f->GetFence()->m_Dinosaurs.empty();
+                                       return true;
+                                   }),
+                    boxes.end());
+    if (boxes.empty())
+        return;
     stLunchBox* box = PickOf(boxes);
     const stFence* fence = nullptr;
     for (trsFence* f : World()->GetFences())
@@ -540,14 +581,14 @@ void RobotPlayer::StartAShow()
 {
     if (World()->GetShows().empty())
         return;
-    const bool start = Chance(85);
+    const bool start = m_Careful || Chance(85);
     Log(std::string(start ? "unlock" : "lock") + " a show on the show list");
     if (!Press("OPEN_SHOW_LIST_PANEL"))
         return BackToNeutral();
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
     std::vector<koWidget*> pads;
     for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row)
-        if (list->ShowInSlot(row))
+        if (list->ShowInSlot(row) && !(m_Careful && list->ShowInSlot(row)->m_Enabled))
             if (koWidget* pad = list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
                 if (pad->IsVisible())
                     pads.push_back(pad);
@@ -667,7 +708,7 @@ void RobotPlayer::ClickAVisitor()
             Breach("visitor-selection", "a click on the visitor drawn at " + Cell(drawn) + " left state " +
                                             std::to_string(State()) + " (" + StateName(State()) + ") and " +
                                             (chosen ? std::string("another visitor") : std::string("no visitor")) +
-                                            " selected, not the visitor clicked");
+                                            " selected, not the visitor clicked; the click met " + WhatTheClickMet());
     }
     CloseRefusal();
     BackToNeutral();
@@ -769,11 +810,14 @@ void RobotPlayer::SellAt(const std::string& name, float x, float y)
 
 // The laboratory: two dinosaurs bred into an egg, to the fridge and into
 // an enclosure; or a clone to the fridge.
-void RobotPlayer::Laboratory()
+void RobotPlayer::Laboratory(int wanted)
 {
     if (World()->GetDinosaurs().size() < 2 || World()->GetFences().empty())
         return;
-    const int work = Pick(0, 9);
+    // A careful player clones to the fridge: no egg of unknown diet put
+    // into an enclosure.
+    const int drawn = Pick(0, 9);
+    const int work = wanted >= 0 ? wanted : (m_Careful ? 5 : drawn);
     const bool breed = work < 5;
     const bool mutate = work >= 8;
     Log(breed ? "laboratory: breed two, the egg into an enclosure"
@@ -1210,6 +1254,15 @@ void RobotPlayer::Act()
         }
         roll -= c.weight;
     }
+    // A careful player keeps its reserve: nothing bought below it.
+    static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
+    if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
+        !CanSpend(action == 13 ? m_Reserve : 0))
+        action = 0;
+    // Its first money goes to a dinosaur fed in its enclosure.
+    if (m_Careful && World()->GetDinosaurs().empty() &&
+        std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending))
+        action = 4;
     switch (action) {
     case 0: RunTime(30.0 * Pick(1, 6)); break;
     case 1: LayRoad(); break;
@@ -1243,6 +1296,180 @@ void RobotPlayer::Act()
     }
 }
 
+// Whether a careful player may spend the price and keep its reserve (a
+// free player spends what it likes).
+bool RobotPlayer::CanSpend(std::int64_t price) const
+{
+    return !m_Careful || SimPark()->GetFinance().m_Balance - price >= m_Reserve;
+}
+
+// Why a farmer does not fill the lunch box; empty when one does: its door
+// on a road, the farm that serves it (the nearest) built, on a road, with
+// a farmer and a road from it to the door.
+std::string RobotPlayer::Unserved(const stLunchBox* box) const
+{
+    spPark* park = SimPark();
+    const spBuilding* door = nullptr;
+    for (spBuilding* b : park->m_LunchDoors)
+        if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
+            door = b;
+    if (!door)
+        return "it has no lunch door";
+    if (!door->m_RoadConnected)
+        return "its lunch door is off the road";
+    const spFarm* farm = nullptr;
+    for (const spFarm* f : park->m_Farms)
+        for (const spDelivery& d : f->m_Served)
+            if (d.m_pLunchBox == box)
+                farm = f;
+    if (!farm)
+        return "no farm serves it";
+    if (!farm->m_RoadConnected)
+        return "its farm is off the road";
+    if (farm->m_State != spBUILDING_NOMINAL)
+        return "its farm is being built";
+    if (std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; }) == 0)
+        return "its farm has no farmer";
+    apfRoadPath roads(&park->GetRoadNetwork());
+    spRoadJunctionList route;
+    if (roads.FindRoute(farm->m_RoadJunction.m_X, farm->m_RoadJunction.m_Y, door->m_RoadJunction.m_X,
+                        door->m_RoadJunction.m_Y, route) == -1)
+        return "no road leads from its farm to its door";
+    return {};
+}
+
+// Whether a farmer fills a lunch box of the enclosure.
+bool RobotPlayer::Fed(const stFence* fence) const
+{
+    for (const stLunchBox* box : fence->m_LunchBoxes)
+        if (Unserved(box).empty())
+            return true;
+    return false;
+}
+
+// Whether the care was tried that often already; counts this try.
+bool RobotPlayer::Tried(const std::string& what, int most)
+{
+    int& tries = m_CareTries[what];
+    if (tries >= most)
+        return true;
+    ++tries;
+    return false;
+}
+
+// A farm beside the road nearest the point, built and staffed by a farmer;
+// one built off the road is sold again. Null when none was built.
+const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
+{
+    const std::int32_t near[2] = {x, y};
+    const std::size_t before = World()->GetBuildings().size();
+    PlaceABuilding(6, Pick(0, 3), near);
+    if (World()->GetBuildings().size() != before + 1)
+        return nullptr;
+    const spBuilding* farm = World()->GetBuildings().back()->GetBuilding();
+    if (!farm->m_RoadConnected) {
+        SellAt("the farm off the road", 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1),
+               0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1));
+        return nullptr;
+    }
+    for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
+        TickPark();
+    StaffAt(farm, true);
+    return farm;
+}
+
+// What a careful player sees to between its actions: a road to every
+// door, a farmer filling every lunch box, seats to every show, every show
+// unlocked and a running one watched each day, the laboratory once the
+// money allows. Each care is tried a few times, then given up.
+void RobotPlayer::CareForThePark()
+{
+    if (!m_Careful || !Park() || m_Driver.GetMode() != vwmMODE_PARK)
+        return;
+    spPark* park = SimPark();
+    std::vector<std::array<std::int32_t, 3>> doors;
+    for (const spBuilding* b : park->m_Buildings)
+        if (!b->m_RoadConnected && b->GetRecord() && b->GetRecord()->m_Category != pwdBUILDING_ENTRANCE)
+            doors.push_back({b->GetID(), b->m_Access1X, b->m_Access1Y});
+    for (const auto& d : doors) {
+        const std::string key = "door " + std::to_string(d[0]);
+        if (Tried(key, 2))
+            continue;
+        Log("care: a road to the door at (" + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ")");
+        RoadTo(d[1], d[2], m_CareTries[key] == 2);
+    }
+    std::vector<const stLunchBox*> boxes;
+    for (trsFence* f : World()->GetFences())
+        for (const stLunchBox* box : f->GetFence()->m_LunchBoxes)
+            boxes.push_back(box);
+    for (const stLunchBox* box : boxes) {
+        const std::string lack = Unserved(box);
+        const std::string key = "box " + std::to_string(box->GetID()) + " " + lack;
+        if (lack.empty() || Tried(key, 2))
+            continue;
+        Log("care: the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
+            ") is not filled: " + lack);
+        const spBuilding* door = nullptr;
+        for (spBuilding* b : park->m_LunchDoors)
+            if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
+                door = b;
+        const spFarm* farm = nullptr;
+        for (const spFarm* f : park->m_Farms)
+            for (const spDelivery& d : f->m_Served)
+                if (d.m_pLunchBox == box)
+                    farm = f;
+        if (!door)
+            continue;
+        if (!door->m_RoadConnected) {
+            RoadTo(door->m_Access1X, door->m_Access1Y, m_CareTries[key] == 2);
+        } else if (farm && farm->m_State != spBUILDING_NOMINAL) {
+            for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
+                TickPark();
+        } else if (farm && farm->m_RoadConnected && lack == "its farm has no farmer") {
+            StaffAt(farm, true);
+        } else {
+            BuildAFarmNear(door->m_Access1X, door->m_Access1Y);
+        }
+    }
+    static const char* const kSeats[] = {"SWITCH_SEATS_SMALL", "SWITCH_SEATS_MEDIUM", "SWITCH_SEATS_LARGE"};
+    std::vector<const stShow*> shows;
+    for (trsShow* r : World()->GetShows())
+        shows.push_back(r->GetShow());
+    for (const stShow* show : shows) {
+        bool seated = false;
+        for (const spBuilding* b : park->m_BoundBuildings)
+            if (const auto* seats = dynamic_cast<const spSeats*>(b); seats && seats->m_pShow == show)
+                seated = true;
+        const std::string key = "seats " + std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1());
+        if (seated || !CanSpend() || Tried(key, 2))
+            continue;
+        Log("care: seats to the show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
+            ")");
+        if (TapWorld(static_cast<float>(show->GetX1()) + 1.0f, 0.5f * static_cast<float>(show->GetY1() + show->GetY2()),
+                     1.0f) &&
+            State() == pvwSTATE_CONSTRUCTION_KIT)
+            AttachBuilding(kSeats[Pick(0, 2)], show);
+        BackToNeutral();
+    }
+    for (const stShow* show : shows)
+        if (!show->m_Enabled &&
+            !Tried("unlock " + std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1()), 2)) {
+            StartAShow();
+            break;
+        }
+    const std::int32_t today = park->GetScheduleManager().GetClock().m_Day;
+    for (const stShow* show : shows)
+        if (show->m_State != stSHOW_NOT_RUNNING && m_WatchedDay != today) {
+            m_WatchedDay = today;
+            WatchAShow();
+            break;
+        }
+    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(m_Reserve)) {
+        m_LabUsed = true;
+        Laboratory(5);
+    }
+}
+
 // A young park's start: a road on from the entrance, a shop and an
 // enclosure, as most players begin.
 void RobotPlayer::Begin()
@@ -1257,6 +1484,8 @@ void RobotPlayer::Begin()
         m_Rich = true;
         Clock()->Pause();
     }
+    // A careful player keeps a tenth of its starting money.
+    m_Reserve = SimPark()->GetFinance().m_Balance / 10;
     LayRoad();
     FenceAnEnclosure();
     // A farm against the road, with a farmer: one built off it is sold
@@ -1280,6 +1509,7 @@ void RobotPlayer::Begin()
             TickPark();
         StaffAt(farm, true);
     }
+    CareForThePark();
     BuyADinosaur();
     BuyADinosaur();
     OrderFood();

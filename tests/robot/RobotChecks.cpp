@@ -196,6 +196,12 @@ void RobotPlayer::Check(double dt)
             DinosaurWatch& w = m_Dinosaurs[d];
             w.name = WideToNarrow(d->m_Name).GetText();
             w.foodInBox = BoxHoldsDiet(fence, d->GetPhenotype().m_Diet);
+            if (m_Careful) {
+                w.unserved = fence->m_LunchBoxes.empty() ? "it has no lunch box" : "";
+                for (const stLunchBox* box : fence->m_LunchBoxes)
+                    if ((w.unserved = Unserved(box)).empty())
+                        break;
+            }
             const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
             w.at[0] = at[0];
             w.at[1] = at[1];
@@ -227,9 +233,16 @@ void RobotPlayer::Check(double dt)
             if (!alive.count(d) && w.foodInBox)
                 Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " starved to death in an enclosure whose lunch box held its food");
-        if (m_Careful)
-            Breach("careful-starved",
-                   "a dinosaur of a careful park starved (its enclosure's lunch box ordered its food every hour)");
+        // A careful park's dinosaur starves neither beside its food nor
+        // without: what its box lacked tells the player's care from the
+        // park's.
+        for (const auto& [d, w] : m_Dinosaurs)
+            if (m_Careful && !alive.count(d))
+                Breach(
+                    "careful-starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                    "a " + w.name + " of a careful park starved; its enclosure's lunch box " +
+                        (w.unserved.empty() ? std::string("was filled by a farmer") : "was not filled: " + w.unserved) +
+                        (w.foodInBox ? " and held its food" : " and did not hold its food"));
         m_Starved = park->m_StarvedCount;
     }
     ForgetGone();
@@ -452,6 +465,49 @@ bool RobotPlayer::Selected(std::int32_t id) const
 {
     return g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty() &&
            g_pSelectCtrl->GetSelection().front().GetID() == id;
+}
+
+// What a click at the pointer meets, kind by kind in the order a click
+// weighs them (the first hit of each, where it stands): a breach of the
+// selection names what the click met in place of what it was aimed at. The
+// pick is made again with the park held, and its lists emptied after.
+std::string RobotPlayer::WhatTheClickMet() const
+{
+    pvwSelectionHighlight* pick = Screen()->GetRenderView()->GetHighlight();
+    if (!pick)
+        return "nothing (no pick)";
+    const std::int32_t mask = pick->GetMask();
+    pick->Clear();
+    pick->RestoreMask();
+    pick->Pick();
+    static constexpr struct {
+        int kind;
+        const char* name;
+    } kOrder[] = {{pvwPICK_DINOSAURS, "a dinosaur"},    {pvwPICK_BUILDINGS, "a building"},
+                  {pvwPICK_FEATURES, "a feature"},      {pvwPICK_SHOWS, "a show"},
+                  {pvwPICK_ENCLOSURES, "an enclosure"}, {pvwPICK_VISITORS, "a visitor"}};
+    std::string met;
+    for (const auto& k : kOrder) {
+        const pvwPickHitList& hits = pick->GetHits(k.kind);
+        if (hits.empty())
+            continue;
+        const trsResident* r = hits.front().m_pResident;
+        std::string what = k.name;
+        if (const auto* b = dynamic_cast<const trsBuilding*>(r))
+            if (b->GetBuilding() && b->GetBuilding()->GetRecord())
+                what += " of category " + std::to_string(b->GetBuilding()->GetRecord()->m_Category) + " at (" +
+                        std::to_string(b->GetBuilding()->m_MinX) + ", " + std::to_string(b->GetBuilding()->m_MinY) +
+                        ")-(" + std::to_string(b->GetBuilding()->m_MaxX) + ", " +
+                        std::to_string(b->GetBuilding()->m_MaxY) + ")";
+        if (k.kind == pvwPICK_FEATURES)
+            what += " (index " + std::to_string(hits.front().m_Feature) + ")";
+        what +=
+            hits.front().m_pElement ? std::string(" on its model") : " on the ground at " + Cell(hits.front().m_Point);
+        met += (met.empty() ? "" : ", then ") + what;
+    }
+    pick->Clear();
+    pick->SetMask(mask);
+    return met.empty() ? "nothing" : met;
 }
 
 // The park screen's state by its id, as the breaches name it.

@@ -143,12 +143,30 @@ bool RobotPlayer::TapWorld(float x, float y, float tolerance)
     return m_Driver.Step(1);
 }
 
+// A right click on the 3-D view near the world point, or on any of its
+// pixels a panel leaves free (the information panels and lists too: a
+// right click on a panel stays there).
 void RobotPlayer::RightTap(float x, float y)
 {
+    std::vector<Rect> panels = CoveringPanels();
+    for (const char* name : {"DINO_LIST_PANEL", "DINO_INFO_PANEL", "FENCE_LIST_PANEL", "BUDGET_PANEL", "MISSION_PANEL",
+                             "VISITEURS_STATS_PANEL", "OPTIONS_PANEL"})
+        if (const koWidget* w = OnScreen(name) ? m_Driver.FindWidget(name) : nullptr)
+            panels.push_back(
+                {w->GetX() - 2, w->GetY() - 2, w->GetX() + w->GetWidth() + 2, w->GetY() + w->GetHeight() + 2});
     int px = -1, py = -1;
-    if (!PixelOf(x, y, px, py, 6.0f)) {
+    if (!PixelOf(x, y, px, py, 6.0f) || Covered(panels, px, py)) {
         px = 300;
         py = 300;
+        bool found = false;
+        for (int sy = 300; sy >= 40 && !found; sy -= 20)
+            for (int sx = 300; sx <= 760 && !found; sx += 20)
+                for (const int cx : {sx, 600 - sx})
+                    if (!found && cx > 0 && !Covered(panels, cx, sy)) {
+                        px = cx;
+                        py = sy;
+                        found = true;
+                    }
     }
     const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
     const UndrawnFrames undrawn(m_Driver);
@@ -241,6 +259,7 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
     int actions = 0;
     while (day() - firstDay < m_Days && actions < mostActions && !HasFatalFailure()) {
         Act();
+        CareForThePark();
         ++actions;
         if (day() - firstDay >= m_Days)
             break;

@@ -57,9 +57,11 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spSeats.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
@@ -141,6 +143,9 @@ protected:
         float at[2] = {};
         bool foodInBox = false;
         std::string name;
+        // Why no farmer fills its enclosure's lunch box (a careful park's);
+        // empty when one does.
+        std::string unserved;
     };
 
     struct PersonWatch {
@@ -196,9 +201,9 @@ protected:
     }
     void LayRoad();
     bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y);
-    void PlaceABuilding(int kind, int turnsWanted = -1);
+    void PlaceABuilding(int kind, int turnsWanted = -1, const std::int32_t* near = nullptr);
     void FenceAnEnclosure();
-    void RoadTo(std::int32_t tx, std::int32_t ty);
+    void RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst = false);
     void BuyADinosaur();
     void WaitForTheArrival();
     void OrderFood(const stFence* only = nullptr);
@@ -216,7 +221,7 @@ protected:
     void ReloadTheStore();
     void Sell();
     void SellAt(const std::string& name, float x, float y);
-    void Laboratory();
+    void Laboratory(int work = -1);
     void ChangeSpeed();
     bool PressRow(koWidget* row, const std::string& what, const std::string& widget = {});
     bool PressLine(const char* list, int line);
@@ -245,6 +250,12 @@ protected:
             visit(park->m_Employees[i], "member of staff" + std::to_string(i));
     }
     void Act();
+    bool CanSpend(std::int64_t price = 0) const;
+    std::string Unserved(const stLunchBox* box) const;
+    bool Fed(const stFence* fence) const;
+    bool Tried(const std::string& what, int most);
+    const spBuilding* BuildAFarmNear(std::int32_t x, std::int32_t y);
+    void CareForThePark();
     void Begin();
 
     // --- what it checks (RobotChecks.cpp) ---
@@ -262,6 +273,7 @@ protected:
     static const char* SilentBy(const std::string& widget, const Seen& before);
     void CheckAnswered(const std::string& what, const std::string& widget, const Seen& before);
     bool Selected(std::int32_t id) const;
+    std::string WhatTheClickMet() const;
 
     // --- what it keeps (RobotBooks.cpp) ---
 
@@ -280,9 +292,19 @@ protected:
     int m_Days = 1;
     bool m_Trace = false;
     bool m_Rich = false;
-    // A careful player: dinosaurs only where a lunch box feeds them, their
-    // food ordered every hour, nothing sold; its park is checked further.
+    // A careful player: dinosaurs only where a lunch box feeds them (its
+    // door on a road a farmer walks from his farm), one kind to an
+    // enclosure, their food ordered every hour; roads to every door, seats
+    // to every show, shows unlocked and watched, the laboratory once the
+    // money allows, a reserve of money kept, nothing sold. Its park is
+    // checked further.
     bool m_Careful = false;
+    std::int64_t m_Reserve = 0;
+    bool m_LabUsed = false;
+    std::int32_t m_WatchedDay = -1;
+    std::map<std::string, int> m_CareTries;
+    // The store's line bought into each enclosure.
+    std::map<const stFence*, std::int32_t> m_FenceLine;
     std::int32_t m_VisitorsDay = -1, m_LastVisitorId = -1;
     std::mt19937 m_Random;
     std::int32_t m_EX = 0, m_EY = 0;
