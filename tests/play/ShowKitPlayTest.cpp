@@ -128,6 +128,30 @@ protected:
     // cage's contestant, free to choose and listed by the first placed
     // element but not marked, finds its footprint free on the element's
     // first cell, steps onto it and stands there a frame.
+    // Two dinosaurs of the store's genotype put in the show's first two
+    // cages, one team each, and the kit's test button pressed: the trial
+    // runs until its main phase begins.
+    void TrialToMainPhase(stShow* simulated, const char* genotype, trsDinosaur* (&residents)[2])
+    {
+        saGenotype dna;
+        dna.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + genotype + ".gen").c_str());
+        for (std::int32_t team = 0; team < 2; ++team) {
+            stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
+            simulated->SetCageTeam(cage, team);
+            residents[team] = World()->CreateDinosaur(dna);
+            ASSERT_NE(residents[team], nullptr);
+            const float heading[2] = {0.0f, -1.0f};
+            residents[team]->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
+            simulated->AssignDinosaur(residents[team]->GetDinosaur(), cage);
+        }
+        ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
+        ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        for (int tick = 0; tick < 2000 && Running(simulated) && simulated->m_State != stSHOW_MAIN; ++tick)
+            TickPark();
+        ASSERT_EQ(simulated->m_State, stSHOW_MAIN);
+    }
+
     struct Stepped {
         trsShow* show = nullptr;
         std::vector<stTile*> placed;
@@ -159,24 +183,8 @@ protected:
             ASSERT_NE(out.placed.back(), nullptr) << button;
         }
 
-        saGenotype dna;
-        dna.LoadFile("DATA\\Design\\Scenario\\Genotype\\Raptor.gen");
         trsDinosaur* residents[2] = {};
-        for (std::int32_t team = 0; team < 2; ++team) {
-            stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
-            simulated->SetCageTeam(cage, team);
-            residents[team] = World()->CreateDinosaur(dna);
-            ASSERT_NE(residents[team], nullptr);
-            const float heading[2] = {0.0f, -1.0f};
-            residents[team]->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
-            simulated->AssignDinosaur(residents[team]->GetDinosaur(), cage);
-        }
-        ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
-        ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        for (int tick = 0; tick < 2000 && Running(simulated) && simulated->m_State != stSHOW_MAIN; ++tick)
-            TickPark();
-        ASSERT_EQ(simulated->m_State, stSHOW_MAIN);
+        ASSERT_NO_FATAL_FAILURE(TrialToMainPhase(simulated, "Raptor", residents));
 
         stTile* element = out.placed.front();
         out.dino = residents[0]->GetDinosaur();
@@ -422,27 +430,10 @@ TEST_F(ShowKitPlayTest, AContestantSteppingOntoABonusIsBookedOnItAndMarkedAtOnce
     ASSERT_NE(bush, nullptr) << "no thicket placed";
     const std::size_t bushIndex = simulated->m_Elements.size() - 1;
 
-    saGenotype genotype;
-    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
-    trsDinosaur* residents[2] = {};
-    for (std::int32_t team = 0; team < 2; ++team) {
-        stCage* cage = simulated->m_Cages[static_cast<std::size_t>(team)];
-        simulated->SetCageTeam(cage, team);
-        residents[team] = World()->CreateDinosaur(genotype);
-        ASSERT_NE(residents[team], nullptr);
-        const float heading[2] = {0.0f, -1.0f};
-        residents[team]->GetDinosaur()->SetCell(cage->CentreX(), cage->CentreY() + 6, heading);
-        simulated->AssignDinosaur(residents[team]->GetDinosaur(), cage);
-    }
-    ASSERT_TRUE(simulated->Validate()) << "problem " << simulated->m_Problem;
-    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_KIT_TEST_ICON"));
-    ASSERT_TRUE(m_Driver.Step(2));
-
     // The main phase begins: the contestants leave their cages, free to
     // choose, and none has taken the thicket yet.
-    for (int tick = 0; tick < 2000 && Running(simulated) && simulated->m_State != stSHOW_MAIN; ++tick)
-        TickPark();
-    ASSERT_EQ(simulated->m_State, stSHOW_MAIN);
+    trsDinosaur* residents[2] = {};
+    ASSERT_NO_FATAL_FAILURE(TrialToMainPhase(simulated, "Trike", residents));
     trsDinosaur* stepper = residents[0];
     saDinosaur* dino = stepper->GetDinosaur();
     apShowActionPlanner& planner = stepper->GetBehavior()->GetShowPlanner();

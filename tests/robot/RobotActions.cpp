@@ -1540,11 +1540,7 @@ bool RobotPlayer::PressRow(koWidget* row, const std::string& what, const std::st
 // the list's name, '#' and the line's index).
 bool RobotPlayer::PressLine(const char* list, int line)
 {
-    koWidget* widget = m_Driver.FindWidget(list);
-    if (!widget || widget->GetKind() != koKIND_LIST)
-        return false;
-    koWidgetListBoxLine* row = static_cast<koWidgetListBox*>(widget)->GetLine(line);
-    koWidget* container = row ? row->GetContainer() : nullptr;
+    koWidget* container = m_Driver.ListLine(list, line);
     if (!container)
         return false;
     return PressRow(container, "line " + std::to_string(line + 1) + " of " + list,

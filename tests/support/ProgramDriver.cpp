@@ -361,13 +361,18 @@ bool ProgramDriver::PointAtWidget(const char* name)
     return true;
 }
 
-bool ProgramDriver::ClickListLine(const char* list, int line)
+koWidget* ProgramDriver::ListLine(const char* list, int line)
 {
     koWidget* widget = FindWidget(list);
     if (!widget || widget->GetKind() != koKIND_LIST)
-        return false;
+        return nullptr;
     koWidgetListBoxLine* row = static_cast<koWidgetListBox*>(widget)->GetLine(line);
-    koWidget* container = row ? row->GetContainer() : nullptr;
+    return row ? row->GetContainer() : nullptr;
+}
+
+bool ProgramDriver::ClickListLine(const char* list, int line)
+{
+    koWidget* container = ListLine(list, line);
     if (!container)
         return false;
     Click(MiddleX(*container), MiddleY(*container));

@@ -87,6 +87,9 @@ public:
     // The same for the widget of the name; false when no visible widget has
     // the name.
     bool PointAtWidget(const char* name);
+    // The widget holding a line of a list box; null when the list or the
+    // line does not exist.
+    koWidget* ListLine(const char* list, int line);
     // Clicks the middle of a line of a list box; false when the list or the
     // line does not exist.
     bool ClickListLine(const char* list, int line);
