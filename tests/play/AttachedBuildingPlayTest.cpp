@@ -21,6 +21,7 @@
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "SIMU/Src/SimuActor/saPerson.h"
+#include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
@@ -230,32 +231,61 @@ protected:
         return b;
     }
 
+    // The behaviour of the park's visitor with this simulation id; null once
+    // it has left the park (its behaviour is freed then).
+    apVisitorBehavior* VisitorWithId(std::int32_t id) const
+    {
+        apBehaviorManager* behaviors = Park()->GetBehaviorManager();
+        for (std::size_t i = 0; i < behaviors->GetVisitorCount(); ++i) {
+            apVisitorBehavior* v = behaviors->GetVisitor(i);
+            if (v->GetVisitor() && v->GetVisitor()->GetID() == id)
+                return v;
+        }
+        return nullptr;
+    }
+
     // A visitor of the park sent to the building walks the roads to its
-    // door and goes in.
+    // door and goes in. The park holds nothing yet to amuse a visitor (no
+    // show runs), and one whose fun runs out goes home: the one with the
+    // most fun left is sent, the walk fits within it. It is followed by its
+    // id from tick to tick, as one that leaves the park takes its behaviour
+    // with it.
     void ExpectVisitorComesIn(spBuilding* b, const std::string& what)
     {
         apBehaviorManager* behaviors = Park()->GetBehaviorManager();
         apVisitorBehavior* visitor = nullptr;
         for (int second = 0; second < 600 && !visitor; ++second) {
-            for (std::size_t i = 0; i < behaviors->GetVisitorCount() && !visitor; ++i) {
+            for (std::size_t i = 0; i < behaviors->GetVisitorCount(); ++i) {
                 apVisitorBehavior* v = behaviors->GetVisitor(i);
-                if (v->GetState() == apHUMAN_WALKING && !v->IsLeaving() && v->GetDestination() != b)
+                if (v->GetState() == apHUMAN_WALKING && !v->IsLeaving() && !v->GetVisitor()->m_Leave &&
+                    v->GetDestination() != b &&
+                    (!visitor ||
+                     v->GetVisitor()->m_Needs[saVISITOR_FUN] > visitor->GetVisitor()->m_Needs[saVISITOR_FUN]))
                     visitor = v;
             }
             if (!visitor)
                 RunPark(1.0);
         }
         ASSERT_NE(visitor, nullptr) << "no visitor walks in the park";
+        const std::int32_t id = visitor->GetVisitor()->GetID();
+        const saVisitor* person = visitor->GetVisitor();
+        std::int32_t needs[saVISITOR_NEED_COUNT] = {};
         visitor->SetState(apHUMAN_IDLE);
         visitor->SetDestination(b);
         visitor->ComputeRoute(b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y);
         ASSERT_EQ(visitor->GetResult(), 1) << what << ": no road leads to its door";
-        const saPerson* person = visitor->GetHuman();
         float last[2] = {0.0f, 0.0f};
         for (int tick = 0; tick < 20000 && visitor->GetState() != apHUMAN_INSIDE; ++tick) {
             last[0] = person->m_Position[0];
             last[1] = person->m_Position[1];
+            for (int n = 0; n < saVISITOR_NEED_COUNT; ++n)
+                needs[n] = person->m_Needs[n];
             TickPark();
+            visitor = VisitorWithId(id);
+            ASSERT_NE(visitor, nullptr) << what << ": the visitor sent there left the park after " << tick
+                                        << " ticks, last at " << last[0] << "," << last[1] << " (the door at "
+                                        << b->m_Access1X << "," << b->m_Access1Y << ") with fun " << needs[0]
+                                        << ", rest " << needs[1] << ", food " << needs[2];
         }
         ASSERT_EQ(visitor->GetState(), apHUMAN_INSIDE) << what << ": the visitor did not get in";
         EXPECT_EQ(visitor->GetCurrentBuilding(), b) << what;

@@ -704,11 +704,20 @@ void RobotPlayer::ClickAVisitor()
             for (const trsVisitor* r : World()->GetVisitors())
                 if (r->GetID() == g_pSelectCtrl->GetSelection().front().GetID())
                     chosen = r;
-        if (State() != pvwSTATE_VISITOR_SELECTED || (chosen != resident && !near(chosen)))
-            Breach("visitor-selection", "a click on the visitor drawn at " + Cell(drawn) + " left state " +
-                                            std::to_string(State()) + " (" + StateName(State()) + ") and " +
+        if (State() != pvwSTATE_VISITOR_SELECTED || (chosen != resident && !near(chosen))) {
+            // Where the click met the ground: a pick reaches a visitor only
+            // from within half a cell of where it is drawn.
+            const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+            float ground[3] = {};
+            const std::string met = Park()->GetParkScene()->Pick(context->m_CursorX, context->m_CursorY, ground)
+                                        ? "the ground at " + Cell(ground)
+                                        : std::string("no ground");
+            Breach("visitor-selection", "a click on the visitor drawn at " + Cell(drawn) + " (it met " + met +
+                                            ") left state " + std::to_string(State()) + " (" + StateName(State()) +
+                                            ") and " +
                                             (chosen ? std::string("another visitor") : std::string("no visitor")) +
                                             " selected, not the visitor clicked; the click met " + WhatTheClickMet());
+        }
     }
     CloseRefusal();
     BackToNeutral();

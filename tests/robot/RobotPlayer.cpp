@@ -126,6 +126,11 @@ bool RobotPlayer::Press(const char* name)
 bool RobotPlayer::TapWorld(float x, float y, float tolerance)
 {
     int px = -1, py = -1;
+    // The camera glides after a resident selected a moment ago (it follows
+    // it, and on a little once the selection ends): a point aimed at while
+    // it glides is carried from under the pointer before the click lands.
+    // The player waits for the view to rest before aiming.
+    SettleCamera(Screen()->GetRenderView());
     if (std::fabs(x - m_LookX) > 32.0f || std::fabs(y - m_LookY) > 32.0f)
         LookAt(x, y);
     // A point under a panel or off the screen: the player scrolls to it.
