@@ -185,8 +185,13 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     SilenceSound();
     StartAndOpenFreeGame();
     // A period of the park's own bookings (its visitors come and pay), then
-    // a few of every kind, closed as the day's end does.
+    // a few of every kind, closed as the day's end does. Visitors arrive by
+    // chance, a draw every few seconds: the period runs a minute and on
+    // until the first of them is in the park.
     RunPark(60.0);
+    for (int minute = 0; minute < 20 && SimPark()->m_Visitors.empty(); ++minute)
+        RunPark(60.0);
+    ASSERT_FALSE(SimPark()->m_Visitors.empty()) << "no visitor came in twenty-one minutes";
     spFinance& finance = SimPark()->GetFinance();
     finance.PayFood(75);
     finance.PayDinosaurPurchase(3000);

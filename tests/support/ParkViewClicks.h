@@ -98,12 +98,21 @@ protected:
                     return true;
         return false;
     }
+    // Whether the visitor's cell is a road cell.
+    bool OnRoad(const saVisitor* v) const
+    {
+        const spOccupationGrid* grid = SimPark()->GetOccupationGrid();
+        const auto x = static_cast<std::int32_t>(v->m_Position[0] + 0.5f);
+        const auto y = static_cast<std::int32_t>(v->m_Position[1] + 0.5f);
+        return grid && grid->IsInside(x, y) && spOccCode(grid->At(x, y)) == spOCC_ROAD;
+    }
     // Walking visitors keep to road, building and door cells. Counts the
     // walking visitors whose cell is none of these, and adds the walking
     // visitors to `walking`; the first one off them is described in `first`
     // when that is still empty. The visitors of `stranded` (left on the
     // grass where a road was sold under them) are not counted until they
-    // are back on a walkway, where they leave the list.
+    // are back on a road, where they leave the list: their way back may
+    // cross a building the sale left unjoined, which is not the end of it.
     int CountVisitorsOffTheWalkways(std::string& first, int& walking,
                                     std::vector<const saVisitor*>* stranded = nullptr) const
     {
@@ -113,7 +122,7 @@ protected:
             if (stranded) {
                 const auto at = std::find(stranded->begin(), stranded->end(), v);
                 if (at != stranded->end()) {
-                    if (OnWalkway(v))
+                    if (OnRoad(v))
                         stranded->erase(at);
                     continue;
                 }
