@@ -6,8 +6,9 @@
 // lunch door, up to sixteen lunch boxes; a predefined show, chosen from a
 // list that names each one, paid at its price and handed to the kit, up to
 // ten shows; a kit arena walled and furnished with a judge and a cage, the
-// judge then selected and marked; and
-// placements the park refuses (on water, across a wall) with their warnings.
+// judge then selected and marked; a rock garden on a hillside lying along
+// the slope beside a statue that stands upright; and placements the park
+// refuses (on water, across a wall) with their warnings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,7 @@
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
@@ -99,7 +101,103 @@ protected:
 constexpr std::uint32_t kValidLook = 0x28BE3Cu;
 constexpr std::uint32_t kInvalidLook = 0xC82828u;
 
+// The up axis of a placed building's model: the third row of its world
+// matrix.
+kmVector3 UpOf(const trsBuilding& building)
+{
+    const gscElement* element = gscElement::Of(building.GetSceneElement());
+    if (!element || !element->m_pWorldMatrix)
+        return kmVector3(0.0f, 0.0f, 0.0f);
+    const kmMatrix& m = *element->m_pWorldMatrix;
+    return kmVector3(m._31, m._32, m._33);
+}
+
 } // namespace
+
+TEST_F(ConstructionPlayTest, ARockGardenOnAHillsideLiesAlongTheSlopeBesideAnUprightStatue)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    const std::int32_t gardenDesign = IndexOf(Design()->m_Buildings, "RockGarden");
+    const std::int32_t statueDesign = IndexOf(Design()->m_Buildings, "Statue");
+    const pwdBuildingData& garden = Design()->m_Buildings[gardenDesign].m_Data;
+    const pwdBuildingData& statue = Design()->m_Buildings[statueDesign].m_Data;
+    ASSERT_EQ(garden.m_Category, pwdBUILDING_DECORATION);
+    const spParkHeightmap& ground = *SimPark()->GetHeightmap();
+    // The ground's normal under the middle of a footprint placed at (x, y).
+    auto normalAt = [&](std::int32_t x, std::int32_t y, const pwdBuildingData& d) {
+        kmMatrix m;
+        ground.GetNormal(float(2 * x + d.m_Width - 1) * 0.5f, float(2 * y + d.m_Depth - 1) * 0.5f,
+                         kmVector3(1.0f, 0.0f, 0.0f), m);
+        return kmVector3(m._31, m._32, m._33);
+    };
+    // The hillside nearest the entrance (the ground round it is level),
+    // sloping by 10 to 25 degrees under the garden and, two cells east of
+    // it, under the statue, where the park takes both.
+    auto hillside = [&](std::int32_t x, std::int32_t y, const pwdBuildingData& d) {
+        const float up = normalAt(x, y, d).z;
+        return up > 0.9f && up < 0.985f && SimPark()->CheckBuildingPlacement(x, y, 0, d.m_Width, d.m_Depth) == 0;
+    };
+    std::int32_t gx = -1, gy = -1;
+    for (std::int32_t r = 0; r <= 160 && gx < 0; ++r)
+        for (std::int32_t y = ey - r; y <= ey + r && gx < 0; ++y)
+            for (std::int32_t x = ex - r; x <= ex + r && gx < 0; x += (y == ey - r || y == ey + r) ? 1 : 2 * r)
+                if (hillside(x, y, garden) && hillside(x + 5, y, statue)) {
+                    gx = x;
+                    gy = y;
+                }
+    ASSERT_GE(gx, 0) << "no hillside near the entrance takes a decoration";
+    Look(float(gx), float(gy));
+
+    // Each is chosen on its button in the decoration tab and placed by a
+    // click.
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_BUILDING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+    ASSERT_TRUE(m_Driver.ClickWidget("CONSTRUCTION_TREEDECO_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    const struct {
+        const char* button;
+        std::int32_t design, x;
+    } placements[] = {{"BUILD_ROCKGARDEN_BUTTON", gardenDesign, gx}, {"BUILD_STATUE_BUTTON", statueDesign, gx + 5}};
+    std::vector<trsBuilding*> placed;
+    for (const auto& p : placements) {
+        SCOPED_TRACE(p.button);
+        ASSERT_TRUE(Shown(p.button));
+        ASSERT_TRUE(m_Driver.ClickWidget(p.button));
+        ASSERT_TRUE(m_Driver.Step(2));
+        MoveTo(float(p.x) + 1.0f, float(gy));
+        const std::size_t buildings = World()->GetBuildings().size();
+        const std::int32_t before = Finance().m_ConstructionTotal;
+        ClickAt(float(p.x), float(gy));
+        ASSERT_EQ(World()->GetBuildings().size(), buildings + 1) << "not placed";
+        trsBuilding* building = World()->GetBuildings().back();
+        ASSERT_EQ(building->m_DesignIndex, p.design);
+        EXPECT_EQ(Finance().m_ConstructionTotal, before + Design()->m_Buildings[p.design].m_Data.m_Price);
+        ASSERT_NE(building->GetBuilding(), nullptr);
+        EXPECT_EQ(building->GetBuilding()->m_MinX, p.x);
+        EXPECT_EQ(building->GetBuilding()->m_MinY, gy);
+        placed.push_back(building);
+    }
+    // The garden's model stands on the ground's normal there; the statue's
+    // stays plumb on the same hillside.
+    const spBuilding& gardenSite = *placed[0]->GetBuilding();
+    const kmVector3 normal = normalAt(gardenSite.m_MinX, gardenSite.m_MinY, garden);
+    const kmVector3 gardenUp = UpOf(*placed[0]);
+    EXPECT_NEAR(gardenUp.x, normal.x, 1e-3f);
+    EXPECT_NEAR(gardenUp.y, normal.y, 1e-3f);
+    EXPECT_NEAR(gardenUp.z, normal.z, 1e-3f);
+    EXPECT_LT(gardenUp.z, 0.985f) << "the garden stands upright";
+    const spBuilding& statueSite = *placed[1]->GetBuilding();
+    EXPECT_LT(normalAt(statueSite.m_MinX, statueSite.m_MinY, statue).z, 0.985f) << "the statue is on level ground";
+    const kmVector3 statueUp = UpOf(*placed[1]);
+    EXPECT_NEAR(statueUp.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(statueUp.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(statueUp.z, 1.0f, 1e-6f);
+}
 
 TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTheShopSellsBack)
 {

@@ -72,6 +72,8 @@
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
+#include "SIMU/Src/SimuPark/spParkHeightmap.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
@@ -1206,169 +1208,208 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         });
     }
     // ----- a building site
-    {
-        // A snack bar under construction on the plain east of the island's
-        // centre: its site raises dust again and again (seen as a puff
-        // rises); then finished, on its paved court.
-        {
-            pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
-            trsBuilding* built = nullptr;
-            for (int i = 0; i < design->m_Buildings.size() && !built; ++i)
-                if (design->m_Buildings[i].m_Name.IsEqualNoCase("SnackBar"))
-                    for (int tries = 0; tries < 40 && !built; ++tries)
-                        built = Park()->GetWorld()->CreateBuilding(i, 560 + 8 * (tries % 8), 540 - 8 * (tries / 8), 0);
-            if (spBuilding* bar = built ? built->GetBuilding() : nullptr) {
-                Screen()->GetRenderView()->GoTo(0.5f * float(bar->m_MinX + bar->m_MaxX),
-                                                0.5f * float(bar->m_MinY + bar->m_MaxY));
-                m_Driver.Step(60);
-                const gpkEffectManager* effects = g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr;
-                const gpkEffectContainer* dust = effects ? effects->Find("ConstructionDust.ini") : nullptr;
-                auto rising = [dust]() {
-                    for (std::int32_t k = 0; dust && dust->Get(k); ++k) {
-                        gpkEffectInstance* site = dust->Get(k);
-                        for (int i = 0; i < site->GetParticleCount() && site->m_bActive && site->m_Delay <= 0.0f; ++i)
-                            if (site->GetParticle(i).m_Age > 0.3f && site->GetParticle(i).m_Age < 0.6f)
-                                return true;
-                    }
-                    return false;
-                };
-                for (int i = 0; i < 300 && !rising(); ++i)
-                    m_Driver.Step(1);
-                Shot("building-site-dust");
-                for (int i = 0; i < 1200 && bar->m_State == spBUILDING_CONSTRUCTION; ++i)
-                    m_Driver.Step(1);
-                m_Driver.Step(10);
-                Shot("building-paved-court");
+    {// A snack bar under construction on the plain east of the island's
+     // centre: its site raises dust again and again (seen as a puff
+     // rises); then finished, on its paved court.
+     {pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+    trsBuilding* built = nullptr;
+    for (int i = 0; i < design->m_Buildings.size() && !built; ++i)
+        if (design->m_Buildings[i].m_Name.IsEqualNoCase("SnackBar"))
+            for (int tries = 0; tries < 40 && !built; ++tries)
+                built = Park()->GetWorld()->CreateBuilding(i, 560 + 8 * (tries % 8), 540 - 8 * (tries / 8), 0);
+    if (spBuilding* bar = built ? built->GetBuilding() : nullptr) {
+        Screen()->GetRenderView()->GoTo(0.5f * float(bar->m_MinX + bar->m_MaxX),
+                                        0.5f * float(bar->m_MinY + bar->m_MaxY));
+        m_Driver.Step(60);
+        const gpkEffectManager* effects = g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr;
+        const gpkEffectContainer* dust = effects ? effects->Find("ConstructionDust.ini") : nullptr;
+        auto rising = [dust]() {
+            for (std::int32_t k = 0; dust && dust->Get(k); ++k) {
+                gpkEffectInstance* site = dust->Get(k);
+                for (int i = 0; i < site->GetParticleCount() && site->m_bActive && site->m_Delay <= 0.0f; ++i)
+                    if (site->GetParticle(i).m_Age > 0.3f && site->GetParticle(i).m_Age < 0.6f)
+                        return true;
             }
-        }
+            return false;
+        };
+        for (int i = 0; i < 300 && !rising(); ++i)
+            m_Driver.Step(1);
+        Shot("building-site-dust");
+        for (int i = 0; i < 1200 && bar->m_State == spBUILDING_CONSTRUCTION; ++i)
+            m_Driver.Step(1);
+        m_Driver.Step(10);
+        Shot("building-paved-court");
     }
-
-    // ----- each information panel, opened and closed by its button
-    struct Panel {
-        const char* open;
-        const char* name;
+}
+}
+// ----- a rock garden on a hillside
+{
+    // On the slope nearest the entrance road's end, a rock garden lying
+    // along the ground, seen close by.
+    spPark* park = Park()->GetSimulation()->GetPark();
+    pwdDesignDataBase* design = Park()->GetWorld()->GetDesignDataBase();
+    std::int32_t garden = -1;
+    for (int i = 0; i < design->m_Buildings.size(); ++i)
+        if (design->m_Buildings[i].m_Name.IsEqualNoCase("RockGarden"))
+            garden = i;
+    const auto& segments = park->GetRoadNetwork().GetSegments();
+    ASSERT_TRUE(garden >= 0 && !segments.empty());
+    const std::int32_t ex = segments.front()->m_X1, ey = segments.front()->m_Y1;
+    auto sloping = [&](std::int32_t x, std::int32_t y, std::int32_t size) {
+        kmMatrix m;
+        park->GetHeightmap()->GetNormal(float(x) + 0.5f * float(size - 1), float(y) + 0.5f * float(size - 1),
+                                        kmVector3(1.0f, 0.0f, 0.0f), m);
+        return m._33 > 0.9f && m._33 < 0.985f && park->CheckBuildingPlacement(x, y, 0, size, size) == 0;
     };
-    const Panel panels[] = {{"OPEN_DINO_LIST_PANEL", "panel-dinosaurs"},     {"OPEN_SHOW_LIST_PANEL", "panel-shows"},
-                            {"OPEN_PADDOCK_LIST_PANEL", "panel-enclosures"}, {"OPEN_BUDGET_PANEL", "panel-budget"},
-                            {"OPEN_VISITOR_PANEL", "panel-visitors"},        {"OPEN_OPTIONS", "panel-options"}};
-    for (const Panel& panel : panels) {
+    std::int32_t gx = -1, gy = -1;
+    for (std::int32_t r = 0; r <= 160 && gx < 0; ++r)
+        for (std::int32_t y = ey - r; y <= ey + r && gx < 0; ++y)
+            for (std::int32_t x = ex - r; x <= ex + r && gx < 0; x += (y == ey - r || y == ey + r) ? 1 : 2 * r)
+                if (sloping(x, y, 3)) {
+                    gx = x;
+                    gy = y;
+                }
+    ASSERT_GE(gx, 0) << "no hillside near the entrance";
+    trsBuilding* rocks = Park()->GetWorld()->CreateBuilding(garden, gx, gy, 0);
+    ASSERT_TRUE(rocks && rocks->GetBuilding());
+    Screen()->GetRenderView()->GoTo(float(gx) + 1.0f, float(gy) + 1.0f);
+    for (int i = 0; i < 1200 && rocks->GetBuilding()->m_State == spBUILDING_CONSTRUCTION; ++i)
+        m_Driver.Step(1);
+    const gscElement* element = gscElement::Of(rocks->GetSceneElement());
+    ASSERT_NE(element, nullptr);
+    const kmVector3 eye = Park()->GetParkScene()->GetGraphicContext()->m_Camera.GetPosition();
+    ZoomInUntilNear(*element, 9.0f);
+    Shot("building-rock-garden-on-slope");
+    HoldButtonUntil("NAVIGATION_DEZOOM", 1500,
+                    [&] { return Park()->GetParkScene()->GetGraphicContext()->m_Camera.GetPosition().z >= eye.z; });
+}
+
+// ----- each information panel, opened and closed by its button
+struct Panel {
+    const char* open;
+    const char* name;
+};
+const Panel panels[] = {{"OPEN_DINO_LIST_PANEL", "panel-dinosaurs"},     {"OPEN_SHOW_LIST_PANEL", "panel-shows"},
+                        {"OPEN_PADDOCK_LIST_PANEL", "panel-enclosures"}, {"OPEN_BUDGET_PANEL", "panel-budget"},
+                        {"OPEN_VISITOR_PANEL", "panel-visitors"},        {"OPEN_OPTIONS", "panel-options"}};
+for (const Panel& panel : panels) {
+    Press(panel.open);
+    Shot(panel.name);
+    if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
         Press(panel.open);
-        Shot(panel.name);
-        if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
-            Press(panel.open);
-        if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
-            m_Driver.PressKey(port::DIK_ESCAPE);
-    }
-
-    // ----- the laboratory with dinosaurs: the menu, a patient, the screens
-    Park()->GetSimulation()->GetPark()->GetFinance().m_Balance = 200000;
-    Press("OPEN_LABORATORY");
-    Shot("laboratory");
-    // Both patients chosen, the second on the right: the breeding page
-    // shows them as parents.
-    bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-    for (std::int32_t r = 0; r < 2; ++r)
-        if (list && list->GetRowButton(r) && list->GetRowButton(r)->IsVisible()) {
-            if (r == 1)
-                Press("RIGHT_PATIENT_LIGHT");
-            koWidget* row = list->GetRowButton(r);
-            m_Driver.Click(static_cast<int>(row->GetX() + row->GetWidth() / 2.0f),
-                           static_cast<int>(row->GetY() + row->GetHeight() / 2.0f));
-            m_Driver.Step(2);
-        }
-    Shot("laboratory-patient");
-    struct LabScreen {
-        const char* open;
-        const char* name;
-        const char* back;
-    };
-    const LabScreen screens[] = {{"SELECT_LAB_MODIFY", "laboratory-mutation", "MODIFY_BACK"},
-                                 {"SELECT_LAB_CLONE", "laboratory-cloning", "CLONE_BACK"},
-                                 {"SELECT_LAB_FRIDGE", "laboratory-fridge", "FRIDGE_BACK"},
-                                 {"SELECT_LAB_BREED", "laboratory-breeding", "BREED_BACK"}};
-    for (const LabScreen& screen : screens) {
-        if (!Press(screen.open))
-            continue;
-        Shot(screen.name);
-        // A screen that cannot start (breeding with one dinosaur) says so in
-        // a message whose OK the player presses before going back.
-        if (Shown("WARNING_PANEL"))
-            Press("WARNING_OUTCOME_ICON");
-        Press(screen.back);
-    }
-    Press("CANCEL_LAB_MENU");
-    BackToNeutral("laboratory");
-
-    // ----- saving and loading through the options panel
-    Press("OPEN_OPTIONS");
-    Press("OPTIONS_MENU_SAVE_BUTTON");
-    Press("OPTIONS_NAME_SLOT");
-    if (koWidget* slot = m_Driver.FindWidget("OPTIONS_NAME_SLOT"))
-        slot->SetText(nullptr);
-    m_Driver.TypeText("tour");
-    Shot("save");
-    Press("OPTIONS_VALIDATE_BUTTON");
-    Press("OPEN_OPTIONS");
-    Press("OPTIONS_MENU_LOAD_BUTTON");
-    m_Driver.ClickListLine("OPTIONS_SAVE_NAMES_LIST", 0);
-    Shot("load");
-    Press("OPTIONS_VALIDATE_BUTTON");
-    ASSERT_TRUE(m_Driver.Step(10));
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    Shot("park-loaded");
-
-    // ----- back to the menu after the question, then a campaign's briefing
     if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
         m_Driver.PressKey(port::DIK_ESCAPE);
-    ASSERT_TRUE(Press("OPTIONS_MENU_EXIT_ICON"));
-    Shot("return-to-menu-question");
-    ASSERT_TRUE(Press("REQUEST_VALIDATE_ICON"));
-    StepUntilMenu();
-    // The menu's saved games, the tour's save among them.
-    ASSERT_TRUE(Press("LOAD_GAME_BUTTON"));
-    Shot("load-game-with-save");
-    ASSERT_TRUE(Press("LOAD_CANCEL_BUTTON"));
-    ASSERT_TRUE(Press("CAMPAIGN_BUTTON"));
-    ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
-    ASSERT_TRUE(Press("CAMPAIGN_START_BUTTON"));
-    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
-    Shot("campaign-info");
-    ASSERT_TRUE(Press("CAMPAIGN_INFO_START_BUTTON"));
-    StepUntilMode(vwmMODE_PARK);
-    ASSERT_TRUE(m_Driver.Step(5));
-    Shot("campaign-briefing");
-    Press("MISSION_PANEL_OUTCOME_OK");
-    Shot("campaign-park");
+}
 
-    // ----- the navigation's zoom button held down: early, and after the
-    // camera has come as near as it goes
-    if (koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM")) {
-        const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
-        const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
-        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-        m_Driver.MoveMouse(x, y);
-        port::win32::InjectMouseButton(window, 1, true, x, y);
-        ASSERT_TRUE(m_Driver.Step(10));
-        Keep("zoom-held");
-        ASSERT_TRUE(m_Driver.Step(400));
-        Keep("zoom-held-nearest");
-        port::win32::InjectMouseButton(window, 1, false, x, y);
-        Shot("zoom-released");
+// ----- the laboratory with dinosaurs: the menu, a patient, the screens
+Park()->GetSimulation()->GetPark()->GetFinance().m_Balance = 200000;
+Press("OPEN_LABORATORY");
+Shot("laboratory");
+// Both patients chosen, the second on the right: the breeding page
+// shows them as parents.
+bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+for (std::int32_t r = 0; r < 2; ++r)
+    if (list && list->GetRowButton(r) && list->GetRowButton(r)->IsVisible()) {
+        if (r == 1)
+            Press("RIGHT_PATIENT_LIGHT");
+        koWidget* row = list->GetRowButton(r);
+        m_Driver.Click(static_cast<int>(row->GetX() + row->GetWidth() / 2.0f),
+                       static_cast<int>(row->GetY() + row->GetHeight() / 2.0f));
+        m_Driver.Step(2);
     }
-    // ... the navigation's zoom-out button, and the minimap's zoom buttons,
-    // each held at its lower right corner.
-    for (const char* name : {"NAVIGATION_DEZOOM", "MAP_PANEL_ZOOMIN_BUTTON", "MAP_PANEL_ZOOMOUT_BUTTON"}) {
-        koWidget* zoom = m_Driver.FindWidget(name);
-        if (!zoom)
-            continue;
-        const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth()) - 2;
-        const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight()) - 2;
-        const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
-        m_Driver.MoveMouse(x, y);
-        port::win32::InjectMouseButton(window, 1, true, x, y);
-        ASSERT_TRUE(m_Driver.Step(10));
-        Keep((std::string("held-") + name).c_str());
-        port::win32::InjectMouseButton(window, 1, false, x, y);
-        ASSERT_TRUE(m_Driver.Step(2));
-    }
+Shot("laboratory-patient");
+struct LabScreen {
+    const char* open;
+    const char* name;
+    const char* back;
+};
+const LabScreen screens[] = {{"SELECT_LAB_MODIFY", "laboratory-mutation", "MODIFY_BACK"},
+                             {"SELECT_LAB_CLONE", "laboratory-cloning", "CLONE_BACK"},
+                             {"SELECT_LAB_FRIDGE", "laboratory-fridge", "FRIDGE_BACK"},
+                             {"SELECT_LAB_BREED", "laboratory-breeding", "BREED_BACK"}};
+for (const LabScreen& screen : screens) {
+    if (!Press(screen.open))
+        continue;
+    Shot(screen.name);
+    // A screen that cannot start (breeding with one dinosaur) says so in
+    // a message whose OK the player presses before going back.
+    if (Shown("WARNING_PANEL"))
+        Press("WARNING_OUTCOME_ICON");
+    Press(screen.back);
+}
+Press("CANCEL_LAB_MENU");
+BackToNeutral("laboratory");
+
+// ----- saving and loading through the options panel
+Press("OPEN_OPTIONS");
+Press("OPTIONS_MENU_SAVE_BUTTON");
+Press("OPTIONS_NAME_SLOT");
+if (koWidget* slot = m_Driver.FindWidget("OPTIONS_NAME_SLOT"))
+    slot->SetText(nullptr);
+m_Driver.TypeText("tour");
+Shot("save");
+Press("OPTIONS_VALIDATE_BUTTON");
+Press("OPEN_OPTIONS");
+Press("OPTIONS_MENU_LOAD_BUTTON");
+m_Driver.ClickListLine("OPTIONS_SAVE_NAMES_LIST", 0);
+Shot("load");
+Press("OPTIONS_VALIDATE_BUTTON");
+ASSERT_TRUE(m_Driver.Step(10));
+ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+Shot("park-loaded");
+
+// ----- back to the menu after the question, then a campaign's briefing
+if (Screen()->GetInfoPanelController().GetShownPanel() != ivwPANEL_NONE)
+    m_Driver.PressKey(port::DIK_ESCAPE);
+ASSERT_TRUE(Press("OPTIONS_MENU_EXIT_ICON"));
+Shot("return-to-menu-question");
+ASSERT_TRUE(Press("REQUEST_VALIDATE_ICON"));
+StepUntilMenu();
+// The menu's saved games, the tour's save among them.
+ASSERT_TRUE(Press("LOAD_GAME_BUTTON"));
+Shot("load-game-with-save");
+ASSERT_TRUE(Press("LOAD_CANCEL_BUTTON"));
+ASSERT_TRUE(Press("CAMPAIGN_BUTTON"));
+ASSERT_TRUE(m_Driver.ClickListLine("CAMPAIGN_LIST", 0));
+ASSERT_TRUE(Press("CAMPAIGN_START_BUTTON"));
+ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_CAMPAIGN_INFO);
+Shot("campaign-info");
+ASSERT_TRUE(Press("CAMPAIGN_INFO_START_BUTTON"));
+StepUntilMode(vwmMODE_PARK);
+ASSERT_TRUE(m_Driver.Step(5));
+Shot("campaign-briefing");
+Press("MISSION_PANEL_OUTCOME_OK");
+Shot("campaign-park");
+
+// ----- the navigation's zoom button held down: early, and after the
+// camera has come as near as it goes
+if (koWidget* zoom = m_Driver.FindWidget("NAVIGATION_ZOOM")) {
+    const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth() / 2.0f);
+    const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight() / 2.0f);
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    m_Driver.MoveMouse(x, y);
+    port::win32::InjectMouseButton(window, 1, true, x, y);
+    ASSERT_TRUE(m_Driver.Step(10));
+    Keep("zoom-held");
+    ASSERT_TRUE(m_Driver.Step(400));
+    Keep("zoom-held-nearest");
+    port::win32::InjectMouseButton(window, 1, false, x, y);
+    Shot("zoom-released");
+}
+// ... the navigation's zoom-out button, and the minimap's zoom buttons,
+// each held at its lower right corner.
+for (const char* name : {"NAVIGATION_DEZOOM", "MAP_PANEL_ZOOMIN_BUTTON", "MAP_PANEL_ZOOMOUT_BUTTON"}) {
+    koWidget* zoom = m_Driver.FindWidget(name);
+    if (!zoom)
+        continue;
+    const int x = static_cast<int>(zoom->GetX() + zoom->GetWidth()) - 2;
+    const int y = static_cast<int>(zoom->GetY() + zoom->GetHeight()) - 2;
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    m_Driver.MoveMouse(x, y);
+    port::win32::InjectMouseButton(window, 1, true, x, y);
+    ASSERT_TRUE(m_Driver.Step(10));
+    Keep((std::string("held-") + name).c_str());
+    port::win32::InjectMouseButton(window, 1, false, x, y);
+    ASSERT_TRUE(m_Driver.Step(2));
+}
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LandscapeShapes.h"
 #include "TgaPixels.h"
 
 namespace modelgen {
@@ -416,6 +417,26 @@ public:
         Quad({x0, y + t, z0}, {x0, y - t, z0}, {x0, y - t, z1}, {x0, y + t, z1}, edge, 0.1f, 1.0f);
     }
 
+    // Hands the mesh to a shape built elsewhere in world units (a cell is
+    // one unit): the unit it is written in here, and where a plain colour
+    // (0xAARRGGBB) lies in the atlas: the middle of the trim tile tinted to it.
+    kgImportMesh& Mesh() { return m_Mesh; }
+    float WorldUnit() const { return 100.0f * m_Scale; }
+    static kgImportUV PlainColour(std::uint32_t colour)
+    {
+        const Rgb trim{242, 240, 234};
+        auto channel = [](std::uint32_t c, float base) {
+            const float t = float(c & 0xFFu) * 255.0f / base;
+            return float(int(t > 255.0f ? 255.0f : t));
+        };
+        const int tile =
+            TileFor(TRIM, {channel(colour >> 16, trim.r), channel(colour >> 8, trim.g), channel(colour, trim.b)});
+        kgImportUV uv;
+        uv.u = (float((tile % kColumns) * kTile) + 0.5f * float(kTile)) / float(kAtlas);
+        uv.v = (float((tile / kColumns) * kTile) + 0.5f * float(kTile)) / float(kAtlas);
+        return uv;
+    }
+
 private:
     static float Span(float length, float repeat)
     {
@@ -472,7 +493,7 @@ float RoofTop(const BuildingShape& s)
         return 70.0f;
     if (k == "view_point" || k.rfind("stand", 0) == 0)
         return 250.0f;
-    if (k == "statue_dino")
+    if (k == "statue_dino" || k == "rock_garden")
         return 0.0f;
     return 40.0f; // flat roofs
 }
@@ -904,6 +925,14 @@ void Statue(const BuildingShape& s, Target& t)
     }
 }
 
+void RockGarden(const BuildingShape& s, Target& t)
+{
+    // The landscape's boulders with ferns and flowers, in the atlas's
+    // colours; it has no plinth: it lies on the ground as it slopes.
+    BuildRockGarden(s.width * 0.01f, s.depth * 0.01f, t.body.WorldUnit(), !t.detail, &Mesher::PlainColour,
+                    t.body.Mesh());
+}
+
 void Build(const BuildingShape& s, Target& t)
 {
     const std::string& k = s.kind;
@@ -933,6 +962,8 @@ void Build(const BuildingShape& s, Target& t)
         SecurityPost(s, t);
     else if (k == "statue_dino")
         Statue(s, t);
+    else if (k == "rock_garden")
+        RockGarden(s, t);
     else // station, park_office
         Station(s, t);
 }

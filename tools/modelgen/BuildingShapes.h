@@ -37,7 +37,7 @@ std::vector<std::uint8_t> BuildingAtlas();
 float BuildingSignHeight(const BuildingShape& shape);
 
 // The near meshes (named "Body", "Roof", "Sign", "Door") and the far mesh
-// ("Far"). A statue has no roof and no sign; a lunch door and the entrance
+// ("Far"). A statue and a rock garden have no roof and no sign; a lunch door and the entrance
 // have no turning sign; only the lunch door has a door leaf, in its hinge
 // bone's frame: those meshes come back without triangles.
 void BuildBuildingMeshes(const BuildingShape& shape, const char* texture, kgImportMesh& body, kgImportMesh& roof,

@@ -63,18 +63,27 @@ const P kSun = Norm({-0.35f, -0.55f, 0.76f});
 
 class ObjectMesher {
 public:
-    explicit ObjectMesher(kgImportMesh& mesh) : m_Mesh(mesh) {}
+    // Positions are given in world units and written times the unit; the
+    // colours map the landscape palette unless a map is given.
+    explicit ObjectMesher(kgImportMesh& mesh, float unit = 1.0f, const PaletteUV* map = nullptr)
+        : m_Mesh(mesh), m_Unit(unit), m_pMap(map)
+    {
+    }
 
     // A vertex of a palette column, shaded by its normal and darkened by
     // tone (1 full colour).
     std::uint32_t Vertex(P p, P n, int column, float tone)
     {
         const std::uint32_t index = std::uint32_t(m_Mesh.m_Positions.size());
-        m_Mesh.m_Positions.emplace_back(p.x, p.y, p.z);
+        m_Mesh.m_Positions.emplace_back(p.x * m_Unit, p.y * m_Unit, p.z * m_Unit);
         m_Mesh.m_Normals.emplace_back(n.x, n.y, n.z);
         kgImportUV uv;
-        uv.u = (float(column) + 0.5f) / float(kColumns);
-        uv.v = 0.5f;
+        if (m_pMap)
+            uv = (*m_pMap)(kColours[column]);
+        else {
+            uv.u = (float(column) + 0.5f) / float(kColumns);
+            uv.v = 0.5f;
+        }
         m_Mesh.m_TexCoords.push_back(uv);
         const float lit = Dot(n, kSun);
         float shade = (0.62f + 0.38f * (lit > 0.0f ? lit : 0.0f)) * tone;
@@ -210,6 +219,8 @@ public:
 
 private:
     kgImportMesh& m_Mesh;
+    float m_Unit;
+    const PaletteUV* m_pMap;
 };
 
 void Palm(ObjectMesher& m, bool far)
@@ -266,7 +277,48 @@ void Fern(ObjectMesher& m, bool far)
     }
 }
 
+// A bed of boulders with ferns and flowering cushions between them, over
+// a footprint of width x depth around the origin: the largest boulder at
+// the back, two smaller ones before it, all set into the ground.
+void RockGarden(ObjectMesher& m, float width, float depth, bool far)
+{
+    const float hx = width * 0.5f, hy = depth * 0.5f;
+    m.Lump({-0.2f * hx, 0.3f * hy, 0.3f}, {0.5f * hx, 0.42f * hy, 0.55f}, far ? 3 : 4, far ? 6 : 8, 51u, 0.35f, kRock,
+           true, 0.6f);
+    m.Lump({0.5f * hx, -0.15f * hy, 0.2f}, {0.33f * hx, 0.3f * hy, 0.38f}, far ? 3 : 4, far ? 5 : 7, 52u, 0.4f, kRock,
+           true, 0.6f);
+    m.Lump({-0.45f * hx, -0.5f * hy, 0.1f}, {0.22f * hx, 0.2f * hy, 0.24f}, 3, far ? 5 : 6, 53u, 0.4f, kRock, true,
+           0.6f);
+    // Flowering cushions: a dark green mound under pink heads.
+    const P cushions[3] = {{0.55f * hx, 0.6f * hy, 0.0f}, {0.05f * hx, -0.65f * hy, 0.0f}, {-0.8f * hx, 0.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+        const P c = cushions[i];
+        m.Lump(c + P{0.0f, 0.0f, 0.12f}, {0.3f, 0.28f, 0.22f}, 3, far ? 4 : 6, 60u + std::uint32_t(i), 0.25f, kLeaves,
+               false, 0.6f);
+        if (far)
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            const P h = Heading(2.0f * kPi * float(k) / 4.0f + 0.3f * float(i));
+            m.Lump(c + h * 0.14f + P{0.0f, 0.0f, 0.3f}, {0.07f, 0.07f, 0.05f}, 2, 3, 70u + std::uint32_t(4 * i + k),
+                   0.0f, kBlossom, false, 1.0f);
+        }
+    }
+    if (far)
+        return;
+    // Young ferns at the boulders' feet.
+    const P ferns[2] = {{0.85f * hx, -0.7f * hy, 0.02f}, {-0.8f * hx, 0.75f * hy, 0.02f}};
+    for (const P& f : ferns)
+        for (int i = 0; i < 6; ++i)
+            m.Frond(f, Heading(2.0f * kPi * float(i) / 6.0f), 0.5f, 0.3f, 0.05f, 0.1f, kFern, false);
+}
+
 } // namespace
+
+void BuildRockGarden(float width, float depth, float unit, bool far, const PaletteUV& map, kgImportMesh& mesh)
+{
+    ObjectMesher m(mesh, unit, &map);
+    RockGarden(m, width, depth, far);
+}
 
 const std::vector<std::string>& LandscapeObjectNames()
 {

@@ -214,7 +214,7 @@ const Building kBuildings[] = {
     {"farm", 8, 6, 3.5f, 0, false},        {"station", 8, 3, 3.0f, 0, false},
     {"entrance", 6, 3, 4.0f, 0, false},    {"lunch_door", 2, 2, 2.5f, 0, false},
     {"statue_dino", 2, 2, 1.5f, 0, false}, {"stand_small", 2, 4, 1.0f, 1, false},
-    {"stand_large", 8, 4, 1.0f, 3, false},
+    {"stand_large", 8, 4, 1.0f, 3, false}, {"rock_garden", 3, 3, 0.8f, 0, false},
 };
 
 struct Bone {
