@@ -193,8 +193,8 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     ASSERT_TRUE(m_Driver.Step(2));
     Clock()->Pause();
     ASSERT_NE(building->m_pWorldMatrix, nullptr);
-    EXPECT_NEAR(building->m_pWorldMatrix->_41, float(simulated->m_MinX + simulated->m_MaxX + 1) * 0.5f, 0.01f);
-    EXPECT_NEAR(building->m_pWorldMatrix->_42, float(simulated->m_MinY + simulated->m_MaxY + 1) * 0.5f, 0.01f);
+    EXPECT_NEAR(building->m_pWorldMatrix->_41, float(simulated->m_MinX + simulated->m_MaxX) * 0.5f, 0.01f);
+    EXPECT_NEAR(building->m_pWorldMatrix->_42, float(simulated->m_MinY + simulated->m_MaxY) * 0.5f, 0.01f);
     std::vector<gscElement*> people;
     for (trsVisitor* r : world->GetVisitors()) {
         auto* visitor = dynamic_cast<gacVisitor*>(r->GetSceneElement());
