@@ -49,6 +49,8 @@ float s_SecondTimer = 1.0f;
 float s_RestTimer = 0.0f;
 float s_FoodTimer = 0.0f;
 float s_FunTimer = 0.0f;
+// Whether the last frame let game time pass.
+bool s_Running = false;
 
 constexpr float kArrivalPeriod = 5.0f;
 constexpr float kRestPeriod = 10.0f;
@@ -207,6 +209,7 @@ void spPark::ResetTimers()
     s_RestTimer = 0.0f;
     s_FoodTimer = 0.0f;
     s_FunTimer = 0.0f;
+    s_Running = false;
 }
 
 void spPark::InitLandscape(const char* heightmapFile, const char* blockedFile)
@@ -792,7 +795,7 @@ void spPark::Update(float step)
 
     // 2. Once per second: the sectors are recounted. Only a frame in which
     // game time passes does the second's work: a frame of a paused game
-    // changes nothing, not even the first one of a park just loaded (the
+    // does none of it, not even the first one of a park just loaded (the
     // timer starts due), so that the park is saved again as it was loaded.
     s_SecondTimer += step;
     const bool secondDue = s_SecondTimer >= 1.0f && step > 0.0f;
@@ -815,6 +818,12 @@ void spPark::Update(float step)
             for (spBuilding* b : m_ServiceBuildings)
                 b->PerSecond();
         } else {
+            // The game held after it ran: the dinosaurs walked on since the
+            // last recount, so the sectors are counted from where they stand,
+            // as a load of a save taken now counts them, and a held park
+            // chooses as the park loaded from its save.
+            if (s_Running && !(step > 0.0f))
+                SpreadDanger();
             m_pSectorGrid->m_Recounted = 0;
         }
     } else if (secondDue) {
@@ -822,6 +831,8 @@ void spPark::Update(float step)
         for (spBuilding* b : m_ServiceBuildings)
             b->PerSecond();
     }
+
+    s_Running = step > 0.0f;
 
     // 3. and 4. Shows, then fences with their dead.
     for (stShow* show : m_Shows)

@@ -441,6 +441,43 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
     }
 }
 
+TEST_F(spParkTest, AParkHeldAfterItRanReadsTheSectorsALoadOfItsSaveCounts)
+{
+    BuiltPark p = Build();
+    for (saDinosaur* d : p.dinosaurs)
+        d->m_FoodReserve = 100000.0f;
+    m_pSim->Tick(1.0f); // a recount
+    const auto dangers = [this] {
+        std::vector<std::int32_t> totals;
+        const spSectorGrid& grid = *Park().GetSectorGrid();
+        for (std::int32_t x = 0; x < grid.GetRows(); ++x)
+            for (std::int32_t y = 0; y < grid.GetColumns(); ++y)
+                totals.push_back(grid.At(x, y).m_DangerTotal);
+        return totals;
+    };
+    const std::vector<std::int32_t> counted = dangers();
+    // The dinosaur walks on into other sectors before the next recount,
+    // then the game is held.
+    saDinosaur* walker = p.dinosaurs.front();
+    ASSERT_GT(walker->m_Danger, 0);
+    walker->m_CellX += 24;
+    walker->m_CellY += 24;
+    m_pSim->Tick(0.0f);
+    m_pSim->Tick(0.0f);
+    const std::vector<std::int32_t> held = dangers();
+    EXPECT_NE(held, counted);
+    const std::vector<unsigned char> saved = SaveSimulation(false);
+
+    const std::vector<sptest::Step> recipe = m_Objects;
+    Replay(recipe);
+    krTestMemoryStream in(saved);
+    ASSERT_TRUE(m_pSim->Load(in, spSAVE_VERSION, false));
+    EXPECT_EQ(dangers(), held);
+    m_pSim->Tick(0.0f);
+    EXPECT_EQ(dangers(), held);
+    EXPECT_EQ(FirstDifference(SaveSimulation(false), saved), -1);
+}
+
 // An empty park section of an old version, written field by field.
 std::vector<unsigned char> EmptySection(std::int32_t version, bool worldFile, std::int32_t starvedCount)
 {
