@@ -28,13 +28,13 @@ struct Family {
     bool fourLegged;
     std::uint16_t walkLeft, walkRight, runLeft, runRight;
 };
-// The low quadruped's clips swing each foot ahead until it is set down, the
-// right one a quarter into the cycle, the left three quarters (the walk's
-// frames 9 and 27, the run's 5 and 14).
-const Family kFamilies[] = {{"HighQuadruped", true, 2, 20, 1, 10},
-                            {"LightQuadruped", true, 2, 20, 1, 10},
-                            {"HeavyBiped", false, 2, 20, 1, 10},
-                            {"LightBiped", false, 2, 20, 1, 10},
+// Every family's clips swing each foot ahead until it is set down, the right
+// one a quarter into the cycle, the left three quarters (the walk's frames 9
+// and 27, the run's 5 and 14).
+const Family kFamilies[] = {{"HighQuadruped", true, 27, 9, 14, 5},
+                            {"LightQuadruped", true, 27, 9, 14, 5},
+                            {"HeavyBiped", false, 27, 9, 14, 5},
+                            {"LightBiped", false, 27, 9, 14, 5},
                             {"LowQuadruped", true, 27, 9, 14, 5}};
 
 // Footfalls of a gait, in frame order: each foot at its frame; a four-legged

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "APPLI/Src/GameData/pwdAnimalRecord.h"
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
 #include "DISPLAY/Src/GraphActor/gacAnimal.h"
 #include "DISPLAY/Src/GraphActor/gacFoodSource.h"
+#include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "SIMU/Src/SimuActor/saAnimal.h"
 #include "SIMU/Src/SimuActor/saFoodSource.h"
+#include "support/DebugCapture.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -96,4 +99,21 @@ TEST_F(gacFoodSourceTest, AnAnimalStandsWhereItsSimulationHoldsIt)
     // Without a design it is reported and has no level.
     gacAnimal bare(nullptr, &animal, nullptr);
     EXPECT_EQ(bare.GetLevelCount(), 0u);
+}
+
+// Our bait animals name a mesh for every frame of each level they show: the
+// animal adds them all, and none asks the mesh bank for a file without a name.
+TEST_F(gacFoodSourceTest, OurBaitAnimalsLoadEveryMeshTheyName)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    ASSERT_GT(base.m_Animals.size(), 0);
+    gscMeshBank bank;
+    g_pMeshBank = &bank;
+    for (const pwdAnimalRecord& record : base.m_Animals) {
+        saAnimal animal(&record.m_Data, nullptr, nullptr, nullptr, 0);
+        DebugCapture capture;
+        gacAnimal graphics(&record, &animal, nullptr);
+        EXPECT_EQ(capture.Text().find("Can't load"), std::string::npos) << record.m_Name.GetText() << capture.Text();
+    }
+    g_pMeshBank = nullptr;
 }

@@ -316,48 +316,80 @@ TEST_F(gpkFXSequenceTest, TheParkSequenceFilesLoadWithTheirFootfalls)
     }
 }
 
-// The low quadruped's dust rises where its walk sets a foot down: each
-// footfall of its walk (a foot and the hand chained to it) falls on the
-// frame at which that foot, and that hand, reach furthest ahead in the
-// family's walk clip (the dinosaur faces -y).
-TEST_F(gpkFXSequenceTest, TheLowQuadrupedsFootfallsFallWhereItsWalkSetsItsFeetDown)
+// A family's dust rises where its gaits set a foot down: each footfall of
+// its walk, its run and its charge (which plays the run) - a foot, and on
+// four legs the hand chained to it - falls on the frame at which that foot,
+// and that hand, reach furthest ahead in the family's clip (the dinosaur
+// faces -y).
+TEST_F(gpkFXSequenceTest, EachFamilysFootfallsFallWhereItsGaitsSetItsFeetDown)
 {
-    constexpr std::int32_t kLowQuadruped = 4, kWalkFrames = 36;
-    kgSkeletonResource skeleton;
-    ASSERT_TRUE(skeleton.Load("data/graphics/actors/dinos/Anky/Anky.skel", 0));
-    kgAnimResource clip;
-    ASSERT_TRUE(clip.Load("data/graphics/actors/dinos/animations/LowQuadruped/LowQuadruped_Walk.anim", 0));
-    kgQuatAnim walk;
-    walk.Build(skeleton, clip, "Bip01", 30.0f, true);
-    kgSkeletonPose pose;
-    pose.Build(skeleton);
-    std::uint32_t root = 0;
-    ASSERT_TRUE(skeleton.FindBone("Bip01", root));
-    // The frame at which each bone stands furthest ahead of the root.
-    std::vector<float> ahead(skeleton.m_Names.size(), -1e9f);
-    std::vector<std::int32_t> aheadAt(skeleton.m_Names.size(), -1);
-    for (std::int32_t frame = 0; frame < kWalkFrames; ++frame) {
-        pose.ApplyAnim(kmMatrix(), walk, float(frame) / 30.0f, nullptr);
-        const float r = pose.GetBone(root).m_World.GetPosition().y;
-        for (std::size_t b = 0; b < ahead.size(); ++b)
-            if (const float a = r - pose.GetBone(std::uint32_t(b)).m_World.GetPosition().y; a > ahead[b]) {
-                ahead[b] = a;
-                aheadAt[b] = frame;
+    struct Gait {
+        std::int32_t slot;
+        const char* clip;
+        std::int32_t frames;
+    };
+    const Gait kGaits[] = {{1, "Walk", 36}, {2, "Run", 18}, {37, "Run", 18}};
+    // By body family: the sequence file's index, a dinosaur of the family and
+    // the family's clips.
+    struct Case {
+        std::int32_t family;
+        const char* dinosaur;
+        const char* clips;
+        bool fourLegged;
+    };
+    const Case kCases[] = {{0, "Trike", "HeavyQuadruped", true},
+                           {1, "Brachio", "LongNeck", true},
+                           {2, "Rex", "LargeBiped", false},
+                           {3, "Raptor", "SmallBiped", false},
+                           {4, "Anky", "LowQuadruped", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.clips);
+        kgSkeletonResource skeleton;
+        ASSERT_TRUE(skeleton.Load(
+            (std::string("data/graphics/actors/dinos/") + c.dinosaur + "/" + c.dinosaur + ".skel").c_str(), 0));
+        gpkFXSeqFamily family;
+        ASSERT_TRUE(family.LoadFile(gpkFXSequenceFile(c.family), &skeleton));
+        std::uint32_t root = 0;
+        ASSERT_TRUE(skeleton.FindBone("Bip01", root));
+        for (const Gait& g : kGaits) {
+            SCOPED_TRACE(g.slot);
+            kgAnimResource clip;
+            ASSERT_TRUE(clip.Load((std::string("data/graphics/actors/dinos/animations/") + c.clips + "/" + c.clips +
+                                   "_" + g.clip + ".anim")
+                                      .c_str(),
+                                  0));
+            kgQuatAnim anim;
+            anim.Build(skeleton, clip, "Bip01", 30.0f, true);
+            kgSkeletonPose pose;
+            pose.Build(skeleton);
+            // The frame at which each bone stands furthest ahead of the root.
+            std::vector<float> ahead(skeleton.m_Names.size(), -1e9f);
+            std::vector<std::int32_t> aheadAt(skeleton.m_Names.size(), -1);
+            for (std::int32_t frame = 0; frame < g.frames; ++frame) {
+                pose.ApplyAnim(kmMatrix(), anim, float(frame) / 30.0f, nullptr);
+                const float r = pose.GetBone(root).m_World.GetPosition().y;
+                for (std::size_t b = 0; b < ahead.size(); ++b)
+                    if (const float a = r - pose.GetBone(std::uint32_t(b)).m_World.GetPosition().y; a > ahead[b]) {
+                        ahead[b] = a;
+                        aheadAt[b] = frame;
+                    }
             }
-    }
-    gpkFXSeqFamily family;
-    ASSERT_TRUE(family.LoadFile(gpkFXSequenceFile(kLowQuadruped), &skeleton));
-    const gpkFXEventList* steps = family.GetSequence(1);
-    ASSERT_NE(steps, nullptr);
-    ASSERT_EQ(steps->size(), 2u);
-    for (const gpkFXEvent& step : *steps) {
-        ASSERT_EQ(step.m_Chain.size(), 1u) << "a foot without its hand at frame " << step.m_Frame;
-        for (const gpkFXEvent* e : {&step, &step.m_Chain[0]}) {
-            ASSERT_GE(e->m_Bone, 0);
-            const std::int32_t off = std::abs(aheadAt[std::size_t(e->m_Bone)] - e->m_Frame);
-            EXPECT_LE(std::min(off, kWalkFrames - off), 2)
-                << skeleton.m_Names[std::size_t(e->m_Bone)].GetText() << " is set down at frame "
-                << aheadAt[std::size_t(e->m_Bone)] << ", its dust rises at " << e->m_Frame;
+            const gpkFXEventList* steps = family.GetSequence(g.slot);
+            ASSERT_NE(steps, nullptr);
+            ASSERT_EQ(steps->size(), 2u);
+            for (const gpkFXEvent& step : *steps) {
+                ASSERT_EQ(step.m_Chain.size(), c.fourLegged ? 1u : 0u) << "at frame " << step.m_Frame;
+                std::vector<const gpkFXEvent*> feet = {&step};
+                if (c.fourLegged)
+                    feet.push_back(&step.m_Chain[0]);
+                for (const gpkFXEvent* e : feet) {
+                    ASSERT_GE(e->m_Bone, 0);
+                    const std::int32_t off = std::abs(aheadAt[std::size_t(e->m_Bone)] - e->m_Frame);
+                    EXPECT_LE(std::min(off, g.frames - off), 2)
+                        << skeleton.m_Names[std::size_t(e->m_Bone)].GetText() << " is set down at frame "
+                        << aheadAt[std::size_t(e->m_Bone)] << ", its dust rises at " << e->m_Frame;
+                }
+            }
         }
     }
 }
