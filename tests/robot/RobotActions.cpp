@@ -664,6 +664,10 @@ void RobotPlayer::ClickAVisitor()
     // Where a visitor is drawn (it walks beside its cell): the player
     // clicks the figure.
     const auto drawnAt = [](const trsVisitor* r, float at[3]) { return r && pvwResidentPosition(r, nullptr, at); };
+    const auto Where = [&](const trsVisitor* r) {
+        float at[3] = {};
+        return drawnAt(r, at) ? Cell(at) : std::string("nowhere");
+    };
     // Not one drawn over a building's ground or at its edge, nor at the
     // entrance, whose gate and model reach well beyond its ground: a click
     // there meets the building first.
@@ -692,9 +696,12 @@ void RobotPlayer::ClickAVisitor()
     float drawn[3];
     drawnAt(resident, drawn);
     Log("click the visitor drawn at " + Cell(drawn));
+    // Another visitor's figure may stand between the camera and the one
+    // aimed at (a figure is about two cells tall, seen from above and
+    // aside), and the click rightly meets it first.
     const auto near = [&](const trsVisitor* r) {
         float at[3];
-        return drawnAt(r, at) && std::hypot(at[0] - drawn[0], at[1] - drawn[1]) < 0.5f;
+        return drawnAt(r, at) && std::hypot(at[0] - drawn[0], at[1] - drawn[1]) < 3.0f;
     };
     if (TapWorld(drawn[0], drawn[1], 0.3f) && m_Driver.Step(2) && !Shown("WARNING_PANEL")) {
         // The visitor clicked is the selection (or one drawn beside it,
@@ -712,11 +719,11 @@ void RobotPlayer::ClickAVisitor()
             const std::string met = Park()->GetParkScene()->Pick(context->m_CursorX, context->m_CursorY, ground)
                                         ? "the ground at " + Cell(ground)
                                         : std::string("no ground");
-            Breach("visitor-selection", "a click on the visitor drawn at " + Cell(drawn) + " (it met " + met +
-                                            ") left state " + std::to_string(State()) + " (" + StateName(State()) +
-                                            ") and " +
-                                            (chosen ? std::string("another visitor") : std::string("no visitor")) +
-                                            " selected, not the visitor clicked; the click met " + WhatTheClickMet());
+            Breach("visitor-selection",
+                   "a click on the visitor drawn at " + Cell(drawn) + " (it met " + met + ") left state " +
+                       std::to_string(State()) + " (" + StateName(State()) + ") and " +
+                       (chosen ? "another visitor (drawn at " + Where(chosen) + ")" : std::string("no visitor")) +
+                       " selected, not the visitor clicked; the click met " + WhatTheClickMet());
         }
     }
     CloseRefusal();
