@@ -101,8 +101,12 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
     const int turns = turnsWanted >= 0 ? turnsWanted : Pick(0, 3);
     const std::string key = std::to_string(kind) + "/" + std::to_string(turns);
     const auto learned = m_Shapes.find(key);
-    if (learned == m_Shapes.end() || !SpotFor(learned->second, m_Careful || Chance(75), x, y))
-        (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
+    if (learned == m_Shapes.end() || !SpotFor(learned->second, m_Careful || Chance(75), x, y)) {
+        // A careful player not knowing the marker yet moves it until it
+        // shows free ground, whichever way it turns.
+        if (!m_Careful || !FreeGroundFor(kind, alongX, x, y))
+            (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
+    }
     const char* tab = nullptr;
     const char* button = nullptr;
     if (kind < 6) {
@@ -144,6 +148,41 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
     CheckJoins("after a building was placed");
 }
 
+// A click cell beside the road point where the building's marker shows
+// free ground whichever way it is turned and wherever about the pointer
+// it is drawn; false when none is near.
+bool RobotPlayer::FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y)
+{
+    if (kind < 0 || kind > 6)
+        return false;
+    const pwdBuildingRecord* design = pvwConstruction::BuildingDesign(
+        Design(), pvwConstruction::FindBuildingDesign(Design(), kind < 6 ? kRobotBuildings[kind].button : "Farm"));
+    if (!design)
+        return false;
+    const std::int32_t w = design->m_Data.m_Width, d = design->m_Data.m_Depth, span = std::max(w, d);
+    const auto free = [&](std::int32_t cx, std::int32_t cy) {
+        for (std::int32_t r = 0; r < 4; ++r)
+            for (const std::int32_t ox : {-span, -span / 2, 0})
+                for (const std::int32_t oy : {-span, -span / 2, 0})
+                    if (SimPark()->CheckBuildingPlacement(cx + ox, cy + oy, r, w, d) != 0)
+                        return false;
+        return true;
+    };
+    for (std::int32_t off = span / 2 + 2; off <= 3 * span + 8; ++off)
+        for (std::int32_t along = 0; along <= 24; along += 4)
+            for (const std::int32_t side : {1, -1})
+                for (const std::int32_t way : {1, -1}) {
+                    const std::int32_t cx = alongX ? x + way * along : x + side * off;
+                    const std::int32_t cy = alongX ? y + side * off : y + way * along;
+                    if (free(cx, cy)) {
+                        x = cx;
+                        y = cy;
+                        return true;
+                    }
+                }
+    return false;
+}
+
 // An enclosure dragged corner to corner off a road, a lunch box set into
 // one of its walls and a road led to the lunch door.
 void RobotPlayer::FenceAnEnclosure()
@@ -163,7 +202,7 @@ void RobotPlayer::FenceAnEnclosure()
         x0 = Chance(50) ? x0 + gap : x0 - gap - w;
     // Mostly free, even ground, as the marker shows it; sometimes where
     // the player happens to drag.
-    if (Chance(75)) {
+    if (m_Careful || Chance(75)) {
         const std::int32_t size = pvwConstruction::WallSize(*Design(), 0);
         std::int32_t fx = -1, fy = -1;
         FreeSquareNear(x0, y0, std::max(w, h), size, fx, fy);
@@ -1376,6 +1415,10 @@ const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
     if (World()->GetBuildings().size() != before + 1)
         return nullptr;
     const spBuilding* farm = World()->GetBuildings().back()->GetBuilding();
+    // Off the road: a road led to its door, each way round the corner.
+    for (const bool yFirst : {false, true})
+        if (!farm->m_RoadConnected)
+            RoadTo(farm->m_Access1X, farm->m_Access1Y, yFirst);
     if (!farm->m_RoadConnected) {
         SellAt("the farm off the road", 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1),
                0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1));
@@ -1496,6 +1539,8 @@ void RobotPlayer::Begin()
     // A careful player keeps a tenth of its starting money.
     m_Reserve = SimPark()->GetFinance().m_Balance / 10;
     LayRoad();
+    if (m_Careful)
+        return BeginCarefully();
     FenceAnEnclosure();
     // A farm against the road, with a farmer: one built off it is sold
     // and placed again, as the marker's door showed where it went wrong.
@@ -1523,6 +1568,48 @@ void RobotPlayer::Begin()
     BuyADinosaur();
     OrderFood();
     PlaceABuilding(Pick(0, 2));
+}
+
+// A careful start: an enclosure whose lunch door is on a road (another one
+// fenced when the road cannot reach it), a farm near that door with a
+// farmer and a road from it, then dinosaurs of one kind bought into it
+// with their food ordered.
+void RobotPlayer::BeginCarefully()
+{
+    const auto door = [this](const stFence* fence) -> const spBuilding* {
+        for (spBuilding* b : SimPark()->m_LunchDoors)
+            for (const stLunchBox* box : fence->m_LunchBoxes)
+                if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
+                    return b;
+        return nullptr;
+    };
+    const spBuilding* lunch = nullptr;
+    for (int i = 0; i < 4 && !lunch; ++i) {
+        const std::size_t before = World()->GetFences().size();
+        FenceAnEnclosure();
+        if (World()->GetFences().size() != before + 1)
+            continue;
+        const spBuilding* d = door(World()->GetFences().back()->GetFence());
+        if (d && !d->m_RoadConnected)
+            RoadTo(d->m_Access1X, d->m_Access1Y, true);
+        if (d && d->m_RoadConnected)
+            lunch = d;
+    }
+    if (!lunch)
+        return CareForThePark();
+    const stFence* fence = nullptr;
+    for (trsFence* f : World()->GetFences())
+        if (door(f->GetFence()) == lunch)
+            fence = f->GetFence();
+    for (int i = 0; i < 4 && fence && !Fed(fence); ++i) {
+        CareForThePark();
+        if (!Fed(fence))
+            BuildAFarmNear(lunch->m_Access1X, lunch->m_Access1Y);
+    }
+    BuyADinosaur();
+    BuyADinosaur();
+    OrderFood();
+    CareForThePark();
 }
 
 // A line of a list or a button in a list's row pressed (the pointer moved
