@@ -168,7 +168,8 @@ bool RobotPlayer::FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int
                         return false;
         return true;
     };
-    for (std::int32_t off = span / 2 + 2; off <= 3 * span + 8; ++off)
+    // Far enough off the road for a road to reach its door round it.
+    for (std::int32_t off = span + 4; off <= 3 * span + 12; ++off)
         for (std::int32_t along = 0; along <= 24; along += 4)
             for (const std::int32_t side : {1, -1})
                 for (const std::int32_t way : {1, -1}) {
@@ -1305,7 +1306,7 @@ void RobotPlayer::Act()
     // A careful player keeps its reserve: nothing bought below it.
     static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
-        !CanSpend(action == 13 ? m_Reserve : 0))
+        !CanSpend(action == 13 ? 2 * m_Reserve : m_Reserve))
         action = 0;
     // Its first money goes to a dinosaur fed in its enclosure.
     if (m_Careful && World()->GetDinosaurs().empty() &&
@@ -1516,7 +1517,7 @@ void RobotPlayer::CareForThePark()
             WatchAShow();
             break;
         }
-    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(m_Reserve)) {
+    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(2 * m_Reserve)) {
         m_LabUsed = true;
         Laboratory(5);
     }
@@ -1536,8 +1537,9 @@ void RobotPlayer::Begin()
         m_Rich = true;
         Clock()->Pause();
     }
-    // A careful player keeps a tenth of its starting money.
-    m_Reserve = SimPark()->GetFinance().m_Balance / 10;
+    // A careful player keeps a quarter of its starting money: what a
+    // poor park's wages and food take over some days.
+    m_Reserve = SimPark()->GetFinance().m_Balance / 4;
     LayRoad();
     if (m_Careful)
         return BeginCarefully();
