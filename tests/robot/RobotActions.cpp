@@ -173,8 +173,10 @@ bool RobotPlayer::FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int
         for (std::int32_t along = 0; along <= 24; along += 4)
             for (const std::int32_t side : {1, -1})
                 for (const std::int32_t way : {1, -1}) {
-                    const std::int32_t cx = alongX ? x + way * along : x + side * off;
-                    const std::int32_t cy = alongX ? y + side * off : y + way * along;
+                    // On the road grid, so that a road's tile fits beside
+                    // a door at the footprint's edge.
+                    const std::int32_t cx = Grid(alongX ? x + way * along : x + side * off);
+                    const std::int32_t cy = Grid(alongX ? y + side * off : y + way * along);
                     if (free(cx, cy)) {
                         x = cx;
                         y = cy;
@@ -194,7 +196,9 @@ void RobotPlayer::FenceAnEnclosure()
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
-    const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18), h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
+    // A careful player short of money fences a small one.
+    const std::int32_t least = m_Rich ? 14 : (m_Careful ? 11 : 6), most = m_Rich ? 24 : (m_Careful ? 13 : 18);
+    const std::int32_t w = 4 * Pick(least, most), h = 4 * Pick(least, most);
     const std::int32_t gap = 4 * Pick(2, 5);
     std::int32_t x0 = Grid(x), y0 = Grid(y);
     if (alongX)
@@ -324,6 +328,11 @@ void RobotPlayer::BuyADinosaur()
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
+        } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price)) {
+            // Short of money: the cheapest kind.
+            for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
+                if (store->GetEntry(l) && store->GetEntry(l)->m_Price < store->GetEntry(line)->m_Price)
+                    line = l;
         }
         if (!store->GetEntry(line) || !CanSpend(store->GetEntry(line)->m_Price))
             return;
@@ -1306,7 +1315,7 @@ void RobotPlayer::Act()
     // A careful player keeps its reserve: nothing bought below it.
     static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
-        !CanSpend(action == 13 ? 2 * m_Reserve : m_Reserve))
+        !CanSpend(action == 13 ? kLaboratoryMoney : m_Reserve))
         action = 0;
     // Its first money goes to a dinosaur fed in its enclosure.
     if (m_Careful && World()->GetDinosaurs().empty() &&
@@ -1412,7 +1421,9 @@ const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
 {
     const std::int32_t near[2] = {x, y};
     const std::size_t before = World()->GetBuildings().size();
-    PlaceABuilding(6, Pick(0, 3), near);
+    // Turned so that its door is at the low edge of its footprint, where
+    // a road's tile fits.
+    PlaceABuilding(6, m_Careful ? Pick(1, 2) : Pick(0, 3), near);
     if (World()->GetBuildings().size() != before + 1)
         return nullptr;
     const spBuilding* farm = World()->GetBuildings().back()->GetBuilding();
@@ -1517,7 +1528,7 @@ void RobotPlayer::CareForThePark()
             WatchAShow();
             break;
         }
-    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(2 * m_Reserve)) {
+    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(kLaboratoryMoney)) {
         m_LabUsed = true;
         Laboratory(5);
     }
@@ -1537,9 +1548,8 @@ void RobotPlayer::Begin()
         m_Rich = true;
         Clock()->Pause();
     }
-    // A careful player keeps a quarter of its starting money: what a
-    // poor park's wages and food take over some days.
-    m_Reserve = SimPark()->GetFinance().m_Balance / 4;
+    // A careful player keeps a tenth of its starting money.
+    m_Reserve = SimPark()->GetFinance().m_Balance / 10;
     LayRoad();
     if (m_Careful)
         return BeginCarefully();
