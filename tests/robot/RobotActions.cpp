@@ -228,7 +228,13 @@ void RobotPlayer::FenceAnEnclosure()
     if (World()->GetFences().size() != before + 1)
         return BackToNeutral();
     stFence* fence = World()->GetFences().back()->GetFence();
-    const int wall = Pick(0, 3);
+    int wall = Pick(0, 3);
+    // A careful player sets the box into the wall facing the road, where a
+    // road reaches its door without crossing the enclosure.
+    if (m_Careful) {
+        const std::int32_t away[] = {fence->GetX1() - x, x - fence->GetX2(), fence->GetY1() - y, y - fence->GetY2()};
+        wall = static_cast<int>(std::max_element(std::begin(away), std::end(away)) - std::begin(away));
+    }
     const float mx = 0.5f * static_cast<float>(fence->GetX1() + fence->GetX2());
     const float my = 0.5f * static_cast<float>(fence->GetY1() + fence->GetY2());
     Log("  walled (" + std::to_string(fence->GetX1()) + ", " + std::to_string(fence->GetY1()) + ") to (" +
