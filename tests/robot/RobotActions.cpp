@@ -1321,7 +1321,7 @@ void RobotPlayer::Act()
     // A careful player keeps its reserve: nothing bought below it.
     static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
-        !CanSpend(action == 13 ? kLaboratoryMoney : m_Reserve))
+        !CanSpend(action == 13 ? kLaboratoryMoney : 2 * m_Reserve))
         action = 0;
     // Its first money goes to a dinosaur fed in its enclosure.
     if (m_Careful && World()->GetDinosaurs().empty() &&

@@ -115,8 +115,8 @@ constexpr const char* kRobotFoods[] = {"GRASS", "FERNS", "FRUIT", "GRAIN", "HAY"
 // The P key's scancode: the park's pause key.
 constexpr int kDikP = 0x19;
 // What a careful player keeps for the laboratory's work (a clone costs some
-// fifteen thousand) besides its reserve.
-constexpr std::int64_t kLaboratoryMoney = 20000;
+// fifteen thousand) besides its reserve, and the days' wages and food after.
+constexpr std::int64_t kLaboratoryMoney = 30000;
 // Game seconds of a park day.
 constexpr double kRobotDaySeconds = 660.0;
 // A frame that takes this much processor time is one a player would call
