@@ -60,8 +60,8 @@ void RobotPlayer::Log(const std::string& what)
     const papParkApplication* app = Park();
     if (spPark* park = app && app->GetSimulation() ? app->GetSimulation()->GetPark() : nullptr) {
         const spParkClock& clock = park->GetScheduleManager().GetClock();
-        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s) $%d: ", m_Steps.size() + 1, clock.m_Day,
-                      static_cast<double>(clock.m_Time), (int)park->GetFinance().m_Balance);
+        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s): ", m_Steps.size() + 1, clock.m_Day,
+                      static_cast<double>(clock.m_Time));
     } else {
         // On the menu: no park, no park time.
         std::snprintf(head, sizeof head, "step %zu (menu): ", m_Steps.size() + 1);
