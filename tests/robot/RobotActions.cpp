@@ -101,8 +101,12 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
     const int turns = turnsWanted >= 0 ? turnsWanted : Pick(0, 3);
     const std::string key = std::to_string(kind) + "/" + std::to_string(turns);
     const auto learned = m_Shapes.find(key);
-    if (learned == m_Shapes.end() || !SpotFor(learned->second, m_Careful || Chance(75), x, y))
-        (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
+    if (learned == m_Shapes.end() || !SpotFor(learned->second, m_Careful || Chance(75), x, y)) {
+        // A careful player not knowing the marker yet moves it until it
+        // shows free ground, whichever way it turns.
+        if (!m_Careful || !FreeGroundFor(kind, alongX, x, y))
+            (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
+    }
     const char* tab = nullptr;
     const char* button = nullptr;
     if (kind < 6) {
@@ -144,6 +148,44 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
     CheckJoins("after a building was placed");
 }
 
+// A click cell beside the road point where the building's marker shows
+// free ground whichever way it is turned and wherever about the pointer
+// it is drawn; false when none is near.
+bool RobotPlayer::FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y)
+{
+    if (kind < 0 || kind > 6)
+        return false;
+    const pwdBuildingRecord* design = pvwConstruction::BuildingDesign(
+        Design(), pvwConstruction::FindBuildingDesign(Design(), kind < 6 ? kRobotBuildings[kind].button : "Farm"));
+    if (!design)
+        return false;
+    const std::int32_t w = design->m_Data.m_Width, d = design->m_Data.m_Depth, span = std::max(w, d);
+    const auto free = [&](std::int32_t cx, std::int32_t cy) {
+        for (std::int32_t r = 0; r < 4; ++r)
+            for (const std::int32_t ox : {-span, -span / 2, 0})
+                for (const std::int32_t oy : {-span, -span / 2, 0})
+                    if (SimPark()->CheckBuildingPlacement(cx + ox, cy + oy, r, w, d) != 0)
+                        return false;
+        return true;
+    };
+    // Far enough off the road for a road to reach its door round it.
+    for (std::int32_t off = span + 4; off <= 3 * span + 12; ++off)
+        for (std::int32_t along = 0; along <= 24; along += 4)
+            for (const std::int32_t side : {1, -1})
+                for (const std::int32_t way : {1, -1}) {
+                    // On the road grid, so that a road's tile fits beside
+                    // a door at the footprint's edge.
+                    const std::int32_t cx = Grid(alongX ? x + way * along : x + side * off);
+                    const std::int32_t cy = Grid(alongX ? y + side * off : y + way * along);
+                    if (free(cx, cy)) {
+                        x = cx;
+                        y = cy;
+                        return true;
+                    }
+                }
+    return false;
+}
+
 // An enclosure dragged corner to corner off a road, a lunch box set into
 // one of its walls and a road led to the lunch door.
 void RobotPlayer::FenceAnEnclosure()
@@ -154,7 +196,9 @@ void RobotPlayer::FenceAnEnclosure()
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
-    const std::int32_t w = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18), h = 4 * Pick(m_Rich ? 14 : 6, m_Rich ? 24 : 18);
+    // A careful player short of money fences a small one.
+    const std::int32_t least = m_Rich ? 14 : (m_Careful ? 11 : 6), most = m_Rich ? 24 : (m_Careful ? 13 : 18);
+    const std::int32_t w = 4 * Pick(least, most), h = 4 * Pick(least, most);
     const std::int32_t gap = 4 * Pick(2, 5);
     std::int32_t x0 = Grid(x), y0 = Grid(y);
     if (alongX)
@@ -163,7 +207,7 @@ void RobotPlayer::FenceAnEnclosure()
         x0 = Chance(50) ? x0 + gap : x0 - gap - w;
     // Mostly free, even ground, as the marker shows it; sometimes where
     // the player happens to drag.
-    if (Chance(75)) {
+    if (m_Careful || Chance(75)) {
         const std::int32_t size = pvwConstruction::WallSize(*Design(), 0);
         std::int32_t fx = -1, fy = -1;
         FreeSquareNear(x0, y0, std::max(w, h), size, fx, fy);
@@ -184,7 +228,13 @@ void RobotPlayer::FenceAnEnclosure()
     if (World()->GetFences().size() != before + 1)
         return BackToNeutral();
     stFence* fence = World()->GetFences().back()->GetFence();
-    const int wall = Pick(0, 3);
+    int wall = Pick(0, 3);
+    // A careful player sets the box into the wall facing the road, where a
+    // road reaches its door without crossing the enclosure.
+    if (m_Careful) {
+        const std::int32_t away[] = {fence->GetX1() - x, x - fence->GetX2(), fence->GetY1() - y, y - fence->GetY2()};
+        wall = static_cast<int>(std::max_element(std::begin(away), std::end(away)) - std::begin(away));
+    }
     const float mx = 0.5f * static_cast<float>(fence->GetX1() + fence->GetX2());
     const float my = 0.5f * static_cast<float>(fence->GetY1() + fence->GetY2());
     Log("  walled (" + std::to_string(fence->GetX1()) + ", " + std::to_string(fence->GetY1()) + ") to (" +
@@ -284,6 +334,11 @@ void RobotPlayer::BuyADinosaur()
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
+        } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price)) {
+            // Short of money: the cheapest kind.
+            for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
+                if (store->GetEntry(l) && store->GetEntry(l)->m_Price < store->GetEntry(line)->m_Price)
+                    line = l;
         }
         if (!store->GetEntry(line) || !CanSpend(store->GetEntry(line)->m_Price))
             return;
@@ -1273,7 +1328,7 @@ void RobotPlayer::Act()
     // A careful player keeps its reserve: nothing bought below it.
     static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
-        !CanSpend(action == 13 ? m_Reserve : 0))
+        !CanSpend(action == 13 ? kLaboratoryMoney : 2 * m_Reserve))
         action = 0;
     // Its first money goes to a dinosaur fed in its enclosure.
     if (m_Careful && World()->GetDinosaurs().empty() &&
@@ -1379,10 +1434,16 @@ const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
 {
     const std::int32_t near[2] = {x, y};
     const std::size_t before = World()->GetBuildings().size();
-    PlaceABuilding(6, Pick(0, 3), near);
+    // Turned so that its door is at the low edge of its footprint, where
+    // a road's tile fits.
+    PlaceABuilding(6, m_Careful ? Pick(1, 2) : Pick(0, 3), near);
     if (World()->GetBuildings().size() != before + 1)
         return nullptr;
     const spBuilding* farm = World()->GetBuildings().back()->GetBuilding();
+    // Off the road: a road led to its door, each way round the corner.
+    for (const bool yFirst : {false, true})
+        if (!farm->m_RoadConnected)
+            RoadTo(farm->m_Access1X, farm->m_Access1Y, yFirst);
     if (!farm->m_RoadConnected) {
         SellAt("the farm off the road", 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1),
                0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1));
@@ -1480,7 +1541,7 @@ void RobotPlayer::CareForThePark()
             WatchAShow();
             break;
         }
-    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(m_Reserve)) {
+    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(kLaboratoryMoney)) {
         m_LabUsed = true;
         Laboratory(5);
     }
@@ -1503,6 +1564,8 @@ void RobotPlayer::Begin()
     // A careful player keeps a tenth of its starting money.
     m_Reserve = SimPark()->GetFinance().m_Balance / 10;
     LayRoad();
+    if (m_Careful)
+        return BeginCarefully();
     FenceAnEnclosure();
     // A farm against the road, with a farmer: one built off it is sold
     // and placed again, as the marker's door showed where it went wrong.
@@ -1530,6 +1593,48 @@ void RobotPlayer::Begin()
     BuyADinosaur();
     OrderFood();
     PlaceABuilding(Pick(0, 2));
+}
+
+// A careful start: an enclosure whose lunch door is on a road (another one
+// fenced when the road cannot reach it), a farm near that door with a
+// farmer and a road from it, then dinosaurs of one kind bought into it
+// with their food ordered.
+void RobotPlayer::BeginCarefully()
+{
+    const auto door = [this](const stFence* fence) -> const spBuilding* {
+        for (spBuilding* b : SimPark()->m_LunchDoors)
+            for (const stLunchBox* box : fence->m_LunchBoxes)
+                if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
+                    return b;
+        return nullptr;
+    };
+    const spBuilding* lunch = nullptr;
+    for (int i = 0; i < 4 && !lunch; ++i) {
+        const std::size_t before = World()->GetFences().size();
+        FenceAnEnclosure();
+        if (World()->GetFences().size() != before + 1)
+            continue;
+        const spBuilding* d = door(World()->GetFences().back()->GetFence());
+        if (d && !d->m_RoadConnected)
+            RoadTo(d->m_Access1X, d->m_Access1Y, true);
+        if (d && d->m_RoadConnected)
+            lunch = d;
+    }
+    if (!lunch)
+        return CareForThePark();
+    const stFence* fence = nullptr;
+    for (trsFence* f : World()->GetFences())
+        if (door(f->GetFence()) == lunch)
+            fence = f->GetFence();
+    for (int i = 0; i < 4 && fence && !Fed(fence); ++i) {
+        CareForThePark();
+        if (!Fed(fence))
+            BuildAFarmNear(lunch->m_Access1X, lunch->m_Access1Y);
+    }
+    BuyADinosaur();
+    BuyADinosaur();
+    OrderFood();
+    CareForThePark();
 }
 
 // A line of a list or a button in a list's row pressed (the pointer moved

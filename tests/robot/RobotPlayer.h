@@ -70,6 +70,7 @@
 #include "VIEW/Src/ParkView/pvwParkContext.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
@@ -113,6 +114,9 @@ constexpr const char* kRobotFoods[] = {"GRASS", "FERNS", "FRUIT", "GRAIN", "HAY"
 
 // The P key's scancode: the park's pause key.
 constexpr int kDikP = 0x19;
+// What a careful player keeps for the laboratory's work (a clone costs some
+// fifteen thousand) besides its reserve, and the days' wages and food after.
+constexpr std::int64_t kLaboratoryMoney = 30000;
 // Game seconds of a park day.
 constexpr double kRobotDaySeconds = 660.0;
 // A frame that takes this much processor time is one a player would call
@@ -201,6 +205,7 @@ protected:
     }
     void LayRoad();
     bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y);
+    bool FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y);
     void PlaceABuilding(int kind, int turnsWanted = -1, const std::int32_t* near = nullptr);
     void FenceAnEnclosure();
     void RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst = false);
@@ -257,6 +262,7 @@ protected:
     const spBuilding* BuildAFarmNear(std::int32_t x, std::int32_t y);
     void CareForThePark();
     void Begin();
+    void BeginCarefully();
 
     // --- what it checks (RobotChecks.cpp) ---
 
