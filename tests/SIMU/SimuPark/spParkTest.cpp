@@ -46,6 +46,16 @@ struct BuiltPark {
 
 class spParkTest : public ParkTest {
 protected:
+    // Every sector's danger total, sector by sector.
+    std::vector<std::int32_t> Dangers()
+    {
+        std::vector<std::int32_t> totals;
+        const spSectorGrid& grid = *Park().GetSectorGrid();
+        for (std::int32_t x = 0; x < grid.GetRows(); ++x)
+            for (std::int32_t y = 0; y < grid.GetColumns(); ++y)
+                totals.push_back(grid.At(x, y).m_DangerTotal);
+        return totals;
+    }
     // The island's central plain: two roads, the entrance on one of them,
     // service buildings, a fence with three herbivores, a lunch box, its
     // door and a farm with a keeper, a fight show with two cages, its seats
@@ -380,14 +390,7 @@ TEST_F(spParkTest, SavesRoundTripAndRefuseWhatTheyCannotRead)
         AddVisitor(i % 2);
     p.fence->m_Name.Assign(u"Paddock");
     ASSERT_GT(Park().m_Visitors.size(), 3u);
-    const auto dangers = [this] {
-        std::vector<std::int32_t> totals;
-        const spSectorGrid& grid = *Park().GetSectorGrid();
-        for (std::int32_t x = 0; x < grid.GetRows(); ++x)
-            for (std::int32_t y = 0; y < grid.GetColumns(); ++y)
-                totals.push_back(grid.At(x, y).m_DangerTotal);
-        return totals;
-    };
+    const auto dangers = [this] { return Dangers(); };
     const std::vector<std::int32_t> danger = dangers();
     ASSERT_GT(*std::max_element(danger.begin(), danger.end()), 0);
     const std::vector<unsigned char> saved = SaveSimulation(false);
@@ -447,14 +450,7 @@ TEST_F(spParkTest, AParkHeldAfterItRanReadsTheSectorsALoadOfItsSaveCounts)
     for (saDinosaur* d : p.dinosaurs)
         d->m_FoodReserve = 100000.0f;
     m_pSim->Tick(1.0f); // a recount
-    const auto dangers = [this] {
-        std::vector<std::int32_t> totals;
-        const spSectorGrid& grid = *Park().GetSectorGrid();
-        for (std::int32_t x = 0; x < grid.GetRows(); ++x)
-            for (std::int32_t y = 0; y < grid.GetColumns(); ++y)
-                totals.push_back(grid.At(x, y).m_DangerTotal);
-        return totals;
-    };
+    const auto dangers = [this] { return Dangers(); };
     const std::vector<std::int32_t> counted = dangers();
     // The dinosaur walks on into other sectors before the next recount,
     // then the game is held.
