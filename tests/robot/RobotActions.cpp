@@ -750,6 +750,14 @@ void RobotPlayer::ClickAVisitor()
     const trsVisitor* resident = PickOf(walking);
     float drawn[3];
     drawnAt(resident, drawn);
+    // The player turns the view to the figure first and clicks where it
+    // walks once the view rests: it walks on while the camera glides.
+    SettleCamera(Screen()->GetRenderView());
+    if (std::fabs(drawn[0] - m_LookX) > 32.0f || std::fabs(drawn[1] - m_LookY) > 32.0f)
+        LookAt(drawn[0], drawn[1]);
+    const saVisitor* still = resident->GetVisitor();
+    if (!still || still->m_Gone || still->m_State != apHUMAN_WALKING || !drawnAt(resident, drawn) || onBuilding(drawn))
+        return;
     Log("click the visitor drawn at " + Cell(drawn));
     // Another visitor's figure may stand between the camera and the one
     // aimed at (a figure is about two cells tall, seen from above and
