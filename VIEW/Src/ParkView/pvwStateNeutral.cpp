@@ -94,15 +94,24 @@ void pvwStateNeutral::Enter()
         fences->SetRowHandler(&OnPickFence, this);
 }
 
-void pvwStateNeutral::OnPickDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
+// The dinosaur of a dinosaur-list line pressed with the left button, and the
+// running state the line's handler was given to; null when either is missing.
+template <class State>
+static trsDinosaur* pvwPressedListDinosaur(koWidget* widget, int button, State*& state)
 {
     const bvwListRowData* row = bvwGenericListPanel::GetRowData(widget);
     if (button != 0 || !row || !row->m_pData || !row->m_pPanel)
-        return;
-    auto* state = static_cast<pvwStateNeutral*>(row->m_pData);
+        return nullptr;
+    state = static_cast<State*>(row->m_pData);
     if (!state->IsActive())
-        return;
-    trsDinosaur* dinosaur = static_cast<bvwDinosaurListPanel*>(row->m_pPanel)->GetItem(row->m_Row);
+        return nullptr;
+    return static_cast<bvwDinosaurListPanel*>(row->m_pPanel)->GetItem(row->m_Row);
+}
+
+void pvwStateNeutral::OnPickDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
+{
+    pvwStateNeutral* state = nullptr;
+    trsDinosaur* dinosaur = pvwPressedListDinosaur(widget, button, state);
     if (!dinosaur)
         return;
     state->SelectOnly(dinosaur);
@@ -219,13 +228,8 @@ void pvwStateDinosaurSelected::SwitchTo(trsDinosaur* dinosaur)
 
 void pvwStateDinosaurSelected::OnSwitchDinosaur(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
-    const bvwListRowData* row = bvwGenericListPanel::GetRowData(widget);
-    if (button != 0 || !row || !row->m_pData || !row->m_pPanel)
-        return;
-    auto* state = static_cast<pvwStateDinosaurSelected*>(row->m_pData);
-    if (!state->IsActive())
-        return;
-    trsDinosaur* dinosaur = static_cast<bvwDinosaurListPanel*>(row->m_pPanel)->GetItem(row->m_Row);
+    pvwStateDinosaurSelected* state = nullptr;
+    trsDinosaur* dinosaur = pvwPressedListDinosaur(widget, button, state);
     if (!dinosaur)
         return;
     state->SwitchTo(dinosaur);
