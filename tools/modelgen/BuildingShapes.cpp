@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "LandscapeShapes.h"
+#include "MeshVector.h"
 #include "TgaPixels.h"
 
 namespace modelgen {
@@ -179,21 +180,7 @@ std::uint32_t TiledTexel(int tile, int x, int y)
     return Argb(plain, 1.0f);
 }
 
-// ------------------------------------------------------------------ vectors
-
-struct P {
-    float x, y, z;
-};
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P operator*(P a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-P Cross(P a, P b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(P a, P b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-P Norm(P a)
-{
-    const float l = std::sqrt(Dot(a, a));
-    return l > 0.0f ? a * (1.0f / l) : P{0, 0, 1};
-}
+// ------------------------------------------------------------------ angles
 
 // Sines and cosines in steps of 15 degrees, written out so the bytes do
 // not hang on the maths library.
@@ -202,9 +189,6 @@ const float kSin15[24] = {0.0f,       0.258819f,  0.5f,  0.707107f,  0.866025f, 
                           -0.866025f, -0.965926f, -1.0f, -0.965926f, -0.866025f, -0.707107f, -0.5f, -0.258819f};
 float Sin(int steps) { return kSin15[((steps % 24) + 24) % 24]; }
 float Cos(int steps) { return Sin(steps + 6); }
-
-// The light the vertex colours are shaded for: high, from the front left.
-const P kSun = Norm({-0.35f, -0.55f, 0.76f});
 
 // ------------------------------------------------------------------ mesher
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "MeshVector.h"
 #include "TgaPixels.h"
 
 namespace modelgen {
@@ -11,20 +12,6 @@ namespace {
 enum Column { kBark, kFrond, kRock, kFern, kLeaves, kBlossom, kNut, kLichen, kColumns };
 const std::uint32_t kColours[kColumns] = {0xFF86643Eu, 0xFF3F9A2Cu, 0xFF7A6E62u, 0xFF9CD456u,
                                           0xFF2E7A2Cu, 0xFFF07890u, 0xFF5E3C1Cu, 0xFF6E8048u};
-
-struct P {
-    float x, y, z;
-};
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P operator*(P a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-P Cross(P a, P b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(P a, P b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-P Norm(P a)
-{
-    const float l = std::sqrt(Dot(a, a)); // correctly rounded: the same bytes everywhere
-    return l > 0.0f ? a * (1.0f / l) : P{0.0f, 0.0f, 1.0f};
-}
 
 // Sine and cosine by their series after reducing the angle to [-pi, pi]:
 // only additions and multiplications, so the bytes do not hang on the
@@ -57,9 +44,6 @@ struct Random {
     }
 };
 
-// The light the vertex colours are shaded for, as the buildings' are: high,
-// from the front left.
-const P kSun = Norm({-0.35f, -0.55f, 0.76f});
 
 class ObjectMesher {
 public:
