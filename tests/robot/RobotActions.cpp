@@ -561,6 +561,11 @@ void RobotPlayer::AttachBuilding(const char* button, const stAttraction* attract
     Log(std::string("attach ") + button + " outside side " + std::to_string(side));
     if (!Press(button))
         return;
+    // The view glides to an attraction selected a moment ago (the kit opens
+    // on it): a side aimed at while it glides is carried from under the
+    // pointer, and the marker with it, before the click lands. The player
+    // waits for the view to rest before pointing at the side.
+    SettleCamera(Screen()->GetRenderView());
     int pixelX = -1, pixelY = -1;
     if (!PixelOnScreen(px, py, pixelX, pixelY, 0.6f))
         return;
