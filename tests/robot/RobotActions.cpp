@@ -561,6 +561,11 @@ void RobotPlayer::AttachBuilding(const char* button, const stAttraction* attract
     Log(std::string("attach ") + button + " outside side " + std::to_string(side));
     if (!Press(button))
         return;
+    // The view glides to an attraction selected a moment ago (the kit opens
+    // on it): a side aimed at while it glides is carried from under the
+    // pointer, and the marker with it, before the click lands. The player
+    // waits for the view to rest before pointing at the side.
+    SettleCamera(Screen()->GetRenderView());
     int pixelX = -1, pixelY = -1;
     if (!PixelOnScreen(px, py, pixelX, pixelY, 0.6f))
         return;
@@ -758,6 +763,30 @@ void RobotPlayer::ClickAVisitor()
     const saVisitor* still = resident->GetVisitor();
     if (!still || still->m_Gone || still->m_State != apHUMAN_WALKING || !drawnAt(resident, drawn) || onBuilding(drawn))
         return;
+    // The pointer brought over the figure first: a building or a dinosaur
+    // drawn in front of it hides it there, and a click there rightly meets
+    // that (the click weighs both before visitors); the player aims at a
+    // figure in view. What the pointer meets is kept for a breach: the view
+    // glides to whatever the click selects, so a pick made after the click
+    // no longer looks where the click did.
+    int px = -1, py = -1;
+    if (!PixelOf(drawn[0], drawn[1], px, py, 0.3f))
+        return;
+    {
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.MoveMouse(px, py);
+        m_Driver.Step(2);
+    }
+    if (const std::string front = DrawnInFrontOf(drawn); !front.empty()) {
+        Log("the visitor drawn at " + Cell(drawn) + " is hidden behind " + front);
+        return;
+    }
+    const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+    float ground[3] = {};
+    const std::string pointed =
+        (Park()->GetParkScene()->Pick(context->m_CursorX, context->m_CursorY, ground) ? "the ground at " + Cell(ground)
+                                                                                      : std::string("no ground")) +
+        ", where a click meets " + WhatTheClickMet();
     Log("click the visitor drawn at " + Cell(drawn));
     // Another visitor's figure may stand between the camera and the one
     // aimed at (a figure is about two cells tall, seen from above and
@@ -774,20 +803,15 @@ void RobotPlayer::ClickAVisitor()
             for (const trsVisitor* r : World()->GetVisitors())
                 if (r->GetID() == g_pSelectCtrl->GetSelection().front().GetID())
                     chosen = r;
-        if (State() != pvwSTATE_VISITOR_SELECTED || (chosen != resident && !near(chosen))) {
-            // Where the click met the ground: a pick reaches a visitor only
-            // from within half a cell of where it is drawn.
-            const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
-            float ground[3] = {};
-            const std::string met = Park()->GetParkScene()->Pick(context->m_CursorX, context->m_CursorY, ground)
-                                        ? "the ground at " + Cell(ground)
-                                        : std::string("no ground");
+        // The breach names where the pointer stood on the ground (a pick
+        // reaches a visitor only from within half a cell of where it is
+        // drawn) and what a click met there.
+        if (State() != pvwSTATE_VISITOR_SELECTED || (chosen != resident && !near(chosen)))
             Breach("visitor-selection",
-                   "a click on the visitor drawn at " + Cell(drawn) + " (it met " + met + ") left state " +
-                       std::to_string(State()) + " (" + StateName(State()) + ") and " +
+                   "a click on the visitor drawn at " + Cell(drawn) + " left state " + std::to_string(State()) + " (" +
+                       StateName(State()) + ") and " +
                        (chosen ? "another visitor (drawn at " + Where(chosen) + ")" : std::string("no visitor")) +
-                       " selected, not the visitor clicked; the click met " + WhatTheClickMet());
-        }
+                       " selected, not the visitor clicked; the pointer stood over " + pointed);
     }
     CloseRefusal();
     BackToNeutral();

@@ -510,6 +510,47 @@ std::string RobotPlayer::WhatTheClickMet() const
     return met.empty() ? "nothing" : met;
 }
 
+// What the pointer shows in front of a figure drawn at the point, of the
+// kinds a click weighs before visitors whatever their depth: the model of a
+// dinosaur or a building that the pick meets under the pointer and that
+// stands nearer the camera than the figure, so that its picture covers the
+// figure there and a click there rightly meets it. Empty when none does.
+std::string RobotPlayer::DrawnInFrontOf(const float figure[3]) const
+{
+    pvwPark3DRenderView* view = Screen()->GetRenderView();
+    pvwSelectionHighlight* pick = view->GetHighlight();
+    if (!pick)
+        return "";
+    float eye[3] = {};
+    view->GetObserver()->GetCameraManager().GetEyePosition(eye);
+    const auto fromEye = [&eye](float x, float y) { return std::hypot(x - eye[0], y - eye[1]); };
+    const std::int32_t mask = pick->GetMask();
+    pick->Clear();
+    pick->RestoreMask();
+    pick->Pick();
+    std::string front;
+    for (const int kind : {pvwPICK_DINOSAURS, pvwPICK_BUILDINGS})
+        for (const pvwPickHit& hit : pick->GetHits(kind)) {
+            float at[3] = {};
+            std::string what;
+            if (const auto* r = dynamic_cast<const trsBuilding*>(hit.m_pResident); r && r->GetBuilding()) {
+                const spBuilding* b = r->GetBuilding();
+                at[0] = 0.5f * static_cast<float>(b->m_MinX + b->m_MaxX + 1);
+                at[1] = 0.5f * static_cast<float>(b->m_MinY + b->m_MaxY + 1);
+                what = "a building at (" + std::to_string(b->m_MinX) + ", " + std::to_string(b->m_MinY) + ")-(" +
+                       std::to_string(b->m_MaxX) + ", " + std::to_string(b->m_MaxY) + ")";
+            } else if (kind == pvwPICK_DINOSAURS && pvwResidentPosition(hit.m_pResident, nullptr, at)) {
+                what = "a dinosaur at " + Cell(at);
+            }
+            if (hit.m_pElement && !what.empty() && front.empty() &&
+                fromEye(at[0], at[1]) < fromEye(figure[0], figure[1]))
+                front = what;
+        }
+    pick->Clear();
+    pick->SetMask(mask);
+    return front;
+}
+
 // The park screen's state by its id, as the breaches name it.
 const char* RobotPlayer::StateName(std::int32_t id)
 {

@@ -280,6 +280,7 @@ protected:
     void CheckAnswered(const std::string& what, const std::string& widget, const Seen& before);
     bool Selected(std::int32_t id) const;
     std::string WhatTheClickMet() const;
+    std::string DrawnInFrontOf(const float figure[3]) const;
 
     // --- what it keeps (RobotBooks.cpp) ---
 
