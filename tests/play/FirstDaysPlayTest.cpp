@@ -91,6 +91,15 @@ constexpr FoodCase kFoods[] = {
     {"carcass", "FOOD_DISTRIBUTION_TYPE_CARCASS", 9, {kCarnivores[0], kCarnivores[1]}},
 };
 
+// An enclosure dragged corner to corner north of the first road, in cells
+// from the road's start: its west and east sides, its north side (above the
+// road) and its south side; the lunch box set into its west wall that many
+// cells below the wall's north end.
+struct EnclosureCase {
+    std::int32_t west, east, north, south, boxBelowNorth;
+};
+constexpr EnclosureCase kSquareEnclosure{8, 72, 76, 12, 22};
+
 class FirstDaysPlayTest : public ParkViewClickFixture {
 protected:
     void SetUp() override
@@ -121,7 +130,7 @@ protected:
     // with a lunch box whose door a short road joins to the first, the two
     // dinosaurs of the food bought in the store, the food ordered for every
     // hour of the day.
-    void BuildPark(const FoodCase& food = kFoods[0])
+    void BuildPark(const FoodCase& food = kFoods[0], const EnclosureCase& enclosure = kSquareEnclosure)
     {
         const std::int32_t ex = m_EX, ey = m_EY;
         DragRoad({{ex, ey}, {ex + 120, ey}});
@@ -138,14 +147,17 @@ protected:
         ClickButton("OPEN_CONSTRUCTION");
         ClickButton("OPEN_CONSTRUCTION_FENCE");
         ASSERT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
-        LookAt(static_cast<float>(ex + 40), static_cast<float>(ey - 44));
-        ClickWorld(static_cast<float>(ex + 8), static_cast<float>(ey - 76), 1.5f);
-        ClickWorld(static_cast<float>(ex + 72), static_cast<float>(ey - 12), 1.5f);
+        const float midX = 0.5f * static_cast<float>(2 * ex + enclosure.west + enclosure.east);
+        const float midY = 0.5f * static_cast<float>(2 * ey - enclosure.north - enclosure.south);
+        LookAt(midX, midY);
+        ClickWorld(static_cast<float>(ex + enclosure.west), static_cast<float>(ey - enclosure.north), 1.5f);
+        ClickWorld(static_cast<float>(ex + enclosure.east), static_cast<float>(ey - enclosure.south), 1.5f);
         ASSERT_EQ(World()->GetFences().size(), 1u) << "no enclosure";
         m_pFence = World()->GetFences().front();
         stFence* fence = m_pFence->GetFence();
         ClickButton("FENCE_LUNCHBOX_BUTTON");
-        ClickWorld(static_cast<float>(fence->GetX1() + 2), static_cast<float>(fence->GetY1() + 22), 1.5f);
+        ClickWorld(static_cast<float>(fence->GetX1() + 2), static_cast<float>(fence->GetY1() + enclosure.boxBelowNorth),
+                   1.5f);
         ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
         m_pDoor = dynamic_cast<spLunchDoor*>(World()->GetBuildings().back()->GetBuilding());
         ASSERT_NE(m_pDoor, nullptr) << "no lunch door";
@@ -258,7 +270,7 @@ protected:
     }
 
     void LiveThreeDaysOn(const FoodCase& food);
-    void LiveFiveDaysOn(const FoodCase& food);
+    void LiveFiveDaysOn(const FoodCase& food, const EnclosureCase& enclosure = kSquareEnclosure);
 
     std::int32_t m_EX = 0, m_EY = 0;
     trsFence* m_pFence = nullptr;
@@ -540,9 +552,9 @@ TEST_F(FirstDaysPlayTest, AClickBesideACompyEatingAtTheLunchBoxOpensTheBoxAndOne
 // reaches it and bites, waits for its turn, or gives the booking up and
 // chooses again: none strides on the spot for long, its way blocked, booked
 // there (spending its energy until it must sleep while it starves).
-void FirstDaysPlayTest::LiveFiveDaysOn(const FoodCase& food)
+void FirstDaysPlayTest::LiveFiveDaysOn(const FoodCase& food, const EnclosureCase& enclosure)
 {
-    BuildPark(food);
+    BuildPark(food, enclosure);
     if (HasFatalFailure())
         return;
     spPark* park = SimPark();
@@ -650,4 +662,22 @@ TEST_F(FirstDaysPlayTest, ATriceratopsAStegosaurusAndAnAnkylosaurusLiveFiveDaysO
 TEST_F(FirstDaysPlayTest, ABrachiosaurusAStegosaurusAndAnOrnithomimusLiveFiveDaysOnHay)
 {
     LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Brachio.gen", "Stego.gen", "Mimus.gen"}});
+}
+
+// A long narrow enclosure, 72 cells by 24 over its walls (16 across inside,
+// the narrowest a player can build), the lunch box in its short west wall:
+// two large plant eaters of a kind share the box at the end of that lane,
+// each passing the other wherever that one lies down.
+constexpr EnclosureCase kNarrowEnclosure{8, 80, 36, 12, 8};
+TEST_F(FirstDaysPlayTest, TwoAnkylosaurusLiveFiveDaysOnHayInANarrowEnclosure)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Anky.gen", "Anky.gen"}}, kNarrowEnclosure);
+}
+TEST_F(FirstDaysPlayTest, TwoTriceratopsLiveFiveDaysOnHayInANarrowEnclosure)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Trike.gen", "Trike.gen"}}, kNarrowEnclosure);
+}
+TEST_F(FirstDaysPlayTest, TwoStegosaurusLiveFiveDaysOnHayInANarrowEnclosure)
+{
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Stego.gen", "Stego.gen"}}, kNarrowEnclosure);
 }

@@ -847,14 +847,14 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
         << "team " << w.winningTeam << " plays sparks of colour " << std::hex << w.victoryColour;
 }
 
-// Two Triceratops roused by the fight judge charge its tower, on the
-// program's frames with the arena in view: the horned charges of a roused
-// fighter tell on the tower, which breaks and is drawn broken at every
+// Two Stegosaurus roused by the fight judge charge its tower, on the
+// program's frames with the arena in view: the charges of a roused fighter
+// tell on the tower, which breaks and is drawn broken at every
 // distance from the frame it breaks in; the fight goes on under the broken
 // tower as before.
 TEST_F(ShowBoutsPlayTest, TheFightJudgesTowerChargedUntilBrokenIsDrawnBroken)
 {
-    const auto watches = PlayShows({{3, "Trike", false, false, nullptr, false, true}});
+    const auto watches = PlayShows({{3, "Stego", false, false, nullptr, false, true}});
     ASSERT_EQ(watches.size(), 1u);
     const ShowWatch& w = watches.front();
     ExpectBouts(w);

@@ -2,6 +2,7 @@
 // starvation, energy and rest, attributes, timed effects, danger and
 // security, a shipped dinosaur living for game minutes, and its saved forms
 // at every version.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -630,6 +631,36 @@ std::vector<unsigned char> StoredDinosaur(int v, const FormOptions& o = {})
 }
 
 } // namespace
+
+// The narrowest enclosure a player can build of any shipped wall is four of
+// its sections across inside. Across it, a store dinosaur lying in the middle
+// leaves another of its kind room to pass by on one side (its footprint, a
+// disc of its occupation radius, is 2 x radius + 1 cells across): else a pair
+// there blocks each other's way to the lunch box for as long as one sleeps.
+// The largest size category (Rex, Brachiosaurus) is not held to it.
+TEST_F(DinosaurTest, AStoreDinosaurPassesAnotherLyingAcrossTheNarrowestEnclosure)
+{
+    pwdDesignDataBase design(g_DesignPaths);
+    ASSERT_GT(design.m_Walls.size(), 0);
+    std::int32_t narrowest = 0;
+    for (int w = 0; w < design.m_Walls.size(); ++w) {
+        const std::int32_t across = 4 * design.m_Walls[w].m_Data.m_SectionLength;
+        EXPECT_GT(across, 0) << design.m_Walls[w].m_Name.GetText();
+        narrowest = w == 0 ? across : std::min(narrowest, across);
+    }
+    saSimuGenotypeTranslator translator("DATA\\Design\\Genotype\\Simu_trans.dic", "DATA\\Design\\Actions.bad",
+                                        "DATA\\Design\\Genotype\\TranslatorConstants.ini",
+                                        "DATA\\Design\\Genotype\\Proportion.dat");
+    translator.SetGeneralParameterBlock(design.GetGeneralTable());
+    for (const char* name : {"Compy", "Raptor", "Mimus", "Trike", "Stego", "Anky"}) {
+        saGenotype g;
+        g.LoadFile((std::string("DATA\\Design\\Scenario\\Genotype\\") + name + ".gen").c_str());
+        saPhenotype p;
+        translator.ComputePhenotype(g, p);
+        EXPECT_LT(p.m_SizeCategory, 3) << name;
+        EXPECT_LE(3 * (2 * p.m_Radius + 1), narrowest) << name << " of radius " << p.m_Radius;
+    }
+}
 
 TEST_F(DinosaurTest, SavedFormsOfEveryVersionLoadWithTheirDefaults)
 {
