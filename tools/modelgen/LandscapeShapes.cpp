@@ -44,7 +44,6 @@ struct Random {
     }
 };
 
-
 class ObjectMesher {
 public:
     // Positions are given in world units and written times the unit; the
