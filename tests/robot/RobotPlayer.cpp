@@ -60,8 +60,8 @@ void RobotPlayer::Log(const std::string& what)
     const papParkApplication* app = Park();
     if (spPark* park = app && app->GetSimulation() ? app->GetSimulation()->GetPark() : nullptr) {
         const spParkClock& clock = park->GetScheduleManager().GetClock();
-        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s): ", m_Steps.size() + 1, clock.m_Day,
-                      static_cast<double>(clock.m_Time));
+        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s, money %lld): ", m_Steps.size() + 1, clock.m_Day,
+                      static_cast<double>(clock.m_Time), static_cast<long long>(park->GetFinance().m_Balance));
     } else {
         // On the menu: no park, no park time.
         std::snprintf(head, sizeof head, "step %zu (menu): ", m_Steps.size() + 1);
@@ -257,7 +257,17 @@ std::string RobotPlayer::Cell(const float at[2])
 TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
 {
     // The park's clock is looked up each time: a load makes the park anew.
-    const auto day = [this] { return SimPark()->GetScheduleManager().GetClock().m_Day; };
+    // A lost game starts the park again from its first day: the days
+    // played before it still count.
+    std::int32_t before = 0, last = 0;
+    const auto day = [&] {
+        const std::int32_t now = SimPark()->GetScheduleManager().GetClock().m_Day;
+        if (now < last)
+            before += last - now + 1;
+        last = now;
+        return before + now;
+    };
+    last = SimPark()->GetScheduleManager().GetClock().m_Day;
     const std::int32_t firstDay = day();
     Begin();
     const int mostActions = 400 * m_Days;
