@@ -224,6 +224,23 @@ void RobotPlayer::BackToNeutral()
     }
 }
 
+// The park in the red at two day ends running: the next mission check
+// loses the game, and the lost game's box, answered, starts it again.
+void RobotPlayer::LoseTheGame()
+{
+    SimPark()->GetFinance().m_InTheRed = 1;
+    SimPark()->GetFinance().m_Bankrupt = 1;
+    for (int i = 0; i < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i) {
+        TickPark();
+        if (i % 20 == 19)
+            m_Driver.Step(1);
+    }
+    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown);
+    ASSERT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_FAILED"));
+    BackToNeutral();
+    Clock()->Pause();
+}
+
 std::int32_t RobotPlayer::Pick(std::int32_t lo, std::int32_t hi)
 {
     return std::uniform_int_distribution<std::int32_t>(lo, hi)(m_Random);
@@ -305,24 +322,32 @@ TEST_F(RobotPlayer, FollowsTheParkALostGameStartsAgain)
     ++SimPark()->m_StarvedCount;
     Check(0.0);
     const std::int64_t spent = SimPark()->GetFinance().m_Balance;
-    // In the red at two day ends running: the next mission check loses the game.
-    SimPark()->GetFinance().m_InTheRed = 1;
-    SimPark()->GetFinance().m_Bankrupt = 1;
-    for (int i = 0; i < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i) {
-        TickPark();
-        if (i % 20 == 19)
-            m_Driver.Step(1);
-    }
-    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown);
-    ASSERT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_FAILED"));
-    BackToNeutral();
-    Clock()->Pause();
+    ASSERT_NO_FATAL_FAILURE(LoseTheGame());
     EXPECT_NE(SimPark()->GetFinance().m_Balance, spent) << "the park did not start again";
     EXPECT_TRUE(SimPark()->m_Dinosaurs.empty());
     RunTime(10.0);
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
     for (const std::string& step : m_Steps)
         EXPECT_EQ(step.find(" starved"), std::string::npos) << step;
+}
+
+// A careful player whose park a lost game started again begins it again:
+// an enclosure a farmer feeds, and a dinosaur in it.
+TEST_F(RobotPlayer, BeginsItsCarefulParkAgainAfterALostGame)
+{
+    m_Careful = true;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    ASSERT_NO_FATAL_FAILURE(LoseTheGame());
+    ASSERT_TRUE(SimPark()->m_Dinosaurs.empty());
+    Act();
+    CareForThePark();
+    bool fed = false;
+    for (trsFence* f : World()->GetFences())
+        fed = fed || Fed(f->GetFence());
+    EXPECT_TRUE(fed) << "no enclosure a farmer feeds";
+    EXPECT_FALSE(SimPark()->m_Dinosaurs.empty());
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }
 
 // The people a road's sale left on the grass walk back to a road across it;

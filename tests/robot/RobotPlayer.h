@@ -187,6 +187,7 @@ protected:
     void RightTap(float x, float y);
     void CloseRefusal();
     void BackToNeutral();
+    void LoseTheGame();
     std::int32_t Pick(std::int32_t lo, std::int32_t hi);
     bool Chance(int percent) { return Pick(0, 99) < percent; }
     bool RoadPoint(std::int32_t& x, std::int32_t& y, bool& alongX);
