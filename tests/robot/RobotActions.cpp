@@ -107,14 +107,8 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
         if (!m_Careful || !FreeGroundFor(kind, alongX, x, y))
             (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
     }
-    const char* tab = nullptr;
-    const char* button = nullptr;
-    if (kind < 6) {
-        tab = kRobotBuildings[kind].tab;
-        button = kRobotBuildings[kind].button;
-    } else {
-        button = kind == 6 ? "CONSTRUC_FARM_BUTTON" : "CONSTRUC_METRO_BUTTON";
-    }
+    const char* tab = kind < 6 ? kRobotBuildings[kind].tab : nullptr;
+    const char* button = BuildingButton(kind);
     Log(std::string("place ") + button + " turned " + std::to_string(turns) + " at (" + std::to_string(x) + ", " +
         std::to_string(y) + ")");
     const std::size_t before = World()->GetBuildings().size();
@@ -146,6 +140,23 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
         Log("  not built");
     }
     CheckJoins("after a building was placed");
+}
+
+// The button that builds a building of the kind: one of the construction
+// panel's, or the transport panel's farm (6) or station (7).
+const char* RobotPlayer::BuildingButton(int kind)
+{
+    if (kind >= 0 && kind < 6)
+        return kRobotBuildings[kind].button;
+    return kind == 6 ? "CONSTRUC_FARM_BUTTON" : "CONSTRUC_METRO_BUTTON";
+}
+
+// What a building of the kind costs, as its panel shows the price.
+std::int64_t RobotPlayer::BuildingPrice(int kind) const
+{
+    const pwdBuildingRecord* design =
+        pvwConstruction::BuildingDesign(Design(), pvwConstruction::FindBuildingDesign(Design(), BuildingButton(kind)));
+    return design ? design->m_Data.m_Price : 0;
 }
 
 // A click cell beside the road point where the building's marker shows
@@ -196,10 +207,25 @@ void RobotPlayer::FenceAnEnclosure()
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
-    // A careful player short of money fences a small one.
-    const std::int32_t least = m_Rich ? 14 : (m_Careful ? 11 : 6), most = m_Rich ? 24 : (m_Careful ? 13 : 18);
+    // A careful player short of money fences a small one: its walls are
+    // paid by the section.
+    const std::int32_t least = m_Rich ? 14 : (m_Careful ? 9 : 6), most = m_Rich ? 24 : (m_Careful ? 11 : 18);
     const std::int32_t w = 4 * Pick(least, most), h = 4 * Pick(least, most);
     const std::int32_t gap = 4 * Pick(2, 5);
+    // A careful player fences an enclosure it can stock: its walls, paid
+    // by the section, and the cheapest dinosaur of the store, with as much
+    // again as its reserve for the lunch box and the road to it.
+    if (m_Careful && !World()->GetFences().empty()) {
+        const spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        std::int64_t cheapest = 0;
+        for (std::int32_t l = 0; store && l < store->GetEntryCount(); ++l)
+            if (store->GetEntry(l) && (cheapest == 0 || store->GetEntry(l)->m_Price < cheapest))
+                cheapest = store->GetEntry(l)->m_Price;
+        const pwdWallData& wall = Design()->m_Walls[0].m_Data;
+        const std::int64_t walls = wall.m_SectionLength > 0 ? 2 * (w + h) / wall.m_SectionLength * wall.m_Price : 0;
+        if (!CanSpend(walls + cheapest + m_Reserve))
+            return;
+    }
     std::int32_t x0 = Grid(x), y0 = Grid(y);
     if (alongX)
         y0 = Chance(50) ? y0 + gap : y0 - gap - h;
@@ -305,6 +331,75 @@ void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst)
     CheckJoins("after a road to a door was laid");
 }
 
+// A road led round whatever stands between the door and the park's roads:
+// the shortest way over free tiles of the road grid from the door's tile
+// to a road's, its corners clicked with the road tool, as a player drags
+// a road round a building whose door faces away from the road.
+void RobotPlayer::RoadRound(std::int32_t tx, std::int32_t ty)
+{
+    constexpr std::int32_t kReach = 24, kSide = 2 * kReach + 1;
+    const std::int32_t ox = Grid(tx) - 4 * kReach, oy = Grid(ty) - 4 * kReach;
+    // A tile of the road grid: all free, or a road's.
+    const auto tile = [&](std::int32_t i, std::int32_t j, std::uint16_t code) {
+        for (std::int32_t cy = 0; cy < 4; ++cy)
+            for (std::int32_t cx = 0; cx < 4; ++cx)
+                if (Occupation(ox + 4 * i + cx, oy + 4 * j + cy) != code)
+                    return false;
+        return true;
+    };
+    std::vector<std::int32_t> from(kSide * kSide, -1);
+    std::vector<std::int32_t> queue{kReach * kSide + kReach};
+    from[queue[0]] = queue[0];
+    std::int32_t end = -1;
+    for (std::size_t q = 0; q < queue.size() && end < 0; ++q) {
+        const std::int32_t i = queue[q] % kSide, j = queue[q] / kSide;
+        for (const auto& step : {std::array<std::int32_t, 2>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const std::int32_t ni = i + step[0], nj = j + step[1], n = nj * kSide + ni;
+            if (ni < 0 || nj < 0 || ni >= kSide || nj >= kSide || from[n] >= 0)
+                continue;
+            if (tile(ni, nj, spOCC_ROAD)) {
+                from[n] = queue[q];
+                end = n;
+                break;
+            }
+            if (tile(ni, nj, spOCC_FREE)) {
+                from[n] = queue[q];
+                queue.push_back(n);
+            }
+        }
+    }
+    if (end < 0) {
+        Log("  no way round to the door (" + std::to_string(tx) + ", " + std::to_string(ty) + ")");
+        return;
+    }
+    // From the road to the door, a click where the way turns.
+    std::vector<std::array<std::int32_t, 2>> way;
+    for (std::int32_t n = end;; n = from[n]) {
+        way.push_back({ox + 4 * (n % kSide), oy + 4 * (n / kSide)});
+        if (from[n] == n)
+            break;
+    }
+    std::vector<std::array<std::int32_t, 2>> points{way.front()};
+    for (std::size_t k = 1; k + 1 < way.size(); ++k)
+        if ((way[k - 1][0] == way[k][0]) != (way[k][0] == way[k + 1][0]))
+            points.push_back(way[k]);
+    points.push_back(way.back());
+    std::string path;
+    for (const auto& p : points)
+        path += " (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")";
+    Log("  road round to the door (" + std::to_string(tx) + ", " + std::to_string(ty) + ") through" + path);
+    if (!Press("OPEN_TRANSPORT") || !Press("CONSTRUC_ROAD_BUTTON"))
+        return BackToNeutral();
+    for (const auto& p : points)
+        if (!TapWorld(static_cast<float>(p[0]), static_cast<float>(p[1])) || Shown("WARNING_PANEL"))
+            break;
+    CloseRefusal();
+    RightTap(static_cast<float>(tx), static_cast<float>(ty));
+    RightTap(static_cast<float>(tx), static_cast<float>(ty));
+    BackToNeutral();
+    CheckJoins("after a road round to a door was laid");
+}
+
 // A dinosaur of the store bought and put in an enclosure: the cheap ones
 // most often, any of them once the park is rich.
 void RobotPlayer::BuyADinosaur()
@@ -330,17 +425,24 @@ void RobotPlayer::BuyADinosaur()
         fence = PickOf(fed);
         const stFence* f = fence->GetFence();
         const auto kind = m_FenceLine.find(f);
+        // Money goes first to what the park lives on: a place where
+        // visitors stay comes before a second dinosaur.
+        const std::int64_t place = SimPark()->m_ServiceBuildings.empty() ? BuildingPrice(PlaceForVisitorsKind()) : 0;
         if (!f->m_Dinosaurs.empty()) {
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
-        } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price)) {
+        } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price + place)) {
             // Short of money: the cheapest kind.
             for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
                 if (store->GetEntry(l) && store->GetEntry(l)->m_Price < store->GetEntry(line)->m_Price)
                     line = l;
         }
-        if (!store->GetEntry(line) || !CanSpend(store->GetEntry(line)->m_Price))
+        // The park's first dinosaur is what its enclosure, farm and farmer
+        // were bought for: the reserve is kept for the days after it.
+        const spDinosaurStoreEntry* entry = store->GetEntry(line);
+        if (!entry || !(World()->GetDinosaurs().empty() ? SimPark()->GetFinance().m_Balance >= entry->m_Price
+                                                         : CanSpend(entry->m_Price + place)))
             return;
     }
     const stFence* f = fence->GetFence();
@@ -414,16 +516,23 @@ void RobotPlayer::OrderFood(const stFence* only)
     if (fence && !fence->m_Dinosaurs.empty() && (m_Careful || Chance(85)))
         diet = PickOf(fence->m_Dinosaurs)->GetPhenotype().m_Diet;
     const std::int32_t food = diet == 0 ? Pick(0, 4) : Pick(5, 9);
-    const bool allDay = m_Careful || Chance(70);
-    Log(std::string("order ") + kRobotFoods[food] + (allDay ? " every hour" : " some hours") + " at the lunch box (" +
-        std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
+    // A careful player has the box filled once a day to begin with, and
+    // more often where its dinosaurs empty it (CareForThePark): every
+    // filling is paid in full, whatever the box still held. One whose
+    // money is no concern has it filled every hour.
+    const bool allDay = m_Careful ? m_Rich : Chance(70);
+    const bool ordered = std::any_of(std::begin(box->m_Slots), std::end(box->m_Slots),
+                                     [](const stLunchSlot& slot) { return slot.m_Off == 0; });
+    Log(std::string("order ") + kRobotFoods[food] +
+        (allDay ? " every hour" : (m_Careful ? (ordered ? " at the hours ordered" : " once a day") : " some hours")) +
+        " at the lunch box (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
     if (!TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
                   0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1), 1.0f) ||
         State() != pvwSTATE_LUNCHBOX_SELECTED)
         return BackToNeutral();
     Press((std::string("FOOD_DISTRIBUTION_TYPE_") + kRobotFoods[food]).c_str());
     for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
-        if (box->m_Slots[hour - 1].m_Off == 1 && (allDay || Chance(40)))
+        if (box->m_Slots[hour - 1].m_Off == 1 && (allDay || (m_Careful ? hour == 1 && !ordered : Chance(40))))
             Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
     CloseRefusal();
     BackToNeutral();
@@ -1357,11 +1466,26 @@ void RobotPlayer::Act()
         }
         roll -= c.weight;
     }
-    // A careful player keeps its reserve: nothing bought below it.
+    // A careful player keeps its reserve: nothing bought below it. A
+    // building's price is on its panel; the rest is weighed against as
+    // much again as the reserve.
     static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
+    const int kind = action == 2 ? Pick(0, 5) : (action == 6 ? 6 : 7);
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
-        !CanSpend(action == 13 ? kLaboratoryMoney : 2 * m_Reserve))
+        !CanSpend(action == 13 ? kLaboratoryMoney
+                               : (action == 2 || action == 6 || action == 8 ? BuildingPrice(kind) : m_Reserve)))
         action = 0;
+    // A park started again (a lost game) or a start that came to nothing:
+    // a careful player begins its park again.
+    if (m_Careful && World()->GetDinosaurs().empty()) {
+        bool fed = false;
+        for (trsFence* f : World()->GetFences())
+            fed = fed || Fed(f->GetFence());
+        if (!fed && !Tried("the start again", 3)) {
+            Log("care: no enclosure a farmer feeds, the park begun again");
+            return BeginCarefully();
+        }
+    }
     // Its first money goes to a dinosaur fed in its enclosure.
     if (m_Careful && World()->GetDinosaurs().empty() &&
         std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending))
@@ -1369,11 +1493,16 @@ void RobotPlayer::Act()
     switch (action) {
     case 0: RunTime(30.0 * Pick(1, 6)); break;
     case 1: LayRoad(); break;
-    case 2: PlaceABuilding(Pick(0, 5)); break;
+    case 2: PlaceABuilding(kind); break;
     case 3: FenceAnEnclosure(); break;
     case 4: BuyADinosaur(); break;
     case 5: OrderFood(); break;
-    case 6: PlaceABuilding(6); break;
+    case 6:
+        // A careful player builds a farm where a lunch box needs one
+        // (CareForThePark): a farm takes the boxes nearest to it.
+        if (!m_Careful)
+            PlaceABuilding(6);
+        break;
     case 7: Staff(); break;
     case 8: PlaceABuilding(7); break;
     case 9: PlaceAShow(); break;
@@ -1399,11 +1528,12 @@ void RobotPlayer::Act()
     }
 }
 
-// Whether a careful player may spend the price and keep its reserve (a
-// free player spends what it likes).
+// Whether a careful player may spend the price and keep its reserve: a
+// tenth of its starting money, or two days of what the park pays out when
+// that is more (a free player spends what it likes).
 bool RobotPlayer::CanSpend(std::int64_t price) const
 {
-    return !m_Careful || SimPark()->GetFinance().m_Balance - price >= m_Reserve;
+    return !m_Careful || SimPark()->GetFinance().m_Balance - price >= std::max(m_Reserve, 2 * DailyCosts());
 }
 
 // Why a farmer does not fill the lunch box; empty when one does: its door
@@ -1431,8 +1561,19 @@ std::string RobotPlayer::Unserved(const stLunchBox* box) const
         return "its farm is off the road";
     if (farm->m_State != spBUILDING_NOMINAL)
         return "its farm is being built";
-    if (std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; }) == 0)
+    const auto farmers = std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
+    if (farmers == 0)
         return "its farm has no farmer";
+    // One farmer to each box the farm fills (those with food ordered), as
+    // many as it takes.
+    std::set<const stLunchBox*> served;
+    for (const spDelivery& d : farm->m_Served)
+        if (d.m_pLunchBox && std::any_of(std::begin(d.m_pLunchBox->m_Slots), std::end(d.m_pLunchBox->m_Slots),
+                                         [](const stLunchSlot& slot) { return slot.m_Off == 0; }))
+            served.insert(d.m_pLunchBox);
+    if (farmers < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(served.size()),
+                                            farm->GetRecord() ? farm->GetRecord()->m_StaffCapacity : 1))
+        return "its farm has fewer farmers than boxes";
     apfRoadPath roads(&park->GetRoadNetwork());
     spRoadJunctionList route;
     if (roads.FindRoute(farm->m_RoadJunction.m_X, farm->m_RoadJunction.m_Y, door->m_RoadJunction.m_X,
@@ -1476,6 +1617,8 @@ const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
     for (const bool yFirst : {false, true})
         if (!farm->m_RoadConnected)
             RoadTo(farm->m_Access1X, farm->m_Access1Y, yFirst);
+    if (!farm->m_RoadConnected && m_Careful)
+        RoadRound(farm->m_Access1X, farm->m_Access1Y);
     if (!farm->m_RoadConnected) {
         SellAt("the farm off the road", 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1),
                0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1));
@@ -1496,16 +1639,33 @@ void RobotPlayer::CareForThePark()
     if (!m_Careful || !Park() || m_Driver.GetMode() != vwmMODE_PARK)
         return;
     spPark* park = SimPark();
-    std::vector<std::array<std::int32_t, 3>> doors;
+    // Each door by value (the building's id, its door, its middle doubled,
+    // whether it stands on its own): a lost game's box answered while a
+    // road is laid takes the buildings away.
+    std::vector<std::array<std::int32_t, 6>> doors;
     for (const spBuilding* b : park->m_Buildings)
         if (!b->m_RoadConnected && b->GetRecord() && b->GetRecord()->m_Category != pwdBUILDING_ENTRANCE)
-            doors.push_back({b->GetID(), b->m_Access1X, b->m_Access1Y});
+            doors.push_back({b->GetID(), b->m_Access1X, b->m_Access1Y, b->m_MinX + b->m_MaxX + 1,
+                             b->m_MinY + b->m_MaxY + 1,
+                             b->GetRecord()->m_Category != pwdBUILDING_LUNCHDOOR &&
+                                 b->GetRecord()->m_Category != pwdBUILDING_POINTOFVIEW &&
+                                 b->GetRecord()->m_Category != pwdBUILDING_SEATS});
     for (const auto& d : doors) {
         const std::string key = "door " + std::to_string(d[0]);
-        if (Tried(key, 2))
+        if (Tried(key, 3)) {
+            // A building no road reaches is of no use to the park (a farm
+            // even takes the lunch boxes nearest to it from the farms on
+            // the road): sold, part of its price comes back.
+            if (d[5] && !Tried("sell " + key, 1))
+                SellAt("the building no road reaches", 0.5f * static_cast<float>(d[3]),
+                       0.5f * static_cast<float>(d[4]));
             continue;
+        }
         Log("care: a road to the door at (" + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ")");
-        RoadTo(d[1], d[2], m_CareTries[key] == 2);
+        if (m_CareTries[key] == 3)
+            RoadRound(d[1], d[2]);
+        else
+            RoadTo(d[1], d[2], m_CareTries[key] == 2);
     }
     std::vector<const stLunchBox*> boxes;
     for (trsFence* f : World()->GetFences())
@@ -1534,12 +1694,20 @@ void RobotPlayer::CareForThePark()
         } else if (farm && farm->m_State != spBUILDING_NOMINAL) {
             for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
                 TickPark();
-        } else if (farm && farm->m_RoadConnected && lack == "its farm has no farmer") {
+        } else if (farm && farm->m_RoadConnected &&
+                   (lack == "its farm has no farmer" || lack == "its farm has fewer farmers than boxes")) {
             StaffAt(farm, true);
+        } else if (farm && !farm->m_RoadConnected) {
+            // A road is led to its door above, or it is sold.
+            continue;
         } else {
             BuildAFarmNear(door->m_Access1X, door->m_Access1Y);
         }
     }
+    FillWhereLow();
+    // Once its dinosaurs are fed, a place where visitors stay.
+    if (park->m_ServiceBuildings.empty() && !park->m_Dinosaurs.empty() && !Tried("a place for visitors", 3))
+        PlaceForVisitors();
     static const char* const kSeats[] = {"SWITCH_SEATS_SMALL", "SWITCH_SEATS_MEDIUM", "SWITCH_SEATS_LARGE"};
     std::vector<const stShow*> shows;
     for (trsShow* r : World()->GetShows())
@@ -1579,6 +1747,36 @@ void RobotPlayer::CareForThePark()
     }
 }
 
+// A lunch box of dinosaurs a farmer fills, found below a third of its
+// food with no filling on its way (none ordered for this hour, none for
+// an hour gone by and not yet brought): a filling added at the next hour,
+// so that a box is filled as often as its dinosaurs empty it and no more.
+void RobotPlayer::FillWhereLow()
+{
+    const std::int32_t next = SimPark()->GetScheduleManager().GetClock().CurrentHour() + 1;
+    if (next < 1 || next > stLunchBox::kSlotCount)
+        return;
+    std::vector<const stLunchBox*> low;
+    for (trsFence* f : World()->GetFences())
+        if (!f->GetFence()->m_Dinosaurs.empty())
+            for (const stLunchBox* box : f->GetFence()->m_LunchBoxes)
+                if (box->m_pChosenRecord && box->m_Slots[next - 1].m_Off == 1 &&
+                    box->m_Food.m_Quantity < box->m_pChosenRecord->m_MaxQuantity / 3.0f && Unserved(box).empty() &&
+                    std::none_of(box->m_Slots, box->m_Slots + next - 1,
+                                 [](const stLunchSlot& slot) { return slot.m_Off == 0 && slot.m_Served == 0; }) &&
+                    (next < 2 || box->m_Slots[next - 2].m_Off == 1))
+                    low.push_back(box);
+    for (const stLunchBox* box : low) {
+        Log("care: the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
+            ") runs low: filled at hour " + std::to_string(next) + " too");
+        if (TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
+                     0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1), 1.0f) &&
+            State() == pvwSTATE_LUNCHBOX_SELECTED)
+            Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(next)).c_str());
+        BackToNeutral();
+    }
+}
+
 // A young park's start: a road on from the entrance, a shop and an
 // enclosure, as most players begin.
 void RobotPlayer::Begin()
@@ -1593,11 +1791,12 @@ void RobotPlayer::Begin()
         m_Rich = true;
         Clock()->Pause();
     }
-    // A careful player keeps a tenth of its starting money.
+    // A careful player keeps a tenth of its starting money, and lays no
+    // road its park does not lead to.
     m_Reserve = SimPark()->GetFinance().m_Balance / 10;
-    LayRoad();
     if (m_Careful)
         return BeginCarefully();
+    LayRoad();
     FenceAnEnclosure();
     // A farm against the road, with a farmer: one built off it is sold
     // and placed again, as the marker's door showed where it went wrong.
@@ -1627,10 +1826,11 @@ void RobotPlayer::Begin()
     PlaceABuilding(Pick(0, 2));
 }
 
-// A careful start: an enclosure whose lunch door is on a road (another one
-// fenced when the road cannot reach it), a farm near that door with a
-// farmer and a road from it, then dinosaurs of one kind bought into it
-// with their food ordered.
+// A careful start, money first to what the park lives on: an enclosure
+// whose lunch door is on a road (another one fenced when the road cannot
+// reach it), a farm near that door with a farmer and a road from it, the
+// first dinosaur bought into it with its food ordered, a place where
+// visitors stay, then another dinosaur of its kind as money allows.
 void RobotPlayer::BeginCarefully()
 {
     const auto door = [this](const stFence* fence) -> const spBuilding* {
@@ -1664,9 +1864,31 @@ void RobotPlayer::BeginCarefully()
             BuildAFarmNear(lunch->m_Access1X, lunch->m_Access1Y);
     }
     BuyADinosaur();
-    BuyADinosaur();
-    OrderFood();
     CareForThePark();
+    BuyADinosaur();
+}
+
+// The cheapest of the construction panel's places where visitors stay
+// (restaurant, snack bar, gift shop, toilets).
+int RobotPlayer::PlaceForVisitorsKind() const
+{
+    int cheapest = 0;
+    for (int kind = 1; kind < 4; ++kind)
+        if (BuildingPrice(kind) < BuildingPrice(cheapest))
+            cheapest = kind;
+    return cheapest;
+}
+
+// A place where visitors stay, the cheapest, beside the entrance's road:
+// without one the park lets in no more than a couple of visitors at once.
+void RobotPlayer::PlaceForVisitors()
+{
+    const int cheapest = PlaceForVisitorsKind();
+    if (!CanSpend(BuildingPrice(cheapest)))
+        return;
+    const std::int32_t entrance[2] = {m_EX, m_EY};
+    Log("care: a place where visitors stay");
+    PlaceABuilding(cheapest, -1, entrance);
 }
 
 // A line of a list or a button in a list's row pressed (the pointer moved

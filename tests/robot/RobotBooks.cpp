@@ -128,3 +128,23 @@ void RobotPlayer::NoteStaff()
             m_Granted -= e->m_pType->m_Salary;
     m_Staff = staff;
 }
+
+// What the park pays out in a day: its staff's salaries, its buildings'
+// upkeep and a full box at every hour its lunch boxes are filled.
+std::int64_t RobotPlayer::DailyCosts() const
+{
+    const spPark* park = SimPark();
+    std::int64_t costs = 0;
+    for (const saEmployee* e : park->m_Employees)
+        if (e && e->m_pType)
+            costs += e->m_pType->m_Salary;
+    for (const spBuilding* b : park->m_Buildings)
+        if (b->GetRecord())
+            costs += b->GetRecord()->m_RunningCost;
+    for (const stFence* fence : park->m_Fences)
+        for (const stLunchBox* box : fence->m_LunchBoxes)
+            if (box->m_pChosenRecord)
+                for (const stLunchSlot& slot : box->m_Slots)
+                    costs += slot.m_Off == 0 ? box->m_pChosenRecord->m_Price : 0;
+    return costs;
+}

@@ -60,8 +60,8 @@ void RobotPlayer::Log(const std::string& what)
     const papParkApplication* app = Park();
     if (spPark* park = app && app->GetSimulation() ? app->GetSimulation()->GetPark() : nullptr) {
         const spParkClock& clock = park->GetScheduleManager().GetClock();
-        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s): ", m_Steps.size() + 1, clock.m_Day,
-                      static_cast<double>(clock.m_Time));
+        std::snprintf(head, sizeof head, "step %zu (day %d, %.0f s, money %lld): ", m_Steps.size() + 1, clock.m_Day,
+                      static_cast<double>(clock.m_Time), static_cast<long long>(park->GetFinance().m_Balance));
     } else {
         // On the menu: no park, no park time.
         std::snprintf(head, sizeof head, "step %zu (menu): ", m_Steps.size() + 1);
@@ -224,6 +224,23 @@ void RobotPlayer::BackToNeutral()
     }
 }
 
+// The park in the red at two day ends running: the next mission check
+// loses the game, and the lost game's box, answered, starts it again.
+void RobotPlayer::LoseTheGame()
+{
+    SimPark()->GetFinance().m_InTheRed = 1;
+    SimPark()->GetFinance().m_Bankrupt = 1;
+    for (int i = 0; i < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i) {
+        TickPark();
+        if (i % 20 == 19)
+            m_Driver.Step(1);
+    }
+    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown);
+    ASSERT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_FAILED"));
+    BackToNeutral();
+    Clock()->Pause();
+}
+
 std::int32_t RobotPlayer::Pick(std::int32_t lo, std::int32_t hi)
 {
     return std::uniform_int_distribution<std::int32_t>(lo, hi)(m_Random);
@@ -257,7 +274,17 @@ std::string RobotPlayer::Cell(const float at[2])
 TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
 {
     // The park's clock is looked up each time: a load makes the park anew.
-    const auto day = [this] { return SimPark()->GetScheduleManager().GetClock().m_Day; };
+    // A lost game starts the park again from its first day: the days
+    // played before it still count.
+    std::int32_t before = 0, last = 0;
+    const auto day = [&] {
+        const std::int32_t now = SimPark()->GetScheduleManager().GetClock().m_Day;
+        if (now < last)
+            before += last - now + 1;
+        last = now;
+        return before + now;
+    };
+    last = SimPark()->GetScheduleManager().GetClock().m_Day;
     const std::int32_t firstDay = day();
     Begin();
     const int mostActions = 400 * m_Days;
@@ -295,24 +322,32 @@ TEST_F(RobotPlayer, FollowsTheParkALostGameStartsAgain)
     ++SimPark()->m_StarvedCount;
     Check(0.0);
     const std::int64_t spent = SimPark()->GetFinance().m_Balance;
-    // In the red at two day ends running: the next mission check loses the game.
-    SimPark()->GetFinance().m_InTheRed = 1;
-    SimPark()->GetFinance().m_Bankrupt = 1;
-    for (int i = 0; i < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++i) {
-        TickPark();
-        if (i % 20 == 19)
-            m_Driver.Step(1);
-    }
-    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown);
-    ASSERT_EQ(Text("WARNING_TEXT_ZONE"), Localised("&MISSION_FAILED"));
-    BackToNeutral();
-    Clock()->Pause();
+    ASSERT_NO_FATAL_FAILURE(LoseTheGame());
     EXPECT_NE(SimPark()->GetFinance().m_Balance, spent) << "the park did not start again";
     EXPECT_TRUE(SimPark()->m_Dinosaurs.empty());
     RunTime(10.0);
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
     for (const std::string& step : m_Steps)
         EXPECT_EQ(step.find(" starved"), std::string::npos) << step;
+}
+
+// A careful player whose park a lost game started again begins it again:
+// an enclosure a farmer feeds, and a dinosaur in it.
+TEST_F(RobotPlayer, BeginsItsCarefulParkAgainAfterALostGame)
+{
+    m_Careful = true;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    ASSERT_NO_FATAL_FAILURE(LoseTheGame());
+    ASSERT_TRUE(SimPark()->m_Dinosaurs.empty());
+    Act();
+    CareForThePark();
+    bool fed = false;
+    for (trsFence* f : World()->GetFences())
+        fed = fed || Fed(f->GetFence());
+    EXPECT_TRUE(fed) << "no enclosure a farmer feeds";
+    EXPECT_FALSE(SimPark()->m_Dinosaurs.empty());
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }
 
 // The people a road's sale left on the grass walk back to a road across it;

@@ -187,6 +187,7 @@ protected:
     void RightTap(float x, float y);
     void CloseRefusal();
     void BackToNeutral();
+    void LoseTheGame();
     std::int32_t Pick(std::int32_t lo, std::int32_t hi);
     bool Chance(int percent) { return Pick(0, 99) < percent; }
     bool RoadPoint(std::int32_t& x, std::int32_t& y, bool& alongX);
@@ -206,9 +207,12 @@ protected:
     void LayRoad();
     bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y);
     bool FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y);
+    static const char* BuildingButton(int kind);
+    std::int64_t BuildingPrice(int kind) const;
     void PlaceABuilding(int kind, int turnsWanted = -1, const std::int32_t* near = nullptr);
     void FenceAnEnclosure();
     void RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst = false);
+    void RoadRound(std::int32_t tx, std::int32_t ty);
     void BuyADinosaur();
     void WaitForTheArrival();
     void OrderFood(const stFence* only = nullptr);
@@ -263,6 +267,9 @@ protected:
     void CareForThePark();
     void Begin();
     void BeginCarefully();
+    int PlaceForVisitorsKind() const;
+    void PlaceForVisitors();
+    void FillWhereLow();
 
     // --- what it checks (RobotChecks.cpp) ---
 
@@ -292,6 +299,7 @@ protected:
     void StrandedAgain();
     std::int64_t SeatIncome() const;
     void NoteStaff();
+    std::int64_t DailyCosts() const;
 
     // --- the state ---
 
@@ -300,11 +308,13 @@ protected:
     bool m_Trace = false;
     bool m_Rich = false;
     // A careful player: dinosaurs only where a lunch box feeds them (its
-    // door on a road a farmer walks from his farm), one kind to an
-    // enclosure, their food ordered every hour; roads to every door, seats
-    // to every show, shows unlocked and watched, the laboratory once the
-    // money allows, a reserve of money kept, nothing sold. Its park is
-    // checked further.
+    // door on a road a farmer walks from his farm, a farmer to each box),
+    // one kind to an enclosure, their box filled as often as they empty
+    // it; a place where visitors stay, roads to every door, seats to every
+    // show, shows unlocked and watched, the laboratory once the money
+    // allows, a reserve of money kept (two days of the park's costs at
+    // least), nothing sold but what no road reaches. Its park is checked
+    // further.
     bool m_Careful = false;
     std::int64_t m_Reserve = 0;
     bool m_LabUsed = false;
