@@ -442,7 +442,7 @@ void RobotPlayer::BuyADinosaur()
         // were bought for: the reserve is kept for the days after it.
         const spDinosaurStoreEntry* entry = store->GetEntry(line);
         if (!entry || !(World()->GetDinosaurs().empty() ? SimPark()->GetFinance().m_Balance >= entry->m_Price
-                                                         : CanSpend(entry->m_Price + place)))
+                                                        : CanSpend(entry->m_Price + place)))
             return;
     }
     const stFence* f = fence->GetFence();
@@ -1561,7 +1561,8 @@ std::string RobotPlayer::Unserved(const stLunchBox* box) const
         return "its farm is off the road";
     if (farm->m_State != spBUILDING_NOMINAL)
         return "its farm is being built";
-    const auto farmers = std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
+    const auto farmers =
+        std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
     if (farmers == 0)
         return "its farm has no farmer";
     // One farmer to each box the farm fills (those with food ordered), as
@@ -1572,7 +1573,7 @@ std::string RobotPlayer::Unserved(const stLunchBox* box) const
                                          [](const stLunchSlot& slot) { return slot.m_Off == 0; }))
             served.insert(d.m_pLunchBox);
     if (farmers < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(served.size()),
-                                            farm->GetRecord() ? farm->GetRecord()->m_StaffCapacity : 1))
+                                           farm->GetRecord() ? farm->GetRecord()->m_StaffCapacity : 1))
         return "its farm has fewer farmers than boxes";
     apfRoadPath roads(&park->GetRoadNetwork());
     spRoadJunctionList route;
