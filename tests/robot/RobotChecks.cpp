@@ -449,6 +449,17 @@ void RobotPlayer::CheckAnswered(const std::string& what, const std::string& widg
                          after.camera != before.camera || !std::equal(after.lookAt, after.lookAt + 3, before.lookAt);
     if (changed)
         return;
+    // A widget that was not on the screen (its panel closed, as a list's
+    // toggle button closes the list it opened before) is none a player
+    // could press: the click fell on what lies under it, and the press is
+    // the robot's aim, not the game's answer.
+    const std::string name = widget.substr(0, widget.find('#')) + " ";
+    if (std::none_of(before.widgets.begin(), before.widgets.end(),
+                     [&name](const std::string& w) { return w.rfind(name, 0) == 0; })) {
+        if (m_Trace)
+            std::printf("    (%s was not on the screen: the press is not judged)\n", widget.c_str());
+        return;
+    }
     if (const char* reason = SilentBy(widget, before)) {
         if (m_Trace)
             std::printf("    (%s answers with nothing: %s)\n", widget.c_str(), reason);
