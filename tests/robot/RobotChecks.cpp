@@ -103,9 +103,10 @@ bool RobotPlayer::BoxHoldsDiet(const stFence* fence, std::int32_t diet)
     return false;
 }
 
-// The work of the farm that serves the lunch box: its farmers, the
-// deliveries queued, and the place and hour of the box's first one among
-// them (an hour long past: the farmers are behind).
+// The work of the farm that serves the lunch box: the box's hours
+// ordered, the farm's farmers, the deliveries queued, and the place and
+// hour of the box's first one among them (an hour long past: the farmers
+// are behind).
 std::string RobotPlayer::Deliveries(const stLunchBox* box) const
 {
     for (const spFarm* farm : SimPark()->m_Farms) {
@@ -116,8 +117,11 @@ std::string RobotPlayer::Deliveries(const stLunchBox* box) const
             std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
         const auto first = std::find_if(farm->m_Queue.begin(), farm->m_Queue.end(),
                                         [box](const spDelivery& d) { return d.m_pLunchBox == box; });
-        return std::to_string(farmers) + (farmers == 1 ? " farmer, " : " farmers, ") +
-               std::to_string(farm->m_Queue.size()) + " deliveries queued, " +
+        const auto ordered = std::count_if(std::begin(box->m_Slots), std::end(box->m_Slots),
+                                           [](const stLunchSlot& s) { return s.m_Off == 0; });
+        return std::to_string(ordered) + " of its hours ordered, " + std::to_string(farmers) +
+               (farmers == 1 ? " farmer, " : " farmers, ") + std::to_string(farm->m_Queue.size()) +
+               " deliveries queued, " +
                (first == farm->m_Queue.end()
                     ? std::string("none for this box")
                     : "this box's first in place " + std::to_string(first - farm->m_Queue.begin() + 1) + ", for hour " +
