@@ -223,8 +223,8 @@ protected:
     }
 
     // A farm placed with the road tool on the first road, east of the
-    // restaurant, and one farmer hired on its panel.
-    spFarm* BuildFarm()
+    // restaurant, and (unless told not to) one farmer hired on its panel.
+    spFarm* BuildFarm(bool hire = true)
     {
         ClickButton("OPEN_TRANSPORT");
         ClickButton("CONSTRUC_FARM_BUTTON");
@@ -242,6 +242,14 @@ protected:
         for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
             TickPark();
         EXPECT_EQ(farm->m_State, spBUILDING_NOMINAL);
+        if (hire)
+            HireFarmer(farm);
+        return farm;
+    }
+
+    // One farmer hired on the farm's panel, opened with a click on it.
+    void HireFarmer(const spFarm* farm)
+    {
         const float farmX = 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1);
         const float farmY = 0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1);
         ClickWorld(farmX, farmY, 1.0f);
@@ -252,7 +260,6 @@ protected:
         EXPECT_EQ(World()->GetEmployees().size(), staff + 1) << "no farmer hired";
         RightClickAt(farmX + 10.0f, farmY);
         EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
-        return farm;
     }
 
     // The texts of the four message lines, newest first. They are read
@@ -307,6 +314,47 @@ TEST_F(FirstDaysPlayTest, WithoutAFarmTheDinosaursStarveAndThePlayerIsTold)
     // Where it fell, the death shows.
     EXPECT_GE(EffectsStarted("death.ini"), 1u) << "the death started no effect";
     EXPECT_GT(EffectParticles("death.ini"), 0) << "the death's effect has no particle to show";
+}
+
+// A farm left without a farmer for the first day queues every hour's
+// delivery and nobody makes them; at the day's close they go with the day.
+// The farmer hired the next morning brings that day's food: the first
+// hour's is brought (his round from this farm takes more than a park
+// hour), and no hour is served before it has come (a delivery left over
+// from the day before would be made, and paid, ahead of the day's own).
+TEST_F(FirstDaysPlayTest, TheDeliveriesADayLeftUndoneGoWithIt)
+{
+    BuildPark();
+    if (HasFatalFailure())
+        return;
+    spFarm* farm = BuildFarm(false);
+    ASSERT_NE(farm, nullptr);
+    ASSERT_EQ(farm->m_Served.size(), 1u) << "the farm did not take over the lunch door";
+    ASSERT_EQ(farm->GetStaffCount(), 0);
+    const spParkClock& clock = SimPark()->GetScheduleManager().GetClock();
+    const std::int32_t firstDay = clock.m_Day;
+    const int dayTicks = static_cast<int>(700.0 / lpMAX_FRAME_STEP);
+    std::size_t queued = 0;
+    for (int tick = 0; tick < dayTicks && clock.m_Day == firstDay; ++tick) {
+        queued = farm->m_Queue.size();
+        TickPark();
+    }
+    ASSERT_EQ(clock.m_Day, firstDay + 1) << "the first day did not end";
+    EXPECT_EQ(queued, static_cast<std::size_t>(stLunchBox::kSlotCount)) << "the day did not queue every hour";
+    EXPECT_TRUE(farm->m_Queue.empty()) << farm->m_Queue.size() << " deliveries of the day before are still queued";
+
+    HireFarmer(farm);
+    ASSERT_EQ(farm->GetStaffCount(), 1);
+    std::string early;
+    for (int tick = 0; tick < dayTicks && clock.m_Day == firstDay + 1 && clock.CurrentHour() < 4; ++tick) {
+        TickPark();
+        for (std::int32_t hour = clock.CurrentHour() + 1; hour <= stLunchBox::kSlotCount && early.empty(); ++hour)
+            if (m_pBox->m_Slots[hour - 1].m_Served)
+                early = "hour " + std::to_string(hour) + " was served in hour " + std::to_string(clock.CurrentHour());
+    }
+    EXPECT_EQ(clock.CurrentHour(), 4);
+    EXPECT_TRUE(early.empty()) << early;
+    EXPECT_EQ(m_pBox->m_Slots[0].m_Served, 1) << "the first hour's food was not brought by the fourth hour";
 }
 
 // The park with the food and a farm with its farmer, run three days.

@@ -103,6 +103,33 @@ bool RobotPlayer::BoxHoldsDiet(const stFence* fence, std::int32_t diet)
     return false;
 }
 
+// The work of the farm that serves the lunch box: the box's hours
+// ordered, the farm's farmers, the deliveries queued, and the place and
+// hour of the box's first one among them (an hour long past: the farmers
+// are behind).
+std::string RobotPlayer::Deliveries(const stLunchBox* box) const
+{
+    for (const spFarm* farm : SimPark()->m_Farms) {
+        if (std::none_of(farm->m_Served.begin(), farm->m_Served.end(),
+                         [box](const spDelivery& d) { return d.m_pLunchBox == box; }))
+            continue;
+        const auto farmers =
+            std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
+        const auto first = std::find_if(farm->m_Queue.begin(), farm->m_Queue.end(),
+                                        [box](const spDelivery& d) { return d.m_pLunchBox == box; });
+        const auto ordered = std::count_if(std::begin(box->m_Slots), std::end(box->m_Slots),
+                                           [](const stLunchSlot& s) { return s.m_Off == 0; });
+        return std::to_string(ordered) + " of its hours ordered, " + std::to_string(farmers) +
+               (farmers == 1 ? " farmer, " : " farmers, ") + std::to_string(farm->m_Queue.size()) +
+               " deliveries queued, " +
+               (first == farm->m_Queue.end()
+                    ? std::string("none for this box")
+                    : "this box's first in place " + std::to_string(first - farm->m_Queue.begin() + 1) + ", for hour " +
+                          std::to_string(first->m_Hour));
+    }
+    return "no farm serves it";
+}
+
 // Whether a road route leads from the cell to the park's way out or to
 // a building a visitor may go to (an open one joined to a road that takes
 // visitors, or a show's stand).
@@ -196,11 +223,15 @@ void RobotPlayer::Check(double dt)
             DinosaurWatch& w = m_Dinosaurs[d];
             w.name = WideToNarrow(d->m_Name).GetText();
             w.foodInBox = BoxHoldsDiet(fence, d->GetPhenotype().m_Diet);
+            w.watched += dt;
+            w.boxEmpty = w.foodInBox ? 0.0 : w.boxEmpty + dt;
             if (m_Careful) {
                 w.unserved = fence->m_LunchBoxes.empty() ? "it has no lunch box" : "";
                 for (const stLunchBox* box : fence->m_LunchBoxes)
-                    if ((w.unserved = Unserved(box)).empty())
+                    if ((w.unserved = Unserved(box)).empty()) {
+                        w.deliveries = Deliveries(box);
                         break;
+                    }
             }
             const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
             w.at[0] = at[0];
@@ -236,13 +267,20 @@ void RobotPlayer::Check(double dt)
         // A careful park's dinosaur starves neither beside its food nor
         // without: what its box lacked tells the player's care from the
         // park's.
+        // How long the box stood without the food before the death tells
+        // a box the farmers could not keep up with (a long empty spell, a
+        // long queue: the player's care) from one that held the food or
+        // was emptied only just before (the park's).
         for (const auto& [d, w] : m_Dinosaurs)
             if (m_Careful && !alive.count(d))
-                Breach(
-                    "careful-starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
-                    "a " + w.name + " of a careful park starved; its enclosure's lunch box " +
-                        (w.unserved.empty() ? std::string("was filled by a farmer") : "was not filled: " + w.unserved) +
-                        (w.foodInBox ? " and held its food" : " and did not hold its food"));
+                Breach("careful-starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
+                       "a " + w.name + " of a careful park starved; its enclosure's lunch box " +
+                           (w.unserved.empty() ? "is served by a farm (" + w.deliveries + ")"
+                                               : "is not filled: " + w.unserved) +
+                           (w.foodInBox ? " and held its food at the death"
+                                        : " and stood without its food for the last " +
+                                              std::to_string(static_cast<int>(w.boxEmpty)) + " s of the " +
+                                              std::to_string(static_cast<int>(w.watched)) + " s it lived there"));
         m_Starved = park->m_StarvedCount;
     }
     ForgetGone();
@@ -449,6 +487,17 @@ void RobotPlayer::CheckAnswered(const std::string& what, const std::string& widg
                          after.camera != before.camera || !std::equal(after.lookAt, after.lookAt + 3, before.lookAt);
     if (changed)
         return;
+    // A widget that was not on the screen (its panel closed, as a list's
+    // toggle button closes the list it opened before) is none a player
+    // could press: the click fell on what lies under it, and the press is
+    // the robot's aim, not the game's answer.
+    const std::string name = widget.substr(0, widget.find('#')) + " ";
+    if (std::none_of(before.widgets.begin(), before.widgets.end(),
+                     [&name](const std::string& w) { return w.rfind(name, 0) == 0; })) {
+        if (m_Trace)
+            std::printf("    (%s was not on the screen: the press is not judged)\n", widget.c_str());
+        return;
+    }
     if (const char* reason = SilentBy(widget, before)) {
         if (m_Trace)
             std::printf("    (%s answers with nothing: %s)\n", widget.c_str(), reason);

@@ -401,13 +401,17 @@ TEST_F(RobotPlayer, KnowsTheStrandedAgainAfterALoad)
 // The check that every press answers: a press that changed nothing a player
 // sees is reported, with the press named, unless it is one of the presses
 // the park screen answers with nothing; one that changed anything (here the
-// money) is not.
+// money) is not, nor one of a widget that was not on the screen (a line
+// of a list whose panel is closed).
 TEST_F(RobotPlayer, ReportsAPressThatChangesNothing)
 {
     Seen before = SeenNow();
     CheckAnswered("line 2 of the dinosaur list", "DINO_SNAPSHOT_SLOT2", before);
+    CheckAnswered("line 1 of the enclosure list", "FENCE_LIST_PANEL#0", before);
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches[0];
+    CheckAnswered("the button OPEN_BUDGET_PANEL", "OPEN_BUDGET_PANEL", before);
     ASSERT_EQ(m_Breaches.size(), 1u);
-    EXPECT_NE(m_Breaches[0].find("pressing line 2 of the dinosaur list in state 5 (NEUTRAL) changed nothing"),
+    EXPECT_NE(m_Breaches[0].find("pressing the button OPEN_BUDGET_PANEL in state 5 (NEUTRAL) changed nothing"),
               std::string::npos)
         << m_Breaches[0];
     before.money += 1;

@@ -150,6 +150,13 @@ protected:
         // Why no farmer fills its enclosure's lunch box (a careful park's);
         // empty when one does.
         std::string unserved;
+        // Game seconds watched in its enclosure, and of those the last ones
+        // in a row in which no lunch box of it held the dinosaur's food.
+        double watched = 0.0;
+        double boxEmpty = 0.0;
+        // The serving farm's work as last seen: its farmers, its queued
+        // deliveries, and the place of the box's first one in that queue.
+        std::string deliveries;
     };
 
     struct PersonWatch {
@@ -261,6 +268,7 @@ protected:
     void Act();
     bool CanSpend(std::int64_t price = 0) const;
     std::string Unserved(const stLunchBox* box) const;
+    std::string Deliveries(const stLunchBox* box) const;
     bool Fed(const stFence* fence) const;
     bool Tried(const std::string& what, int most);
     const spBuilding* BuildAFarmNear(std::int32_t x, std::int32_t y);

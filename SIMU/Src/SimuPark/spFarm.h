@@ -31,7 +31,8 @@ public:
     bool Load(krStream& stream, std::int32_t version, bool worldFile) override;
     bool Save(krStream& stream, bool worldFile) const override;
     // The base update; at a new hour the deliveries of that hour are
-    // queued, at the end of the day the queue is emptied.
+    // queued; a new hour seen with the day over empties the queue (the
+    // park's clock reports none then: spPark::EndOfDay empties it).
     void Update(float step) override;
 
     void AddLunchDoor(stLunchBox* lunchBox, spLunchDoor* lunchDoor);

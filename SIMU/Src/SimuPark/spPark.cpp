@@ -739,6 +739,13 @@ void spPark::EndOfDay()
     for (stFence* fence : m_Fences)
         for (stLunchBox* box : fence->m_LunchBoxes)
             box->ClearServed();
+    // The deliveries the farmers did not get to go with the day. The farm
+    // cannot drop them itself: the clock reports no new hour in the step
+    // that ends the day, so no farm update sees the day's end. Kept, they
+    // would be made the next morning, ahead of that day's own and each
+    // one paid, while the boxes ordered that day wait behind them.
+    for (spFarm* farm : m_Farms)
+        farm->m_Queue.clear();
 }
 
 void spPark::AssignLunchDoorsToFarms(bool keepStaff)

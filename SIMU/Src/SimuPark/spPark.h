@@ -132,7 +132,8 @@ public:
     void GetVisitorAverages(std::int32_t out[3][spAVERAGE_PROFILES]) const;
     std::int32_t GetAttractionValue(const stAttraction* attraction) const;
     void CheckLunchBoxes();
-    // The day's accounting.
+    // The day's accounting; the lunch boxes' served hours and the farms'
+    // undone deliveries are cleared for the next day.
     void EndOfDay();
     // Every lunch door given to the farm nearest its lunch box. A park being
     // loaded keeps its farmers as saved (spFarm::ClearLunchDoors).

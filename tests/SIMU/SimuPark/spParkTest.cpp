@@ -360,7 +360,11 @@ TEST_F(spParkTest, AWholeParkDay)
     for (const saVisitor* v : park.m_Visitors)
         tickets += Fee(v->m_pProfileRecord);
     p.entrance->m_VisitsToday = 7;
+    // A delivery the farmer did not get to that day goes with it.
+    auto* farm = static_cast<spFarm*>(p.farm);
+    farm->m_Queue.push_back({p.lunchBox, nullptr, 10});
     park.EndOfDay();
+    EXPECT_TRUE(farm->m_Queue.empty());
     const spFinanceReport& report = park.GetFinance().m_LastPeriod;
     EXPECT_EQ(report.m_Salaries[0], 300 + 400);
     EXPECT_EQ(report.m_Salaries[1], 0);
