@@ -184,6 +184,7 @@ protected:
     bool OnScreen(const char* name) const;
     bool Press(const char* name);
     bool TapWorld(float x, float y, float tolerance = 1.5f);
+    bool AimWorld(float x, float y, int& px, int& py, float tolerance);
     void RightTap(float x, float y);
     void CloseRefusal();
     void BackToNeutral();
@@ -206,6 +207,9 @@ protected:
     }
     void LayRoad();
     bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y);
+    bool ShapeOf(int kind, int turns, Shape& shape, std::int32_t& rotation) const;
+    bool DoorOnRoad(int kind, int& turns, std::int32_t& x, std::int32_t& y);
+    bool DoorTileClear(int kind, int& turns, std::int32_t x, std::int32_t y) const;
     bool FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y);
     static const char* BuildingButton(int kind);
     std::int64_t BuildingPrice(int kind) const;
@@ -216,6 +220,8 @@ protected:
     void BuyADinosaur();
     void WaitForTheArrival();
     void OrderFood(const stFence* only = nullptr);
+    bool SelectLunchBox(const stLunchBox* box);
+    bool PointsAtAFeature() const;
     void Staff();
     void StaffAt(const spBuilding* b, bool hire);
     void PlaceAShow();
