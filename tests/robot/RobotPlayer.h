@@ -328,7 +328,13 @@ protected:
     std::map<std::string, int> m_CareTries;
     // The store's line bought into each enclosure.
     std::map<const stFence*, std::int32_t> m_FenceLine;
-    std::int32_t m_VisitorsDay = -1, m_LastVisitorId = -1;
+    // The park day whose visitors are counted, the visitors present at the
+    // last check (by id), whether one came that day and for how many game
+    // seconds of it the park had room to let them in.
+    std::int32_t m_VisitorsDay = -1;
+    std::set<std::int32_t> m_VisitorIds;
+    bool m_VisitorCame = false;
+    double m_VisitorsOpen = 0.0;
     std::mt19937 m_Random;
     std::int32_t m_EX = 0, m_EY = 0;
     std::vector<std::string> m_Steps;
