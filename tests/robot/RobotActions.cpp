@@ -732,9 +732,21 @@ void RobotPlayer::Staff()
                 s->GetRecord()->m_Category != pwdBUILDING_ENTRANCE &&
                 s->GetRecord()->m_Category != pwdBUILDING_LUNCHDOOR)
                 places.push_back(s);
+    // A careful player pays wages only where the park needs them: it hires
+    // at a building that has nobody yet (its farms' farmers are seen to by
+    // CareForThePark, one to each box) and dismisses no one.
+    if (m_Careful)
+        places.erase(std::remove_if(places.begin(), places.end(),
+                                    [](const spBuilding* b) {
+                                        const auto* roster = dynamic_cast<const spStaffRoster*>(b);
+                                        return !roster || b->GetRecord()->m_StaffCapacity <= 0 ||
+                                               std::any_of(roster->m_Staff.begin(), roster->m_Staff.end(),
+                                                           [](const saEmployee* e) { return e; });
+                                    }),
+                     places.end());
     if (places.empty())
         return;
-    StaffAt(PickOf(places), Chance(80));
+    StaffAt(PickOf(places), m_Careful || Chance(80));
 }
 
 void RobotPlayer::StaffAt(const spBuilding* b, bool hire)
