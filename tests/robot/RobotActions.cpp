@@ -73,6 +73,98 @@ bool RobotPlayer::SpotFor(const Shape& shape, bool against, std::int32_t& x, std
     return false;
 }
 
+// Where the building's footprint and doors lie from the clicked cell when
+// its marker is turned so many times (the marker begins a quarter turn
+// round and each turn takes a quarter off), as the marker draws it: its
+// width along x and depth along y, swapped on the odd quarters, the doors
+// on the face the turn brings them to. False for a building not on the
+// panels.
+bool RobotPlayer::ShapeOf(int kind, int turns, Shape& shape, std::int32_t& rotation) const
+{
+    if (kind < 0 || kind > 7)
+        return false;
+    const pwdBuildingRecord* design =
+        pvwConstruction::BuildingDesign(Design(), pvwConstruction::FindBuildingDesign(Design(), BuildingButton(kind)));
+    if (!design)
+        return false;
+    const pwdBuildingData& data = design->m_Data;
+    rotation = (1 - turns) & 3;
+    std::int32_t maxX = 0, maxY = 0, minX = 0, minY = 0;
+    spBuilding::GetFootprint(0, 0, rotation, data.m_Width, data.m_Depth, minX, minY, maxX, maxY);
+    const float w = static_cast<float>(data.m_Width - 1), d = static_cast<float>(data.m_Depth - 1);
+    const auto door = [&](float fx, float fy, std::int32_t out[2]) {
+        const float turned[4][2] = {{fx, fy}, {d - fy, fx}, {w - fx, d - fy}, {fy, w - fx}};
+        out[0] = static_cast<std::int32_t>(turned[rotation][0]);
+        out[1] = static_cast<std::int32_t>(turned[rotation][1]);
+    };
+    door(data.m_Access1X, data.m_Access1Y, shape.door1);
+    door(data.m_Access2X, data.m_Access2Y, shape.door2);
+    shape.min[0] = minX;
+    shape.min[1] = minY;
+    shape.max[0] = maxX;
+    shape.max[1] = maxY;
+    return true;
+}
+
+// A click cell near the road point and the marker's turns (the wanted ones
+// first) where the building stands on ground the park lets it have with
+// both doors on the road; false when none is near.
+bool RobotPlayer::DoorOnRoad(int kind, int& turns, std::int32_t& x, std::int32_t& y)
+{
+    const pwdBuildingRecord* design =
+        pvwConstruction::BuildingDesign(Design(), pvwConstruction::FindBuildingDesign(Design(), BuildingButton(kind)));
+    if (!design)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        const int t = (turns + k) & 3;
+        Shape shape{};
+        std::int32_t rotation = 0;
+        std::int32_t cx = x, cy = y;
+        if (!ShapeOf(kind, t, shape, rotation))
+            continue;
+        // The spot is found on the cells' occupation; the park has the
+        // last word on the ground (its slope, the island's edge).
+        for (int tries = 0; tries < 8 && SpotFor(shape, true, cx, cy); ++tries) {
+            if (SimPark()->CheckBuildingPlacement(cx, cy, rotation, design->m_Data.m_Width, design->m_Data.m_Depth) ==
+                0) {
+                turns = t;
+                x = cx;
+                y = cy;
+                return true;
+            }
+            cx = x;
+            cy = y;
+        }
+    }
+    return false;
+}
+
+// Whether the marker's turns (the wanted ones first) set at the cell leave
+// the road tile under each door clear of the building itself, so that a
+// road can be led to it; picks those turns.
+bool RobotPlayer::DoorTileClear(int kind, int& turns, std::int32_t x, std::int32_t y) const
+{
+    for (int k = 0; k < 4; ++k) {
+        const int t = (turns + k) & 3;
+        Shape shape{};
+        std::int32_t rotation = 0;
+        if (!ShapeOf(kind, t, shape, rotation))
+            return false;
+        bool clear = true;
+        for (const std::int32_t* door : {shape.door1, shape.door2}) {
+            const std::int32_t tx = Grid(x + door[0]), ty = Grid(y + door[1]);
+            if (tx <= x + shape.max[0] && tx + 3 >= x + shape.min[0] && ty <= y + shape.max[1] &&
+                ty + 3 >= y + shape.min[1])
+                clear = false;
+        }
+        if (clear) {
+            turns = t;
+            return true;
+        }
+    }
+    return false;
+}
+
 // A building of the construction panel, or the transport panel's farm or
 // station, turned 0-3 times and placed beside a road: mostly against it,
 // sometimes a few cells off.
@@ -98,15 +190,22 @@ void RobotPlayer::PlaceABuilding(int kind, int turnsWanted, const std::int32_t* 
                 }
             }
     }
-    const int turns = turnsWanted >= 0 ? turnsWanted : Pick(0, 3);
-    const std::string key = std::to_string(kind) + "/" + std::to_string(turns);
-    const auto learned = m_Shapes.find(key);
-    if (learned == m_Shapes.end() || !SpotFor(learned->second, m_Careful || Chance(75), x, y)) {
-        // A careful player not knowing the marker yet moves it until it
-        // shows free ground, whichever way it turns.
-        if (!m_Careful || !FreeGroundFor(kind, alongX, x, y))
+    int turns = turnsWanted >= 0 ? turnsWanted : Pick(0, 3);
+    if (m_Careful) {
+        // A careful player turns the marker until the building's door faces
+        // the road and moves it along until the door meets the road; where
+        // it cannot, it sets the building on free ground off the road with
+        // its door where a road's tile fits beside it.
+        if (!DoorOnRoad(kind, turns, x, y)) {
+            if (!FreeGroundFor(kind, alongX, x, y) || !DoorTileClear(kind, turns, x, y))
+                (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
+        }
+    } else {
+        const auto learned = m_Shapes.find(std::to_string(kind) + "/" + std::to_string(turns));
+        if (learned == m_Shapes.end() || !SpotFor(learned->second, Chance(75), x, y))
             (alongX ? y : x) += (Chance(50) ? 1 : -1) * Pick(2, 8);
     }
+    const std::string key = std::to_string(kind) + "/" + std::to_string(turns);
     const char* tab = kind < 6 ? kRobotBuildings[kind].tab : nullptr;
     const char* button = BuildingButton(kind);
     Log(std::string("place ") + button + " turned " + std::to_string(turns) + " at (" + std::to_string(x) + ", " +
@@ -426,8 +525,15 @@ void RobotPlayer::BuyADinosaur()
         const stFence* f = fence->GetFence();
         const auto kind = m_FenceLine.find(f);
         // Money goes first to what the park lives on: a place where
-        // visitors stay comes before a second dinosaur.
-        const std::int64_t place = SimPark()->m_ServiceBuildings.empty() ? BuildingPrice(PlaceForVisitorsKind()) : 0;
+        // visitors stay, on the road, comes before a second dinosaur (the
+        // visitors' money keeps the park; without them each dinosaur more
+        // only shortens its days).
+        const bool placeStands =
+            std::any_of(SimPark()->m_ServiceBuildings.begin(), SimPark()->m_ServiceBuildings.end(),
+                        [](const spBuilding* b) { return b && b->m_RoadConnected; });
+        const std::int64_t place = placeStands ? 0 : BuildingPrice(PlaceForVisitorsKind());
+        if (!World()->GetDinosaurs().empty() && !placeStands)
+            return;
         if (!f->m_Dinosaurs.empty()) {
             if (kind == m_FenceLine.end())
                 return;
@@ -526,9 +632,7 @@ void RobotPlayer::OrderFood(const stFence* only)
     Log(std::string("order ") + kRobotFoods[food] +
         (allDay ? " every hour" : (m_Careful ? (ordered ? " at the hours ordered" : " once a day") : " some hours")) +
         " at the lunch box (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
-    if (!TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
-                  0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1), 1.0f) ||
-        State() != pvwSTATE_LUNCHBOX_SELECTED)
+    if (!SelectLunchBox(box))
         return BackToNeutral();
     Press((std::string("FOOD_DISTRIBUTION_TYPE_") + kRobotFoods[food]).c_str());
     for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
@@ -536,6 +640,86 @@ void RobotPlayer::OrderFood(const stFence* only)
             Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
     CloseRefusal();
     BackToNeutral();
+}
+
+// Whether a click at the pointer would meet a feature of an attraction (a
+// lunch box's model): the highlight shows it under the pointer, no
+// dinosaur's or building's model taking the click before it.
+bool RobotPlayer::PointsAtAFeature() const
+{
+    pvwSelectionHighlight* pick = Screen()->GetRenderView()->GetHighlight();
+    if (!pick)
+        return false;
+    const std::int32_t mask = pick->GetMask();
+    pick->Clear();
+    pick->Pick();
+    const auto met = [&](int kind) { return (mask & (1 << kind)) && !pick->GetHits(kind).empty(); };
+    const bool feature = !met(pvwPICK_DINOSAURS) && !met(pvwPICK_BUILDINGS) && met(pvwPICK_FEATURES);
+    pick->Clear();
+    pick->SetMask(mask);
+    return feature;
+}
+
+// The lunch box selected by a click where it is drawn: the pointer moved
+// over the box's cells (those no building stands on, the farthest from its
+// lunch door first: the door's model reaches over the box's door side and
+// answers no click) until the highlight shows the box under it, then
+// clicked. A click that leaves the box unselected is noted as a step and
+// the box pointed at again elsewhere; false when none selected it.
+bool RobotPlayer::SelectLunchBox(const stLunchBox* box)
+{
+    const spBuilding* door = nullptr;
+    for (spBuilding* b : SimPark()->m_LunchDoors)
+        if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
+            door = b;
+    const float doorX = door ? 0.5f * static_cast<float>(door->m_MinX + door->m_MaxX + 1) : 0.0f;
+    const float doorY = door ? 0.5f * static_cast<float>(door->m_MinY + door->m_MaxY + 1) : 0.0f;
+    std::vector<std::array<float, 3>> cells; // the cell's middle, its distance from the door
+    for (std::int32_t cy = box->m_Y1; cy <= box->m_Y2; ++cy)
+        for (std::int32_t cx = box->m_X1; cx <= box->m_X2; ++cx) {
+            bool covered = false;
+            for (const spBuilding* b : SimPark()->m_Buildings)
+                covered = covered || (cx >= b->m_MinX && cx <= b->m_MaxX && cy >= b->m_MinY && cy <= b->m_MaxY);
+            if (covered)
+                continue;
+            const float mx = static_cast<float>(cx) + 0.5f, my = static_cast<float>(cy) + 0.5f;
+            cells.push_back({mx, my, door ? std::fabs(mx - doorX) + std::fabs(my - doorY) : 0.0f});
+        }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const std::array<float, 3>& a, const std::array<float, 3>& b) { return a[2] > b[2]; });
+    const std::string where = "the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
+                              ")-(" + std::to_string(box->m_X2) + ", " + std::to_string(box->m_Y2) + ")";
+    int clicks = 0, aimed = 0;
+    std::string met;
+    for (const auto& cell : cells) {
+        int px = -1, py = -1;
+        if (!AimWorld(cell[0], cell[1], px, py, 0.75f))
+            continue;
+        ++aimed;
+        if (!PointsAtAFeature()) {
+            if (met.empty())
+                met = " (at (" + std::to_string(static_cast<std::int32_t>(cell[0])) + ", " +
+                      std::to_string(static_cast<std::int32_t>(cell[1])) + ") it met " + WhatTheClickMet() + ")";
+            continue;
+        }
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.Click(px, py);
+            m_Driver.Step(1);
+        }
+        if (State() == pvwSTATE_LUNCHBOX_SELECTED)
+            return true;
+        ++clicks;
+        Log("  the click on " + where + " at (" + std::to_string(static_cast<std::int32_t>(cell[0])) + ", " +
+            std::to_string(static_cast<std::int32_t>(cell[1])) + ") left it unselected (state " + StateName(State()) +
+            ", the click met " + WhatTheClickMet() + ")" + (clicks < 3 ? ": pointed at again" : ": given up"));
+        BackToNeutral();
+        if (clicks == 3)
+            return false;
+    }
+    Log("  the pointer over " + std::to_string(aimed) + " of the " + std::to_string(cells.size()) +
+        " cells of " + where + " free to point at never showed it under the pointer" + met);
+    return false;
 }
 
 // A member of staff hired or dismissed on a building's panel.
@@ -548,9 +732,21 @@ void RobotPlayer::Staff()
                 s->GetRecord()->m_Category != pwdBUILDING_ENTRANCE &&
                 s->GetRecord()->m_Category != pwdBUILDING_LUNCHDOOR)
                 places.push_back(s);
+    // A careful player pays wages only where the park needs them: it hires
+    // at a building that has nobody yet (its farms' farmers are seen to by
+    // CareForThePark, one to each box) and dismisses no one.
+    if (m_Careful)
+        places.erase(std::remove_if(places.begin(), places.end(),
+                                    [](const spBuilding* b) {
+                                        const auto* roster = dynamic_cast<const spStaffRoster*>(b);
+                                        return !roster || b->GetRecord()->m_StaffCapacity <= 0 ||
+                                               std::any_of(roster->m_Staff.begin(), roster->m_Staff.end(),
+                                                           [](const saEmployee* e) { return e; });
+                                    }),
+                     places.end());
     if (places.empty())
         return;
-    StaffAt(PickOf(places), Chance(80));
+    StaffAt(PickOf(places), m_Careful || Chance(80));
 }
 
 void RobotPlayer::StaffAt(const spBuilding* b, bool hire)
@@ -1705,6 +1901,20 @@ void RobotPlayer::CareForThePark()
             BuildAFarmNear(door->m_Access1X, door->m_Access1Y);
         }
     }
+    // A box of dinosaurs with no food ordered (its order failed: the box
+    // could not be clicked): ordered again.
+    for (trsFence* f : World()->GetFences()) {
+        const stFence* fence = f->GetFence();
+        for (const stLunchBox* box : fence->m_LunchBoxes)
+            if (!fence->m_Dinosaurs.empty() && Unserved(box).empty() &&
+                std::none_of(std::begin(box->m_Slots), std::end(box->m_Slots),
+                             [](const stLunchSlot& slot) { return slot.m_Off == 0; }) &&
+                !Tried("order at box " + std::to_string(box->GetID()), 3)) {
+                Log("care: no food is ordered at the lunch box at (" + std::to_string(box->m_X1) + ", " +
+                    std::to_string(box->m_Y1) + ")");
+                OrderFood(fence);
+            }
+    }
     FillWhereLow();
     // Once its dinosaurs are fed, a place where visitors stay.
     if (park->m_ServiceBuildings.empty() && !park->m_Dinosaurs.empty() && !Tried("a place for visitors", 3))
@@ -1770,9 +1980,7 @@ void RobotPlayer::FillWhereLow()
     for (const stLunchBox* box : low) {
         Log("care: the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
             ") runs low: filled at hour " + std::to_string(next) + " too");
-        if (TapWorld(0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1) + 0.5f,
-                     0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1), 1.0f) &&
-            State() == pvwSTATE_LUNCHBOX_SELECTED)
+        if (SelectLunchBox(box))
             Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(next)).c_str());
         BackToNeutral();
     }
@@ -1974,7 +2182,14 @@ void RobotPlayer::ClickEnclosureLine()
     if (World()->GetFences().empty())
         return;
     Log("the enclosure list: an enclosure's line");
-    if (!Press("OPEN_PADDOCK_LIST_PANEL"))
+    // A line pressed selects its enclosure and brings the view to it: one
+    // still selected from the last press, the view still on it, rightly
+    // shows nothing new, so the selection is let go first, as a player
+    // right-clicks the ground.
+    if (State() == pvwSTATE_NEUTRAL && g_pSelectCtrl && !g_pSelectCtrl->GetSelection().empty())
+        RightTap(m_LookX, m_LookY);
+    // Its button opens the list, or closes it when open.
+    if (!Shown("FENCE_LIST_PANEL") && !Press("OPEN_PADDOCK_LIST_PANEL"))
         return BackToNeutral();
     ivwFenceListPanel* list = Screen()->GetInfoPanelController().GetFenceList();
     std::vector<std::int32_t> rows;
@@ -1990,6 +2205,11 @@ void RobotPlayer::ClickEnclosureLine()
             Breach("fence-line",
                    "line " + std::to_string(row + 1) + " of the enclosure list left its enclosure unselected");
     }
+    // Closed again, as a player does once done with it: left open it lies
+    // over the park, taking the clicks meant for what is drawn under it.
+    CloseRefusal();
+    if (Shown("FENCE_LIST_PANEL"))
+        Press("OPEN_PADDOCK_LIST_PANEL");
     BackToNeutral();
 }
 // The show list opened and a show's line chosen by its light: the show is

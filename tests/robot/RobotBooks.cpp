@@ -53,6 +53,11 @@ void RobotPlayer::ResetWatch()
     m_Staff.clear();
     for (const saEmployee* e : SimPark()->m_Employees)
         m_Staff.insert(e);
+    // Loaded (or begun again), the visitors have ids of their own: those
+    // present are not newcomers.
+    m_VisitorIds.clear();
+    for (const saVisitor* v : SimPark()->m_Visitors)
+        m_VisitorIds.insert(static_cast<std::int32_t>(v->m_Id));
 }
 
 // Forgets the dinosaurs no longer in the park that did not starve (sold,

@@ -284,21 +284,36 @@ void RobotPlayer::Check(double dt)
         m_Starved = park->m_StarvedCount;
     }
     ForgetGone();
-    // A careful park's visitors come every day.
+    // A careful park's visitors come every day. An arrival is a visitor
+    // whose id was not among those present at the last check (each check
+    // is a game second apart: a visitor who came and left between two day
+    // changes is seen); a load gives the visitors new ids, so the ones
+    // present then are taken as known (ResetWatch). The park lets visitors
+    // in only while its entrance is on the road and they number no more
+    // than twice the room of its places for visitors and one; a park with
+    // no such place for most of the day (one just begun again after a lost
+    // game, or its first place built late) is not expected to have had
+    // visitors that day.
     if (m_Careful) {
         const std::int32_t today = park->GetScheduleManager().GetClock().m_Day;
-        std::int32_t newest = -1;
+        std::set<std::int32_t> present;
         for (const saVisitor* v : park->m_Visitors)
-            newest = std::max(newest, static_cast<std::int32_t>(v->m_Id));
-        if (m_VisitorsDay < 0 || today < m_VisitorsDay) {
+            present.insert(static_cast<std::int32_t>(v->m_Id));
+        for (const std::int32_t id : present)
+            m_VisitorCame = m_VisitorCame || !m_VisitorIds.count(id);
+        m_VisitorIds = present;
+        const spBuilding* entrance = park->GetEntrance();
+        if (park->m_ServiceCapacity > 0 && entrance && entrance->m_RoadConnected)
+            m_VisitorsOpen += dt;
+        if (m_VisitorsDay >= 0 && today > m_VisitorsDay && !m_VisitorCame &&
+            m_VisitorsOpen >= 0.5 * kRobotDaySeconds)
+            Breach("careful-no-visitors-" + std::to_string(m_VisitorsDay),
+                   "no visitor came to a careful park on day " + std::to_string(m_VisitorsDay) + ", open to them " +
+                       std::to_string(static_cast<int>(m_VisitorsOpen)) + " s of it");
+        if (m_VisitorsDay < 0 || today != m_VisitorsDay) {
             m_VisitorsDay = today;
-            m_LastVisitorId = newest;
-        } else if (today > m_VisitorsDay) {
-            if (newest <= m_LastVisitorId)
-                Breach("careful-no-visitors-" + std::to_string(m_VisitorsDay),
-                       "no visitor came to a careful park on day " + std::to_string(m_VisitorsDay));
-            m_VisitorsDay = today;
-            m_LastVisitorId = newest;
+            m_VisitorCame = false;
+            m_VisitorsOpen = 0.0;
         }
     }
 

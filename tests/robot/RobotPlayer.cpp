@@ -126,6 +126,18 @@ bool RobotPlayer::Press(const char* name)
 bool RobotPlayer::TapWorld(float x, float y, float tolerance)
 {
     int px = -1, py = -1;
+    if (!AimWorld(x, y, px, py, tolerance))
+        return false;
+    const UndrawnFrames undrawn(m_Driver);
+    m_Driver.Click(px, py);
+    return m_Driver.Step(1);
+}
+
+// The pointer moved over the world point (the view brought to it first when
+// it is off the screen or under a panel), as a player points before
+// clicking; false when no pixel shows the point.
+bool RobotPlayer::AimWorld(float x, float y, int& px, int& py, float tolerance)
+{
     // The camera glides after a resident selected a moment ago (it follows
     // it, and on a little once the selection ends): a point aimed at while
     // it glides is carried from under the pointer before the click lands.
@@ -143,9 +155,7 @@ bool RobotPlayer::TapWorld(float x, float y, float tolerance)
     }
     const UndrawnFrames undrawn(m_Driver);
     m_Driver.MoveMouse(px, py);
-    m_Driver.Step(2);
-    m_Driver.Click(px, py);
-    return m_Driver.Step(1);
+    return m_Driver.Step(2);
 }
 
 // A right click on the 3-D view near the world point, or on any of its
@@ -347,6 +357,60 @@ TEST_F(RobotPlayer, BeginsItsCarefulParkAgainAfterALostGame)
         fed = fed || Fed(f->GetFence());
     EXPECT_TRUE(fed) << "no enclosure a farmer feeds";
     EXPECT_FALSE(SimPark()->m_Dinosaurs.empty());
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
+
+// A careful player turns a building's marker until its door faces the road
+// and sets it there: whichever way it was to be turned, the building stands
+// with its door on the road (a door off the road grid, in a tile the
+// building half fills, can never be joined), and its doors and footprint
+// lie where the robot foresaw them.
+TEST_F(RobotPlayer, PlacesABuildingWithItsDoorOnTheRoad)
+{
+    m_Careful = true;
+    const std::int32_t entrance[2] = {m_EX, m_EY};
+    // The toilets (a door off the middle of a long side) every way round,
+    // and the farm.
+    for (const auto& [kind, turns] : {std::pair{3, 0}, {3, 1}, {3, 2}, {3, 3}, {6, 1}}) {
+        SCOPED_TRACE("kind " + std::to_string(kind) + " turned " + std::to_string(turns));
+        const std::size_t before = World()->GetBuildings().size();
+        PlaceABuilding(kind, turns, entrance);
+        ASSERT_EQ(World()->GetBuildings().size(), before + 1) << "not built";
+        const spBuilding* b = World()->GetBuildings().back()->GetBuilding();
+        EXPECT_TRUE(b->m_RoadConnected) << "its door (" << b->m_Access1X << ", " << b->m_Access1Y << ") is off the road";
+        Shape shape{};
+        std::int32_t rotation = 0;
+        ASSERT_TRUE(ShapeOf(kind, (1 - b->m_Rotation) & 3, shape, rotation));
+        EXPECT_EQ(rotation, b->m_Rotation);
+        EXPECT_EQ(b->m_MinX + shape.door1[0], b->m_Access1X);
+        EXPECT_EQ(b->m_MinY + shape.door1[1], b->m_Access1Y);
+        EXPECT_EQ(b->m_MinX + shape.max[0], b->m_MaxX);
+        EXPECT_EQ(b->m_MinY + shape.max[1], b->m_MaxY);
+    }
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
+
+// A lunch box is selected where its model answers the click, also after the
+// enclosure list was used (left open, the list would lie over the park and
+// take the click): its food is ordered.
+TEST_F(RobotPlayer, OrdersFoodAfterTheEnclosureList)
+{
+    m_Careful = true;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    const stFence* fence = nullptr;
+    for (trsFence* f : World()->GetFences())
+        if (!f->GetFence()->m_Dinosaurs.empty())
+            fence = f->GetFence();
+    ASSERT_NE(fence, nullptr);
+    ASSERT_FALSE(fence->m_LunchBoxes.empty());
+    for (int i = 0; i < 2; ++i) {
+        ClickEnclosureLine();
+        EXPECT_FALSE(Shown("FENCE_LIST_PANEL")) << "the enclosure list was left open";
+        EXPECT_TRUE(SelectLunchBox(fence->m_LunchBoxes.front())) << "the box was not selected";
+        EXPECT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED);
+        BackToNeutral();
+    }
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }
 

@@ -191,6 +191,7 @@ protected:
     bool OnScreen(const char* name) const;
     bool Press(const char* name);
     bool TapWorld(float x, float y, float tolerance = 1.5f);
+    bool AimWorld(float x, float y, int& px, int& py, float tolerance);
     void RightTap(float x, float y);
     void CloseRefusal();
     void BackToNeutral();
@@ -213,6 +214,9 @@ protected:
     }
     void LayRoad();
     bool SpotFor(const Shape& shape, bool against, std::int32_t& x, std::int32_t& y);
+    bool ShapeOf(int kind, int turns, Shape& shape, std::int32_t& rotation) const;
+    bool DoorOnRoad(int kind, int& turns, std::int32_t& x, std::int32_t& y);
+    bool DoorTileClear(int kind, int& turns, std::int32_t x, std::int32_t y) const;
     bool FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y);
     static const char* BuildingButton(int kind);
     std::int64_t BuildingPrice(int kind) const;
@@ -223,6 +227,8 @@ protected:
     void BuyADinosaur();
     void WaitForTheArrival();
     void OrderFood(const stFence* only = nullptr);
+    bool SelectLunchBox(const stLunchBox* box);
+    bool PointsAtAFeature() const;
     void Staff();
     void StaffAt(const spBuilding* b, bool hire);
     void PlaceAShow();
@@ -330,7 +336,13 @@ protected:
     std::map<std::string, int> m_CareTries;
     // The store's line bought into each enclosure.
     std::map<const stFence*, std::int32_t> m_FenceLine;
-    std::int32_t m_VisitorsDay = -1, m_LastVisitorId = -1;
+    // The park day whose visitors are counted, the visitors present at the
+    // last check (by id), whether one came that day and for how many game
+    // seconds of it the park had room to let them in.
+    std::int32_t m_VisitorsDay = -1;
+    std::set<std::int32_t> m_VisitorIds;
+    bool m_VisitorCame = false;
+    double m_VisitorsOpen = 0.0;
     std::mt19937 m_Random;
     std::int32_t m_EX = 0, m_EY = 0;
     std::vector<std::string> m_Steps;
