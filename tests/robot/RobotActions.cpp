@@ -528,9 +528,8 @@ void RobotPlayer::BuyADinosaur()
         // visitors stay, on the road, comes before a second dinosaur (the
         // visitors' money keeps the park; without them each dinosaur more
         // only shortens its days).
-        const bool placeStands =
-            std::any_of(SimPark()->m_ServiceBuildings.begin(), SimPark()->m_ServiceBuildings.end(),
-                        [](const spBuilding* b) { return b && b->m_RoadConnected; });
+        const bool placeStands = std::any_of(SimPark()->m_ServiceBuildings.begin(), SimPark()->m_ServiceBuildings.end(),
+                                             [](const spBuilding* b) { return b && b->m_RoadConnected; });
         const std::int64_t place = placeStands ? 0 : BuildingPrice(PlaceForVisitorsKind());
         if (!World()->GetDinosaurs().empty() && !placeStands)
             return;
@@ -717,8 +716,8 @@ bool RobotPlayer::SelectLunchBox(const stLunchBox* box)
         if (clicks == 3)
             return false;
     }
-    Log("  the pointer over " + std::to_string(aimed) + " of the " + std::to_string(cells.size()) +
-        " cells of " + where + " free to point at never showed it under the pointer" + met);
+    Log("  the pointer over " + std::to_string(aimed) + " of the " + std::to_string(cells.size()) + " cells of " +
+        where + " free to point at never showed it under the pointer" + met);
     return false;
 }
 

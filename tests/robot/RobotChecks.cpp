@@ -305,8 +305,7 @@ void RobotPlayer::Check(double dt)
         const spBuilding* entrance = park->GetEntrance();
         if (park->m_ServiceCapacity > 0 && entrance && entrance->m_RoadConnected)
             m_VisitorsOpen += dt;
-        if (m_VisitorsDay >= 0 && today > m_VisitorsDay && !m_VisitorCame &&
-            m_VisitorsOpen >= 0.5 * kRobotDaySeconds)
+        if (m_VisitorsDay >= 0 && today > m_VisitorsDay && !m_VisitorCame && m_VisitorsOpen >= 0.5 * kRobotDaySeconds)
             Breach("careful-no-visitors-" + std::to_string(m_VisitorsDay),
                    "no visitor came to a careful park on day " + std::to_string(m_VisitorsDay) + ", open to them " +
                        std::to_string(static_cast<int>(m_VisitorsOpen)) + " s of it");

@@ -377,7 +377,8 @@ TEST_F(RobotPlayer, PlacesABuildingWithItsDoorOnTheRoad)
         PlaceABuilding(kind, turns, entrance);
         ASSERT_EQ(World()->GetBuildings().size(), before + 1) << "not built";
         const spBuilding* b = World()->GetBuildings().back()->GetBuilding();
-        EXPECT_TRUE(b->m_RoadConnected) << "its door (" << b->m_Access1X << ", " << b->m_Access1Y << ") is off the road";
+        EXPECT_TRUE(b->m_RoadConnected) << "its door (" << b->m_Access1X << ", " << b->m_Access1Y
+                                        << ") is off the road";
         Shape shape{};
         std::int32_t rotation = 0;
         ASSERT_TRUE(ShapeOf(kind, (1 - b->m_Rotation) & 3, shape, rotation));
