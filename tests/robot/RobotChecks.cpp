@@ -2,6 +2,11 @@
 // granted, each breach reported with Breach.
 #include "robot/RobotPlayer.h"
 
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "AI/Src/ShowBehavior/asActionSlot.h"
+
 void RobotPlayer::CompareResave(const std::string& first, const std::string& path)
 {
     const std::string again = SaveUnder("robot");
@@ -92,6 +97,60 @@ void RobotPlayer::RunTime(double seconds)
     if (cost > kRobotSlowFrameSeconds)
         Breach("slow-drawn-" + std::to_string(m_Steps.size()),
                "a drawn frame took " + std::to_string(cost) + " s of processor time");
+}
+
+// The longest a hungry dinosaur may take to reach its enclosure's lunch box
+// and eat, from the game's own figures: an action it is bound to runs to
+// its time limit before it chooses again (a resting one chooses nothing
+// meanwhile), it walks the enclosure's diagonal at its walking speed, and
+// the feeding action has its own time limit to eat in. Without a walking
+// speed or a feeding action there is no such bound (0).
+void RobotPlayer::WatchReach(const stFence* fence, const saDinosaur* d, DinosaurWatch& w) const
+{
+    double longest = 0.0, feeding = 0.0;
+    if (const apDinosaurBehavior* b = Park()->GetBehaviorManager()->FindDinosaurBehavior(d))
+        for (const apActionCandidate& c : b->GetFencePlanner().GetCandidates())
+            if (const apActionDesign* design = c.m_pSlot ? c.m_pSlot->m_pDesign : nullptr) {
+                longest = std::max(longest, static_cast<double>(design->m_TimeLimit));
+                if (design->m_Feeding)
+                    feeding = std::max(feeding, static_cast<double>(design->m_TimeLimit));
+            }
+    const double across = std::hypot(static_cast<double>(fence->GetX2() - fence->GetX1()),
+                                     static_cast<double>(fence->GetY2() - fence->GetY1()));
+    const double speed = d->m_WalkingSpeed;
+    if (!(speed > 0.0) || !(feeding > 0.0)) {
+        w.reach = 0.0;
+        w.reachParts.clear();
+        return;
+    }
+    w.reach = longest + across / speed + feeding;
+    w.reachParts = std::to_string(static_cast<int>(longest)) + " s of its longest action, " +
+                   std::to_string(static_cast<int>(across / speed)) + " s to walk " +
+                   std::to_string(static_cast<int>(across)) + " cells across its enclosure, " +
+                   std::to_string(static_cast<int>(feeding)) + " s to eat";
+}
+
+// Why a player would call a starved dinosaur's death broken, or nothing: it
+// starved with its food in its box for as long as a hungry dinosaur needs
+// to reach the box and eat, or for all of its starving (the food was there
+// before its reserve ran out, and it was hungry before that). A box filled
+// only just before the death is the player's late order, not the park's
+// fault.
+std::string RobotPlayer::StarvedBesideFood(const DinosaurWatch& w)
+{
+    if (w.starvingBesideFood <= 0.0)
+        return "";
+    const bool longEnough = w.reach > 0.0 && w.starvingBesideFood >= w.reach;
+    const bool wholeSpell = w.starvingSeenBegin && w.starvingBesideFood >= w.starving;
+    if (!longEnough && !wholeSpell)
+        return "";
+    return "starving " + std::to_string(static_cast<int>(w.starvingBesideFood)) +
+           " s with its food in its lunch box (" +
+           (wholeSpell ? "all of its " : "of its ") + std::to_string(static_cast<int>(w.starving)) +
+           " s starving), standing still for the last " + std::to_string(static_cast<int>(w.still)) +
+           " s at " + Cell(w.at) + "; a hungry one reaches its box and eats within " +
+           (w.reach > 0.0 ? std::to_string(static_cast<int>(w.reach)) + " s (" + w.reachParts + ")"
+                          : std::string("no bound (it cannot walk or has no feeding action)"));
 }
 
 // Whether the enclosure's lunch boxes hold food of the diet.
@@ -236,22 +295,26 @@ void RobotPlayer::Check(double dt)
             const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
             w.at[0] = at[0];
             w.at[1] = at[1];
-            if (d->m_Starving && w.foodInBox) {
-                w.hungryBesideFood += dt;
+            // Starving is an empty food reserve, as the park tells a
+            // starved death (the dinosaur's starving flag is an event of
+            // one frame). A spell begins seen only after it was seen fed.
+            if (d->GetAttribute(saATTR_FOOD_RESERVE) <= 0) {
+                w.starving += dt;
+            } else {
+                w.starving = 0.0;
+                w.starvingSeenBegin = true;
+            }
+            if (w.starving > 0.0 && w.foodInBox) {
+                w.starvingBesideFood += dt;
                 w.still = moved ? 0.0 : w.still + dt;
             } else {
-                w.hungryBesideFood = 0.0;
+                w.starvingBesideFood = 0.0;
                 w.still = 0.0;
             }
-            if (w.hungryBesideFood > 180.0)
+            WatchReach(fence, d, w);
+            if (w.reach > 0.0 && w.starvingBesideFood >= w.reach)
                 Breach("hungry-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
-                       "a " + w.name + " has been starving for " +
-                           std::to_string(static_cast<int>(w.hungryBesideFood)) +
-                           " s in an enclosure whose lunch box holds its food");
-            if (w.still > 120.0)
-                Breach("stuck-dino-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
-                       "a starving " + w.name + " stands still for " + std::to_string(static_cast<int>(w.still)) +
-                           " s at " + Cell(at) + " while its lunch box holds its food");
+                       "a " + w.name + " starves beside its food: " + StarvedBesideFood(w));
         }
     }
     // A dinosaur that starved to death beside its food.
@@ -259,11 +322,16 @@ void RobotPlayer::Check(double dt)
         std::set<const saDinosaur*> alive(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
         for (const auto& [d, w] : m_Dinosaurs)
             if (!alive.count(d))
-                Log("  a " + w.name + " starved" + (w.foodInBox ? " beside its food" : ""));
-        for (const auto& [d, w] : m_Dinosaurs)
-            if (!alive.count(d) && w.foodInBox)
+                Log("  a " + w.name + " starved" +
+                    (w.starvingBesideFood > 0.0 ? " beside its food (its box held it for the last " +
+                                                      std::to_string(static_cast<int>(w.starvingBesideFood)) + " s)"
+                                                : ""));
+        for (const auto& [d, w] : m_Dinosaurs) {
+            const std::string why = alive.count(d) ? "" : StarvedBesideFood(w);
+            if (!why.empty())
                 Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
-                       "a " + w.name + " starved to death in an enclosure whose lunch box held its food");
+                       "a " + w.name + " starved to death beside its food: " + why);
+        }
         // A careful park's dinosaur starves neither beside its food nor
         // without: what its box lacked tells the player's care from the
         // park's.
@@ -625,4 +693,70 @@ const char* RobotPlayer::StateName(std::int32_t id)
                                              "FENCE_CONSTRUCTION", "ROAD_CONSTRUCTION", "BUILDING_CONSTRUCTION",
                                              "FENCE_INSERTION",    "DINOSAUR_PURCHASE", "SELLING"};
     return id >= 0 && id < static_cast<std::int32_t>(std::size(kNames)) ? kNames[id] : "unknown";
+}
+
+// A dinosaur starving beside its food is told from one whose box the player
+// filled too late: the starving is the empty reserve the park counts a
+// starved death by, and the time allowed is the game's own bound on a
+// hungry dinosaur reaching its box and eating.
+TEST_F(RobotPlayer, JudgesAStarvingDinosaurByHowLongItsFoodWasThere)
+{
+    m_Careful = true;
+    Begin();
+    Clock()->Pause();
+    saDinosaur* dinosaur = nullptr;
+    stLunchBox* box = nullptr;
+    for (trsFence* f : World()->GetFences())
+        for (saDinosaur* d : f->GetFence()->m_Inside)
+            for (stLunchBox* b : f->GetFence()->m_LunchBoxes)
+                if (!dinosaur && b->m_pChosenRecord &&
+                    (b->m_pChosenRecord->m_Key <= 4 ? 0 : 1) == d->GetPhenotype().m_Diet) {
+                    dinosaur = d;
+                    box = b;
+                }
+    ASSERT_NE(dinosaur, nullptr) << "no dinosaur whose lunch box has its food ordered";
+    Check(0.0);
+    const DinosaurWatch& watch = m_Dinosaurs[dinosaur];
+    ASSERT_GT(watch.reach, 0.0) << "no bound on reaching the box";
+    // Starving with an empty box, then with its food in it: told once it
+    // has been there as long as the bound, not before. (The park stands
+    // still meanwhile: only what the dinosaur check says counts.)
+    const auto told = [this] {
+        return std::count_if(m_Breaches.begin(), m_Breaches.end(),
+                             [](const std::string& b) { return b.find("starves beside its food") != std::string::npos; });
+    };
+    dinosaur->m_FoodReserve = 0.0f;
+    box->m_Food.m_Quantity = 0.0f;
+    for (int i = 0; i < 30; ++i)
+        Check(1.0);
+    box->m_Food.m_Quantity = 100.0f;
+    const int bound = static_cast<int>(std::ceil(watch.reach));
+    for (int i = 1; i < bound; ++i)
+        Check(1.0);
+    EXPECT_EQ(told(), 0) << "told after " << bound - 1 << " s of the " << watch.reach << " s bound";
+    Check(1.0);
+    EXPECT_EQ(told(), 1) << "not told after the " << watch.reach << " s bound";
+
+    // A starved death, by what its food's being there tells.
+    struct Case {
+        const char* what;
+        double starving, besideFood, reach;
+        bool seenBegin, broken;
+    };
+    const Case cases[] = {
+        {"the box filled 9 s before the death", 270.0, 9.0, 167.0, true, false},
+        {"food there for the bound", 270.0, 170.0, 167.0, true, true},
+        {"food there all its starving, shorter than the bound", 175.0, 175.0, 193.0, true, true},
+        {"food there all the watched starving, begun unseen", 20.0, 20.0, 167.0, false, false},
+        {"no bound, food there for part of its starving", 400.0, 300.0, 0.0, true, false},
+        {"an empty box", 270.0, 0.0, 167.0, true, false},
+    };
+    for (const Case& c : cases) {
+        DinosaurWatch w;
+        w.starving = c.starving;
+        w.starvingBesideFood = c.besideFood;
+        w.reach = c.reach;
+        w.starvingSeenBegin = c.seenBegin;
+        EXPECT_EQ(!StarvedBesideFood(w).empty(), c.broken) << c.what;
+    }
 }

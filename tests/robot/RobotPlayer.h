@@ -142,8 +142,19 @@ protected:
                                                   "OPTIONS_GAME_SPEED_HSCROLL"};
 
     struct DinosaurWatch {
-        double hungryBesideFood = 0.0; // game seconds starving with its food in its box
-        double still = 0.0;            // game seconds without moving while starving beside food
+        // Game seconds in a row its food reserve stood empty (starving, as
+        // the park counts a starved death), whether that spell began while
+        // watched, and of its last seconds those in a row with its food in
+        // its box, and without moving.
+        double starving = 0.0;
+        bool starvingSeenBegin = false;
+        double starvingBesideFood = 0.0;
+        double still = 0.0;
+        // Game seconds a hungry dinosaur needs at most to reach its box and
+        // eat: the longest action it may be bound to, the walk across its
+        // enclosure, and the feeding action's own time.
+        double reach = 0.0;
+        std::string reachParts;
         float at[2] = {};
         bool foodInBox = false;
         std::string name;
@@ -292,6 +303,8 @@ protected:
     bool AnswerLoss();
     void RunTime(double seconds);
     static bool BoxHoldsDiet(const stFence* fence, std::int32_t diet);
+    void WatchReach(const stFence* fence, const saDinosaur* d, DinosaurWatch& w) const;
+    static std::string StarvedBesideFood(const DinosaurWatch& w);
     static bool LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y);
     void Check(double dt);
     void CheckJoins(const char* when);
