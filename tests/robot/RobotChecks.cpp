@@ -145,10 +145,10 @@ std::string RobotPlayer::StarvedBesideFood(const DinosaurWatch& w)
     if (!longEnough && !wholeSpell)
         return "";
     return "starving " + std::to_string(static_cast<int>(w.starvingBesideFood)) +
-           " s with its food in its lunch box (" +
-           (wholeSpell ? "all of its " : "of its ") + std::to_string(static_cast<int>(w.starving)) +
-           " s starving), standing still for the last " + std::to_string(static_cast<int>(w.still)) +
-           " s at " + Cell(w.at) + "; a hungry one reaches its box and eats within " +
+           " s with its food in its lunch box (" + (wholeSpell ? "all of its " : "of its ") +
+           std::to_string(static_cast<int>(w.starving)) + " s starving), standing still for the last " +
+           std::to_string(static_cast<int>(w.still)) + " s at " + Cell(w.at) +
+           "; a hungry one reaches its box and eats within " +
            (w.reach > 0.0 ? std::to_string(static_cast<int>(w.reach)) + " s (" + w.reachParts + ")"
                           : std::string("no bound (it cannot walk or has no feeding action)"));
 }
@@ -722,8 +722,9 @@ TEST_F(RobotPlayer, JudgesAStarvingDinosaurByHowLongItsFoodWasThere)
     // has been there as long as the bound, not before. (The park stands
     // still meanwhile: only what the dinosaur check says counts.)
     const auto told = [this] {
-        return std::count_if(m_Breaches.begin(), m_Breaches.end(),
-                             [](const std::string& b) { return b.find("starves beside its food") != std::string::npos; });
+        return std::count_if(m_Breaches.begin(), m_Breaches.end(), [](const std::string& b) {
+            return b.find("starves beside its food") != std::string::npos;
+        });
     };
     dinosaur->m_FoodReserve = 0.0f;
     box->m_Food.m_Quantity = 0.0f;
