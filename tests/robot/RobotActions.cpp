@@ -537,6 +537,14 @@ void RobotPlayer::BuyADinosaur()
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
+            // The largest dinosaurs crowd round a lunch box: beyond two to
+            // a box the last to come finds no room beside it and starves, so
+            // a careful player keeps two of them to each box.
+            const auto largest = std::count_if(f->m_Dinosaurs.begin(), f->m_Dinosaurs.end(), [](const saDinosaur* d) {
+                return d && d->GetPhenotype().m_SizeCategory >= 4;
+            });
+            if (largest >= 2 * static_cast<std::ptrdiff_t>(f->m_LunchBoxes.size()))
+                return;
         } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price + place)) {
             // Short of money: the cheapest kind.
             for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
