@@ -408,8 +408,6 @@ void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst)
         return;
     Log("  road from (" + std::to_string(bx) + ", " + std::to_string(by) + ") to the door (" + std::to_string(tx) +
         ", " + std::to_string(ty) + ")");
-    if (!Press("OPEN_TRANSPORT") || !Press("CONSTRUC_ROAD_BUTTON"))
-        return BackToNeutral();
     // The corner only where the road turns: a click on the tile the
     // last segment ended on would be a road of one tile.
     std::vector<std::array<std::int32_t, 2>> points{{Grid(bx), Grid(by)}};
@@ -420,6 +418,16 @@ void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst)
             points.push_back(p);
     if (points.size() < 2)
         return;
+    LayRoad(points, tx, ty, "after a road to a door was laid");
+}
+
+// A road laid with the road tool through the points, the last at the door
+// (tx, ty); the tool is put down with two right clicks there.
+void RobotPlayer::LayRoad(const std::vector<std::array<std::int32_t, 2>>& points, std::int32_t tx, std::int32_t ty,
+                          const char* after)
+{
+    if (!Press("OPEN_TRANSPORT") || !Press("CONSTRUC_ROAD_BUTTON"))
+        return BackToNeutral();
     for (const auto& p : points)
         if (!TapWorld(static_cast<float>(p[0]), static_cast<float>(p[1])) || Shown("WARNING_PANEL"))
             break;
@@ -427,7 +435,7 @@ void RobotPlayer::RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst)
     RightTap(static_cast<float>(tx), static_cast<float>(ty));
     RightTap(static_cast<float>(tx), static_cast<float>(ty));
     BackToNeutral();
-    CheckJoins("after a road to a door was laid");
+    CheckJoins(after);
 }
 
 // A road led round whatever stands between the door and the park's roads:
@@ -487,16 +495,7 @@ void RobotPlayer::RoadRound(std::int32_t tx, std::int32_t ty)
     for (const auto& p : points)
         path += " (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")";
     Log("  road round to the door (" + std::to_string(tx) + ", " + std::to_string(ty) + ") through" + path);
-    if (!Press("OPEN_TRANSPORT") || !Press("CONSTRUC_ROAD_BUTTON"))
-        return BackToNeutral();
-    for (const auto& p : points)
-        if (!TapWorld(static_cast<float>(p[0]), static_cast<float>(p[1])) || Shown("WARNING_PANEL"))
-            break;
-    CloseRefusal();
-    RightTap(static_cast<float>(tx), static_cast<float>(ty));
-    RightTap(static_cast<float>(tx), static_cast<float>(ty));
-    BackToNeutral();
-    CheckJoins("after a road round to a door was laid");
+    LayRoad(points, tx, ty, "after a road round to a door was laid");
 }
 
 // A dinosaur of the store bought and put in an enclosure: the cheap ones

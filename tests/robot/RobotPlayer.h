@@ -235,6 +235,8 @@ protected:
     void FenceAnEnclosure();
     void RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst = false);
     void RoadRound(std::int32_t tx, std::int32_t ty);
+    void LayRoad(const std::vector<std::array<std::int32_t, 2>>& points, std::int32_t tx, std::int32_t ty,
+                 const char* after);
     void BuyADinosaur();
     void WaitForTheArrival();
     void OrderFood(const stFence* only = nullptr);
