@@ -126,7 +126,8 @@ protected:
     }
 
     // The park of the report, built with the park screen's tools: the road
-    // on from the entrance, a gift shop and a restaurant on it, an enclosure
+    // on from the entrance, a gift shop and a restaurant on it (unless
+    // m_Shops says otherwise), an enclosure
     // with a lunch box whose door a short road joins to the first, the two
     // dinosaurs of the food bought in the store, the food ordered for every
     // hour of the day.
@@ -135,12 +136,14 @@ protected:
         const std::int32_t ex = m_EX, ey = m_EY;
         DragRoad({{ex, ey}, {ex + 120, ey}});
 
-        ClickButton("OPEN_BUILDING");
-        ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
-        PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", ex + 8, ey + 4);
-        PlaceBuilding("CONSTRUCTION_BUILDINGS_BUTTON", "BUILD_RESTAURANT_BUTTON", ex + 36, ey + 4);
-        ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
-        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+        if (m_Shops) {
+            ClickButton("OPEN_BUILDING");
+            ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+            PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", ex + 8, ey + 4);
+            PlaceBuilding("CONSTRUCTION_BUILDINGS_BUTTON", "BUILD_RESTAURANT_BUTTON", ex + 36, ey + 4);
+            ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+            ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+        }
 
         // The enclosure dragged corner to corner north of the road, its lunch
         // box set into its west wall with the lunch door outside.
@@ -280,6 +283,10 @@ protected:
     void LiveFiveDaysOn(const FoodCase& food, const EnclosureCase& enclosure = kSquareEnclosure);
 
     std::int32_t m_EX = 0, m_EY = 0;
+    // Whether the park gets its gift shop and restaurant before the
+    // enclosure: a player buying two Rexes has no money left for the farm
+    // after them, and builds the shops later.
+    bool m_Shops = true;
     trsFence* m_pFence = nullptr;
     spLunchDoor* m_pDoor = nullptr;
     stLunchBox* m_pBox = nullptr;
@@ -728,4 +735,19 @@ TEST_F(FirstDaysPlayTest, TwoTriceratopsLiveFiveDaysOnHayInANarrowEnclosure)
 TEST_F(FirstDaysPlayTest, TwoStegosaurusLiveFiveDaysOnHayInANarrowEnclosure)
 {
     LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Stego.gen", "Stego.gen"}}, kNarrowEnclosure);
+}
+
+// The smallest square enclosure that holds two of the largest dinosaurs (64
+// of its room each): 48 cells across inside, 56 over its walls, the lunch box
+// in its west wall. The pair takes turns at the one box, each passing the
+// other wherever that one lies down.
+constexpr EnclosureCase kSquareForTwoLargest{8, 64, 68, 12, 20};
+TEST_F(FirstDaysPlayTest, TwoBrachiosaurusLiveFiveDaysOnFernsAtOneLunchBox)
+{
+    LiveFiveDaysOn({"ferns", "FOOD_DISTRIBUTION_TYPE_FERNS", 1, {"Brachio.gen", "Brachio.gen"}}, kSquareForTwoLargest);
+}
+TEST_F(FirstDaysPlayTest, TwoRexesLiveFiveDaysOnCarcassesAtOneLunchBox)
+{
+    m_Shops = false;
+    LiveFiveDaysOn({"carcass", "FOOD_DISTRIBUTION_TYPE_CARCASS", 9, {"Rex.gen", "Rex.gen"}}, kSquareForTwoLargest);
 }
