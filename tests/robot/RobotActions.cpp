@@ -674,10 +674,7 @@ bool RobotPlayer::PointsAtAFeature() const
 // the box pointed at again elsewhere; false when none selected it.
 bool RobotPlayer::SelectLunchBox(const stLunchBox* box)
 {
-    const spBuilding* door = nullptr;
-    for (spBuilding* b : SimPark()->m_LunchDoors)
-        if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
-            door = b;
+    const spBuilding* door = LunchDoorOf(box);
     const float doorX = door ? 0.5f * static_cast<float>(door->m_MinX + door->m_MaxX + 1) : 0.0f;
     const float doorY = door ? 0.5f * static_cast<float>(door->m_MinY + door->m_MaxY + 1) : 0.0f;
     std::vector<std::array<float, 3>> cells; // the cell's middle, its distance from the door
@@ -1738,25 +1735,37 @@ bool RobotPlayer::CanSpend(std::int64_t price) const
     return !m_Careful || SimPark()->GetFinance().m_Balance - price >= std::max(m_Reserve, 2 * DailyCosts());
 }
 
+// The lunch door of the box; null when it has none.
+const spBuilding* RobotPlayer::LunchDoorOf(const stLunchBox* box) const
+{
+    for (const spBuilding* b : SimPark()->m_LunchDoors)
+        if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
+            return b;
+    return nullptr;
+}
+
+// The farm that serves the box (the park gives each box one, the nearest);
+// null when none does.
+const spFarm* RobotPlayer::FarmServing(const stLunchBox* box) const
+{
+    for (const spFarm* f : SimPark()->m_Farms)
+        for (const spDelivery& d : f->m_Served)
+            if (d.m_pLunchBox == box)
+                return f;
+    return nullptr;
+}
+
 // Why a farmer does not fill the lunch box; empty when one does: its door
 // on a road, the farm that serves it (the nearest) built, on a road, with
 // a farmer and a road from it to the door.
 std::string RobotPlayer::Unserved(const stLunchBox* box) const
 {
-    spPark* park = SimPark();
-    const spBuilding* door = nullptr;
-    for (spBuilding* b : park->m_LunchDoors)
-        if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
-            door = b;
+    const spBuilding* door = LunchDoorOf(box);
     if (!door)
         return "it has no lunch door";
     if (!door->m_RoadConnected)
         return "its lunch door is off the road";
-    const spFarm* farm = nullptr;
-    for (const spFarm* f : park->m_Farms)
-        for (const spDelivery& d : f->m_Served)
-            if (d.m_pLunchBox == box)
-                farm = f;
+    const spFarm* farm = FarmServing(box);
     if (!farm)
         return "no farm serves it";
     if (!farm->m_RoadConnected)
@@ -1777,7 +1786,7 @@ std::string RobotPlayer::Unserved(const stLunchBox* box) const
     if (farmers < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(served.size()),
                                            farm->GetRecord() ? farm->GetRecord()->m_StaffCapacity : 1))
         return "its farm has fewer farmers than boxes";
-    apfRoadPath roads(&park->GetRoadNetwork());
+    apfRoadPath roads(&SimPark()->GetRoadNetwork());
     spRoadJunctionList route;
     if (roads.FindRoute(farm->m_RoadJunction.m_X, farm->m_RoadJunction.m_Y, door->m_RoadJunction.m_X,
                         door->m_RoadJunction.m_Y, route) == -1)
@@ -1881,15 +1890,8 @@ void RobotPlayer::CareForThePark()
             continue;
         Log("care: the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
             ") is not filled: " + lack);
-        const spBuilding* door = nullptr;
-        for (spBuilding* b : park->m_LunchDoors)
-            if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
-                door = b;
-        const spFarm* farm = nullptr;
-        for (const spFarm* f : park->m_Farms)
-            for (const spDelivery& d : f->m_Served)
-                if (d.m_pLunchBox == box)
-                    farm = f;
+        const spBuilding* door = LunchDoorOf(box);
+        const spFarm* farm = FarmServing(box);
         if (!door)
             continue;
         if (!door->m_RoadConnected) {

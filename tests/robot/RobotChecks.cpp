@@ -168,10 +168,7 @@ bool RobotPlayer::BoxHoldsDiet(const stFence* fence, std::int32_t diet)
 // are behind).
 std::string RobotPlayer::Deliveries(const stLunchBox* box) const
 {
-    for (const spFarm* farm : SimPark()->m_Farms) {
-        if (std::none_of(farm->m_Served.begin(), farm->m_Served.end(),
-                         [box](const spDelivery& d) { return d.m_pLunchBox == box; }))
-            continue;
+    if (const spFarm* farm = FarmServing(box)) {
         const auto farmers =
             std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
         const auto first = std::find_if(farm->m_Queue.begin(), farm->m_Queue.end(),

@@ -286,6 +286,8 @@ protected:
     }
     void Act();
     bool CanSpend(std::int64_t price = 0) const;
+    const spBuilding* LunchDoorOf(const stLunchBox* box) const;
+    const spFarm* FarmServing(const stLunchBox* box) const;
     std::string Unserved(const stLunchBox* box) const;
     std::string Deliveries(const stLunchBox* box) const;
     bool Fed(const stFence* fence) const;
