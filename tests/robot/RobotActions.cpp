@@ -536,13 +536,16 @@ void RobotPlayer::BuyADinosaur()
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
-            // The largest dinosaurs crowd round a lunch box: beyond two to
-            // a box the last to come finds no room beside it and starves, so
-            // a careful player keeps two of them to each box.
-            const auto largest = std::count_if(f->m_Dinosaurs.begin(), f->m_Dinosaurs.end(), [](const saDinosaur* d) {
-                return d && d->GetPhenotype().m_SizeCategory >= 4;
-            });
-            if (largest >= 2 * static_cast<std::ptrdiff_t>(f->m_LunchBoxes.size()))
+            // Large dinosaurs crowd round a lunch box: beyond two of the
+            // largest size or four of the next to a box, the last to come
+            // finds no room beside it and starves beside its food (seeds 9960,
+            // 10320), so a careful player keeps that many to each box. The
+            // enclosure holds one kind, so its first dinosaur gives the size
+            // (the phenotype's size category counts from 0: 3 the largest).
+            const saDinosaur* first = f->m_Dinosaurs.front();
+            const std::int32_t size = first ? first->GetPhenotype().m_SizeCategory : 0;
+            const std::size_t perBox = size >= 3 ? 2 : (size == 2 ? 4 : 0);
+            if (perBox > 0 && f->m_Dinosaurs.size() >= perBox * f->m_LunchBoxes.size())
                 return;
         } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price + place)) {
             // Short of money: the cheapest kind.
