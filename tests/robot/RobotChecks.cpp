@@ -123,10 +123,16 @@ void RobotPlayer::WatchReach(const stFence* fence, const saDinosaur* d, Dinosaur
         w.reachParts.clear();
         return;
     }
-    w.reach = longest + across / speed + feeding;
+    // A box feeds one dinosaur at a time: the others at the same box may
+    // all be eating before it, each for as long as eating lasts at most.
+    const std::size_t others = fence->m_Dinosaurs.empty() ? 0 : fence->m_Dinosaurs.size() - 1;
+    const std::size_t boxes = std::max<std::size_t>(1, fence->m_LunchBoxes.size());
+    const double queue = feeding * static_cast<double>((others + boxes - 1) / boxes);
+    w.reach = longest + across / speed + queue + feeding;
     w.reachParts = std::to_string(static_cast<int>(longest)) + " s of its longest action, " +
                    std::to_string(static_cast<int>(across / speed)) + " s to walk " +
                    std::to_string(static_cast<int>(across)) + " cells across its enclosure, " +
+                   std::to_string(static_cast<int>(queue)) + " s for the others at its box to eat, " +
                    std::to_string(static_cast<int>(feeding)) + " s to eat";
 }
 
