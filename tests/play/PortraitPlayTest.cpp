@@ -2,7 +2,8 @@
 // with a margin and roughly centred, whatever its size class: in the park's
 // dinosaur list, in the laboratory's, as a parent on the breeding page, in
 // the dinosaur panel and in a show's cage panel. What a portrait draws is found by taking its draw
-// handler away for a frame: the pixels that change.
+// handler away for a frame: the pixels that change. Drawing a portrait
+// leaves the park dinosaur's own pose, its lean and its stride, as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "ANIM/Src/AnimActor/aacDinosaurAnimator.h"
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
+#include "SIMU/Src/SimuActor/saDinosaurMotion.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stCage.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
@@ -27,6 +32,8 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "graph/kgAnim.h"
+#include "graph/kgSkeletonResource.h"
 #include "overlay_widget/koWidget.h"
 #include "support/ParkSelection.h"
 #include "support/ParkViewClicks.h"
@@ -226,4 +233,102 @@ TEST_F(PortraitPlayTest, EverySizeClassIsFramedWholeInTheListsTheBreedingPageAnd
         m_Driver.RightClick(200, 300);
         ASSERT_TRUE(m_Driver.Step(2));
     }
+}
+
+// The portrait is posed on the park dinosaur's own skeleton: once its panel
+// has drawn it, the dinosaur still leans with the slope it stands on and
+// strides with its walk's root motion.
+TEST_F(PortraitPlayTest, ADinosaurWhosePanelWasOpenedStillLeansOnASlopeAndStrides)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    const spParkHeightmap* map = SimPark()->GetHeightmap();
+    ASSERT_NE(map, nullptr);
+    // The island's steepest dry ground, across the body of a Triceratops.
+    float steepest = 0.0f;
+    std::int32_t sx = 0, sy = 0;
+    for (std::int32_t y = 16; y < 1008; y += 4)
+        for (std::int32_t x = 16; x < 1008; x += 4) {
+            const float fx = float(x), fy = float(y);
+            if (aacGetWorldHeight(map, fx, fy) < 20.0f)
+                continue;
+            const float slope =
+                std::fabs(aacGetWorldHeight(map, fx + 3.0f, fy) - aacGetWorldHeight(map, fx - 3.0f, fy)) +
+                std::fabs(aacGetWorldHeight(map, fx, fy + 3.0f) - aacGetWorldHeight(map, fx, fy - 3.0f));
+            if (slope > steepest) {
+                steepest = slope;
+                sx = x;
+                sy = y;
+            }
+        }
+    ASSERT_GT(steepest, 2.0f) << "no slope on the island";
+    // A Triceratops standing there in an enclosure, held still, in view.
+    ASSERT_NE(World()->CreateFence(0, sx - 24, sy - 24, sx + 24, sy + 24), nullptr);
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    trsDinosaur* resident = World()->CreateDinosaur(genotype);
+    ASSERT_NE(resident, nullptr);
+    saDinosaur* dinosaur = resident->GetDinosaur();
+    ASSERT_NE(dinosaur, nullptr);
+    const float heading[2] = {1.0f, 0.0f};
+    dinosaur->SetCell(sx, sy, heading);
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    ASSERT_NO_FATAL_FAILURE(Look(float(sx), float(sy)));
+    ASSERT_TRUE(m_Driver.Step(3));
+    auto* animator = dynamic_cast<aacDinosaurAnimator*>(resident->GetAnimator());
+    ASSERT_NE(animator, nullptr);
+    const kgSkeletonPose* pose = animator->GetPose();
+    ASSERT_NE(pose, nullptr);
+    ASSERT_GT(pose->GetBoneCount(), 0u);
+    auto bones = [pose] {
+        std::vector<kmVector3> out;
+        for (std::uint32_t b = 0; b < pose->GetBoneCount(); ++b)
+            out.push_back(pose->GetBone(b).m_World.GetPosition());
+        return out;
+    };
+    const std::vector<kmVector3> leaning = bones();
+
+    // A click on it opens its panel, which draws its portrait.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(dinosaur->m_Motion.m_Position[0], dinosaur->m_Motion.m_Position[1], 1.5f));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    ASSERT_TRUE(m_Driver.FindWidget("DINO_INFO_PANEL")->IsVisible()) << "the click opened no panel";
+    // It stands as it stood: leaning with the slope, every bone in place.
+    const std::vector<kmVector3> after = bones();
+    ASSERT_EQ(after.size(), leaning.size());
+    float moved = 0.0f;
+    for (std::size_t b = 0; b < after.size(); ++b)
+        moved = std::max(moved, std::fabs(after[b].x - leaning[b].x) + std::fabs(after[b].y - leaning[b].y) +
+                                    std::fabs(after[b].z - leaning[b].z));
+    EXPECT_LT(moved, 0.01f) << "the portrait left the dinosaur standing otherwise";
+
+    // It strides: walking, its root moves through the walk's cycle (the
+    // animation's root motion, scaled to its stride and hips), not held at
+    // the walk's start.
+    std::uint32_t root = 0;
+    ASSERT_TRUE(animator->GetSkeleton()->FindBone("Bip01", root));
+    const float start[2] = {dinosaur->m_Motion.m_Position[0], dinosaur->m_Motion.m_Position[1]};
+    const float target[2] = {start[0] + 20.0f, start[1]};
+    dinosaur->m_Motion.SetAction(start, target, 0.0f, saMODE_UNTIL_TARGET, saACTION_WALK, true, true);
+    Clock()->Resume();
+    float lowest[3] = {1e9f, 1e9f, 1e9f}, highest[3] = {-1e9f, -1e9f, -1e9f};
+    int walking = 0;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(m_Driver.Step());
+        if (aacSlotOfMotionCode(dinosaur->m_Motion.m_CurrentAction) != saACTION_WALK ||
+            animator->GetPosedSlot() != saACTION_WALK)
+            continue;
+        ++walking;
+        const kmMatrix& local = pose->GetBone(root).m_Local;
+        const float at[3] = {local._41, local._42, local._43};
+        for (int k = 0; k < 3; ++k) {
+            lowest[k] = std::min(lowest[k], at[k]);
+            highest[k] = std::max(highest[k], at[k]);
+        }
+    }
+    ASSERT_GT(walking, 5) << "the dinosaur never walked";
+    EXPECT_GT(highest[0] - lowest[0] + highest[1] - lowest[1] + highest[2] - lowest[2], 0.01f)
+        << "its root stays at the walk's start: no stride";
 }

@@ -448,6 +448,20 @@ void aacDinosaurAnimator::SetViewPose(std::int32_t slot, float time, float angle
         m_pElement->Update(0.0f);
 }
 
+void aacDinosaurAnimator::SetPortraitPose()
+{
+    kgQuatAnim* still = Animation(0);
+    if (!m_pPose || !still)
+        return;
+    kmMatrix at;
+    at._41 = at._42 = at._43 = 512.0f;
+    m_pPose->ApplyAnim(at, *still, 0.0f, nullptr);
+    // Until then the park would draw (and pick) the portrait's stance in
+    // place of the dinosaur's own; a dinosaur out of view would show it in
+    // the first frame it comes back.
+    m_bFirstUpdate = 1;
+}
+
 kmVector3 aacDinosaurAnimator::GetBonePosition(std::int32_t bone) const
 {
     if (!m_pPose || bone < 0 || std::uint32_t(bone) >= m_pPose->GetBoneCount())

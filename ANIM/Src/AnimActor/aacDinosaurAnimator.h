@@ -83,6 +83,11 @@ public:
     // Poses the skeleton for a render view: no root motion, slot at time,
     // turned about z by the angle.
     void SetViewPose(std::int32_t slot, float time, float angle);
+    // Poses the skeleton for a portrait: slot 0 at time 0, standing upright
+    // at (512, 512, 512), with the pose's options (a park dinosaur's root
+    // motion) left as they are. The park's pose comes back with the next
+    // pass of the animation manager, seen or not.
+    void SetPortraitPose();
     kmVector3 GetBonePosition(std::int32_t bone) const;
     std::int32_t GetShownLevel() const;
 

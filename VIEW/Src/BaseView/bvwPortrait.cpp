@@ -117,7 +117,9 @@ void bvwRenderPortrait(aacDinosaurAnimator& animator, kgRenderTextureID& texture
     const kgSkeletonPose* pose = animator.GetPose();
     if (!g_pEngineDx8 || !level || !pose || width <= 0 || height <= 0 || texture.IsEmpty())
         return;
-    animator.SetViewPose(0, 0.0f, 0.0f);
+    // The portrait's stance is posed on the dinosaur's own skeleton; its
+    // root motion and tilt in the park stay as they are.
+    animator.SetPortraitPose();
     aacSkinMesh& mesh = level->GetMesh();
     mesh.SkinVertices(*pose);
     const auto& skin = mesh.GetSkinnedPositions();
