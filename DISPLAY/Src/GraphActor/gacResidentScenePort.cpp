@@ -56,10 +56,14 @@ void gacDinosaurScenePort::InitResidents()
     m_pEffects = krNEW(krMEM_SLOT_GRAPH, gpkParkEffects, park ? &park->GetEnclosureManager() : nullptr,
                        gpkFX_REFERENCE_SKELETON);
     g_pParkEffects = m_pEffects;
+    if (m_pScene)
+        m_pScene->SetResidentGraphics(&m_Visitors, &m_Buildings);
 }
 
 void gacDinosaurScenePort::ShutdownResidents()
 {
+    if (m_pScene)
+        m_pScene->SetResidentGraphics(nullptr, nullptr);
     // Graphics the world did not take back: buildings first (their seats
     // point at actors), then the people.
     for (gscElement* element : m_Buildings) {

@@ -1,8 +1,10 @@
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
+#include "DISPLAY/Src/GraphAttraction/gatDesign.h"     // attraction markers
 #include "DISPLAY/Src/GraphAttraction/gatFence.h"      // attraction graphics
 #include "DISPLAY/Src/GraphAttraction/gatShow.h"       // attraction graphics
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h" // dinosaur shadows and marker
@@ -221,11 +223,12 @@ void gpkParkScene::Update(float gameStep)
         m_pSky->UpdateClouds(gameStep);
     if (m_pMinimap)
         m_pMinimap->UpdateZoom(gameStep);
-    // Dinosaur and building selection markers: turn with the game time.
-    if (g_pDinosaurMarker)
-        g_pDinosaurMarker->Advance(gameStep);
-    if (g_pBuildingMarker)
-        g_pBuildingMarker->Advance(gameStep);
+    // The selection markers (dinosaur, building, show or enclosure, show
+    // tile, feature) turn and pulse with the game time.
+    for (gscFocusMarker* marker :
+         {g_pDinosaurMarker, g_pBuildingMarker, g_pCageMarker, g_pShowTileMarker, g_pMeshFeatureMarker})
+        if (marker)
+            marker->Advance(gameStep);
     // Park effects: teleports, animation sequences, effects that run
     // everywhere.
     if (g_pParkEffects) {
@@ -317,6 +320,16 @@ void gpkParkScene::SetCursor(std::int32_t x, std::int32_t y)
 
 void gpkParkScene::RefreshAfterLoad()
 {
+    // The world is loaded before the simulation: each building's graphics
+    // were made while its state still read "under construction", and the
+    // one-tick event that finishes them is not saved. The visitors stand
+    // where they were saved before the buildings seat their occupants.
+    if (m_pVisitorGraphics)
+        for (gscElement* visitor : *m_pVisitorGraphics)
+            visitor->Update(0.0f);
+    if (m_pBuildingGraphics)
+        for (gscElement* building : *m_pBuildingGraphics)
+            building->Refresh();
     for (gscElement* show : m_Shows) // attraction graphics
         show->Refresh();
 }

@@ -115,7 +115,17 @@ public:
     // the scene (the park interface presents). For the park view stand-in.
     void Draw();
     void SetCursor(std::int32_t x, std::int32_t y);
+    // After a loaded game: every visitor's graphics updated at no time step,
+    // then every building and every show refreshed from the simulation's
+    // state (a building in service shows its finished model).
     void RefreshAfterLoad();
+    // The visitor and building graphics, which the scene port keeps; null
+    // while it keeps none.
+    void SetResidentGraphics(const gscElementList* visitors, const gscElementList* buildings)
+    {
+        m_pVisitorGraphics = visitors;
+        m_pBuildingGraphics = buildings;
+    }
     // After a device reset: marks the ground and the view for redrawing.
     void OnDeviceRestored();
 
@@ -210,4 +220,6 @@ private:
     gpkSky* m_pSky = nullptr;
     gpkMinimap* m_pMinimap = nullptr;
     gpkHelperInterface* m_pHelper = nullptr;
+    const gscElementList* m_pVisitorGraphics = nullptr;
+    const gscElementList* m_pBuildingGraphics = nullptr;
 };
