@@ -1,9 +1,10 @@
 // A park's display after a saved game is loaded, and the markers over a
 // selection: a finished restaurant saved and loaded back shows its
 // finished model at every distance, with its effects running and no
-// building site's dust over it; every selection marker of the park
-// (dinosaur, building, show or enclosure, show tile, feature) turns and
-// pulses while the game runs.
+// building site's dust over it; a lunch box clicked in the view takes the
+// feature marker, and every selection marker of the park (dinosaur,
+// building, show or enclosure, show tile, feature) turns and pulses while
+// the game runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,18 +13,22 @@
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 #include "DISPLAY/Src/GraphAttraction/gatDesign.h"
 #include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
 #include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
+#include "VIEW/Src/ParkView/pvwParkContext.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
-#include "support/ParkPlay.h"
+#include "support/ParkViewClicks.h"
 
 namespace {
 
-class LoadedParkScenePlayTest : public ParkPlayFixture {
+class LoadedParkScenePlayTest : public ParkViewClickFixture {
 protected:
     // The graphics of the building whose first cell is (x, y); null when the
     // world has none there.
@@ -104,7 +109,32 @@ TEST_F(LoadedParkScenePlayTest, EverySelectionMarkerTurnsAndPulsesWhileTheGameRu
 {
     SilenceSound();
     StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    // An enclosure with a lunch box, which a click in the view selects: the
+    // feature marker is drawn over it.
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const std::int32_t cx = std::int32_t(ground[0]), cy = std::int32_t(ground[1]);
+    trsFence* fence = World()->CreateFence(IndexOf(Design()->m_Walls, "FenceWood"), cx - 30, cy - 30, cx + 30, cy + 30);
+    ASSERT_NE(fence, nullptr);
+    trsFeaturePlacement placement{0, 0, IndexOf(Design()->m_Features, "LunchBox"), 30, 30, 0};
+    ASSERT_NE(dynamic_cast<stLunchBox*>(World()->AddFeature(fence, placement, true)), nullptr);
+    ASSERT_TRUE(m_Driver.Step(2));
+    auto* graphics = dynamic_cast<gatAttraction*>(fence->GetSceneElement());
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_FALSE(graphics->GetFeatures().empty());
+    gscElement* lunchBox = graphics->GetFeatures().back();
+    ASSERT_NE(lunchBox, nullptr);
+    ASSERT_NE(lunchBox->m_pWorldMatrix, nullptr);
+    const kmVector3 box = lunchBox->m_pWorldMatrix->GetPosition();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(box.x, box.y, 1.5f));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED);
+    ASSERT_NE(g_pMeshFeatureMarker, nullptr);
+    EXPECT_EQ(g_pMeshFeatureMarker->GetElement(), lunchBox) << "the selected lunch box shows no marker";
+
+    // Each marker's matrix over a point seen from a fixed distance: its turn
+    // and its pulse move on with the game's time from frame to frame.
     const struct {
         const char* name;
         gscFocusMarker* marker;
@@ -113,21 +143,20 @@ TEST_F(LoadedParkScenePlayTest, EverySelectionMarkerTurnsAndPulsesWhileTheGameRu
                    {"show or enclosure", g_pCageMarker},
                    {"show tile", g_pShowTileMarker},
                    {"feature", g_pMeshFeatureMarker}};
-    // Each marker's matrix over a point seen from a fixed distance: its turn
-    // and its pulse move on with the game's time from frame to frame.
-    const kmVector3 at(500.0f, 500.0f, 20.0f);
+    // (The markers of nothing selected have never been sized by a draw.)
     for (const auto& m : markers) {
         ASSERT_NE(m.marker, nullptr) << m.name;
-        m.marker->SetSize(100.0f);
+        if (m.marker->GetSize() <= 0.0f)
+            m.marker->SetSize(100.0f);
     }
     kmMatrix before[5];
     for (int i = 0; i < 5; ++i)
-        before[i] = markers[i].marker->ComputeMatrix(at, 200.0f);
+        before[i] = markers[i].marker->ComputeMatrix(box, 200.0f);
     const double start = ParkTime();
     ASSERT_TRUE(m_Driver.Step(3));
     ASSERT_GT(ParkTime(), start) << "the game's time stands still";
     for (int i = 0; i < 5; ++i) {
-        const kmMatrix now = markers[i].marker->ComputeMatrix(at, 200.0f);
+        const kmMatrix now = markers[i].marker->ComputeMatrix(box, 200.0f);
         EXPECT_GT(std::fabs(now._11 - before[i]._11) + std::fabs(now._12 - before[i]._12), 1e-4f)
             << "the " << markers[i].name << " marker stands still";
     }
