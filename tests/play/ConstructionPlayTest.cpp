@@ -197,6 +197,46 @@ TEST_F(ConstructionPlayTest, ARockGardenOnAHillsideLiesAlongTheSlopeBesideAnUpri
     EXPECT_NEAR(statueUp.x, 0.0f, 1e-6f);
     EXPECT_NEAR(statueUp.y, 0.0f, 1e-6f);
     EXPECT_NEAR(statueUp.z, 1.0f, 1e-6f);
+
+    // Built, the garden shows its boulders lit on one side and shaded on
+    // the other, and green ferns: nothing of it is white (the ferns were,
+    // their colour being past the room of the buildings' atlas) and its
+    // greys are more than one flat tone. (The pixels that the garden's
+    // model changes, the clock stopped so that no cloud shadow moves.)
+    spBuilding& site = *placed[0]->GetBuilding();
+    site.m_ConstructionTimer = site.GetRecord()->m_ConstructionTime - 0.05f;
+    for (int i = 0; i < 100 && site.m_State == spBUILDING_CONSTRUCTION; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_NE(site.m_State, spBUILDING_CONSTRUCTION);
+    Clock()->Pause();
+    gscElement* model = gscElement::Of(placed[0]->GetSceneElement());
+    ASSERT_NE(model, nullptr);
+    int width = 0, height = 0;
+    model->m_bEnabled = false;
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> without = m_Driver.ReadFrame(width, height);
+    model->m_bEnabled = true;
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> with = m_Driver.ReadFrame(width, height);
+    Clock()->Resume();
+    ASSERT_EQ(with.size(), without.size());
+    int changed = 0, white = 0, green = 0, darkest = 255, lightest = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (ColourDifference(with[i], without[i]) <= 60)
+            continue;
+        ++changed;
+        const int r = int((with[i] >> 16) & 0xFF), g = int((with[i] >> 8) & 0xFF), b = int(with[i] & 0xFF);
+        white += std::min({r, g, b}) > 200;
+        green += g > r + 40 && g > b + 60;
+        if (std::abs(r - g) < 24 && std::abs(g - b) < 24) { // the boulders' greys
+            darkest = std::min(darkest, r);
+            lightest = std::max(lightest, r);
+        }
+    }
+    ASSERT_GT(changed, 100) << "the garden does not show";
+    EXPECT_EQ(white, 0) << "white in the rock garden, of " << changed << " pixels";
+    EXPECT_GT(green, 20) << "no green fern or cushion";
+    EXPECT_GT(lightest - darkest, 30) << "the boulders are one flat grey";
 }
 
 TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTheShopSellsBack)

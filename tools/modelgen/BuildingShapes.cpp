@@ -11,11 +11,12 @@ namespace {
 
 // ------------------------------------------------------------------ atlas
 
-constexpr int kTile = 32;   // texels of a tile
-constexpr int kColumns = 8; // tiles a row
-constexpr int kAtlas = 256; // texels of the atlas
+constexpr int kTile = 32;         // texels of a tile
+constexpr int kColumns = 8;       // tiles a row
+constexpr int kAtlas = 256;       // texels of the atlas across
+constexpr int kAtlasHeight = 512; // and down: 16 rows of tiles
 constexpr int kBaseTiles = 16;
-constexpr int kTintedTiles = 48;
+constexpr int kTintedTiles = 112;
 enum Tile {
     PLASTER,
     ROOF_RED,
@@ -146,6 +147,7 @@ struct Tinted {
     int base;
     Rgb tint;
 };
+bool g_AtlasOverflowed = false;
 std::vector<Tinted>& TintedTiles()
 {
     static std::vector<Tinted> tiles;
@@ -160,8 +162,10 @@ int TileFor(int base, Rgb tint)
         if (tiles[i].base == base && tiles[i].tint.r == tint.r && tiles[i].tint.g == tint.g &&
             tiles[i].tint.b == tint.b)
             return kBaseTiles + int(i);
-    if (tiles.size() >= std::size_t(kTintedTiles))
+    if (tiles.size() >= std::size_t(kTintedTiles)) {
+        g_AtlasOverflowed = true;
         return base; // the atlas is full: the plain tile
+    }
     tiles.push_back({base, tint});
     return kBaseTiles + int(tiles.size()) - 1;
 }
@@ -213,7 +217,7 @@ public:
         tile = TileFor(tile, m_Tint);
         const int column = tile % kColumns, row = tile / kColumns;
         uv.u = (float(column * kTile) + 1.0f + fu * float(kTile - 2)) / float(kAtlas);
-        uv.v = (float(row * kTile) + 1.0f + fv * float(kTile - 2)) / float(kAtlas);
+        uv.v = (float(row * kTile) + 1.0f + fv * float(kTile - 2)) / float(kAtlasHeight);
         m_Mesh.m_TexCoords.push_back(uv);
         const float lit = Dot(n, kSun);
         const float shade = 0.66f + 0.34f * (lit > 0.0f ? lit : 0.0f);
@@ -417,7 +421,7 @@ public:
             TileFor(TRIM, {channel(colour >> 16, trim.r), channel(colour >> 8, trim.g), channel(colour, trim.b)});
         kgImportUV uv;
         uv.u = (float((tile % kColumns) * kTile) + 0.5f * float(kTile)) / float(kAtlas);
-        uv.v = (float((tile / kColumns) * kTile) + 0.5f * float(kTile)) / float(kAtlas);
+        uv.v = (float((tile / kColumns) * kTile) + 0.5f * float(kTile)) / float(kAtlasHeight);
         return uv;
     }
 
@@ -956,9 +960,11 @@ void Build(const BuildingShape& s, Target& t)
 
 float BuildingSignHeight(const BuildingShape& shape) { return RoofTop(shape); }
 
+bool BuildingAtlasOverflowed() { return g_AtlasOverflowed; }
+
 std::vector<std::uint8_t> BuildingAtlas()
 {
-    return TgaFromPixels(kAtlas, kAtlas, [](int x, int y) {
+    return TgaFromPixels(kAtlas, kAtlasHeight, [](int x, int y) {
         return TiledTexel((y / kTile) * kColumns + x / kTile, x % kTile, y % kTile);
     });
 }

@@ -28,10 +28,13 @@ struct BuildingShape {
     float height;     // centimetres from the ground to the roof bone
 };
 
-// The atlas the meshes map, as a 256 x 256 32-bit targa: the base tiles,
+// The atlas the meshes map, as a 256 x 512 32-bit targa: the base tiles,
 // then the tinted tiles the meshes built so far asked for (so it is written
 // after every building model).
 std::vector<std::uint8_t> BuildingAtlas();
+// True when a mesh asked for more tinted tiles than the atlas holds (those
+// were given their plain, untinted tile).
+bool BuildingAtlasOverflowed();
 
 // The sign bone's height above the roof bone: on the ridge or the roof.
 float BuildingSignHeight(const BuildingShape& shape);

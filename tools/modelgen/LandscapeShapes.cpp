@@ -68,6 +68,7 @@ public:
             uv.v = 0.5f;
         }
         m_Mesh.m_TexCoords.push_back(uv);
+        m_Columns.push_back(column);
         const float lit = Dot(n, kSun);
         float shade = (0.62f + 0.38f * (lit > 0.0f ? lit : 0.0f)) * tone;
         shade = shade > 1.0f ? 1.0f : shade;
@@ -81,6 +82,8 @@ public:
         for (std::uint32_t i : {a, b, c})
             m_Mesh.m_Indices.push_back(i);
         m_Mesh.m_FaceMaterials.push_back(0);
+        if (m_pMap)
+            ShadeMapped(a, b, c);
     }
 
     // A flat triangle, counter-clockwise seen from its front; tones per corner.
@@ -201,9 +204,29 @@ public:
     }
 
 private:
+    // A model that maps another picture is drawn by the park without its
+    // vertex colours, so its shading is in the colour it maps: the colour
+    // of the triangle's column darkened by the mean of its corners' shades,
+    // in four steps (each step a colour of the picture). The triangle's
+    // corners are its own (no other triangle shares them).
+    void ShadeMapped(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        float shade = 0.0f;
+        for (std::uint32_t i : {a, b, c})
+            shade += float(m_Mesh.m_Colors[i] & 0xFFu) / (3.0f * 255.0f);
+        const int step = int((shade - 0.4f) / 0.2f + 0.5f);
+        const float level = 0.4f + 0.2f * float(step < 0 ? 0 : (step > 3 ? 3 : step));
+        const std::uint32_t colour = kColours[m_Columns[a]];
+        auto channel = [&](int shift) { return std::uint32_t(float((colour >> shift) & 0xFFu) * level) << shift; };
+        const kgImportUV uv = (*m_pMap)(0xFF000000u | channel(16) | channel(8) | channel(0));
+        for (std::uint32_t i : {a, b, c})
+            m_Mesh.m_TexCoords[i] = uv;
+    }
+
     kgImportMesh& m_Mesh;
     float m_Unit;
     const PaletteUV* m_pMap;
+    std::vector<int> m_Columns; // each vertex's palette column
 };
 
 void Palm(ObjectMesher& m, bool far)

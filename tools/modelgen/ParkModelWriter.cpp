@@ -1,5 +1,6 @@
 #include "ParkModelWriter.h"
 
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 
@@ -452,6 +453,10 @@ bool WriteParkModels(const std::filesystem::path& dataRoot)
     ok = WriteConstruction(buildings / "construction") && ok;
     const std::vector<std::uint8_t> atlas = BuildingAtlas();
     ok = ToolWriteFile(buildings / "palette.tga", atlas.data(), atlas.size()) && ok;
+    if (BuildingAtlasOverflowed()) {
+        std::fprintf(stderr, "modelgen: the buildings asked for more colours than their atlas holds\n");
+        ok = false;
+    }
     // The buildings' shadow in the ground texture: every model painted in one
     // translucent black.
     const std::uint32_t shadow[4] = {0x60000000u, 0x60000000u, 0x60000000u, 0x60000000u};

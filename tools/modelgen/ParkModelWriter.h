@@ -22,7 +22,7 @@
 //   <root>/graphics/buildings/<name>/<name>.skel, .skin, .anim, _far.mesh
 //   <root>/graphics/buildings/construction/construction.{skel,skin,anim},
 //       construction_far.mesh
-//   <root>/graphics/buildings/palette.tga (the atlas, 256 x 256)
+//   <root>/graphics/buildings/palette.tga (the atlas, 256 x 512)
 //   <root>/graphics/textures/buildings/shadow.tga (their shadow in the
 //       ground texture: translucent black)
 //

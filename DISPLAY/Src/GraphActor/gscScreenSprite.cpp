@@ -47,7 +47,7 @@ constexpr float kSliceDepth = 0.004f;
 constexpr float kBackDepth = 0.001f;
 } // namespace
 
-void gscScreenSprite::Project(const gscGraphicContext& context, float out[3]) const
+bool gscScreenSprite::Project(const gscGraphicContext& context, float out[3]) const
 {
     const float hw = float(context.m_Viewport.GetWidth() / 2);
     const float hh = float(context.m_Viewport.GetHeight() / 2);
@@ -66,13 +66,18 @@ void gscScreenSprite::Project(const gscGraphicContext& context, float out[3]) co
     out[0] = hw + cx * hw;
     out[1] = hh - cy * hh;
     out[2] = cz;
+    // The clip w is the point's distance in front of the camera. Behind the
+    // camera both z and w are negative, so the divided depth is positive
+    // again and the point lands mirrored through the view's middle (an icon
+    // of a building behind the camera showed in the sky ahead): only w
+    // tells it.
+    return cw > 0.0f;
 }
 
 bool gscScreenSprite::GetScreenPosition(const gscGraphicContext& context, gscScreenPoint& out) const
 {
     float p[3];
-    Project(context, p);
-    if (!(p[2] > 0.0f))
+    if (!Project(context, p) || !(p[2] > 0.0f))
         return false;
     out.m_X = p[0] + m_OffsetX;
     out.m_Y = p[1] + m_OffsetY;

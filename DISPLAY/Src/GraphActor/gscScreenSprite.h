@@ -41,8 +41,9 @@ public:
     gscScreenSprite() = default;
     virtual ~gscScreenSprite() = default;
 
-    // (x, y, depth) of the anchor for the context's view and camera.
-    void Project(const gscGraphicContext& context, float out[3]) const;
+    // (x, y, depth) of the anchor for the context's view and camera; false
+    // when the anchor lies behind the camera or in its plane.
+    bool Project(const gscGraphicContext& context, float out[3]) const;
     // False when the anchor lies behind the camera (nothing is drawn).
     bool GetScreenPosition(const gscGraphicContext& context, gscScreenPoint& out) const;
     void Update(float) { m_Anchor.Update(); }

@@ -76,3 +76,46 @@ TEST_F(gscScreenSpriteTest, OverlappingSpritesCoverInTheOrderOfTheirDistance)
         EXPECT_EQ(m_Device.Pixel(400, 300) & 0xFFFFFFu, 0xFF0000u) << "near drawn first: " << nearFirst;
     }
 }
+
+// An icon whose anchor lies behind the camera is not drawn: behind it the
+// divided depth is positive again, and the icon of a building behind the
+// player's back showed mirrored in the sky ahead. Ahead of the camera and
+// beside it within the view the icon is placed where its point shows.
+TEST_F(gscScreenSpriteTest, AnIconBehindTheCameraIsNotDrawnAndOneAheadIsPlacedAtItsPoint)
+{
+    gscViewDesc desc;
+    desc.m_pEngine = &m_Device.Engine();
+    gscGraphicContext context(desc);
+    // The park camera's way: above the ground, looking down ahead at +y.
+    context.m_Camera.SetPosition(kmVector3(0.0f, -100.0f, 40.0f));
+    context.m_Camera.SetTarget(kmVector3(0.0f, 0.0f, 0.0f));
+    context.m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
+    context.m_Camera.Use();
+    struct Case {
+        kmVector3 at;
+        bool shown;
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f}, true},        // the point looked at: the view's middle
+        {{-30.0f, -40.0f, 0.0f}, true},    // ahead, to the left
+        {{0.0f, -160.0f, 10.0f}, false},   // behind, on the ground
+        {{-60.0f, -140.0f, 10.0f}, false}, // behind, to the right of the back
+        {{20.0f, -130.0f, 90.0f}, false},  // behind and above
+    };
+    for (const Case& c : cases) {
+        gscScreenIcon icon;
+        icon.m_Anchor.m_Matrix._41 = c.at.x;
+        icon.m_Anchor.m_Matrix._42 = c.at.y;
+        icon.m_Anchor.m_Matrix._43 = c.at.z;
+        icon.m_FadeStart = 50.0f;
+        icon.m_FadeEnd = 200.0f;
+        gscScreenPoint p;
+        EXPECT_EQ(icon.GetScreenPosition(context, p), c.shown) << c.at.x << "," << c.at.y << "," << c.at.z;
+        if (c.shown && c.at.x == 0.0f) {
+            EXPECT_NEAR(p.m_X, 400.0f, 0.5f);
+            EXPECT_NEAR(p.m_Y, 300.0f - 24.0f, 0.5f); // the icon's own offset: above its point
+        } else if (c.shown) {
+            EXPECT_LT(p.m_X, 400.0f);
+            EXPECT_GT(p.m_Y, 300.0f);
+        }
+    }
+}
