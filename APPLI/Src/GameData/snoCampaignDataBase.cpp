@@ -173,8 +173,9 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     // A damaged file moved aside at an earlier start whose message was never
     // read (the program ended first) is told now. A notice that names no
     // file kept aside any longer (the start ended before the move, or the
-    // player removed it) or that is no notice of ours is told of nothing
-    // and goes once the progress file reads well.
+    // player removed it) tells nothing and goes once the progress file
+    // reads well; a file of that name that is no notice of ours is left
+    // alone.
     const krString noticePath = gdtConcat(progressFolder, kDamageNoticeName);
     const std::string notice = ReadDamageNotice(noticePath);
     const std::string untold = NoticeKeptName(notice);
@@ -184,7 +185,7 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
             m_KeptAside.AssignString(kept);
             return;
         }
-        if (!notice.empty() && !WriteDamageNotice(noticePath, {}))
+        if ((!untold.empty() || notice == kNoticeNamesTaken) && !WriteDamageNotice(noticePath, {}))
             krREPORT(krERR_WARNING, "the old notice %s could not be removed: %s", noticePath.GetText(),
                      std::strerror(errno));
     };
