@@ -20,9 +20,10 @@ TAVO_FUZZ_TARGET(CampaignProgress)
         std::abort();
     }
     database.SaveProgress(save.c_str());
-    // A damaged input was moved aside: the next input finds the folder as
-    // this one did.
+    // A damaged input was moved aside with its notice: the next input finds
+    // the folder as this one did.
     if (!database.GetKeptAside().IsEmpty())
         std::remove(database.GetKeptAside().GetText());
+    std::remove((save + snoCampaignDataBase::kDamageNoticeName).c_str());
     return 0;
 }

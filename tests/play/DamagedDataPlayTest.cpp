@@ -12,7 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +26,7 @@
 
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
+#include "APPLI/Src/TavoAppli/taMessageText.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsEmployee.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
@@ -28,6 +34,7 @@
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spRoadSegment.h"
 #include "Port/dinput/DInput.h"
+#include "Port/fs/PortPath.h"
 #include "VIEW/Src/BaseView/bvwMessagePanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
@@ -111,6 +118,35 @@ protected:
                     m_Driver.ReadFile(entry.path().lexically_relative(m_Driver.Root()).string().c_str()));
         files.emplace_back("tavo.ini", m_Driver.ReadFile("data/config/tavo.ini"));
         return files;
+    }
+
+    // From the main menu: the first campaign opened and played to its end,
+    // each mission won with the player's command, and the campaign's end
+    // panel closed; steps until the menu is back.
+    void WinTheFirstCampaign()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenFirstCampaign());
+        Clock()->SetSpeed(100);
+        for (int mission = 0; mission < 5 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++mission) {
+            m_Driver.TypeText("quickgrabtip");
+            m_Driver.PressKey(port::DIK_F11);
+            for (int i = 0; i < 600 && !ParkInterface()->GetOutcomePanel().m_bShown &&
+                            !ParkInterface()->GetCampaignEndPanel().m_bShown;
+                 ++i) {
+                if (ParkInterface()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION) {
+                    ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
+                }
+                ASSERT_TRUE(m_Driver.Step());
+            }
+            if (ParkInterface()->GetOutcomePanel().m_bShown)
+                ParkInterface()->CloseOutcomePanel();
+            for (int i = 0; i < 10 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++i)
+                ASSERT_TRUE(m_Driver.Step());
+        }
+        ASSERT_TRUE(ParkInterface()->GetCampaignEndPanel().m_bShown);
+        ParkInterface()->CloseCampaignEndPanel();
+        StepUntilMenu();
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
     }
 };
 
@@ -472,35 +508,13 @@ TEST_F(DamagedDataPlayTest, ADamagedProgressFileIsKeptAsideAndTheProgressWonAfte
     const std::string text = MessageBoxText(m_Driver);
     EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
     EXPECT_NE(text.find("save/tavo-damaged.dat"), std::string::npos) << text;
+    ExpectMessageBoxWhole(m_Driver, "the box of a damaged progress file moved aside");
     EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
     ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_FALSE(panel->IsVisible());
 
-    // The first campaign played to its end, each mission won with the
-    // player's command.
-    ASSERT_NO_FATAL_FAILURE(OpenFirstCampaign());
-    Clock()->SetSpeed(100);
-    for (int mission = 0; mission < 5 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++mission) {
-        m_Driver.TypeText("quickgrabtip");
-        m_Driver.PressKey(port::DIK_F11);
-        for (int i = 0; i < 600 && !ParkInterface()->GetOutcomePanel().m_bShown &&
-                        !ParkInterface()->GetCampaignEndPanel().m_bShown;
-             ++i) {
-            if (ParkInterface()->GetInfoPanelController().GetShownPanel() == ivwPANEL_MISSION) {
-                ASSERT_TRUE(m_Driver.ClickWidget("MISSION_PANEL_OUTCOME_OK"));
-            }
-            ASSERT_TRUE(m_Driver.Step());
-        }
-        if (ParkInterface()->GetOutcomePanel().m_bShown)
-            ParkInterface()->CloseOutcomePanel();
-        for (int i = 0; i < 10 && !ParkInterface()->GetCampaignEndPanel().m_bShown; ++i)
-            ASSERT_TRUE(m_Driver.Step());
-    }
-    ASSERT_TRUE(ParkInterface()->GetCampaignEndPanel().m_bShown);
-    ParkInterface()->CloseCampaignEndPanel();
-    StepUntilMenu();
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_MENU);
+    ASSERT_NO_FATAL_FAILURE(WinTheFirstCampaign());
     EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
     EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\x02\x00\x00\x00", 4));
 
@@ -515,4 +529,272 @@ TEST_F(DamagedDataPlayTest, ADamagedProgressFileIsKeptAsideAndTheProgressWonAfte
     EXPECT_TRUE(again.GetKeptAside().IsEmpty());
     EXPECT_FALSE(again.IsProgressUnreadable());
     EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
+}
+
+namespace {
+
+// The next start of the program as far as the progress goes (the driver
+// cannot start a second program in one process): the progress read again
+// from the scratch save folder, and the text of the box it would show over
+// the menu (empty: no box).
+std::string NextStartProgressText()
+{
+    snoCampaignDataBase again;
+    again.Load(taDataPaths::kScenarioFolder, taDataPaths::kSaveFolder);
+    return taUtf8(taProgressStartText(krString("Fra"), again, krString(taDataPaths::kSaveFolder)));
+}
+
+// The n-th name (from 1) under which the save folder keeps a damaged
+// progress file.
+std::string KeptAsideFile(int n)
+{
+    return n == 1 ? "save/tavo-damaged.dat" : "save/tavo-damaged-" + std::to_string(n) + ".dat";
+}
+
+} // namespace
+
+// The disk fills once a damaged progress file was moved aside, so that the
+// progress begun anew cannot be written: the box says where the old bytes
+// are and that the campaigns opened may stay open only until the player
+// quits, and nothing against it (not that they are kept), all of it on the
+// screen within the box's lines, in French. The bytes are kept; the box
+// read, the next start makes the progress file and has nothing to tell.
+TEST_F(DamagedDataPlayTest, ADamagedProgressFileMovedAsideOnAFullDiskIsToldTrueAndWhole)
+{
+    SilenceSound();
+    const std::string damaged("\x05\x00", 2);
+    m_Driver.WriteFile("save/tavo.dat", damaged);
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            if (step != port::fs::WriteStep::Flush || !port::fs::Exists("save/tavo-damaged.dat"))
+                return false;
+            errno = ENOSPC;
+            return true;
+        },
+        nullptr);
+    const bool started = m_Driver.Start();
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_Driver.Root() / "save" / "tavo.dat"));
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_TRUE(panel && panel->IsVisible());
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo-damaged.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("le disque est plein"), std::string::npos) << text;
+    EXPECT_NE(text.find("jusqu'à ce que vous quittiez"), std::string::npos) << text;
+    EXPECT_EQ(text.find("seront conservées"), std::string::npos)
+        << "the box says that the campaigns are kept and that they may not be: " << text;
+    ExpectMessageBoxWhole(m_Driver, "the box of a damaged progress moved aside on a full disk");
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_FALSE(panel->IsVisible());
+
+    m_Driver.Finish();
+    EXPECT_EQ(NextStartProgressText(), "");
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
+}
+
+// Every name a damaged progress file is kept under is taken by files kept
+// at earlier starts: the box says that they fill every name, from the first
+// to the last, in French words only (not the system's "File exists"), whole
+// on the screen, and the file stays as it is. The first campaign won then
+// cannot be written, and the campaign page says why: the file was found
+// damaged and the kept files take every name (not that it could not be
+// read). The next start does not say it again; nothing kept is touched.
+TEST_F(DamagedDataPlayTest, EveryKeptNameTakenIsToldOnceAndAWonCampaignSaysTheFileWasFoundDamaged)
+{
+    SilenceSound();
+    const std::string damaged("\xFF\xFF\xFF\xFF", 4);
+    m_Driver.WriteFile("save/tavo.dat", damaged);
+    std::vector<std::string> names{"save/tavo.dat"};
+    for (int n = 1; n <= 20; ++n) {
+        names.push_back(KeptAsideFile(n));
+        m_Driver.WriteFile(names.back().c_str(), "kept " + std::to_string(n));
+    }
+    const auto bytesOf = [&] {
+        std::vector<std::string> bytes;
+        for (const std::string& name : names)
+            bytes.push_back(m_Driver.ReadFile(name.c_str()));
+        return bytes;
+    };
+    const std::vector<std::string> kept = bytesOf();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_TRUE(panel && panel->IsVisible());
+    std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("tous les noms"), std::string::npos) << text;
+    EXPECT_NE(text.find("save/tavo-damaged.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("save/tavo-damaged-20.dat"), std::string::npos) << text;
+    EXPECT_EQ(text.find("exists"), std::string::npos) << text;
+    ExpectMessageBoxWhole(m_Driver, "the box of a damaged progress file whose kept names are all taken");
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    ASSERT_NO_FATAL_FAILURE(WinTheFirstCampaign());
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
+    if (m_Driver.GetMenu()->IsVideoPlaying()) {
+        m_Driver.Click(400, 300);
+        m_Driver.Step(2);
+    }
+    // The menu was made anew after the park.
+    panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_TRUE(panel && panel->IsVisible());
+    text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("endommagé"), std::string::npos) << text;
+    EXPECT_NE(text.find("tous les noms"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pas pu être lu"), std::string::npos) << "the file was read and found damaged: " << text;
+    ExpectMessageBoxWhole(m_Driver, "the campaign page's box on a progress file found damaged");
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    m_Driver.Finish();
+    EXPECT_EQ(bytesOf(), kept) << "a file kept as it is was written";
+    EXPECT_EQ(NextStartProgressText(), "");
+}
+
+// A start killed once the damaged progress file was moved aside, before
+// its menu was drawn (a process of its own reads the progress as the start
+// does and is killed as it writes the progress begun anew): the next start
+// tells where the old bytes went, whole on the screen; once the box is read
+// it is not told again.
+TEST_F(DamagedDataPlayTest, AStartKilledAfterADamagedProgressFileWasMovedTellsTheNextStartWhereItWent)
+{
+    SilenceSound();
+    const std::string damaged("\x05\x00", 2);
+    m_Driver.WriteFile("save/tavo.dat", damaged);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        port::fs::SetWriteFaultHook(
+            [](port::fs::WriteStep, void*) {
+                if (port::fs::Exists("save/tavo-damaged.dat"))
+                    raise(SIGKILL);
+                return false;
+            },
+            nullptr);
+        snoCampaignDataBase start;
+        start.Load(taDataPaths::kScenarioFolder, taDataPaths::kSaveFolder);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the start was not killed after the move";
+    ASSERT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
+
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    koWidget* panel = m_Driver.FindWidget("WARNING_PANEL");
+    ASSERT_TRUE(panel && panel->IsVisible()) << "the next start tells nothing of the damaged progress file";
+    const std::string text = MessageBoxText(m_Driver);
+    EXPECT_NE(text.find("save/tavo.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("save/tavo-damaged.dat"), std::string::npos) << text;
+    ExpectMessageBoxWhole(m_Driver, "the box of a damaged progress moved aside by a killed start");
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\x01\x00\x00\x00", 4));
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    m_Driver.Finish();
+    EXPECT_EQ(NextStartProgressText(), "");
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo-damaged.dat"), damaged);
+}
+
+// Every message on the campaign progress as the start or a campaign's end
+// makes it from what the save folder holds (a damaged file moved aside,
+// the new one made or not; kept where it is, for each cause; every kept
+// name taken; a file that cannot be read or made), in English and in
+// French, shown in the menu's box: whole within its lines, and in the
+// game's words only.
+TEST_F(DamagedDataPlayTest, EveryProgressMessageIsWholeInTheMenusBoxInBothLanguages)
+{
+    SilenceSound();
+    ASSERT_TRUE(m_Driver.Start());
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+    const std::filesystem::path save = m_Driver.Root() / "save";
+    const std::string damaged("xy");
+    // The writes fail from the first one (a read-only folder, a full disk)
+    // or only once the damaged file was moved.
+    static int s_Cause = 0;
+    static bool s_AfterTheMove = false;
+    const port::fs::WriteFaultHook failing = [](port::fs::WriteStep step, void*) {
+        if (step != port::fs::WriteStep::CreateTemporary ||
+            (s_AfterTheMove && !port::fs::Exists("save/tavo-damaged.dat")))
+            return false;
+        errno = s_Cause;
+        return true;
+    };
+    struct Case {
+        std::string m_Name;
+        int m_Cause; // 0: every write succeeds
+        bool m_AfterTheMove;
+        bool m_Damaged;    // a damaged progress file
+        bool m_NamesTaken; // every kept name taken
+        bool m_Unreadable; // a link that loops
+        bool m_AtTheEnd;   // the campaign's end cannot write the progress
+    };
+    std::vector<Case> cases = {{"moved aside", 0, false, true, false, false, false},
+                               {"every kept name taken", 0, false, true, true, false, false},
+                               {"every kept name taken, at the end", 0, false, true, true, false, true},
+                               {"unreadable", 0, false, false, false, true, false},
+                               {"unreadable, at the end", 0, false, false, false, true, true}};
+    for (int cause : {ENOSPC, EROFS, EIO, ENAMETOOLONG}) {
+        const std::string why = std::strerror(cause);
+        cases.push_back({"moved aside, not made: " + why, cause, true, true, false, false, false});
+        cases.push_back({"not moved aside: " + why, cause, false, true, false, false, false});
+        cases.push_back({"not moved aside, at the end: " + why, cause, false, true, false, false, true});
+        cases.push_back({"first start, not made: " + why, cause, false, false, false, false, false});
+        cases.push_back({"not written at the end: " + why, cause, false, false, false, false, true});
+    }
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(save);
+        if (c.m_Damaged)
+            m_Driver.WriteFile("save/tavo.dat", damaged);
+        if (c.m_Unreadable)
+            std::filesystem::create_symlink("tavo.dat", save / "tavo.dat");
+        for (int n = 1; c.m_NamesTaken && n <= 20; ++n)
+            m_Driver.WriteFile(KeptAsideFile(n).c_str(), "kept");
+        s_Cause = c.m_Cause;
+        s_AfterTheMove = c.m_AfterTheMove;
+        snoCampaignDataBase campaigns;
+        // A plain progress file whose write fails only at the campaign's end
+        // is read as it is.
+        if (c.m_Cause && (c.m_Damaged || !c.m_AtTheEnd))
+            port::fs::SetWriteFaultHook(failing, nullptr);
+        campaigns.Load(taDataPaths::kScenarioFolder, taDataPaths::kSaveFolder);
+        port::fs::SetWriteFaultHook(nullptr, nullptr);
+        for (const char* language : {"Eng", "Fra"}) {
+            const std::string where = c.m_Name + " (" + language + ")";
+            const krString folder(taDataPaths::kSaveFolder);
+            const krStringW shown = c.m_AtTheEnd
+                                        ? taMessageText(krString(language), "&MESSAGE_PROGRESS_NOT_WRITTEN",
+                                                        NarrowToWide(krString("save/tavo.dat")),
+                                                        taProgressNotWrittenCause(krString(language), campaigns, folder,
+                                                                                  c.m_Cause ? c.m_Cause : EACCES))
+                                        : taProgressStartText(krString(language), campaigns, folder);
+            const std::string text = taUtf8(shown);
+            ASSERT_FALSE(text.empty()) << where << ": nothing told";
+            EXPECT_EQ(text.find('&'), std::string::npos) << where << ": a text is missing: " << text;
+            EXPECT_EQ(text.find('%'), std::string::npos) << where << ": an argument is missing: " << text;
+            if (c.m_Cause) {
+                EXPECT_EQ(text.find(std::strerror(c.m_Cause)), std::string::npos)
+                    << where << ": the system's own words: " << text;
+            }
+            EXPECT_EQ(text.find("exists"), std::string::npos) << where << ": the system's own words: " << text;
+            m_Driver.GetMenu()->ShowMessage(shown);
+            ASSERT_TRUE(m_Driver.Step(2));
+            ExpectMessageBoxWhole(m_Driver, where);
+            ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
+    }
 }

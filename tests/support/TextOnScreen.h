@@ -454,3 +454,42 @@ inline void ExpectTextsReadable(koWidgetManager* screen, const std::string& wher
     EXPECT_GT(texts, 0) << where << " shows no text";
     ExpectTextsApart(places);
 }
+
+// The message box's text whole on the screen as drawn: every line it was
+// wrapped into among the rows its text zone has room for (none scrolled
+// away or hidden below the box), each no wider than the zone, the last one
+// inside the zone and its ink on the frame.
+inline void ExpectMessageBoxWhole(ProgramDriver& driver, const std::string& where)
+{
+    auto* zone = static_cast<koWidgetListBox*>(driver.FindWidget("WARNING_TEXT_ZONE"));
+    ASSERT_TRUE(zone && zone->GetKind() == koKIND_LIST && zone->IsVisible()) << where;
+    ASSERT_GT(zone->GetLineHeight(), 0) << where;
+    const int rows = static_cast<int>(zone->GetHeight()) / zone->GetLineHeight();
+    const int lines = zone->GetLineCount();
+    ASSERT_GT(lines, 0) << where;
+    EXPECT_EQ(zone->GetFirstVisibleLine(), 0) << where;
+    EXPECT_LE(lines, rows) << where << ": " << lines << " lines where the box has room for " << rows << ": "
+                           << MessageBoxText(driver);
+    for (int i = 0; i < lines; ++i) {
+        koWidget* cell = zone->GetLine(i) ? zone->GetLine(i)->GetCell(0) : nullptr;
+        ASSERT_TRUE(cell && cell->GetText()) << where << " line " << i;
+        kgFontDx8* font = cell->GetLook().GetFontObject();
+        ASSERT_NE(font, nullptr) << where;
+        std::int32_t width = 0, height = 0;
+        font->GetTextExtent(cell->GetText()->GetText(), cell->GetLook().GetTextSize(), 0, -1, width, height);
+        EXPECT_LE(width, static_cast<std::int32_t>(zone->GetWidth())) << where << " line " << i << " too wide";
+    }
+    koWidget* last = zone->GetLine(lines - 1)->GetCell(0);
+    ASSERT_TRUE(last->IsVisible()) << where << ": the last line is not drawn";
+    EXPECT_LE(last->GetY() + last->GetHeight(), zone->GetY() + zone->GetHeight() + 0.5f)
+        << where << ": the last line lies below the box's text";
+    // Its ink: the pixels that go when the line's text is taken away.
+    const std::vector<std::uint32_t> inked = FrameOf(driver);
+    const krStringW text = *last->GetText();
+    last->SetText(nullptr);
+    ASSERT_TRUE(driver.Step(2));
+    const std::vector<std::uint32_t> bare = FrameOf(driver);
+    last->SetText(&text);
+    ASSERT_TRUE(driver.Step(2));
+    EXPECT_GT(ChangedIn(inked, bare, *last), 0) << where << ": the last line's text is not on the screen";
+}

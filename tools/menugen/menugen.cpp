@@ -291,16 +291,38 @@ const Text kTexts[] = {
      u"Votre progression %1 existe mais ne peut pas être lue. Elle est conservée telle quelle ; seule la "
      u"première campagne est ouverte."},
     {"&MESSAGE_PROGRESS_KEPT_ASIDE",
-     u"Your campaign progress %1 was damaged. It was kept as %2; only the first campaign is open, and the "
-     u"campaigns you open from now on are kept.",
-     u"Votre progression %1 était endommagée. Elle a été conservée sous le nom %2 ; seule la première campagne "
-     u"est ouverte, et les campagnes que vous ouvrirez désormais seront conservées."},
+     u"Your campaign progress %1 was damaged. It is kept as %2, and the progress begins again with the first "
+     u"campaign: the campaigns you open from now on are kept.",
+     u"Votre progression %1 était endommagée. Elle est conservée sous le nom %2, et la progression reprend à la "
+     u"première campagne : les campagnes que vous ouvrirez désormais seront conservées."},
+    {"&MESSAGE_PROGRESS_KEPT_ASIDE_NOT_MADE",
+     u"Your campaign progress %1 was damaged and is kept as %2. A new one could not be made: %3. Only the first "
+     u"campaign is open, and the campaigns you open may stay open only until you quit.",
+     u"Votre progression %1 était endommagée ; elle est conservée sous le nom %2. Une nouvelle n'a pas pu être "
+     u"créée : %3. Seule la première campagne est ouverte ; celles que vous ouvrez risquent de ne l'être que "
+     u"jusqu'à ce que vous quittiez."},
     {"&MESSAGE_PROGRESS_NOT_KEPT_ASIDE",
      u"Your campaign progress %1 is damaged and could not be moved aside: %2. It is kept as it is and never "
      u"written over; only the first campaign is open, and the campaigns you open stay open only until you quit.",
      u"Votre progression %1 est endommagée et n'a pas pu être mise de côté : %2. Elle est conservée telle "
-     u"quelle et jamais écrasée ; seule la première campagne est ouverte, et les campagnes que vous ouvrez ne "
-     u"restent ouvertes que jusqu'à ce que vous quittiez."},
+     u"quelle, jamais écrasée ; seule la première campagne est ouverte, et celles que vous ouvrez ne le restent "
+     u"que jusqu'à ce que vous quittiez."},
+    {"&MESSAGE_PROGRESS_NAMES_TAKEN",
+     u"Your campaign progress %1 is damaged and cannot be moved aside: the damaged files kept before take every "
+     u"name from %2 to %3. It is kept as it is; until you remove those you no longer need, the campaigns you open "
+     u"stay open only until you quit.",
+     u"Votre progression %1 est endommagée et ne peut pas être mise de côté : les fichiers endommagés déjà "
+     u"conservés occupent tous les noms, de %2 à %3. Elle reste telle quelle ; tant que vous n'en supprimez pas, "
+     u"les campagnes ouvertes ne le restent que jusqu'à ce que vous quittiez."},
+    {"&MESSAGE_KEPT_DAMAGED",
+     u"the file was found damaged when the game started and could not be moved aside, so it is kept as it is",
+     u"le fichier était endommagé au lancement du jeu et n'a pas pu être mis de côté ; il est conservé tel quel"},
+    {"&MESSAGE_KEPT_DAMAGED_NAMES_TAKEN",
+     u"the file was found damaged when the game started and is kept as it is: the damaged files kept before take "
+     u"every name up to %1",
+     u"le fichier était endommagé au lancement du jeu et il est conservé tel quel : les fichiers endommagés déjà "
+     u"conservés occupent tous les noms jusqu'à %1"},
+    {"&MESSAGE_SYSTEM_ERROR_NUMBER", u"the system refused it (error %1)", u"le système l'a refusé (erreur %1)"},
     {"&MESSAGE_NO_RESTART_POINT",
      u"The mission cannot start again: this park kept no restart point of its own. The park goes on as it is.",
      u"La mission ne peut pas reprendre : ce parc n'a gardé aucun point de reprise qui lui soit propre. Le parc "

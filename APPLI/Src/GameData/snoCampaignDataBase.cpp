@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "APPLI/Src/GameData/GameData.h"
 #include "Port/fs/PortPath.h"
@@ -66,9 +67,67 @@ void StoreInt32(std::uint8_t (&bytes)[4], std::int32_t value)
         bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// The damage notice's text: empty when there is none or it is no notice of
+// ours (not a regular file, too long, unreadable: reported, and a file that
+// is no regular file is left alone).
+std::string ReadDamageNotice(const krString& path)
+{
+    port::fs::FileInfo info;
+    if (!port::fs::Stat(path.GetText(), &info))
+        return {};
+    if (!port::fs::IsRegularFile(path.GetText()) || info.size > snoCampaignDataBase::kMaxNoticeSize) {
+        krREPORT(krERR_WARNING, "%s is no notice of a damaged progress file: it is not read", path.GetText());
+        return {};
+    }
+    krFile file;
+    if (!file.Open(path.GetText(), "rb")) {
+        krREPORT(krERR_WARNING, "%s cannot be read: it is not read", path.GetText());
+        return {};
+    }
+    char bytes[snoCampaignDataBase::kMaxNoticeSize] = {};
+    const std::size_t read = file.Read(bytes, 1, sizeof bytes);
+    file.Close();
+    std::string text(bytes, read);
+    // Its first line only, as an editor may end it with "\r\n".
+    text = text.substr(0, text.find_first_of("\r\n"));
+    return text;
+}
+
+// The kept-aside name an untold notice gives ("kept <name>"); empty when it
+// gives none of the names a damaged file is kept under.
+std::string NoticeKeptName(const std::string& notice)
+{
+    const std::string prefix(snoCampaignDataBase::kNoticeKept);
+    if (notice.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    const std::string name = notice.substr(prefix.size());
+    for (int n = 1; n <= snoCampaignDataBase::kMaxKeptAside; ++n)
+        if (name == snoCampaignDataBase::KeptAsideName(n))
+            return name;
+    return {};
+}
+
+// Writes the notice's text, or removes the notice for an empty one; false
+// (errno set) when that failed.
+bool WriteDamageNotice(const krString& path, const std::string& text)
+{
+    if (text.empty())
+        return port::fs::Delete(path.GetText()) || errno == ENOENT;
+    const std::string line = text + "\n";
+    return port::fs::WriteWhole(path.GetText(), line.data(), line.size());
+}
+
 } // namespace
 
 snoCampaignDataBase::snoCampaignDataBase() = default;
+
+std::string snoCampaignDataBase::KeptAsideName(int n)
+{
+    std::string name(kKeptAsideStem);
+    if (n > 1)
+        name += "-" + std::to_string(n);
+    return name + kKeptAsideExtension;
+}
 
 snoCampaignDataBase::~snoCampaignDataBase() { Clear(); }
 
@@ -106,9 +165,30 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     m_bProgressUnreadable = false;
     m_FirstWriteError = 0;
     m_KeepAsideError = 0;
+    m_bProgressDamaged = false;
+    m_bNamesTakenTold = false;
     m_KeptAside.Clear();
     const krString path = gdtConcat(progressFolder, kProgressFileName);
     MakeFolder(progressFolder);
+    // A damaged file moved aside at an earlier start whose message was never
+    // read (the program ended first) is told now. A notice that names no
+    // file kept aside any longer (the start ended before the move, or the
+    // player removed it) tells nothing and goes once the progress file
+    // reads well; a file of that name that is no notice of ours is left
+    // alone.
+    const krString noticePath = gdtConcat(progressFolder, kDamageNoticeName);
+    const std::string notice = ReadDamageNotice(noticePath);
+    const std::string untold = NoticeKeptName(notice);
+    auto settleNotice = [&] {
+        const krString kept = gdtConcat(progressFolder, untold.c_str());
+        if (!untold.empty() && port::fs::IsRegularFile(kept.GetText())) {
+            m_KeptAside.AssignString(kept);
+            return;
+        }
+        if ((!untold.empty() || notice == kNoticeNamesTaken) && !WriteDamageNotice(noticePath, {}))
+            krREPORT(krERR_WARNING, "the old notice %s could not be removed: %s", noticePath.GetText(),
+                     std::strerror(errno));
+    };
     // A first start makes the file with the first campaign open (a failure
     // is reported by the save; the run goes on with that campaign).
     auto makeFirst = [&] {
@@ -127,10 +207,12 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     if (!port::fs::Stat(path.GetText(), &info)) {
         // Not there (or no folder to hold it): a first start.
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
+        if (error == ENOENT || error == ENOTDIR) {
             makeFirst();
-        else
+            settleNotice();
+        } else {
             unreadable(error);
+        }
         return;
     }
     // A FIFO would hold the start until something wrote into it; a folder
@@ -149,6 +231,7 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     if (size == 0) {
         file.Close();
         makeFirst();
+        settleNotice();
         return;
     }
     // The progress is the file's first 32-bit value: whatever follows it
@@ -166,16 +249,16 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
     // bytes are moved aside under a name of their own (never destroyed: the
     // player may mend them), and the progress starts anew in "tavo.dat", so
     // that what the player wins from now on is kept. When it cannot be moved
-    // aside it is kept where it is, as one that cannot be read, never
-    // written over.
+    // aside it is kept where it is, never written over.
     auto damaged = [&](const char* what) {
-        if (KeepAside(progressFolder)) {
+        if (KeepAside(progressFolder, notice)) {
             krREPORT(krERR_WARNING, "campaign progress file %s is damaged (%s): kept as %s, progress 1 taken",
                      path.GetText(), what, m_KeptAside.GetText());
             makeFirst();
             return;
         }
-        m_bProgressUnreadable = true;
+        m_bProgressDamaged = true;
+        m_bNamesTakenTold = m_KeepAsideError == EEXIST && notice == kNoticeNamesTaken;
         krREPORT(krERR_WARNING,
                  "campaign progress file %s is damaged (%s) and could not be moved aside (%s): progress 1 "
                  "taken, the file is kept as it is",
@@ -195,31 +278,53 @@ void snoCampaignDataBase::LoadProgress(const krString& progressFolder)
         return;
     }
     m_Progress = value;
+    settleNotice();
 }
 
-bool snoCampaignDataBase::KeepAside(const krString& progressFolder)
+bool snoCampaignDataBase::KeepAside(const krString& progressFolder, const std::string& notice)
 {
     const krString path = gdtConcat(progressFolder, kProgressFileName);
+    const krString noticePath = gdtConcat(progressFolder, kDamageNoticeName);
+    // Puts the notice back as it was when the file stays where it is.
+    auto fail = [&](int error, bool noticeWritten) {
+        if (noticeWritten && !WriteDamageNotice(noticePath, notice))
+            krREPORT(krERR_WARNING, "the notice %s could not be put back: %s", noticePath.GetText(),
+                     std::strerror(errno));
+        m_KeepAsideError = error ? error : EIO;
+        return false;
+    };
     // The first free name of "tavo-damaged.dat", "tavo-damaged-2.dat" and
     // on: a file kept aside at an earlier start is never replaced.
+    bool noticeWritten = false;
     for (int n = 1; n <= kMaxKeptAside; ++n) {
-        char name[40];
-        if (n == 1)
-            std::snprintf(name, sizeof name, "%s%s", kKeptAsideStem, kKeptAsideExtension);
-        else
-            std::snprintf(name, sizeof name, "%s-%d%s", kKeptAsideStem, n, kKeptAsideExtension);
-        const krString aside = gdtConcat(progressFolder, name);
+        const std::string name = KeptAsideName(n);
+        const krString aside = gdtConcat(progressFolder, name.c_str());
+        if (port::fs::Exists(aside.GetText()))
+            continue;
+        // The notice first: a start that ends after the move and before the
+        // player read its message tells it at the next start. Where no
+        // notice can be written (a full disk), the file stays.
+        if (!WriteDamageNotice(noticePath, kNoticeKept + name))
+            return fail(errno, noticeWritten);
+        noticeWritten = true;
         if (port::fs::Rename(path.GetText(), aside.GetText(), false)) {
             m_KeptAside.AssignString(aside);
             return true;
         }
-        if (errno != EEXIST) {
-            m_KeepAsideError = errno ? errno : EIO;
-            return false;
-        }
+        if (errno != EEXIST)
+            return fail(errno, noticeWritten);
     }
-    m_KeepAsideError = EEXIST;
-    return false;
+    return fail(EEXIST, noticeWritten);
+}
+
+bool snoCampaignDataBase::NoteDamageTold(const krString& progressFolder) const
+{
+    const krString noticePath = gdtConcat(progressFolder, kDamageNoticeName);
+    if (!m_KeptAside.IsEmpty())
+        return WriteDamageNotice(noticePath, {});
+    if (m_bProgressDamaged && m_KeepAsideError == EEXIST && !m_bNamesTakenTold)
+        return WriteDamageNotice(noticePath, kNoticeNamesTaken);
+    return true;
 }
 
 void snoCampaignDataBase::Load(const krString& scenarioFolder, const krString& progressFolder)
@@ -303,9 +408,9 @@ bool snoCampaignDataBase::SaveProgress(const char* progressFolder) const
 bool snoCampaignDataBase::SaveProgress(const krString& progressFolder) const
 {
     const krString target = gdtConcat(progressFolder, kProgressFileName);
-    if (m_bProgressUnreadable) {
-        krREPORT(krERR_WARNING, "the campaign progress file %s could not be read at start: it is not written over",
-                 target.GetText());
+    if (m_bProgressUnreadable || m_bProgressDamaged) {
+        krREPORT(krERR_WARNING, "the campaign progress file %s %s at start: it is not written over", target.GetText(),
+                 m_bProgressDamaged ? "was damaged and could not be moved aside" : "could not be read");
         errno = EACCES;
         return false;
     }

@@ -5,6 +5,7 @@
 // folder "save/" and keeps it until it exits.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "APPLI/Src/GameData/snoCampaign.h"
@@ -23,6 +24,19 @@ public:
     static constexpr const char* kKeptAsideStem = "tavo-damaged";
     static constexpr const char* kKeptAsideExtension = ".dat";
     static constexpr int kMaxKeptAside = 20;
+    // Beside them, the notice of a damaged progress file the player has not
+    // yet been told of: "kept <name>" (written before the file is moved to
+    // that name, so that a start killed before its message still tells it
+    // at the next start), or kNoticeNamesTaken once the player was told that
+    // the kept files take every name.
+    static constexpr const char* kDamageNoticeName = "tavo-damaged.txt";
+    static constexpr const char* kNoticeKept = "kept ";
+    static constexpr const char* kNoticeNamesTaken = "told: every name taken";
+    // The longest notice read; a longer file is no notice of ours.
+    static constexpr long kMaxNoticeSize = 256;
+    // The n-th name (from 1 to kMaxKeptAside) a damaged progress file is
+    // kept under: "tavo-damaged.dat", then "tavo-damaged-<n>.dat".
+    static std::string KeptAsideName(int n);
 
     // Empty folder and lists, progress 1.
     snoCampaignDataBase();
@@ -41,8 +55,9 @@ public:
     // never written over. One that is damaged (shorter than 4 bytes, a value
     // out of range) gives progress 1 and is reported; it is moved aside
     // under the first free name "tavo-damaged[-N].dat" of the progress
-    // folder, and the progress is made anew as at a first start. When it
-    // cannot be moved aside it is kept as one that cannot be read.
+    // folder (the notice naming it written first), and the progress is made
+    // anew as at a first start. When it cannot be moved aside it is kept
+    // where it is and never written over.
     void Load(const krString& scenarioFolder, const krString& progressFolder);
     void Load(const char* scenarioFolder, const char* progressFolder);
     // Writes the progress to progressFolder + "tavo.dat" through a temporary
@@ -56,12 +71,27 @@ public:
     // i is below it.
     std::int32_t GetProgress() const { return m_Progress; }
     void SetProgress(std::int32_t progress) { m_Progress = progress; }
-    // Whether the last Load found a progress file it could not read (or a
-    // damaged one it could not move aside): it is never written over.
+    // Whether the last Load found a progress file it could not read: it is
+    // never written over.
     bool IsProgressUnreadable() const { return m_bProgressUnreadable; }
-    // Where the last Load moved a damaged progress file (the progress
-    // folder and the name it was given); empty when it moved none.
+    // Whether the last Load found the progress file damaged and could not
+    // move it aside (GetKeepAsideError says why): it is never written over.
+    bool IsProgressDamaged() const { return m_bProgressDamaged; }
+    // Where a damaged progress file was moved (the progress folder and the
+    // name it was given) that the player has not yet been told of: by the
+    // last Load, or by an earlier start that ended before its message was
+    // read (its notice says so); empty when there is none.
     const krString& GetKeptAside() const { return m_KeptAside; }
+    // Whether the player was told at an earlier start that the damaged files
+    // kept before take every name, and the last Load found them all taken
+    // again: the start need not say it again.
+    bool IsNamesTakenTold() const { return m_bNamesTakenTold; }
+    // The player has read the start's message on the damaged progress file:
+    // the notice of the file kept aside goes, or, when every name was taken,
+    // the notice records that the player knows. False (errno set) when the
+    // notice could not be changed (the message then comes again at the next
+    // start).
+    bool NoteDamageTold(const krString& progressFolder) const;
     // The cause (errno) why the last Load could not move a damaged progress
     // file aside (EEXIST when every name was taken); 0 when it did or had
     // none to move.
@@ -93,11 +123,15 @@ public:
 
 private:
     void LoadProgress(const krString& progressFolder);
-    // Moves the damaged progress file to the first free kept-aside name;
-    // false (m_KeepAsideError set) when it stays where it is.
-    bool KeepAside(const krString& progressFolder);
+    // Moves the damaged progress file to the first free kept-aside name,
+    // the notice naming it written before; false (m_KeepAsideError set, the
+    // notice as it was, the previous one's text given) when it stays where
+    // it is.
+    bool KeepAside(const krString& progressFolder, const std::string& notice);
 
     bool m_bProgressUnreadable = false;
+    bool m_bProgressDamaged = false;
+    bool m_bNamesTakenTold = false;
     int m_FirstWriteError = 0;
     int m_KeepAsideError = 0;
     krString m_KeptAside;

@@ -326,42 +326,25 @@ bool taMainApplication::LoadIslandsAndCampaigns()
 {
     m_pGameData->LoadIslands(true);
     m_pCampaignDataBase->Load(krString(taDataPaths::kScenarioFolder), krString(taDataPaths::kSaveFolder));
-    // A progress file that is there but cannot be read is kept as it is, a
-    // damaged one moved aside; the player learns why only the first
-    // campaign is open.
     if (!IslandFilesPresent(*m_pGameData, *m_pCampaignDataBase, m_pSettings->m_Language, *m_pErrorList))
         return false;
-    krString path(taDataPaths::kSaveFolder);
-    path.AppendText(snoCampaignDataBase::kProgressFileName);
-    const krString& language = m_pSettings->m_Language;
-    if (!m_pCampaignDataBase->GetKeptAside().IsEmpty()) {
-        // A damaged progress file was moved aside and the progress begun
-        // anew: the player learns where the old bytes are, and whether the
-        // new file could be made.
-        krStringW text = taMessageText(language, "&MESSAGE_PROGRESS_KEPT_ASIDE", NarrowToWide(path),
-                                       NarrowToWide(m_pCampaignDataBase->GetKeptAside()));
-        if (const int error = m_pCampaignDataBase->GetFirstWriteError()) {
-            const krStringW notMade = taMessageText(language, "&MESSAGE_PROGRESS_NOT_MADE", NarrowToWide(path),
-                                                    taFileErrorText(language, error));
-            std::u16string both(text.GetText() ? text.GetText() : u"");
-            both += u" ";
-            both += notMade.GetText() ? notMade.GetText() : u"";
-            text = krStringW(both.c_str());
-        }
-        m_pInterfaceController->GetMenuInterface()->ShowMessage(text);
-    } else if (const int error = m_pCampaignDataBase->GetKeepAsideError()) {
-        m_pInterfaceController->GetMenuInterface()->ShowMessage(taMessageText(
-            language, "&MESSAGE_PROGRESS_NOT_KEPT_ASIDE", NarrowToWide(path), taFileErrorText(language, error)));
-    } else if (m_pCampaignDataBase->IsProgressUnreadable()) {
-        m_pInterfaceController->GetMenuInterface()->ShowMessage(
-            taMessageText(language, "&MESSAGE_PROGRESS_NOT_READ", NarrowToWide(path)));
-    } else if (const int error = m_pCampaignDataBase->GetFirstWriteError()) {
-        // A first start in a save folder nobody can write (or on a full
-        // disk): the player learns it before opening a campaign.
-        m_pInterfaceController->GetMenuInterface()->ShowMessage(taMessageText(
-            language, "&MESSAGE_PROGRESS_NOT_MADE", NarrowToWide(path), taFileErrorText(language, error)));
-    }
+    // The player learns where a damaged file's bytes went, and why only the
+    // first campaign is open; once the box is closed that is not told
+    // again.
+    const krStringW text =
+        taProgressStartText(m_pSettings->m_Language, *m_pCampaignDataBase, krString(taDataPaths::kSaveFolder));
+    if (!text.IsEmpty())
+        m_pInterfaceController->GetMenuInterface()->ShowMessage(text, &OnProgressMessageRead, this);
     return true;
+}
+
+void taMainApplication::OnProgressMessageRead(void* data)
+{
+    auto* application = static_cast<taMainApplication*>(data);
+    if (application && application->m_pCampaignDataBase &&
+        !application->m_pCampaignDataBase->NoteDamageTold(krString(taDataPaths::kSaveFolder)))
+        krREPORT(krERR_WARNING, "the notice of the damaged campaign progress could not be changed: %s",
+                 std::strerror(errno));
 }
 
 bool taMainApplication::CreateDevice(port::HWND* deviceWindow)

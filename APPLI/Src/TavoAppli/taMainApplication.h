@@ -170,6 +170,9 @@ private:
     void PlaceMainWindow();
     bool StartMainMenu(bool menuAudio);
     bool LoadIslandsAndCampaigns();
+    // The player closed the start's box on the campaign progress: a damaged
+    // file's notice records it.
+    static void OnProgressMessageRead(void* application);
     // The candidate back-buffer formats of a depth, then the same list with
     // software vertex processing; false when none gives a device (the error
     // list has the entry).

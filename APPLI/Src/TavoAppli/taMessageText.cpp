@@ -4,17 +4,21 @@
 #include <cstring>
 #include <string>
 
+#include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "overlay_widget/lcFile.h"
 
-krStringW taMessageText(const krString& language, const char* key, const krStringW& first, const krStringW& second)
+krStringW taMessageText(const krString& language, const char* key, const krStringW& first, const krStringW& second,
+                        const krStringW& third)
 {
     // A missing text still shows the key and the arguments.
-    const std::u16string fallback = std::u16string(NarrowToWide(krString(key ? key : "")).GetText()) + u" %1 %2";
-    return taMessageTextOr(language, key, fallback.c_str(), first, second);
+    std::u16string fallback = std::u16string(NarrowToWide(krString(key ? key : "")).GetText()) + u" %1 %2";
+    if (!third.IsEmpty())
+        fallback += u" %3";
+    return taMessageTextOr(language, key, fallback.c_str(), first, second, third);
 }
 
 krStringW taMessageTextOr(const krString& language, const char* key, const char16_t* fallback, const krStringW& first,
-                          const krStringW& second)
+                          const krStringW& second, const krStringW& third)
 {
     krString name("Menu");
     name.Append(language);
@@ -22,7 +26,21 @@ krStringW taMessageTextOr(const krString& language, const char* key, const char1
     const int index = file.Load() ? file.FindEntry(NarrowToWide(krString(key ? key : ""))) : -1;
     const krStringW text =
         index >= 0 ? lcReplaceLineBreaks(file.GetEntry(index).m_Text) : krStringW(fallback ? fallback : u"");
-    return lcReplaceArguments(text, first, second);
+    // One pass over the text, so that an argument holding "%1" stays as it
+    // is.
+    const std::u16string pattern(text.GetText() ? text.GetText() : u"");
+    const krStringW* arguments[3] = {&first, &second, &third};
+    std::u16string result;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'3') {
+            const krStringW& argument = *arguments[pattern[i + 1] - u'1'];
+            result += argument.GetText() ? argument.GetText() : u"";
+            ++i;
+        } else {
+            result += pattern[i];
+        }
+    }
+    return krStringW(result.c_str());
 }
 
 krStringW taFileErrorText(const krString& language, int error)
@@ -69,4 +87,85 @@ std::string taUtf8(const krStringW& text)
         }
     }
     return out;
+}
+
+namespace {
+
+// The player's words for a cause of the progress's messages: those the game
+// names, or else the error's number in a sentence of the game's (the
+// system's own words are English).
+krStringW ProgressCauseText(const krString& language, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case EIO: return taFileErrorText(language, error);
+    default:
+        return taMessageText(language, "&MESSAGE_SYSTEM_ERROR_NUMBER",
+                             NarrowToWide(krString(std::to_string(error).c_str())));
+    }
+}
+
+krStringW ProgressFolderFile(const krString& progressFolder, const std::string& name)
+{
+    krString path(progressFolder);
+    path.AppendText(name.c_str());
+    return NarrowToWide(path);
+}
+
+} // namespace
+
+krStringW taProgressStartText(const krString& language, const snoCampaignDataBase& campaigns,
+                              const krString& progressFolder)
+{
+    const krStringW path = ProgressFolderFile(progressFolder, snoCampaignDataBase::kProgressFileName);
+    // A damaged file moved aside: where its bytes are, and whether the
+    // progress begun anew could be written.
+    if (!campaigns.GetKeptAside().IsEmpty()) {
+        const krStringW kept = NarrowToWide(campaigns.GetKeptAside());
+        if (const int error = campaigns.GetFirstWriteError())
+            return taMessageText(language, "&MESSAGE_PROGRESS_KEPT_ASIDE_NOT_MADE", path, kept,
+                                 ProgressCauseText(language, error));
+        return taMessageText(language, "&MESSAGE_PROGRESS_KEPT_ASIDE", path, kept);
+    }
+    // A damaged file kept where it is. That the kept files take every name
+    // is told once: the campaign's end tells it again when a win cannot be
+    // written.
+    if (campaigns.IsProgressDamaged()) {
+        if (campaigns.GetKeepAsideError() == EEXIST)
+            return campaigns.IsNamesTakenTold()
+                       ? krStringW()
+                       : taMessageText(language, "&MESSAGE_PROGRESS_NAMES_TAKEN", path,
+                                       ProgressFolderFile(progressFolder, snoCampaignDataBase::KeptAsideName(1)),
+                                       ProgressFolderFile(progressFolder, snoCampaignDataBase::KeptAsideName(
+                                                                              snoCampaignDataBase::kMaxKeptAside)));
+        return taMessageText(language, "&MESSAGE_PROGRESS_NOT_KEPT_ASIDE", path,
+                             ProgressCauseText(language, campaigns.GetKeepAsideError()));
+    }
+    if (campaigns.IsProgressUnreadable())
+        return taMessageText(language, "&MESSAGE_PROGRESS_NOT_READ", path);
+    // A first start in a save folder nobody can write (or on a full disk).
+    if (const int error = campaigns.GetFirstWriteError())
+        return taMessageText(language, "&MESSAGE_PROGRESS_NOT_MADE", path, ProgressCauseText(language, error));
+    return krStringW();
+}
+
+krStringW taProgressNotWrittenCause(const krString& language, const snoCampaignDataBase& campaigns,
+                                    const krString& progressFolder, int error)
+{
+    if (campaigns.IsProgressDamaged())
+        return campaigns.GetKeepAsideError() == EEXIST
+                   ? taMessageText(language, "&MESSAGE_KEPT_DAMAGED_NAMES_TAKEN",
+                                   ProgressFolderFile(progressFolder, snoCampaignDataBase::KeptAsideName(
+                                                                          snoCampaignDataBase::kMaxKeptAside)))
+                   : taMessageText(language, "&MESSAGE_KEPT_DAMAGED");
+    if (campaigns.IsProgressUnreadable())
+        return taMessageText(language, "&MESSAGE_KEPT_UNREAD");
+    return ProgressCauseText(language, error);
 }

@@ -197,9 +197,8 @@ void taMainApplication::HandleParkRequests()
                 krString path(taDataPaths::kSaveFolder);
                 path.AppendText(snoCampaignDataBase::kProgressFileName);
                 problem = taMessageText(language, "&MESSAGE_PROGRESS_NOT_WRITTEN", NarrowToWide(path),
-                                        m_pCampaignDataBase->IsProgressUnreadable()
-                                            ? taMessageText(language, "&MESSAGE_KEPT_UNREAD")
-                                            : taFileErrorText(language, error));
+                                        taProgressNotWrittenCause(language, *m_pCampaignDataBase,
+                                                                  krString(taDataPaths::kSaveFolder), error));
             }
         }
         if (!OpenMenu(taPAGE_CAMPAIGN_SELECT)) {

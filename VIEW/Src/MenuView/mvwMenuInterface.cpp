@@ -121,11 +121,11 @@ void mvwMenuInterface::EndVideo()
         m_pStateManager->SetVideoRunning(false);
 }
 
-void mvwMenuInterface::ShowMessage(const krStringW& text)
+void mvwMenuInterface::ShowMessage(const krStringW& text, bvwPanelCallback closed, void* data)
 {
     m_Message.AssignString(text);
     if (m_pMessagePanel)
-        m_pMessagePanel->Show(m_Message, nullptr, nullptr);
+        m_pMessagePanel->Show(m_Message, closed, data);
     else
         krREPORT(krERR_WARNING, "%s", WideToNarrow(text).GetText());
 }

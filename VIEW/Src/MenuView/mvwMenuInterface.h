@@ -106,8 +106,10 @@ public:
 
     // Shows the text in the menu's message box ("WARNING_PANEL", closed by
     // its OK button) over the current page; without that box in the
-    // description the text is only reported.
-    void ShowMessage(const krStringW& text);
+    // description the text is only reported. The callback, when given, is
+    // called with its data once the player closed the box (not when another
+    // message took its place).
+    void ShowMessage(const krStringW& text, bvwPanelCallback closed = nullptr, void* data = nullptr);
     bvwMessagePanel* GetMessagePanel() const { return m_pMessagePanel; }
     // Tells the player in the message box, once for this menu, that a page's
     // picture file (named as the folder shows it, with its fault) did not

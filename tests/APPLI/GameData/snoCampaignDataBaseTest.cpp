@@ -2,9 +2,12 @@
 // own campaigns, progress saved and read back, and damaged files falling back
 // to defaults with a message.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -289,7 +292,8 @@ TEST_F(snoCampaignDataBaseTest, TheProgressIsTheFilesFirstValueAndADamagedFileIs
 // A damaged progress file never takes the place of one kept aside before:
 // it gets the next free name. When every name is taken it stays where it
 // is, kept as it is and never written over, and the cause is kept for the
-// player's message.
+// player's message; once the player was told, the next start knows it, and
+// a name freed lets the file go aside at the next start.
 TEST_F(snoCampaignDataBaseTest, ADamagedProgressFileNeverReplacesOneKeptAsideBefore)
 {
     WriteScenario("campaignlist.ini", "0\n");
@@ -304,22 +308,172 @@ TEST_F(snoCampaignDataBaseTest, ADamagedProgressFileNeverReplacesOneKeptAsideBef
         EXPECT_EQ(ReadBytes(save / "tavo-damaged.dat"), "first");
         EXPECT_EQ(ReadBytes(save / "tavo-damaged-2.dat"), "xy");
         EXPECT_EQ(ReadBytes(file), Int32Bytes(1));
+        EXPECT_TRUE(database.NoteDamageTold(krString(SaveFolder().c_str())));
     }
     for (int n = 3; n <= snoCampaignDataBase::kMaxKeptAside; ++n)
         WriteFile(save / ("tavo-damaged-" + std::to_string(n) + ".dat"), "older");
     WriteFile(file, Int32Bytes(-1));
-    s_Warnings.clear();
+    for (int start = 0; start < 2; ++start) {
+        s_Warnings.clear();
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(database.GetProgress(), 1);
+        EXPECT_TRUE(database.GetKeptAside().IsEmpty());
+        EXPECT_EQ(database.GetKeepAsideError(), EEXIST);
+        EXPECT_TRUE(database.IsProgressDamaged());
+        EXPECT_FALSE(database.IsProgressUnreadable());
+        EXPECT_EQ(database.IsNamesTakenTold(), start == 1) << start;
+        EXPECT_TRUE(Warned("could not be moved aside"));
+        database.SetProgress(2);
+        EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str()));
+        EXPECT_TRUE(Warned("was damaged and could not be moved aside at start"));
+        EXPECT_EQ(ReadBytes(file), Int32Bytes(-1));
+        EXPECT_EQ(ReadBytes(save / "tavo-damaged-2.dat"), "xy");
+        EXPECT_TRUE(database.NoteDamageTold(krString(SaveFolder().c_str())));
+    }
+    std::filesystem::remove(save / "tavo-damaged-7.dat");
     snoCampaignDataBase database;
     Load(database);
-    EXPECT_EQ(database.GetProgress(), 1);
+    EXPECT_EQ(std::string(database.GetKeptAside().GetText()), SaveFolder() + "tavo-damaged-7.dat");
+    EXPECT_EQ(ReadBytes(save / "tavo-damaged-7.dat"), Int32Bytes(-1));
+    EXPECT_EQ(ReadBytes(file), Int32Bytes(1));
+    EXPECT_FALSE(database.IsNamesTakenTold());
+}
+
+// A start killed at any step of putting a damaged progress file aside (a
+// process of its own, killed at each write in turn, or after its last one
+// before the player read the message): nothing is lost, no file is half
+// written, and the next start finds the bytes under one kept name, tells
+// that name, and the progress begun anew; once the player read it, the
+// start after that has nothing to tell.
+TEST_F(snoCampaignDataBaseTest, AStartKilledWhileKeepingADamagedFileAsideLosesNothingAndTheNextStartTellsWhere)
+{
+    WriteScenario("campaignlist.ini", "0\n");
+    const std::filesystem::path save = Scratch() / "save";
+    const std::string damaged("xy");
+    bool finished = false;
+    for (int kill = 0; !finished && kill < 40; ++kill) {
+        std::filesystem::remove_all(save);
+        WriteFile(save / "tavo.dat", damaged);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static int s_Steps;
+            s_Steps = kill;
+            port::fs::SetWriteFaultHook(
+                [](port::fs::WriteStep, void*) {
+                    if (s_Steps-- == 0)
+                        raise(SIGKILL);
+                    return false;
+                },
+                nullptr);
+            snoCampaignDataBase start;
+            Load(start);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status);
+        ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << kill;
+
+        // The next start: its stale temporaries go first, as the program's.
+        port::fs::RemoveWriteTemporaries(save.string());
+        snoCampaignDataBase next;
+        Load(next);
+        ASSERT_FALSE(next.GetKeptAside().IsEmpty()) << "killed at write step " << kill << ": nothing told";
+        EXPECT_EQ(std::string(next.GetKeptAside().GetText()), SaveFolder() + "tavo-damaged.dat") << kill;
+        EXPECT_EQ(ReadBytes(save / "tavo-damaged.dat"), damaged) << kill;
+        EXPECT_EQ(ReadBytes(save / "tavo.dat"), Int32Bytes(1)) << kill;
+        EXPECT_TRUE(next.NoteDamageTold(krString(SaveFolder().c_str()))) << kill;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(save))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"tavo-damaged.dat", "tavo.dat"})) << kill;
+        snoCampaignDataBase after;
+        Load(after);
+        EXPECT_TRUE(after.GetKeptAside().IsEmpty()) << kill;
+    }
+    EXPECT_TRUE(finished) << "the start was killed at every step tried";
+}
+
+// The notice beside the kept files: one that names no kept file (the start
+// ended before the move, or the player removed the file) tells nothing and
+// goes once the progress file reads well; a file of its name that is no
+// notice of ours (or a folder) tells nothing and is left alone. A notice written and the start ended before the
+// move: the next start moves the file and tells it. A notice that cannot be
+// written (a full disk) leaves the damaged file where it is, whole and never
+// written over, with the cause for the player.
+TEST_F(snoCampaignDataBaseTest, TheDamageNoticeTellsOnlyAFileKeptAsideAndComesBeforeTheMove)
+{
+    WriteScenario("campaignlist.ini", "0\n");
+    const std::filesystem::path save = Scratch() / "save";
+    const std::filesystem::path notice = save / snoCampaignDataBase::kDamageNoticeName;
+    const struct {
+        const char* m_Name;
+        std::string m_Notice;
+        bool m_Ours;
+    } stale[] = {{"no such kept file", "kept tavo-damaged-3.dat\n", true},
+                 {"told, and the file mended", "told: every name taken\r\n", true},
+                 {"a name out of the folder", "kept ../tavo-damaged.dat\n", false},
+                 {"a name of no kept file", "kept tavo.dat\n", false},
+                 {"garbage", std::string("\0\xFFkept", 6), false},
+                 {"too long", "kept tavo-damaged.dat" + std::string(300, ' '), false}};
+    for (const auto& c : stale) {
+        std::filesystem::remove_all(save);
+        WriteFile(save / "tavo.dat", Int32Bytes(2));
+        WriteFile(save / "tavo-damaged.dat", "old");
+        WriteFile(notice, c.m_Notice);
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_TRUE(database.GetKeptAside().IsEmpty()) << c.m_Name;
+        EXPECT_EQ(database.GetProgress(), 2) << c.m_Name;
+        EXPECT_EQ(std::filesystem::exists(notice), !c.m_Ours) << c.m_Name;
+        EXPECT_EQ(ReadBytes(save / "tavo-damaged.dat"), "old") << c.m_Name;
+    }
+    std::filesystem::remove_all(save);
+    std::filesystem::create_directories(notice);
+    WriteFile(save / "tavo.dat", Int32Bytes(2));
+    {
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_TRUE(database.GetKeptAside().IsEmpty());
+        EXPECT_TRUE(std::filesystem::is_directory(notice));
+    }
+
+    // Written, and the start ended before the move.
+    std::filesystem::remove_all(save);
+    WriteFile(save / "tavo.dat", "xy");
+    WriteFile(notice, "kept tavo-damaged.dat\n");
+    {
+        snoCampaignDataBase database;
+        Load(database);
+        EXPECT_EQ(std::string(database.GetKeptAside().GetText()), SaveFolder() + "tavo-damaged.dat");
+        EXPECT_EQ(ReadBytes(save / "tavo-damaged.dat"), "xy");
+        EXPECT_EQ(ReadBytes(notice), "kept tavo-damaged.dat\n");
+    }
+
+    // A full disk: the notice cannot be written, so the file stays.
+    std::filesystem::remove_all(save);
+    WriteFile(save / "tavo.dat", "xy");
+    port::fs::SetWriteFaultHook(
+        [](port::fs::WriteStep step, void*) {
+            errno = ENOSPC;
+            return step == port::fs::WriteStep::Flush;
+        },
+        nullptr);
+    snoCampaignDataBase database;
+    Load(database);
+    port::fs::SetWriteFaultHook(nullptr, nullptr);
     EXPECT_TRUE(database.GetKeptAside().IsEmpty());
-    EXPECT_EQ(database.GetKeepAsideError(), EEXIST);
-    EXPECT_TRUE(database.IsProgressUnreadable());
-    EXPECT_TRUE(Warned("could not be moved aside"));
+    EXPECT_TRUE(database.IsProgressDamaged());
+    EXPECT_EQ(database.GetKeepAsideError(), ENOSPC);
+    EXPECT_EQ(ReadBytes(save / "tavo.dat"), "xy");
+    EXPECT_FALSE(std::filesystem::exists(save / "tavo-damaged.dat"));
+    EXPECT_FALSE(std::filesystem::exists(notice));
     database.SetProgress(2);
     EXPECT_FALSE(database.SaveProgress(SaveFolder().c_str()));
-    EXPECT_EQ(ReadBytes(file), Int32Bytes(-1));
-    EXPECT_EQ(ReadBytes(save / "tavo-damaged-2.dat"), "xy");
+    EXPECT_EQ(ReadBytes(save / "tavo.dat"), "xy");
 }
 
 // A first start whose progress file cannot be made (a read-only save folder,
