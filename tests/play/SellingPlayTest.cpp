@@ -35,11 +35,13 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spStaffRoster.h"
+#include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
 #include "VIEW/Src/InfoView/ivwShowStatsPanel.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -474,4 +476,120 @@ TEST_F(SellingPlayTest, ARoadAndAFarmWithItsStaffSellAndLeaveTheGroundAndTheMini
     const std::vector<std::uint32_t> sold = m_Driver.ReadFrame(width, height);
     EXPECT_EQ(MinimapBuildingPixels(sold, width, height, mapRect), mapBefore);
     EXPECT_LT(changed(sold), site.size() / 20) << "the farm's ground is still marked";
+}
+
+// A dinosaur sold while the game is held: the danger it spread over the
+// sectors around it goes with it, so the dinosaur left beside the lunch box
+// weighs the box as a park loaded from a save taken now weighs it. Saved,
+// loaded from the menu and saved again before any game time passes, the
+// park writes the same bytes.
+TEST_F(SellingPlayTest, ADinosaurSoldWhileTheGameIsHeldLeavesASaveThatLoadsBackAsItWasSaved)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    const std::int32_t wall = IndexOf(Design()->m_Walls, "FenceWood");
+    const std::int32_t span = 48;
+    std::int32_t ax = -1, ay = -1, size = 0;
+    FreeSquareNearEntrance("FenceWood", span, ax, ay, size);
+    ASSERT_GE(ax, 0) << "no even ground for an enclosure near the entrance";
+    trsFence* fence = World()->CreateFence(wall, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+    ASSERT_NE(fence, nullptr);
+    stFence* simulated = fence->GetFence();
+    const std::int32_t x1 = simulated->GetX1(), y1 = simulated->GetY1();
+    const std::int32_t x2 = simulated->GetX2(), y2 = simulated->GetY2();
+    const float midX = 0.5f * float(x1 + x2), midY = 0.5f * float(y1 + y2);
+    Look(midX, midY);
+    // A lunch box in its west wall: the dinosaurs weigh how crowded it is.
+    ClickAt(midX, midY, 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
+    ASSERT_TRUE(m_Driver.ClickWidget("FENCE_LUNCHBOX_BUTTON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ClickAt(float(x1 + 2), midY, 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    RightClickAt(midX, midY);
+    RightClickAt(midX, midY);
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    stLunchBox* lunchBox = nullptr;
+    for (stElement* element : simulated->m_Elements)
+        if (auto* found = dynamic_cast<stLunchBox*>(element))
+            lunchBox = found;
+    ASSERT_NE(lunchBox, nullptr) << "no lunch box";
+    // Hay, delivered: eating there is what the dinosaurs weigh.
+    lunchBox->m_pChosenRecord = stFindFoodRecord(4);
+    ASSERT_NE(lunchBox->m_pChosenRecord, nullptr);
+    lunchBox->SetSlotFood(1, saFOOD_LEVEL_FULL);
+    lunchBox->Deliver(1);
+
+    // Two Triceratops, the one to be sold a few steps from the box.
+    saGenotype genotype;
+    genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Trike.gen");
+    std::vector<saDinosaur*> trikes;
+    for (const float east : {6.0f, 30.0f}) {
+        trsDinosaur* dino = World()->CreateDinosaur(genotype);
+        ASSERT_NE(dino, nullptr);
+        saDinosaur* trike = dino->GetDinosaur();
+        simulated->AddDinosaur(trike);
+        float position[2] = {float(x1) + east, midY}, heading[2] = {1.0f, 0.0f};
+        ASSERT_TRUE(simulated->FindPlacement(trike, position, heading, true));
+        simulated->EnterDinosaur(trike, position, heading);
+        trikes.push_back(trike);
+    }
+    Park()->GetBehaviorManager()->JoinAttractionDinosaurs(simulated, fence->GetBehavior());
+    RunPark(3.0);
+
+    // The game held, as a player holds it to think; the sale.
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(3));
+    OpenSelling();
+    const float* at = trikes.front()->GetMotion().m_Position;
+    ClickAt(at[0], at[1], 1.5f);
+    ExpectQuestionAndValidate("&REQUEST_SELL_DINO", Amount(trikes.front()->GetPhenotype().m_MarketValue));
+    ASSERT_EQ(simulated->m_Dinosaurs.size(), 1u);
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_TRUE(Clock()->IsPaused());
+
+    const auto saveAs = [this](const char* name) {
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_SAVE_BUTTON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_NAME_SLOT"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        Screen()->FindWidget("OPTIONS_NAME_SLOT")->SetText(nullptr);
+        m_Driver.TypeText(name);
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_VALIDATE_BUTTON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        if (Screen()->GetRequestPanel()->IsShown()) {
+            ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
+    };
+    saveAs("held");
+    const std::string first = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_FALSE(first.empty());
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    PickTheFirstSaveFromTheMenu();
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+    // Held from the loaded park's first frame on, so that no game time
+    // passes before the second save.
+    for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
+        ASSERT_TRUE(m_Driver.Step(1));
+        if (m_Driver.GetApplication()->GetParkApplication())
+            Clock()->Pause();
+    }
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(3));
+    saveAs("held");
+    const std::string again = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_EQ(again.size(), first.size());
+    std::size_t differs = 0;
+    while (differs < first.size() && first[differs] == again[differs])
+        ++differs;
+    EXPECT_EQ(differs, first.size()) << "the second save differs from byte " << differs;
 }

@@ -228,31 +228,25 @@ void apVisitorBehavior::ChooseTarget()
         m_Result = apRESULT_FAILURE;
         return;
     }
-    spBuilding* passedOver[kChoiceTries] = {};
-    for (int attempt = 0; attempt < kChoiceTries; ++attempt) {
-        spBuilding* chosen = BestBuilding(passedOver, attempt);
-        if (!chosen) {
-            if (attempt > 0)
-                m_pDestination = nullptr;
-            m_Result = apRESULT_FAILURE;
-            return;
-        }
-        m_pDestination = chosen;
-        ComputeRoute(chosen->m_RoadJunction.m_X, chosen->m_RoadJunction.m_Y);
-        if (m_Result == apRESULT_SUCCESS)
-            return;
-        passedOver[attempt] = chosen;
+    // One choice a decision: a building the route search finds no way to
+    // (its road cut off from the visitor's) fails it, and the visitor
+    // wanders until its next decision.
+    spBuilding* chosen = BestBuilding();
+    if (!chosen) {
+        m_Result = apRESULT_FAILURE;
+        return;
     }
+    m_pDestination = chosen;
+    ComputeRoute(chosen->m_RoadJunction.m_X, chosen->m_RoadJunction.m_Y);
 }
 
-spBuilding* apVisitorBehavior::BestBuilding(spBuilding* const* passedOver, int count)
+spBuilding* apVisitorBehavior::BestBuilding()
 {
     float best = 0.0f;
     spBuilding* chosen = nullptr;
     for (spBuilding* b : *m_pBuildings) {
         // Only a building joined to a road can be walked to.
-        if (!b || b == m_pCurrent || !b->GetRecord() || !b->m_RoadConnected ||
-            std::find(passedOver, passedOver + count, b) != passedOver + count)
+        if (!b || b == m_pCurrent || !b->GetRecord() || !b->m_RoadConnected)
             continue;
         // Only a building whose attraction radius reaches the visitor is
         // thought of (a radius of 0 reaches its own cell only). The entrance

@@ -38,16 +38,10 @@ public:
     void ClearVisited();
 
 private:
-    // Choices made in one decision: a chosen building the route search
-    // finds no way to (its road cut off from the visitor's) is passed over
-    // and the choice made again without it, at most this many times.
-    static constexpr int kChoiceTries = 3;
-
     const apVisitorWeights& Weights() const;
     void Handle();
-    // The best scored building of the choice, none of the `count` passed
-    // over; null when none is chosen.
-    spBuilding* BestBuilding(spBuilding* const* passedOver, int count);
+    // The best scored building of the choice; null when none is chosen.
+    spBuilding* BestBuilding();
 
     saVisitor* m_pVisitor;
     const spParkClock* m_pClock;

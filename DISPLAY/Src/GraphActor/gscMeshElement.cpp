@@ -43,17 +43,14 @@ void gscDrawMeshWithOverrides(gscGraphicContext& context, kgMesh& mesh, const km
             states[i] = context.m_SavedStates[i];
 }
 
-bool gscPickMesh(gscGraphicContext& context, kgMesh& mesh, const kmMatrix* ownWorld, gscElement* owner,
-                 gscPickHits& hits)
+bool gscPickMesh(gscGraphicContext& context, kgMesh& mesh, gscElement* owner, gscPickHits& hits)
 {
+    // The ray is taken into the space of the stack top the element's parents
+    // left (they push their own matrices in the pick pass as in the draw);
+    // a world matrix of the mesh element's own is not applied here.
     const kmMatrix top = context.m_pMatrixStack ? context.m_pMatrixStack->GetTop() : kmMatrix();
-    kmMatrix world = top;
-    // The element's own matrix places the mesh in the pick pass as in the
-    // draw, so the ray meets it where it is drawn.
-    if (ownWorld)
-        world.SetProduct(top, *ownWorld);
     kmMatrix inverse;
-    if (!inverse.SetInverse(world))
+    if (!inverse.SetInverse(top))
         return false;
     const gscPickRay r = context.GetPickRay(context.m_CursorX, context.m_CursorY);
     const float* o = r.m_Origin;
@@ -123,7 +120,7 @@ void gscMeshElement::Draw(gscGraphicContext& context)
 void gscMeshElement::Pick(gscGraphicContext& context, gscPickHits& hits)
 {
     if (kgMesh* mesh = Current())
-        gscPickMesh(context, *mesh, m_bHasWorldMatrix ? m_pWorldMatrix : nullptr, GetOwner(), hits);
+        gscPickMesh(context, *mesh, GetOwner(), hits);
 }
 
 // ---------------------------------------------------------------- component mesh
@@ -144,5 +141,5 @@ void gscComponentMesh::DrawWithMaterials(gscGraphicContext& context, const kgImp
 void gscComponentMesh::Pick(gscGraphicContext& context, gscPickHits& hits)
 {
     if (m_pMesh)
-        gscPickMesh(context, *m_pMesh, m_bHasWorldMatrix ? m_pWorldMatrix : nullptr, GetOwner(), hits);
+        gscPickMesh(context, *m_pMesh, GetOwner(), hits);
 }

@@ -22,9 +22,8 @@ void gscDrawMeshWithOverrides(gscGraphicContext& context, kgMesh& mesh, const km
                               const kgImportVector<kgMaterialID>* materials = nullptr);
 // The pick ray through the context's cursor moved into the space of the
 // stack top, tested against the mesh; appends {owner, stack-top position} on
-// a hit. The element's own world matrix is applied too.
-bool gscPickMesh(gscGraphicContext& context, kgMesh& mesh, const kmMatrix* ownWorld, gscElement* owner,
-                 gscPickHits& hits);
+// a hit. The element's own world matrix is not applied.
+bool gscPickMesh(gscGraphicContext& context, kgMesh& mesh, gscElement* owner, gscPickHits& hits);
 
 class gscMeshElement : public gscElement {
 public:

@@ -49,8 +49,6 @@ float s_SecondTimer = 1.0f;
 float s_RestTimer = 0.0f;
 float s_FoodTimer = 0.0f;
 float s_FunTimer = 0.0f;
-// Whether the last frame let game time pass.
-bool s_Running = false;
 
 constexpr float kArrivalPeriod = 5.0f;
 constexpr float kRestPeriod = 10.0f;
@@ -209,7 +207,6 @@ void spPark::ResetTimers()
     s_RestTimer = 0.0f;
     s_FoodTimer = 0.0f;
     s_FunTimer = 0.0f;
-    s_Running = false;
 }
 
 void spPark::InitLandscape(const char* heightmapFile, const char* blockedFile)
@@ -825,11 +822,13 @@ void spPark::Update(float step)
             for (spBuilding* b : m_ServiceBuildings)
                 b->PerSecond();
         } else {
-            // The game held after it ran: the dinosaurs walked on since the
-            // last recount, so the sectors are counted from where they stand,
-            // as a load of a save taken now counts them, and a held park
-            // chooses as the park loaded from its save.
-            if (s_Running && !(step > 0.0f))
+            // A held game counts the sectors in each of its frames from the
+            // dinosaurs there and where they stand, as a load of a save taken
+            // now counts them, so that a held park chooses as the park loaded
+            // from its save: the dinosaurs walked on since the last recount,
+            // and one sold, moved or hatched while the game is held takes its
+            // danger along at once.
+            if (!(step > 0.0f))
                 SpreadDanger();
             m_pSectorGrid->m_Recounted = 0;
         }
@@ -838,8 +837,6 @@ void spPark::Update(float step)
         for (spBuilding* b : m_ServiceBuildings)
             b->PerSecond();
     }
-
-    s_Running = step > 0.0f;
 
     // 3. and 4. Shows, then fences with their dead.
     for (stShow* show : m_Shows)

@@ -319,11 +319,12 @@ TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingWhoseRadiusReachesIt)
     m_pEntrance->m_pRecord = entranceRecord;
 }
 
-// A visitor chooses only among the buildings a road leads it to: never one
-// that no road joins, and never one joined to a road cut off from its own
-// (the two roads of the park do not meet), which it passes over for the
-// next best. Every building scores the same here.
-TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingARoadLeadsItTo)
+// A visitor chooses only among the buildings joined to a road: never one
+// that no road joins. One joined to a road cut off from its own (the two
+// roads of the park do not meet) may be its choice, and then the decision
+// fails, with no second choice: the visitor wanders until its next one.
+// Every building scores the same here.
+TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingARoadJoinsAndFailsOnOneCutOffFromItsRoad)
 {
     m_Weights = apVisitorWeights{};
     for (float& w : m_Weights.m_Weights)
@@ -338,19 +339,23 @@ TEST_F(apVisitorBehaviorTest, AVisitorChoosesOnlyABuildingARoadLeadsItTo)
     ASSERT_TRUE(across->m_RoadConnected);
     ASSERT_FALSE(unjoined->m_RoadConnected);
     apVisitorBehavior* visitor = Visitor();
-    int chosen = 0;
-    for (int i = 0; i < 40; ++i) {
+    int reached = 0, cutOff = 0;
+    for (int i = 0; i < 60; ++i) {
         visitor->SetDestination(nullptr);
         visitor->SetResult(apRESULT_NONE);
         visitor->ChooseTarget();
-        if (visitor->GetResult() != apRESULT_SUCCESS) {
+        EXPECT_NE(visitor->GetDestination(), unjoined);
+        if (visitor->GetResult() == apRESULT_SUCCESS) {
+            ++reached;
+            EXPECT_EQ(visitor->GetDestination(), m_pShop);
+        } else if (visitor->GetDestination() == across) {
+            ++cutOff;
+        } else {
             EXPECT_EQ(visitor->GetDestination(), nullptr);
-            continue;
         }
-        ++chosen;
-        EXPECT_EQ(visitor->GetDestination(), m_pShop);
     }
-    EXPECT_GT(chosen, 20);
+    EXPECT_GT(reached, 10);
+    EXPECT_GT(cutOff, 10) << "a choice cut off from the visitor's road is passed over for another";
 }
 
 TEST_F(apVisitorBehaviorTest, LeavingABuildingChangesMoodAndNeeds)

@@ -1,7 +1,7 @@
 // The dinosaur's display parts without a device: blob shadow vertices and
 // the batch's growth, the selection marker's size and scale, the element's
 // shadow heading, the need billboard's icon and bars, and the skin table's
-// files and Apply.
+// files and Apply; and a mesh element's pick pass, on the device.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "DISPLAY/GraphScene/gscDeviceTestSupport.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurBillboard.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurSkinTable.h"
 #include "DISPLAY/Src/GraphActor/gscDinosaurElement.h"
 #include "DISPLAY/Src/GraphActor/gscMeshElement.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "DISPLAY/Src/GraphScene/gscGraphicContext.h"
+#include "graph/kgImportMesh.h"
 #include "graph/kgMesh.h"
 #include "SIMU/Src/SimuActor/saPhenotype.h"
 #include "support/EngineTest.h"
@@ -56,6 +58,21 @@ protected:
     }
     std::string m_Folder;
 };
+
+// A flat square of 20 x 20 units around the origin, facing up.
+kgImportMesh PickSquare()
+{
+    kgImportMesh mesh;
+    mesh.m_Name.Assign("square");
+    mesh.m_Positions = {kmVector3(-10.0f, -10.0f, 0), kmVector3(10.0f, -10.0f, 0), kmVector3(10.0f, 10.0f, 0),
+                        kmVector3(-10.0f, 10.0f, 0)};
+    mesh.m_Indices = {0, 1, 2, 0, 2, 3};
+    mesh.m_FaceMaterials = {0, 0};
+    kgImportMaterial material;
+    material.m_Diffuse = 0xFFFFFFFFu;
+    mesh.m_Materials.push_back(material);
+    return mesh;
+}
 
 } // namespace
 
@@ -292,4 +309,46 @@ TEST_F(gacDinosaurDisplayTest, AMeshElementShowsTheMeshAtItsIndex)
     element.Draw(context);
     element.Pick(context, hits);
     EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(gacDinosaurDisplayTest, APickMeetsTheMeshUnderTheStackTopWithoutTheElementsOwnMatrix)
+{
+    gsctest::Device device;
+    ASSERT_TRUE(device.Start(*m_pRegistry));
+    kgMesh square;
+    ASSERT_TRUE(square.Build(PickSquare(), ""));
+
+    // The camera looks straight down at the origin; the cursor at the
+    // screen's centre.
+    gscGraphicContext context{gscViewDesc()};
+    context.m_Camera.SetPosition(kmVector3(0.0f, -1.0f, 100.0f));
+    context.m_Camera.SetTarget(kmVector3(0.0f, 0.0f, 0.0f));
+    context.m_Camera.SetUp(kmVector3(0.0f, 0.0f, 1.0f));
+    context.BeginFrame();
+    context.m_CursorX = gsctest::Device::kWidth / 2;
+    context.m_CursorY = gsctest::Device::kHeight / 2;
+    context.m_pMatrixStack->LoadIdentity();
+
+    gscMeshElement element;
+    element.AddMeshPointer(&square);
+    gscPickHits hits;
+    element.Pick(context, hits);
+    ASSERT_EQ(hits.size(), 1u) << "the square under the cursor is not picked";
+
+    // Its own world matrix carries the square far off to draw it; the pick
+    // still meets it at the origin.
+    kmMatrix away;
+    away.SetTranslation(kmVector3(500.0f, 0.0f, 0.0f));
+    element.SetWorldMatrix(&away);
+    hits.clear();
+    element.Pick(context, hits);
+    EXPECT_EQ(hits.size(), 1u);
+
+    // The stack top its parents leave moves the pick.
+    context.m_pMatrixStack->GetTop() = away;
+    hits.clear();
+    element.Pick(context, hits);
+    EXPECT_TRUE(hits.empty());
+    context.m_pMatrixStack->LoadIdentity();
+    device.Stop();
 }
