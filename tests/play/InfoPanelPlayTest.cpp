@@ -2,7 +2,9 @@
 // saved under a name from the options panel, changed, and loaded back; an
 // existing name overwritten after the question; the budget showing the
 // finances' period report and the visitor statistics the park's visitors;
-// the mission briefing lighting an objective once it is met. Each test
+// the mission briefing lighting an objective once it is met; the options
+// page's sliders dragged to their ends giving the full music and sound
+// volumes and game speed. Each test
 // starts the program once in a process of its own.
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/InfoView/ivwBudgetPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
@@ -34,6 +37,7 @@
 #include "overlay_widget/koGraphicCtrl.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
+#include "overlay_widget/koWidgetScrollBar.h"
 #include "support/ParkPlay.h"
 #include "support/TextOnScreen.h"
 
@@ -314,6 +318,50 @@ TEST_F(InfoPanelPlayTest, TheBudgetShowsTheFinancesPeriodReportAndTheStatisticsT
     Press("OPEN_VISITOR_PANEL");
     EXPECT_EQ(Panels().GetShownPanel(), ivwPANEL_NONE);
     EXPECT_FALSE(Shown("VISITEURS_STATS_PANEL"));
+}
+
+// Each slider of the options page, its thumb dragged past the bar's right
+// end, gives its full value: the music and sound volumes and the game speed
+// are 100, and the page opened again shows each slider at its end.
+TEST_F(InfoPanelPlayTest, TheOptionsSlidersDraggedToTheirEndsGiveTheFullVolumesAndSpeed)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    Press("OPEN_OPTIONS");
+    ASSERT_TRUE(Shown("OPTIONS_OPTIONS_PANEL"));
+    const char* const sliders[] = {"OPTIONS_MUSIC_HS", "OPTIONS_BRUITAGE_HS", "OPTIONS_GAMESPEED_HS"};
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    for (const char* name : sliders) {
+        const koWidget* bar = Widget(name);
+        const koWidget* thumb = Widget((std::string(name) + "_THUMB").c_str());
+        ASSERT_TRUE(bar && thumb) << name;
+        const int x = static_cast<int>(thumb->GetX() + thumb->GetWidth() / 2.0f);
+        const int y = static_cast<int>(thumb->GetY() + thumb->GetHeight() / 2.0f);
+        const int end = static_cast<int>(bar->GetX() + bar->GetWidth()) + 30;
+        m_Driver.MoveMouse(x, y);
+        ASSERT_TRUE(m_Driver.Step(1));
+        port::win32::InjectMouseButton(window, 1, true, x, y);
+        ASSERT_TRUE(m_Driver.Step(1));
+        m_Driver.MoveMouse(end, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+        port::win32::InjectMouseButton(window, 1, false, end, y);
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+    const sdpAudioPark* audio = Park()->GetParkAudio();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetMusicVolume(), 100);
+    EXPECT_EQ(audio->GetFXVolume(), 100);
+    EXPECT_EQ(Clock()->GetSpeed(), 100);
+
+    Press("OPEN_OPTIONS");
+    ASSERT_FALSE(Shown("OPTIONS_PANEL"));
+    Press("OPEN_OPTIONS");
+    for (const char* name : sliders) {
+        const auto* bar = dynamic_cast<const koWidgetScrollBar*>(Widget(name));
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_EQ(bar->GetScrollPosition(), bar->GetRange() - 1) << name << " is not at its end";
+    }
 }
 
 TEST_F(InfoPanelPlayTest, TheMissionBriefingLightsAnObjectiveOnceItIsMet)

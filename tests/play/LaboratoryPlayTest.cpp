@@ -1,9 +1,9 @@
 // The genetics laboratory in a free game, driven through its screens'
 // widgets: two dinosaurs of the park are bred into an egg that goes to the
-// fridge and from there into an enclosure, where it appears; one is cloned
-// and one mutated until its look changes. Every operation is checked
-// against the money it takes. A message over the laboratory holds the
-// player's clicks until its OK is pressed.
+// fridge and from there into an enclosure, where it appears on the spot
+// clicked; one is cloned and one mutated until its look changes. Every
+// operation is checked against the money it takes. A message over the
+// laboratory holds the player's clicks until its OK is pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +32,7 @@
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/LabView/lvwStateLabBreeder.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "overlay_widget/koWidget.h"
@@ -212,26 +213,34 @@ TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatc
     EXPECT_FALSE(m_Driver.FindWidget("LAB_FRIDGE_CENTER")->IsVisible());
     const std::vector<trsDinosaur*> before(world->GetDinosaurs().begin(), world->GetDinosaurs().end());
     const std::size_t dinosaurs = before.size();
+    // The view brought over the enclosure (as a click on the map does) and
+    // clicked inside it away from its middle and from both parents: the
+    // egg hatches on the ground clicked.
+    Screen()->GetRenderView()->GoTo(x1 + 35.0f, y1 + 35.0f);
+    ASSERT_TRUE(StepUntilTheCameraRests());
     int insideX = -1, insideY = -1;
-    float best = 1.0e9f;
-    for (int y = 60; y < 560; y += 10)
-        for (int x = 160; x < 700; x += 10) {
+    float clicked[3] = {};
+    const auto apart = [](const float* a, float x, float y) { return std::hypot(a[0] - x, a[1] - y); };
+    for (int y = 100; y < 500 && insideX < 0; y += 10)
+        for (int x = 200; x < 600 && insideX < 0; x += 10) {
             float p[3];
-            if (!scene->Pick(x, y, p))
+            if (!scene->Pick(x, y, p) || p[0] < x1 + 10.0f || p[0] > x1 + 60.0f || p[1] < y1 + 10.0f ||
+                p[1] > y1 + 60.0f || apart(p, x1 + 35.0f, y1 + 35.0f) < 12.0f ||
+                apart(p, parents[0]->GetDinosaur()->m_Motion.m_Position[0],
+                      parents[0]->GetDinosaur()->m_Motion.m_Position[1]) < 12.0f ||
+                apart(p, parents[1]->GetDinosaur()->m_Motion.m_Position[0],
+                      parents[1]->GetDinosaur()->m_Motion.m_Position[1]) < 12.0f)
                 continue;
-            const float d = std::hypot(p[0] - (x1 + 35.0f), p[1] - (y1 + 35.0f));
-            if (d < best) {
-                best = d;
-                insideX = x;
-                insideY = y;
-            }
+            insideX = x;
+            insideY = y;
+            std::copy(p, p + 3, clicked);
         }
-    ASSERT_LT(best, 18.0f) << "the enclosure is not in view";
+    ASSERT_GE(insideX, 0) << "no spot of the enclosure in view away from its middle and the parents";
     m_Driver.MoveMouse(insideX, insideY);
     ASSERT_TRUE(m_Driver.Step(1));
     m_Driver.Click(insideX, insideY);
     ASSERT_TRUE(m_Driver.Step(1));
-    ASSERT_EQ(world->GetDinosaurs().size(), dinosaurs + 1);
+    ASSERT_EQ(world->GetDinosaurs().size(), dinosaurs + 1) << "clicked at pixel " << insideX << "," << insideY;
     trsDinosaur* hatched = nullptr;
     for (trsDinosaur* dinosaur : world->GetDinosaurs())
         if (std::find(before.begin(), before.end(), dinosaur) == before.end())
@@ -239,6 +248,13 @@ TEST_F(LaboratoryPlayTest, BreedingCloningAndMutationPayTheirPricesAndTheEggHatc
     ASSERT_NE(hatched, nullptr);
     EXPECT_EQ(Alleles(hatched->GetDinosaur()->m_Genotype), offspring);
     EXPECT_TRUE(fence->GetFence()->ContainsDinosaur(hatched->GetDinosaur()));
+    const float* at = hatched->GetDinosaur()->m_Motion.m_Position;
+    EXPECT_LT(std::hypot(at[0] - clicked[0], at[1] - clicked[1]), 1.5f)
+        << "clicked at " << clicked[0] << "," << clicked[1] << ", it hatched at " << at[0] << "," << at[1]
+        << " (the parents at " << parents[0]->GetDinosaur()->m_Motion.m_Position[0] << ","
+        << parents[0]->GetDinosaur()->m_Motion.m_Position[1] << " and "
+        << parents[1]->GetDinosaur()->m_Motion.m_Position[0] << "," << parents[1]->GetDinosaur()->m_Motion.m_Position[1]
+        << ")";
     EXPECT_EQ(Lab().GetFridge().GetSlot(slot)->m_Free, 1) << "the placed egg's slot is freed";
     for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i)
         ASSERT_TRUE(m_Driver.Step());

@@ -1,7 +1,8 @@
 // The park camera as a player meets it in a free game: from the view a game
 // opens with, a dinosaur near the middle of the screen and the entrance gate
 // are drawn large enough to be read without zooming in, and the view zoomed
-// out as far as it goes still shows a large part of the island.
+// out as far as it goes still shows a large part of the island. Over the sea
+// and zoomed in as far as it goes, the eye stays above the water.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,16 @@
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
+#include "DISPLAY/Src/GraphPark/gpkTerrain.h"
+#include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
 #include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuActor/saPhenotype.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "VIEW/Src/Camera/camManager.h"
+#include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
@@ -172,4 +177,46 @@ TEST_F(ParkCameraPlayTest, TheOpeningViewShowsADinosaurAndTheGateLargeAndTheFart
     ASSERT_TRUE(Scene()->Pick(400, 40, top));
     EXPECT_GT(std::hypot(right[0] - left[0], right[1] - left[1]), 400.0f);
     EXPECT_GT(std::hypot(top[0] - middle[0], top[1] - middle[1]), 200.0f);
+}
+
+TEST_F(ParkCameraPlayTest, ZoomedInOverTheSeaTheEyeStaysAboveTheWater)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    const gpkLandscape* landscape = Scene()->GetLandscape();
+    ASSERT_TRUE(landscape && landscape->GetWater());
+    const float water = landscape->GetWater()->GetWaterLevel();
+    ASSERT_GT(water, 0.0f) << "the island's sea lies at 0";
+
+    // The deepest sea of the island's edge: the place whose sea bed, all
+    // round it within the camera's nearest distance (10), lies lowest.
+    const kgHeightmap* map = Scene()->GetHeightmap();
+    ASSERT_NE(map, nullptr);
+    float sea[2] = {0.0f, 0.0f}, deepest = 1.0e9f;
+    for (float y = 24.0f; y <= 1000.0f; y += 16.0f)
+        for (float x = 24.0f; x <= 1000.0f; x += 16.0f) {
+            float highest = -1.0e9f;
+            for (float dy = -16.0f; dy <= 16.0f; dy += 4.0f)
+                for (float dx = -16.0f; dx <= 16.0f; dx += 4.0f)
+                    highest = std::max(highest, gpkTerrainHeight(map, x + dx, y + dy));
+            if (highest < deepest) {
+                deepest = highest;
+                sea[0] = x;
+                sea[1] = y;
+            }
+        }
+    // Nearest, the eye stands 3 above what it looks at: below the water
+    // when it rests on the sea bed.
+    ASSERT_LT(deepest + 3.0f, water) << "no sea deeper than the camera's nearest height";
+
+    // Scrolled over the sea (as a click on the map does) and zoomed in as
+    // far as the zoom goes.
+    ParkInterface()->GetRenderView()->GoTo(sea[0], sea[1]);
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    ASSERT_TRUE(HoldUntilZoom("NAVIGATION_ZOOM", 0.0f)) << "the zoom never reached its nearest";
+    const kmVector3 eye = Context().m_Camera.GetPosition();
+    EXPECT_LT(std::hypot(eye.x - sea[0], eye.y - sea[1]), 40.0f) << "the camera is not over the sea";
+    EXPECT_GT(eye.z, water + 1.0f) << "the eye sinks under the water (" << water << ") to " << eye.z
+                                   << " over a sea bed at " << deepest;
 }

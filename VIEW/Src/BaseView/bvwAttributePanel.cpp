@@ -41,28 +41,28 @@ koWidgetProgressBar* AsBar(koWidget* widget)
 
 } // namespace
 
-void bvwReadAttributeRanges(krINI& ranges, float maxima[bvwGAUGE_COUNT])
+void bvwReadAttributeRanges(krINI& ranges, float maxima[bvwGAUGE_COUNT], const char* const keys[bvwGAUGE_COUNT])
 {
     for (int i = 0; i < bvwGAUGE_COUNT; ++i) {
         maxima[i] = bvwDEFAULT_GAUGE_MAXIMUM;
-        if (!ranges.FindValue(kRangeSection, g_bvwAttributeRangeKeys[i]))
+        if (!ranges.FindValue(kRangeSection, keys[i]))
             continue;
-        const float value = ranges.GetFloat(kRangeSection, g_bvwAttributeRangeKeys[i], bvwDEFAULT_GAUGE_MAXIMUM);
+        const float value = ranges.GetFloat(kRangeSection, keys[i], bvwDEFAULT_GAUGE_MAXIMUM);
         if (std::isfinite(value) && value > 0.0f && value <= kLargestMaximum)
             maxima[i] = value;
         else
             krREPORT(krERR_WARNING, "bvwAttributePanel : bad maximum \"%s\" for %s in %s, %g used instead",
-                     ranges.GetValueText(), g_bvwAttributeRangeKeys[i], ranges.GetFileName().GetText(),
+                     ranges.GetValueText(), keys[i], ranges.GetFileName().GetText(),
                      static_cast<double>(bvwDEFAULT_GAUGE_MAXIMUM));
     }
 }
 
-void bvwLoadAttributeRanges(const char* path, float maxima[bvwGAUGE_COUNT])
+void bvwLoadAttributeRanges(const char* path, float maxima[bvwGAUGE_COUNT], const char* const keys[bvwGAUGE_COUNT])
 {
     krINI ranges;
     if (!ranges.Load(path))
         krREPORT(krERR_WARNING, "bvwAttributePanel : can't read the attribute ranges %s", path ? path : "");
-    bvwReadAttributeRanges(ranges, maxima);
+    bvwReadAttributeRanges(ranges, maxima, keys);
 }
 
 bvwAttributePanel::bvwAttributePanel(spSimuManager* simulation, pwdWorldManager* world)

@@ -43,8 +43,12 @@ constexpr float bvwDEFAULT_GAUGE_MAXIMUM = 100.0f;
 // The gauge maxima of section "DINO" of an attribute-range file. A missing
 // file, section or key, or a value that is not a positive finite number,
 // gives the default maximum (the file's faults are reported as warnings).
-void bvwReadAttributeRanges(krINI& ranges, float maxima[bvwGAUGE_COUNT]);
-void bvwLoadAttributeRanges(const char* path, float maxima[bvwGAUGE_COUNT]);
+// Each gauge's maximum is read under its key of `keys` (by gauge number);
+// the store and the laboratory read the shared keys.
+void bvwReadAttributeRanges(krINI& ranges, float maxima[bvwGAUGE_COUNT],
+                            const char* const keys[bvwGAUGE_COUNT] = g_bvwAttributeRangeKeys);
+void bvwLoadAttributeRanges(const char* path, float maxima[bvwGAUGE_COUNT],
+                            const char* const keys[bvwGAUGE_COUNT] = g_bvwAttributeRangeKeys);
 
 class bvwAttributePanel {
 public:

@@ -40,22 +40,26 @@ const char* const kFoodKinds[ivwDinoInfoPanel::kFoodKinds] = {
     "DINO_INFO_FOODKIND_GOAT",    "DINO_INFO_FOODKIND_SHEEP",  "DINO_INFO_FOODKIND_PIG",
     "DINO_INFO_FOODKIND_COW"};
 
+// Each gauge's widgets, and the key of its maximum in the attribute-range
+// file: this panel reads its attack gauge's under "JawAttack", the store and
+// the laboratory theirs under "Attack".
 struct GaugeNames {
     const char* gauge;
     const char* indicator;
+    const char* rangeKey;
 };
 const GaugeNames kGauges[bvwGAUGE_COUNT] = {
-    {"ATTRIBUTES_PERCEPTION_GAUGE", "ATTRIBUTES_PERCEPTION_INDICS"},
-    {"ATTRIBUTES_BEAUTY_GAUGE", "ATTRIBUTES_BEAUTY_INDICS"},
-    {"ATTRIBUTES_ATTACK_GAUGE", "ATTRIBUTES_ATTACK_INDICS"},
-    {"ATTRIBUTES_AGGRESSIVENESS_GAUGE", "ATTRIBUTES_AGGRESSIVENESS_INDICS"},
-    {"ATTRIBUTES_ARMOR_GAUGE", "ATTRIBUTES_ARMOR_INDICS"},
-    {"ATTRIBUTES_SPEED_GAUGE", "ATTRIBUTES_SPEED_INDICS"},
-    {"ATTRIBUTES_AGILITY_GAUGE", "ATTRIBUTES_AGILITY_INDICS"},
-    {"ATTRIBUTES_INTELLIGENCE_GAUGE", "ATTRIBUTES_INTELLIGENCE_INDICS"},
-    {"ATTRIBUTES_COURAGE_GAUGE", "ATTRIBUTES_COURAGE_INDICS"},
-    {"ATTRIBUTES_STAMINA_GAUGE", "ATTRIBUTES_STAMINA_INDICS"},
-    {"ATTRIBUTES_ORIGINALITY_GAUGE", "ATTRIBUTES_ORIGINALITY_INDICS"},
+    {"ATTRIBUTES_PERCEPTION_GAUGE", "ATTRIBUTES_PERCEPTION_INDICS", "Perception"},
+    {"ATTRIBUTES_BEAUTY_GAUGE", "ATTRIBUTES_BEAUTY_INDICS", "Beauty"},
+    {"ATTRIBUTES_ATTACK_GAUGE", "ATTRIBUTES_ATTACK_INDICS", "JawAttack"},
+    {"ATTRIBUTES_AGGRESSIVENESS_GAUGE", "ATTRIBUTES_AGGRESSIVENESS_INDICS", "Aggressiveness"},
+    {"ATTRIBUTES_ARMOR_GAUGE", "ATTRIBUTES_ARMOR_INDICS", "Armor"},
+    {"ATTRIBUTES_SPEED_GAUGE", "ATTRIBUTES_SPEED_INDICS", "WalkSpeed"},
+    {"ATTRIBUTES_AGILITY_GAUGE", "ATTRIBUTES_AGILITY_INDICS", "Agility"},
+    {"ATTRIBUTES_INTELLIGENCE_GAUGE", "ATTRIBUTES_INTELLIGENCE_INDICS", "Intelligence"},
+    {"ATTRIBUTES_COURAGE_GAUGE", "ATTRIBUTES_COURAGE_INDICS", "Courage"},
+    {"ATTRIBUTES_STAMINA_GAUGE", "ATTRIBUTES_STAMINA_INDICS", "Stamina"},
+    {"ATTRIBUTES_ORIGINALITY_GAUGE", "ATTRIBUTES_ORIGINALITY_INDICS", "Strangeness"},
 };
 
 // The interest a profile takes in a dinosaur runs from -100 to 100.
@@ -121,8 +125,11 @@ ivwDinoInfoPanel::ivwDinoInfoPanel(spSimuManager* simulation, pwdWorldManager* w
     for (std::int32_t s = 0; s < kSlots; ++s)
         m_pBusy[s] = Named("DINO_INFO_CALENDAR_TIME_BUSY", s + 1);
 
+    const char* keys[bvwGAUGE_COUNT];
+    for (std::int32_t g = 0; g < bvwGAUGE_COUNT; ++g)
+        keys[g] = kGauges[g].rangeKey;
     float maxima[bvwGAUGE_COUNT];
-    bvwLoadAttributeRanges(rangeFile, maxima);
+    bvwLoadAttributeRanges(rangeFile, maxima, keys);
     for (std::int32_t g = 0; g < bvwGAUGE_COUNT; ++g)
         m_pAttributes->AddGauge(kGauges[g].gauge, kGauges[g].indicator, g, maxima[g]);
     m_pAttributes->SetPoseWidgets("DINO_INDICATEURS_BIPED", "DINO_INDICATEURS_QUADRUPED");

@@ -6,7 +6,9 @@
 
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
 #include "DISPLAY/Src/GraphScene/gscBanks.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -322,8 +324,11 @@ void pvwParkInterface::OnIslandLoaded()
     spPark* park = ParkOf(m_Managers);
     if (m_pRenderView && park && park->GetHeightmap()) {
         const spParkHeightmap* map = park->GetHeightmap();
-        // The water level is the camera's floor: the eye never goes under.
-        m_pRenderView->SetTerrain(map, map->GetInvSampleSize(), 0.0f);
+        // The landscape's water level is the camera's floor: over the sea
+        // the eye and the point it looks at stay above the water surface.
+        const gpkLandscape* landscape = m_Managers.m_pScene ? m_Managers.m_pScene->GetLandscape() : nullptr;
+        const gpkWaterSurface* water = landscape ? landscape->GetWater() : nullptr;
+        m_pRenderView->SetTerrain(map, map->GetInvSampleSize(), water ? water->GetWaterLevel() : 0.0f);
     }
     if (!m_pMapPanel && m_pRenderView)
         m_pMapPanel =

@@ -22,6 +22,7 @@
 #include "SOUND/Src/AudioPark/sdpAudioSector.h"
 #include "VIEW/Src/BaseView/bvwCursorManager.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 
 namespace {
 
@@ -155,6 +156,15 @@ bool pvwStateFenceInsertion::Insert()
     if (!m_pTarget || !m_pTarget->GetFence() || !park)
         return false;
     stFence* target = m_pTarget->GetFence();
+    // The dinosaur is put where the player clicked: the ground under the
+    // cursor (the enclosure's hit holds the element's position in the
+    // camera's frame, no place in the park). A ray that misses the ground
+    // is a click beside every enclosure.
+    float cursor[2];
+    float ground[3];
+    pvwConstruction::ViewCursor(m_pContext, cursor);
+    if (!pvwConstruction::GroundUnder(m_pContext, cursor, ground))
+        return false;
 
     const bool moving = m_pContext->m_bMoving != 0;
     // Laboratory placement: an egg of the breeding, cloning or fridge screen.
@@ -191,7 +201,9 @@ bool pvwStateFenceInsertion::Insert()
     m_pDinosaur = dinosaur;
     saDinosaur* simulated = SimOf(dinosaur);
 
-    float position[2] = {hit.m_Point[0], hit.m_Point[1]};
+    // Tried first where it lies inside the enclosure at the dinosaur's
+    // margin and its footprint is free; else a free spot is drawn.
+    float position[2] = {ground[0], ground[1]};
     float heading[2] = {1.0f, 0.0f};
     const bool room = simulated && target->CanAccept(simulated);
     if (!room || !target->FindPlacement(simulated, position, heading, true)) {

@@ -4,7 +4,11 @@
 // names, the show statistics' rows and curve samples, and the rating steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
@@ -12,11 +16,13 @@
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/InfoView/ivwParkPanelTest.h"
+#include "VIEW/Src/BaseView/bvwAttributePanel.h"
 #include "VIEW/Src/InfoView/ivwDinoInfoPanel.h"
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
 #include "VIEW/Src/InfoView/ivwShowStatsPanel.h"
+#include "overlay_widget/koWidgetProgressBar.h"
 
 namespace {
 
@@ -209,6 +215,47 @@ TEST_F(ParkPanelTest, TheDinosaurPanelShowsItsPagesNameAndShowSlots)
     EXPECT_EQ(panel.GetPage(), 3);
     EXPECT_TRUE(Shown("DINO_INFO_CALENDAR_PANEL"));
     EXPECT_TRUE(Down("DINO_INFO_CALENDAR_BUTTON"));
+}
+
+// Each gauge of the dinosaur panel takes its maximum from its own key of the
+// attribute-range file, the attack gauge from "JawAttack" (the store's
+// "Attack" is not its key); on the game's file every gauge runs as far as
+// the store's gauge of the same attribute.
+TEST_F(ParkPanelTest, TheDinosaurPanelsGaugesRunToTheMaximaOfTheirOwnKeys)
+{
+    const char* const gauges[bvwGAUGE_COUNT] = {"PERCEPTION", "BEAUTY",  "ATTACK",     "AGGRESSIVENESS",
+                                                "ARMOR",      "SPEED",   "AGILITY",    "INTELLIGENCE",
+                                                "COURAGE",    "STAMINA", "ORIGINALITY"};
+    const char* const keys[bvwGAUGE_COUNT] = {"Perception", "Beauty",    "JawAttack",  "Aggressiveness",
+                                              "Armor",      "WalkSpeed", "Agility",    "Intelligence",
+                                              "Courage",    "Stamina",   "Strangeness"};
+    const auto maximum = [this](const char* gauge) {
+        auto* bar = dynamic_cast<koWidgetProgressBar*>(Find(std::string("ATTRIBUTES_") + gauge + "_GAUGE"));
+        return bar ? bar->GetMax() : -1.0f;
+    };
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tavo_gaugekeys_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "ranges.ini";
+    {
+        std::ofstream out(file);
+        out << "[DINO]\nAttack = 999\n";
+        for (int g = 0; g < bvwGAUGE_COUNT; ++g)
+            out << keys[g] << " = " << 110 + g << "\n";
+    }
+    {
+        ivwDinoInfoPanel panel(m_pSim.get(), nullptr, file.string().c_str(), nullptr, nullptr, nullptr);
+        for (int g = 0; g < bvwGAUGE_COUNT; ++g)
+            EXPECT_EQ(maximum(gauges[g]), static_cast<float>(110 + g)) << gauges[g] << " under " << keys[g];
+    }
+    std::filesystem::remove_all(folder);
+
+    float store[bvwGAUGE_COUNT];
+    bvwLoadAttributeRanges("DATA\\Overlay\\AttributeRange.ini", store);
+    ivwDinoInfoPanel panel(m_pSim.get(), nullptr, "DATA\\Overlay\\AttributeRange.ini", nullptr, nullptr, nullptr);
+    for (int g = 0; g < bvwGAUGE_COUNT; ++g)
+        EXPECT_EQ(maximum(gauges[g]), store[g]) << gauges[g] << ": the game's file lacks " << keys[g];
 }
 
 TEST_F(ParkPanelTest, TheShowListMovesSwapsAndSetsItsShowsButNeverARunningOne)
