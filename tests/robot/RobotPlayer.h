@@ -12,6 +12,7 @@
 // The robot is one fixture, RobotPlayer, declared here; its parts lie in
 // files of their own: RobotPlayer.cpp its steps, its breaches, its
 // tolerant input and its tests; RobotActions.cpp what it does;
+// RobotCareful.cpp the careful player's plan, made of those actions;
 // RobotChecks.cpp what it checks; RobotBooks.cpp what it keeps (the
 // money, the staff, the people it follows).
 #pragma once
@@ -285,16 +286,18 @@ protected:
             visit(park->m_Employees[i], "member of staff" + std::to_string(i));
     }
     void Act();
+    void Begin();
+
+    // --- the careful player's plan (RobotCareful.cpp) ---
+
     bool CanSpend(std::int64_t price = 0) const;
     const spBuilding* LunchDoorOf(const stLunchBox* box) const;
     const spFarm* FarmServing(const stLunchBox* box) const;
     std::string Unserved(const stLunchBox* box) const;
-    std::string Deliveries(const stLunchBox* box) const;
     bool Fed(const stFence* fence) const;
     bool Tried(const std::string& what, int most);
     const spBuilding* BuildAFarmNear(std::int32_t x, std::int32_t y);
     void CareForThePark();
-    void Begin();
     void BeginCarefully();
     int PlaceForVisitorsKind() const;
     void PlaceForVisitors();
@@ -309,6 +312,7 @@ protected:
     static bool BoxHoldsDiet(const stFence* fence, std::int32_t diet);
     void WatchReach(const stFence* fence, const saDinosaur* d, DinosaurWatch& w) const;
     static std::string StarvedBesideFood(const DinosaurWatch& w);
+    std::string Deliveries(const stLunchBox* box) const;
     static bool LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y);
     void Check(double dt);
     void CheckJoins(const char* when);
