@@ -512,17 +512,18 @@ void RobotPlayer::BuyADinosaur()
     trsFence* fence = PickOf(World()->GetFences());
     // A careful player puts a dinosaur only where a lunch box a farmer
     // fills waits to feed it, one kind to an enclosure (one diet to its
-    // box), keeps its reserve, and orders the food there at once.
+    // box), where the enclosure has room for it, keeps its reserve, and
+    // orders the food there at once.
+    std::vector<trsFence*> fed;
     if (m_Careful) {
-        std::vector<trsFence*> fed;
         for (trsFence* f : World()->GetFences())
-            if (Fed(f->GetFence()))
+            if (Fed(f->GetFence()) && TakesAnother(f->GetFence()))
                 fed.push_back(f);
         if (fed.empty())
             return;
         fence = PickOf(fed);
         const stFence* f = fence->GetFence();
-        const auto kind = m_FenceLine.find(f);
+        const auto kind = m_FenceLine.find(Corner(f));
         // Money goes first to what the park lives on: a place where
         // visitors stay, on the road, comes before a second dinosaur (the
         // visitors' money keeps the park; without them each dinosaur more
@@ -536,17 +537,6 @@ void RobotPlayer::BuyADinosaur()
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
-            // Large dinosaurs crowd round a lunch box: beyond two of the
-            // largest size or four of the next to a box, the last to come
-            // finds no room beside it and starves beside its food (seeds 9960,
-            // 10320), so a careful player keeps that many to each box. The
-            // enclosure holds one kind, so its first dinosaur gives the size
-            // (the phenotype's size category counts from 0: 3 the largest).
-            const saDinosaur* first = f->m_Dinosaurs.front();
-            const std::int32_t size = first ? first->GetPhenotype().m_SizeCategory : 0;
-            const std::size_t perBox = size >= 3 ? 2 : (size == 2 ? 4 : 0);
-            if (perBox > 0 && f->m_Dinosaurs.size() >= perBox * f->m_LunchBoxes.size())
-                return;
         } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price + place)) {
             // Short of money: the cheapest kind.
             for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
@@ -566,19 +556,65 @@ void RobotPlayer::BuyADinosaur()
     const std::size_t before = World()->GetDinosaurs().size();
     if (!Press("OPEN_PURCHASE") || !PressLine("DINO_ACHAT_SAVE_NAMES_LIST", line))
         return BackToNeutral();
+    // A careful player reads the purchase page: the dinosaur shown (its
+    // size, and the room it takes) and the food it eats (the food kind's
+    // icon). It puts the dinosaur where there is room for it: the
+    // enclosure chosen, else another fed one, empty or of its kind; none,
+    // and it buys nothing.
+    std::string food;
+    bool room = false;
+    std::int32_t size = -1;
+    if (m_Careful) {
+        const auto* page =
+            dynamic_cast<const pvwStateDinosaurPurchase*>(Screen()->GetStateManager()->GetCurrentState());
+        const saDinosaur* shown = page && page->GetPreview() ? page->GetPreview()->GetDinosaur() : nullptr;
+        std::int32_t kind = -1;
+        for (std::int32_t k = 0; page && k < pvwStateDinosaurPurchase::kFoodKinds; ++k)
+            if (page->GetFoodKindIcon(k) && page->GetFoodKindIcon(k)->IsVisible())
+                kind = k;
+        size = shown ? shown->GetPhenotype().m_SizeCategory : -1;
+        food = FoodButton(kind, shown);
+        room = RoomFor(f, size);
+        for (trsFence* other : fed)
+            if (!room && RoomFor(other->GetFence(), size)) {
+                const auto known = m_FenceLine.find(Corner(other->GetFence()));
+                if (other->GetFence()->m_Dinosaurs.empty() || (known != m_FenceLine.end() && known->second == line)) {
+                    fence = other;
+                    f = other->GetFence();
+                    room = true;
+                    Log("  the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) +
+                        ") has room for it");
+                }
+            }
+        if (!room || food.empty()) {
+            Log(room ? "  the purchase page shows no food it eats" : "  no enclosure has room for it");
+            return BackToNeutral();
+        }
+    }
     Press("DINO_ACHAT_SAVE_OUTCOME_SAVE");
     CloseRefusal();
     if (State() == pvwSTATE_FENCE_INSERTION)
         TapWorld(0.5f * static_cast<float>(f->GetX1() + f->GetX2()) + static_cast<float>(Pick(-4, 4)),
                  0.5f * static_cast<float>(f->GetY1() + f->GetY2()) + static_cast<float>(Pick(-4, 4)));
+    // The room a careful player read by the enclosure's capacity is the
+    // room the game gives.
+    if (m_Careful && room && Shown("WARNING_PANEL") &&
+        Text("WARNING_TEXT_ZONE") == Localised("&WARNING_NO_ROOM_IN_FENCE"))
+        Breach("no-room-" + std::to_string(f->GetX1()) + "," + std::to_string(f->GetY1()),
+               "the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) + ")-(" +
+                   std::to_string(f->GetX2()) + ", " + std::to_string(f->GetY2()) + ") holding " +
+                   std::to_string(f->m_Dinosaurs.size()) + " dinosaurs refused one of size class " +
+                   std::to_string(size) + " for want of room, where its capacity leaves room for it");
     CloseRefusal();
     WaitForTheArrival();
     BackToNeutral();
     if (World()->GetDinosaurs().size() == before + 1) {
         Log("  placed");
-        m_FenceLine[fence->GetFence()] = line;
-        if (m_Careful)
-            OrderFood(fence->GetFence());
+        m_FenceLine[Corner(f)] = line;
+        if (m_Careful) {
+            m_FenceFood[Corner(f)] = food;
+            OrderFood(f);
+        }
     }
 }
 
@@ -596,8 +632,8 @@ void RobotPlayer::WaitForTheArrival()
     }
 }
 
-// A lunch box's food chosen (mostly the diet of its enclosure's
-// dinosaurs) and ordered for every hour or some of them.
+// A lunch box's food chosen (mostly the food its enclosure's dinosaurs
+// eat) and ordered for every hour or some of them.
 void RobotPlayer::OrderFood(const stFence* only)
 {
     std::vector<stLunchBox*> boxes;
@@ -627,10 +663,27 @@ void RobotPlayer::OrderFood(const stFence* only)
         for (stLunchBox* b : f->GetFence()->m_LunchBoxes)
             if (b == box)
                 fence = f->GetFence();
-    std::int32_t diet = Pick(0, 1);
-    if (fence && !fence->m_Dinosaurs.empty() && (m_Careful || Chance(85)))
-        diet = PickOf(fence->m_Dinosaurs)->GetPhenotype().m_Diet;
-    const std::int32_t food = diet == 0 ? Pick(0, 4) : Pick(5, 9);
+    // The food: the one the enclosure's dinosaurs eat, as the purchase page
+    // showed it or a dinosaur's favourite food shows on its panel; else any
+    // of the lunch box panel's foods.
+    std::string button;
+    if (fence && !fence->m_Dinosaurs.empty() && (m_Careful || Chance(85))) {
+        const auto known = m_FenceFood.find(Corner(fence));
+        const saDinosaur* d = PickOf(fence->m_Dinosaurs);
+        button = m_Careful && known != m_FenceFood.end() && !known->second.empty()
+                     ? known->second
+                     : FoodButton(d ? d->GetPhenotype().m_FoodSourceIndex : -1, d);
+    }
+    if (button.empty() && !m_Careful) {
+        std::vector<std::string> foods;
+        for (int i = 0; i < Design()->m_FoodSources.size(); ++i)
+            if (!pvwFoodButtonName(Design()->m_FoodSources[i]).IsEmpty())
+                foods.push_back(pvwFoodButtonName(Design()->m_FoodSources[i]).GetText());
+        if (!foods.empty())
+            button = PickOf(foods);
+    }
+    if (button.empty())
+        return;
     // A careful player has the box filled once a day to begin with, and
     // more often where its dinosaurs empty it (CareForThePark): every
     // filling is paid in full, whatever the box still held. One whose
@@ -638,12 +691,12 @@ void RobotPlayer::OrderFood(const stFence* only)
     const bool allDay = m_Careful ? m_Rich : Chance(70);
     const bool ordered = std::any_of(std::begin(box->m_Slots), std::end(box->m_Slots),
                                      [](const stLunchSlot& slot) { return slot.m_Off == 0; });
-    Log(std::string("order ") + kRobotFoods[food] +
+    Log("order " + button +
         (allDay ? " every hour" : (m_Careful ? (ordered ? " at the hours ordered" : " once a day") : " some hours")) +
         " at the lunch box (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
     if (!SelectLunchBox(box))
         return BackToNeutral();
-    Press((std::string("FOOD_DISTRIBUTION_TYPE_") + kRobotFoods[food]).c_str());
+    Press(button.c_str());
     for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
         if (box->m_Slots[hour - 1].m_Off == 1 && (allDay || (m_Careful ? hour == 1 && !ordered : Chance(40))))
             Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
@@ -959,7 +1012,8 @@ void RobotPlayer::StartAShow()
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
     std::vector<koWidget*> pads;
     for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row)
-        if (list->ShowInSlot(row) && !(m_Careful && list->ShowInSlot(row)->m_Enabled))
+        if (list->ShowInSlot(row) &&
+            !(m_Careful && (list->ShowInSlot(row)->m_Enabled || list->ShowInSlot(row)->m_Validity != stSHOW_VALID)))
             if (koWidget* pad = list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
                 if (pad->IsVisible())
                     pads.push_back(pad);
@@ -970,33 +1024,47 @@ void RobotPlayer::StartAShow()
     CloseRefusal();
 }
 
-// Two shows' places in the day's schedule swapped on the show list.
+// Two shows' places in the day's schedule swapped on the show list, the
+// rows read first as a player reads the list: which rows hold a show, and
+// which of those shows run. A free player presses the swap buttons of two
+// rows with a show, running or not (the list cancels the swap of a running
+// show); a careful one only those of shows that do not run.
 void RobotPlayer::Schedule()
 {
     if (World()->GetShows().size() < 2)
         return;
-    Log("swap two shows in the schedule");
     if (!Press("OPEN_SHOW_LIST_PANEL"))
         return BackToNeutral();
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
-    for (std::int32_t row = 1, swapped = 0; list && row <= ivwShowListPanel::kRows && swapped < 2; ++row)
-        if (koWidget* w = list->GetRowWidget(row, ivwShowListPanel::kPermutation))
-            if (w->IsVisible() && list->ShowInSlot(row)) {
-                PressRow(w, "a show's swap button on the show list");
-                ++swapped;
-            }
+    std::vector<std::int32_t> rows;
+    std::string read;
+    for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row) {
+        const stShow* show = list->ShowInSlot(row);
+        koWidget* swap = list->GetRowWidget(row, ivwShowListPanel::kPermutation);
+        if (!show || !swap || !swap->IsVisible())
+            continue;
+        const bool running = show->m_State != stSHOW_NOT_RUNNING;
+        read += " " + std::to_string(row) + (running ? " running" : "");
+        if (!(m_Careful && running))
+            rows.push_back(row);
+    }
+    Log("swap two shows in the schedule (rows with a show:" + read + ")");
+    std::shuffle(rows.begin(), rows.end(), m_Random);
+    for (std::size_t i = 0; i < rows.size() && i < 2; ++i)
+        PressRow(list->GetRowWidget(rows[i], ivwShowListPanel::kPermutation),
+                 "the swap button of row " + std::to_string(rows[i]) + " of the show list");
     CloseRefusal();
     Press("OPEN_SHOW_LIST_PANEL");
     CloseRefusal();
 }
 
-// A running show watched: the camera brought over its arena and the
-// park run a while with its frames drawn.
-void RobotPlayer::WatchAShow()
+// A running show (the one given, or the first) watched: the camera
+// brought over its arena and the park run a while with its frames drawn.
+void RobotPlayer::WatchAShow(const stShow* only)
 {
     for (trsShow* resident : World()->GetShows()) {
         const stShow* show = resident->GetShow();
-        if (show->m_State == stSHOW_NOT_RUNNING)
+        if (show->m_State == stSHOW_NOT_RUNNING || (only && show != only))
             continue;
         Log("watch the running show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) + ")");
         LookAt(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),

@@ -120,9 +120,10 @@ const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
 }
 
 // What a careful player sees to between its actions: a road to every
-// door, a farmer filling every lunch box, seats to every show, every show
-// unlocked and a running one watched each day, the laboratory once the
-// money allows. Each care is tried a few times, then given up.
+// door, a farmer filling every lunch box, another enclosure when none takes
+// another dinosaur, seats to every show, its shows' cages filled, the
+// shows unlocked, scheduled and watched, the laboratory once the money
+// allows. Each care is tried a few times, then given up.
 void RobotPlayer::CareForThePark()
 {
     if (!m_Careful || !Park() || m_Driver.GetMode() != vwmMODE_PARK)
@@ -155,6 +156,20 @@ void RobotPlayer::CareForThePark()
             RoadRound(d[1], d[2]);
         else
             RoadTo(d[1], d[2], m_CareTries[key] == 2);
+    }
+    // No enclosure a farmer feeds takes another dinosaur (each full of its
+    // kind): another fenced once the money allows (the enclosure checks
+    // its price and the cheapest dinosaur's against the reserve), its
+    // farm and farmer seen to below.
+    const bool placeStands = std::any_of(park->m_ServiceBuildings.begin(), park->m_ServiceBuildings.end(),
+                                         [](const spBuilding* b) { return b && b->m_RoadConnected; });
+    bool takes = false;
+    for (trsFence* f : World()->GetFences())
+        takes = takes || (Fed(f->GetFence()) && TakesAnother(f->GetFence()));
+    if (!takes && placeStands && !park->m_Dinosaurs.empty() && World()->GetFences().size() < 4 &&
+        CanSpend(2 * m_Reserve) && !Tried("another enclosure " + std::to_string(World()->GetFences().size()), 2)) {
+        Log("care: no enclosure has room for another dinosaur: another fenced");
+        FenceAFedEnclosure(1);
     }
     std::vector<const stLunchBox*> boxes;
     for (trsFence* f : World()->GetFences())
@@ -224,23 +239,148 @@ void RobotPlayer::CareForThePark()
             AttachBuilding(kSeats[Pick(0, 2)], show);
         BackToNeutral();
     }
-    for (const stShow* show : shows)
-        if (!show->m_Enabled &&
-            !Tried("unlock " + std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1()), 2)) {
-            StartAShow();
-            break;
-        }
-    const std::int32_t today = park->GetScheduleManager().GetClock().m_Day;
-    for (const stShow* show : shows)
-        if (show->m_State != stSHOW_NOT_RUNNING && m_WatchedDay != today) {
-            m_WatchedDay = today;
-            WatchAShow();
-            break;
-        }
+    CareForTheShows();
     if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(kLaboratoryMoney)) {
         m_LabUsed = true;
         Laboratory(5);
     }
+}
+
+// A careful player's shows: once a show stands, its empty cages filled
+// with its own dinosaurs on the cage panel; a show complete (the list
+// warns of what it lacks) unlocked on the show list; one whose hour has
+// gone today moved to the next free hour on the list; each run watched.
+void RobotPlayer::CareForTheShows()
+{
+    std::vector<const stShow*> shows;
+    for (trsShow* r : World()->GetShows())
+        shows.push_back(r->GetShow());
+    const spParkClock& clock = SimPark()->GetScheduleManager().GetClock();
+    for (const stShow* show : shows) {
+        const std::string at = std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1());
+        const bool empty = std::any_of(show->m_Cages.begin(), show->m_Cages.end(),
+                                       [](const stCage* c) { return c && !c->m_pOccupant; });
+        if (show->m_State == stSHOW_NOT_RUNNING && empty &&
+            !Tried("cages " + at + " " + std::to_string(show->m_Contestants.size()), 2))
+            FillTheCages(show);
+        if (!show->m_Enabled && show->m_Validity == stSHOW_VALID && !Tried("unlock " + at, 2)) {
+            Log("care: unlock the show at (" + at + ")");
+            PressOnTheShowList(show, ivwShowListPanel::kUnlock, "the show's unlock padlock on the show list");
+        }
+        if (show->m_Enabled && show->m_Validity == stSHOW_VALID && show->m_State == stSHOW_NOT_RUNNING &&
+            (show->m_ScheduleSlot > ivwShowListPanel::kRows || show->m_ScheduleSlot <= clock.CurrentHour()) &&
+            !Tried("schedule " + at + " day " + std::to_string(clock.m_Day), 1))
+            ScheduleSoon(show);
+    }
+    for (const stShow* show : shows) {
+        if (show->m_State < stSHOW_AWAITING) {
+            m_Watched.erase(show);
+        } else if (!m_Watched.count(show)) {
+            m_Watched.insert(show);
+            WatchAShow(show);
+        }
+    }
+}
+
+// A show's empty cages clicked one by one: a cage of a team of its own when
+// all its cages are of one team (a show needs two), then the assign button,
+// and a line of the list it opens (the park's dinosaurs the cage holds):
+// one of the diet of the dinosaurs already in its cages, as a careful
+// player sets no meat-eater against plant-eaters.
+void RobotPlayer::FillTheCages(const stShow* show)
+{
+    Log("care: the cages of the show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
+        ") filled");
+    std::vector<const stCage*> cages(show->m_Cages.begin(), show->m_Cages.end());
+    for (const stCage* cage : cages) {
+        if (!cage || cage->m_pOccupant)
+            continue;
+        std::set<std::int32_t> teams;
+        for (const stCage* c : show->m_Cages)
+            teams.insert(c->m_Team);
+        std::int32_t diet = -1;
+        for (const saDinosaur* d : show->m_Contestants)
+            diet = d ? d->GetPhenotype().m_Diet : diet;
+        Log("  the cage at (" + std::to_string(cage->m_X1) + ", " + std::to_string(cage->m_Y1) + ")");
+        if (!TapWorld(0.5f * static_cast<float>(cage->m_X1 + cage->m_X2 + 1),
+                      0.5f * static_cast<float>(cage->m_Y1 + cage->m_Y2 + 1), 1.0f) ||
+            State() != pvwSTATE_CAGE_SELECTED) {
+            BackToNeutral();
+            continue;
+        }
+        if (teams.size() < 2)
+            Press(("SWITCH_CAGE_TEAM" + std::to_string((cage->m_Team + 1) % 4 + 1)).c_str());
+        if (Press("CAGE_INFO_ACTION_ASSIGN")) {
+            bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+            std::vector<std::int32_t> rows;
+            for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows; ++r)
+                if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r) &&
+                    (diet < 0 || list->GetItem(r)->GetDinosaur()->GetPhenotype().m_Diet == diet))
+                    rows.push_back(r);
+            if (rows.empty()) {
+                Log("  none of its dinosaurs fits the cage");
+            } else {
+                const std::int32_t row = PickOf(rows);
+                PressRow(list->GetRowButton(row),
+                         "line " + std::to_string(row + 1) + " of the cage's assignment list (a " +
+                             WideToNarrow(list->GetItem(row)->GetDinosaur()->m_Name).GetText() + ")");
+            }
+        }
+        CloseRefusal();
+        BackToNeutral();
+    }
+}
+
+// A button of the show's row on the show list pressed (the list opened
+// and closed again); false when the show has no row.
+bool RobotPlayer::PressOnTheShowList(const stShow* show, std::int32_t widget, const std::string& what)
+{
+    if (!Press("OPEN_SHOW_LIST_PANEL"))
+        return BackToNeutral(), false;
+    ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+    bool pressed = false;
+    for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows && !pressed; ++row)
+        if (list->ShowInSlot(row) == show)
+            if (koWidget* w = list->GetRowWidget(row, widget); w && w->IsVisible())
+                pressed = PressRow(w, what + " (row " + std::to_string(row) + ")");
+    CloseRefusal();
+    Press("OPEN_SHOW_LIST_PANEL");
+    CloseRefusal();
+    return pressed;
+}
+
+// A ready show whose hour has gone today moved on the show list to the
+// first empty row of an hour still to come (its swap button, then the
+// empty row's), so that it runs today; none left, it runs at its own hour
+// tomorrow.
+void RobotPlayer::ScheduleSoon(const stShow* show)
+{
+    const std::int32_t hour = SimPark()->GetScheduleManager().GetClock().CurrentHour();
+    if (!Press("OPEN_SHOW_LIST_PANEL"))
+        return BackToNeutral();
+    ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+    std::int32_t from = 0, to = 0;
+    for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row) {
+        if (list->ShowInSlot(row) == show)
+            from = row;
+        if (!to && row > hour && !list->ShowInSlot(row))
+            to = row;
+    }
+    if (from && to) {
+        Log("care: the show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
+            ") moved from row " + std::to_string(from) + " to row " + std::to_string(to) + " of the show list");
+        PressRow(list->GetRowWidget(from, ivwShowListPanel::kPermutation),
+                 "the swap button of row " + std::to_string(from) + " of the show list");
+        PressRow(list->GetRowWidget(to, ivwShowListPanel::kPermutation),
+                 "the swap button of row " + std::to_string(to) + " of the show list");
+        if (list->ShowInSlot(to) != show)
+            Breach("schedule-" + std::to_string(from) + "-" + std::to_string(to),
+                   "the show of row " + std::to_string(from) + " of the show list, moved to the empty row " +
+                       std::to_string(to) + ", is not in that row");
+    }
+    CloseRefusal();
+    Press("OPEN_SHOW_LIST_PANEL");
+    CloseRefusal();
 }
 
 // A lunch box of dinosaurs a farmer fills, found below a third of its
@@ -327,39 +467,97 @@ void RobotPlayer::Begin()
 // visitors stay, then another dinosaur of its kind as money allows.
 void RobotPlayer::BeginCarefully()
 {
-    const auto door = [this](const stFence* fence) -> const spBuilding* {
-        for (spBuilding* b : SimPark()->m_LunchDoors)
-            for (const stLunchBox* box : fence->m_LunchBoxes)
-                if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
-                    return b;
-        return nullptr;
-    };
-    const spBuilding* lunch = nullptr;
-    for (int i = 0; i < 4 && !lunch; ++i) {
-        const std::size_t before = World()->GetFences().size();
-        FenceAnEnclosure();
-        if (World()->GetFences().size() != before + 1)
-            continue;
-        const spBuilding* d = door(World()->GetFences().back()->GetFence());
-        if (d && !d->m_RoadConnected)
-            RoadTo(d->m_Access1X, d->m_Access1Y, true);
-        if (d && d->m_RoadConnected)
-            lunch = d;
-    }
-    if (!lunch)
+    const stFence* fence = FenceAFedEnclosure(4);
+    if (!fence)
         return CareForThePark();
-    const stFence* fence = nullptr;
-    for (trsFence* f : World()->GetFences())
-        if (door(f->GetFence()) == lunch)
-            fence = f->GetFence();
-    for (int i = 0; i < 4 && fence && !Fed(fence); ++i) {
+    for (int i = 0; i < 4 && !Fed(fence); ++i) {
         CareForThePark();
-        if (!Fed(fence))
+        const spBuilding* lunch = fence->m_LunchBoxes.empty() ? nullptr : LunchDoorOf(fence->m_LunchBoxes.front());
+        if (!Fed(fence) && lunch)
             BuildAFarmNear(lunch->m_Access1X, lunch->m_Access1Y);
     }
     BuyADinosaur();
     CareForThePark();
     BuyADinosaur();
+}
+
+// An enclosure fenced whose lunch door is on a road (a road led to the
+// door when it stands off it), fenced again up to so many tries; null when
+// none was. Its farm and farmer are seen to after (CareForThePark).
+const stFence* RobotPlayer::FenceAFedEnclosure(int tries)
+{
+    for (int i = 0; i < tries; ++i) {
+        const std::size_t before = World()->GetFences().size();
+        FenceAnEnclosure();
+        if (World()->GetFences().size() != before + 1)
+            continue;
+        const stFence* fence = World()->GetFences().back()->GetFence();
+        const spBuilding* d = fence->m_LunchBoxes.empty() ? nullptr : LunchDoorOf(fence->m_LunchBoxes.front());
+        if (d && !d->m_RoadConnected)
+            RoadTo(d->m_Access1X, d->m_Access1Y, true);
+        if (d && d->m_RoadConnected)
+            return fence;
+    }
+    return nullptr;
+}
+
+// Whether the enclosure has room for a dinosaur of the size class (0-3) by
+// its capacity: its sections along each side multiplied, less the room its
+// dinosaurs take by their size classes.
+bool RobotPlayer::RoomFor(const stFence* fence, std::int32_t size) const
+{
+    const float section = static_cast<float>(Design()->m_Walls[0].m_Data.m_SectionLength);
+    if (!(section > 0.0f) || size < 0 || size >= stFence::kSizeClassCount)
+        return false;
+    const float capacity = static_cast<float>(fence->GetY2() - fence->GetY1() + 1) / section *
+                           (static_cast<float>(fence->GetX2() - fence->GetX1() + 1) / section);
+    float used = 0.0f;
+    for (const saDinosaur* d : fence->m_Dinosaurs)
+        if (d && d->GetPhenotype().m_SizeCategory >= 0 && d->GetPhenotype().m_SizeCategory < stFence::kSizeClassCount)
+            used += fence->m_SpacePerSizeClass[d->GetPhenotype().m_SizeCategory];
+    return capacity - used >= fence->m_SpacePerSizeClass[size];
+}
+
+// Whether a careful player puts another dinosaur in the enclosure: an empty
+// one takes the dinosaur it has room for; one of a kind takes another of
+// that kind (its first dinosaur's size) while there is room for it and its
+// lunch boxes feed one more. Large dinosaurs crowd round a lunch box: beyond
+// two of the largest size or four of the next to a box, the last to come
+// finds no room beside it and starves beside its food (seeds 9960, 10320).
+// The phenotype's size category counts from 0: 3 the largest.
+bool RobotPlayer::TakesAnother(const stFence* fence) const
+{
+    if (fence->m_Dinosaurs.empty())
+        return true;
+    const saDinosaur* first = fence->m_Dinosaurs.front();
+    const std::int32_t size = first ? first->GetPhenotype().m_SizeCategory : 0;
+    const std::size_t perBox = size >= 3 ? 2 : (size == 2 ? 4 : 0);
+    if (perBox > 0 && fence->m_Dinosaurs.size() >= perBox * fence->m_LunchBoxes.size())
+        return false;
+    return RoomFor(fence, size);
+}
+
+// The lunch box panel's button of the food of the kind a dinosaur's panels
+// show (the purchase page's and the dinosaur's food kind icon: a kind is
+// the place of its food in the park's list of foods); when that food has no
+// button, or no kind is shown, the first food the dinosaur has an appetite
+// for. Empty when there is none.
+std::string RobotPlayer::FoodButton(std::int32_t kind, const saDinosaur* d) const
+{
+    const auto& foods = Design()->m_FoodSources;
+    const auto offered = [&](int i) {
+        return foods[i].m_Available && !pvwFoodButtonName(foods[i]).IsEmpty() &&
+               (!d || foods[i].m_Data.m_Key < 0 ||
+                foods[i].m_Data.m_Key >= static_cast<std::int32_t>(std::size(d->m_Appetites)) ||
+                d->m_Appetites[foods[i].m_Data.m_Key] > 0);
+    };
+    if (kind >= 0 && kind < foods.size() && offered(kind))
+        return pvwFoodButtonName(foods[kind]).GetText();
+    for (int i = 0; d && i < foods.size(); ++i)
+        if (offered(i) && foods[i].m_Data.m_Key >= 0 &&
+            foods[i].m_Data.m_Key < static_cast<std::int32_t>(std::size(d->m_Appetites)))
+            return pvwFoodButtonName(foods[i]).GetText();
+    return {};
 }
 
 // The cheapest of the construction panel's places where visitors stay

@@ -310,10 +310,11 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
             RunTime(std::min(120.0, kRobotDaySeconds / 8));
     }
     std::printf("seed %u: %s, %d days, %zu steps, %zu breaches; %zu dinosaurs (%d starved, %d killed), %zu buildings, "
-                "%zu visitors, money %d\n",
+                "%zu visitors, %zu shows (%d runs), money %d\n",
                 m_Seed, m_Careful ? "careful" : "free", day() - firstDay, m_Steps.size(), m_Breaches.size(),
                 World()->GetDinosaurs().size(), SimPark()->m_StarvedCount, SimPark()->m_KilledCount,
-                World()->GetBuildings().size(), SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
+                World()->GetBuildings().size(), SimPark()->m_Visitors.size(), World()->GetShows().size(), m_ShowRuns,
+                SimPark()->GetFinance().m_Balance);
     CheckTheWrittenSettings();
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }
@@ -494,4 +495,13 @@ TEST_F(RobotPlayer, ReportsAPressThatChangesNothing)
     before.widgets.push_back("SWITCH_CAGE_TEAM2 10,20 on state 2");
     EXPECT_NE(SilentBy("SWITCH_CAGE_TEAM2", before), nullptr);
     EXPECT_EQ(SilentBy("SWITCH_CAGE_TEAM3", before), nullptr);
+    // The show list's swap button: silent on a running show's row while no
+    // swap is begun; a begun swap is cancelled, which the list shows.
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
+    before.runningRows.insert(1);
+    EXPECT_NE(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION10", before), nullptr);
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION2", before), nullptr);
+    before.widgets.push_back("ATTRACTION_LIST_PERMUTATION3 10,20 on state " + std::to_string(koBUTTON_DOWN));
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
 }
