@@ -317,6 +317,8 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
                 SimPark()->GetFinance().m_Balance);
     CheckTheWrittenSettings();
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+    // A seed kept for its shows (TAVO_ROBOT_LEAST_RUNS) still runs them.
+    EXPECT_GE(m_ShowRuns, RobotEnvInt("TAVO_ROBOT_LEAST_RUNS", 0)) << "show runs begun";
 }
 
 // A lost game's box may come up while an action's frames run (the mission

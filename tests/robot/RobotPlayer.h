@@ -5,8 +5,9 @@
 // what a player takes for granted and reports every breach with the seed
 // and the steps that lead to it.
 //
-// The seed, the park days and whether every step is printed come from the
-// environment (TAVO_ROBOT_SEED, TAVO_ROBOT_DAYS, TAVO_ROBOT_TRACE); the
+// The seed, the park days, whether every step is printed and the show runs
+// the seed must see at least come from the environment (TAVO_ROBOT_SEED,
+// TAVO_ROBOT_DAYS, TAVO_ROBOT_TRACE, TAVO_ROBOT_LEAST_RUNS); the
 // script tools/robot runs seeds side by side and replays one.
 //
 // The robot is one fixture, RobotPlayer, declared here; its parts lie in
