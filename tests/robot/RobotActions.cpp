@@ -1000,7 +1000,9 @@ void RobotPlayer::AssignACage()
     BackToNeutral();
 }
 
-// A show started (or stopped) on the show list's padlocks.
+// A show started (or stopped) on the show list's padlocks: a careful
+// player unlocks only a complete show (its cages filled), one a free
+// player unlocks may be refused with what it lacks.
 void RobotPlayer::StartAShow()
 {
     if (World()->GetShows().empty())
@@ -1776,7 +1778,13 @@ void RobotPlayer::Act()
     case 7: Staff(); break;
     case 8: PlaceABuilding(7); break;
     case 9: PlaceAShow(); break;
-    case 10: AssignACage(); break;
+    case 10:
+        // A careful player fills its shows' cages as its plan goes
+        // (CareForThePark), and changes no team that makes a show
+        // incomplete.
+        if (!m_Careful)
+            AssignACage();
+        break;
     case 11: StartAShow(); break;
     case 12:
         // A careful player sells nothing its park lives on.

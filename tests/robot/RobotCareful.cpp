@@ -168,7 +168,7 @@ void RobotPlayer::CareForThePark()
         takes = takes || (Fed(f->GetFence()) && TakesAnother(f->GetFence()));
     if (!takes && placeStands && !park->m_Dinosaurs.empty() && World()->GetFences().size() < 4 &&
         CanSpend(2 * m_Reserve) && !Tried("another enclosure " + std::to_string(World()->GetFences().size()), 2)) {
-        Log("care: no enclosure has room for another dinosaur: another fenced");
+        Log("care: no enclosure has room for another dinosaur: another fenced as the money allows");
         FenceAFedEnclosure(1);
     }
     std::vector<const stLunchBox*> boxes;
@@ -260,7 +260,10 @@ void RobotPlayer::CareForTheShows()
         const std::string at = std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1());
         const bool empty = std::any_of(show->m_Cages.begin(), show->m_Cages.end(),
                                        [](const stCage* c) { return c && !c->m_pOccupant; });
-        if (show->m_State == stSHOW_NOT_RUNNING && empty &&
+        std::set<std::int32_t> teams;
+        for (const stCage* c : show->m_Cages)
+            teams.insert(c->m_Team);
+        if (show->m_State == stSHOW_NOT_RUNNING && (empty || (!show->m_Cages.empty() && teams.size() < 2)) &&
             !Tried("cages " + at + " " + std::to_string(show->m_Contestants.size()), 2))
             FillTheCages(show);
         if (!show->m_Enabled && show->m_Validity == stSHOW_VALID && !Tried("unlock " + at, 2)) {
@@ -282,8 +285,9 @@ void RobotPlayer::CareForTheShows()
     }
 }
 
-// A show's empty cages clicked one by one: a cage of a team of its own when
-// all its cages are of one team (a show needs two), then the assign button,
+// A show's empty cages clicked one by one (or its first cage, when all its
+// cages are of one team): the cage given a team of its own when all are of
+// one team (a show needs two), then, when empty, the assign button,
 // and a line of the list it opens (the park's dinosaurs the cage holds):
 // one of the diet of the dinosaurs already in its cages, as a careful
 // player sets no meat-eater against plant-eaters.
@@ -293,11 +297,11 @@ void RobotPlayer::FillTheCages(const stShow* show)
         ") filled");
     std::vector<const stCage*> cages(show->m_Cages.begin(), show->m_Cages.end());
     for (const stCage* cage : cages) {
-        if (!cage || cage->m_pOccupant)
-            continue;
         std::set<std::int32_t> teams;
         for (const stCage* c : show->m_Cages)
             teams.insert(c->m_Team);
+        if (!cage || (cage->m_pOccupant && teams.size() >= 2))
+            continue;
         std::int32_t diet = -1;
         for (const saDinosaur* d : show->m_Contestants)
             diet = d ? d->GetPhenotype().m_Diet : diet;
@@ -310,7 +314,7 @@ void RobotPlayer::FillTheCages(const stShow* show)
         }
         if (teams.size() < 2)
             Press(("SWITCH_CAGE_TEAM" + std::to_string((cage->m_Team + 1) % 4 + 1)).c_str());
-        if (Press("CAGE_INFO_ACTION_ASSIGN")) {
+        if (!cage->m_pOccupant && Press("CAGE_INFO_ACTION_ASSIGN")) {
             bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
             std::vector<std::int32_t> rows;
             for (std::int32_t r = 0; list && r < bvwDinosaurListPanel::kRows; ++r)
