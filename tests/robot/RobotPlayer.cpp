@@ -507,3 +507,33 @@ TEST_F(RobotPlayer, ReportsAPressThatChangesNothing)
     before.widgets.push_back("ATTRACTION_LIST_PERMUTATION3 10,20 on state " + std::to_string(koBUTTON_DOWN));
     EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
 }
+
+// A careful player's show runs at its hour; the swap button of its row on
+// the show list, pressed while it runs, is answered by nothing a player
+// sees (the list cancels the swap and plays its click): no breach, and the
+// show keeps its place in the schedule.
+TEST_F(RobotPlayer, TakesTheSwapOfARunningShowAsSilent)
+{
+    m_Careful = true;
+    // A park rich enough for a ready-made show: its money typed first.
+    m_Seed = 12;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    for (int i = 0; i < 4 && World()->GetShows().empty(); ++i)
+        PlaceAShow();
+    ASSERT_FALSE(World()->GetShows().empty());
+    CareForThePark();
+    const stShow* show = World()->GetShows().front()->GetShow();
+    ASSERT_TRUE(show->m_Enabled) << "the show was not unlocked: its problem " << show->m_Problem;
+    for (int i = 0; i < 30 && show->m_State < stSHOW_AWAITING; ++i)
+        RunTime(30.0);
+    ASSERT_GE(show->m_State, stSHOW_AWAITING) << "the show did not run";
+    const std::int32_t slot = show->m_ScheduleSlot;
+    ASSERT_TRUE(Press("OPEN_SHOW_LIST_PANEL"));
+    ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+    ASSERT_EQ(list->ShowInSlot(slot), show);
+    PressRow(list->GetRowWidget(slot, ivwShowListPanel::kPermutation), "the swap button of the running show's row");
+    EXPECT_EQ(show->m_ScheduleSlot, slot);
+    EXPECT_FALSE(list->IsPermutationPending());
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
