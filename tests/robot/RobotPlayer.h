@@ -372,10 +372,12 @@ protected:
     bool m_Trace = false;
     bool m_Rich = false;
     // A careful player: dinosaurs only where a lunch box feeds them (its
-    // door on a road a farmer walks from his farm, a farmer to each box),
-    // one kind to an enclosure, their box filled as often as they empty
-    // it; a place where visitors stay, roads to every door, seats to every
-    // show, shows unlocked and watched, the laboratory once the money
+    // door on a road a farmer walks from his farm, a farmer to each box)
+    // and the enclosure has room for them, one kind to an enclosure, their
+    // box filled as often as they empty it; a place where visitors stay,
+    // roads to every door, seats to every show, its shows' cages filled
+    // with its dinosaurs, shows unlocked, scheduled to an hour still to
+    // come and watched, the laboratory once the money
     // allows, a reserve of money kept (two days of the park's costs at
     // least), nothing sold but what no road reaches. Its park is checked
     // further.
