@@ -512,17 +512,18 @@ void RobotPlayer::BuyADinosaur()
     trsFence* fence = PickOf(World()->GetFences());
     // A careful player puts a dinosaur only where a lunch box a farmer
     // fills waits to feed it, one kind to an enclosure (one diet to its
-    // box), keeps its reserve, and orders the food there at once.
+    // box), where the enclosure has room for it, keeps its reserve, and
+    // orders the food there at once.
+    std::vector<trsFence*> fed;
     if (m_Careful) {
-        std::vector<trsFence*> fed;
         for (trsFence* f : World()->GetFences())
-            if (Fed(f->GetFence()))
+            if (Fed(f->GetFence()) && TakesAnother(f->GetFence()))
                 fed.push_back(f);
         if (fed.empty())
             return;
         fence = PickOf(fed);
         const stFence* f = fence->GetFence();
-        const auto kind = m_FenceLine.find(f);
+        const auto kind = m_FenceLine.find(Corner(f));
         // Money goes first to what the park lives on: a place where
         // visitors stay, on the road, comes before a second dinosaur (the
         // visitors' money keeps the park; without them each dinosaur more
@@ -536,17 +537,6 @@ void RobotPlayer::BuyADinosaur()
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
-            // Large dinosaurs crowd round a lunch box: beyond two of the
-            // largest size or four of the next to a box, the last to come
-            // finds no room beside it and starves beside its food (seeds 9960,
-            // 10320), so a careful player keeps that many to each box. The
-            // enclosure holds one kind, so its first dinosaur gives the size
-            // (the phenotype's size category counts from 0: 3 the largest).
-            const saDinosaur* first = f->m_Dinosaurs.front();
-            const std::int32_t size = first ? first->GetPhenotype().m_SizeCategory : 0;
-            const std::size_t perBox = size >= 3 ? 2 : (size == 2 ? 4 : 0);
-            if (perBox > 0 && f->m_Dinosaurs.size() >= perBox * f->m_LunchBoxes.size())
-                return;
         } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price + place)) {
             // Short of money: the cheapest kind.
             for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
@@ -566,19 +556,65 @@ void RobotPlayer::BuyADinosaur()
     const std::size_t before = World()->GetDinosaurs().size();
     if (!Press("OPEN_PURCHASE") || !PressLine("DINO_ACHAT_SAVE_NAMES_LIST", line))
         return BackToNeutral();
+    // A careful player reads the purchase page: the dinosaur shown (its
+    // size, and the room it takes) and the food it eats (the food kind's
+    // icon). It puts the dinosaur where there is room for it: the
+    // enclosure chosen, else another fed one, empty or of its kind; none,
+    // and it buys nothing.
+    std::string food;
+    bool room = false;
+    std::int32_t size = -1;
+    if (m_Careful) {
+        const auto* page =
+            dynamic_cast<const pvwStateDinosaurPurchase*>(Screen()->GetStateManager()->GetCurrentState());
+        const saDinosaur* shown = page && page->GetPreview() ? page->GetPreview()->GetDinosaur() : nullptr;
+        std::int32_t kind = -1;
+        for (std::int32_t k = 0; page && k < pvwStateDinosaurPurchase::kFoodKinds; ++k)
+            if (page->GetFoodKindIcon(k) && page->GetFoodKindIcon(k)->IsVisible())
+                kind = k;
+        size = shown ? shown->GetPhenotype().m_SizeCategory : -1;
+        food = FoodButton(kind, shown);
+        room = RoomFor(f, size);
+        for (trsFence* other : fed)
+            if (!room && RoomFor(other->GetFence(), size)) {
+                const auto known = m_FenceLine.find(Corner(other->GetFence()));
+                if (other->GetFence()->m_Dinosaurs.empty() || (known != m_FenceLine.end() && known->second == line)) {
+                    fence = other;
+                    f = other->GetFence();
+                    room = true;
+                    Log("  the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) +
+                        ") has room for it");
+                }
+            }
+        if (!room || food.empty()) {
+            Log(room ? "  the purchase page shows no food it eats" : "  no enclosure has room for it");
+            return BackToNeutral();
+        }
+    }
     Press("DINO_ACHAT_SAVE_OUTCOME_SAVE");
     CloseRefusal();
     if (State() == pvwSTATE_FENCE_INSERTION)
         TapWorld(0.5f * static_cast<float>(f->GetX1() + f->GetX2()) + static_cast<float>(Pick(-4, 4)),
                  0.5f * static_cast<float>(f->GetY1() + f->GetY2()) + static_cast<float>(Pick(-4, 4)));
+    // The room a careful player read by the enclosure's capacity is the
+    // room the game gives.
+    if (m_Careful && room && Shown("WARNING_PANEL") &&
+        Text("WARNING_TEXT_ZONE") == Localised("&WARNING_NO_ROOM_IN_FENCE"))
+        Breach("no-room-" + std::to_string(f->GetX1()) + "," + std::to_string(f->GetY1()),
+               "the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) + ")-(" +
+                   std::to_string(f->GetX2()) + ", " + std::to_string(f->GetY2()) + ") holding " +
+                   std::to_string(f->m_Dinosaurs.size()) + " dinosaurs refused one of size class " +
+                   std::to_string(size) + " for want of room, where its capacity leaves room for it");
     CloseRefusal();
     WaitForTheArrival();
     BackToNeutral();
     if (World()->GetDinosaurs().size() == before + 1) {
         Log("  placed");
-        m_FenceLine[fence->GetFence()] = line;
-        if (m_Careful)
-            OrderFood(fence->GetFence());
+        m_FenceLine[Corner(f)] = line;
+        if (m_Careful) {
+            m_FenceFood[Corner(f)] = food;
+            OrderFood(f);
+        }
     }
 }
 
@@ -596,8 +632,8 @@ void RobotPlayer::WaitForTheArrival()
     }
 }
 
-// A lunch box's food chosen (mostly the diet of its enclosure's
-// dinosaurs) and ordered for every hour or some of them.
+// A lunch box's food chosen (mostly the food its enclosure's dinosaurs
+// eat) and ordered for every hour or some of them.
 void RobotPlayer::OrderFood(const stFence* only)
 {
     std::vector<stLunchBox*> boxes;
@@ -627,10 +663,27 @@ void RobotPlayer::OrderFood(const stFence* only)
         for (stLunchBox* b : f->GetFence()->m_LunchBoxes)
             if (b == box)
                 fence = f->GetFence();
-    std::int32_t diet = Pick(0, 1);
-    if (fence && !fence->m_Dinosaurs.empty() && (m_Careful || Chance(85)))
-        diet = PickOf(fence->m_Dinosaurs)->GetPhenotype().m_Diet;
-    const std::int32_t food = diet == 0 ? Pick(0, 4) : Pick(5, 9);
+    // The food: the one the enclosure's dinosaurs eat, as the purchase page
+    // showed it or a dinosaur's favourite food shows on its panel; else any
+    // of the lunch box panel's foods.
+    std::string button;
+    if (fence && !fence->m_Dinosaurs.empty() && (m_Careful || Chance(85))) {
+        const auto known = m_FenceFood.find(Corner(fence));
+        const saDinosaur* d = PickOf(fence->m_Dinosaurs);
+        button = m_Careful && known != m_FenceFood.end() && !known->second.empty()
+                     ? known->second
+                     : FoodButton(d ? d->GetPhenotype().m_FoodSourceIndex : -1, d);
+    }
+    if (button.empty() && !m_Careful) {
+        std::vector<std::string> foods;
+        for (int i = 0; i < Design()->m_FoodSources.size(); ++i)
+            if (!pvwFoodButtonName(Design()->m_FoodSources[i]).IsEmpty())
+                foods.push_back(pvwFoodButtonName(Design()->m_FoodSources[i]).GetText());
+        if (!foods.empty())
+            button = PickOf(foods);
+    }
+    if (button.empty())
+        return;
     // A careful player has the box filled once a day to begin with, and
     // more often where its dinosaurs empty it (CareForThePark): every
     // filling is paid in full, whatever the box still held. One whose
@@ -638,12 +691,12 @@ void RobotPlayer::OrderFood(const stFence* only)
     const bool allDay = m_Careful ? m_Rich : Chance(70);
     const bool ordered = std::any_of(std::begin(box->m_Slots), std::end(box->m_Slots),
                                      [](const stLunchSlot& slot) { return slot.m_Off == 0; });
-    Log(std::string("order ") + kRobotFoods[food] +
+    Log("order " + button +
         (allDay ? " every hour" : (m_Careful ? (ordered ? " at the hours ordered" : " once a day") : " some hours")) +
         " at the lunch box (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ")");
     if (!SelectLunchBox(box))
         return BackToNeutral();
-    Press((std::string("FOOD_DISTRIBUTION_TYPE_") + kRobotFoods[food]).c_str());
+    Press(button.c_str());
     for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
         if (box->m_Slots[hour - 1].m_Off == 1 && (allDay || (m_Careful ? hour == 1 && !ordered : Chance(40))))
             Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
@@ -947,7 +1000,9 @@ void RobotPlayer::AssignACage()
     BackToNeutral();
 }
 
-// A show started (or stopped) on the show list's padlocks.
+// A show started (or stopped) on the show list's padlocks: a careful
+// player unlocks only a complete show (its cages filled), one a free
+// player unlocks may be refused with what it lacks.
 void RobotPlayer::StartAShow()
 {
     if (World()->GetShows().empty())
@@ -959,7 +1014,8 @@ void RobotPlayer::StartAShow()
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
     std::vector<koWidget*> pads;
     for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row)
-        if (list->ShowInSlot(row) && !(m_Careful && list->ShowInSlot(row)->m_Enabled))
+        if (list->ShowInSlot(row) &&
+            !(m_Careful && (list->ShowInSlot(row)->m_Enabled || list->ShowInSlot(row)->m_Validity != stSHOW_VALID)))
             if (koWidget* pad = list->GetRowWidget(row, start ? ivwShowListPanel::kUnlock : ivwShowListPanel::kLock))
                 if (pad->IsVisible())
                     pads.push_back(pad);
@@ -970,33 +1026,47 @@ void RobotPlayer::StartAShow()
     CloseRefusal();
 }
 
-// Two shows' places in the day's schedule swapped on the show list.
+// Two shows' places in the day's schedule swapped on the show list, the
+// rows read first as a player reads the list: which rows hold a show, and
+// which of those shows run. A free player presses the swap buttons of two
+// rows with a show, running or not (the list cancels the swap of a running
+// show); a careful one only those of shows that do not run.
 void RobotPlayer::Schedule()
 {
     if (World()->GetShows().size() < 2)
         return;
-    Log("swap two shows in the schedule");
     if (!Press("OPEN_SHOW_LIST_PANEL"))
         return BackToNeutral();
     ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
-    for (std::int32_t row = 1, swapped = 0; list && row <= ivwShowListPanel::kRows && swapped < 2; ++row)
-        if (koWidget* w = list->GetRowWidget(row, ivwShowListPanel::kPermutation))
-            if (w->IsVisible() && list->ShowInSlot(row)) {
-                PressRow(w, "a show's swap button on the show list");
-                ++swapped;
-            }
+    std::vector<std::int32_t> rows;
+    std::string read;
+    for (std::int32_t row = 1; list && row <= ivwShowListPanel::kRows; ++row) {
+        const stShow* show = list->ShowInSlot(row);
+        koWidget* swap = list->GetRowWidget(row, ivwShowListPanel::kPermutation);
+        if (!show || !swap || !swap->IsVisible())
+            continue;
+        const bool running = show->m_State != stSHOW_NOT_RUNNING;
+        read += " " + std::to_string(row) + (running ? " running" : "");
+        if (!(m_Careful && running))
+            rows.push_back(row);
+    }
+    Log("swap two shows in the schedule (rows with a show:" + read + ")");
+    std::shuffle(rows.begin(), rows.end(), m_Random);
+    for (std::size_t i = 0; i < rows.size() && i < 2; ++i)
+        PressRow(list->GetRowWidget(rows[i], ivwShowListPanel::kPermutation),
+                 "the swap button of row " + std::to_string(rows[i]) + " of the show list");
     CloseRefusal();
     Press("OPEN_SHOW_LIST_PANEL");
     CloseRefusal();
 }
 
-// A running show watched: the camera brought over its arena and the
-// park run a while with its frames drawn.
-void RobotPlayer::WatchAShow()
+// A running show (the one given, or the first) watched: the camera
+// brought over its arena and the park run a while with its frames drawn.
+void RobotPlayer::WatchAShow(const stShow* only)
 {
     for (trsShow* resident : World()->GetShows()) {
         const stShow* show = resident->GetShow();
-        if (show->m_State == stSHOW_NOT_RUNNING)
+        if (show->m_State == stSHOW_NOT_RUNNING || (only && show != only))
             continue;
         Log("watch the running show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) + ")");
         LookAt(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
@@ -1708,7 +1778,13 @@ void RobotPlayer::Act()
     case 7: Staff(); break;
     case 8: PlaceABuilding(7); break;
     case 9: PlaceAShow(); break;
-    case 10: AssignACage(); break;
+    case 10:
+        // A careful player fills its shows' cages as its plan goes
+        // (CareForThePark), and changes no team that makes a show
+        // incomplete.
+        if (!m_Careful)
+            AssignACage();
+        break;
     case 11: StartAShow(); break;
     case 12:
         // A careful player sells nothing its park lives on.
@@ -1728,387 +1804,6 @@ void RobotPlayer::Act()
     case 23: ChangeTheOptions(); break;
     default: ClickListLines(); break;
     }
-}
-
-// Whether a careful player may spend the price and keep its reserve: a
-// tenth of its starting money, or two days of what the park pays out when
-// that is more (a free player spends what it likes).
-bool RobotPlayer::CanSpend(std::int64_t price) const
-{
-    return !m_Careful || SimPark()->GetFinance().m_Balance - price >= std::max(m_Reserve, 2 * DailyCosts());
-}
-
-// The lunch door of the box; null when it has none.
-const spBuilding* RobotPlayer::LunchDoorOf(const stLunchBox* box) const
-{
-    for (const spBuilding* b : SimPark()->m_LunchDoors)
-        if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
-            return b;
-    return nullptr;
-}
-
-// The farm that serves the box (the park gives each box one, the nearest);
-// null when none does.
-const spFarm* RobotPlayer::FarmServing(const stLunchBox* box) const
-{
-    for (const spFarm* f : SimPark()->m_Farms)
-        for (const spDelivery& d : f->m_Served)
-            if (d.m_pLunchBox == box)
-                return f;
-    return nullptr;
-}
-
-// Why a farmer does not fill the lunch box; empty when one does: its door
-// on a road, the farm that serves it (the nearest) built, on a road, with
-// a farmer and a road from it to the door.
-std::string RobotPlayer::Unserved(const stLunchBox* box) const
-{
-    const spBuilding* door = LunchDoorOf(box);
-    if (!door)
-        return "it has no lunch door";
-    if (!door->m_RoadConnected)
-        return "its lunch door is off the road";
-    const spFarm* farm = FarmServing(box);
-    if (!farm)
-        return "no farm serves it";
-    if (!farm->m_RoadConnected)
-        return "its farm is off the road";
-    if (farm->m_State != spBUILDING_NOMINAL)
-        return "its farm is being built";
-    const auto farmers =
-        std::count_if(farm->m_Staff.begin(), farm->m_Staff.end(), [](const saEmployee* e) { return e; });
-    if (farmers == 0)
-        return "its farm has no farmer";
-    // One farmer to each box the farm fills (those with food ordered), as
-    // many as it takes.
-    std::set<const stLunchBox*> served;
-    for (const spDelivery& d : farm->m_Served)
-        if (d.m_pLunchBox && std::any_of(std::begin(d.m_pLunchBox->m_Slots), std::end(d.m_pLunchBox->m_Slots),
-                                         [](const stLunchSlot& slot) { return slot.m_Off == 0; }))
-            served.insert(d.m_pLunchBox);
-    if (farmers < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(served.size()),
-                                           farm->GetRecord() ? farm->GetRecord()->m_StaffCapacity : 1))
-        return "its farm has fewer farmers than boxes";
-    apfRoadPath roads(&SimPark()->GetRoadNetwork());
-    spRoadJunctionList route;
-    if (roads.FindRoute(farm->m_RoadJunction.m_X, farm->m_RoadJunction.m_Y, door->m_RoadJunction.m_X,
-                        door->m_RoadJunction.m_Y, route) == -1)
-        return "no road leads from its farm to its door";
-    return {};
-}
-
-// Whether a farmer fills a lunch box of the enclosure.
-bool RobotPlayer::Fed(const stFence* fence) const
-{
-    for (const stLunchBox* box : fence->m_LunchBoxes)
-        if (Unserved(box).empty())
-            return true;
-    return false;
-}
-
-// Whether the care was tried that often already; counts this try.
-bool RobotPlayer::Tried(const std::string& what, int most)
-{
-    int& tries = m_CareTries[what];
-    if (tries >= most)
-        return true;
-    ++tries;
-    return false;
-}
-
-// A farm beside the road nearest the point, built and staffed by a farmer;
-// one built off the road is sold again. Null when none was built.
-const spBuilding* RobotPlayer::BuildAFarmNear(std::int32_t x, std::int32_t y)
-{
-    const std::int32_t near[2] = {x, y};
-    const std::size_t before = World()->GetBuildings().size();
-    // Turned so that its door is at the low edge of its footprint, where
-    // a road's tile fits.
-    PlaceABuilding(6, m_Careful ? Pick(1, 2) : Pick(0, 3), near);
-    if (World()->GetBuildings().size() != before + 1)
-        return nullptr;
-    const spBuilding* farm = World()->GetBuildings().back()->GetBuilding();
-    // Off the road: a road led to its door, each way round the corner.
-    for (const bool yFirst : {false, true})
-        if (!farm->m_RoadConnected)
-            RoadTo(farm->m_Access1X, farm->m_Access1Y, yFirst);
-    if (!farm->m_RoadConnected && m_Careful)
-        RoadRound(farm->m_Access1X, farm->m_Access1Y);
-    if (!farm->m_RoadConnected) {
-        SellAt("the farm off the road", 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1),
-               0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1));
-        return nullptr;
-    }
-    for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
-        TickPark();
-    StaffAt(farm, true);
-    return farm;
-}
-
-// What a careful player sees to between its actions: a road to every
-// door, a farmer filling every lunch box, seats to every show, every show
-// unlocked and a running one watched each day, the laboratory once the
-// money allows. Each care is tried a few times, then given up.
-void RobotPlayer::CareForThePark()
-{
-    if (!m_Careful || !Park() || m_Driver.GetMode() != vwmMODE_PARK)
-        return;
-    spPark* park = SimPark();
-    // Each door by value (the building's id, its door, its middle doubled,
-    // whether it stands on its own): a lost game's box answered while a
-    // road is laid takes the buildings away.
-    std::vector<std::array<std::int32_t, 6>> doors;
-    for (const spBuilding* b : park->m_Buildings)
-        if (!b->m_RoadConnected && b->GetRecord() && b->GetRecord()->m_Category != pwdBUILDING_ENTRANCE)
-            doors.push_back({b->GetID(), b->m_Access1X, b->m_Access1Y, b->m_MinX + b->m_MaxX + 1,
-                             b->m_MinY + b->m_MaxY + 1,
-                             b->GetRecord()->m_Category != pwdBUILDING_LUNCHDOOR &&
-                                 b->GetRecord()->m_Category != pwdBUILDING_POINTOFVIEW &&
-                                 b->GetRecord()->m_Category != pwdBUILDING_SEATS});
-    for (const auto& d : doors) {
-        const std::string key = "door " + std::to_string(d[0]);
-        if (Tried(key, 3)) {
-            // A building no road reaches is of no use to the park (a farm
-            // even takes the lunch boxes nearest to it from the farms on
-            // the road): sold, part of its price comes back.
-            if (d[5] && !Tried("sell " + key, 1))
-                SellAt("the building no road reaches", 0.5f * static_cast<float>(d[3]),
-                       0.5f * static_cast<float>(d[4]));
-            continue;
-        }
-        Log("care: a road to the door at (" + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ")");
-        if (m_CareTries[key] == 3)
-            RoadRound(d[1], d[2]);
-        else
-            RoadTo(d[1], d[2], m_CareTries[key] == 2);
-    }
-    std::vector<const stLunchBox*> boxes;
-    for (trsFence* f : World()->GetFences())
-        for (const stLunchBox* box : f->GetFence()->m_LunchBoxes)
-            boxes.push_back(box);
-    for (const stLunchBox* box : boxes) {
-        const std::string lack = Unserved(box);
-        const std::string key = "box " + std::to_string(box->GetID()) + " " + lack;
-        if (lack.empty() || Tried(key, 2))
-            continue;
-        Log("care: the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
-            ") is not filled: " + lack);
-        const spBuilding* door = LunchDoorOf(box);
-        const spFarm* farm = FarmServing(box);
-        if (!door)
-            continue;
-        if (!door->m_RoadConnected) {
-            RoadTo(door->m_Access1X, door->m_Access1Y, m_CareTries[key] == 2);
-        } else if (farm && farm->m_State != spBUILDING_NOMINAL) {
-            for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
-                TickPark();
-        } else if (farm && farm->m_RoadConnected &&
-                   (lack == "its farm has no farmer" || lack == "its farm has fewer farmers than boxes")) {
-            StaffAt(farm, true);
-        } else if (farm && !farm->m_RoadConnected) {
-            // A road is led to its door above, or it is sold.
-            continue;
-        } else {
-            BuildAFarmNear(door->m_Access1X, door->m_Access1Y);
-        }
-    }
-    // A box of dinosaurs with no food ordered (its order failed: the box
-    // could not be clicked): ordered again.
-    for (trsFence* f : World()->GetFences()) {
-        const stFence* fence = f->GetFence();
-        for (const stLunchBox* box : fence->m_LunchBoxes)
-            if (!fence->m_Dinosaurs.empty() && Unserved(box).empty() &&
-                std::none_of(std::begin(box->m_Slots), std::end(box->m_Slots),
-                             [](const stLunchSlot& slot) { return slot.m_Off == 0; }) &&
-                !Tried("order at box " + std::to_string(box->GetID()), 3)) {
-                Log("care: no food is ordered at the lunch box at (" + std::to_string(box->m_X1) + ", " +
-                    std::to_string(box->m_Y1) + ")");
-                OrderFood(fence);
-            }
-    }
-    FillWhereLow();
-    // Once its dinosaurs are fed, a place where visitors stay.
-    if (park->m_ServiceBuildings.empty() && !park->m_Dinosaurs.empty() && !Tried("a place for visitors", 3))
-        PlaceForVisitors();
-    static const char* const kSeats[] = {"SWITCH_SEATS_SMALL", "SWITCH_SEATS_MEDIUM", "SWITCH_SEATS_LARGE"};
-    std::vector<const stShow*> shows;
-    for (trsShow* r : World()->GetShows())
-        shows.push_back(r->GetShow());
-    for (const stShow* show : shows) {
-        bool seated = false;
-        for (const spBuilding* b : park->m_BoundBuildings)
-            if (const auto* seats = dynamic_cast<const spSeats*>(b); seats && seats->m_pShow == show)
-                seated = true;
-        const std::string key = "seats " + std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1());
-        if (seated || !CanSpend() || Tried(key, 2))
-            continue;
-        Log("care: seats to the show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
-            ")");
-        if (TapWorld(static_cast<float>(show->GetX1()) + 1.0f, 0.5f * static_cast<float>(show->GetY1() + show->GetY2()),
-                     1.0f) &&
-            State() == pvwSTATE_CONSTRUCTION_KIT)
-            AttachBuilding(kSeats[Pick(0, 2)], show);
-        BackToNeutral();
-    }
-    for (const stShow* show : shows)
-        if (!show->m_Enabled &&
-            !Tried("unlock " + std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1()), 2)) {
-            StartAShow();
-            break;
-        }
-    const std::int32_t today = park->GetScheduleManager().GetClock().m_Day;
-    for (const stShow* show : shows)
-        if (show->m_State != stSHOW_NOT_RUNNING && m_WatchedDay != today) {
-            m_WatchedDay = today;
-            WatchAShow();
-            break;
-        }
-    if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(kLaboratoryMoney)) {
-        m_LabUsed = true;
-        Laboratory(5);
-    }
-}
-
-// A lunch box of dinosaurs a farmer fills, found below a third of its
-// food with no filling on its way (none ordered for this hour, none for
-// an hour gone by and not yet brought): a filling added at the next hour,
-// so that a box is filled as often as its dinosaurs empty it and no more.
-void RobotPlayer::FillWhereLow()
-{
-    const std::int32_t next = SimPark()->GetScheduleManager().GetClock().CurrentHour() + 1;
-    if (next < 1 || next > stLunchBox::kSlotCount)
-        return;
-    std::vector<const stLunchBox*> low;
-    for (trsFence* f : World()->GetFences())
-        if (!f->GetFence()->m_Dinosaurs.empty())
-            for (const stLunchBox* box : f->GetFence()->m_LunchBoxes)
-                if (box->m_pChosenRecord && box->m_Slots[next - 1].m_Off == 1 &&
-                    box->m_Food.m_Quantity < box->m_pChosenRecord->m_MaxQuantity / 3.0f && Unserved(box).empty() &&
-                    std::none_of(box->m_Slots, box->m_Slots + next - 1,
-                                 [](const stLunchSlot& slot) { return slot.m_Off == 0 && slot.m_Served == 0; }) &&
-                    (next < 2 || box->m_Slots[next - 2].m_Off == 1))
-                    low.push_back(box);
-    for (const stLunchBox* box : low) {
-        Log("care: the lunch box at (" + std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) +
-            ") runs low: filled at hour " + std::to_string(next) + " too");
-        if (SelectLunchBox(box))
-            Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(next)).c_str());
-        BackToNeutral();
-    }
-}
-
-// A young park's start: a road on from the entrance, a shop and an
-// enclosure, as most players begin.
-void RobotPlayer::Begin()
-{
-    if (m_Seed % 3 == 0) {
-        Log("type the money command");
-        const UndrawnFrames undrawn(m_Driver);
-        m_Driver.TypeText("grantusathing");
-        m_Driver.PressKey(port::DIK_F11);
-        m_Driver.Step(2);
-        m_Granted += taCheatCommands::kGrantedMoney;
-        m_Rich = true;
-        Clock()->Pause();
-    }
-    // A careful player keeps a tenth of its starting money, and lays no
-    // road its park does not lead to.
-    m_Reserve = SimPark()->GetFinance().m_Balance / 10;
-    if (m_Careful)
-        return BeginCarefully();
-    LayRoad();
-    FenceAnEnclosure();
-    // A farm against the road, with a farmer: one built off it is sold
-    // and placed again, as the marker's door showed where it went wrong.
-    const int turns = Pick(0, 3);
-    const spBuilding* farm = nullptr;
-    for (int i = 0; i < 6 && !farm; ++i) {
-        const std::size_t before = World()->GetBuildings().size();
-        PlaceABuilding(6, turns);
-        if (World()->GetBuildings().size() != before + 1)
-            continue;
-        const spBuilding* built = World()->GetBuildings().back()->GetBuilding();
-        if (built->m_RoadConnected)
-            farm = built;
-        else
-            SellAt("the farm off the road", 0.5f * static_cast<float>(built->m_MinX + built->m_MaxX + 1),
-                   0.5f * static_cast<float>(built->m_MinY + built->m_MaxY + 1));
-    }
-    if (farm) {
-        for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
-            TickPark();
-        StaffAt(farm, true);
-    }
-    CareForThePark();
-    BuyADinosaur();
-    BuyADinosaur();
-    OrderFood();
-    PlaceABuilding(Pick(0, 2));
-}
-
-// A careful start, money first to what the park lives on: an enclosure
-// whose lunch door is on a road (another one fenced when the road cannot
-// reach it), a farm near that door with a farmer and a road from it, the
-// first dinosaur bought into it with its food ordered, a place where
-// visitors stay, then another dinosaur of its kind as money allows.
-void RobotPlayer::BeginCarefully()
-{
-    const auto door = [this](const stFence* fence) -> const spBuilding* {
-        for (spBuilding* b : SimPark()->m_LunchDoors)
-            for (const stLunchBox* box : fence->m_LunchBoxes)
-                if (static_cast<const spLunchDoor*>(b)->m_pLunchBox == box)
-                    return b;
-        return nullptr;
-    };
-    const spBuilding* lunch = nullptr;
-    for (int i = 0; i < 4 && !lunch; ++i) {
-        const std::size_t before = World()->GetFences().size();
-        FenceAnEnclosure();
-        if (World()->GetFences().size() != before + 1)
-            continue;
-        const spBuilding* d = door(World()->GetFences().back()->GetFence());
-        if (d && !d->m_RoadConnected)
-            RoadTo(d->m_Access1X, d->m_Access1Y, true);
-        if (d && d->m_RoadConnected)
-            lunch = d;
-    }
-    if (!lunch)
-        return CareForThePark();
-    const stFence* fence = nullptr;
-    for (trsFence* f : World()->GetFences())
-        if (door(f->GetFence()) == lunch)
-            fence = f->GetFence();
-    for (int i = 0; i < 4 && fence && !Fed(fence); ++i) {
-        CareForThePark();
-        if (!Fed(fence))
-            BuildAFarmNear(lunch->m_Access1X, lunch->m_Access1Y);
-    }
-    BuyADinosaur();
-    CareForThePark();
-    BuyADinosaur();
-}
-
-// The cheapest of the construction panel's places where visitors stay
-// (restaurant, snack bar, gift shop, toilets).
-int RobotPlayer::PlaceForVisitorsKind() const
-{
-    int cheapest = 0;
-    for (int kind = 1; kind < 4; ++kind)
-        if (BuildingPrice(kind) < BuildingPrice(cheapest))
-            cheapest = kind;
-    return cheapest;
-}
-
-// A place where visitors stay, the cheapest, beside the entrance's road:
-// without one the park lets in no more than a couple of visitors at once.
-void RobotPlayer::PlaceForVisitors()
-{
-    const int cheapest = PlaceForVisitorsKind();
-    if (!CanSpend(BuildingPrice(cheapest)))
-        return;
-    const std::int32_t entrance[2] = {m_EX, m_EY};
-    Log("care: a place where visitors stay");
-    PlaceABuilding(cheapest, -1, entrance);
 }
 
 // A line of a list or a button in a list's row pressed (the pointer moved

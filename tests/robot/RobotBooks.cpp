@@ -46,6 +46,8 @@ void RobotPlayer::ResetWatch()
     m_SinceRun.clear();
     m_RunWatch.clear();
     m_Contestants.clear();
+    m_ShowSeen.clear();
+    m_Watched.clear();
     m_StartBalance = SimPark()->GetFinance().m_Balance;
     m_StartBooked = Booked(SimPark()->GetFinance());
     m_Granted = 0;

@@ -395,11 +395,14 @@ void RobotPlayer::Check(double dt)
         Breach("books-" + std::to_string(m_Steps.size()), "the money is " + std::to_string(money.m_Balance) +
                                                               " where the bookings give " + std::to_string(expected));
 
-    // Every show run ends and its contestants come home.
+    // Every show run ends and its contestants come home, each inside the
+    // enclosure it belongs to.
     std::set<const saDinosaur*> housed;
     for (trsFence* resident : World()->GetFences())
         for (const saDinosaur* d : resident->GetFence()->m_Inside)
-            housed.insert(d);
+            if (resident->GetFence()->ContainsDinosaur(d))
+                housed.insert(d);
+    const std::int32_t hour = park->GetScheduleManager().GetClock().CurrentHour();
     std::set<const saDinosaur*> alive(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
     for (trsShow* resident : World()->GetShows()) {
         const stShow* show = resident->GetShow();
@@ -412,22 +415,63 @@ void RobotPlayer::Check(double dt)
             for (const saDinosaur* d : contestants)
                 if (alive.count(d) && !housed.count(d))
                     Breach("home-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
-                           "a contestant of a show that ended three minutes ago is in no enclosure");
+                           "a contestant (a " + std::string(WideToNarrow(d->m_Name).GetText()) +
+                               ") of a show that ended three minutes ago is not back in its enclosure");
             contestants.clear();
         }
-        // Spectators seated during a run have paid by its end.
+        // Spectators who took their seats during a run have paid by its
+        // end: a visit of the show's own seats, which ask a price, seen
+        // during the run (those seated before it paid before it).
         RunWatch& run = m_RunWatch[show];
         if (show->m_State != stSHOW_NOT_RUNNING) {
-            if (running == 0.0)
-                run = {SeatIncome(), false};
+            const bool begins = running == 0.0;
+            if (begins)
+                run = {SeatIncome(), false, {}};
             for (const spBuilding* b : park->m_BoundBuildings)
-                if (b->GetRecord() && b->GetRecord()->m_Category == pwdBUILDING_SEATS && b->m_Occupants.GetCount() > 0)
-                    run.seated = true;
+                if (const auto* seats = dynamic_cast<const spSeats*>(b);
+                    seats && seats->m_pShow == show && b->GetRecord() && b->GetRecord()->m_AdmissionPrice > 0) {
+                    const auto last = run.visits.find(b);
+                    if (!begins && last != run.visits.end() && b->m_VisitsToday > last->second)
+                        run.seated = true;
+                    run.visits[b] = b->m_VisitsToday;
+                }
         } else if (running > 0.0 && run.seated && SeatIncome() == run.incomeAtStart) {
             Breach("unpaid-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
                    "spectators sat through a show run and nothing was paid at the seats");
         }
         running = show->m_State == stSHOW_NOT_RUNNING ? 0.0 : running + dt;
+        // Its runs counted as they begin; in a careful park, a show ready
+        // to run (unlocked, its cages filled, in a slot of the schedule)
+        // when its slot's hour came runs then, unless the player changed
+        // something meanwhile (a step taken).
+        const auto known = m_ShowSeen.find(show);
+        ShowSeen now;
+        now.state = show->m_State;
+        now.ready = show->m_Enabled && show->m_Validity == stSHOW_VALID && show->m_State <= stSHOW_IMMINENT &&
+                    show->m_ScheduleSlot >= 1 && show->m_ScheduleSlot <= ivwShowListPanel::kRows;
+        now.slot = show->m_ScheduleSlot;
+        now.hour = hour;
+        now.steps = m_Steps.size();
+        if (known != m_ShowSeen.end()) {
+            const ShowSeen& was = known->second;
+            if (show->m_State >= stSHOW_AWAITING && was.state < stSHOW_AWAITING)
+                ++m_ShowRuns;
+            now.due = was.due;
+            if (was.ready && hour != was.hour && hour == was.slot && was.steps == now.steps)
+                now.due = 0.0;
+            if (now.due >= 0.0 && (show->m_State >= stSHOW_AWAITING || now.steps != was.steps))
+                now.due = -1.0;
+            else if (now.due >= 0.0 && (now.due += dt) > 5.0) {
+                if (m_Careful)
+                    Breach("show-hour-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
+                           "a show of a careful park, unlocked with its cages filled, did not start at its hour (" +
+                               std::to_string(9 + hour) + ":00, slot " + std::to_string(was.slot) + "): state " +
+                               std::to_string(show->m_State) + ", " + std::to_string(show->m_Contestants.size()) +
+                               " contestants");
+                now.due = -1.0;
+            }
+        }
+        m_ShowSeen[show] = now;
         if (show->m_State != stSHOW_NOT_RUNNING && show->m_State != stSHOW_IMMINENT &&
             show->m_State != stSHOW_AWAITING && running > 900.0)
             Breach("show-" + std::to_string(reinterpret_cast<std::uintptr_t>(show)),
@@ -484,6 +528,10 @@ RobotPlayer::Seen RobotPlayer::SeenNow() const
     const camSaveRecord record = camera.GetRecord();
     std::copy(record.m_LookAtGoal, record.m_LookAtGoal + 3, seen.lookAt);
     seen.camera = camera.GetRig().m_pCurrent;
+    if (const ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList(); list && list->IsVisible())
+        for (std::int32_t row = 1; row <= ivwShowListPanel::kRows; ++row)
+            if (const stShow* show = list->ShowInSlot(row); show && show->m_State != stSHOW_NOT_RUNNING)
+                seen.runningRows.insert(row);
     // Every shown widget: its name, place, whether it is enabled, its text,
     // a button's state (a pressed tab, a team's light) and a picture's frame.
     // Hovering is left out: the pointer moved onto the widget before the
@@ -545,6 +593,23 @@ const char* RobotPlayer::SilentBy(const std::string& widget, const Seen& before)
     for (const Silent& s : kSilent)
         if (widget.rfind(s.widget, 0) == 0 && (s.state < 0 || s.state == before.state) && (!s.shown || shows(s.shown)))
             return s.reason;
+    // The show list's swap button on the row of a running show, with no
+    // swap begun (none of the row's swap buttons down): a running show is
+    // neither moved nor the target of a swap, so the list cancels, shows
+    // its rows as they were and plays its click.
+    static constexpr char kSwap[] = "ATTRACTION_LIST_PERMUTATION";
+    const auto swapDown = [&before] {
+        for (const std::string& w : before.widgets)
+            if (w.rfind(kSwap, 0) == 0 && w.size() > sizeof(kSwap) - 1 &&
+                std::isdigit(static_cast<unsigned char>(w[sizeof(kSwap) - 1])) &&
+                w.find(" state " + std::to_string(koBUTTON_DOWN)) != std::string::npos)
+                return true;
+        return false;
+    };
+    if (widget.rfind(kSwap, 0) == 0 && before.runningRows.count(std::atoi(widget.c_str() + sizeof(kSwap) - 1)) &&
+        !swapDown())
+        return "the swap button of a running show's row: a running show cannot be moved, the list cancels the swap "
+               "and plays its click, unheard without sound";
     // A switch of a group (a tab, a team, a food, a size of seats) that was
     // down already: it acts when it goes down, and it stays down, its
     // choice already made and shown.

@@ -310,12 +310,15 @@ TEST_F(RobotPlayer, PlaysItsSeedThroughThePanels)
             RunTime(std::min(120.0, kRobotDaySeconds / 8));
     }
     std::printf("seed %u: %s, %d days, %zu steps, %zu breaches; %zu dinosaurs (%d starved, %d killed), %zu buildings, "
-                "%zu visitors, money %d\n",
+                "%zu visitors, %zu shows (%d runs), money %d\n",
                 m_Seed, m_Careful ? "careful" : "free", day() - firstDay, m_Steps.size(), m_Breaches.size(),
                 World()->GetDinosaurs().size(), SimPark()->m_StarvedCount, SimPark()->m_KilledCount,
-                World()->GetBuildings().size(), SimPark()->m_Visitors.size(), SimPark()->GetFinance().m_Balance);
+                World()->GetBuildings().size(), SimPark()->m_Visitors.size(), World()->GetShows().size(), m_ShowRuns,
+                SimPark()->GetFinance().m_Balance);
     CheckTheWrittenSettings();
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+    // A seed kept for its shows (TAVO_ROBOT_LEAST_RUNS) still runs them.
+    EXPECT_GE(m_ShowRuns, RobotEnvInt("TAVO_ROBOT_LEAST_RUNS", 0)) << "show runs begun";
 }
 
 // A lost game's box may come up while an action's frames run (the mission
@@ -494,4 +497,43 @@ TEST_F(RobotPlayer, ReportsAPressThatChangesNothing)
     before.widgets.push_back("SWITCH_CAGE_TEAM2 10,20 on state 2");
     EXPECT_NE(SilentBy("SWITCH_CAGE_TEAM2", before), nullptr);
     EXPECT_EQ(SilentBy("SWITCH_CAGE_TEAM3", before), nullptr);
+    // The show list's swap button: silent on a running show's row while no
+    // swap is begun; a begun swap is cancelled, which the list shows.
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
+    before.runningRows.insert(1);
+    EXPECT_NE(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION10", before), nullptr);
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION2", before), nullptr);
+    before.widgets.push_back("ATTRACTION_LIST_PERMUTATION3 10,20 on state " + std::to_string(koBUTTON_DOWN));
+    EXPECT_EQ(SilentBy("ATTRACTION_LIST_PERMUTATION1", before), nullptr);
+}
+
+// A careful player's show runs at its hour; the swap button of its row on
+// the show list, pressed while it runs, is answered by nothing a player
+// sees (the list cancels the swap and plays its click): no breach, and the
+// show keeps its place in the schedule.
+TEST_F(RobotPlayer, TakesTheSwapOfARunningShowAsSilent)
+{
+    m_Careful = true;
+    // A park rich enough for a ready-made show: its money typed first.
+    m_Seed = 12;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    for (int i = 0; i < 4 && World()->GetShows().empty(); ++i)
+        PlaceAShow();
+    ASSERT_FALSE(World()->GetShows().empty());
+    CareForThePark();
+    const stShow* show = World()->GetShows().front()->GetShow();
+    ASSERT_TRUE(show->m_Enabled) << "the show was not unlocked: its problem " << show->m_Problem;
+    for (int i = 0; i < 30 && show->m_State < stSHOW_AWAITING; ++i)
+        RunTime(30.0);
+    ASSERT_GE(show->m_State, stSHOW_AWAITING) << "the show did not run";
+    const std::int32_t slot = show->m_ScheduleSlot;
+    ASSERT_TRUE(Press("OPEN_SHOW_LIST_PANEL"));
+    ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+    ASSERT_EQ(list->ShowInSlot(slot), show);
+    PressRow(list->GetRowWidget(slot, ivwShowListPanel::kPermutation), "the swap button of the running show's row");
+    EXPECT_EQ(show->m_ScheduleSlot, slot);
+    EXPECT_FALSE(list->IsPermutationPending());
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }

@@ -5,13 +5,15 @@
 // what a player takes for granted and reports every breach with the seed
 // and the steps that lead to it.
 //
-// The seed, the park days and whether every step is printed come from the
-// environment (TAVO_ROBOT_SEED, TAVO_ROBOT_DAYS, TAVO_ROBOT_TRACE); the
+// The seed, the park days, whether every step is printed and the show runs
+// the seed must see at least come from the environment (TAVO_ROBOT_SEED,
+// TAVO_ROBOT_DAYS, TAVO_ROBOT_TRACE, TAVO_ROBOT_LEAST_RUNS); the
 // script tools/robot runs seeds side by side and replays one.
 //
 // The robot is one fixture, RobotPlayer, declared here; its parts lie in
 // files of their own: RobotPlayer.cpp its steps, its breaches, its
 // tolerant input and its tests; RobotActions.cpp what it does;
+// RobotCareful.cpp the careful player's plan, made of those actions;
 // RobotChecks.cpp what it checks; RobotBooks.cpp what it keeps (the
 // money, the staff, the people it follows).
 #pragma once
@@ -63,6 +65,7 @@
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
 #include "SOUND/Src/AudioMenu/sdmAudioMenu.h"
+#include "VIEW/Src/BaseView/bvwDinoRenderView.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
@@ -71,6 +74,8 @@
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
+#include "VIEW/Src/ParkView/pvwStateDinosaurPurchase.h"
+#include "VIEW/Src/ParkView/pvwStateLunchBoxSelected.h"
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
@@ -108,10 +113,6 @@ constexpr RobotBuildingButton kRobotBuildings[] = {
     {"CONSTRUCTION_TREEDECO_BUTTON", "BUILD_STATUE_BUTTON"},
     {"CONSTRUCTION_BLACKBOX_BUTTON", "BUILD_PARKOFFICE_BUTTON"},
 };
-// The lunch box panel's foods, by food-source key (0-4 plants, 5-9 meat).
-constexpr const char* kRobotFoods[] = {"GRASS", "FERNS", "FRUIT", "GRAIN", "HAY",
-                                       "MEAT",  "FISH",  "GOAT",  "PIG",   "CARCASS"};
-
 // The P key's scancode: the park's pause key.
 constexpr int kDikP = 0x19;
 // What a careful player keeps for the laboratory's work (a clone costs some
@@ -187,11 +188,31 @@ protected:
         std::int64_t money = 0;
         float lookAt[3] = {};
         const void* camera = nullptr;
+        // The show list's rows (1-10) whose show runs, while the list is
+        // open: a player sees those shows running in their arenas.
+        std::set<std::int32_t> runningRows;
     };
 
+    // A show's run: the seats' income at its start, whether a visitor
+    // entered the show's own seats (and paid there) during it, and the
+    // visits of those seats today as last seen.
     struct RunWatch {
         std::int64_t incomeAtStart = 0;
         bool seated = false;
+        std::map<const spBuilding*, std::int32_t> visits;
+    };
+
+    // A show as the last check saw it: its state, whether it was ready to
+    // run at its hour (unlocked, complete, not running, in a slot), its
+    // slot, the park hour and the steps taken by then; and for how long it
+    // has been due (its hour come while it was ready), -1 when it is not.
+    struct ShowSeen {
+        std::int32_t state = stSHOW_NOT_RUNNING;
+        bool ready = false;
+        std::int32_t slot = stSHOW_NOT_SCHEDULED;
+        std::int32_t hour = -1;
+        std::size_t steps = 0;
+        double due = -1.0;
     };
 
     // --- the play: the steps, the breaches, tolerant input (RobotPlayer.cpp) ---
@@ -250,7 +271,7 @@ protected:
     void AssignACage();
     void StartAShow();
     void Schedule();
-    void WatchAShow();
+    void WatchAShow(const stShow* only = nullptr);
     void ClickTheMinimap();
     void ClickAVisitor();
     void ReloadTheStore();
@@ -285,17 +306,28 @@ protected:
             visit(park->m_Employees[i], "member of staff" + std::to_string(i));
     }
     void Act();
+    void Begin();
+
+    // --- the careful player's plan (RobotCareful.cpp) ---
+
     bool CanSpend(std::int64_t price = 0) const;
     const spBuilding* LunchDoorOf(const stLunchBox* box) const;
     const spFarm* FarmServing(const stLunchBox* box) const;
     std::string Unserved(const stLunchBox* box) const;
-    std::string Deliveries(const stLunchBox* box) const;
     bool Fed(const stFence* fence) const;
     bool Tried(const std::string& what, int most);
     const spBuilding* BuildAFarmNear(std::int32_t x, std::int32_t y);
     void CareForThePark();
-    void Begin();
     void BeginCarefully();
+    const stFence* FenceAFedEnclosure(int tries);
+    static std::array<std::int32_t, 2> Corner(const stFence* fence) { return {fence->GetX1(), fence->GetY1()}; }
+    bool RoomFor(const stFence* fence, std::int32_t size) const;
+    bool TakesAnother(const stFence* fence) const;
+    std::string FoodButton(std::int32_t kind, const saDinosaur* d) const;
+    void CareForTheShows();
+    void FillTheCages(const stShow* show);
+    bool PressOnTheShowList(const stShow* show, std::int32_t widget, const std::string& what);
+    void ScheduleSoon(const stShow* show);
     int PlaceForVisitorsKind() const;
     void PlaceForVisitors();
     void FillWhereLow();
@@ -309,6 +341,7 @@ protected:
     static bool BoxHoldsDiet(const stFence* fence, std::int32_t diet);
     void WatchReach(const stFence* fence, const saDinosaur* d, DinosaurWatch& w) const;
     static std::string StarvedBesideFood(const DinosaurWatch& w);
+    std::string Deliveries(const stLunchBox* box) const;
     static bool LeadsAnywhere(spPark* park, std::int32_t x, std::int32_t y);
     void Check(double dt);
     void CheckJoins(const char* when);
@@ -339,20 +372,29 @@ protected:
     bool m_Trace = false;
     bool m_Rich = false;
     // A careful player: dinosaurs only where a lunch box feeds them (its
-    // door on a road a farmer walks from his farm, a farmer to each box),
-    // one kind to an enclosure, their box filled as often as they empty
-    // it; a place where visitors stay, roads to every door, seats to every
-    // show, shows unlocked and watched, the laboratory once the money
+    // door on a road a farmer walks from his farm, a farmer to each box)
+    // and the enclosure has room for them, one kind to an enclosure, their
+    // box filled as often as they empty it; a place where visitors stay,
+    // roads to every door, seats to every show, its shows' cages filled
+    // with its dinosaurs, shows unlocked, scheduled to an hour still to
+    // come and watched, the laboratory once the money
     // allows, a reserve of money kept (two days of the park's costs at
     // least), nothing sold but what no road reaches. Its park is checked
     // further.
     bool m_Careful = false;
     std::int64_t m_Reserve = 0;
     bool m_LabUsed = false;
-    std::int32_t m_WatchedDay = -1;
     std::map<std::string, int> m_CareTries;
-    // The store's line bought into each enclosure.
-    std::map<const stFence*, std::int32_t> m_FenceLine;
+    // The store's line bought into each enclosure, and the lunch box
+    // panel's button of the food its dinosaurs eat, as the purchase page
+    // showed it; by the enclosure's corner, which a load keeps.
+    std::map<std::array<std::int32_t, 2>, std::int32_t> m_FenceLine;
+    std::map<std::array<std::int32_t, 2>, std::string> m_FenceFood;
+    // The shows' runs begun while watched, the shows last seen, and the
+    // running shows a careful player has watched in this run.
+    int m_ShowRuns = 0;
+    std::map<const stShow*, ShowSeen> m_ShowSeen;
+    std::set<const stShow*> m_Watched;
     // The park day whose visitors are counted, the visitors present at the
     // last check (by id), whether one came that day and for how many game
     // seconds of it the park had room to let them in.
