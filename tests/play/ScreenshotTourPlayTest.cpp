@@ -1223,9 +1223,13 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         m_Driver.Step(60);
         const gpkEffectManager* effects = g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr;
         const gpkEffectContainer* dust = effects ? effects->Find("ConstructionDust.ini") : nullptr;
-        auto rising = [dust]() {
+        // Its own dust, not another site's elsewhere in the park.
+        auto rising = [dust, bar]() {
             for (std::int32_t k = 0; dust && dust->Get(k); ++k) {
                 gpkEffectInstance* site = dust->Get(k);
+                if (site->m_Position.x < float(bar->m_MinX) - 1.0f || site->m_Position.x > float(bar->m_MaxX) + 1.0f ||
+                    site->m_Position.y < float(bar->m_MinY) - 1.0f || site->m_Position.y > float(bar->m_MaxY) + 1.0f)
+                    continue;
                 for (int i = 0; i < site->GetParticleCount() && site->m_bActive && site->m_Delay <= 0.0f; ++i)
                     if (site->GetParticle(i).m_Age > 0.3f && site->GetParticle(i).m_Age < 0.6f)
                         return true;
@@ -1234,6 +1238,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         };
         for (int i = 0; i < 300 && !rising(); ++i)
             m_Driver.Step(1);
+        EXPECT_TRUE(rising()) << "the building site raises no dust";
         Shot("building-site-dust");
         for (int i = 0; i < 1200 && bar->m_State == spBUILDING_CONSTRUCTION; ++i)
             m_Driver.Step(1);
