@@ -565,9 +565,10 @@ protected:
     }
 
     // The fireworks a won show plays at its corners, in its winner's team's
-    // colour, seen over the arena's near corners. (The tour's team game is
-    // judged by time, so its arena's graphics are handed the victory here as
-    // a won show hands it; the bouts' play test wins a fight for them.)
+    // colour, the view drawn back so that all four corners are in it. (The
+    // tour's team game is judged by time, so its arena's graphics are handed
+    // the victory here as a won show hands it; the bouts' play test wins a
+    // fight for them.)
     void VictoryEffect()
     {
         pwdWorldManager* world = Park()->GetWorld();
@@ -579,9 +580,11 @@ protected:
         Screen()->GetRenderView()->GoTo(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
                                         0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
         m_Driver.Step(60);
+        HoldButton("NAVIGATION_DEZOOM", 30);
         graphics->PlayWinEffect(gatWinEffect(team));
         m_Driver.Step(20); // the sparks past their white-hot start
         Shot("show-victory-effect");
+        HoldButton("NAVIGATION_ZOOM", 30);
     }
 
     // The cage's panel open: a team button pressed colours its band in the
