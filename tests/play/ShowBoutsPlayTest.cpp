@@ -61,6 +61,7 @@
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "Port/crt/PortRand.h"
 #include "graph/kgParticleSettings.h"
 #include "support/ParkViewClicks.h"
 
@@ -602,6 +603,11 @@ protected:
                 ADD_FAILURE() << "problem " << w.show->m_Problem;
                 break;
             }
+            // A run watched on the program's frames draws from the program's
+            // seed as it is asked for, whatever the display drew (its
+            // particles share the generator) while the park was set up.
+            if (c.scene)
+                port::srand(ProgramDriver::kSeed);
             w.show->RequestStart(1);
             schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
