@@ -1,9 +1,10 @@
 // Buying a dinosaur in a free game: the store opens on the purchase button,
 // an entry is chosen and bought, a click outside every enclosure keeps the
 // purchase waiting, a click inside the enclosure pays once, names the
-// dinosaur, shows it after its arrival and lets it roam; the park screen's
-// dinosaur list shows it, selects it from its portrait and drops it when it
-// dies.
+// dinosaur, shows it after its arrival (heard, with no teleport effect) and
+// lets it roam; moved to another enclosure, its transfer streams sparks at
+// both ends; the park screen's dinosaur list shows it, selects it from its
+// portrait and drops it when it dies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
+#include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
 #include "DISPLAY/Src/GraphEffect/gpkParkEffects.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
@@ -29,6 +31,7 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
@@ -68,6 +71,35 @@ protected:
     {
         int width = 0, height = 0;
         return m_Driver.ReadFrame(width, height);
+    }
+    // The teleport effect's particles alive now (born and not yet dead, in
+    // running instances), the whole tree of each instance: those born within
+    // the last half second 3 units or less from the ground point, and all.
+    struct TeleportSparks {
+        int m_FreshNear = 0;
+        int m_All = 0;
+    };
+    static TeleportSparks TeleportSparksAt(float x, float y)
+    {
+        TeleportSparks sparks;
+        const gpkEffectContainer* container =
+            g_pParkEffects ? g_pParkEffects->GetManager().Find(gpkTeleportEffects::kEffectName) : nullptr;
+        const auto count = [&](const auto& self, kgParticleSystem& system) -> void {
+            for (int i = 0; i < system.GetParticleCount() && system.m_Delay <= 0.0f; ++i) {
+                const kgParticle& p = system.GetParticle(i);
+                if (p.m_Age < 0.0f || p.m_Age >= 1.0f)
+                    continue;
+                ++sparks.m_All;
+                const bool fresh = p.m_Age <= 5.0f * p.m_AgeRate; // ages 1 over its life, in tenths of a second
+                sparks.m_FreshNear += fresh && std::hypot(p.m_Position.x - x, p.m_Position.y - y) < 3.0f;
+            }
+            for (int i = 0; i < system.GetChildCount(); ++i)
+                self(self, *system.GetChild(i));
+        };
+        for (std::size_t i = 0; container && i < container->GetInstanceCount(); ++i)
+            if (gpkEffectInstance* instance = container->Get(std::int32_t(i)); instance && instance->m_bActive)
+                count(count, *instance);
+        return sparks;
     }
 };
 
@@ -231,11 +263,15 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     fence->GetFence()->m_Capacity = capacity;
 
     // Inside the enclosure: paid once, named after the entry, hidden while
-    // it arrives; its arrival runs in the enclosure manager and the teleport
-    // effect starts with the click.
+    // it arrives; its arrival runs in the enclosure manager and is heard
+    // with the click, but shows no teleport effect (only transfers between
+    // enclosures and shows do).
     spEnclosureManager& enclosures = Park()->GetSimulation()->GetPark()->GetEnclosureManager();
     ASSERT_NE(g_pParkEffects, nullptr);
     const std::int32_t effects = g_pParkEffects->GetTeleports().GetStartedCount();
+    sdpAudioPark* audio = Park()->GetParkAudio();
+    ASSERT_TRUE(audio && audio->IsEnabled()) << "the park audio got no sound device";
+    audio->TakeStarted();
     const std::int32_t balance = Finance().m_Balance;
     ASSERT_TRUE(findPoints(cx, cy));
     m_Driver.MoveMouse(insideX, insideY);
@@ -258,7 +294,11 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     ASSERT_NE(arrival, nullptr) << "no arrival record";
     EXPECT_EQ(arrival->m_Kind, spTRANSFER_ARRIVAL);
     EXPECT_EQ(arrival->m_Duration, 3.0f);
-    EXPECT_GT(g_pParkEffects->GetTeleports().GetStartedCount(), effects) << "no teleport effect at the arrival";
+    EXPECT_EQ(g_pParkEffects->GetTeleports().GetStartedCount(), effects) << "a teleport effect at the arrival";
+    const std::vector<krString> heard = audio->TakeStarted();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const krString& name) {
+        return name.IsEqualNoCase("teleportation");
+    })) << "the arrival is not heard";
 
     for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i) {
         ASSERT_TRUE(m_Driver.Step());
@@ -351,8 +391,33 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     EXPECT_TRUE(enclosures.IsInTransfer(bought->GetDinosaur()));
     EXPECT_GT(g_pParkEffects->GetTeleports().GetStartedCount(), moveEffects) << "no teleport effect at the move";
     EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1) << "a move costs nothing";
-    for (int i = 0; i < 600 && enclosures.IsInTransfer(bought->GetDinosaur()); ++i)
+    // All through its 4 seconds the move shows a steady stream of sparks at
+    // both ends, the spot it leaves (out of the view now) and the spot it
+    // comes to: new ones rise at each end in every frame, and they never
+    // pile up.
+    const spTransfer* move = enclosures.FindActive(bought->GetDinosaur());
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->m_Kind, spTRANSFER_FENCE_TO_FENCE);
+    EXPECT_EQ(move->m_Duration, 4.0f);
+    const float from[2] = {move->m_StartPosition[0], move->m_StartPosition[1]};
+    const float to[2] = {move->m_Destination[0], move->m_Destination[1]};
+    const std::int32_t streamed = g_pParkEffects->GetTeleports().GetStartedCount();
+    int moveFrames = 0, bareFrames = 0, most = 0;
+    for (int i = 0; i < 600 && enclosures.IsInTransfer(bought->GetDinosaur()); ++i) {
         ASSERT_TRUE(m_Driver.Step());
+        if (!enclosures.IsInTransfer(bought->GetDinosaur()))
+            break;
+        ++moveFrames;
+        const TeleportSparks atStart = TeleportSparksAt(from[0], from[1]);
+        const TeleportSparks atEnd = TeleportSparksAt(to[0], to[1]);
+        bareFrames += atStart.m_FreshNear == 0 || atEnd.m_FreshNear == 0;
+        most = std::max(most, atStart.m_All);
+    }
+    EXPECT_GE(moveFrames, 90) << "the move did not last its 4 seconds";
+    EXPECT_GE(g_pParkEffects->GetTeleports().GetStartedCount() - streamed, 2 * moveFrames)
+        << "the effect is not started again at both ends in every frame of the move";
+    EXPECT_EQ(bareFrames, 0) << "frames of the move (of " << moveFrames << ") with no new sparks at one of its ends";
+    EXPECT_LE(most, 2 * 200) << "the move's sparks pile up";
     EXPECT_TRUE(other->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
     EXPECT_FALSE(fence->GetFence()->ContainsDinosaur(bought->GetDinosaur()));
 

@@ -335,9 +335,17 @@ TEST_F(ParkActorsPlayTest, PeopleAndBuildingsStandWhereTheSimulationHoldsThemAnd
     }
     EXPECT_EQ(running, 2);
     EXPECT_TRUE(atDestination);
-    // Once per transfer, not every frame while it runs.
+    // Started again at both ends every frame while the transfer runs (half a
+    // second), then no more.
     ASSERT_TRUE(m_Driver.Step(3));
-    EXPECT_EQ(g_pParkEffects->GetTeleports().GetStartedCount(), before + 2);
+    EXPECT_EQ(g_pParkEffects->GetTeleports().GetStartedCount(), before + 8);
+    for (int i = 0; i < 50 && park->GetEnclosureManager().IsInTransfer(rex->GetDinosaur()); ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_FALSE(park->GetEnclosureManager().IsInTransfer(rex->GetDinosaur()));
+    const std::int32_t ended = g_pParkEffects->GetTeleports().GetStartedCount();
+    EXPECT_LE(ended, before + 2 * 14) << "started past the transfer's half second";
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(g_pParkEffects->GetTeleports().GetStartedCount(), ended);
 
     // The dinosaur leaves: its effect sequence goes with it.
     const std::size_t players = g_pParkEffects->GetSequencer().GetPlayerCount();

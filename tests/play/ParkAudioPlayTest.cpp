@@ -3,7 +3,8 @@
 // the dinosaur's chewing and roaring from its sound sequences when the
 // dinosaur eats and roars, the calls of the animals in a lunch box filled
 // with meat when the camera is near it, and the show's announcement cue when
-// the show is announced; a farm's animals when the farm is clicked, and its
+// the show is announced near the camera (not late, when the camera comes to a
+// show announced while it was away); a farm's animals when the farm is clicked, and its
 // keeper, hired from its panel, while he has no delivery to make.
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SOUND/Src/AudioAttraction/sdtAttraction.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
+#include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
@@ -126,6 +129,45 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     audio->TakeStarted();
     show->GetShow()->AnnounceImminent();
     EXPECT_GE(StepUntilStarted("crowd_murmur", 5), 0) << "the show's start was not heard";
+}
+
+TEST_F(ParkAudioPlayTest, AShowAnnouncedWhileTheViewWasElsewhereIsNotHeardAnnouncedWhenTheViewComes)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    sdpAudioPark* audio = Audio();
+    ASSERT_TRUE(audio->IsEnabled()) << "the park audio got no sound device";
+
+    // A show 200 units from the ground under the view, towards the island's
+    // middle, far outside its hearing square.
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const std::int32_t dx = ground[0] < 480.0f ? 200 : -200;
+    const auto sx = static_cast<std::int32_t>(ground[0]) + dx, sy = static_cast<std::int32_t>(ground[1]);
+    trsShow* show = World()->CreateShow(0, sx - 30, sy - 30, sx + 30, sy + 30);
+    ASSERT_NE(show, nullptr);
+    auto* sound = static_cast<sdtShowSound*>(sdtAttraction::Of(show->GetAttractionSound()));
+    ASSERT_NE(sound, nullptr) << "the show got no sound object";
+    ASSERT_TRUE(m_Driver.Step(3));
+    const ksVector3 listener = sdpListenerPosition();
+    ASSERT_FALSE(sdpInSquare(sound->GetCentre().x, sound->GetCentre().y, sound->GetRecord().m_MaxDistance, listener.x,
+                             listener.y))
+        << "the view is not away from the show";
+
+    // It is announced while the view is away: nothing is heard there ...
+    audio->TakeStarted();
+    show->GetShow()->AnnounceImminent();
+    EXPECT_LT(StepUntilStarted("crowd_murmur", 10), 0) << "the announcement heard far away";
+    // ... and the view brought over it, as a click on the map does, finds
+    // the show already announced: its announcement is not played late.
+    ParkInterface()->GetRenderView()->GoTo(static_cast<float>(sx), static_cast<float>(sy));
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    const ksVector3 arrived = sdpListenerPosition();
+    ASSERT_TRUE(
+        sdpInSquare(sound->GetCentre().x, sound->GetCentre().y, sound->GetRecord().m_MaxDistance, arrived.x, arrived.y))
+        << "the view did not come to the show";
+    ASSERT_EQ(show->GetShow()->m_State, stSHOW_IMMINENT);
+    EXPECT_LT(StepUntilStarted("crowd_murmur", 25), 0) << "the announcement played when the view came";
 }
 
 TEST_F(ParkAudioPlayTest, AFarmIsHeardWhenClickedAndItsKeeperWithNoTask)

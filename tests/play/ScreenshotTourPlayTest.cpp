@@ -565,9 +565,10 @@ protected:
     }
 
     // The fireworks a won show plays at its corners, in its winner's team's
-    // colour, seen over the arena's near corners. (The tour's team game is
-    // judged by time, so its arena's graphics are handed the victory here as
-    // a won show hands it; the bouts' play test wins a fight for them.)
+    // colour, the view drawn back so that all four corners are in it. (The
+    // tour's team game is judged by time, so its arena's graphics are handed
+    // the victory here as a won show hands it; the bouts' play test wins a
+    // fight for them.)
     void VictoryEffect()
     {
         pwdWorldManager* world = Park()->GetWorld();
@@ -579,9 +580,11 @@ protected:
         Screen()->GetRenderView()->GoTo(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
                                         0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
         m_Driver.Step(60);
+        HoldButton("NAVIGATION_DEZOOM", 30);
         graphics->PlayWinEffect(gatWinEffect(team));
         m_Driver.Step(20); // the sparks past their white-hot start
         Shot("show-victory-effect");
+        HoldButton("NAVIGATION_ZOOM", 30);
     }
 
     // The cage's panel open: a team button pressed colours its band in the
@@ -1223,9 +1226,13 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         m_Driver.Step(60);
         const gpkEffectManager* effects = g_pParkEffects ? &g_pParkEffects->GetManager() : nullptr;
         const gpkEffectContainer* dust = effects ? effects->Find("ConstructionDust.ini") : nullptr;
-        auto rising = [dust]() {
+        // Its own dust, not another site's elsewhere in the park.
+        auto rising = [dust, bar]() {
             for (std::int32_t k = 0; dust && dust->Get(k); ++k) {
                 gpkEffectInstance* site = dust->Get(k);
+                if (site->m_Position.x < float(bar->m_MinX) - 1.0f || site->m_Position.x > float(bar->m_MaxX) + 1.0f ||
+                    site->m_Position.y < float(bar->m_MinY) - 1.0f || site->m_Position.y > float(bar->m_MaxY) + 1.0f)
+                    continue;
                 for (int i = 0; i < site->GetParticleCount() && site->m_bActive && site->m_Delay <= 0.0f; ++i)
                     if (site->GetParticle(i).m_Age > 0.3f && site->GetParticle(i).m_Age < 0.6f)
                         return true;
@@ -1234,6 +1241,7 @@ TEST_F(ScreenshotTour, WalksThroughTheMenusTheParkAndItsPanels)
         };
         for (int i = 0; i < 300 && !rising(); ++i)
             m_Driver.Step(1);
+        EXPECT_TRUE(rising()) << "the building site raises no dust";
         Shot("building-site-dust");
         for (int i = 0; i < 1200 && bar->m_State == spBUILDING_CONSTRUCTION; ++i)
             m_Driver.Step(1);

@@ -61,6 +61,7 @@
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "Port/crt/PortRand.h"
 #include "graph/kgParticleSettings.h"
 #include "support/ParkViewClicks.h"
 
@@ -82,12 +83,14 @@ struct ShowWatch {
     bool home = false;                    // every contestant back in its enclosure afterwards
     // The victory effect of the winner's team as the victory run began: its
     // instances playing, the particles of each, the colour their sparks
-    // take, and how far the farthest particle flew a second later.
+    // take, and how far the farthest particle flew a second later (and the
+    // highest rose).
     std::int32_t winningTeam = -1;
     int victoryEffects = 0;
     int victoryParticles = 0;
     std::uint32_t victoryColour = 0;
     float victorySpread = 0.0f;
+    float victoryRise = 0.0f; // the highest spark over its burst, a second later
     std::vector<float> startX, startY;
     std::vector<std::int32_t> teams;  // each contestant's, as the cages opened
     std::vector<float> farthest;      // cells from the spot each stood on as the cages opened
@@ -600,6 +603,11 @@ protected:
                 ADD_FAILURE() << "problem " << w.show->m_Problem;
                 break;
             }
+            // A run watched on the program's frames draws from the program's
+            // seed as it is asked for, whatever the display drew (its
+            // particles share the generator) while the park was set up.
+            if (c.scene)
+                port::srand(ProgramDriver::kSeed);
             w.show->RequestStart(1);
             schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
             // Its hour on the program's clock.
@@ -638,6 +646,7 @@ protected:
                             const float dx = p.x - instance->m_Position.x, dy = p.y - instance->m_Position.y,
                                         dz = p.z - instance->m_Position.z;
                             w.victorySpread = std::max(w.victorySpread, std::sqrt(dx * dx + dy * dy + dz * dz));
+                            w.victoryRise = std::max(w.victoryRise, dz);
                         }
                     }
                 }
@@ -840,6 +849,9 @@ TEST_F(ShowBoutsPlayTest, AFightIsWonWhenTheRivalIsKnockedOut)
     EXPECT_EQ(w.victoryEffects, 4) << gatWinEffect(w.winningTeam) << " is not playing at the corners";
     EXPECT_GE(w.victoryParticles, 4 * 20) << gatWinEffect(w.winningTeam) << " has no sparks";
     EXPECT_GT(w.victorySpread, 3.0f) << "the sparks stay at the corners";
+    // They burst where they are started, over the corners, and do not fly
+    // off far above them.
+    EXPECT_LT(w.victoryRise, 5.0f) << "the sparks fly high over the arena's corners";
     const int r = int((w.victoryColour >> 16) & 0xFF), g = int((w.victoryColour >> 8) & 0xFF),
               b = int(w.victoryColour & 0xFF);
     const int strongest[4] = {r > g && r > b, b > r && b > g, g > r && g > b, r > b + 80 && g > b + 80};

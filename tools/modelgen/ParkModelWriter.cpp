@@ -389,11 +389,13 @@ bool WriteBuilding(const Building& b, const std::filesystem::path& folder)
 
 bool WriteConstruction(const std::filesystem::path& folder)
 {
-    // A 3 x 3 cell scaffold; the crane's jib turns.
+    // A 3 x 3 cell scaffold; the crane's jib turns. The site's dust rises
+    // from the top of the half-built shell, where the work goes on: from
+    // down on the plinth the shell's walls hid it.
     const std::vector<Bone> bones = {{"Root", -1, {0, 0, 0}},
                                      {"Scaffold", 0, {0, 0, 0}},
                                      {"Crane", 1, {0, 0, 400.0f}},
-                                     {"Part_ConstructionDust", 1, {0, 0, 20.0f}}};
+                                     {"Part_ConstructionDust", 1, {0, 0, 120.0f}}};
     bool ok = true;
     kgSkeletonResource skeleton;
     BuildSkeleton(bones, skeleton);

@@ -245,33 +245,17 @@ void gpkTeleportEffects::Update()
 {
     if (!m_pTransfers || !m_pEffects)
         return;
-    m_Now.clear();
-    for (const auto* list : {&m_pTransfers->GetStarted(), &m_pTransfers->GetActive()}) {
-        for (const spTransfer& transfer : *list) {
-            const Seen key{
-                transfer.m_pDinosaur, {transfer.m_Destination[0], transfer.m_Destination[1]}, transfer.m_Kind};
-            auto same = [&key](const Seen& s) {
-                return s.m_pDinosaur == key.m_pDinosaur && s.m_Kind == key.m_Kind &&
-                       s.m_Destination[0] == key.m_Destination[0] && s.m_Destination[1] == key.m_Destination[1];
-            };
-            bool known = false;
-            for (const Seen& s : m_Now)
-                known = known || same(s);
-            if (known)
-                continue;
-            m_Now.push_back(key);
-            for (const Seen& s : m_Seen)
-                known = known || same(s);
-            if (known)
-                continue;
-            // The spot the dinosaur leaves and the spot it arrives at.
-            const float* ends[2] = {transfer.m_StartPosition, transfer.m_Destination};
-            for (const float* p : ends) {
-                const float z = m_pTerrain ? m_pTerrain->GetHeight(p[0], p[1]) : 0.0f;
-                if (m_pEffects->Spawn(kEffectName, kmVector3(p[0], p[1], z), false) >= 0)
-                    ++m_Started;
-            }
+    // Every frame of a running transfer adds a start at each end, so its
+    // short-lived effect flows as a stream for as long as the transfer
+    // runs. A dinosaur arriving in (or leaving) the park is only heard.
+    for (const spTransfer& transfer : m_pTransfers->GetActive()) {
+        if (transfer.m_Kind == spTRANSFER_OUT_OF_PARK)
+            continue;
+        const float* ends[2] = {transfer.m_StartPosition, transfer.m_Destination};
+        for (const float* p : ends) {
+            const float z = m_pTerrain ? m_pTerrain->GetHeight(p[0], p[1]) : 0.0f;
+            if (m_pEffects->Spawn(kEffectName, kmVector3(p[0], p[1], z), false) >= 0)
+                ++m_Started;
         }
     }
-    m_Seen.swap(m_Now);
 }

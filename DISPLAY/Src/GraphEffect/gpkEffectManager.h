@@ -128,11 +128,11 @@ private:
     const gpkLandscape* m_pLandscape = nullptr;
 };
 
-// Starts the teleport effect at both ends of each dinosaur transfer of the
-// enclosure manager, standing on the ground, once per transfer: in the
-// frame the display first sees it among the started or running transfers
-// (a transfer the player starts between two frames is already running when
-// the scene updates).
+// Starts the teleport effect at both ends of each running dinosaur transfer
+// of the enclosure manager, standing on the ground, again at every update
+// while the transfer runs: each start takes an idle instance of the effect
+// or adds one, so the effect's pool grows to the number alive at once. A
+// dinosaur arriving in the park or leaving it shows none (it is heard).
 class gpkTeleportEffects {
 public:
     static constexpr const char* kEffectName = "teleportation_1.ini";
@@ -146,17 +146,8 @@ public:
     std::int32_t GetStartedCount() const { return m_Started; }
 
 private:
-    struct Seen {
-        const void* m_pDinosaur;
-        float m_Destination[2];
-        std::int32_t m_Kind;
-    };
-    using SeenList = std::vector<Seen, krMemSTLAllocator<Seen>>;
-
     const spEnclosureManager* m_pTransfers;
     gpkEffectManager* m_pEffects;
     const gpkTerrainPlacer* m_pTerrain = nullptr;
-    std::int32_t m_Started = 0; // effects started so far (two per transfer)
-    SeenList m_Seen;            // the transfers shown, as of the last update
-    SeenList m_Now;
+    std::int32_t m_Started = 0; // effects started so far (two a transfer a frame)
 };

@@ -287,12 +287,14 @@ sdtShowSound::sdtShowSound(const sdpSoundContext& context, const sdtShowSoundRec
     }
 }
 
-void sdtShowSound::Update()
+void sdtShowSound::Update(bool listenerNear)
 {
     if (!m_pShow)
         return;
     // The phases that have a cue: the announcement, the main part, the
-    // victory run and the evacuation, each raised once when entered.
+    // victory run and the evacuation, each raised in the tick the phase is
+    // entered. The state is followed at every tick, near or far, so that a
+    // phase begun while the listener was elsewhere is no news when it comes.
     const std::int32_t state = m_pShow->m_State;
     bool cues[4] = {};
     if (state != m_LastState) {
@@ -302,7 +304,8 @@ void sdtShowSound::Update()
         cues[3] = state == stSHOW_EVACUATION;
     }
     m_LastState = state;
-    Step(state, cues);
+    if (listenerNear)
+        Step(state, cues);
 }
 
 void sdtShowSound::Step(std::int32_t runState, const bool cues[4])

@@ -147,7 +147,10 @@ public:
     sdtShowSound(const sdpSoundContext& context, const sdtShowSoundRecord& record, stShow* show,
                  const sdtCrowdDistances& crowd);
 
-    void Update();
+    // Called at every tick of the park audio: follows the show's run state
+    // and, only while the listener is near, plays the cue of a phase begun
+    // in this tick and the crowd.
+    void Update(bool listenerNear);
     // The update for a run state and the four one-tick cue flags.
     void Step(std::int32_t runState, const bool cues[4]);
     ksSoundHandle PlayCue(const krString& name);
@@ -160,8 +163,8 @@ private:
     ksVector3 m_Centre{};
     sdtShowSoundRecord m_Record;
     stShow* m_pShow;
-    // The run state seen by the previous update: a change of phase raises
-    // the matching cue once.
+    // The run state seen by the previous tick, wherever the listener was: a
+    // change of phase raises the matching cue in that tick only.
     std::int32_t m_LastState = 0;
     krString m_LastCue;
 };

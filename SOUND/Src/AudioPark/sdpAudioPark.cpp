@@ -428,11 +428,11 @@ void sdpAudioPark::Tick(float)
     }
     if (m_pTeleport)
         m_pTeleport->Update();
+    // Every show follows its phases; only one near the listener is heard.
     for (sdtShowSound* show : m_Shows) {
         const ksVector3 l = sdpListenerPosition();
         const ksVector3& c = show->GetCentre();
-        if (sdpInSquare(c.x, c.y, show->GetRecord().m_MaxDistance, l.x, l.y))
-            show->Update();
+        show->Update(sdpInSquare(c.x, c.y, show->GetRecord().m_MaxDistance, l.x, l.y));
     }
     for (sdtFence* fence : m_Fences)
         if (fence->IsNearListener())

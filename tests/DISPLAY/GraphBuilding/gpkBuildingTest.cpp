@@ -1,9 +1,11 @@
 // Building graphics over a simulated building: the construction stage, the
-// switch to the finished model (its effects, one ground redraw), occupants
-// looked up in the scene's lists, the pick of a one-level design, and the
-// focus marker over the selected building.
+// switch to the finished model (its effects, one ground redraw), the site's
+// dust rising clear of the scaffold's shell, occupants looked up in the
+// scene's lists, the pick of a one-level design, and the focus marker over
+// the selected building.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
@@ -103,6 +105,30 @@ TEST_F(gpkBuildingTest, TheConstructionStageGivesWayToTheFinishedModelOnce)
         building->Update(0.1f);
     }
     EXPECT_EQ(s_Redraws, 1);
+}
+
+// The site's dust rises from the top of the half-built shell (its walls
+// stand up to 1.5 units over the ground) and drifts up clear of it, where it
+// is seen, not from the plinth inside the walls.
+TEST_F(gpkBuildingTest, ASitesDustRisesClearOfItsHalfBuiltShell)
+{
+    m_Record.m_ConstructionTime = 1000.0f;
+    spBuilding simulated(100, 200, 0, &m_Record, nullptr, nullptr, nullptr, 0);
+    auto building = Make(simulated);
+    ASSERT_TRUE(building->IsUnderConstruction());
+    ASSERT_NE(building->m_pWorldMatrix, nullptr);
+    const float ground = building->m_pWorldMatrix->_43;
+    gpkEffectInstance* dust = m_Effects.GetInstance("ConstructionDust.ini", 0);
+    ASSERT_NE(dust, nullptr);
+    EXPECT_GE(dust->m_Position.z - ground, 1.0f) << "the dust starts inside the shell";
+    float highest = -1.0e9f;
+    for (int frame = 0; frame < 40; ++frame) {
+        m_Effects.UpdateVisible(0.1f);
+        for (int i = 0; i < dust->GetParticleCount() && dust->m_Delay <= 0.0f; ++i)
+            if (dust->GetParticle(i).m_Age >= 0.0f && dust->GetParticle(i).m_Age < 1.0f)
+                highest = std::max(highest, dust->GetParticle(i).m_Position.z - ground);
+    }
+    EXPECT_GT(highest, 2.0f) << "the dust stays down among the shell's walls";
 }
 
 TEST_F(gpkBuildingTest, OccupantsAreFoundInTheScenesListsAndUnknownOnesLeaveAGap)
