@@ -170,6 +170,9 @@ protected:
         ASSERT_NE(m_pDoor, nullptr) << "no lunch door";
         m_pBox = m_pDoor->m_pLunchBox;
         ASSERT_NE(m_pBox, nullptr) << "no lunch box";
+        // An empty enclosure's box holds the first food, a plant food.
+        ASSERT_NE(m_pBox->m_pChosenRecord, nullptr);
+        EXPECT_LE(m_pBox->m_pChosenRecord->m_Key, 4) << "a new lunch box holds " << m_pBox->m_pChosenRecord->m_Key;
         // The right button leaves the lunch boxes, then the enclosure.
         for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
             RightClickAt(static_cast<float>(ex + 40), static_cast<float>(ey - 44));
@@ -570,6 +573,34 @@ void FirstDaysPlayTest::HungryBesideTheOtherDietsFood(const FoodCase& other, con
     EXPECT_EQ(m_pBox->m_Food.m_pRecord, m_pBox->m_pChosenRecord) << "the " << own.name << " was not brought";
     for (std::size_t i = 0; i < n; ++i)
         EXPECT_GT(meals[i], 0) << other.dinosaurs[i] << " did not eat its " << own.name;
+}
+
+// A lunch box set into the wall of an enclosure of meat eaters holds meat,
+// and the next hour's delivery is ordered: the Raptor eats from it with no
+// food chosen. (The first box, set into the empty enclosure, holds grass.)
+TEST_F(FirstDaysPlayTest, ANewLunchBoxInAMeatEatersEnclosureHoldsMeat)
+{
+    BuildPark({"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {"Raptor.gen"}});
+    if (HasFatalFailure())
+        return;
+    stFence* fence = m_pFence->GetFence();
+    ASSERT_EQ(fence->GetDietMajority(), stDIET_CARNIVORES);
+    // The enclosure chosen with a click on its ground, a lunch box set into
+    // its east wall.
+    const float midY = 0.5f * static_cast<float>(fence->GetY1() + fence->GetY2());
+    LookAt(static_cast<float>(fence->GetX2()), midY);
+    ClickWorld(static_cast<float>(fence->GetX2() - 6), static_cast<float>(fence->GetY2() - 6), 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
+    ClickButton("FENCE_LUNCHBOX_BUTTON");
+    ClickWorld(static_cast<float>(fence->GetX2() - 2), midY, 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    ASSERT_EQ(fence->m_LunchBoxes.size(), 2u) << "no second lunch box";
+    stLunchBox* box = fence->m_LunchBoxes.back();
+    ASSERT_NE(box->m_pChosenRecord, nullptr);
+    EXPECT_GT(box->m_pChosenRecord->m_Key, 4) << "a meat eaters' lunch box holds " << box->m_pChosenRecord->m_Key;
+    EXPECT_TRUE(std::any_of(std::begin(box->m_Slots), std::end(box->m_Slots), [](const stLunchSlot& slot) {
+        return slot.m_Off == 0;
+    })) << "no delivery ordered";
 }
 
 TEST_F(FirstDaysPlayTest, PlantEatersGoHungryBesideABoxOfMeatAndEatTheirHay)
