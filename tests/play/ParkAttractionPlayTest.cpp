@@ -225,8 +225,8 @@ TEST_F(ParkAttractionPlayTest, WallsAndFeaturesShowWhereTheSimulationPlacedThem)
 }
 
 // A judge stands as a referee's tower (taller than wide, not a box), each
-// show type's judge with a look of its own; the lock resting on its roof shows only
-// while its show is not asked to start.
+// show type's judge with a look of its own; the lock drawn just above its
+// top shows only while its show is not asked to start.
 TEST_F(ParkAttractionPlayTest, AJudgeIsATowerOfItsShowTypeLockedUntilItsShowIsAskedToStart)
 {
     StartAndOpenFreeGame();
@@ -261,10 +261,10 @@ TEST_F(ParkAttractionPlayTest, AJudgeIsATowerOfItsShowTypeLockedUntilItsShowIsAs
     std::vector<std::uint32_t> seen[2];
     std::vector<bool> covered[2];
     kmVector3 at[2];
-    // The first judge's roof on the picture: its highest row and the middle
-    // of the pixels of its three highest rows.
-    int roofTop = -1;
-    float roofMiddle = -1.0f;
+    // Each judge's top on the picture: its highest row and the middle of
+    // the pixels of its three highest rows.
+    int roofTop[2] = {-1, -1};
+    float roofMiddle[2] = {-1.0f, -1.0f};
     for (int k = 0; k < 2; ++k) {
         graphics[k]->GetPosition(at[k]);
         Look(kmVector3(at[k].x, at[k].y - 40.0f, at[k].z + 8.0f), kmVector3(at[k].x, at[k].y, at[k].z + 5.0f));
@@ -284,15 +284,13 @@ TEST_F(ParkAttractionPlayTest, AJudgeIsATowerOfItsShowTypeLockedUntilItsShowIsAs
                 }
         SCOPED_TRACE(judges[k]);
         ASSERT_GT(count, 200) << "the judge does not show";
-        if (k == 0) {
-            roofTop = top;
-            int sum = 0, n = 0;
-            for (int y = top; y < top + 3; ++y)
-                for (int x = 0; x < 800; ++x)
-                    if (covered[k][std::size_t(y) * 800 + x])
-                        sum += x, ++n;
-            roofMiddle = float(sum) / float(n);
-        }
+        roofTop[k] = top;
+        int sum = 0, n = 0;
+        for (int y = top; y < top + 3; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (covered[k][std::size_t(y) * 800 + x])
+                    sum += x, ++n;
+        roofMiddle[k] = float(sum) / float(n);
         const int width = right - left + 1, height = bottom - top + 1;
         EXPECT_GT(height, 2 * width) << "not a tower: " << width << " x " << height << " pixels";
         // Legs and a booth, not a solid block: much of its box is see-through.
@@ -306,29 +304,33 @@ TEST_F(ParkAttractionPlayTest, AJudgeIsATowerOfItsShowTypeLockedUntilItsShowIsAs
             ++differing;
     EXPECT_GT(differing, 40) << "the two judges look alike";
 
-    // The lock: resting on the first judge's roof while its show is not
-    // asked to start (its foot on the roof's top row, its middle over the
-    // roof's), gone once it is.
-    Look(kmVector3(at[0].x, at[0].y - 40.0f, at[0].z + 8.0f), kmVector3(at[0].x, at[0].y, at[0].z + 5.0f));
-    const std::vector<std::uint32_t> started = DrawAndRead();
-    shows[0]->RequestStart(0);
-    const std::vector<std::uint32_t> waiting = DrawAndRead();
-    int left = 800, right = -1, top = 600, bottom = -1, count = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            if (ColourDifference(started[std::size_t(y) * 800 + x], waiting[std::size_t(y) * 800 + x]) > 40) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                ++count;
-            }
-    ASSERT_GT(count, 30) << "no lock over the waiting show's judge";
-    EXPECT_LE(bottom - top, 40) << "more than the lock changed: rows " << top << " to " << bottom;
-    EXPECT_GE(bottom, roofTop - 3) << "the lock floats above the roof (row " << roofTop << ")";
-    EXPECT_LE(bottom, roofTop + 6) << "the lock sinks below the roof (row " << roofTop << ")";
-    EXPECT_NEAR(0.5f * float(left + right), roofMiddle, 4.0f) << "the lock is beside the roof";
-    shows[0]->RequestStart(1);
-    EXPECT_EQ(Changed(started, DrawAndRead(), 0.5f * float(left + right), 0.5f * float(top + bottom), 20), 0)
-        << "the lock stays";
+    // The lock of each judge while its show is not asked to start: just
+    // above the tower's top (its foot a few rows over the top row, neither
+    // on the sign nor floating away from it) and in the middle over it;
+    // gone once the show is asked to start.
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(judges[k]);
+        Look(kmVector3(at[k].x, at[k].y - 40.0f, at[k].z + 8.0f), kmVector3(at[k].x, at[k].y, at[k].z + 5.0f));
+        const std::vector<std::uint32_t> started = DrawAndRead();
+        shows[k]->RequestStart(0);
+        const std::vector<std::uint32_t> waiting = DrawAndRead();
+        int left = 800, right = -1, top = 600, bottom = -1, count = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (ColourDifference(started[std::size_t(y) * 800 + x], waiting[std::size_t(y) * 800 + x]) > 40) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    ++count;
+                }
+        ASSERT_GT(count, 30) << "no lock over the waiting show's judge";
+        EXPECT_LE(bottom - top, 40) << "more than the lock changed: rows " << top << " to " << bottom;
+        EXPECT_LT(bottom, roofTop[k]) << "the lock covers the tower's top (row " << roofTop[k] << ")";
+        EXPECT_GE(bottom, roofTop[k] - 12) << "the lock floats above the tower (row " << roofTop[k] << ")";
+        EXPECT_NEAR(0.5f * float(left + right), roofMiddle[k], 4.0f) << "the lock is beside the tower";
+        shows[k]->RequestStart(1);
+        EXPECT_EQ(Changed(started, DrawAndRead(), 0.5f * float(left + right), 0.5f * float(top + bottom), 20), 0)
+            << "the lock stays";
+    }
     Clock()->Resume();
     ASSERT_TRUE(m_Driver.Step(2));
 }

@@ -1,5 +1,6 @@
 #include "AttractionModelWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -235,8 +236,9 @@ const JudgeLook kJudges[] = {{"judge_race", WHITE, SIGN_CHEQUERED}, {"judge_obst
 
 // The tower at a detail level: 1 whole; 2 without its cross braces and the
 // ladder's rungs; 3 the bare tower, a box of legs under the booth and roof
-// with the sign, seen only from afar.
-void JudgeTower(Model& m, const JudgeLook& look, int detail)
+// with the sign, seen only from afar. Its platform rests on legs 7.2 units
+// long here; JudgeTower lengthens them.
+void JudgeTowerShape(Model& m, const JudgeLook& look, int detail)
 {
     if (detail >= 3) {
         m.Block(-0.9f, -0.9f, 0.0f, 0.9f, 0.9f, 7.2f, DARK_METAL);
@@ -321,6 +323,30 @@ void JudgeTower(Model& m, const JudgeLook& look, int detail)
     }
 }
 
+// A judge's tower is as tall as the height at which the padlock of its
+// show hangs while the show is not asked to start (12 units above the
+// feature's foot): the top of its sign, the tallest part of its whole look,
+// stands at that height, so that the padlock is drawn just above it. The
+// legs and the ladder's rails take up the difference: everything from the
+// platform's underside up is raised, at every detail level by the same
+// amount.
+constexpr float kJudgeTop = 12.0f, kJudgePlatform = 7.2f;
+
+void JudgeTower(Model& m, const JudgeLook& look, int detail)
+{
+    Model whole(look.name, "palette.tga");
+    JudgeTowerShape(whole, look, 1);
+    float top = 0.0f;
+    for (const kmVector3& p : whole.mesh.m_Positions)
+        top = std::max(top, p.z);
+    const float lift = kJudgeTop - top;
+    const std::size_t first = m.mesh.m_Positions.size();
+    JudgeTowerShape(m, look, detail);
+    for (std::size_t i = first; i < m.mesh.m_Positions.size(); ++i)
+        if (m.mesh.m_Positions[i].z >= kJudgePlatform - 0.001f)
+            m.mesh.m_Positions[i].z += lift;
+}
+
 // A rounded stone of flat facets: rings of points around a vertical axis
 // pushed in or out by the generator's own seeded sequence.
 void Boulder(Model& m, float cx, float cy, float rx, float ry, float height, std::uint32_t seed, int column)
@@ -366,8 +392,8 @@ bool WriteFeatures(const std::filesystem::path& folder)
         m.Box(-1.0f, -1.0f, 0.15f, -0.8f, 1.0f, 1.8f, DARK_WOOD);
         ok = m.Write(folder / "lunchbox.mesh") && ok;
     }
-    // The judges: a referee's tower 10 units high (the show's lock hangs
-    // just above its roof while the show is not asked to start), four legs
+    // The judges: a referee's tower 12 units high (the show's lock hangs
+    // just above its sign while the show is not asked to start), four legs
     // braced under a platform with a railing and a booth, roofed in the
     // colour of its show type and topped by that type's sign, at three
     // detail levels (<judge>.mesh, <judge>_2.mesh, <judge>_3.mesh). The

@@ -1,9 +1,5 @@
 #include "DISPLAY/Src/GraphAttraction/gatMeshFeature.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "DISPLAY/Src/GraphActor/gscMeshElement.h"
 #include "DISPLAY/Src/GraphActor/gscScreenSprite.h"
 #include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
@@ -16,7 +12,6 @@
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "core/krMem.h"
 #include "graph/kgMesh.h"
-#include "graph/kgVertexCtrl.h"
 
 bool gatRunReset(const stShow* show) { return show && show->m_Started; }
 bool gatStartAnnounced(const stShow* show) { return show && show->m_Imminent; }
@@ -81,52 +76,6 @@ void gatFeatureEmitter::Update(float dt)
 // ---------------------------------------------------------------------------
 // gatAttractionMeshFeature
 
-kmVector3 gatJudgeRoofOffset(const gatFeatureDesign& design, const kmMatrix& world)
-{
-    // Without a mesh to measure, a little above the feature's foot.
-    const kmVector3 fallback(0.0f, 0.0f, 12.0f);
-    kgMesh* mesh = g_pMeshBank && !design.m_Meshes[0].IsEmpty()
-                       ? g_pMeshBank->GetMesh(design.m_Meshes[0].GetText(), design.m_TexturePath.GetText())
-                       : nullptr;
-    if (!mesh || mesh->GetBuffer().IsEmpty())
-        return fallback;
-    // Read through a handle of its own, locked as the pick pass locks it.
-    kgVertexIndexed buffer = mesh->GetBuffer();
-    if (!buffer.LockVertices(0, 0))
-        return fallback;
-    kmVector3 low, high;
-    buffer.GetBoundingBox(&low, &high);
-    // Every vertex starts with its position.
-    std::vector<kmVector3> points;
-    const kgVB* vb = buffer.GetVB();
-    const auto* data = vb ? static_cast<const std::uint8_t*>(vb->GetData()) : nullptr;
-    if (data && vb->m_Stride >= sizeof(float) * 3) {
-        points.resize(vb->m_LockedCount);
-        for (std::uint32_t i = 0; i < vb->m_LockedCount; ++i)
-            std::memcpy(&points[i].x, data + std::size_t(i) * vb->m_Stride, sizeof(float) * 3);
-    }
-    buffer.UnlockVertices();
-    if (points.empty() || !(high.z > low.z))
-        return fallback;
-    // The roof: the highest level down to which the mesh is as wide as half
-    // its footprint (a flag or a pole above it is thin); the lock rests in
-    // the middle of that top.
-    std::sort(points.begin(), points.end(), [](const kmVector3& a, const kmVector3& b) { return a.z > b.z; });
-    const float span = std::max(high.x - low.x, high.y - low.y);
-    float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0, roof = points[0].z;
-    for (const kmVector3& p : points) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        roof = p.z;
-        if (std::max(x1 - x0, y1 - y0) >= 0.5f * span)
-            break;
-    }
-    // The middle of that top, carried by the feature's rotation.
-    const float x = 0.5f * (x0 + x1), y = 0.5f * (y0 + y1), z = roof;
-    return kmVector3(x * world._11 + y * world._21 + z * world._31, x * world._12 + y * world._22 + z * world._32,
-                     x * world._13 + y * world._23 + z * world._33);
-}
-
 gatAttractionMeshFeature::gatAttractionMeshFeature(const gatFeatureDesign& design, stElement* feature, stShow* show,
                                                    const gpkTerrainPlacer* placer, gpkEffectManager* effects,
                                                    gscBlobShadows* shadows, gscMeshBank* bank)
@@ -185,10 +134,7 @@ gatAttractionMeshFeature::gatAttractionMeshFeature(const gatFeatureDesign& desig
             m_pLockIcon->SetTexture("DATA\\graphics\\TEXTURES\\billboards\\lock.tga");
             m_pLockIcon->m_FadeStart = 70.0f;
             m_pLockIcon->m_FadeEnd = 150.0f;
-            m_pLockIcon->m_Anchor.SetElement(this, gatJudgeRoofOffset(design, *m_pWorldMatrix));
-            // The picture's foot on the anchor: its lowest opaque rows rest
-            // on the roof instead of floating above it.
-            m_pLockIcon->m_OffsetY = -16.0f;
+            m_pLockIcon->m_Anchor.SetElement(this, kmVector3(0.0f, 0.0f, 12.0f));
             m_pLockIcon->m_bVisible = true;
         }
     }

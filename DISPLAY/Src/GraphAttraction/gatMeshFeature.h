@@ -65,11 +65,6 @@ struct gatFeatureFlags {
 };
 gatFeatureFlags gatFlagsOf(const stElement* feature);
 
-// Where a judge's lock rests, relative to the feature's position: on the
-// middle of the top of its nearest mesh (the tower's roof, whatever its
-// height), turned as the feature is placed; 12 units up without a mesh.
-kmVector3 gatJudgeRoofOffset(const gatFeatureDesign& design, const kmMatrix& world);
-
 class gatAttractionMeshFeature : public gscLODElement {
 public:
     gatAttractionMeshFeature(const gatFeatureDesign& design, stElement* feature, stShow* show,
