@@ -57,11 +57,11 @@ bool spEnclosureManager::IsInTransfer(const saDinosaur* dinosaur) const
     return false;
 }
 
-void spEnclosureManager::Start(std::int32_t kind, saDinosaur* dinosaur, stShow* show, stFence* source,
+bool spEnclosureManager::Start(std::int32_t kind, saDinosaur* dinosaur, stShow* show, stFence* source,
                                stFence* destination, const float position[2], const float direction[2])
 {
     if (!dinosaur || IsInTransfer(dinosaur))
-        return;
+        return false;
     spTransfer t;
     const saDinosaurMotion& motion = dinosaur->GetMotion();
     t.m_StartPosition[0] = motion.m_Position[0];
@@ -80,6 +80,7 @@ void spEnclosureManager::Start(std::int32_t kind, saDinosaur* dinosaur, stShow* 
     t.m_Kind = kind;
     m_Active.push_back(t);
     m_Started.push_back(t);
+    return true;
 }
 
 stFence* spEnclosureManager::FindHomeFence(const saDinosaur* dinosaur) const
@@ -126,10 +127,10 @@ void spEnclosureManager::TeleportOut(saDinosaur* dinosaur)
     Start(spTRANSFER_OUT_OF_PARK, dinosaur, nullptr, nullptr, nullptr, none, none);
 }
 
-void spEnclosureManager::MoveToFence(saDinosaur* dinosaur, stFence* source, stFence* destination,
+bool spEnclosureManager::MoveToFence(saDinosaur* dinosaur, stFence* source, stFence* destination,
                                      const float position[2], const float direction[2])
 {
-    Start(spTRANSFER_FENCE_TO_FENCE, dinosaur, nullptr, source, destination, position, direction);
+    return Start(spTRANSFER_FENCE_TO_FENCE, dinosaur, nullptr, source, destination, position, direction);
 }
 
 void spEnclosureManager::Reposition(saDinosaur* dinosaur, const float position[2])

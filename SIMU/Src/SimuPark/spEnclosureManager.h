@@ -62,8 +62,9 @@ public:
     // Out of the park (3 s): the caller removes the dinosaur once it sees
     // the transfer finished.
     void TeleportOut(saDinosaur* dinosaur);
-    // The player moves the dinosaur to another fence (4 s).
-    void MoveToFence(saDinosaur* dinosaur, stFence* source, stFence* destination, const float position[2],
+    // The player moves the dinosaur to another fence (4 s); false, and
+    // nothing started, when the dinosaur is already in transfer.
+    bool MoveToFence(saDinosaur* dinosaur, stFence* source, stFence* destination, const float position[2],
                      const float direction[2]);
     // The behaviours relocate the dinosaur (0.5 s), keeping its heading.
     void Reposition(saDinosaur* dinosaur, const float position[2]);
@@ -95,8 +96,8 @@ public:
 
 private:
     // Appends a new transfer to the active and started lists unless the
-    // dinosaur is already in transfer.
-    void Start(std::int32_t kind, saDinosaur* dinosaur, stShow* show, stFence* source, stFence* destination,
+    // dinosaur is already in transfer (false then).
+    bool Start(std::int32_t kind, saDinosaur* dinosaur, stShow* show, stFence* source, stFence* destination,
                const float position[2], const float direction[2]);
     // The show kinds' destinations are found when they start.
     void StartShowTransfer(std::int32_t kind, saDinosaur* dinosaur, stShow* show);

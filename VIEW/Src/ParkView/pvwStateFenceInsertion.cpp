@@ -176,6 +176,12 @@ bool pvwStateFenceInsertion::Insert()
         source = EnclosureOf(world, m_pContext->m_pMovedDinosaur);
         if (source == m_pTarget)
             return false;
+        // A dinosaur still teleporting (arriving in the park, or on another
+        // transfer) cannot start a move: the click is refused before any
+        // spot is held for it, and the move stays open so that the player
+        // clicks again once it stands.
+        if (m_pEnclosures && m_pEnclosures->IsInTransfer(SimOf(m_pContext->m_pMovedDinosaur)))
+            return false;
     } else if (!purchase && !laboratory) {
         // Nothing to place.
         return false;
@@ -220,10 +226,12 @@ bool pvwStateFenceInsertion::Insert()
             store->RemoveEntry(m_pContext->m_PendingStoreIndex);
         m_pContext->m_PendingStoreIndex = -1;
     }
-    if (moving)
-        MoveDinosaur(simulated, source, position, heading);
-    else
+    if (moving) {
+        if (!MoveDinosaur(simulated, source, position, heading))
+            return false;
+    } else {
         WelcomeDinosaur(dinosaur, simulated, position, heading);
+    }
     if (m_pLab)
         EndLabPlacement(laboratory, simulation);
     return true;
@@ -258,17 +266,22 @@ void pvwStateFenceInsertion::NameBoughtDinosaur(saDinosaur* simulated, spPark* p
 }
 
 // A move: the dinosaur teleports from its enclosure into the target, and the
-// state is done.
-void pvwStateFenceInsertion::MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2],
+// state is done. A transfer that cannot start gives back the spot the
+// placement search held in the target and leaves the move open.
+bool pvwStateFenceInsertion::MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2],
                                           const float heading[2])
 {
     stFence* target = m_pTarget->GetFence();
-    if (m_pEnclosures)
-        m_pEnclosures->MoveToFence(simulated, source ? source->GetFence() : nullptr, target, position, heading);
+    if (!m_pEnclosures ||
+        !m_pEnclosures->MoveToFence(simulated, source ? source->GetFence() : nullptr, target, position, heading)) {
+        simulated->ClearFootprintAt(static_cast<std::int32_t>(position[0]), static_cast<std::int32_t>(position[1]));
+        return false;
+    }
     m_pContext->m_bMoving = 0;
     m_pContext->m_bPendingPurchase = 0;
     StartTeleport();
     Leave(pvwSTATE_NEUTRAL);
+    return true;
 }
 
 // A new dinosaur: it joins the target enclosure and its show, hidden until

@@ -43,7 +43,7 @@ private:
     // Insert's steps.
     trsDinosaur* CreatePlacedDinosaur(pwdWorldManager* world, const saGenotype& genotype);
     void NameBoughtDinosaur(saDinosaur* simulated, spPark* park);
-    void MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2], const float heading[2]);
+    bool MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2], const float heading[2]);
     void WelcomeDinosaur(trsResident* dinosaur, saDinosaur* simulated, const float position[2], const float heading[2]);
     void EndLabPlacement(bool laboratory, spSimuManager* simulation);
     void Reveal();

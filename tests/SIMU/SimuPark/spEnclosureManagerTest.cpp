@@ -127,7 +127,8 @@ TEST_F(spEnclosureManagerTest, ArrivalRunsThreeSecondsWhereTheDinosaurStands)
     manager.AddArrival(&d);
     const float to[2] = {40.0f, 45.0f};
     const float north[2] = {0.0f, 1.0f};
-    manager.MoveToFence(&d, m_pHome.get(), m_pOther.get(), to, north); // already has a record: ignored
+    // Already has a record: refused, and the caller is told.
+    EXPECT_FALSE(manager.MoveToFence(&d, m_pHome.get(), m_pOther.get(), to, north));
     ASSERT_EQ(manager.GetActive().size(), 1u);
     ASSERT_EQ(manager.GetStarted().size(), 1u);
     const spTransfer* arrival = manager.FindActive(&d);
