@@ -5,9 +5,12 @@
 // and the entrance's road laid again with the road tool. Visitors never
 // choose what no road joins and never leave the roads for it; the loaded
 // park has the grid and the joins it was saved with, and the entrance joins
-// its road laid again, so that visitors come again.
+// its road laid again, so that visitors come again. And roads laid side by
+// side load back as they were laid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
@@ -194,4 +198,98 @@ TEST_F(RoadJoinPlayTest, VisitorsKeepToTheRoadsAndTheEntranceJoinsItsRoadLaidAga
     }
     EXPECT_GT(arrivals, 0) << "no visitor came in by the entrance joined again (" << before << " before)";
     EXPECT_EQ(off, 0) << "with the road laid again, of " << walking << " walking visitors seen, first " << first;
+}
+
+// A road laid beside the entrance's road (the two touch: roads are four
+// cells wide), and a road laid up to it from the north, one tile short: the
+// road tool lengthens it to meet the road beside the entrance's, and no
+// further. Saved, loaded from the menu and saved again with the game held,
+// the park writes the same bytes: the loaded roads are the roads laid, with
+// the same crossings.
+TEST_F(RoadJoinPlayTest, ARoadLaidUpToTheRoadBesideTheEntrancesLoadsBackAsItWasLaid)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    const spRoadSegment* entranceRoad = SimPark()->GetRoadNetwork().GetSegments().front();
+    ASSERT_TRUE(entranceRoad->m_AlongX);
+    const std::int32_t x0 = entranceRoad->m_X0, x1 = entranceRoad->m_X1, y = entranceRoad->m_Y0;
+    ASSERT_GE(x1 - x0, 16) << "the entrance's road is too short to lay beside";
+
+    // Beside the entrance's road to the north, from its second tile on and
+    // past its end; then north of it, one tile short of it, a road on north
+    // across the first.
+    DragRoad({{x0 + 4, y - 4}, {x1 + 20, y - 4}});
+    DragRoad({{x0 + 12, y - 8}, {x0 + 12, y - 56}});
+    // The park's network (a load makes a new park).
+    const auto segments = [this] {
+        std::vector<std::array<std::int32_t, 4>> out;
+        for (const spRoadSegment* s : SimPark()->GetRoadNetwork().GetSegments())
+            out.push_back({s->m_X0, s->m_Y0, s->m_X1, s->m_Y1});
+        return out;
+    };
+    const auto crossings = [this] {
+        std::vector<std::string> out;
+        for (const spRoadSegment* s : SimPark()->GetRoadNetwork().GetSegments())
+            for (const spRoadJunction& j : s->m_Junctions)
+                if (j.m_pOther)
+                    out.push_back(std::to_string(j.m_X) + "," + std::to_string(j.m_Y) + " from " +
+                                  std::to_string(s->m_X0) + "," + std::to_string(s->m_Y0) + " to " +
+                                  std::to_string(j.m_pOther->m_X0) + "," + std::to_string(j.m_pOther->m_Y0));
+        return out;
+    };
+    const auto laid = segments();
+    ASSERT_NE(std::find(laid.begin(), laid.end(), std::array<std::int32_t, 4>{x0 + 12, y - 56, x0 + 12, y - 4}),
+              laid.end())
+        << "the road from the north does not end on the road beside the entrance's";
+    const auto laidCrossings = crossings();
+    const Joins joins = Snapshot();
+
+    const auto saveAs = [this](const char* name) {
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_SAVE_BUTTON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_NAME_SLOT"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        Screen()->FindWidget("OPTIONS_NAME_SLOT")->SetText(nullptr);
+        m_Driver.TypeText(name);
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_VALIDATE_BUTTON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        if (Screen()->GetRequestPanel()->IsShown()) {
+            ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
+    };
+    // Held, so that no game time passes between the two saves.
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(2));
+    saveAs("roads");
+    const std::string first = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_FALSE(first.empty());
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    PickTheFirstSaveFromTheMenu();
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+    for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
+        ASSERT_TRUE(m_Driver.Step(1));
+        if (m_Driver.GetApplication()->GetParkApplication())
+            Clock()->Pause();
+    }
+    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(segments(), laid);
+    EXPECT_EQ(crossings(), laidCrossings);
+    EXPECT_EQ(Snapshot().buildings, joins.buildings);
+
+    saveAs("roads");
+    const std::string again = m_Driver.ReadFile("save/slot001.sav");
+    ASSERT_EQ(again.size(), first.size());
+    std::size_t differs = 0;
+    while (differs < first.size() && first[differs] == again[differs])
+        ++differs;
+    EXPECT_EQ(differs, first.size()) << "the second save differs from byte " << differs;
 }

@@ -35,15 +35,22 @@ spRoadNetwork::~spRoadNetwork()
 spRoadSegment* spRoadNetwork::AddRoad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                                       bool reconnect)
 {
+    spRoadSegment* s = Lay(x0, y0, x1, y1, true);
+    if (s && reconnect)
+        ReconnectAll();
+    return s;
+}
+
+spRoadSegment* spRoadNetwork::Lay(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, bool meet)
+{
     auto* s = krNEW(krMEM_SLOT_DEFAULT, spRoadSegment, x0, y0, x1, y1, m_pGrid);
     if (!s)
         return nullptr;
     Merge(s);
-    Meet(s);
+    if (meet)
+        Meet(s);
     Insert(s);
     s->Paint();
-    if (reconnect)
-        ReconnectAll();
     return s;
 }
 
@@ -128,22 +135,21 @@ void spRoadNetwork::Meet(spRoadSegment* s)
                 }
             }
             if (changed) {
+                // Lengthened, the road may now touch a piece on its own line
+                // (a gap of one tile filled by a road across it): the two
+                // are one road, merged as when laid so, and a load, which
+                // merges them, gives back the network laid. Put back at its
+                // sorted place, the road crosses what the absorbed piece
+                // crossed.
+                m_Segments.erase(m_Segments.begin() + static_cast<std::ptrdiff_t>(i));
+                Merge(q);
+                Insert(q);
                 q->UpdateEndFlags();
-                Resort(i);
                 restart = true;
                 break;
             }
         }
     }
-}
-
-void spRoadNetwork::Resort(std::size_t index)
-{
-    spRoadSegment* q = m_Segments[index];
-    m_Segments.erase(m_Segments.begin() + static_cast<std::ptrdiff_t>(index));
-    auto at =
-        std::find_if(m_Segments.begin(), m_Segments.end(), [q](const spRoadSegment* o) { return o->m_X0 > q->m_X0; });
-    m_Segments.insert(at, q);
 }
 
 void spRoadNetwork::Insert(spRoadSegment* s)
@@ -449,7 +455,11 @@ bool spRoadNetwork::Load(krStream& stream)
             krREPORT(krERR_WARNING, "spRoadNetwork::Load: road (%d, %d)-(%d, %d) refused", r.x0, r.y0, r.x1, r.y1);
             continue;
         }
-        AddRoad(r.x0, r.y0, r.x1, r.y1, false);
+        // A saved road already met the roads it was laid against: met
+        // again, a road that ends on one road beside a parallel one would
+        // grow onto the parallel one, and the park would load with roads
+        // its player never laid.
+        Lay(r.x0, r.y0, r.x1, r.y1, false);
     }
     ReconnectAll();
     return true;

@@ -70,7 +70,9 @@ public:
     void Clear(bool reconnect);
 
     // Count, then x0, y0, x1, y1 per segment. Each road is added again
-    // (merging applies), then every building is reconnected. A block that
+    // (merging applies; the saved ends already meet the roads they were
+    // laid against and are not lengthened again), then every building is
+    // reconnected. A block that
     // ends early adds nothing and is false; a segment with a bad count or
     // coordinates is reported and dropped.
     bool Load(krStream& stream);
@@ -80,12 +82,11 @@ public:
     const StationList& GetStations() const { return m_Stations; }
 
 private:
+    // Merging, meeting when asked, insertion with crossings and painting.
+    spRoadSegment* Lay(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, bool meet);
     void Merge(spRoadSegment* s);
     void Meet(spRoadSegment* s);
     void Insert(spRoadSegment* s);
-    // Takes the segment out of the list and inserts it again after every
-    // segment with the same or a smaller x0.
-    void Resort(std::size_t index);
     // Drops the segment's crossings from the roads it crossed, forgets every
     // reference to it and deletes it (the list entry is the caller's).
     void Destroy(spRoadSegment* segment, bool repaintOthers);

@@ -448,6 +448,77 @@ TEST_F(spRoadNetworkTest, SaveAndLoadMergeAgain)
     EXPECT_EQ(Segments(merged), (std::vector<Road>{{0, 20, 24, 20}}));
 }
 
+// Roads laid as a player lays them, saved and loaded into a fresh network:
+// the loaded network has the segments in the same order, the same
+// crossings, and saves the same bytes.
+TEST_F(spRoadNetworkTest, ALoadedNetworkIsTheOneLaid)
+{
+    struct Case {
+        const char* name;
+        std::vector<Road> add;
+        std::vector<Road> laid;
+    };
+    const Case cases[] = {
+        {"a column laid up to a row that lies beside a parallel row",
+         {{0, 12, 40, 12}, {4, 8, 40, 8}, {8, 0, 8, 4}},
+         {{0, 12, 40, 12}, {4, 8, 40, 8}, {8, 0, 8, 8}}},
+        {"a column laid up from below to a row beside a parallel row",
+         {{0, 8, 40, 8}, {4, 12, 40, 12}, {8, 16, 8, 28}},
+         {{0, 8, 40, 8}, {4, 12, 40, 12}, {8, 12, 8, 28}}},
+        {"a row laid up to a column that lies beside a parallel column",
+         {{20, 0, 20, 40}, {24, 0, 24, 40}, {28, 8, 40, 8}},
+         {{20, 0, 20, 40}, {24, 0, 24, 40}, {24, 8, 40, 8}}},
+        {"a gap of one tile in a row filled by a crossing column: the row is one road",
+         {{0, 20, 8, 20}, {16, 20, 24, 20}, {12, 8, 12, 32}},
+         {{0, 20, 24, 20}, {12, 8, 12, 32}}},
+        {"a gap of one tile in a column filled by a crossing row",
+         {{12, 0, 12, 8}, {12, 16, 12, 40}, {4, 12, 20, 12}},
+         {{4, 12, 20, 12}, {12, 0, 12, 40}}},
+        {"crossings and a plain corner",
+         {{0, 8, 40, 8}, {12, 0, 12, 40}, {12, 40, 40, 40}},
+         {{0, 8, 40, 8}, {12, 0, 12, 40}, {12, 40, 40, 40}}},
+    };
+    // Each segment's junctions as (x, y, list index of the other segment).
+    const auto junctions = [](const spRoadNetwork& net) {
+        const auto& list = net.GetSegments();
+        std::vector<std::vector<Road>> out;
+        for (const spRoadSegment* s : list) {
+            auto& own = out.emplace_back();
+            for (const spRoadJunction& j : s->m_Junctions)
+                own.push_back(
+                    {j.m_X, j.m_Y,
+                     static_cast<std::int32_t>(std::find(list.begin(), list.end(), j.m_pOther) - list.begin()), 0});
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Grid.Reset();
+        spRoadNetwork net(&m_Buildings);
+        net.SetOccupationGrid(&m_Grid);
+        for (const Road& r : c.add)
+            net.AddRoad(r[0], r[1], r[2], r[3], true);
+        ASSERT_EQ(Segments(net), c.laid);
+        EXPECT_TRUE(PaintMatchesSegments(net));
+        krTestMemoryStream first;
+        ASSERT_TRUE(net.Save(first));
+
+        spOccupationGrid grid(64, 64, 1.0f);
+        spRoadNetwork loaded(&m_Buildings);
+        loaded.SetOccupationGrid(&grid);
+        first.Rewind();
+        ASSERT_TRUE(loaded.Load(first));
+        EXPECT_EQ(Segments(loaded), c.laid);
+        EXPECT_EQ(junctions(loaded), junctions(net));
+        for (std::int32_t x = 0; x < grid.GetRows(); ++x)
+            for (std::int32_t y = 0; y < grid.GetColumns(); ++y)
+                ASSERT_EQ(spOccCode(grid.At(x, y)), Code(x, y)) << x << "," << y;
+        krTestMemoryStream again;
+        ASSERT_TRUE(loaded.Save(again));
+        EXPECT_EQ(again.Bytes(), first.Bytes());
+    }
+}
+
 TEST_F(spRoadNetworkTest, DamagedSavesAreRefused)
 {
     struct Case {
