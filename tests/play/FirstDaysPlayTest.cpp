@@ -15,7 +15,9 @@
 // evening the money pays for a first show. That holds for every food the
 // panel offers: each plant food with two large herbivores, each meat food
 // with two carnivores, one case of the table each (the program starts once
-// per process, so every case is a test of its own). With the cheapest
+// per process, so every case is a test of its own). A box of the other diet's
+// food feeds nobody: plant eaters beside meat, a meat eater beside hay, go
+// hungry until the player chooses their own food on the box's panel. With the cheapest
 // dinosaurs of the store fed so, a click on the lunch box's side next to one
 // eating there opens the lunch box, and a click on its body the dinosaur.
 #include <gtest/gtest.h>
@@ -131,7 +133,9 @@ protected:
     // with a lunch box whose door a short road joins to the first, the two
     // dinosaurs of the food bought in the store, the food ordered for every
     // hour of the day.
-    void BuildPark(const FoodCase& food = kFoods[0], const EnclosureCase& enclosure = kSquareEnclosure)
+    // With ownFood false the food is the other diet's (the player's mistake).
+    void BuildPark(const FoodCase& food = kFoods[0], const EnclosureCase& enclosure = kSquareEnclosure,
+                   bool ownFood = true)
     {
         const std::int32_t ex = m_EX, ey = m_EY;
         DragRoad({{ex, ey}, {ex + 120, ey}});
@@ -166,6 +170,9 @@ protected:
         ASSERT_NE(m_pDoor, nullptr) << "no lunch door";
         m_pBox = m_pDoor->m_pLunchBox;
         ASSERT_NE(m_pBox, nullptr) << "no lunch box";
+        // An empty enclosure's box holds the first food, a plant food.
+        ASSERT_NE(m_pBox->m_pChosenRecord, nullptr);
+        EXPECT_LE(m_pBox->m_pChosenRecord->m_Key, 4) << "a new lunch box holds " << m_pBox->m_pChosenRecord->m_Key;
         // The right button leaves the lunch boxes, then the enclosure.
         for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
             RightClickAt(static_cast<float>(ex + 40), static_cast<float>(ey - 44));
@@ -196,8 +203,8 @@ protected:
                        0.5f * static_cast<float>(fence->GetY1() + fence->GetY2()), 1.5f);
             ASSERT_EQ(World()->GetDinosaurs().size(), before + 1) << genotype << " was not placed";
             m_Dinos.push_back(World()->GetDinosaurs().back()->GetDinosaur());
-            EXPECT_EQ(m_Dinos.back()->GetPhenotype().m_Diet, food.key > 4 ? 1 : 0)
-                << genotype << " does not eat " << food.name;
+            EXPECT_EQ(m_Dinos.back()->GetPhenotype().m_Diet == (food.key > 4 ? 1 : 0), ownFood)
+                << genotype << (ownFood ? " does not eat " : " eats ") << food.name;
             // Its arrival runs on the park's clock (and nobody looks at it).
             for (int i = 0; i < 100 && State() != pvwSTATE_NEUTRAL; ++i) {
                 TickPark();
@@ -280,6 +287,7 @@ protected:
     }
 
     void LiveThreeDaysOn(const FoodCase& food);
+    void HungryBesideTheOtherDietsFood(const FoodCase& other, const FoodCase& own);
     void LiveFiveDaysOn(const FoodCase& food, const EnclosureCase& enclosure = kSquareEnclosure);
 
     std::int32_t m_EX = 0, m_EY = 0;
@@ -498,6 +506,113 @@ void FirstDaysPlayTest::LiveThreeDaysOn(const FoodCase& food)
     for (int i = 1; i < shows->GetCount(); ++i)
         cheapest = std::min(cheapest, pvwStatePredefinedShow::PriceOf(*shows->GetTemplate(i)));
     EXPECT_GE(finance.m_Balance, cheapest) << "no show can be afforded after three days";
+}
+
+// A lunch box filled with the other diet's food feeds nobody: its dinosaurs
+// grow hungry beside it, its food within their sight, and never take a bite.
+// The player sees it on their panels, chooses their own food on the lunch
+// box's panel, and with the farmer's next delivery they eat.
+void FirstDaysPlayTest::HungryBesideTheOtherDietsFood(const FoodCase& other, const FoodCase& own)
+{
+    BuildPark(other, kSquareEnclosure, false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(BuildFarm(), nullptr);
+    const std::size_t n = m_Dinos.size();
+    std::vector<int> meals(n, 0);
+    std::vector<float> lastReserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        lastReserve[i] = m_Dinos[i]->m_FoodReserve;
+    const auto countMeals = [&] {
+        for (std::size_t i = 0; i < n; ++i) {
+            meals[i] += m_Dinos[i]->m_FoodReserve > lastReserve[i];
+            lastReserve[i] = m_Dinos[i]->m_FoodReserve;
+        }
+    };
+    // The park runs until the box holds the food and every dinosaur's hunger
+    // is pressing (the planner then weighs food above all else), and half a
+    // park hour more.
+    const auto allHungry = [&] {
+        return std::all_of(m_Dinos.begin(), m_Dinos.end(),
+                           [](const saDinosaur* d) { return d->m_NeedLevels[saDNEED_FOOD] == 2; });
+    };
+    const int hourTicks = static_cast<int>(70.0 / lpMAX_FRAME_STEP);
+    int hungryBesideFood = -1;
+    for (int tick = 0; tick < 10 * hourTicks && hungryBesideFood < hourTicks / 2; ++tick) {
+        TickPark();
+        ASSERT_EQ(World()->GetDinosaurs().size(), n)
+            << "a dinosaur died beside the " << other.name << ": starved " << SimPark()->m_StarvedCount << " killed "
+            << SimPark()->m_KilledCount;
+        countMeals();
+        if (hungryBesideFood >= 0 || (allHungry() && m_pBox->m_Food.m_Quantity > 0.0f))
+            ++hungryBesideFood;
+    }
+    EXPECT_EQ(hungryBesideFood, hourTicks / 2) << "the dinosaurs were never hungry beside a box of " << other.name;
+    ASSERT_NE(m_pBox->m_pChosenRecord, nullptr);
+    EXPECT_EQ(m_pBox->m_pChosenRecord->m_Key, other.key);
+    EXPECT_GT(m_pBox->m_Food.m_Quantity, 0.0f) << "the " << other.name << " was eaten";
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_EQ(meals[i], 0) << other.dinosaurs[i] << " ate " << other.name;
+
+    // Their own food chosen on the lunch box's panel.
+    ClickWorld(0.5f * static_cast<float>(m_pBox->m_X1 + m_pBox->m_X2 + 1) + 0.5f,
+               0.5f * static_cast<float>(m_pBox->m_Y1 + m_pBox->m_Y2 + 1), 1.0f);
+    ASSERT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED);
+    ClickButton(own.button);
+    EXPECT_EQ(m_pBox->m_pChosenRecord->m_Key, own.key) << own.name << " was not chosen";
+    RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+    ASSERT_TRUE(m_Driver.Step(1));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    for (int tick = 0; tick < 3 * hourTicks && std::count(meals.begin(), meals.end(), 0) > 0; ++tick) {
+        TickPark();
+        ASSERT_EQ(World()->GetDinosaurs().size(), n)
+            << "a dinosaur died waiting for its " << own.name << ": starved " << SimPark()->m_StarvedCount << " killed "
+            << SimPark()->m_KilledCount << " after " << tick * lpMAX_FRAME_STEP << " s";
+        countMeals();
+    }
+    EXPECT_EQ(m_pBox->m_Food.m_pRecord, m_pBox->m_pChosenRecord) << "the " << own.name << " was not brought";
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_GT(meals[i], 0) << other.dinosaurs[i] << " did not eat its " << own.name;
+}
+
+// A lunch box set into the wall of an enclosure of meat eaters holds meat,
+// and the next hour's delivery is ordered: the Raptor eats from it with no
+// food chosen. (The first box, set into the empty enclosure, holds grass.)
+TEST_F(FirstDaysPlayTest, ANewLunchBoxInAMeatEatersEnclosureHoldsMeat)
+{
+    BuildPark({"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {"Raptor.gen"}});
+    if (HasFatalFailure())
+        return;
+    stFence* fence = m_pFence->GetFence();
+    ASSERT_EQ(fence->GetDietMajority(), stDIET_CARNIVORES);
+    // The enclosure chosen with a click on its ground, a lunch box set into
+    // its east wall.
+    const float midY = 0.5f * static_cast<float>(fence->GetY1() + fence->GetY2());
+    LookAt(static_cast<float>(fence->GetX2()), midY);
+    ClickWorld(static_cast<float>(fence->GetX2() - 6), static_cast<float>(fence->GetY2() - 6), 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
+    ClickButton("FENCE_LUNCHBOX_BUTTON");
+    ClickWorld(static_cast<float>(fence->GetX2() - 2), midY, 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    ASSERT_EQ(fence->m_LunchBoxes.size(), 2u) << "no second lunch box";
+    stLunchBox* box = fence->m_LunchBoxes.back();
+    ASSERT_NE(box->m_pChosenRecord, nullptr);
+    EXPECT_GT(box->m_pChosenRecord->m_Key, 4) << "a meat eaters' lunch box holds " << box->m_pChosenRecord->m_Key;
+    EXPECT_TRUE(std::any_of(std::begin(box->m_Slots), std::end(box->m_Slots), [](const stLunchSlot& slot) {
+        return slot.m_Off == 0;
+    })) << "no delivery ordered";
+}
+
+TEST_F(FirstDaysPlayTest, PlantEatersGoHungryBesideABoxOfMeatAndEatTheirHay)
+{
+    HungryBesideTheOtherDietsFood({"meat", "FOOD_DISTRIBUTION_TYPE_MEAT", 5, {kHerbivores[0], kHerbivores[1]}},
+                                  kFoods[4]);
+}
+// One: two hungry Raptors come to blows, and one may kill the other before
+// the meat comes.
+TEST_F(FirstDaysPlayTest, ACarnivoreGoesHungryBesideABoxOfHayAndEatsItsMeat)
+{
+    HungryBesideTheOtherDietsFood({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Raptor.gen"}}, kFoods[5]);
 }
 
 TEST_F(FirstDaysPlayTest, GrassKeepsTwoLargeHerbivoresAlive) { LiveThreeDaysOn(kFoods[0]); }

@@ -14,7 +14,8 @@
 // react: a hunter flinches as its rival pounces on the prey beside it, a
 // fighter takes its rival's blow and walks dizzy as the rival charges the
 // fight judge's tower. The same
-// holds when every contestant is of the largest species. A young park's
+// holds when every contestant is of the largest species, and for plant eaters
+// racing to their fruit bait. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
 // each other and trade blows through the main phase.
@@ -52,6 +53,7 @@
 #include "SIMU/Src/SimuAttraction/stJudge.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stWaypoint.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
@@ -118,6 +120,8 @@ struct ShowWatch {
     // course it had reached by then.
     std::size_t taker = SIZE_MAX;
     std::size_t takerReached = 0;
+    // The food type of the first bait taken, -1 for a live one.
+    std::int32_t baitFood = -1;
     // The judge's tower: struck by a charge that told, seen broken, and
     // drawn broken at every detail level in the frame it broke.
     bool judgeStruck = false, judgeBroken = false, judgeDrawnBroken = false;
@@ -491,12 +495,15 @@ protected:
                 }
             }
             for (const stBait* bait : show->m_Baits) {
-                if (bait->m_pTaker && !w.baitTaken)
+                if (bait->m_pTaker && !w.baitTaken) {
                     for (std::size_t i = 0; i < w.contestants.size(); ++i)
                         if (w.contestants[i] == bait->m_pTaker) {
                             w.taker = i;
                             w.takerReached = w.ownReached[i].size();
                         }
+                    const auto* food = dynamic_cast<const stStaticBait*>(bait);
+                    w.baitFood = food && food->m_Food.m_pRecord ? food->m_Food.m_pRecord->m_Key : -1;
+                }
                 w.baitTaken = w.baitTaken || bait->m_pTaker != nullptr;
             }
             std::int32_t left = 0, destroyed = 0;
@@ -819,6 +826,17 @@ TEST_F(ShowBoutsPlayTest, TheLargestSpeciesPlaysInEveryArena)
         ExpectBouts(w);
         if (w.type == 1 || w.type == 2)
             ExpectCourses(w);
+    }
+}
+
+// Plant eaters take no meat: a race and an obstacle course of theirs end at
+// the fruit bait laid beside the meat one. (Racers that come in hungry, as
+// these do, fresh from the store, break off their courses for it.)
+TEST_F(ShowBoutsPlayTest, PlantEatersRaceToTheFruitBait)
+{
+    for (const ShowWatch& w : PlayShows({{1, "Trike", false, false}, {2, "Trike", false, false}})) {
+        ExpectBouts(w);
+        EXPECT_TRUE(w.baitFood >= 0 && w.baitFood <= 4) << "show type " << w.type << ": bait of food " << w.baitFood;
     }
 }
 

@@ -35,6 +35,7 @@
 #include "SIMU/Src/SimuActor/saAnimal.h"
 #include "SIMU/Src/SimuAttraction/stAnimalBait.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stStaticBait.h"
 #include "SIMU/Src/SimuAttraction/stTile.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
@@ -159,7 +160,8 @@ protected:
         saDinosaur* dino = nullptr;
         apShowActionPlanner* planner = nullptr;
     };
-    void StepOnto(const char* judgeDesign, const char* tab, const char* button, int count, Stepped& out)
+    void StepOnto(const char* judgeDesign, const char* tab, const char* button, int count, Stepped& out,
+                  const char* species = "Raptor")
     {
         trsShow* show = Arena(judgeDesign);
         ASSERT_NE(show, nullptr);
@@ -184,7 +186,7 @@ protected:
         }
 
         trsDinosaur* residents[2] = {};
-        ASSERT_NO_FATAL_FAILURE(TrialToMainPhase(simulated, "Raptor", residents));
+        ASSERT_NO_FATAL_FAILURE(TrialToMainPhase(simulated, species, residents));
 
         stTile* element = out.placed.front();
         out.dino = residents[0]->GetDinosaur();
@@ -483,6 +485,23 @@ TEST_F(ShowKitPlayTest, AContestantSteppingOntoABaitInACaptureIsBookedOnTakingIt
     ASSERT_NE(booking, nullptr) << "the contestant was not booked on the bait";
     EXPECT_STREQ(booking->m_pSlot->m_pDesign->m_pName, "Take bait");
     EXPECT_GE(booking->m_Phase, asPHASE_WAITING) << "booked to walk to a bait it stands on";
+}
+
+// The bait tab's fruit bait, for the plant eaters that take no meat: laid in a
+// capture, it holds a plant food, and a Triceratops stepping onto it is
+// booked on taking it there and then.
+TEST_F(ShowKitPlayTest, APlantEaterSteppingOntoTheFruitBaitLaidFromTheKitIsBookedOnTakingIt)
+{
+    Stepped s;
+    ASSERT_NO_FATAL_FAILURE(
+        StepOnto("CaptureJudge", "SWITCH_FEATURE_CATEGORY_BAIT", "KIT_PLANTBAIT_BUTTON", 1, s, "Trike"));
+    const auto* bait = dynamic_cast<const stStaticBait*>(s.placed[0]);
+    ASSERT_NE(bait, nullptr) << "the fruit bait is no static bait";
+    ASSERT_NE(bait->m_Food.m_pRecord, nullptr);
+    EXPECT_LE(bait->m_Food.m_pRecord->m_Key, 4) << "the fruit bait holds no plant food";
+    const asItemBooking* booking = BookingOf(s);
+    ASSERT_NE(booking, nullptr) << "the plant eater was not booked on the fruit bait";
+    EXPECT_STREQ(booking->m_pSlot->m_pDesign->m_pName, "Take bait");
 }
 
 // Two waypoints of team 1 laid from the kit in a race: the racer of team 1

@@ -41,9 +41,14 @@ std::int32_t apSimuDinosaur::GetDistanceFactor() const { return m_Dinosaur.m_Phe
 
 std::int32_t apSimuDinosaur::GetAttribute(std::int32_t code) const { return m_Dinosaur.GetAttribute(code); }
 
+// A food is eaten where the dinosaur's appetite for its type is not 0: a
+// plant eater's for the plant foods, a meat eater's for meat and prey. (The
+// phenotype's diet values are the same for every type of a diet: they show
+// the diet, they choose no food.)
 bool apSimuDinosaur::AcceptsFood(std::int32_t foodType) const
 {
-    return foodType >= 0 && foodType < saDIET_VALUE_COUNT && m_Dinosaur.m_Phenotype.m_DietValues[foodType] != 0;
+    constexpr std::int32_t kTypes = sizeof(saDinosaur::m_Appetites) / sizeof(saDinosaur::m_Appetites[0]);
+    return foodType >= 0 && foodType < kTypes && m_Dinosaur.m_Appetites[foodType] != 0;
 }
 
 std::int32_t apSimuDinosaur::GetCellX() const { return m_Dinosaur.GetPathCellX(); }

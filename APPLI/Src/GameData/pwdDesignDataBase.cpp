@@ -182,6 +182,40 @@ bool LoadFlags(krStream& stream, pwdArray<Record>& records, const char* what)
     return true;
 }
 
+// The food sources' order before pwdSAVE_FOOD_ORDER.
+constexpr const char* kFormerFoodOrder[] = {"Grass", "Ferns", "Fruit", "Grain", "Hay",
+                                            "Meat",  "Fish",  "Goat",  "Pig",   "Carcass"};
+
+// The record of the name, or -1.
+int FoodSourceNamed(const pwdArray<pwdFoodSourceRecord>& foods, const char* name)
+{
+    for (int i = 0; i < foods.size(); ++i)
+        if (foods[i].m_Name.IsEqualNoCase(name))
+            return i;
+    return -1;
+}
+
+// An older save's food flags: each set to the food that stood at its place
+// in the former order, where the list holds every food of it; else by place.
+bool LoadFormerFoodFlags(krStream& stream, pwdArray<pwdFoodSourceRecord>& foods)
+{
+    constexpr int kFormer = static_cast<int>(sizeof kFormerFoodOrder / sizeof kFormerFoodOrder[0]);
+    int places[kFormer];
+    bool byName = foods.size() == kFormer;
+    for (int i = 0; i < kFormer && byName; ++i) {
+        places[i] = FoodSourceNamed(foods, kFormerFoodOrder[i]);
+        byName = places[i] >= 0;
+    }
+    if (!byName)
+        return LoadFlags(stream, foods, "food source");
+    pwdArray<std::uint8_t> flags;
+    if (!ReadSavedFlags(stream, foods.size(), flags, "food source"))
+        return false;
+    for (int i = 0; i < flags.size(); ++i)
+        foods[places[i]].m_Available = flags[i];
+    return true;
+}
+
 } // namespace
 
 pwdDesignDataBase::pwdDesignDataBase(const char* const* paths)
@@ -427,7 +461,8 @@ bool pwdDesignDataBase::LoadAvailability(krStream& stream, std::int32_t version,
     if (worldFile || version < pwdSAVE_AVAILABILITY)
         return true;
     if (!LoadFlags(stream, m_Features, "feature") || !LoadFlags(stream, m_Buildings, "building") ||
-        !LoadFlags(stream, m_FoodSources, "food source"))
+        !(version < pwdSAVE_FOOD_ORDER ? LoadFormerFoodFlags(stream, m_FoodSources)
+                                       : LoadFlags(stream, m_FoodSources, "food source")))
         return false;
     if (version < pwdSAVE_SELLING_FLAGS) {
         for (std::uint8_t& flag : m_SellingFlags)

@@ -66,6 +66,10 @@ struct pwdActionName {
 // section arrived, and its selling flags.
 constexpr std::int32_t pwdSAVE_AVAILABILITY = 14;
 constexpr std::int32_t pwdSAVE_SELLING_FLAGS = 50;
+// The food sources' flags in the list's present order (meat second); an
+// older save holds them in the former order (the plant foods, then the meat
+// foods), which the loader sets back by name.
+constexpr std::int32_t pwdSAVE_FOOD_ORDER = 55;
 
 class pwdDesignDataBase {
 public:
@@ -103,7 +107,9 @@ public:
     // world-file flag, read only without it and from version
     // pwdSAVE_AVAILABILITY on (the selling flags from pwdSAVE_SELLING_FLAGS
     // on). Entries beyond the current records
-    // are skipped. False when the stream fails.
+    // are skipped. Before pwdSAVE_FOOD_ORDER the food sources' flags are
+    // those of the former list order, set back to their foods by name when
+    // the list holds each of them. False when the stream fails.
     bool SaveAvailability(krStream& stream, bool worldFile) const;
     bool LoadAvailability(krStream& stream, std::int32_t version, bool worldFile);
 

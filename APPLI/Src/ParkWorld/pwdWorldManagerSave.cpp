@@ -17,6 +17,9 @@
 #include "core/krErrorRegistry.h"
 #include "krResident/src/wdResidentCtrl.h"
 
+// The design database's availability is read with the simulation's version.
+static_assert(pwdSAVE_FOOD_ORDER == spSAVE_FOOD_ORDER, "the food sources' order came with one save version");
+
 namespace {
 
 bool ReadCount(krStream& stream, std::int32_t& count, const char* what)

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The form the simulation writes.
-constexpr std::int32_t spSAVE_VERSION = 54;
+constexpr std::int32_t spSAVE_VERSION = 55;
 
 // The park's block (before it, the road network came after the store and
 // the laboratory), and the grid objects' own block.
@@ -110,3 +110,7 @@ constexpr std::int32_t spSAVE_SELL_BACK = 53;
 // was going (a wander's end was lost before, and it turned round); the
 // visitor's flag that it has set out for the way out.
 constexpr std::int32_t spSAVE_ROUTES = 54;
+// The design database's food sources in their present order, meat second
+// (pwdSAVE_FOOD_ORDER): older saves' availability flags follow the former
+// order.
+constexpr std::int32_t spSAVE_FOOD_ORDER = 55;

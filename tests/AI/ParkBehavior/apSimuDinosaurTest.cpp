@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "AI/Src/ParkBehavior/apActionDesignTable.h"
@@ -56,7 +58,11 @@ TEST(apSimuDinosaur, AnswersFromTheSimulatedDinosaur)
     d.m_Attack = 15;
     d.m_Danger = 2;
     d.m_Phenotype.m_SizeCategory = 2;
-    d.m_Phenotype.m_DietValues[3] = 1;
+    // The diet is read from the appetites, never from the phenotype's
+    // display values (which are not 0 for any food).
+    std::fill(std::begin(d.m_Appetites), std::end(d.m_Appetites), 0);
+    d.m_Appetites[3] = 1;
+    std::fill(std::begin(d.m_Phenotype.m_DietValues), std::end(d.m_Phenotype.m_DietValues), 2);
     park.sectors.At(1, 1).m_DangerTotal = 7; // cells 8..15
     const apSimuDinosaur& a = park.adapter;
     EXPECT_EQ(a.GetNeed(apNEED_FOOD), 11);

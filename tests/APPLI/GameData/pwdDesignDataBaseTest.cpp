@@ -2,6 +2,7 @@
 // its saved section, damaged inputs, and the shipped data set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -430,6 +431,53 @@ TEST_F(pwdDesignTest, ShippedDataSetLoadsWithoutAReport)
 // waypoints and the meat bait are of that kind and mark no cell, so that a
 // contestant can step inside them and be booked on their action. (A live
 // bait's pen stands closed: it is hunted, not stepped into.)
+// A save older than the food sources' present order holds their flags in
+// the former one (the plant foods, then the meat foods): loaded, each flag
+// goes back to its food. A mission offering grass, ferns and hay keeps
+// offering them, and not the meat now second in the list.
+TEST_F(pwdDesignTest, AnOlderSaveKeepsItsFoodSourcesAvailable)
+{
+    pwdDesignDataBase base(g_DesignPaths);
+    const char* const offered[] = {"Grass", "Ferns", "Hay"};
+    const auto isOffered = [&](const pwdFoodSourceRecord& food) {
+        return std::any_of(std::begin(offered), std::end(offered),
+                           [&](const char* name) { return food.m_Name.IsEqualNoCase(name); });
+    };
+    const auto flagsOf = [](const pwdDesignDataBase& design) {
+        pwdBytes bytes;
+        bytes.I32(design.m_Features.size());
+        for (const pwdFeatureRecord& feature : design.m_Features)
+            bytes.U8(feature.m_Available);
+        bytes.I32(design.m_Buildings.size());
+        for (const pwdBuildingRecord& building : design.m_Buildings)
+            bytes.U8(building.m_Available);
+        return bytes;
+    };
+    // Grass, ferns and hay in the former order.
+    pwdBytes older = flagsOf(base);
+    older.I32(10);
+    for (int flag : {1, 1, 0, 0, 1, 0, 0, 0, 0, 0})
+        older.U8(static_cast<std::uint8_t>(flag));
+    older.I32(pwdSELLING_FLAG_COUNT);
+    for (int i = 0; i < pwdSELLING_FLAG_COUNT; ++i)
+        older.U8(1);
+    base.SetAllAvailable(1);
+    krTestMemoryStream in(std::vector<unsigned char>(older.Data().begin(), older.Data().end()));
+    ASSERT_TRUE(base.LoadAvailability(in, pwdSAVE_FOOD_ORDER - 1, false));
+    ASSERT_EQ(base.m_FoodSources.size(), 10);
+    for (const pwdFoodSourceRecord& food : base.m_FoodSources)
+        EXPECT_EQ(food.m_Available, isOffered(food) ? 1 : 0) << food.m_Name.GetText();
+
+    // The present form is read in the present order.
+    krTestMemoryStream saved;
+    ASSERT_TRUE(base.SaveAvailability(saved, false));
+    base.SetAllAvailable(0);
+    krTestMemoryStream again(saved.Bytes());
+    ASSERT_TRUE(base.LoadAvailability(again, pwdSAVE_FOOD_ORDER, false));
+    for (const pwdFoodSourceRecord& food : base.m_FoodSources)
+        EXPECT_EQ(food.m_Available, isOffered(food) ? 1 : 0) << food.m_Name.GetText();
+}
+
 TEST_F(pwdDesignTest, TriggerFeaturesAreTilesAContestantCanStepOnto)
 {
     pwdDesignDataBase base(g_DesignPaths);
@@ -446,7 +494,7 @@ TEST_F(pwdDesignTest, TriggerFeaturesAreTilesAContestantCanStepOnto)
         const std::int32_t shape = f.m_Data.m_CellShape;
         EXPECT_TRUE(shape != 0 && shape != 1 && shape != 4) << name << " marks cells a contestant cannot enter";
     }
-    EXPECT_GE(steppedOn, 8) << "the three bonuses, the four teams' waypoints and the meat bait";
+    EXPECT_GE(steppedOn, 9) << "the three bonuses, the four teams' waypoints and the meat and fruit baits";
 }
 
 TEST_F(pwdDesignTest, RegeneratingTheDesignDataGivesTheSameBytes)

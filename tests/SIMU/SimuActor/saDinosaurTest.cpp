@@ -436,14 +436,16 @@ TEST_F(DinosaurTest, ShippedDinosaursLiveStarveAndDie)
         translator.ComputeAppeal(g, p, appeal);
         // The shipped general parameters give every size category a jump.
         EXPECT_GT(p.m_SizeActionFactor, 0.0f) << name;
-        // Herbivores pick a plant food, carnivores meat.
+        // Herbivores pick among the first five food sources, carnivores
+        // among the next five, and each picks a food of its diet (keys 0-4
+        // plant foods): the list puts meat second, among the plant foods.
         if (p.m_Diet == 0) {
             EXPECT_LE(p.m_FoodSourceIndex, 4) << name;
         } else {
             EXPECT_GE(p.m_FoodSourceIndex, 5) << name;
         }
-        const std::string source = (*g_pFoodSourceList)[p.m_FoodSourceIndex]->m_Name.GetText();
-        EXPECT_EQ((*g_pFoodSourceList)[p.m_FoodSourceIndex]->m_Data.m_Key, p.m_FoodSourceIndex) << source;
+        const pwdFoodSourceRecord* preferred = (*g_pFoodSourceList)[p.m_FoodSourceIndex];
+        EXPECT_EQ(preferred->m_Data.m_Key > 4, p.m_Diet == 1) << name << " prefers " << preferred->m_Name.GetText();
 
         saDinosaur d(p, g, spOCC_DINOSAUR, m_pGrid.get(), nullptr, nullptr, appeal, nullptr, 0);
         d.SetBounds(&translator.GetLowerBounds(), &translator.GetUpperBounds());
