@@ -251,10 +251,14 @@ const char* RobotPlayer::BuildingButton(int kind)
 }
 
 // What a building of the kind costs, as its panel shows the price.
-std::int64_t RobotPlayer::BuildingPrice(int kind) const
+std::int64_t RobotPlayer::BuildingPrice(int kind) const { return PriceOf(BuildingButton(kind)); }
+
+// What the building its button builds costs (seats too), as its panel
+// shows the price.
+std::int64_t RobotPlayer::PriceOf(const char* button) const
 {
     const pwdBuildingRecord* design =
-        pvwConstruction::BuildingDesign(Design(), pvwConstruction::FindBuildingDesign(Design(), BuildingButton(kind)));
+        pvwConstruction::BuildingDesign(Design(), pvwConstruction::FindBuildingDesign(Design(), button));
     return design ? design->m_Data.m_Price : 0;
 }
 
@@ -306,9 +310,13 @@ void RobotPlayer::FenceAnEnclosure()
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
-    // A careful player short of money fences a small one: its walls are
-    // paid by the section.
-    const std::int32_t least = m_Rich ? 14 : (m_Careful ? 9 : 6), most = m_Rich ? 24 : (m_Careful ? 11 : 18);
+    // A careful player short of money fences one just large enough for two
+    // of the largest dinosaurs by their room (a show's two teams; a wall
+    // is four cells thick, so 56 cells make 48 inside, 144 of the room's
+    // squares of a section for the 128 two of them take): its walls are paid
+    // by the section, and a second enclosure costs a lunch door, a road and
+    // a farmer more.
+    const std::int32_t least = m_Rich ? 14 : (m_Careful ? 14 : 6), most = m_Rich ? 24 : (m_Careful ? 15 : 18);
     const std::int32_t w = 4 * Pick(least, most), h = 4 * Pick(least, most);
     const std::int32_t gap = 4 * Pick(2, 5);
     // A careful player fences an enclosure it can stock: its walls, paid
@@ -533,13 +541,23 @@ void RobotPlayer::BuyADinosaur()
         const std::int64_t place = placeStands ? 0 : BuildingPrice(PlaceForVisitorsKind());
         if (!World()->GetDinosaurs().empty() && !placeStands)
             return;
+        // The second dinosaur is the show's second team: bought with the
+        // money saved for the show.
+        const bool second = World()->GetDinosaurs().size() < 2;
         if (!f->m_Dinosaurs.empty()) {
             if (kind == m_FenceLine.end())
                 return;
             line = kind->second;
-        } else if (store->GetEntry(line) && !CanSpend(store->GetEntry(line)->m_Price + place)) {
-            // Short of money: the cheapest kind.
-            for (std::int32_t l = 0; l < store->GetEntryCount(); ++l)
+        } else if (store->GetEntry(line) &&
+                   !CanSpend(
+                       store->GetEntry(line)->m_Price + place +
+                           (World()->GetShows().empty() && !m_Rich ? store->GetEntry(line)->m_Price + ShowTarget() : 0),
+                       second)) {
+            // Short of money (a park without a show also keeps the price of
+            // the cheapest show and of a second dinosaur of the kind, for
+            // the show's other team): the cheapest kind of the first lines,
+            // those a young park picks from (the fence holds plant-eaters).
+            for (std::int32_t l = 0; l < std::min<std::int32_t>(store->GetEntryCount(), 4); ++l)
                 if (store->GetEntry(l) && store->GetEntry(l)->m_Price < store->GetEntry(line)->m_Price)
                     line = l;
         }
@@ -547,7 +565,7 @@ void RobotPlayer::BuyADinosaur()
         // were bought for: the reserve is kept for the days after it.
         const spDinosaurStoreEntry* entry = store->GetEntry(line);
         if (!entry || !(World()->GetDinosaurs().empty() ? SimPark()->GetFinance().m_Balance >= entry->m_Price
-                                                        : CanSpend(entry->m_Price + place)))
+                                                        : CanSpend(entry->m_Price + place, second)))
             return;
     }
     const stFence* f = fence->GetFence();
@@ -822,8 +840,10 @@ void RobotPlayer::StaffAt(const spBuilding* b, bool hire)
     BackToNeutral();
 }
 
-// A ready-made show of the construction panel's list, placed off a road.
-void RobotPlayer::PlaceAShow()
+// A ready-made show of the construction panel's list, placed off a road:
+// any line, or the cheapest (a careful player saving for its first show
+// reads the prices on the list).
+void RobotPlayer::PlaceAShow(bool cheapest)
 {
     if (World()->GetShows().size() >= 2)
         return;
@@ -834,7 +854,9 @@ void RobotPlayer::PlaceAShow()
     bool alongX = true;
     if (!RoadPoint(x, y, alongX))
         return;
-    const std::int32_t line = Pick(0, shows->GetCount() - 1);
+    const std::int32_t line = cheapest ? CheapestShow() : Pick(0, shows->GetCount() - 1);
+    if (line < 0)
+        return;
     // Free, even ground near the road for the template's arena, as its
     // marker shows it: the click is the marker's ground point.
     const pwdShowTemplate* shape = shows->GetTemplate(line);
@@ -1744,8 +1766,12 @@ void RobotPlayer::Act()
     static constexpr int kSpending[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 17};
     const int kind = action == 2 ? Pick(0, 5) : (action == 6 ? 6 : 7);
     if (m_Careful && std::find(std::begin(kSpending), std::end(kSpending), action) != std::end(kSpending) &&
-        !CanSpend(action == 13 ? kLaboratoryMoney
-                               : (action == 2 || action == 6 || action == 8 ? BuildingPrice(kind) : m_Reserve)))
+        !(action == 9
+              ? World()->GetDinosaurs().size() >= 2 && CheapestShow() >= 0 &&
+                    CanSpend(ShowPrice(CheapestShow()) + PriceOf("SWITCH_SEATS_SMALL"), true)
+              : CanSpend(action == 13 ? kLaboratoryMoney
+                                      : (action == 2 || action == 6 || action == 8 ? BuildingPrice(kind) : m_Reserve),
+                         action == 4 && World()->GetDinosaurs().size() < 2)))
         action = 0;
     // A park started again (a lost game) or a start that came to nothing:
     // a careful player begins its park again.
@@ -1777,7 +1803,7 @@ void RobotPlayer::Act()
         break;
     case 7: Staff(); break;
     case 8: PlaceABuilding(7); break;
-    case 9: PlaceAShow(); break;
+    case 9: PlaceAShow(m_Careful); break;
     case 10:
         // A careful player fills its shows' cages as its plan goes
         // (CareForThePark), and changes no team that makes a show

@@ -6,10 +6,57 @@
 
 // Whether a careful player may spend the price and keep its reserve: a
 // tenth of its starting money, or two days of what the park pays out when
-// that is more (a free player spends what it likes).
-bool RobotPlayer::CanSpend(std::int64_t price) const
+// that is more (a free player spends what it likes). Saving for its first
+// show, it also keeps the show's money, but for the show itself.
+bool RobotPlayer::CanSpend(std::int64_t price, bool forTheShow) const
 {
-    return !m_Careful || SimPark()->GetFinance().m_Balance - price >= std::max(m_Reserve, 2 * DailyCosts());
+    return !m_Careful || SimPark()->GetFinance().m_Balance - price - (forTheShow ? 0 : ShowSavings()) >=
+                             std::max(m_Reserve, 2 * DailyCosts());
+}
+
+// Whether a place where visitors stay stands on the road.
+bool RobotPlayer::PlaceStands() const
+{
+    return std::any_of(SimPark()->m_ServiceBuildings.begin(), SimPark()->m_ServiceBuildings.end(),
+                       [](const spBuilding* b) { return b && b->m_RoadConnected; });
+}
+
+// The line of the cheapest ready-made show on the construction panel's
+// list (the price its line shows); -1 when the list is empty.
+std::int32_t RobotPlayer::CheapestShow() const
+{
+    const pwdShowDataBase* shows = World()->GetShowDataBase();
+    std::int32_t cheapest = -1;
+    for (std::int32_t line = 0; shows && line < shows->GetCount(); ++line)
+        if (shows->GetTemplate(line) && (cheapest < 0 || ShowPrice(line) < ShowPrice(cheapest)))
+            cheapest = line;
+    return cheapest;
+}
+
+// The price the ready-made show's line of the list shows.
+std::int64_t RobotPlayer::ShowPrice(std::int32_t line) const
+{
+    const pwdShowDataBase* shows = World()->GetShowDataBase();
+    const pwdShowTemplate* show = shows ? shows->GetTemplate(line) : nullptr;
+    return show ? pvwStatePredefinedShow::PriceOf(*show) : 0;
+}
+
+// What a careful player keeps for its park's first show: once its first
+// dinosaur is fed and visitors have a place to stay, while no show stands,
+// the price of the cheapest ready-made show with the smallest seats (its
+// second dinosaur, for the show's other team, is bought from it).
+std::int64_t RobotPlayer::ShowSavings() const
+{
+    if (!m_Careful || !World()->GetShows().empty() || World()->GetDinosaurs().empty() || !PlaceStands())
+        return 0;
+    return ShowTarget();
+}
+
+// The price of the cheapest ready-made show with the smallest seats.
+std::int64_t RobotPlayer::ShowTarget() const
+{
+    const std::int32_t line = CheapestShow();
+    return line < 0 ? 0 : ShowPrice(line) + PriceOf("SWITCH_SEATS_SMALL");
 }
 
 // The lunch door of the box; null when it has none.
@@ -229,15 +276,26 @@ void RobotPlayer::CareForThePark()
             if (const auto* seats = dynamic_cast<const spSeats*>(b); seats && seats->m_pShow == show)
                 seated = true;
         const std::string key = "seats " + std::to_string(show->GetX1()) + "," + std::to_string(show->GetY1());
-        if (seated || !CanSpend() || Tried(key, 2))
+        // A careful player short of money takes the smallest seats.
+        const int size = m_Rich ? Pick(0, 2) : 0;
+        if (seated || !CanSpend(PriceOf(kSeats[size])) || Tried(key, 2))
             continue;
         Log("care: seats to the show at (" + std::to_string(show->GetX1()) + ", " + std::to_string(show->GetY1()) +
             ")");
         if (TapWorld(static_cast<float>(show->GetX1()) + 1.0f, 0.5f * static_cast<float>(show->GetY1() + show->GetY2()),
                      1.0f) &&
             State() == pvwSTATE_CONSTRUCTION_KIT)
-            AttachBuilding(kSeats[Pick(0, 2)], show);
+            AttachBuilding(kSeats[size], show);
         BackToNeutral();
+    }
+    // Saved up for its first show: the cheapest on the list, bought as soon
+    // as the money allows (once a park hour).
+    if (ShowSavings() > 0 && World()->GetDinosaurs().size() >= 2 && CanSpend(ShowTarget(), true) &&
+        !Tried("a show at " + std::to_string(park->GetScheduleManager().GetClock().m_Day) + "/" +
+                   std::to_string(park->GetScheduleManager().GetClock().CurrentHour()),
+               1)) {
+        Log("care: the money saved for a show: the cheapest on the list bought");
+        PlaceAShow(true);
     }
     CareForTheShows();
     if (!m_LabUsed && World()->GetDinosaurs().size() >= 2 && CanSpend(kLaboratoryMoney)) {

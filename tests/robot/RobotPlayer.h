@@ -75,6 +75,7 @@
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "VIEW/Src/ParkView/pvwStateDinosaurPurchase.h"
+#include "VIEW/Src/ParkView/pvwStatePredefinedShow.h"
 #include "VIEW/Src/ParkView/pvwStateLunchBoxSelected.h"
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
 #include "VIEW/Src/InfoView/ivwFenceListPanel.h"
@@ -252,6 +253,7 @@ protected:
     bool FreeGroundFor(int kind, bool alongX, std::int32_t& x, std::int32_t& y);
     static const char* BuildingButton(int kind);
     std::int64_t BuildingPrice(int kind) const;
+    std::int64_t PriceOf(const char* button) const;
     void PlaceABuilding(int kind, int turnsWanted = -1, const std::int32_t* near = nullptr);
     void FenceAnEnclosure();
     void RoadTo(std::int32_t tx, std::int32_t ty, bool yFirst = false);
@@ -265,7 +267,7 @@ protected:
     bool PointsAtAFeature() const;
     void Staff();
     void StaffAt(const spBuilding* b, bool hire);
-    void PlaceAShow();
+    void PlaceAShow(bool cheapest = false);
     void BuildAKitShow();
     void AttachBuilding(const char* button, const stAttraction* attraction);
     void AssignACage();
@@ -310,7 +312,12 @@ protected:
 
     // --- the careful player's plan (RobotCareful.cpp) ---
 
-    bool CanSpend(std::int64_t price = 0) const;
+    bool CanSpend(std::int64_t price = 0, bool forTheShow = false) const;
+    bool PlaceStands() const;
+    std::int32_t CheapestShow() const;
+    std::int64_t ShowPrice(std::int32_t line) const;
+    std::int64_t ShowSavings() const;
+    std::int64_t ShowTarget() const;
     const spBuilding* LunchDoorOf(const stLunchBox* box) const;
     const spFarm* FarmServing(const stLunchBox* box) const;
     std::string Unserved(const stLunchBox* box) const;
