@@ -855,11 +855,16 @@ TEST_F(FirstDaysPlayTest, TwoStegosaurusLiveFiveDaysOnHayInANarrowEnclosure)
 // The smallest square enclosure that holds two of the largest dinosaurs (64
 // of its room each): 48 cells across inside, 56 over its walls, the lunch box
 // in its west wall. The pair takes turns at the one box, each passing the
-// other wherever that one lies down.
+// other wherever that one lies down. Each pair gets the food the store
+// names for it, the richest of its diet: a pair of the largest burns about
+// 34000 a day, and the farmer makes one full refill about every second park
+// hour (his round takes longer than an hour), five a day, so a box of ferns
+// (6720) keeps them just short of their need, one of hay (9600) with food to
+// spare.
 constexpr EnclosureCase kSquareForTwoLargest{8, 64, 68, 12, 20};
-TEST_F(FirstDaysPlayTest, TwoBrachiosaurusLiveFiveDaysOnFernsAtOneLunchBox)
+TEST_F(FirstDaysPlayTest, TwoBrachiosaurusLiveFiveDaysOnHayAtOneLunchBox)
 {
-    LiveFiveDaysOn({"ferns", "FOOD_DISTRIBUTION_TYPE_FERNS", 1, {"Brachio.gen", "Brachio.gen"}}, kSquareForTwoLargest);
+    LiveFiveDaysOn({"hay", "FOOD_DISTRIBUTION_TYPE_HAY", 4, {"Brachio.gen", "Brachio.gen"}}, kSquareForTwoLargest);
 }
 TEST_F(FirstDaysPlayTest, TwoRexesLiveFiveDaysOnCarcassesAtOneLunchBox)
 {
