@@ -106,6 +106,9 @@ struct ShowWatch {
     // and when (seconds into the phase).
     std::vector<std::int32_t> lastHitPoints;
     std::vector<std::int32_t> blowsTaken;
+    // Strikes each contestant started at a rival in the main phase, and the
+    // action it was last seen in.
+    std::vector<std::int32_t> strikes, lastAction;
     float mainTime = 0.0f;
     float firstBlow = -1.0f, lastBlow = -1.0f;
     // Contestants seen reacting to a rival: flinching as it pounces on the
@@ -123,6 +126,8 @@ struct ShowWatch {
     // course it had reached by then.
     std::size_t taker = SIZE_MAX;
     std::size_t takerReached = 0;
+    // The taker's food and security need levels when it took the bait.
+    std::int32_t takerFoodLevel = -1, takerSecurityLevel = -1;
     // The food type of the first bait taken, -1 for a live one.
     std::int32_t baitFood = -1;
     // The judge's tower: struck by a charge that told, seen broken, and
@@ -444,6 +449,8 @@ protected:
                 w.atMain.push_back(d->m_HitPoints);
                 w.lastHitPoints.push_back(d->m_HitPoints);
                 w.blowsTaken.push_back(0);
+                w.strikes.push_back(0);
+                w.lastAction.push_back(d->m_Motion.m_CurrentAction);
             }
         }
         // A blow shows as hit points lost from one frame to the next (the
@@ -454,6 +461,12 @@ protected:
                 const saDinosaur* d = w.contestants[i];
                 if (std::count(show->m_Participants.begin(), show->m_Participants.end(), d) == 0)
                     continue;
+                // A strike at a rival starts one of the attack actions,
+                // whether the blow then tells or is withstood.
+                const std::int32_t action = d->m_Motion.m_CurrentAction;
+                if (action != w.lastAction[i] && ((action >= 9 && action <= 15) || action == 51))
+                    ++w.strikes[i];
+                w.lastAction[i] = action;
                 if (d->m_HitPoints < w.lastHitPoints[i]) {
                     ++w.blowsTaken[i];
                     w.lastBlow = w.mainTime;
@@ -503,6 +516,8 @@ protected:
                         if (w.contestants[i] == bait->m_pTaker) {
                             w.taker = i;
                             w.takerReached = w.ownReached[i].size();
+                            w.takerFoodLevel = bait->m_pTaker->m_NeedLevels[saDNEED_FOOD];
+                            w.takerSecurityLevel = bait->m_pTaker->m_NeedLevels[saDNEED_SECURITY];
                         }
                     const auto* food = dynamic_cast<const stStaticBait*>(bait);
                     w.baitFood = food && food->m_Food.m_pRecord ? food->m_Food.m_pRecord->m_Key : -1;
@@ -758,8 +773,10 @@ protected:
     }
     // Each racer runs its own team's course: it passes the course's
     // waypoints in the order they were laid, never another team's, and the
-    // one that takes the bait has run the whole course first. (The bout ends
-    // with that bait: a rival may still be on its way.)
+    // one that takes the bait has run the whole course first, unless it was
+    // hungry or frightened when it took it: only such a racer breaks off its
+    // course. (The bout ends with that bait: a rival may still be on its
+    // way.)
     static void ExpectCourses(const ShowWatch& w)
     {
         ASSERT_EQ(w.ownReached.size(), w.contestants.size());
@@ -778,8 +795,11 @@ protected:
                 << "racer " << i << " of team " << team + 1 << " ran another team's course";
         }
         ASSERT_LT(w.taker, w.contestants.size()) << "no racer took the bait";
-        EXPECT_EQ(w.takerReached, w.show->m_TeamWaypoints[w.teams[w.taker]].size())
-            << "racer " << w.taker << " took the bait before the end of its course";
+        const bool brokeOff = w.takerReached < w.show->m_TeamWaypoints[w.teams[w.taker]].size();
+        EXPECT_TRUE(!brokeOff || w.takerFoodLevel != saLEVEL_SATISFIED || w.takerSecurityLevel != saLEVEL_SATISFIED)
+            << "racer " << w.taker << ", neither hungry nor frightened (food level " << w.takerFoodLevel
+            << ", security level " << w.takerSecurityLevel << "), took the bait after " << w.takerReached
+            << " waypoints of its course";
     }
 
     std::map<std::string, Stable> m_Stables;
@@ -895,8 +915,8 @@ TEST_F(ShowBoutsPlayTest, TheFightJudgesTowerChargedUntilBrokenIsDrawnBroken)
 
 // A young park's plant eaters, bought into one enclosure and assigned on the
 // cage panel: whatever the pair, the fighters the judge rouses find each
-// other across the arena and trade blows through the main phase, until one
-// is knocked out or the time is up with both hurt. That holds for the
+// other across the arena and strike at each other through the main phase,
+// until one is knocked out or the time is up. That holds for the
 // sauropod too, which a new park can buy on its first day: it charges at a
 // run and its tail tells. (One pair a test: a fighter comes home from its
 // fight hurt and still angry.)
@@ -909,8 +929,14 @@ protected:
         const ShowWatch& w = watches.front();
         ExpectBouts(w);
         ASSERT_EQ(w.blowsTaken.size(), 2u);
-        EXPECT_TRUE(w.knockedOut || (w.blowsTaken[0] > 0 && w.blowsTaken[1] > 0))
-            << "only one was hurt: blows taken " << w.blowsTaken[0] << " and " << w.blowsTaken[1];
+        // Both strike: a blow may be withstood (the rival's armour roll
+        // beats the attack), so in a short main phase one of them may come
+        // out unhurt.
+        ASSERT_EQ(w.strikes.size(), 2u);
+        EXPECT_TRUE(w.knockedOut || (w.strikes[0] > 0 && w.strikes[1] > 0))
+            << "only one fought: strikes " << w.strikes[0] << " and " << w.strikes[1] << ", blows taken "
+            << w.blowsTaken[0] << " and " << w.blowsTaken[1];
+        EXPECT_TRUE(w.knockedOut || w.blowsTaken[0] > 0 || w.blowsTaken[1] > 0) << "no blow told";
         // The first blow within the first 20 s of the main phase (the cages
         // open, the fighters charge the judge and then each other) and,
         // unless a knock-out ended the fight, blows in its second half.
