@@ -161,17 +161,7 @@ TEST_F(InfoPanelPlayTest, AParkLoadedFromTheMenuIsSavedAgainAsItWasSaved)
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
     ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
-    // The game is held from the loaded park's first frame on (as a player
-    // pausing at once would), so that no game time passes before the save.
-    for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
-        ASSERT_TRUE(m_Driver.Step(1));
-        if (m_Driver.GetApplication()->GetParkApplication())
-            Clock()->Pause();
-    }
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    Clock()->Pause();
-    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_NO_FATAL_FAILURE(LoadHeld());
     Press("OPEN_OPTIONS");
     SaveUnder("walkers");
     if (ParkInterface()->GetRequestPanel()->IsShown())

@@ -245,26 +245,10 @@ TEST_F(RoadJoinPlayTest, ARoadLaidUpToTheRoadBesideTheEntrancesLoadsBackAsItWasL
     const auto laidCrossings = crossings();
     const Joins joins = Snapshot();
 
-    const auto saveAs = [this](const char* name) {
-        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_SAVE_BUTTON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_NAME_SLOT"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        Screen()->FindWidget("OPTIONS_NAME_SLOT")->SetText(nullptr);
-        m_Driver.TypeText(name);
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_VALIDATE_BUTTON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        if (Screen()->GetRequestPanel()->IsShown()) {
-            ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
-            ASSERT_TRUE(m_Driver.Step(2));
-        }
-    };
     // Held, so that no game time passes between the two saves.
     Clock()->Pause();
     ASSERT_TRUE(m_Driver.Step(2));
-    saveAs("roads");
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("roads"));
     const std::string first = m_Driver.ReadFile("save/slot001.sav");
     ASSERT_FALSE(first.empty());
 
@@ -272,24 +256,14 @@ TEST_F(RoadJoinPlayTest, ARoadLaidUpToTheRoadBesideTheEntrancesLoadsBackAsItWasL
     ASSERT_TRUE(m_Driver.Step(2));
     PickTheFirstSaveFromTheMenu();
     ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
-    for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
-        ASSERT_TRUE(m_Driver.Step(1));
-        if (m_Driver.GetApplication()->GetParkApplication())
-            Clock()->Pause();
-    }
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    Clock()->Pause();
-    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_NO_FATAL_FAILURE(LoadHeld());
     EXPECT_EQ(segments(), laid);
     EXPECT_EQ(crossings(), laidCrossings);
     EXPECT_EQ(Snapshot().buildings, joins.buildings);
 
-    saveAs("roads");
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("roads"));
     const std::string again = m_Driver.ReadFile("save/slot001.sav");
     ASSERT_EQ(again.size(), first.size());
-    std::size_t differs = 0;
-    while (differs < first.size() && first[differs] == again[differs])
-        ++differs;
-    EXPECT_EQ(differs, first.size()) << "the second save differs from byte " << differs;
+    EXPECT_EQ(FirstDifference(first, again), first.size())
+        << "the second save differs from byte " << FirstDifference(first, again);
 }

@@ -550,23 +550,7 @@ TEST_F(SellingPlayTest, ADinosaurSoldWhileTheGameIsHeldLeavesASaveThatLoadsBackA
     ASSERT_TRUE(m_Driver.Step(3));
     ASSERT_TRUE(Clock()->IsPaused());
 
-    const auto saveAs = [this](const char* name) {
-        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_SAVE_BUTTON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_NAME_SLOT"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        Screen()->FindWidget("OPTIONS_NAME_SLOT")->SetText(nullptr);
-        m_Driver.TypeText(name);
-        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_VALIDATE_BUTTON"));
-        ASSERT_TRUE(m_Driver.Step(2));
-        if (Screen()->GetRequestPanel()->IsShown()) {
-            ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
-            ASSERT_TRUE(m_Driver.Step(2));
-        }
-    };
-    saveAs("held");
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("held"));
     const std::string first = m_Driver.ReadFile("save/slot001.sav");
     ASSERT_FALSE(first.empty());
 
@@ -574,22 +558,10 @@ TEST_F(SellingPlayTest, ADinosaurSoldWhileTheGameIsHeldLeavesASaveThatLoadsBackA
     ASSERT_TRUE(m_Driver.Step(2));
     PickTheFirstSaveFromTheMenu();
     ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
-    // Held from the loaded park's first frame on, so that no game time
-    // passes before the second save.
-    for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
-        ASSERT_TRUE(m_Driver.Step(1));
-        if (m_Driver.GetApplication()->GetParkApplication())
-            Clock()->Pause();
-    }
-    ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
-    Clock()->Pause();
-    ASSERT_TRUE(m_Driver.Step(3));
-    saveAs("held");
+    ASSERT_NO_FATAL_FAILURE(LoadHeld());
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("held"));
     const std::string again = m_Driver.ReadFile("save/slot001.sav");
     ASSERT_EQ(again.size(), first.size());
-    std::size_t differs = 0;
-    while (differs < first.size() && first[differs] == again[differs])
-        ++differs;
-    EXPECT_EQ(differs, first.size()) << "the second save differs from byte " << differs;
+    EXPECT_EQ(FirstDifference(first, again), first.size())
+        << "the second save differs from byte " << FirstDifference(first, again);
 }

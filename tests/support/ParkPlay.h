@@ -116,6 +116,30 @@ protected:
         ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
         ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
     }
+    // Loads the save chosen on the menu's page and holds the game from the
+    // loaded park's first frame on (as a player pausing at once would), so
+    // that no game time passes before the next save.
+    void LoadHeld()
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget("LOAD_LOAD_BUTTON"));
+        for (int i = 0; i < 40 && m_Driver.GetMode() != vwmMODE_PARK; ++i) {
+            ASSERT_TRUE(m_Driver.Step(1));
+            if (m_Driver.GetApplication()->GetParkApplication())
+                Clock()->Pause();
+        }
+        ASSERT_EQ(m_Driver.GetMode(), vwmMODE_PARK);
+        Clock()->Pause();
+        ASSERT_TRUE(m_Driver.Step(3));
+    }
+    // The first byte at which two saves differ; the first's size when they
+    // are the same.
+    static std::size_t FirstDifference(const std::string& first, const std::string& again)
+    {
+        std::size_t differs = 0;
+        while (differs < first.size() && differs < again.size() && first[differs] == again[differs])
+            ++differs;
+        return differs;
+    }
     // Steps (at most 20 frames) until the program is in the mode.
     void StepUntilMode(std::int32_t mode)
     {

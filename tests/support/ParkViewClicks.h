@@ -29,6 +29,7 @@
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/Camera/camManager.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
@@ -52,6 +53,26 @@ protected:
     spFinance& Finance() const { return SimPark()->GetFinance(); }
     pwdWorldManager* World() const { return Park()->GetWorld(); }
     pwdDesignDataBase* Design() const { return World()->GetDesignDataBase(); }
+
+    // Saves the park under the name from the options panel's save page,
+    // answering yes when the name is taken.
+    void SaveFromTheOptionsPanel(const char* name)
+    {
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_MENU_SAVE_BUTTON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_NAME_SLOT"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        Screen()->FindWidget("OPTIONS_NAME_SLOT")->SetText(nullptr);
+        m_Driver.TypeText(name);
+        ASSERT_TRUE(m_Driver.ClickWidget("OPTIONS_VALIDATE_BUTTON"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        if (Screen()->GetRequestPanel()->IsShown()) {
+            ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
+    }
 
     // The park's effects of one name started so far, and the particles of
     // the first (the whole tree under it): none when it never started, or
