@@ -306,6 +306,7 @@ void RobotPlayer::Check(double dt)
             } else {
                 w.starving = 0.0;
                 w.starvingSeenBegin = true;
+                w.awaySinceFed = false;
             }
             if (w.starving > 0.0 && w.foodInBox) {
                 w.starvingBesideFood += dt;
@@ -319,6 +320,18 @@ void RobotPlayer::Check(double dt)
                 Breach("hungry-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " starves beside its food: " + StarvedBesideFood(w));
         }
+    }
+    // A dinosaur out of every enclosure (a contestant in a show's arena, or
+    // on its way) is not at its box: a spell of starving it comes home in
+    // began away from it, so only the time allowed to reach the box and eat
+    // judges it.
+    {
+        const std::set<const saDinosaur*> living(park->m_Dinosaurs.begin(), park->m_Dinosaurs.end());
+        for (auto& [d, w] : m_Dinosaurs)
+            if (!seen.count(d) && living.count(d)) {
+                w.awaySinceFed = true;
+                w.starvingSeenBegin = false;
+            }
     }
     // A dinosaur that starved to death beside its food.
     if (park->m_StarvedCount != m_Starved) {
@@ -343,7 +356,10 @@ void RobotPlayer::Check(double dt)
         // long queue: the player's care) from one that held the food or
         // was emptied only just before (the park's).
         for (const auto& [d, w] : m_Dinosaurs)
-            if (m_Careful && !alive.count(d))
+            if (m_Careful && !alive.count(d) && w.awaySinceFed)
+                Log("  a " + w.name + " came home from a show with its reserve spent and starved: the show's casualty");
+        for (const auto& [d, w] : m_Dinosaurs)
+            if (m_Careful && !alive.count(d) && !w.awaySinceFed)
                 Breach("careful-starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " of a careful park starved; its enclosure's lunch box " +
                            (w.unserved.empty() ? "is served by a farm (" + w.deliveries + ")"

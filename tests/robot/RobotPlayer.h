@@ -150,6 +150,10 @@ protected:
         // its box, and without moving.
         double starving = 0.0;
         bool starvingSeenBegin = false;
+        // It was away from its enclosure (a show's contestant, or moving)
+        // since it was last seen fed: a spell of starving that began there
+        // was not its box's doing, and a death it ends in is the show's.
+        bool awaySinceFed = false;
         double starvingBesideFood = 0.0;
         double still = 0.0;
         // Game seconds a hungry dinosaur needs at most to reach its box and
