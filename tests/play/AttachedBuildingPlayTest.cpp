@@ -19,6 +19,9 @@
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "DISPLAY/Src/GraphActor/gacActor.h"
+#include "DISPLAY/Src/GraphBuilding/gpkAnimatedBuilding.h"
+#include "DISPLAY/Src/GraphBuilding/gpkBuilding.h"
 #include "DISPLAY/Src/GraphPark/gpkHelperInterface.h"
 #include "SIMU/Src/SimuActor/saPerson.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
@@ -351,6 +354,22 @@ protected:
         }
     }
 
+    // The graphics of the simulated building.
+    gpkBuilding* GraphicsOf(const spBuilding* b) const
+    {
+        for (trsBuilding* r : World()->GetBuildings())
+            if (r->GetBuilding() == b)
+                return dynamic_cast<gpkBuilding*>(r->GetSceneElement());
+        return nullptr;
+    }
+
+    // Saves the running park as the options panel does; the file's bytes.
+    std::string SaveAs(const char* fileName)
+    {
+        EXPECT_TRUE(ParkInterface()->SaveToSlot(fileName, NarrowToWide(krString("Seats"))));
+        return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
+    }
+
     std::int32_t m_EX = 0, m_EY = 0;
 };
 
@@ -366,3 +385,94 @@ TEST_F(AttachedBuildingPlayTest, TheObservationAreaGoesWhereItsMarkerStandsOnEve
 // A ready-made show's walls end on the roads' grid as a dragged arena's do:
 // the road around it reaches the seats on all four sides.
 TEST_F(AttachedBuildingPlayTest, SeatsOfEverySizeOnEverySideOfAReadyMadeShowAreReachedByTheRoad) { Play(kCases[2]); }
+
+// Visitors inside an observation area: more come than it has seats, and one
+// stands where it came in; the park saved, loaded back and saved again
+// writes the same bytes, every visitor where it stood.
+TEST_F(AttachedBuildingPlayTest, VisitorsInAnObservationAreaLoadBackWhereTheyStood)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    EntranceRoadEnd(m_EX, m_EY);
+    Finance().m_Balance = 1000000;
+    stAttraction* attraction = BuildAttraction(kEnclosure);
+    ASSERT_NE(attraction, nullptr);
+    spBuilding* b = Attach(*attraction, {"SWITCH_OBSERVATION_AREA", kRight, 28});
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+        RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    const std::int32_t depth = b->GetRecord()->m_Depth;
+    const std::int32_t right = attraction->GetX2() + depth + 1;
+    DragRoad({{m_EX, m_EY}, {right, m_EY}, {right, attraction->GetY1()}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(b->m_RoadConnected);
+    for (int second = 0; second < 600 && b->m_State != spBUILDING_NOMINAL; ++second)
+        RunPark(1.0);
+    ASSERT_EQ(b->m_State, spBUILDING_NOMINAL);
+    LookAt(static_cast<float>(b->m_MinX), static_cast<float>(b->m_MinY));
+    const gpkBuilding* graphics = GraphicsOf(b);
+    ASSERT_NE(graphics, nullptr);
+    const std::size_t seats = graphics->GetModel(0)->GetSeats().size();
+    ASSERT_GT(b->GetRecord()->m_OccupantCapacity, static_cast<std::int32_t>(seats) + 1);
+
+    // More visitors than it has seats sent there at once; they walk in.
+    apBehaviorManager* behaviors = Park()->GetBehaviorManager();
+    std::vector<std::int32_t> sent;
+    for (int second = 0; second < 600 && sent.size() < seats + 2; ++second) {
+        for (std::size_t i = 0; i < behaviors->GetVisitorCount() && sent.size() < seats + 2; ++i) {
+            apVisitorBehavior* v = behaviors->GetVisitor(i);
+            if (v->GetState() != apHUMAN_WALKING || v->IsLeaving() || v->GetVisitor()->m_Leave ||
+                v->GetDestination() == b)
+                continue;
+            v->SetState(apHUMAN_IDLE);
+            v->SetDestination(b);
+            v->ComputeRoute(b->m_RoadJunction.m_X, b->m_RoadJunction.m_Y);
+            ASSERT_EQ(v->GetResult(), 1) << "no road leads to its door";
+            sent.push_back(v->GetVisitor()->GetID());
+        }
+        if (sent.size() < seats + 2)
+            RunPark(1.0);
+    }
+    ASSERT_EQ(sent.size(), seats + 2) << "too few visitors walk in the park";
+    // They come and go: until one inside is not on the seat of its place
+    // in the list (it came in when the seats were taken, or took the seat
+    // of one gone before it), which a seating anew would move.
+    const spOccupantSet& inside = b->m_Occupants;
+    const auto shuffled = [&] {
+        const auto& held = graphics->GetModel(0)->GetSeats();
+        for (std::int32_t i = 0; i < inside.GetCount() && i < static_cast<std::int32_t>(held.size()); ++i) {
+            const gacActor* occupant = held[static_cast<std::size_t>(i)].m_pOccupant;
+            if (!occupant || occupant->GetPerson() != inside.Get(i))
+                return true;
+        }
+        return false;
+    };
+    for (int tick = 0; tick < 20000 && !shuffled(); ++tick)
+        TickPark();
+    ASSERT_TRUE(shuffled()) << "the visitors never took the seats out of turn";
+    // Where each one inside stands.
+    std::vector<std::int32_t> ids;
+    std::vector<float> places;
+    for (std::int32_t i = 0; i < inside.GetCount(); ++i) {
+        ids.push_back(inside.Get(i)->GetID());
+        places.push_back(inside.Get(i)->m_Position[0]);
+        places.push_back(inside.Get(i)->m_Position[1]);
+    }
+
+    const std::string saved = SaveAs("slot001.sav");
+    ASSERT_GT(saved.size(), 64u);
+    ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
+    ASSERT_TRUE(m_Driver.Step());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const apVisitorBehavior* v = VisitorWithId(ids[i]);
+        ASSERT_NE(v, nullptr) << "visitor " << ids[i] << " did not come back";
+        EXPECT_EQ(v->GetState(), apHUMAN_INSIDE) << "visitor " << ids[i];
+        EXPECT_EQ(v->GetVisitor()->m_Position[0], places[2 * i]) << "visitor " << ids[i] << " moved by the load";
+        EXPECT_EQ(v->GetVisitor()->m_Position[1], places[2 * i + 1]) << "visitor " << ids[i] << " moved by the load";
+    }
+    EXPECT_TRUE(SaveAs("slot002.sav") == saved) << "the loaded park saves other bytes";
+}

@@ -233,6 +233,35 @@ void gpkAnimatedBuilding::SeatOccupants(gacActor* const* occupants, std::size_t 
     }
 }
 
+void gpkAnimatedBuilding::ReseatOccupants(gacActor* const* occupants, std::size_t count)
+{
+    // The seats follow the model's present pose (none was drawn yet).
+    Pose(false);
+    for (std::size_t i = 0; i < count; ++i) {
+        gacActor* occupant = occupants[i];
+        const saPerson* person = occupant ? occupant->GetPerson() : nullptr;
+        if (!person)
+            continue;
+        bool held = false;
+        for (const gpkBuildingSeat& seat : m_Seats)
+            held = held || seat.m_pOccupant == occupant;
+        if (held)
+            continue;
+        for (gpkBuildingSeat& seat : m_Seats) {
+            if (seat.m_pOccupant)
+                continue;
+            if (m_pPose && std::uint32_t(seat.m_Bone) < m_pPose->GetBoneCount())
+                seat.m_Matrix = m_pPose->GetBone(std::uint32_t(seat.m_Bone)).m_World;
+            if (person->m_Position[0] != float(std::int32_t(seat.m_Matrix._41)) ||
+                person->m_Position[1] != float(std::int32_t(seat.m_Matrix._42)))
+                continue;
+            seat.m_pOccupant = occupant;
+            seat.Apply();
+            break;
+        }
+    }
+}
+
 void gpkAnimatedBuilding::ForgetOccupant(const gacActor* occupant)
 {
     for (gpkBuildingSeat& seat : m_Seats) {

@@ -71,6 +71,11 @@ public:
     void Pose(bool groundPass);
     void UpdateSeats();
     void SeatOccupants(gacActor* const* occupants, std::size_t count);
+    // After a loaded game: each occupant that holds no seat takes the first
+    // free seat on the cell its person stands on (where a seat put it
+    // before the save), and none is moved; one standing elsewhere stays
+    // unseated.
+    void ReseatOccupants(gacActor* const* occupants, std::size_t count);
     void ForgetOccupant(const gacActor* occupant);
     // Starts the effect points' effects, once in the model's life.
     void StartEffects();

@@ -162,7 +162,7 @@ void gpkBuilding::Finish()
     m_bFinished = true;
 }
 
-void gpkBuilding::RebuildOccupants()
+void gpkBuilding::RebuildOccupants(bool reseat)
 {
     m_Occupants.clear();
     if (!m_pBuilding)
@@ -177,12 +177,16 @@ void gpkBuilding::RebuildOccupants()
             actor->Update(0.0f);
         m_Occupants.push_back(actor);
     }
-    SeatOccupants();
+    SeatOccupants(reseat);
 }
 
-void gpkBuilding::SeatOccupants()
+void gpkBuilding::SeatOccupants(bool reseat)
 {
-    if (m_Design.m_bSeats && !m_Occupants.empty())
+    if (!m_Design.m_bSeats || m_Occupants.empty())
+        return;
+    if (reseat)
+        m_Models[0]->ReseatOccupants(m_Occupants.data(), m_Occupants.size());
+    else
         m_Models[0]->SeatOccupants(m_Occupants.data(), m_Occupants.size());
 }
 
@@ -203,7 +207,7 @@ void gpkBuilding::Update(float dt)
             if (m_pBuilding->m_Events[spBEVENT_FINISHED] && !m_bFinished)
                 Finish();
             if (m_pBuilding->m_Events[spBEVENT_ENTERED] || m_pBuilding->m_Events[spBEVENT_LEFT])
-                RebuildOccupants();
+                RebuildOccupants(false);
         }
         // Confetti over the seats of a show whose winner starts its victory
         // run, in that tick, while people watch.
@@ -232,7 +236,8 @@ void gpkBuilding::Refresh()
 {
     if (!IsUnderConstruction() && !m_bFinished)
         Finish();
-    RebuildOccupants();
+    // Refreshed after a load: the occupants stand where they were saved.
+    RebuildOccupants(true);
 }
 
 void gpkBuilding::Transform(gscGraphicContext& context) { gscLODElement::Transform(context); }

@@ -127,7 +127,11 @@ public:
     // layer's context): at ground height, at the nearest detail level,
     // unselected; its translation, level and mark are put back afterwards.
     void DrawGroundShadow(gscGraphicContext& context);
-    void SeatOccupants();
+    // Seats the occupants that hold no seat yet; each one seated is moved
+    // onto its seat. After a load (reseat) an occupant takes only a free
+    // seat on the cell it was saved on and is not moved: the save holds
+    // where it stood, the seats it held are not saved.
+    void SeatOccupants(bool reseat = false);
     void ForgetOccupant(const gacActor* occupant);
     void GetFirstCell(std::int32_t& x, std::int32_t& y) const override;
     void GetLastCell(std::int32_t& x, std::int32_t& y) const override;
@@ -145,7 +149,7 @@ public:
 
 private:
     void Finish();
-    void RebuildOccupants();
+    void RebuildOccupants(bool reseat);
 
     kgTextureID m_GroundImage;
     std::uint32_t m_GroundColour = 0;
