@@ -202,10 +202,23 @@ void gpkAnimatedBuilding::Draw(gscGraphicContext& context, bool groundPass)
 void gpkAnimatedBuilding::UpdateSeats()
 {
     for (gpkBuildingSeat& seat : m_Seats) {
-        if (m_pPose && std::uint32_t(seat.m_Bone) < m_pPose->GetBoneCount())
-            seat.m_Matrix = m_pPose->GetBone(std::uint32_t(seat.m_Bone)).m_World;
+        FollowPose(seat);
         seat.Apply();
     }
+}
+
+bool gpkAnimatedBuilding::Seats(const gacActor* occupant) const
+{
+    for (const gpkBuildingSeat& seat : m_Seats)
+        if (seat.m_pOccupant == occupant)
+            return true;
+    return false;
+}
+
+void gpkAnimatedBuilding::FollowPose(gpkBuildingSeat& seat) const
+{
+    if (m_pPose && std::uint32_t(seat.m_Bone) < m_pPose->GetBoneCount())
+        seat.m_Matrix = m_pPose->GetBone(std::uint32_t(seat.m_Bone)).m_World;
 }
 
 void gpkAnimatedBuilding::SeatOccupants(gacActor* const* occupants, std::size_t count)
@@ -214,16 +227,12 @@ void gpkAnimatedBuilding::SeatOccupants(gacActor* const* occupants, std::size_t 
         gacActor* occupant = occupants[i];
         if (!occupant)
             continue;
-        bool held = false;
-        for (const gpkBuildingSeat& seat : m_Seats)
-            held = held || seat.m_pOccupant == occupant;
-        if (held)
+        if (Seats(occupant))
             continue;
         for (gpkBuildingSeat& seat : m_Seats) {
             if (seat.m_pOccupant)
                 continue;
-            if (m_pPose && std::uint32_t(seat.m_Bone) < m_pPose->GetBoneCount())
-                seat.m_Matrix = m_pPose->GetBone(std::uint32_t(seat.m_Bone)).m_World;
+            FollowPose(seat);
             seat.m_pOccupant = occupant;
             seat.Apply();
             if (saPerson* person = occupant->GetPerson())
@@ -242,16 +251,12 @@ void gpkAnimatedBuilding::ReseatOccupants(gacActor* const* occupants, std::size_
         const saPerson* person = occupant ? occupant->GetPerson() : nullptr;
         if (!person)
             continue;
-        bool held = false;
-        for (const gpkBuildingSeat& seat : m_Seats)
-            held = held || seat.m_pOccupant == occupant;
-        if (held)
+        if (Seats(occupant))
             continue;
         for (gpkBuildingSeat& seat : m_Seats) {
             if (seat.m_pOccupant)
                 continue;
-            if (m_pPose && std::uint32_t(seat.m_Bone) < m_pPose->GetBoneCount())
-                seat.m_Matrix = m_pPose->GetBone(std::uint32_t(seat.m_Bone)).m_World;
+            FollowPose(seat);
             if (person->m_Position[0] != float(std::int32_t(seat.m_Matrix._41)) ||
                 person->m_Position[1] != float(std::int32_t(seat.m_Matrix._42)))
                 continue;

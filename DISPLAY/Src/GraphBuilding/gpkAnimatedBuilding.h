@@ -94,6 +94,10 @@ public:
     bool HaveEffectsStarted() const { return m_bEffectsStarted; }
 
 private:
+    // Whether a seat holds the occupant already.
+    bool Seats(const gacActor* occupant) const;
+    // The seat's place from its bone in the present pose.
+    void FollowPose(gpkBuildingSeat& seat) const;
     void Build(const kgSkeletonResource& skeleton, const kgAnimResource& animation, gscMeshList* meshes,
                gscBoneList* bones);
     kmVector3 BonePosition(std::int32_t bone) const;
