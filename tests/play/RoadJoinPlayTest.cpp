@@ -248,22 +248,11 @@ TEST_F(RoadJoinPlayTest, ARoadLaidUpToTheRoadBesideTheEntrancesLoadsBackAsItWasL
     // Held, so that no game time passes between the two saves.
     Clock()->Pause();
     ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("roads"));
-    const std::string first = m_Driver.ReadFile("save/slot001.sav");
-    ASSERT_FALSE(first.empty());
-
-    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
-    ASSERT_TRUE(m_Driver.Step(2));
-    PickTheFirstSaveFromTheMenu();
-    ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_NO_FATAL_FAILURE(LoadHeld());
+    std::string first;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("roads", first));
     EXPECT_EQ(segments(), laid);
     EXPECT_EQ(crossings(), laidCrossings);
     EXPECT_EQ(Snapshot().buildings, joins.buildings);
 
-    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("roads"));
-    const std::string again = m_Driver.ReadFile("save/slot001.sav");
-    ASSERT_EQ(again.size(), first.size());
-    EXPECT_EQ(FirstDifference(first, again), first.size())
-        << "the second save differs from byte " << FirstDifference(first, again);
+    ExpectSavedAgainAs("roads", first);
 }

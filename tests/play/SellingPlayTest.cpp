@@ -52,6 +52,17 @@ protected:
     {
         return pvwConstruction::SaleAmount(value, Finance().m_SellBackFactor);
     }
+    // A wooden enclosure 48 cells square on even ground near the entrance.
+    void PlaceEnclosureNearEntrance(trsFence*& fence)
+    {
+        const std::int32_t wall = IndexOf(Design()->m_Walls, "FenceWood");
+        const std::int32_t span = 48;
+        std::int32_t ax = -1, ay = -1, size = 0;
+        FreeSquareNearEntrance("FenceWood", span, ax, ay, size);
+        ASSERT_GE(ax, 0) << "no even ground for an enclosure near the entrance";
+        fence = World()->CreateFence(wall, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
+        ASSERT_NE(fence, nullptr);
+    }
     void OpenSelling()
     {
         ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
@@ -118,13 +129,8 @@ TEST_F(SellingPlayTest, AnEnclosureSellsItsLunchBoxAtOnceAndItsDinosaurAndItself
     SilenceSound();
     StartAndOpenFreeGame();
     ASSERT_TRUE(m_Driver.Step(5));
-    const std::int32_t wall = IndexOf(Design()->m_Walls, "FenceWood");
-    const std::int32_t span = 48;
-    std::int32_t ax = -1, ay = -1, size = 0;
-    FreeSquareNearEntrance("FenceWood", span, ax, ay, size);
-    ASSERT_GE(ax, 0) << "no even ground for an enclosure near the entrance";
-    trsFence* fence = World()->CreateFence(wall, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
-    ASSERT_NE(fence, nullptr);
+    trsFence* fence = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceEnclosureNearEntrance(fence));
     stFence* simulated = fence->GetFence();
     ASSERT_NE(simulated, nullptr);
     const std::int32_t x1 = simulated->GetX1(), y1 = simulated->GetY1();
@@ -488,13 +494,8 @@ TEST_F(SellingPlayTest, ADinosaurSoldWhileTheGameIsHeldLeavesASaveThatLoadsBackA
     SilenceSound();
     StartAndOpenFreeGame();
     ASSERT_TRUE(m_Driver.Step(5));
-    const std::int32_t wall = IndexOf(Design()->m_Walls, "FenceWood");
-    const std::int32_t span = 48;
-    std::int32_t ax = -1, ay = -1, size = 0;
-    FreeSquareNearEntrance("FenceWood", span, ax, ay, size);
-    ASSERT_GE(ax, 0) << "no even ground for an enclosure near the entrance";
-    trsFence* fence = World()->CreateFence(wall, ax + size, ay + size, ax + span - 1 - size, ay + span - 1 - size);
-    ASSERT_NE(fence, nullptr);
+    trsFence* fence = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceEnclosureNearEntrance(fence));
     stFence* simulated = fence->GetFence();
     const std::int32_t x1 = simulated->GetX1(), y1 = simulated->GetY1();
     const std::int32_t x2 = simulated->GetX2(), y2 = simulated->GetY2();
@@ -550,18 +551,7 @@ TEST_F(SellingPlayTest, ADinosaurSoldWhileTheGameIsHeldLeavesASaveThatLoadsBackA
     ASSERT_TRUE(m_Driver.Step(3));
     ASSERT_TRUE(Clock()->IsPaused());
 
-    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("held"));
-    const std::string first = m_Driver.ReadFile("save/slot001.sav");
-    ASSERT_FALSE(first.empty());
-
-    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
-    ASSERT_TRUE(m_Driver.Step(2));
-    PickTheFirstSaveFromTheMenu();
-    ASSERT_TRUE(m_Driver.Step(2));
-    ASSERT_NO_FATAL_FAILURE(LoadHeld());
-    ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel("held"));
-    const std::string again = m_Driver.ReadFile("save/slot001.sav");
-    ASSERT_EQ(again.size(), first.size());
-    EXPECT_EQ(FirstDifference(first, again), first.size())
-        << "the second save differs from byte " << FirstDifference(first, again);
+    std::string first;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("held", first));
+    ExpectSavedAgainAs("held", first);
 }

@@ -74,6 +74,30 @@ protected:
         }
     }
 
+    // Saves the park under the name (the game held, as the caller holds it),
+    // leaves for the menu and loads that save back, held; first gets the
+    // save's bytes.
+    void SaveAndLoadBackHeld(const char* name, std::string& first)
+    {
+        ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel(name));
+        first = m_Driver.ReadFile("save/slot001.sav");
+        ASSERT_FALSE(first.empty());
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_OPTIONS"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        PickTheFirstSaveFromTheMenu();
+        ASSERT_TRUE(m_Driver.Step(2));
+        ASSERT_NO_FATAL_FAILURE(LoadHeld());
+    }
+    // Saves the loaded park under the name again: the same bytes as first.
+    void ExpectSavedAgainAs(const char* name, const std::string& first)
+    {
+        ASSERT_NO_FATAL_FAILURE(SaveFromTheOptionsPanel(name));
+        const std::string again = m_Driver.ReadFile("save/slot001.sav");
+        ASSERT_EQ(again.size(), first.size());
+        EXPECT_EQ(FirstDifference(first, again), first.size())
+            << "the second save differs from byte " << FirstDifference(first, again);
+    }
+
     // The park's effects of one name started so far, and the particles of
     // the first (the whole tree under it): none when it never started, or
     // when its settings file gives it no particle to show.
