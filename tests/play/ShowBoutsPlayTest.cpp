@@ -571,6 +571,57 @@ protected:
             w.ended = true;
     }
 
+    // The case's show placed (away from the shows already there), its
+    // contestants bought into their enclosure as needed and assigned on the
+    // cage panel, the show unlocked and given the next hour of the schedule;
+    // homes gets each contestant's enclosure. False, with the failure
+    // added, when it cannot be set up.
+    bool ScheduleRun(const ShowCase& c, ShowWatch& w, std::vector<const stFence*>& homes)
+    {
+        // The lunch boxes filled again, as the keepers' rounds do.
+        for (auto& entry : m_Stables)
+            if (entry.second.fence)
+                for (stElement* e : entry.second.fence->GetFence()->m_Elements)
+                    if (e->IsKind("LunchBox"))
+                        static_cast<stLunchBox*>(e)->Deliver(1);
+        trsShow* show = c.kit ? PlaceKitShow() : PlaceTemplate(w.type);
+        if (!show) {
+            ADD_FAILURE() << "no room for the show";
+            return false;
+        }
+        w.show = show->GetShow();
+        const std::size_t cages = w.show->m_Cages.size();
+        EXPECT_GE(cages, 2u);
+        const std::vector<trsDinosaur*> chosen = ContestantsFor(c, cages);
+        if (chosen.size() < cages) {
+            ADD_FAILURE() << "no contestants for the show";
+            return false;
+        }
+        for (std::size_t k = 0; k < cages; ++k) {
+            homes.push_back(StableOf(SpeciesOf(c, k)).fence->GetFence());
+            AssignOnCagePanel(w.show->m_Cages[k], chosen[k], c.kit ? static_cast<std::int32_t>(k) : -1);
+            if (HasFatalFailure())
+                return false;
+            w.contestants.push_back(chosen[k]->GetDinosaur());
+        }
+        for (const stElement* e : w.show->m_Elements)
+            if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge"))
+                w.elementHitPoints += e->m_pFeature->m_Data.m_HitPoints;
+        if (!w.show->Validate()) {
+            ADD_FAILURE() << "problem " << w.show->m_Problem;
+            return false;
+        }
+        // A run watched on the program's frames draws from the program's
+        // seed as it is asked for, whatever the display drew (its
+        // particles share the generator) while the park was set up.
+        if (c.scene)
+            port::srand(ProgramDriver::kSeed);
+        w.show->RequestStart(1);
+        spScheduleManager& schedule = SimPark()->GetScheduleManager();
+        schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
+        return true;
+    }
+
     // The shows of the cases in a free game, run one after the other, each
     // unlocked and given the next hour of the schedule once the one before
     // has ended and its contestants are home.
@@ -591,47 +642,10 @@ protected:
             w.kit = c.kit;
             w.species = c.species;
             SCOPED_TRACE(std::string("show type ") + std::to_string(w.type) + (w.kit ? " from the kit" : ""));
-            // The lunch boxes filled again, as the keepers' rounds do.
-            for (auto& entry : m_Stables)
-                if (entry.second.fence)
-                    for (stElement* e : entry.second.fence->GetFence()->m_Elements)
-                        if (e->IsKind("LunchBox"))
-                            static_cast<stLunchBox*>(e)->Deliver(1);
-            trsShow* show = c.kit ? PlaceKitShow() : PlaceTemplate(w.type);
-            if (!show) {
-                ADD_FAILURE() << "no room for the show";
-                break;
-            }
-            w.show = show->GetShow();
-            const std::size_t cages = w.show->m_Cages.size();
-            EXPECT_GE(cages, 2u);
-            const std::vector<trsDinosaur*> chosen = ContestantsFor(c, cages);
-            if (chosen.size() < cages) {
-                ADD_FAILURE() << "no contestants for the show";
-                break;
-            }
             std::vector<const stFence*> homes;
-            for (std::size_t k = 0; k < cages; ++k) {
-                homes.push_back(StableOf(SpeciesOf(c, k)).fence->GetFence());
-                AssignOnCagePanel(w.show->m_Cages[k], chosen[k], c.kit ? static_cast<std::int32_t>(k) : -1);
-                if (HasFatalFailure())
-                    return watches;
-                w.contestants.push_back(chosen[k]->GetDinosaur());
-            }
-            for (const stElement* e : w.show->m_Elements)
-                if (e->m_pFeature && e->m_pFeature->m_Data.m_Destructible && !e->IsKind("Judge"))
-                    w.elementHitPoints += e->m_pFeature->m_Data.m_HitPoints;
-            if (!w.show->Validate()) {
-                ADD_FAILURE() << "problem " << w.show->m_Problem;
+            if (!ScheduleRun(c, w, homes))
                 break;
-            }
-            // A run watched on the program's frames draws from the program's
-            // seed as it is asked for, whatever the display drew (its
-            // particles share the generator) while the park was set up.
-            if (c.scene)
-                port::srand(ProgramDriver::kSeed);
-            w.show->RequestStart(1);
-            schedule.GetSchedule().AssignSlot(w.show, schedule.GetClock().CurrentHour() + 1, false);
+            const std::size_t cages = w.contestants.size();
             // Its hour on the program's clock.
             bool dealt = false, spent = false;
             if (c.scene)
