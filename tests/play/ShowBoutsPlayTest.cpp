@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "AI/Src/ParkBehavior/apActionDesign.h"
+#include "AI/Src/ParkBehavior/apActionPlanner.h"
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
 #include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
 #include "AI/Src/ParkBehavior/apShowActionPlanner.h"
@@ -925,6 +926,50 @@ TEST_F(ShowBoutsPlayTest, TheFightJudgesTowerChargedUntilBrokenIsDrawnBroken)
     EXPECT_TRUE(w.judgeStruck) << "no charge told on the judge's tower";
     EXPECT_TRUE(w.judgeBroken) << "the judge's tower never broke";
     EXPECT_TRUE(w.judgeDrawnBroken) << "the broken judge was not drawn as its broken tower";
+}
+
+// A player holds the game in the middle of a fight of a young park's plant
+// eaters, as one fighter's blow is under way while its rival's charge waits
+// its turn, saves from the options panel, loads that save from the menu and
+// saves again: the same bytes. The
+// fighter dealing the blow has drawn the newest turn, yet keeps its place
+// ahead of the waiting charge until the blow is over; the loaded fight keeps
+// that order too, so that the charges are taken in the order they were.
+TEST_F(ShowBoutsPlayTest, AFightHeldMidBlowLoadsBackAsItWasSaved)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    const ShowCase fight{3, "Trike", false, false, "Stego"};
+    ShowWatch w;
+    w.type = fight.type;
+    w.species = fight.species;
+    std::vector<const stFence*> homes;
+    ASSERT_TRUE(ScheduleRun(fight, w, homes));
+    asAttractionBehavior* behavior = Park()->GetBehaviorManager()->FindAttractionBehavior(w.show);
+    ASSERT_NE(behavior, nullptr);
+    const asEncounterList& encounters = behavior->GetEncounters();
+    // Its hour on the program's clock, up to a blow dealt ahead of a charge
+    // with an older turn.
+    const auto blowAheadOfACharge = [&encounters] {
+        const auto& entries = encounters.GetEntries();
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            if (entries[i - 1].m_pPlanner->m_Sequence > entries[i].m_pPlanner->m_Sequence)
+                return true;
+        return false;
+    };
+    for (int tick = 0; tick < 3000 && !blowAheadOfACharge(); ++tick) {
+        TickPark();
+        Watch(w);
+        ASSERT_FALSE(w.ended) << "the fight ended with no blow dealt ahead of a waiting charge";
+    }
+    ASSERT_TRUE(blowAheadOfACharge()) << "no blow was dealt ahead of a waiting charge";
+
+    Clock()->Pause();
+    ASSERT_TRUE(m_Driver.Step(3));
+    std::string first;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("fight", first));
+    ExpectSavedAgainAs("fight", first);
 }
 
 // A young park's plant eaters, bought into one enclosure and assigned on the

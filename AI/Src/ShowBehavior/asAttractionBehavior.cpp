@@ -465,8 +465,8 @@ bool asAttractionBehavior::Load(krStream& stream, std::int32_t version, bool)
             break;
         apActionPlanner* planner = FindParticipant(id);
         asDinosaurItemBehavior* item = index >= 0 ? GetDinosaurItem(static_cast<std::size_t>(index)) : nullptr;
-        if (planner && item && item->GetOwnerPlanner() != planner)
-            m_Encounters.Insert(item, planner);
+        if (planner && item && item->GetOwnerPlanner() != planner && m_Encounters.IndexOf(planner) < 0)
+            m_Encounters.Restore(item, planner);
         else
             krREPORT(krERR_WARNING, "asAttractionBehavior: saved encounter of planner %d on item %d dropped", id,
                      index);

@@ -51,6 +51,13 @@ void asEncounterList::Insert(asDinosaurItemBehavior* item, apActionPlanner* plan
     m_Entries.insert(it, Entry{item, planner});
 }
 
+void asEncounterList::Restore(asDinosaurItemBehavior* item, apActionPlanner* planner)
+{
+    if (!item || !planner || IndexOf(planner) >= 0)
+        return;
+    m_Entries.push_back(Entry{item, planner});
+}
+
 void asEncounterList::RemoveTarget(const asDinosaurItemBehavior* item)
 {
     for (std::size_t i = m_Entries.size(); i-- > 0;)

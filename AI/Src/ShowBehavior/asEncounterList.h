@@ -31,6 +31,11 @@ public:
     // Once per attacker, after the entries with the same or a lower
     // sequence number.
     void Insert(asDinosaurItemBehavior* item, apActionPlanner* planner);
+    // Once per attacker, at the end: a loaded list is rebuilt in the order it
+    // was saved in. (An attacker whose encounter is being resolved has drawn
+    // a new sequence number but keeps its place ahead of the entries that
+    // wait, so the saved order is not the one Insert would give.)
+    void Restore(asDinosaurItemBehavior* item, apActionPlanner* planner);
     // Every entry whose target is the item leaves, last first (the target
     // goes).
     void RemoveTarget(const asDinosaurItemBehavior* item);

@@ -447,6 +447,32 @@ TEST(asAttractionBehavior, SavedBlockOfEachVersion)
     }
 }
 
+// An encounter being resolved keeps its place ahead of one that waits, though
+// its attacker drew a newer turn: the loaded list holds them in the order
+// they were saved in, the planners' turns loaded first as a park loads them.
+TEST(asAttractionBehavior, LoadedEncountersKeepTheOrderTheyWereSavedIn)
+{
+    krTestMemoryStream s;
+    {
+        World w(false);
+        asEncounterList& list = w.behavior->GetEncounters();
+        list.Insert(w.behavior->FindDinosaurItem(w.pt.get()), w.pa.get());
+        list.Insert(w.behavior->FindDinosaurItem(w.pa.get()), w.pt.get());
+        w.pa->m_Sequence = 1;
+        ASSERT_TRUE(w.behavior->Save(s, false));
+    }
+    World w(false);
+    w.pa->m_Sequence = 1;
+    s.Rewind();
+    ASSERT_TRUE(w.behavior->Load(s, asAttractionBehavior::kSaveVersion, false));
+    const auto& entries = w.behavior->GetEncounters().GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].m_pPlanner, w.pa.get());
+    EXPECT_EQ(entries[0].m_pItem, w.behavior->FindDinosaurItem(w.pt.get()));
+    EXPECT_EQ(entries[1].m_pPlanner, w.pt.get());
+    EXPECT_EQ(entries[1].m_pItem, w.behavior->FindDinosaurItem(w.pa.get()));
+}
+
 // A fence loaded from a save carries on as the saved one would: the frame
 // after the load (here one with the game held) leaves what the same frame
 // leaves in the fence that was saved, so that a save made then is the same.
