@@ -18,7 +18,8 @@
 // racing to their fruit bait. A young park's
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
-// each other and trade blows through the main phase.
+// each other and trade blows through the main phase; a fight held as a blow
+// lands, saved, loaded and saved again, writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
