@@ -5,7 +5,8 @@
 // on that side the moment the pointer comes onto the view from the panel,
 // against the outside of the wall, and the click builds exactly there,
 // facing away from the wall. A road laid around the attraction reaches
-// every door, and a visitor sent to each walks in through it.
+// every door, and a visitor sent to each walks in through it. Visitors
+// inside, and the spectators of a running show, load back where they stood.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +28,8 @@
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spEnclosureManager.h"
+#include "VIEW/Src/InfoView/ivwShowListPanel.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "support/ParkViewClicks.h"
@@ -475,4 +478,85 @@ TEST_F(AttachedBuildingPlayTest, VisitorsInAnObservationAreaLoadBackWhereTheySto
         EXPECT_EQ(v->GetVisitor()->m_Position[1], places[2 * i + 1]) << "visitor " << ids[i] << " moved by the load";
     }
     EXPECT_TRUE(SaveAs("slot002.sav") == saved) << "the loaded park saves other bytes";
+}
+
+// A ready-made fight pit with small seats on the road, two Stegosaurus of
+// a fed enclosure in its cages (the cage panel) and the show unlocked on
+// the show list: at its hour visitors come to its seats to watch. During
+// the run the park is saved from the options panel, loaded from the menu
+// held and saved again: the same bytes, every spectator where it stood.
+TEST_F(AttachedBuildingPlayTest, SpectatorsOfARunningShowLoadBackWhereTheyStood)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    EntranceRoadEnd(m_EX, m_EY);
+    Finance().m_Balance = 1000000;
+    auto* show = static_cast<stShow*>(BuildAttraction(kReadyMadeShow));
+    ASSERT_NE(show, nullptr);
+    spBuilding* seats = Attach(*show, {"SWITCH_SEATS_SMALL", kRight, 4});
+    ASSERT_NE(seats, nullptr);
+    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+        RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    const std::int32_t right = show->GetX2() + seats->GetRecord()->m_Depth + 1;
+    DragRoad({{m_EX, m_EY}, {right, m_EY}, {right, show->GetY1()}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(seats->m_RoadConnected);
+
+    trsFence* fence = FedEnclosure(false);
+    ASSERT_NE(fence, nullptr);
+    ASSERT_GE(show->m_Cages.size(), 2u);
+    for (const stCage* cage : show->m_Cages) {
+        const trsDinosaur* d = Buy(fence, "Stego");
+        ASSERT_NE(d, nullptr);
+        for (int tick = 0; tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
+            TickPark();
+        ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(cage, d, -1));
+    }
+    ASSERT_EQ(show->m_Validity, stSHOW_VALID) << "problem " << show->m_Problem;
+    const std::int32_t slot = show->m_ScheduleSlot;
+    ASSERT_GE(slot, 1);
+    ASSERT_LE(slot, ivwShowListPanel::kRows);
+    ClickButton("OPEN_SHOW_LIST_PANEL");
+    ClickButton(("ATTRACTION_LIST_UNLOCK" + std::to_string(slot)).c_str());
+    ClickButton("OPEN_SHOW_LIST_PANEL");
+    ASSERT_TRUE(show->m_Enabled) << "the show list did not unlock the show";
+
+    // Its hour: the contestants carried into their cages, the run, the
+    // spectators in the seats; then the run watched on the program's
+    // frames, the arena in view. (The park's ticks leave the seats'
+    // graphics out: the spectators stand where they came in, as those who
+    // find the seats taken do.)
+    const spOccupantSet& inside = seats->m_Occupants;
+    for (int second = 0; second < 900 && (show->m_State != stSHOW_MAIN || inside.GetCount() == 0); ++second)
+        RunPark(1.0);
+    ASSERT_EQ(show->m_State, stSHOW_MAIN) << "the show did not run at its hour";
+    ASSERT_GT(inside.GetCount(), 0) << "nobody watches the show from its seats";
+    LookAt(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
+           0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
+    Clock()->Resume();
+    ASSERT_TRUE(m_Driver.Step(20));
+    Clock()->Pause();
+    ASSERT_EQ(show->m_State, stSHOW_MAIN);
+    std::vector<std::int32_t> ids;
+    std::vector<float> places;
+    for (std::int32_t i = 0; i < inside.GetCount(); ++i) {
+        ids.push_back(inside.Get(i)->GetID());
+        places.push_back(inside.Get(i)->m_Position[0]);
+        places.push_back(inside.Get(i)->m_Position[1]);
+    }
+
+    std::string first;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("seats", first));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const apVisitorBehavior* v = VisitorWithId(ids[i]);
+        ASSERT_NE(v, nullptr) << "visitor " << ids[i] << " did not come back";
+        EXPECT_EQ(v->GetState(), apHUMAN_INSIDE) << "visitor " << ids[i];
+        EXPECT_EQ(v->GetVisitor()->m_Position[0], places[2 * i]) << "visitor " << ids[i] << " moved by the load";
+        EXPECT_EQ(v->GetVisitor()->m_Position[1], places[2 * i + 1]) << "visitor " << ids[i] << " moved by the load";
+    }
+    ExpectSavedAgainAs("seats", first);
 }

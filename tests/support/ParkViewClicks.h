@@ -1,8 +1,9 @@
 // Play tests that click in the park's 3-D view where an object is drawn: the
 // park screen's panels that cover the view, the view pixel over a world
 // point, the camera brought to a point, clicks there, the road tool dragged
-// and buildings placed from the construction panel, the texts of widgets
-// and the warnings of the park screen.
+// and buildings placed from the construction panel, a fed enclosure with
+// dinosaurs bought into it and assigned to a show's cages on the cage
+// panel, the texts of widgets and the warnings of the park screen.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,15 +23,25 @@
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "Port/win32/Win32Input.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
+#include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/TavoResident/trsFence.h"
 #include "AI/Src/ParkBehavior/apHumanBehavior.h"
+#include "SIMU/Src/SimuActor/saFoodSource.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
+#include "SIMU/Src/SimuAttraction/stCage.h"
+#include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spSimuManager.h"
+#include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/Camera/camManager.h"
+#include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
@@ -398,6 +409,99 @@ protected:
         ASSERT_FALSE(segments.empty()) << "the free game has no entrance road";
         x = segments.front()->m_X1;
         y = segments.front()->m_Y1;
+    }
+
+    // A wooden enclosure on free ground near the entrance with a lunch box
+    // full of the species' food.
+    trsFence* FedEnclosure(bool meat)
+    {
+        std::int32_t ax = -1, ay = -1, wall = 0;
+        const std::int32_t span = 64;
+        FreeSquareNearEntrance("FenceWood", span, ax, ay, wall);
+        if (ax < 0)
+            return nullptr;
+        trsFence* fence = World()->CreateFence(IndexOf(Design()->m_Walls, "FenceWood"), ax, ay, ax + span, ay + span);
+        if (!fence)
+            return nullptr;
+        trsFeaturePlacement box{0, 0, IndexOf(Design()->m_Features, "LunchBox"), 4, 4, 0};
+        auto* lunch = dynamic_cast<stLunchBox*>(World()->AddFeature(fence, box, true));
+        if (!lunch)
+            return nullptr;
+        lunch->m_pChosenRecord = stFindFoodRecord(meat ? 5 : 4); // meat, or hay
+        lunch->SetSlotFood(1, saFOOD_LEVEL_FULL);
+        lunch->Deliver(1);
+        return fence;
+    }
+
+    // The species bought from the store and put down in the enclosure with a
+    // click inside it.
+    trsDinosaur* Buy(trsFence* fence, const char* species)
+    {
+        spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+        std::int32_t entry = -1;
+        for (std::int32_t i = 0; store && i < store->GetEntryCount(); ++i)
+            if (std::string(WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText()) == species)
+                entry = i;
+        EXPECT_GE(entry, 0) << species << " is not in the store";
+        if (entry < 0)
+            return nullptr;
+        const std::size_t before = World()->GetDinosaurs().size();
+        ClickButton("OPEN_PURCHASE");
+        EXPECT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            EXPECT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", entry));
+            EXPECT_TRUE(m_Driver.Step(1));
+        }
+        ClickButton("DINO_ACHAT_SAVE_OUTCOME_SAVE");
+        EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+        const stFence* f = fence->GetFence();
+        ClickAt(0.5f * float(f->GetX1() + f->GetX2()) + 6.0f, 0.5f * float(f->GetY1() + f->GetY2()) + 6.0f, 1.5f);
+        if (World()->GetDinosaurs().size() != before + 1) {
+            ADD_FAILURE() << species << " was not put down in the enclosure";
+            return nullptr;
+        }
+        return World()->GetDinosaurs().back();
+    }
+
+    // The cage clicked in the park, its panel's assign button, the
+    // dinosaur's row on the list it opens; then back to the park.
+    void AssignOnCagePanel(const stCage* cage, const trsDinosaur* dinosaur, std::int32_t team)
+    {
+        ClickAt(0.5f * float(cage->m_X1 + cage->m_X2 + 1), 0.5f * float(cage->m_Y1 + cage->m_Y2 + 1), 1.0f);
+        ASSERT_EQ(State(), pvwSTATE_CAGE_SELECTED);
+        if (team >= 0) {
+            const std::string button = "SWITCH_CAGE_TEAM" + std::to_string(team + 1);
+            ClickButton(button.c_str());
+            ASSERT_EQ(cage->m_Team, team);
+        }
+        ClickButton("CAGE_INFO_ACTION_ASSIGN");
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        ASSERT_NE(list, nullptr);
+        koWidget* row = nullptr;
+        for (int page = 0; page < 20 && !row; ++page) {
+            for (std::int32_t r = 0; r < bvwDinosaurListPanel::kRows && !row; ++r)
+                if (list->GetRowButton(r) && list->GetRowButton(r)->IsVisible() && list->GetItem(r) == dinosaur)
+                    row = list->GetRowButton(r);
+            if (!row)
+                ClickButton("DINO_SCROLL_DOWN");
+        }
+        ASSERT_NE(row, nullptr) << "the dinosaur is not offered for the cage";
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            const int x = static_cast<int>(row->GetX() + row->GetWidth() * 0.5f);
+            const int y = static_cast<int>(row->GetY() + row->GetHeight() * 0.5f);
+            m_Driver.MoveMouse(x, y);
+            ASSERT_TRUE(m_Driver.Step(1));
+            m_Driver.Click(x, y);
+            ASSERT_TRUE(m_Driver.Step(1));
+        }
+        ASSERT_TRUE(m_Driver.Step(1));
+        ASSERT_EQ(cage->m_pOccupant, dinosaur->GetDinosaur()) << "the row did not assign the dinosaur";
+        const float away[2] = {float(cage->m_X1) - 6.0f, float(cage->m_Y1) - 6.0f};
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(away[0], away[1]);
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
     }
 
     // A click on the world point, the camera first brought near it (the
