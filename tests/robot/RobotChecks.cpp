@@ -284,6 +284,7 @@ void RobotPlayer::Check(double dt)
                            Cell(at));
             DinosaurWatch& w = m_Dinosaurs[d];
             w.name = WideToNarrow(d->m_Name).GetText();
+            w.id = d->GetID();
             w.foodInBox = BoxHoldsDiet(fence, d->GetPhenotype().m_Diet);
             w.watched += dt;
             w.boxEmpty = w.foodInBox ? 0.0 : w.boxEmpty + dt;
@@ -844,4 +845,45 @@ TEST_F(RobotPlayer, JudgesAStarvingDinosaurByHowLongItsFoodWasThere)
         w.starvingSeenBegin = c.seenBegin;
         EXPECT_EQ(!StarvedBesideFood(w).empty(), c.broken) << c.what;
     }
+}
+
+// A dinosaur that came home from a show's run with its reserve spent and
+// starved is the show's casualty, also when the park was saved and loaded
+// back between its homecoming and its death: the load goes on with the
+// watch of each dinosaur (seed 17004, whose Stegosauruses came home from
+// the arena just before a load and starved at their box).
+TEST_F(RobotPlayer, KnowsAShowsCasualtyAfterALoad)
+{
+    m_Careful = true;
+    Begin();
+    Clock()->Pause();
+    saDinosaur* dinosaur = nullptr;
+    stFence* fence = nullptr;
+    for (trsFence* f : World()->GetFences())
+        if (!dinosaur && !f->GetFence()->m_Inside.empty()) {
+            fence = f->GetFence();
+            dinosaur = fence->m_Inside.front();
+        }
+    ASSERT_NE(dinosaur, nullptr) << "no dinosaur in an enclosure";
+    Check(0.0);
+    // Away from its enclosure (a contestant in a show's arena leaves its
+    // enclosure's inside list) with its reserve spent, then home again,
+    // next to an empty box and too weak to outlast a round of the farmer.
+    dinosaur->m_FoodReserve = 0.0f;
+    auto& inside = fence->m_Inside;
+    inside.erase(inside.begin());
+    Check(1.0);
+    inside.insert(inside.begin(), dinosaur);
+    Check(1.0);
+    dinosaur->ChangeHealth(static_cast<std::int16_t>(dinosaur->GetAttribute(saATTR_HIT_POINTS) - 1));
+    for (stLunchBox* box : fence->m_LunchBoxes)
+        box->m_Food.Consume(box->m_Food.m_Quantity);
+    const std::int32_t starved = SimPark()->m_StarvedCount;
+    SaveAndLoad();
+    RunTime(15.0);
+    EXPECT_EQ(SimPark()->m_StarvedCount, starved + 1) << "the dinosaur did not starve";
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+    EXPECT_TRUE(std::any_of(m_Steps.begin(), m_Steps.end(), [](const std::string& s) {
+        return s.find("the show's casualty") != std::string::npos;
+    })) << "not logged as the show's casualty";
 }

@@ -164,6 +164,9 @@ protected:
         float at[2] = {};
         bool foodInBox = false;
         std::string name;
+        // The dinosaur's id, which a load keeps: the watch of a park saved
+        // and loaded back goes on with the same dinosaur.
+        std::int32_t id = 0;
         // Why no farmer fills its enclosure's lunch box (a careful park's);
         // empty when one does.
         std::string unserved;
@@ -368,6 +371,7 @@ protected:
 
     void RememberTheOptions(const std::vector<std::string>& shown);
     void ResetWatch();
+    void ResetWatchLoadedBack();
     void ForgetGone();
     void NoteStranded();
     void RememberStranded();
