@@ -887,3 +887,43 @@ TEST_F(RobotPlayer, KnowsAShowsCasualtyAfterALoad)
         return s.find("the show's casualty") != std::string::npos;
     })) << "not logged as the show's casualty";
 }
+
+// A careful player puts no more dinosaurs of a kind at a lunch box than it
+// feeds: a box serves one eater at a time, and Stegosauruses, whose bite
+// lasts them little more than four turns of the box, build their reserves
+// up only when few share it (four of them lived at their box on an empty
+// reserve, seed 17004). Stocked as the careful player stocks it, the
+// enclosure's dinosaurs never stand on an empty reserve.
+TEST_F(RobotPlayer, StocksAnEnclosureWithNoMoreThanItsBoxFeeds)
+{
+    m_Careful = true;
+    // The seed whose careful park begins with Stegosauruses (its money
+    // typed first).
+    m_Seed = 17004;
+    m_Random.seed(m_Seed);
+    port::srand(m_Seed);
+    Begin();
+    ASSERT_FALSE(World()->GetFences().empty());
+    const stFence* fence = World()->GetFences().front()->GetFence();
+    ASSERT_FALSE(fence->m_Dinosaurs.empty());
+    ASSERT_EQ(std::string(WideToNarrow(fence->m_Dinosaurs.front()->m_Name).GetText()).rfind("Stego", 0), 0u)
+        << "the enclosure's kind is not the Stegosaurus";
+    for (int i = 0; i < 8 && TakesAnother(fence); ++i) {
+        CareForThePark();
+        BuyADinosaur();
+    }
+    ASSERT_FALSE(TakesAnother(fence)) << "the enclosure was not stocked";
+    // Two park days for the reserves they came with to run down to what
+    // the box keeps them at, then a third watched: none stands empty.
+    RunTime(2.0 * kRobotDaySeconds);
+    std::map<const saDinosaur*, float> least;
+    for (int i = 0; i < 60; ++i) {
+        RunTime(kRobotDaySeconds / 60.0);
+        for (const saDinosaur* d : fence->m_Dinosaurs)
+            least[d] = least.count(d) ? std::min(least[d], d->m_FoodReserve) : d->m_FoodReserve;
+    }
+    for (const auto& [d, reserve] : least)
+        EXPECT_GT(reserve, 0.0f) << "a " << WideToNarrow(d->m_Name).GetText() << " of " << fence->m_Dinosaurs.size()
+                                 << " at the box stood on an empty reserve";
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}

@@ -336,6 +336,7 @@ protected:
     const stFence* FenceAFedEnclosure(int tries);
     static std::array<std::int32_t, 2> Corner(const stFence* fence) { return {fence->GetX1(), fence->GetY1()}; }
     bool RoomFor(const stFence* fence, std::int32_t size) const;
+    std::size_t FedAtABox(const stFence* fence) const;
     bool TakesAnother(const stFence* fence) const;
     std::string FoodButton(std::int32_t kind, const saDinosaur* d) const;
     void CareForTheShows();
