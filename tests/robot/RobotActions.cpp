@@ -1471,7 +1471,7 @@ void RobotPlayer::SaveAndLoad()
     if (Shown("OPTIONS_PANEL"))
         Press("OPEN_OPTIONS");
     Clock()->Pause();
-    ResetWatch();
+    ResetWatchLoadedBack();
     StrandedAgain();
     CompareResave(first, path);
 }
@@ -1588,7 +1588,7 @@ void RobotPlayer::LoadFromMenu(const std::string& first, const std::string& path
     m_Driver.Step(1);
     CloseRefusal();
     Clock()->Pause();
-    ResetWatch();
+    ResetWatchLoadedBack();
     StrandedAgain();
     CompareResave(first, path);
 }

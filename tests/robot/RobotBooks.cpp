@@ -62,6 +62,23 @@ void RobotPlayer::ResetWatch()
         m_VisitorIds.insert(static_cast<std::int32_t>(v->m_Id));
 }
 
+// After the save just made was loaded back: the park is the one saved, at
+// the same moment, so each dinosaur's watch goes on (by its id, which the
+// save keeps) while everything else is watched anew. A dinosaur that came
+// home from a show's run just before the save is still known to have been
+// away since it was last fed, and a spell of starving that began before
+// the save is still seen from its beginning.
+void RobotPlayer::ResetWatchLoadedBack()
+{
+    std::map<std::int32_t, DinosaurWatch> kept;
+    for (const auto& [d, w] : m_Dinosaurs)
+        kept.emplace(w.id, w);
+    ResetWatch();
+    for (const saDinosaur* d : SimPark()->m_Dinosaurs)
+        if (const auto it = kept.find(d->GetID()); it != kept.end())
+            m_Dinosaurs.emplace(d, it->second);
+}
+
 // Forgets the dinosaurs no longer in the park that did not starve (sold,
 // killed).
 void RobotPlayer::ForgetGone()

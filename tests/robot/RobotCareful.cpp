@@ -4,6 +4,12 @@
 // (RobotActions.cpp).
 #include "robot/RobotPlayer.h"
 
+#include "AI/Src/ParkBehavior/apActionDesign.h"
+#include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
+#include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
+#include "AI/Src/ShowBehavior/asActionSlot.h"
+
 // Whether a careful player may spend the price and keep its reserve: a
 // tenth of its starting money, or two days of what the park pays out when
 // that is more (a free player spends what it likes). Saving for its first
@@ -580,10 +586,46 @@ bool RobotPlayer::RoomFor(const stFence* fence, std::int32_t size) const
     return capacity - used >= fence->m_SpacePerSizeClass[size];
 }
 
+// How many dinosaurs of the kind of the enclosure's first one a lunch box
+// feeds at most, from the game's own figures; 0 when they are missing (no
+// bound). A box serves one eater at a time, each for the actions of its
+// feeding action's outcome (their cycles in the dinosaur's action table,
+// each begun with a blend of half a second); a bite, its jaw attack in
+// units of the box's food times the food's nutrition, lasts the dinosaur
+// that many seconds of its food consumption. Of n eaters each gets a bite
+// every n turns of the box; it gains at least twice what it burns while n
+// turns take at most half a bite's seconds, and builds its reserve up
+// between the farmer's rounds and before a show's run. (Four
+// Stegosauruses, a bite of 200 lasting 24 s and a turn of 5 s, lived at a
+// box on an empty reserve, seed 17004.)
+std::size_t RobotPlayer::FedAtABox(const stFence* fence) const
+{
+    const saDinosaur* d = fence->m_Dinosaurs.empty() ? nullptr : fence->m_Dinosaurs.front();
+    const pwdFoodSourceData* food = nullptr;
+    for (const stLunchBox* box : fence->m_LunchBoxes)
+        if (box->m_pChosenRecord && !food)
+            food = box->m_pChosenRecord;
+    const apDinosaurBehavior* b = d ? Park()->GetBehaviorManager()->FindDinosaurBehavior(d) : nullptr;
+    if (!food || !b)
+        return 0;
+    double turn = 0.0;
+    for (const apActionCandidate& c : b->GetFencePlanner().GetCandidates())
+        if (const apActionDesign* design = c.m_pSlot ? c.m_pSlot->m_pDesign : nullptr;
+            design && design->m_Feeding && design->m_OutcomeCount > 0 && turn == 0.0)
+            for (std::int32_t i = 0; i < design->m_Outcomes[0].m_CodeCount && i < apActionOutcome::kMaxCodes; ++i)
+                turn += 0.5 + d->m_Motion.GetCycleDuration(design->m_Outcomes[0].m_Codes[i]);
+    const double bite = static_cast<double>(d->GetPhenotype().m_JawAttack) * food->m_Nutrition;
+    const double consumption = d->GetPhenotype().m_FoodConsumption;
+    if (!(turn > 0.0) || !(bite > 0.0) || !(consumption > 0.0))
+        return 0;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(bite / consumption / (2.0 * turn)));
+}
+
 // Whether a careful player puts another dinosaur in the enclosure: an empty
 // one takes the dinosaur it has room for; one of a kind takes another of
 // that kind (its first dinosaur's size) while there is room for it and its
-// lunch boxes feed one more. Large dinosaurs crowd round a lunch box: beyond
+// lunch boxes feed one more, both by the food they serve (FedAtABox) and by
+// the room round them. Large dinosaurs crowd round a lunch box: beyond
 // two of the largest size or four of the next to a box, the last to come
 // finds no room beside it and starves beside its food (seeds 9960, 10320).
 // The phenotype's size category counts from 0: 3 the largest.
@@ -593,7 +635,9 @@ bool RobotPlayer::TakesAnother(const stFence* fence) const
         return true;
     const saDinosaur* first = fence->m_Dinosaurs.front();
     const std::int32_t size = first ? first->GetPhenotype().m_SizeCategory : 0;
-    const std::size_t perBox = size >= 3 ? 2 : (size == 2 ? 4 : 0);
+    std::size_t perBox = size >= 3 ? 2 : (size == 2 ? 4 : 0);
+    if (const std::size_t fed = FedAtABox(fence); fed > 0 && (perBox == 0 || fed < perBox))
+        perBox = fed;
     if (perBox > 0 && fence->m_Dinosaurs.size() >= perBox * fence->m_LunchBoxes.size())
         return false;
     return RoomFor(fence, size);

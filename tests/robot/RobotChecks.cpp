@@ -284,6 +284,7 @@ void RobotPlayer::Check(double dt)
                            Cell(at));
             DinosaurWatch& w = m_Dinosaurs[d];
             w.name = WideToNarrow(d->m_Name).GetText();
+            w.id = d->GetID();
             w.foodInBox = BoxHoldsDiet(fence, d->GetPhenotype().m_Diet);
             w.watched += dt;
             w.boxEmpty = w.foodInBox ? 0.0 : w.boxEmpty + dt;
@@ -844,4 +845,85 @@ TEST_F(RobotPlayer, JudgesAStarvingDinosaurByHowLongItsFoodWasThere)
         w.starvingSeenBegin = c.seenBegin;
         EXPECT_EQ(!StarvedBesideFood(w).empty(), c.broken) << c.what;
     }
+}
+
+// A dinosaur that came home from a show's run with its reserve spent and
+// starved is the show's casualty, also when the park was saved and loaded
+// back between its homecoming and its death: the load goes on with the
+// watch of each dinosaur (seed 17004, whose Stegosauruses came home from
+// the arena just before a load and starved at their box).
+TEST_F(RobotPlayer, KnowsAShowsCasualtyAfterALoad)
+{
+    m_Careful = true;
+    Begin();
+    Clock()->Pause();
+    saDinosaur* dinosaur = nullptr;
+    stFence* fence = nullptr;
+    for (trsFence* f : World()->GetFences())
+        if (!dinosaur && !f->GetFence()->m_Inside.empty()) {
+            fence = f->GetFence();
+            dinosaur = fence->m_Inside.front();
+        }
+    ASSERT_NE(dinosaur, nullptr) << "no dinosaur in an enclosure";
+    Check(0.0);
+    // Away from its enclosure (a contestant in a show's arena leaves its
+    // enclosure's inside list) with its reserve spent, then home again,
+    // next to an empty box and too weak to outlast a round of the farmer.
+    dinosaur->m_FoodReserve = 0.0f;
+    auto& inside = fence->m_Inside;
+    inside.erase(inside.begin());
+    Check(1.0);
+    inside.insert(inside.begin(), dinosaur);
+    Check(1.0);
+    dinosaur->ChangeHealth(static_cast<std::int16_t>(dinosaur->GetAttribute(saATTR_HIT_POINTS) - 1));
+    for (stLunchBox* box : fence->m_LunchBoxes)
+        box->m_Food.Consume(box->m_Food.m_Quantity);
+    const std::int32_t starved = SimPark()->m_StarvedCount;
+    SaveAndLoad();
+    RunTime(15.0);
+    EXPECT_EQ(SimPark()->m_StarvedCount, starved + 1) << "the dinosaur did not starve";
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+    EXPECT_TRUE(std::any_of(m_Steps.begin(), m_Steps.end(), [](const std::string& s) {
+        return s.find("the show's casualty") != std::string::npos;
+    })) << "not logged as the show's casualty";
+}
+
+// A careful player puts no more dinosaurs of a kind at a lunch box than it
+// feeds: a box serves one eater at a time, and Stegosauruses, whose bite
+// lasts them little more than four turns of the box, build their reserves
+// up only when few share it (four of them lived at their box on an empty
+// reserve, seed 17004). Stocked as the careful player stocks it, the
+// enclosure's dinosaurs never stand on an empty reserve.
+TEST_F(RobotPlayer, StocksAnEnclosureWithNoMoreThanItsBoxFeeds)
+{
+    m_Careful = true;
+    // The seed whose careful park begins with Stegosauruses (its money
+    // typed first).
+    m_Seed = 17004;
+    m_Random.seed(m_Seed);
+    port::srand(m_Seed);
+    Begin();
+    ASSERT_FALSE(World()->GetFences().empty());
+    const stFence* fence = World()->GetFences().front()->GetFence();
+    ASSERT_FALSE(fence->m_Dinosaurs.empty());
+    ASSERT_EQ(std::string(WideToNarrow(fence->m_Dinosaurs.front()->m_Name).GetText()).rfind("Stego", 0), 0u)
+        << "the enclosure's kind is not the Stegosaurus";
+    for (int i = 0; i < 8 && TakesAnother(fence); ++i) {
+        CareForThePark();
+        BuyADinosaur();
+    }
+    ASSERT_FALSE(TakesAnother(fence)) << "the enclosure was not stocked";
+    // Two park days for the reserves they came with to run down to what
+    // the box keeps them at, then a third watched: none stands empty.
+    RunTime(2.0 * kRobotDaySeconds);
+    std::map<const saDinosaur*, float> least;
+    for (int i = 0; i < 60; ++i) {
+        RunTime(kRobotDaySeconds / 60.0);
+        for (const saDinosaur* d : fence->m_Dinosaurs)
+            least[d] = least.count(d) ? std::min(least[d], d->m_FoodReserve) : d->m_FoodReserve;
+    }
+    for (const auto& [d, reserve] : least)
+        EXPECT_GT(reserve, 0.0f) << "a " << WideToNarrow(d->m_Name).GetText() << " of " << fence->m_Dinosaurs.size()
+                                 << " at the box stood on an empty reserve";
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }

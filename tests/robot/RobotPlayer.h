@@ -164,6 +164,9 @@ protected:
         float at[2] = {};
         bool foodInBox = false;
         std::string name;
+        // The dinosaur's id, which a load keeps: the watch of a park saved
+        // and loaded back goes on with the same dinosaur.
+        std::int32_t id = 0;
         // Why no farmer fills its enclosure's lunch box (a careful park's);
         // empty when one does.
         std::string unserved;
@@ -333,6 +336,7 @@ protected:
     const stFence* FenceAFedEnclosure(int tries);
     static std::array<std::int32_t, 2> Corner(const stFence* fence) { return {fence->GetX1(), fence->GetY1()}; }
     bool RoomFor(const stFence* fence, std::int32_t size) const;
+    std::size_t FedAtABox(const stFence* fence) const;
     bool TakesAnother(const stFence* fence) const;
     std::string FoodButton(std::int32_t kind, const saDinosaur* d) const;
     void CareForTheShows();
@@ -368,6 +372,7 @@ protected:
 
     void RememberTheOptions(const std::vector<std::string>& shown);
     void ResetWatch();
+    void ResetWatchLoadedBack();
     void ForgetGone();
     void NoteStranded();
     void RememberStranded();
