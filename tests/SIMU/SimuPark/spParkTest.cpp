@@ -162,9 +162,14 @@ protected:
         return g;
     }
 
-    std::int32_t Fee(const pwdVisitorData* profile) const
+    // The entrance fee a visitor of the profile pays: the entrance's price
+    // as the design data gives it, times the profile's factor.
+    std::int32_t Fee(const pwdVisitorData* profile)
     {
-        return static_cast<std::int32_t>(25.0 * static_cast<double>(spVisitorPriceFactor(profile)));
+        const spBuilding* entrance = Park().GetEntrance();
+        const std::int32_t price = entrance && entrance->GetRecord() ? entrance->GetRecord()->m_AdmissionPrice : 0;
+        return static_cast<std::int32_t>(static_cast<double>(price) *
+                                         static_cast<double>(spVisitorPriceFactor(profile)));
     }
 
     static long FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
