@@ -577,8 +577,17 @@ void apBehaviorManager::JoinShowContestants(stShow* show, asShowBehavior* behavi
 {
     if (!show)
         return;
+    // Only the participants the run holds at this moment, as the ticks left
+    // it: the run joins them when its bout begins (awaiting them in their
+    // cages), lets each eliminated one go and all of them when it ends. A
+    // show announced or started by the schedule has its participants
+    // before its bout joins them; an evacuating show keeps them listed
+    // until they are back home. Joining those would give the loaded show
+    // contestants it had let go, which it would keep.
+    if (show->m_State < stSHOW_AWAITING || show->m_State > stSHOW_VICTORY_RUN)
+        return;
     for (apDinosaurBehavior* d : m_Dinosaurs)
-        if (Contains(show->m_Participants, d->GetDinosaur()))
+        if (Contains(show->m_Participants, d->GetDinosaur()) && !Contains(show->m_Eliminated, d->GetDinosaur()))
             d->JoinShow(show, behavior);
 }
 
