@@ -577,13 +577,12 @@ void apBehaviorManager::JoinShowContestants(stShow* show, asShowBehavior* behavi
 {
     if (!show)
         return;
-    // Only the participants the run holds at this moment, as the ticks left
-    // it: the run joins them when its bout begins (awaiting them in their
-    // cages), lets each eliminated one go and all of them when it ends. A
-    // show announced or started by the schedule has its participants
-    // before its bout joins them; an evacuating show keeps them listed
-    // until they are back home. Joining those would give the loaded show
-    // contestants it had let go, which it would keep.
+    // Only the participants the run held when it was saved: a bout joins
+    // them as it begins, and the run lets each eliminated one go, and all
+    // of them as it ends. A show the schedule has announced or started
+    // lists its participants before its bout joins them, and an evacuating
+    // show lists them until they are out of the arena: joined again, they
+    // would stay in the arena's behaviour after the run.
     if (show->m_State < stSHOW_AWAITING || show->m_State > stSHOW_VICTORY_RUN)
         return;
     for (apDinosaurBehavior* d : m_Dinosaurs)
