@@ -19,7 +19,8 @@
 // plant eaters, a pair of two species from their one enclosure (the
 // sauropod among them), fight as well: the judge rouses them, they find
 // each other and trade blows through the main phase; a fight held as a blow
-// lands, saved, loaded and saved again, writes the same bytes.
+// lands, saved, loaded and saved again, writes the same bytes, and so does
+// one held as it lets its contestants go home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "AI/Src/ParkBehavior/apActionPlanner.h"
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
 #include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
+#include "AI/Src/ParkBehavior/apPlannerDinosaur.h"
 #include "AI/Src/ParkBehavior/apShowActionPlanner.h"
 #include "AI/Src/ShowBehavior/asAttractionBehavior.h"
 #include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
@@ -879,6 +881,94 @@ TEST_F(ShowBoutsPlayTest, AFightHeldMidBlowLoadsBackAsItWasSaved)
     ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("fight", first));
     ExpectSavedAgainAs("fight", first);
 }
+
+// A player holds the game as a fight of a young park's plant eaters lets
+// contestants go that its show still lists: as a knocked-out fighter is
+// carried home, and as the run is over and both are carried home. Saved from the options panel, loaded from
+// the menu and saved again: the same bytes; the loaded show holds in its
+// arena only the contestants it held, its run ends and they come home.
+class HeldFightPlayTest : public ShowBoutsPlayTest {
+protected:
+    // knockOut: the first contestant is dealt a blow of all its hit points
+    // in the main phase, and the game is held as it is carried home.
+    void HoldAsTheShowLetsGo(bool knockOut)
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(5));
+        const ShowCase fight{3, "Trike", false, false, "Stego"};
+        ShowWatch w;
+        w.type = fight.type;
+        w.species = fight.species;
+        std::vector<const stFence*> homes;
+        ASSERT_TRUE(ScheduleRun(fight, w, homes));
+        // Its hour on the program's clock, up to the frame the show lets a
+        // contestant go that it still lists.
+        const auto lettingGo = [&w, knockOut] {
+            return knockOut ? !w.show->m_Eliminated.empty()
+                            : w.show->m_State == stSHOW_EVACUATION && !w.show->m_Participants.empty();
+        };
+        for (int tick = 0; tick < 3000 && !lettingGo(); ++tick) {
+            TickPark();
+            Watch(w);
+            if (knockOut && w.ran && w.show->m_State == stSHOW_MAIN && !w.show->m_Participants.empty()) {
+                saDinosaur* d = w.show->m_Participants.front();
+                d->ChangeHealth(d->m_HitPoints);
+            }
+            ASSERT_FALSE(w.ended) << "the run ended before it let a contestant go";
+        }
+        ASSERT_TRUE(lettingGo()) << "the show never let a contestant go";
+        ASSERT_EQ(GoneContestant(w), nullptr) << "a contestant died";
+        std::vector<std::int32_t> contestants, inArena;
+        for (const saDinosaur* d : w.contestants)
+            contestants.push_back(d->GetID());
+        const auto arenaOf = [this](const stShow* show, std::vector<std::int32_t>& ids) {
+            const asAttractionBehavior* behavior = Park()->GetBehaviorManager()->FindAttractionBehavior(show);
+            ASSERT_NE(behavior, nullptr);
+            ids.clear();
+            for (std::size_t i = 0; i < behavior->GetParticipantCount(); ++i)
+                ids.push_back(behavior->GetParticipant(i)->GetDinosaur()->GetId());
+        };
+        ASSERT_NO_FATAL_FAILURE(arenaOf(w.show, inArena));
+        ASSERT_LT(inArena.size(), contestants.size()) << "the show let nobody go";
+
+        Clock()->Pause();
+        ASSERT_TRUE(m_Driver.Step(3));
+        std::string first;
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("fight", first));
+        ASSERT_EQ(World()->GetShows().size(), 1u);
+        stShow* show = World()->GetShows().front()->GetShow();
+        std::vector<std::int32_t> loaded;
+        ASSERT_NO_FATAL_FAILURE(arenaOf(show, loaded));
+        EXPECT_EQ(loaded, inArena) << "the loaded show holds other contestants in its arena";
+        ASSERT_NO_FATAL_FAILURE(ExpectSavedAgainAs("fight", first));
+
+        // Played on: the run ends, and its contestants come home out of the
+        // arena.
+        Clock()->Resume();
+        for (int second = 0; second < 120 && show->m_State != stSHOW_NOT_RUNNING; ++second)
+            RunPark(1.0);
+        EXPECT_EQ(show->m_State, stSHOW_NOT_RUNNING) << "the loaded run never ended";
+        for (int second = 0; second < 30 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++second)
+            RunPark(1.0);
+        ASSERT_NO_FATAL_FAILURE(arenaOf(show, loaded));
+        EXPECT_TRUE(loaded.empty()) << "the show kept contestants in its arena after its run";
+        for (const std::int32_t id : contestants) {
+            const saDinosaur* d = nullptr;
+            for (const saDinosaur* candidate : SimPark()->m_Dinosaurs)
+                if (candidate->GetID() == id)
+                    d = candidate;
+            ASSERT_NE(d, nullptr) << "contestant " << id << " is gone";
+            bool home = false;
+            for (const trsFence* fence : World()->GetFences())
+                home = home || fence->GetFence()->ContainsDinosaur(d);
+            EXPECT_TRUE(home) << "contestant " << id << " did not come home";
+        }
+    }
+};
+
+TEST_F(HeldFightPlayTest, HeldAsAKnockedOutFighterIsCarriedHomeItLoadsBackAsItWasSaved) { HoldAsTheShowLetsGo(true); }
+TEST_F(HeldFightPlayTest, HeldAsTheFightersAreCarriedHomeItLoadsBackAsItWasSaved) { HoldAsTheShowLetsGo(false); }
 
 // A young park's plant eaters, bought into one enclosure and assigned on the
 // cage panel: whatever the pair, the fighters the judge rouses find each

@@ -413,7 +413,17 @@ void RobotPlayer::Check(double dt)
                                                               " where the bookings give " + std::to_string(expected));
 
     // Every show run ends and its contestants come home, each inside the
-    // enclosure it belongs to.
+    // enclosure it belongs to, three minutes after the last run it was
+    // in: a dinosaur in the cages of two shows may run in the second's
+    // after the first's, and still be on its way home from it.
+    std::set<const saDinosaur*> recent;
+    for (trsShow* resident : World()->GetShows()) {
+        const stShow* show = resident->GetShow();
+        if (show->m_State != stSHOW_NOT_RUNNING)
+            recent.insert(show->m_Contestants.begin(), show->m_Contestants.end());
+        else if (m_SinceRun[show] + dt <= 180.0)
+            recent.insert(m_Contestants[show].begin(), m_Contestants[show].end());
+    }
     std::set<const saDinosaur*> housed;
     for (trsFence* resident : World()->GetFences())
         for (const saDinosaur* d : resident->GetFence()->m_Inside)
@@ -430,7 +440,7 @@ void RobotPlayer::Check(double dt)
             m_SinceRun[show] = 0.0;
         } else if ((m_SinceRun[show] += dt) > 180.0 && !contestants.empty()) {
             for (const saDinosaur* d : contestants)
-                if (alive.count(d) && !housed.count(d))
+                if (alive.count(d) && !housed.count(d) && !recent.count(d))
                     Breach("home-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                            "a contestant (a " + std::string(WideToNarrow(d->m_Name).GetText()) +
                                ") of a show that ended three minutes ago is not back in its enclosure");

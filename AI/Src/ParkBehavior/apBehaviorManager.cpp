@@ -577,8 +577,16 @@ void apBehaviorManager::JoinShowContestants(stShow* show, asShowBehavior* behavi
 {
     if (!show)
         return;
+    // Only the participants the run held when it was saved: a bout joins
+    // them as it begins, and the run lets each eliminated one go, and all
+    // of them as it ends. A show the schedule has announced or started
+    // lists its participants before its bout joins them, and an evacuating
+    // show lists them until they are out of the arena: joined again, they
+    // would stay in the arena's behaviour after the run.
+    if (show->m_State < stSHOW_AWAITING || show->m_State > stSHOW_VICTORY_RUN)
+        return;
     for (apDinosaurBehavior* d : m_Dinosaurs)
-        if (Contains(show->m_Participants, d->GetDinosaur()))
+        if (Contains(show->m_Participants, d->GetDinosaur()) && !Contains(show->m_Eliminated, d->GetDinosaur()))
             d->JoinShow(show, behavior);
 }
 

@@ -93,7 +93,8 @@ public:
     void RegisterItem(asAttractionBehavior* behavior, stElement* element, const pwdFeatureRecord* feature);
     void UnregisterItem(asAttractionBehavior* behavior, std::int32_t index);
 
-    // Every dinosaur listed among the show's contestants joins the show.
+    // A loaded show's behaviour gets back the participants its run held:
+    // those of a bout under way that were not eliminated join the show.
     void JoinShowContestants(stShow* show, asShowBehavior* behavior);
     void JoinShowDinosaurs(stShow* show, asShowBehavior* behavior) { JoinShowContestants(show, behavior); }
     // Every dinosaur listed as entered in the fence joins it.
