@@ -1166,10 +1166,10 @@ void RobotPlayer::ClickAVisitor()
     const saVisitor* still = resident->GetVisitor();
     if (!still || still->m_Gone || still->m_State != apHUMAN_WALKING || !drawnAt(resident, drawn) || onBuilding(drawn))
         return;
-    // The pointer brought over the figure first: a building or a dinosaur
-    // drawn in front of it hides it there, and a click there rightly meets
-    // that (the click weighs both before visitors); the player aims at a
-    // figure in view. What the pointer meets is kept for a breach: the view
+    // The pointer brought over the figure first: a building, a dinosaur or
+    // the wall of an enclosure or a show drawn in front of it hides it
+    // there, and a click there rightly meets that (the click weighs them all
+    // before visitors); the player aims at a figure in view. What the pointer meets is kept for a breach: the view
     // glides to whatever the click selects, so a pick made after the click
     // no longer looks where the click did.
     int px = -1, py = -1;

@@ -6,6 +6,7 @@
 #include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ShowBehavior/asActionSlot.h"
+#include "DISPLAY/Src/GraphAttraction/gatAttraction.h"
 
 void RobotPlayer::CompareResave(const std::string& first, const std::string& path)
 {
@@ -739,8 +740,11 @@ std::string RobotPlayer::WhatTheClickMet() const
 // What the pointer shows in front of a figure drawn at the point, of the
 // kinds a click weighs before visitors whatever their depth: the model of a
 // dinosaur or a building that the pick meets under the pointer and that
-// stands nearer the camera than the figure, so that its picture covers the
-// figure there and a click there rightly meets it. Empty when none does.
+// stands nearer the camera than the figure, or the wall of an enclosure or a
+// show that the pointer's ray crosses above the ground nearer the camera than
+// the figure (a figure walking outside an enclosure, seen from over it, stands
+// behind its wall), so that its picture covers the figure there and a click
+// there rightly meets it. Empty when none does.
 std::string RobotPlayer::DrawnInFrontOf(const float figure[3]) const
 {
     pvwPark3DRenderView* view = Screen()->GetRenderView();
@@ -771,6 +775,42 @@ std::string RobotPlayer::DrawnInFrontOf(const float figure[3]) const
             if (hit.m_pElement && !what.empty() && front.empty() &&
                 fromEye(at[0], at[1]) < fromEye(figure[0], figure[1]))
                 front = what;
+        }
+    // An attraction's walls stand on its rectangle's four sides, as high as
+    // its wall type: where the pointer's ray crosses one above the ground,
+    // the wall is drawn there.
+    const gscGraphicContext* context = Park()->GetParkScene()->GetGraphicContext();
+    const gscPickRay ray = context->GetPickRay(context->m_CursorX, context->m_CursorY);
+    for (const int kind : {pvwPICK_SHOWS, pvwPICK_ENCLOSURES})
+        for (const pvwPickHit& hit : pick->GetHits(kind)) {
+            const auto* graphic = dynamic_cast<const gatAttraction*>(hit.m_pElement);
+            const stAttraction* a = graphic ? graphic->GetAttraction() : nullptr;
+            if (!a || !front.empty())
+                continue;
+            const float lo[2] = {static_cast<float>(std::min(a->GetX1(), a->GetX2())),
+                                 static_cast<float>(std::min(a->GetY1(), a->GetY2()))};
+            const float hi[2] = {static_cast<float>(std::max(a->GetX1(), a->GetX2())),
+                                 static_cast<float>(std::max(a->GetY1(), a->GetY2()))};
+            for (int axis = 0; axis < 2 && front.empty(); ++axis)
+                for (const float side : {lo[axis], hi[axis]}) {
+                    if (ray.m_Direction[axis] == 0.0f)
+                        continue;
+                    const float t = (side - ray.m_Origin[axis]) / ray.m_Direction[axis];
+                    float at[3];
+                    for (int i = 0; i < 3; ++i)
+                        at[i] = ray.m_Origin[i] + t * ray.m_Direction[i];
+                    const float ground = graphic->GetHeightAt(at[0], at[1]);
+                    const int other = 1 - axis;
+                    if (t < 0.0f || at[2] <= ground || at[2] >= ground + graphic->GetWallDesign().m_WallHeight ||
+                        at[other] < lo[other] || at[other] > hi[other] ||
+                        fromEye(at[0], at[1]) >= fromEye(figure[0], figure[1]))
+                        continue;
+                    front = std::string("the wall of ") + (kind == pvwPICK_SHOWS ? "a show" : "an enclosure") +
+                            " at (" + std::to_string(static_cast<int>(lo[0])) + ", " +
+                            std::to_string(static_cast<int>(lo[1])) + ")-(" + std::to_string(static_cast<int>(hi[0])) +
+                            ", " + std::to_string(static_cast<int>(hi[1])) + "), crossed at " + Cell(at);
+                    break;
+                }
         }
     pick->Clear();
     pick->SetMask(mask);
@@ -936,4 +976,47 @@ TEST_F(RobotPlayer, StocksAnEnclosureWithNoMoreThanItsBoxFeeds)
         EXPECT_GT(reserve, 0.0f) << "a " << WideToNarrow(d->m_Name).GetText() << " of " << fence->m_Dinosaurs.size()
                                  << " at the box stood on an empty reserve";
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+}
+
+// A figure walking outside an enclosure, seen from over the enclosure,
+// stands behind its wall: the pointer over the figure's feet shows the wall,
+// and a click there meets the enclosure (a click weighs enclosures before
+// visitors), which the robot takes for a hidden figure; seen from its own
+// side, the wall stands behind the figure and hides nothing.
+TEST_F(RobotPlayer, TakesAFigureBehindAnEnclosuresWallForHidden)
+{
+    m_Careful = true;
+    Begin();
+    Clock()->Pause();
+    ASSERT_FALSE(World()->GetFences().empty());
+    const stFence* fence = World()->GetFences().front()->GetFence();
+    const float west = static_cast<float>(std::min(fence->GetX1(), fence->GetX2()));
+    const float east = static_cast<float>(std::max(fence->GetX1(), fence->GetX2()));
+    const float y = 0.5f * static_cast<float>(fence->GetY1() + fence->GetY2());
+    int behind = 0, before = 0;
+    for (const float x : {west - 1.5f, east + 1.5f}) {
+        const float figure[3] = {x, y, 0.0f};
+        int px = -1, py = -1;
+        ASSERT_TRUE(AimWorld(x, y, px, py, 0.3f)) << "no pixel over " << Cell(figure);
+        float eye[3] = {};
+        Screen()->GetRenderView()->GetObserver()->GetCameraManager().GetEyePosition(eye);
+        // The camera looks over the enclosure at the figure when it stands
+        // on the enclosure's side of the figure.
+        const bool overTheEnclosure = x < west ? eye[0] > west : eye[0] < east;
+        const std::string front = DrawnInFrontOf(figure);
+        const std::string met = WhatTheClickMet();
+        if (overTheEnclosure) {
+            ++behind;
+            EXPECT_NE(front.find("the wall of an enclosure"), std::string::npos)
+                << "a figure at " << Cell(figure) << " behind the wall was taken for seen (" << front << ")";
+            EXPECT_NE(met.find("an enclosure on its model"), std::string::npos) << met;
+        } else {
+            ++before;
+            EXPECT_EQ(front.find("wall"), std::string::npos)
+                << "a figure at " << Cell(figure) << " before the wall was taken for hidden (" << front << ")";
+            EXPECT_EQ(met.find("an enclosure"), std::string::npos) << met;
+        }
+    }
+    EXPECT_EQ(behind, 1);
+    EXPECT_EQ(before, 1);
 }
