@@ -29,6 +29,8 @@
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spEnclosureManager.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
+#include "SIMU/Src/SimuPark/spRoadSegment.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
@@ -373,6 +375,37 @@ protected:
         return m_Driver.ReadFile((std::string("save/") + fileName).c_str());
     }
 
+    // Two Stegosaurus of a fed enclosure put in the show's cages on the cage
+    // panel and the show unlocked on the show list; then the park run to
+    // the show's hour: the contestants carried into their cages, the run,
+    // the spectators in the seats.
+    void RunWithSpectators(stShow* show, const spBuilding* seats)
+    {
+        trsFence* fence = FedEnclosure(false);
+        ASSERT_NE(fence, nullptr);
+        ASSERT_GE(show->m_Cages.size(), 2u);
+        for (const stCage* cage : show->m_Cages) {
+            const trsDinosaur* d = Buy(fence, "Stego");
+            ASSERT_NE(d, nullptr);
+            for (int tick = 0; tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
+                TickPark();
+            ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(cage, d, -1));
+        }
+        ASSERT_EQ(show->m_Validity, stSHOW_VALID) << "problem " << show->m_Problem;
+        const std::int32_t slot = show->m_ScheduleSlot;
+        ASSERT_GE(slot, 1);
+        ASSERT_LE(slot, ivwShowListPanel::kRows);
+        ClickButton("OPEN_SHOW_LIST_PANEL");
+        ClickButton(("ATTRACTION_LIST_UNLOCK" + std::to_string(slot)).c_str());
+        ClickButton("OPEN_SHOW_LIST_PANEL");
+        ASSERT_TRUE(show->m_Enabled) << "the show list did not unlock the show";
+        const spOccupantSet& inside = seats->m_Occupants;
+        for (int second = 0; second < 900 && (show->m_State != stSHOW_MAIN || inside.GetCount() == 0); ++second)
+            RunPark(1.0);
+        ASSERT_EQ(show->m_State, stSHOW_MAIN) << "the show did not run at its hour";
+        ASSERT_GT(inside.GetCount(), 0) << "nobody watches the show from its seats";
+    }
+
     std::int32_t m_EX = 0, m_EY = 0;
 };
 
@@ -506,35 +539,12 @@ TEST_F(AttachedBuildingPlayTest, SpectatorsOfARunningShowLoadBackWhereTheyStood)
         return;
     ASSERT_TRUE(seats->m_RoadConnected);
 
-    trsFence* fence = FedEnclosure(false);
-    ASSERT_NE(fence, nullptr);
-    ASSERT_GE(show->m_Cages.size(), 2u);
-    for (const stCage* cage : show->m_Cages) {
-        const trsDinosaur* d = Buy(fence, "Stego");
-        ASSERT_NE(d, nullptr);
-        for (int tick = 0; tick < 300 && !SimPark()->GetEnclosureManager().GetActive().empty(); ++tick)
-            TickPark();
-        ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(cage, d, -1));
-    }
-    ASSERT_EQ(show->m_Validity, stSHOW_VALID) << "problem " << show->m_Problem;
-    const std::int32_t slot = show->m_ScheduleSlot;
-    ASSERT_GE(slot, 1);
-    ASSERT_LE(slot, ivwShowListPanel::kRows);
-    ClickButton("OPEN_SHOW_LIST_PANEL");
-    ClickButton(("ATTRACTION_LIST_UNLOCK" + std::to_string(slot)).c_str());
-    ClickButton("OPEN_SHOW_LIST_PANEL");
-    ASSERT_TRUE(show->m_Enabled) << "the show list did not unlock the show";
+    ASSERT_NO_FATAL_FAILURE(RunWithSpectators(show, seats));
 
-    // Its hour: the contestants carried into their cages, the run, the
-    // spectators in the seats; then the run watched on the program's
-    // frames, the arena in view. (The park's ticks leave the seats'
-    // graphics out: the spectators stand where they came in, as those who
-    // find the seats taken do.)
+    // The run watched on the program's frames, the arena in view. (The
+    // park's ticks leave the seats' graphics out: the spectators stand where
+    // they came in, as those who find the seats taken do.)
     const spOccupantSet& inside = seats->m_Occupants;
-    for (int second = 0; second < 900 && (show->m_State != stSHOW_MAIN || inside.GetCount() == 0); ++second)
-        RunPark(1.0);
-    ASSERT_EQ(show->m_State, stSHOW_MAIN) << "the show did not run at its hour";
-    ASSERT_GT(inside.GetCount(), 0) << "nobody watches the show from its seats";
     LookAt(0.5f * static_cast<float>(show->GetX1() + show->GetX2()),
            0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
     Clock()->Resume();
@@ -559,4 +569,83 @@ TEST_F(AttachedBuildingPlayTest, SpectatorsOfARunningShowLoadBackWhereTheyStood)
         EXPECT_EQ(v->GetVisitor()->m_Position[1], places[2 * i + 1]) << "visitor " << ids[i] << " moved by the load";
     }
     ExpectSavedAgainAs("seats", first);
+}
+
+// Small seats on the fight pit's top side, the road coming down to their
+// door from the entrance road and ending there: the stand lies beyond the
+// road's last tile, beside its end. Spectators who have had enough of the
+// park while they watch come out at once, scattered over the stand and the
+// road, and head for the way out; the road's nearest point lies across the
+// grass from the stand, and they go out by the door, on the walkways all
+// the way out of the park.
+TEST_F(AttachedBuildingPlayTest, SpectatorsLeavingTheParkFromTheStandGoOutByTheRoad)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    Clock()->Pause();
+    EntranceRoadEnd(m_EX, m_EY);
+    Finance().m_Balance = 1000000;
+    auto* show = static_cast<stShow*>(BuildAttraction(kReadyMadeShow));
+    ASSERT_NE(show, nullptr);
+    spBuilding* seats = Attach(*show, {"SWITCH_SEATS_SMALL", kTop, 10});
+    ASSERT_NE(seats, nullptr);
+    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+        RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    const std::int32_t doorX = seats->m_Access1X, doorY = seats->m_Access1Y;
+    const std::int32_t tileX = doorX / 4 * 4;
+    DragRoad({{m_EX, m_EY}, {tileX, m_EY}, {tileX, doorY}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(seats->m_RoadConnected);
+    // The road's last tile begins left of the stand and ends at the door's
+    // row: the grass lies between the stand and the tile's corner.
+    const spRoadSegment* last = SimPark()->GetRoadNetwork().FindSegmentAt(doorX, doorY);
+    ASSERT_NE(last, nullptr);
+    ASSERT_LT(last->m_X0, seats->m_MinX);
+    ASSERT_EQ(last->m_Y0, doorY);
+    ASSERT_EQ(seats->m_MaxY + 1, doorY);
+
+    ASSERT_NO_FATAL_FAILURE(RunWithSpectators(show, seats));
+    // Every spectator has had enough of the park, as one whose need runs
+    // out has.
+    apBehaviorManager* behaviors = Park()->GetBehaviorManager();
+    std::vector<std::int32_t> leaving;
+    for (std::size_t i = 0; i < behaviors->GetVisitorCount(); ++i) {
+        apVisitorBehavior* v = behaviors->GetVisitor(i);
+        if (v->GetState() == apHUMAN_INSIDE && v->GetCurrentBuilding() == seats) {
+            v->GetVisitor()->m_Leave = 1;
+            leaving.push_back(v->GetVisitor()->GetID());
+        }
+    }
+    ASSERT_FALSE(leaving.empty());
+
+    // Out of the seats and out of the park, on the walkways; some set out
+    // from the stand.
+    int fromTheStand = 0;
+    std::size_t out = 0;
+    for (int tick = 0; tick < 40000 && out < leaving.size(); ++tick) {
+        TickPark();
+        out = 0;
+        for (const std::int32_t id : leaving) {
+            const apVisitorBehavior* v = VisitorWithId(id);
+            if (!v || v->GetVisitor()->m_Gone) {
+                ++out;
+                continue;
+            }
+            const saVisitor* person = v->GetVisitor();
+            if (v->GetState() != apHUMAN_WALKING)
+                continue;
+            ASSERT_TRUE(OnWalkway(person))
+                << "visitor " << id << " leaving the seats at (" << person->m_Position[0] << ", "
+                << person->m_Position[1] << ") heading (" << person->m_Direction[0] << ", " << person->m_Direction[1]
+                << "), the door at (" << doorX << ", " << doorY << ")";
+            if (v->IsLeaving() && apHumanBehavior::Holds(seats, person->m_CellX, person->m_CellY) &&
+                (person->m_CellX != doorX || person->m_CellY != doorY))
+                ++fromTheStand;
+        }
+    }
+    EXPECT_EQ(out, leaving.size()) << "spectators leaving the park never reached its way out";
+    EXPECT_GT(fromTheStand, 0) << "no spectator set out from the stand";
 }

@@ -132,15 +132,22 @@ void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
     // junction record is not a place on a road (a loaded park leaves it at
     // (0, 0), a sold road where the road was).
     bool way = m_pRoads && (!m_pDestination || m_pDestination->m_RoadConnected);
-    // A human who keeps to the roads, standing off the road in a building,
-    // joins the road where it is nearest when he gets there over the
-    // building and the road, and else by the building's door; from a
-    // building no road joins there is no way out but across the grass, which
-    // he does not take. (Others join the road where it is nearest.)
+    // A human standing off the road in a building a road joins (a visitor
+    // on a show's stand, where the crowd comes out scattered; a keeper at
+    // the back of his farm) joins the road where it is nearest when he gets
+    // there over the building and the road, and else goes out the way the
+    // building lets him: by its door, or by its road junction when only the
+    // walk there keeps to them. A human who keeps to the roads finds no way
+    // out of a building no road joins but across the grass, which he does
+    // not take; others, left there when its road was sold, join the road
+    // where it is nearest.
     const spBuilding* at = nullptr;
-    if (way && KeepsToTheRoads() && !IsRoad(sx, sy)) {
+    if (way && !IsRoad(sx, sy)) {
         at = BuildingAt(sx, sy);
-        way = !at || at->m_RoadConnected;
+        if (KeepsToTheRoads())
+            way = !at || at->m_RoadConnected;
+        else if (at && !at->m_RoadConnected)
+            at = nullptr;
     }
     if (!way || m_pRoads->FindRoute(sx, sy, x, y, m_Route) == -1) {
         m_Route.clear();
@@ -150,6 +157,10 @@ void apHumanBehavior::ComputeRoute(std::int32_t x, std::int32_t y)
     if (at && !m_Route.empty() && !StaysOnWalkway(at, m_Route.front().m_X, m_Route.front().m_Y)) {
         m_Route.clear();
         DoorOf(at, sx, sy);
+        if (!StaysOnWalkway(at, sx, sy) && StaysOnWalkway(at, at->m_RoadJunction.m_X, at->m_RoadJunction.m_Y)) {
+            sx = at->m_RoadJunction.m_X;
+            sy = at->m_RoadJunction.m_Y;
+        }
         spRoadJunction door;
         door.m_X = sx;
         door.m_Y = sy;

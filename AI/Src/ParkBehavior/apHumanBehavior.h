@@ -62,9 +62,10 @@ public:
     virtual bool IsFullFor(const spBuilding* building) const;
 
     // Empties the route and fills it towards (x, y) (then the destination's
-    // road access); result 1, or 2 without a route. A human who keeps to the
-    // roads leaves a building off the road by its door when the nearest road
-    // lies across the grass, and finds no route out of one no road joins.
+    // road access); result 1, or 2 without a route. A human off the road in
+    // a building a road joins leaves it by its door (or its road junction)
+    // when the nearest road lies across the grass; one who keeps to the
+    // roads finds no route out of a building no road joins.
     void ComputeRoute(std::int32_t x, std::int32_t y);
     // A walking human plans again towards its destination.
     void ReplanRoute();
