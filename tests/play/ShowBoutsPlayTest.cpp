@@ -1034,3 +1034,91 @@ TEST_F(HerbivoreFightPlayTest, FightersThatComeInExhaustedFightThroughTheMainPha
 {
     FightThroughTheMainPhase("Trike", "Stego", true);
 }
+
+// Two fighters bought into one enclosure and put in a fight's cages; the
+// player pauses the park as the show's hour comes (the show announced), and
+// moves one of them to a second enclosure from its panel's teleport button
+// before letting the park run on: the show starts while that fighter is
+// still being teleported. It is carried into its cage once it has arrived,
+// the cages open on both fighters, and after the run each comes home to its
+// enclosure; the show does not wait for it for ever with its rival shut in
+// the other cage.
+TEST_F(ShowBoutsPlayTest, AContestantMovedAsItsShowStartsIsCarriedIntoItsCage)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    trsFence* home = FedEnclosure(false);
+    ASSERT_NE(home, nullptr);
+    trsDinosaur* first = Buy(home, "Trike");
+    trsDinosaur* second = Buy(home, "Stego");
+    ASSERT_TRUE(first && second);
+    trsFence* other = FedEnclosure(false);
+    ASSERT_NE(other, nullptr);
+    trsShow* arena = PlaceTemplate(3);
+    ASSERT_NE(arena, nullptr);
+    stShow* show = arena->GetShow();
+    ASSERT_GE(show->m_Cages.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
+    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
+    ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    show->RequestStart(1);
+    spScheduleManager& schedule = SimPark()->GetScheduleManager();
+    spParkClock& clock = schedule.GetClock();
+    const std::int32_t hour = clock.CurrentHour() + 1;
+    schedule.GetSchedule().AssignSlot(show, hour, false);
+    // The second fighter chosen on the dinosaur list, its teleport button
+    // pressed; the other enclosure is clicked a second and a half before
+    // the show's hour.
+    ClickButton("OPEN_DINO_LIST_PANEL");
+    bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    for (std::size_t i = 0; i < list->GetListed().size(); ++i)
+        if (list->GetListed()[i] == second)
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << "the fighter is not on the dinosaur list";
+    ASSERT_LT(row, bvwDinosaurListPanel::kRows);
+    ClickButton(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str());
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    ClickButton("DINO_INFO_TELEPORTATION_ICON");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    const stFence* away = other->GetFence();
+    const float spot[2] = {0.5f * float(away->GetX1() + away->GetX2()) + 6.0f,
+                           0.5f * float(away->GetY1() + away->GetY2()) + 6.0f};
+    LookAt(spot[0], spot[1]);
+    ASSERT_TRUE(m_Driver.Step(3));
+    for (int tick = 0; tick < 2000 && clock.TimeToSlot(hour) > 1.5f; ++tick)
+        TickPark();
+    ASSERT_EQ(clock.CurrentHour(), hour - 1);
+    ClickAt(spot[0], spot[1], 1.5f);
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    spEnclosureManager& enclosures = SimPark()->GetEnclosureManager();
+    ASSERT_TRUE(enclosures.IsInTransfer(second->GetDinosaur())) << "the fighter was not moved";
+    ASSERT_LE(show->m_State, stSHOW_IMMINENT) << "the show started before the move";
+
+    bool opened = false, ended = false;
+    for (int tick = 0; tick < 1500 && !ended; ++tick) {
+        TickPark();
+        if (show->m_State >= stSHOW_OPENING && !opened) {
+            opened = true;
+            EXPECT_EQ(show->m_Participants.size(), 2u) << "the cages opened without the moved fighter";
+        }
+        ended = opened && show->m_State == stSHOW_NOT_RUNNING;
+    }
+    ASSERT_TRUE(opened) << "the cages never opened: state " << show->m_State;
+    ASSERT_TRUE(ended) << "the run never ended";
+    const std::vector<std::pair<const saDinosaur*, const stFence*>> homes{{first->GetDinosaur(), home->GetFence()},
+                                                                          {second->GetDinosaur(), away}};
+    bool back = false;
+    for (int tick = 0; tick < 300 && !back; ++tick) {
+        TickPark();
+        back = std::all_of(homes.begin(), homes.end(), [&](const auto& h) {
+            const stFence* f = h.second;
+            return f->ContainsDinosaur(h.first) &&
+                   std::find(f->m_Inside.begin(), f->m_Inside.end(), h.first) != f->m_Inside.end() &&
+                   !enclosures.IsInTransfer(h.first);
+        });
+    }
+    EXPECT_TRUE(back) << "the fighters did not come home to their enclosures";
+}

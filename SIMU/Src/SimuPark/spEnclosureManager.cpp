@@ -121,6 +121,28 @@ void spEnclosureManager::StartShowTransfer(std::int32_t kind, saDinosaur* dinosa
     Start(kind, dinosaur, show, source, nullptr, position, direction);
 }
 
+// A participant still being moved when its show started or began a bout
+// (arriving from the store, on its way home from another show's run, moved
+// by the player to another enclosure) got no move into its cage: the show
+// waits for every participant, and would wait for it for ever with the
+// others shut in their cages. It is carried in once its move has ended:
+// from its enclosure when it stands there, else from where it is. One
+// whose cage was taken from it meanwhile is left where it is.
+void spEnclosureManager::CarryInLateParticipants(stShow* show)
+{
+    if (show->m_State != stSHOW_AWAITING)
+        return;
+    const std::size_t n = std::min(show->m_Participants.size(), show->m_ReadyFlags.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        saDinosaur* d = show->m_Participants[i];
+        if (show->m_ReadyFlags[i] || IsInTransfer(d) || !show->FindCageOf(d))
+            continue;
+        const stFence* home = FindHomeFence(d);
+        const bool atHome = home && std::find(home->m_Inside.begin(), home->m_Inside.end(), d) != home->m_Inside.end();
+        StartShowTransfer(atHome ? spTRANSFER_INTO_SHOW : spTRANSFER_NEW_BOUT, d, show);
+    }
+}
+
 void spEnclosureManager::TeleportOut(saDinosaur* dinosaur)
 {
     const float none[2] = {0.0f, 0.0f};
@@ -241,6 +263,9 @@ void spEnclosureManager::Tick(float step)
                 for (saDinosaur* d : show->m_Eliminated)
                     StartShowTransfer(spTRANSFER_BACK_FROM_SHOW, d, show);
         }
+        for (stShow* show : *m_pShows)
+            if (show)
+                CarryInLateParticipants(show);
     }
 
     // Indexes: the effects may not add transfers, but the list is read

@@ -102,6 +102,9 @@ private:
     // The show kinds' destinations are found when they start.
     void StartShowTransfer(std::int32_t kind, saDinosaur* dinosaur, stShow* show);
     stFence* FindHomeFence(const saDinosaur* dinosaur) const;
+    // The participants of a show awaiting them whose move into their cage
+    // could not start with the others' are carried in once free.
+    void CarryInLateParticipants(stShow* show);
     // False when the transfer can no longer happen (its cage is gone): it
     // is dropped.
     bool MidPoint(spTransfer& t);
