@@ -296,6 +296,14 @@ void RobotPlayer::Check(double dt)
                         break;
                     }
             }
+            // Home from a show: wounded when it has fewer hit points than it
+            // left with, until it has healed back to them.
+            if (w.away && d->m_HitPoints < w.hitPointsLeftWith)
+                w.woundedAway = true;
+            if (w.woundedAway && d->m_HitPoints >= w.hitPointsLeftWith)
+                w.woundedAway = false;
+            w.away = false;
+            w.hitPoints = d->m_HitPoints;
             const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
             w.at[0] = at[0];
             w.at[1] = at[1];
@@ -332,6 +340,9 @@ void RobotPlayer::Check(double dt)
             if (!seen.count(d) && living.count(d)) {
                 w.awaySinceFed = true;
                 w.starvingSeenBegin = false;
+                if (!w.away)
+                    w.hitPointsLeftWith = w.woundedAway ? std::max(w.hitPointsLeftWith, w.hitPoints) : w.hitPoints;
+                w.away = true;
             }
     }
     // A dinosaur that starved to death beside its food.
@@ -343,8 +354,19 @@ void RobotPlayer::Check(double dt)
                     (w.starvingBesideFood > 0.0 ? " beside its food (its box held it for the last " +
                                                       std::to_string(static_cast<int>(w.starvingBesideFood)) + " s)"
                                                 : ""));
+        // Wounded in a show's fight and starved in a spell shorter than a
+        // hungry one needs to reach its box and eat: the fight's few hit
+        // points left it no time, the show's casualty.
+        const auto woundedInAShow = [](const DinosaurWatch& w) {
+            return w.woundedAway && (w.reach <= 0.0 || w.starving < w.reach);
+        };
+        for (const auto& [d, w] : m_Dinosaurs)
+            if (!alive.count(d) && woundedInAShow(w))
+                Log("  a " + w.name + " came home from a show wounded (" + std::to_string(w.hitPoints) + " of the " +
+                    std::to_string(w.hitPointsLeftWith) + " hit points it left with) and starved within " +
+                    std::to_string(static_cast<int>(w.starving)) + " s: the show's casualty");
         for (const auto& [d, w] : m_Dinosaurs) {
-            const std::string why = alive.count(d) ? "" : StarvedBesideFood(w);
+            const std::string why = alive.count(d) || woundedInAShow(w) ? "" : StarvedBesideFood(w);
             if (!why.empty())
                 Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " starved to death beside its food: " + why);
@@ -360,7 +382,7 @@ void RobotPlayer::Check(double dt)
             if (m_Careful && !alive.count(d) && w.awaySinceFed)
                 Log("  a " + w.name + " came home from a show with its reserve spent and starved: the show's casualty");
         for (const auto& [d, w] : m_Dinosaurs)
-            if (m_Careful && !alive.count(d) && !w.awaySinceFed)
+            if (m_Careful && !alive.count(d) && !w.awaySinceFed && !woundedInAShow(w))
                 Breach("careful-starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " of a careful park starved; its enclosure's lunch box " +
                            (w.unserved.empty() ? "is served by a farm (" + w.deliveries + ")"
