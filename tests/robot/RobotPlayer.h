@@ -354,6 +354,9 @@ protected:
     std::int32_t FoodCover(const stFence* fence) const;
     std::int32_t OrderedHours(const stFence* fence) const;
     void OrderEnoughFood();
+    // A test's careful park begun from the seed with dinosaurs of the kind,
+    // stocked as the careful player stocks it and watched on its third day.
+    void StocksAndFeeds(unsigned seed, const char* kind);
     std::string FoodButton(std::int32_t kind, const saDinosaur* d) const;
     void CareForTheShows();
     void FillTheCages(const stShow* show);
