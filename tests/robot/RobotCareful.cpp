@@ -713,8 +713,10 @@ void RobotPlayer::OrderEnoughFood()
                     std::int32_t gap = kHours;
                     for (const std::int32_t h : hours)
                         gap = std::min(gap, std::min((i - h + kHours) % kHours, (h - i + kHours) % kHours));
-                    if (gap > bestGap)
-                        best = i, bestGap = gap;
+                    if (gap > bestGap) {
+                        best = i;
+                        bestGap = gap;
+                    }
                 }
                 hours.push_back(best);
                 added.push_back(best + 1);
