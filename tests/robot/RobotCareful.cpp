@@ -9,6 +9,7 @@
 #include "AI/Src/ParkBehavior/apDinosaurBehavior.h"
 #include "AI/Src/ParkBehavior/apFenceActionPlanner.h"
 #include "AI/Src/ShowBehavior/asActionSlot.h"
+#include "VIEW/Src/InfoView/ivwFenceListPanel.h"
 
 // Whether a careful player may spend the price and keep its reserve: a
 // tenth of its starting money, or two days of what the park pays out when
@@ -268,6 +269,7 @@ void RobotPlayer::CareForThePark()
                 OrderFood(fence);
             }
     }
+    OrderEnoughFood();
     FillWhereLow();
     // Once its dinosaurs are fed, a place where visitors stay.
     if (park->m_ServiceBuildings.empty() && !park->m_Dinosaurs.empty() && !Tried("a place for visitors", 3))
@@ -640,7 +642,97 @@ bool RobotPlayer::TakesAnother(const stFence* fence) const
         perBox = fed;
     if (perBox > 0 && fence->m_Dinosaurs.size() >= perBox * fence->m_LunchBoxes.size())
         return false;
+    // Its boxes filled every hour must cover one more dinosaur of the kind
+    // as a careful player covers them (the enclosure list's cover grows
+    // with the hours ordered and falls with the dinosaurs fed).
+    const std::int32_t ordered = OrderedHours(fence);
+    const std::int32_t hours = stLunchBox::kSlotCount * static_cast<std::int32_t>(fence->m_LunchBoxes.size());
+    const double n = static_cast<double>(fence->m_Dinosaurs.size());
+    if (ordered > 0 && static_cast<double>(FoodCover(fence)) * hours / ordered * n / (n + 1.0) < kCarefulFoodCover)
+        return false;
     return RoomFor(fence, size);
+}
+
+// The food cover of the enclosure's dinosaurs as the enclosure list shows
+// it: in percent, the food its lunch boxes' ordered hours bring in a day
+// against what its dinosaurs of the diet of its first eat in one.
+std::int32_t RobotPlayer::FoodCover(const stFence* fence) const
+{
+    std::int32_t report[stFENCE_REPORT_SIZE] = {};
+    ivwFenceListPanel::ReadStatus(*fence, SimPark(), report);
+    const bool carnivores = !fence->m_Dinosaurs.empty() && fence->m_Dinosaurs.front()->GetPhenotype().m_Diet == 1;
+    return report[carnivores ? stFENCE_CARNIVORE_COVER : stFENCE_HERBIVORE_COVER];
+}
+
+// The hours ordered at the enclosure's lunch boxes that have their food
+// chosen, all boxes together.
+std::int32_t RobotPlayer::OrderedHours(const stFence* fence) const
+{
+    std::int32_t hours = 0;
+    for (const stLunchBox* box : fence->m_LunchBoxes)
+        if (box->m_pChosenRecord)
+            hours += static_cast<std::int32_t>(std::count_if(std::begin(box->m_Slots), std::end(box->m_Slots),
+                                                             [](const stLunchSlot& s) { return s.m_Off == 0; }));
+    return hours;
+}
+
+// A careful player reads the enclosure list's food cover: where the hours
+// ordered bring less than it wants its dinosaurs to have (seed 21008's
+// four Triceratopses starved on a cover of 70), more hours ordered at a
+// box a farmer fills, each as far as can be from the hours already
+// ordered, so that the fillings come spread over the day. Each hour adds
+// the same share of the cover.
+void RobotPlayer::OrderEnoughFood()
+{
+    constexpr std::int32_t kHours = stLunchBox::kSlotCount;
+    for (trsFence* f : World()->GetFences()) {
+        const stFence* fence = f->GetFence();
+        const std::int32_t ordered = OrderedHours(fence);
+        const std::int32_t cover = FoodCover(fence);
+        if (fence->m_Dinosaurs.empty() || ordered == 0 || cover >= kCarefulFoodCover)
+            continue;
+        const double perHour = static_cast<double>(cover) / ordered;
+        auto wanted = static_cast<std::int32_t>(std::ceil((kCarefulFoodCover - cover) / perHour));
+        for (const stLunchBox* box : fence->m_LunchBoxes) {
+            if (wanted <= 0 || !box->m_pChosenRecord || !Unserved(box).empty())
+                continue;
+            std::vector<std::int32_t> hours;
+            for (std::int32_t i = 0; i < kHours; ++i)
+                if (box->m_Slots[i].m_Off == 0)
+                    hours.push_back(i);
+            if (hours.empty() || static_cast<std::int32_t>(hours.size()) == kHours ||
+                Tried("more food at box " + std::to_string(box->GetID()) + " " + std::to_string(hours.size()), 2))
+                continue;
+            std::vector<std::int32_t> added;
+            while (wanted > 0 && static_cast<std::int32_t>(hours.size()) < kHours) {
+                // The free hour farthest round the day from every hour ordered.
+                std::int32_t best = -1, bestGap = -1;
+                for (std::int32_t i = 0; i < kHours; ++i) {
+                    if (std::find(hours.begin(), hours.end(), i) != hours.end())
+                        continue;
+                    std::int32_t gap = kHours;
+                    for (const std::int32_t h : hours)
+                        gap = std::min(gap, std::min((i - h + kHours) % kHours, (h - i + kHours) % kHours));
+                    if (gap > bestGap) {
+                        best = i;
+                        bestGap = gap;
+                    }
+                }
+                hours.push_back(best);
+                added.push_back(best + 1);
+                --wanted;
+            }
+            std::string list;
+            for (const std::int32_t h : added)
+                list += (list.empty() ? "" : ", ") + std::to_string(h);
+            Log("care: the enclosure list shows a food cover of " + std::to_string(cover) + ": the lunch box at (" +
+                std::to_string(box->m_X1) + ", " + std::to_string(box->m_Y1) + ") filled at hours " + list + " too");
+            if (SelectLunchBox(box))
+                for (const std::int32_t h : added)
+                    Press(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(h)).c_str());
+            BackToNeutral();
+        }
+    }
 }
 
 // The lunch box panel's button of the food of the kind a dinosaur's panels

@@ -297,6 +297,14 @@ void RobotPlayer::Check(double dt)
                         break;
                     }
             }
+            // Home from a show: wounded when it has fewer hit points than it
+            // left with, until it has healed back to them.
+            if (w.away && d->m_HitPoints < w.hitPointsLeftWith)
+                w.woundedAway = true;
+            if (w.woundedAway && d->m_HitPoints >= w.hitPointsLeftWith)
+                w.woundedAway = false;
+            w.away = false;
+            w.hitPoints = d->m_HitPoints;
             const bool moved = std::fabs(w.at[0] - at[0]) + std::fabs(w.at[1] - at[1]) > 0.05f;
             w.at[0] = at[0];
             w.at[1] = at[1];
@@ -333,6 +341,9 @@ void RobotPlayer::Check(double dt)
             if (!seen.count(d) && living.count(d)) {
                 w.awaySinceFed = true;
                 w.starvingSeenBegin = false;
+                if (!w.away)
+                    w.hitPointsLeftWith = w.woundedAway ? std::max(w.hitPointsLeftWith, w.hitPoints) : w.hitPoints;
+                w.away = true;
             }
     }
     // A dinosaur that starved to death beside its food.
@@ -344,8 +355,19 @@ void RobotPlayer::Check(double dt)
                     (w.starvingBesideFood > 0.0 ? " beside its food (its box held it for the last " +
                                                       std::to_string(static_cast<int>(w.starvingBesideFood)) + " s)"
                                                 : ""));
+        // Wounded in a show's fight and starved in a spell shorter than a
+        // hungry one needs to reach its box and eat: the fight's few hit
+        // points left it no time, the show's casualty.
+        const auto woundedInAShow = [](const DinosaurWatch& w) {
+            return w.woundedAway && (w.reach <= 0.0 || w.starving < w.reach);
+        };
+        for (const auto& [d, w] : m_Dinosaurs)
+            if (!alive.count(d) && woundedInAShow(w))
+                Log("  a " + w.name + " came home from a show wounded (" + std::to_string(w.hitPoints) + " of the " +
+                    std::to_string(w.hitPointsLeftWith) + " hit points it left with) and starved within " +
+                    std::to_string(static_cast<int>(w.starving)) + " s: the show's casualty");
         for (const auto& [d, w] : m_Dinosaurs) {
-            const std::string why = alive.count(d) ? "" : StarvedBesideFood(w);
+            const std::string why = alive.count(d) || woundedInAShow(w) ? "" : StarvedBesideFood(w);
             if (!why.empty())
                 Breach("starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " starved to death beside its food: " + why);
@@ -361,7 +383,7 @@ void RobotPlayer::Check(double dt)
             if (m_Careful && !alive.count(d) && w.awaySinceFed)
                 Log("  a " + w.name + " came home from a show with its reserve spent and starved: the show's casualty");
         for (const auto& [d, w] : m_Dinosaurs)
-            if (m_Careful && !alive.count(d) && !w.awaySinceFed)
+            if (m_Careful && !alive.count(d) && !w.awaySinceFed && !woundedInAShow(w))
                 Breach("careful-starved-" + std::to_string(reinterpret_cast<std::uintptr_t>(d)),
                        "a " + w.name + " of a careful park starved; its enclosure's lunch box " +
                            (w.unserved.empty() ? "is served by a farm (" + w.deliveries + ")"
@@ -938,31 +960,76 @@ TEST_F(RobotPlayer, KnowsAShowsCasualtyAfterALoad)
     })) << "not logged as the show's casualty";
 }
 
+// A dinosaur that came home from a show's fight with few hit points and
+// starved within seconds of its reserve running out, its food in its box,
+// is the show's casualty, not the player's care (seeds 19308 and 21100: a
+// Stegosaurus home with 1 of its 219 hit points, an Ankylosaurus with 10
+// of its 211).
+TEST_F(RobotPlayer, KnowsAShowsWoundedAsItsCasualty)
+{
+    m_Careful = true;
+    Begin();
+    Clock()->Pause();
+    saDinosaur* dinosaur = nullptr;
+    stFence* fence = nullptr;
+    for (trsFence* f : World()->GetFences())
+        if (!dinosaur && !f->GetFence()->m_Inside.empty()) {
+            fence = f->GetFence();
+            dinosaur = fence->m_Inside.front();
+        }
+    ASSERT_NE(dinosaur, nullptr) << "no dinosaur in an enclosure";
+    ASSERT_FALSE(fence->m_LunchBoxes.empty());
+    Check(1.0);
+    // Away in the show's arena, wounded in its fight, then home with a
+    // little reserve left beside a full box.
+    auto& inside = fence->m_Inside;
+    inside.erase(inside.begin());
+    Check(1.0);
+    dinosaur->ChangeHealth(static_cast<std::int16_t>(dinosaur->GetAttribute(saATTR_HIT_POINTS) - 1));
+    inside.insert(inside.begin(), dinosaur);
+    dinosaur->m_FoodReserve = dinosaur->GetPhenotype().m_FoodConsumption;
+    for (stLunchBox* box : fence->m_LunchBoxes)
+        if (box->m_pChosenRecord)
+            box->m_Food.SetLevel(0);
+    Check(1.0);
+    // Its reserve spent before it reached the box.
+    dinosaur->m_FoodReserve = 0.0f;
+    const std::int32_t starved = SimPark()->m_StarvedCount;
+    RunTime(15.0);
+    EXPECT_EQ(SimPark()->m_StarvedCount, starved + 1) << "the dinosaur did not starve";
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+    EXPECT_TRUE(std::any_of(m_Steps.begin(), m_Steps.end(), [](const std::string& s) {
+        return s.find("wounded") != std::string::npos && s.find("the show's casualty") != std::string::npos;
+    })) << "not logged as the show's casualty";
+}
+
 // A careful player puts no more dinosaurs of a kind at a lunch box than it
 // feeds: a box serves one eater at a time, and Stegosauruses, whose bite
 // lasts them little more than four turns of the box, build their reserves
 // up only when few share it (four of them lived at their box on an empty
-// reserve, seed 17004). Stocked as the careful player stocks it, the
-// enclosure's dinosaurs never stand on an empty reserve.
-TEST_F(RobotPlayer, StocksAnEnclosureWithNoMoreThanItsBoxFeeds)
+// reserve, seed 17004); and it orders the hours of food the enclosure
+// list's cover shows its dinosaurs need (four Triceratopses at a box
+// filled at too few hours, a cover of 70, starved, seed 21008). Stocked and
+// fed as the careful player stocks and feeds it, the enclosure's dinosaurs
+// never stand on an empty reserve.
+void RobotPlayer::StocksAndFeeds(unsigned seed, const char* kind)
 {
     m_Careful = true;
-    // The seed whose careful park begins with Stegosauruses (its money
-    // typed first).
-    m_Seed = 17004;
+    m_Seed = seed;
     m_Random.seed(m_Seed);
     port::srand(m_Seed);
     Begin();
     ASSERT_FALSE(World()->GetFences().empty());
     const stFence* fence = World()->GetFences().front()->GetFence();
     ASSERT_FALSE(fence->m_Dinosaurs.empty());
-    ASSERT_EQ(std::string(WideToNarrow(fence->m_Dinosaurs.front()->m_Name).GetText()).rfind("Stego", 0), 0u)
-        << "the enclosure's kind is not the Stegosaurus";
+    ASSERT_EQ(std::string(WideToNarrow(fence->m_Dinosaurs.front()->m_Name).GetText()).rfind(kind, 0), 0u)
+        << "the enclosure's kind is not the " << kind;
     for (int i = 0; i < 8 && TakesAnother(fence); ++i) {
         CareForThePark();
         BuyADinosaur();
     }
     ASSERT_FALSE(TakesAnother(fence)) << "the enclosure was not stocked";
+    CareForThePark();
     // Two park days for the reserves they came with to run down to what
     // the box keeps them at, then a third watched: none stands empty.
     RunTime(2.0 * kRobotDaySeconds);
@@ -1020,3 +1087,9 @@ TEST_F(RobotPlayer, TakesAFigureBehindAnEnclosuresWallForHidden)
     EXPECT_EQ(behind, 1);
     EXPECT_EQ(before, 1);
 }
+
+// The seed whose careful park begins with Stegosauruses (its money typed
+// first), and one that begins with Triceratopses on its own money.
+TEST_F(RobotPlayer, StocksAnEnclosureWithNoMoreThanItsBoxFeeds) { StocksAndFeeds(17004, "Stego"); }
+
+TEST_F(RobotPlayer, OrdersTheFoodItsEnclosureListShowsShort) { StocksAndFeeds(21008, "Trike"); }

@@ -121,6 +121,11 @@ constexpr int kDikP = 0x19;
 constexpr std::int64_t kLaboratoryMoney = 30000;
 // Game seconds of a park day.
 constexpr double kRobotDaySeconds = 660.0;
+// The food cover (in percent, as the enclosure list shows it) a careful
+// player orders at the least: half again what its dinosaurs eat, as a
+// filling replaces what the box still holds and comes only when the
+// farmer gets there.
+constexpr std::int32_t kCarefulFoodCover = 150;
 // A frame that takes this much processor time is one a player would call
 // frozen (the sanitized build runs several times slower than a release).
 constexpr double kRobotSlowFrameSeconds = 8.0;
@@ -154,6 +159,14 @@ protected:
         // since it was last seen fed: a spell of starving that began there
         // was not its box's doing, and a death it ends in is the show's.
         bool awaySinceFed = false;
+        // Its hit points as last seen in its enclosure, and whether it came
+        // home from a show with fewer than it left with, not healed since:
+        // a fight there left it wounded, and a spell of starving too short
+        // to reach its box and eat kills it; that death is the show's.
+        std::int32_t hitPoints = 0;
+        bool away = false;
+        std::int32_t hitPointsLeftWith = 0;
+        bool woundedAway = false;
         double starvingBesideFood = 0.0;
         double still = 0.0;
         // Game seconds a hungry dinosaur needs at most to reach its box and
@@ -338,6 +351,12 @@ protected:
     bool RoomFor(const stFence* fence, std::int32_t size) const;
     std::size_t FedAtABox(const stFence* fence) const;
     bool TakesAnother(const stFence* fence) const;
+    std::int32_t FoodCover(const stFence* fence) const;
+    std::int32_t OrderedHours(const stFence* fence) const;
+    void OrderEnoughFood();
+    // A test's careful park begun from the seed with dinosaurs of the kind,
+    // stocked as the careful player stocks it and watched on its third day.
+    void StocksAndFeeds(unsigned seed, const char* kind);
     std::string FoodButton(std::int32_t kind, const saDinosaur* d) const;
     void CareForTheShows();
     void FillTheCages(const stShow* show);
