@@ -368,6 +368,56 @@ protected:
         return nullptr;
     }
 
+    // A free game held with money enough, the attraction made and the
+    // building attached to it from its switch, the tool left with right
+    // clicks: the park back in its neutral state.
+    spBuilding* MadeWithAttached(Made made, const Attachment& at, stAttraction*& attraction)
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        EXPECT_TRUE(m_Driver.Step(3));
+        Clock()->Pause();
+        EntranceRoadEnd(m_EX, m_EY);
+        Finance().m_Balance = 1000000;
+        attraction = BuildAttraction(made);
+        if (!attraction)
+            return nullptr;
+        spBuilding* b = Attach(*attraction, at);
+        for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        return b;
+    }
+
+    // Who is inside a building and where each one stands.
+    struct Standing {
+        std::vector<std::int32_t> ids;
+        std::vector<float> places;
+    };
+    static Standing StandingIn(const spOccupantSet& inside)
+    {
+        Standing s;
+        for (std::int32_t i = 0; i < inside.GetCount(); ++i) {
+            s.ids.push_back(inside.Get(i)->GetID());
+            s.places.push_back(inside.Get(i)->m_Position[0]);
+            s.places.push_back(inside.Get(i)->m_Position[1]);
+        }
+        return s;
+    }
+    // Every one of them back inside, where it stood.
+    void ExpectStandingAsBefore(const Standing& s)
+    {
+        for (std::size_t i = 0; i < s.ids.size(); ++i) {
+            const apVisitorBehavior* v = VisitorWithId(s.ids[i]);
+            ASSERT_NE(v, nullptr) << "visitor " << s.ids[i] << " did not come back";
+            EXPECT_EQ(v->GetState(), apHUMAN_INSIDE) << "visitor " << s.ids[i];
+            EXPECT_EQ(v->GetVisitor()->m_Position[0], s.places[2 * i])
+                << "visitor " << s.ids[i] << " moved by the load";
+            EXPECT_EQ(v->GetVisitor()->m_Position[1], s.places[2 * i + 1])
+                << "visitor " << s.ids[i] << " moved by the load";
+        }
+    }
+
     // Saves the running park as the options panel does; the file's bytes.
     std::string SaveAs(const char* fileName)
     {
@@ -427,18 +477,9 @@ TEST_F(AttachedBuildingPlayTest, SeatsOfEverySizeOnEverySideOfAReadyMadeShowAreR
 // writes the same bytes, every visitor where it stood.
 TEST_F(AttachedBuildingPlayTest, VisitorsInAnObservationAreaLoadBackWhereTheyStood)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(3));
-    Clock()->Pause();
-    EntranceRoadEnd(m_EX, m_EY);
-    Finance().m_Balance = 1000000;
-    stAttraction* attraction = BuildAttraction(kEnclosure);
-    ASSERT_NE(attraction, nullptr);
-    spBuilding* b = Attach(*attraction, {"SWITCH_OBSERVATION_AREA", kRight, 28});
+    stAttraction* attraction = nullptr;
+    spBuilding* b = MadeWithAttached(kEnclosure, {"SWITCH_OBSERVATION_AREA", kRight, 28}, attraction);
     ASSERT_NE(b, nullptr);
-    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
-        RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
     const std::int32_t depth = b->GetRecord()->m_Depth;
     const std::int32_t right = attraction->GetX2() + depth + 1;
@@ -491,25 +532,13 @@ TEST_F(AttachedBuildingPlayTest, VisitorsInAnObservationAreaLoadBackWhereTheySto
         TickPark();
     ASSERT_TRUE(shuffled()) << "the visitors never took the seats out of turn";
     // Where each one inside stands.
-    std::vector<std::int32_t> ids;
-    std::vector<float> places;
-    for (std::int32_t i = 0; i < inside.GetCount(); ++i) {
-        ids.push_back(inside.Get(i)->GetID());
-        places.push_back(inside.Get(i)->m_Position[0]);
-        places.push_back(inside.Get(i)->m_Position[1]);
-    }
+    const Standing standing = StandingIn(inside);
 
     const std::string saved = SaveAs("slot001.sav");
     ASSERT_GT(saved.size(), 64u);
     ASSERT_TRUE(ParkInterface()->LoadFromSlot("save/slot001.sav"));
     ASSERT_TRUE(m_Driver.Step());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const apVisitorBehavior* v = VisitorWithId(ids[i]);
-        ASSERT_NE(v, nullptr) << "visitor " << ids[i] << " did not come back";
-        EXPECT_EQ(v->GetState(), apHUMAN_INSIDE) << "visitor " << ids[i];
-        EXPECT_EQ(v->GetVisitor()->m_Position[0], places[2 * i]) << "visitor " << ids[i] << " moved by the load";
-        EXPECT_EQ(v->GetVisitor()->m_Position[1], places[2 * i + 1]) << "visitor " << ids[i] << " moved by the load";
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectStandingAsBefore(standing));
     EXPECT_TRUE(SaveAs("slot002.sav") == saved) << "the loaded park saves other bytes";
 }
 
@@ -520,19 +549,11 @@ TEST_F(AttachedBuildingPlayTest, VisitorsInAnObservationAreaLoadBackWhereTheySto
 // held and saved again: the same bytes, every spectator where it stood.
 TEST_F(AttachedBuildingPlayTest, SpectatorsOfARunningShowLoadBackWhereTheyStood)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(3));
-    Clock()->Pause();
-    EntranceRoadEnd(m_EX, m_EY);
-    Finance().m_Balance = 1000000;
-    auto* show = static_cast<stShow*>(BuildAttraction(kReadyMadeShow));
-    ASSERT_NE(show, nullptr);
-    spBuilding* seats = Attach(*show, {"SWITCH_SEATS_SMALL", kRight, 4});
+    stAttraction* made = nullptr;
+    spBuilding* seats = MadeWithAttached(kReadyMadeShow, {"SWITCH_SEATS_SMALL", kRight, 4}, made);
     ASSERT_NE(seats, nullptr);
-    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
-        RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    auto* show = static_cast<stShow*>(made);
     const std::int32_t right = show->GetX2() + seats->GetRecord()->m_Depth + 1;
     DragRoad({{m_EX, m_EY}, {right, m_EY}, {right, show->GetY1()}});
     if (HasFatalFailure())
@@ -551,23 +572,11 @@ TEST_F(AttachedBuildingPlayTest, SpectatorsOfARunningShowLoadBackWhereTheyStood)
     ASSERT_TRUE(m_Driver.Step(20));
     Clock()->Pause();
     ASSERT_EQ(show->m_State, stSHOW_MAIN);
-    std::vector<std::int32_t> ids;
-    std::vector<float> places;
-    for (std::int32_t i = 0; i < inside.GetCount(); ++i) {
-        ids.push_back(inside.Get(i)->GetID());
-        places.push_back(inside.Get(i)->m_Position[0]);
-        places.push_back(inside.Get(i)->m_Position[1]);
-    }
+    const Standing standing = StandingIn(inside);
 
     std::string first;
     ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("seats", first));
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const apVisitorBehavior* v = VisitorWithId(ids[i]);
-        ASSERT_NE(v, nullptr) << "visitor " << ids[i] << " did not come back";
-        EXPECT_EQ(v->GetState(), apHUMAN_INSIDE) << "visitor " << ids[i];
-        EXPECT_EQ(v->GetVisitor()->m_Position[0], places[2 * i]) << "visitor " << ids[i] << " moved by the load";
-        EXPECT_EQ(v->GetVisitor()->m_Position[1], places[2 * i + 1]) << "visitor " << ids[i] << " moved by the load";
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectStandingAsBefore(standing));
     ExpectSavedAgainAs("seats", first);
 }
 
@@ -580,19 +589,11 @@ TEST_F(AttachedBuildingPlayTest, SpectatorsOfARunningShowLoadBackWhereTheyStood)
 // the way out of the park.
 TEST_F(AttachedBuildingPlayTest, SpectatorsLeavingTheParkFromTheStandGoOutByTheRoad)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(3));
-    Clock()->Pause();
-    EntranceRoadEnd(m_EX, m_EY);
-    Finance().m_Balance = 1000000;
-    auto* show = static_cast<stShow*>(BuildAttraction(kReadyMadeShow));
-    ASSERT_NE(show, nullptr);
-    spBuilding* seats = Attach(*show, {"SWITCH_SEATS_SMALL", kTop, 10});
+    stAttraction* made = nullptr;
+    spBuilding* seats = MadeWithAttached(kReadyMadeShow, {"SWITCH_SEATS_SMALL", kTop, 10}, made);
     ASSERT_NE(seats, nullptr);
-    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
-        RightClickAt(static_cast<float>(m_EX + 40), static_cast<float>(m_EY - 44));
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    auto* show = static_cast<stShow*>(made);
     const std::int32_t doorX = seats->m_Access1X, doorY = seats->m_Access1Y;
     const std::int32_t tileX = doorX / 4 * 4;
     DragRoad({{m_EX, m_EY}, {tileX, m_EY}, {tileX, doorY}});

@@ -482,6 +482,22 @@ protected:
             w.ended = true;
     }
 
+    // A free game opened and a young park's fight (a Triceratops against a
+    // Stegosaurus) set up and given the next hour, watched through w.
+    bool ScheduleYoungFight(ShowWatch& w, std::vector<const stFence*>& homes)
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        if (!m_Driver.Step(5)) {
+            ADD_FAILURE() << "the free game stopped";
+            return false;
+        }
+        const ShowCase fight{3, "Trike", false, false, "Stego"};
+        w.type = fight.type;
+        w.species = fight.species;
+        return ScheduleRun(fight, w, homes);
+    }
+
     // The case's show placed (away from the shows already there), its
     // contestants bought into their enclosure as needed and assigned on the
     // cage panel, the show unlocked and given the next hour of the schedule;
@@ -841,21 +857,15 @@ TEST_F(ShowBoutsPlayTest, TheFightJudgesTowerChargedUntilBrokenIsDrawnBroken)
 // A player holds the game in the middle of a fight of a young park's plant
 // eaters, as one fighter's blow is under way while its rival's charge waits
 // its turn, saves from the options panel, loads that save from the menu and
-// saves again: the same bytes. The
-// fighter dealing the blow has drawn the newest turn, yet keeps its place
-// ahead of the waiting charge until the blow is over; the loaded fight keeps
-// that order too, so that the charges are taken in the order they were.
+// saves again: the same bytes. The fighter dealing the blow has drawn the
+// newest turn, yet keeps its place ahead of the waiting charge until the
+// blow is over; the loaded fight keeps that order too, so that the charges
+// are taken in the order they were.
 TEST_F(ShowBoutsPlayTest, AFightHeldMidBlowLoadsBackAsItWasSaved)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
-    const ShowCase fight{3, "Trike", false, false, "Stego"};
     ShowWatch w;
-    w.type = fight.type;
-    w.species = fight.species;
     std::vector<const stFence*> homes;
-    ASSERT_TRUE(ScheduleRun(fight, w, homes));
+    ASSERT_TRUE(ScheduleYoungFight(w, homes));
     asAttractionBehavior* behavior = Park()->GetBehaviorManager()->FindAttractionBehavior(w.show);
     ASSERT_NE(behavior, nullptr);
     const asEncounterList& encounters = behavior->GetEncounters();
@@ -884,24 +894,19 @@ TEST_F(ShowBoutsPlayTest, AFightHeldMidBlowLoadsBackAsItWasSaved)
 
 // A player holds the game as a fight of a young park's plant eaters lets
 // contestants go that its show still lists: as a knocked-out fighter is
-// carried home, and as the run is over and both are carried home. Saved from the options panel, loaded from
-// the menu and saved again: the same bytes; the loaded show holds in its
-// arena only the contestants it held, its run ends and they come home.
+// carried home, and as the run is over and both are carried home. Saved
+// from the options panel, loaded from the menu and saved again: the same
+// bytes; the loaded show holds in its arena only the contestants it held,
+// its run ends and they come home.
 class HeldFightPlayTest : public ShowBoutsPlayTest {
 protected:
     // knockOut: the first contestant is dealt a blow of all its hit points
     // in the main phase, and the game is held as it is carried home.
     void HoldAsTheShowLetsGo(bool knockOut)
     {
-        SilenceSound();
-        StartAndOpenFreeGame();
-        ASSERT_TRUE(m_Driver.Step(5));
-        const ShowCase fight{3, "Trike", false, false, "Stego"};
         ShowWatch w;
-        w.type = fight.type;
-        w.species = fight.species;
         std::vector<const stFence*> homes;
-        ASSERT_TRUE(ScheduleRun(fight, w, homes));
+        ASSERT_TRUE(ScheduleYoungFight(w, homes));
         // Its hour on the program's clock, up to the frame the show lets a
         // contestant go that it still lists.
         const auto lettingGo = [&w, knockOut] {

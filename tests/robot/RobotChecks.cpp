@@ -919,6 +919,21 @@ TEST_F(RobotPlayer, JudgesAStarvingDinosaurByHowLongItsFoodWasThere)
     }
 }
 
+// A careful park begun and held, and the first of its enclosures with a
+// dinosaur inside.
+void RobotPlayer::BeginCarefulWithADinosaurHome(stFence*& fence, saDinosaur*& dinosaur)
+{
+    m_Careful = true;
+    Begin();
+    Clock()->Pause();
+    for (trsFence* f : World()->GetFences())
+        if (!dinosaur && !f->GetFence()->m_Inside.empty()) {
+            fence = f->GetFence();
+            dinosaur = fence->m_Inside.front();
+        }
+    ASSERT_NE(dinosaur, nullptr) << "no dinosaur in an enclosure";
+}
+
 // A dinosaur that came home from a show's run with its reserve spent and
 // starved is the show's casualty, also when the park was saved and loaded
 // back between its homecoming and its death: the load goes on with the
@@ -926,17 +941,9 @@ TEST_F(RobotPlayer, JudgesAStarvingDinosaurByHowLongItsFoodWasThere)
 // the arena just before a load and starved at their box).
 TEST_F(RobotPlayer, KnowsAShowsCasualtyAfterALoad)
 {
-    m_Careful = true;
-    Begin();
-    Clock()->Pause();
-    saDinosaur* dinosaur = nullptr;
     stFence* fence = nullptr;
-    for (trsFence* f : World()->GetFences())
-        if (!dinosaur && !f->GetFence()->m_Inside.empty()) {
-            fence = f->GetFence();
-            dinosaur = fence->m_Inside.front();
-        }
-    ASSERT_NE(dinosaur, nullptr) << "no dinosaur in an enclosure";
+    saDinosaur* dinosaur = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BeginCarefulWithADinosaurHome(fence, dinosaur));
     Check(0.0);
     // Away from its enclosure (a contestant in a show's arena leaves its
     // enclosure's inside list) with its reserve spent, then home again,
@@ -967,17 +974,9 @@ TEST_F(RobotPlayer, KnowsAShowsCasualtyAfterALoad)
 // of its 211).
 TEST_F(RobotPlayer, KnowsAShowsWoundedAsItsCasualty)
 {
-    m_Careful = true;
-    Begin();
-    Clock()->Pause();
-    saDinosaur* dinosaur = nullptr;
     stFence* fence = nullptr;
-    for (trsFence* f : World()->GetFences())
-        if (!dinosaur && !f->GetFence()->m_Inside.empty()) {
-            fence = f->GetFence();
-            dinosaur = fence->m_Inside.front();
-        }
-    ASSERT_NE(dinosaur, nullptr) << "no dinosaur in an enclosure";
+    saDinosaur* dinosaur = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BeginCarefulWithADinosaurHome(fence, dinosaur));
     ASSERT_FALSE(fence->m_LunchBoxes.empty());
     Check(1.0);
     // Away in the show's arena, wounded in its fight, then home with a

@@ -357,6 +357,9 @@ protected:
     // A test's careful park begun from the seed with dinosaurs of the kind,
     // stocked as the careful player stocks it and watched on its third day.
     void StocksAndFeeds(unsigned seed, const char* kind);
+    // A test's careful park begun and held, and the first of its enclosures
+    // with a dinosaur inside.
+    void BeginCarefulWithADinosaurHome(stFence*& fence, saDinosaur*& dinosaur);
     std::string FoodButton(std::int32_t kind, const saDinosaur* d) const;
     void CareForTheShows();
     void FillTheCages(const stShow* show);
