@@ -119,6 +119,17 @@ bool apDinosaurBehavior::Load(krStream& stream, std::int32_t version, bool flag)
             return false;
         }
         m_State = state;
+        // The joins before the load (the enclosures', then the shows') give
+        // a contestant that is back in its enclosure, while a show still
+        // lists it, the show's path finder. The place it was saved in
+        // decides, as its last join did before the save: planning over the
+        // show's ground it would find no walk in its enclosure and stand
+        // still for good, beside its food.
+        const apPlannerHost* host = m_State == apPLACE_FENCE  ? m_pFencePlanner->GetBehavior()
+                                    : m_State == apPLACE_SHOW ? m_pShowPlanner->GetBehavior()
+                                                              : nullptr;
+        if (host)
+            m_pSimu->SetPathFinder(host->GetPathFinder());
     }
     if (m_State == apPLACE_FENCE)
         return m_pFencePlanner->Load(stream, version, flag);

@@ -5,6 +5,7 @@
 #pragma once
 
 class apActionPlanner;
+class apfDinoPath;
 class apPlannerAttraction;
 
 class apPlannerHost {
@@ -16,6 +17,9 @@ public:
     virtual void RegisterParticipant(apActionPlanner* planner) = 0;
     // The attraction the behaviour runs, which the planner is bound to.
     virtual const apPlannerAttraction* GetAttraction() const = 0;
+    // The path finder its participants plan their walks with (over the
+    // attraction's ground).
+    virtual apfDinoPath* GetPathFinder() const = 0;
 
 protected:
     ~apPlannerHost() = default;

@@ -85,6 +85,7 @@ public:
     asAreaItemBehavior& GetGroundItem() { return m_Ground; }
     asEncounterList& GetEncounters() { return m_Encounters; }
     const apPlannerAttraction* GetAttraction() const override { return m_pAttraction; }
+    apfDinoPath* GetPathFinder() const override { return m_pPathFinder; }
 
 protected:
     // The common update: element items (triggers first), the living

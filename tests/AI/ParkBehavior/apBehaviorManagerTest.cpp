@@ -176,6 +176,49 @@ TEST_F(apBehaviorManagerTest, AContestantKeepsThePathFinderOfTheAttractionItIsIn
         }
 }
 
+// A contestant back home from one show while another show's bout awaits it
+// is saved in its enclosure; a load joins the enclosures' dinosaurs, then the
+// shows', then reads the behaviours: it plans with the enclosure's path
+// finder again, not the show's (over whose ground it found no walk in its
+// enclosure and starved beside its lunch box).
+TEST_F(apBehaviorManagerTest, ALoadedContestantBackHomePlansOverItsEnclosure)
+{
+    stFence* fence = AddFence(520, 530, 570, 580, "FenceWood");
+    stShow* show = AddShow(400, 520, 460, 580, "ShowArena");
+    asFenceBehavior* fb = FenceBehavior(fence);
+    asShowBehavior* sb = ShowBehavior(show);
+    apDinosaurBehavior* d = m_Manager->AddDinosaur(AddDinosaur("Trike"), 0, 0, 0);
+    apDinosaurBehavior* other = m_Manager->AddDinosaur(AddDinosaur("Anky"), 0, 0, 0);
+    other->JoinShow(show, sb);
+    const apfDinoPath* showPath = other->GetSimuDinosaur().GetPathFinder();
+    d->JoinShow(show, sb);
+    d->JoinFence(fence, fb);
+    const apfDinoPath* fencePath = d->GetSimuDinosaur().GetPathFinder();
+    ASSERT_EQ(d->GetState(), apPLACE_FENCE);
+    ASSERT_NE(fencePath, nullptr);
+    ASSERT_NE(fencePath, showPath);
+    const std::vector<unsigned char> saved = SaveBytes(false);
+
+    // The park the save is loaded over lets its dinosaurs go first.
+    d->LeaveFence(fb);
+    d->LeaveShow(sb);
+    ASSERT_EQ(d->GetSimuDinosaur().GetPathFinder(), nullptr);
+    fence->m_Inside = {d->GetDinosaur()};
+    show->m_Participants = {d->GetDinosaur()};
+    show->m_State = stSHOW_AWAITING;
+    m_Manager->JoinAttractionDinosaurs(fence, fb);
+    m_Manager->JoinShowDinosaurs(show, sb);
+    ASSERT_EQ(d->GetSimuDinosaur().GetPathFinder(), showPath);
+    krTestMemoryStream in(saved);
+    ASSERT_TRUE(m_Manager->Load(in, apBehaviorManager::kSaveVersion, false));
+    EXPECT_EQ(d->GetState(), apPLACE_FENCE);
+    EXPECT_EQ(d->GetSimuDinosaur().GetPathFinder(), fencePath);
+    EXPECT_EQ(d->GetDinosaur()->GetMotion().GetPathFinder(), fencePath);
+    EXPECT_EQ(SaveBytes(false), saved);
+    show->m_Participants.clear();
+    show->m_State = stSHOW_NOT_RUNNING;
+}
+
 TEST_F(apBehaviorManagerTest, AtMostFiveVisitorsChooseATargetInOneTick)
 {
     std::vector<apVisitorBehavior*> visitors;
