@@ -123,10 +123,15 @@ snoCampaignDataBase::snoCampaignDataBase() = default;
 
 std::string snoCampaignDataBase::KeptAsideName(int n)
 {
+    // Appended piece by piece: g++ 12 at -O2 takes `"-" + std::to_string(n)` for an
+    // overlapping copy and warns (-Wrestrict), though nothing overlaps.
     std::string name(kKeptAsideStem);
-    if (n > 1)
-        name += "-" + std::to_string(n);
-    return name + kKeptAsideExtension;
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
+    name += kKeptAsideExtension;
+    return name;
 }
 
 snoCampaignDataBase::~snoCampaignDataBase() { Clear(); }
