@@ -1,5 +1,6 @@
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
 
+#include <algorithm>
 #include <string>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
@@ -118,10 +119,14 @@ void pvwStateFenceInsertion::StartTeleport()
 void pvwStateFenceInsertion::Update(float /*time*/)
 {
     pwdWorldManager* world = m_pContext ? m_pContext->m_pWorld : nullptr;
-    // A dinosaur being moved that left its enclosure (teleported away,
-    // dead) ends the move.
+    // A dinosaur being moved that left its enclosure's walls (teleported
+    // away, dead, or carried into its show's cage, where it stays a member
+    // of its enclosure) ends the move.
     if (m_pContext && m_pContext->m_bMoving && !m_bWaiting) {
-        if (!EnclosureOf(world, m_pContext->m_pMovedDinosaur)) {
+        const trsFence* home = EnclosureOf(world, m_pContext->m_pMovedDinosaur);
+        const stFence* fence = home ? home->GetFence() : nullptr;
+        const saDinosaur* moved = SimOf(m_pContext->m_pMovedDinosaur);
+        if (!fence || std::find(fence->m_Inside.begin(), fence->m_Inside.end(), moved) == fence->m_Inside.end()) {
             Leave(pvwSTATE_NEUTRAL);
             return;
         }
