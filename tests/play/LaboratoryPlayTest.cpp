@@ -3,7 +3,10 @@
 // fridge and from there into an enclosure, where it appears on the spot
 // clicked; one is cloned and one mutated until its look changes. Every
 // operation is checked against the money it takes. A message over the
-// laboratory holds the player's clicks until its OK is pressed.
+// laboratory holds the player's clicks until its OK is pressed. An egg sent
+// to an enclosure and left there stays its screen's: a store purchase made
+// meanwhile is paid and bought, and the other screens offer no egg they did
+// not make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +41,7 @@
 #include "overlay_widget/koWidget.h"
 #include "support/FramePixels.h"
 #include "support/ParkPlay.h"
+#include "support/ParkViewClicks.h"
 #include "support/TextOnScreen.h"
 
 namespace {
@@ -88,6 +92,57 @@ protected:
         for (std::int32_t point = 0; point < 35; ++point)
             look += level->GetAdornment(point) ? '1' : '0';
         return look;
+    }
+    static std::string Alleles(const saGenotype& genotype)
+    {
+        std::string text;
+        for (int gene = 0; gene < saGENE_COUNT; ++gene)
+            text += std::to_string(genotype[gene].m_AlleleA) + std::to_string(genotype[gene].m_AlleleB) + " ";
+        return text;
+    }
+};
+
+class WaitingEggPlayTest : public ParkViewClickFixture {
+protected:
+    spLaboratory& Lab() const { return *Park()->GetSimulation()->GetLaboratory(); }
+    bool Enabled(const char* widget) const
+    {
+        const koWidget* w = m_Driver.FindWidget(widget);
+        return w && w->IsEnabled();
+    }
+    // Clicks the laboratory list's row of the dinosaur.
+    void PickInList(const trsDinosaur* dinosaur)
+    {
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        ASSERT_NE(list, nullptr);
+        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+            if (list->GetItem(row) == dinosaur) {
+                koWidget* button = list->GetRowButton(row);
+                ASSERT_TRUE(button && button->IsVisible());
+                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+                ASSERT_TRUE(m_Driver.Step(2));
+                return;
+            }
+        FAIL() << "the dinosaur is not in the list's first page";
+    }
+    // A click inside the enclosure at the offset from its middle puts down
+    // the dinosaur the insertion holds: the new dinosaur, once it shows.
+    trsDinosaur* PutDown(const trsFence* home, float dx, float dy)
+    {
+        EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+        const stFence* f = home->GetFence();
+        const std::size_t before = World()->GetDinosaurs().size();
+        ClickAt(0.5f * float(f->GetX1() + f->GetX2()) + dx, 0.5f * float(f->GetY1() + f->GetY2()) + dy, 1.5f);
+        if (World()->GetDinosaurs().size() != before + 1) {
+            ADD_FAILURE() << "nothing was put down in the enclosure";
+            return nullptr;
+        }
+        trsDinosaur* placed = World()->GetDinosaurs().back();
+        for (int i = 0; i < 400 && State() == pvwSTATE_FENCE_INSERTION; ++i)
+            EXPECT_TRUE(m_Driver.StepWithoutDrawing(1));
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        return placed;
     }
     static std::string Alleles(const saGenotype& genotype)
     {
@@ -361,4 +416,123 @@ TEST_F(LaboratoryPlayTest, AMessageOverTheLaboratoryHoldsItsClicksUntilItsOkIsPr
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
     Click("OPEN_OPTIONS");
     EXPECT_TRUE(m_Driver.FindWidget("OPTIONS_PANEL")->IsVisible()) << "the park screen takes no click";
+}
+
+// A Triceratops cloned and its egg hatched; then the fridge's first egg sent
+// to the enclosure, and the store opened from the bar before it is put down:
+// the Stegosaurus bought there is paid and put down, and the egg stays in
+// its slot. The egg waits for its fridge, where the laboratory button leads
+// back (also after the player went on to the construction panel); the
+// breeding and cloning screens offer no egg (neither the fridge's nor the
+// clone placed before), and the egg is put down from the fridge at last,
+// freeing its slot, for nothing.
+TEST_F(WaitingEggPlayTest, AnEggLeftForTheStoreStaysItsFridgesAndThePurchaseIsPaid)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    trsFence* home = FedEnclosure(false);
+    ASSERT_NE(home, nullptr);
+    trsDinosaur* trike = Buy(home, "Trike");
+    trsDinosaur* stego = Buy(home, "Stego");
+    ASSERT_TRUE(trike && stego);
+
+    // The clone (a certain success at the cloning level; the failure
+    // percentage itself is the unit tests').
+    Lab().m_CloningFailurePercentage[static_cast<std::size_t>(Lab().GetLevel(spLAB_CLONING))] = 0;
+    ClickButton("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    ASSERT_NO_FATAL_FAILURE(PickInList(trike));
+    ClickButton("SELECT_LAB_CLONE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
+    ClickButton("CLONE_TRIGGER");
+    ASSERT_TRUE(Enabled("CLONE_FENCE")) << "no clone";
+    ClickButton("CLONE_FENCE");
+    trsDinosaur* clone = PutDown(home, -10.0f, -10.0f);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(Alleles(clone->GetDinosaur()->m_Genotype), Alleles(trike->GetDinosaur()->m_Genotype));
+
+    // The fridge's first egg sent to the enclosure; the store instead.
+    ClickButton("OPEN_LABORATORY");
+    ClickButton("SELECT_LAB_FRIDGE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_FRIDGE);
+    const spFridgeSlot* slot = Lab().GetFridge().GetSlot(0);
+    ASSERT_TRUE(slot && !slot->m_Free) << "the free game's fridge has no egg";
+    const std::string egg = Alleles(slot->m_Genotype);
+    ClickButton("FRIDGE_SLOT1");
+    ClickButton("FRIDGE_FENCE");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    ClickButton("OPEN_PURCHASE");
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
+    spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    std::int32_t entry = -1;
+    for (std::int32_t i = 0; i < store->GetEntryCount(); ++i)
+        if (std::string(WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText()) == "Stego")
+            entry = i;
+    ASSERT_GE(entry, 0);
+    const std::int32_t price = store->GetEntry(entry)->m_Price;
+    const std::string bred = Alleles(store->GetEntry(entry)->m_Genotype);
+    ASSERT_NE(bred, egg);
+    ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", entry));
+    ASSERT_TRUE(m_Driver.Step(1));
+    ClickButton("DINO_ACHAT_SAVE_OUTCOME_SAVE");
+    const std::int32_t purchases = Finance().m_PurchaseCount;
+    const std::int32_t spent = Finance().m_PurchaseTotal;
+    const std::int32_t balance = Finance().m_Balance;
+    trsDinosaur* bought = PutDown(home, 10.0f, -10.0f);
+    ASSERT_NE(bought, nullptr);
+    EXPECT_EQ(Alleles(bought->GetDinosaur()->m_Genotype), bred) << "the egg hatched in the purchase's place";
+    EXPECT_EQ(std::string(WideToNarrow(bought->GetDinosaur()->m_Name).GetText()).rfind("Stego", 0), 0u);
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1);
+    EXPECT_EQ(Finance().m_PurchaseTotal, spent + price);
+    EXPECT_LE(Finance().m_Balance, balance - price + 1000) << "the price left the balance";
+    EXPECT_FALSE(slot->m_Free) << "the egg left the fridge";
+    EXPECT_EQ(Alleles(slot->m_Genotype), egg);
+
+    // The laboratory button leads back to the fridge's egg, from the park
+    // and from the construction panel the player went to instead of putting
+    // the egg down.
+    ClickButton("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_FRIDGE);
+    EXPECT_TRUE(Enabled("FRIDGE_FENCE")) << "the egg is not shown";
+    ClickButton("FRIDGE_FENCE");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+    ClickButton("OPEN_CONSTRUCTION");
+    ASSERT_EQ(State(), pvwSTATE_CONSTRUCTION_MAIN);
+    ClickButton("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_FRIDGE);
+    EXPECT_TRUE(Enabled("FRIDGE_FENCE")) << "the egg is not shown";
+
+    // Breeding and cloning start afresh: no egg to send, a crossing to
+    // validate and a clone to try, each to be paid.
+    ClickButton("FRIDGE_BACK");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    ASSERT_NO_FATAL_FAILURE(PickInList(trike));
+    ClickButton("RIGHT_PATIENT_LIGHT");
+    ASSERT_NO_FATAL_FAILURE(PickInList(stego));
+    ClickButton("SELECT_LAB_BREED");
+    ASSERT_EQ(State(), pvwSTATE_LAB_BREED);
+    EXPECT_FALSE(m_Driver.FindWidget("BREED_EGG")->IsVisible()) << "an egg the screen did not make";
+    EXPECT_FALSE(Enabled("BREED_FENCE"));
+    EXPECT_TRUE(Enabled("VALIDATE_BREED"));
+    ClickButton("BREED_BACK");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    ClickButton("SELECT_LAB_CLONE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
+    EXPECT_FALSE(Enabled("CLONE_FENCE")) << "an egg the screen did not make";
+    EXPECT_TRUE(Enabled("CLONE_TRIGGER"));
+    ClickButton("CLONE_EXIT");
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+
+    // The egg put down from the fridge: its slot freed, nothing paid.
+    ClickButton("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    ClickButton("SELECT_LAB_FRIDGE");
+    ClickButton("FRIDGE_SLOT1");
+    ClickButton("FRIDGE_FENCE");
+    trsDinosaur* hatched = PutDown(home, -10.0f, 10.0f);
+    ASSERT_NE(hatched, nullptr);
+    EXPECT_EQ(Alleles(hatched->GetDinosaur()->m_Genotype), egg);
+    EXPECT_TRUE(slot->m_Free);
+    EXPECT_EQ(Finance().m_PurchaseCount, purchases + 1);
 }

@@ -1127,3 +1127,89 @@ TEST_F(ShowBoutsPlayTest, AContestantMovedAsItsShowStartsIsCarriedIntoItsCage)
     }
     EXPECT_TRUE(back) << "the fighters did not come home to their enclosures";
 }
+
+// A fight's two contestants share their enclosure with an Ankylosaurus. The
+// player opens a move of one contestant before the show's hour: once the
+// show has carried it into its cage the move is over, and a click on the
+// other enclosure leaves it in the show. Selected there, it cannot be
+// teleported, and the next-dinosaur button steps to its rival, not to the
+// Ankylosaurus at home.
+TEST_F(ShowBoutsPlayTest, AContestantInItsCageIsNeitherMovedNorSteppedToFromItsHome)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    trsFence* home = FedEnclosure(false);
+    ASSERT_NE(home, nullptr);
+    trsDinosaur* first = Buy(home, "Trike");
+    trsDinosaur* second = Buy(home, "Stego");
+    trsDinosaur* third = Buy(home, "Anky");
+    ASSERT_TRUE(first && second && third);
+    trsFence* other = FedEnclosure(false);
+    ASSERT_NE(other, nullptr);
+    trsShow* arena = PlaceTemplate(3);
+    ASSERT_NE(arena, nullptr);
+    stShow* show = arena->GetShow();
+    ASSERT_GE(show->m_Cages.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
+    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
+    ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    show->RequestStart(1);
+    spScheduleManager& schedule = SimPark()->GetScheduleManager();
+    const std::int32_t hour = schedule.GetClock().CurrentHour() + 1;
+    schedule.GetSchedule().AssignSlot(show, hour, false);
+
+    // The second fighter chosen on the dinosaur list.
+    const auto select = [&](const trsDinosaur* dinosaur) {
+        ClickButton("OPEN_DINO_LIST_PANEL");
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (std::size_t i = 0; i < list->GetListed().size(); ++i)
+            if (list->GetListed()[i] == dinosaur)
+                row = static_cast<int>(i);
+        ASSERT_GE(row, 0) << "the fighter is not on the dinosaur list";
+        ASSERT_LT(row, bvwDinosaurListPanel::kRows);
+        ClickButton(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str());
+        ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    };
+    ASSERT_NO_FATAL_FAILURE(select(second));
+    koWidget* teleport = m_Driver.FindWidget("DINO_INFO_TELEPORTATION_ICON");
+    ASSERT_NE(teleport, nullptr);
+    EXPECT_TRUE(teleport->IsEnabled()) << "at home it can be moved";
+    ClickButton("DINO_INFO_TELEPORTATION_ICON");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+
+    // The park runs until the show has carried the fighter into its cage.
+    const stFence* pen = home->GetFence();
+    spEnclosureManager& enclosures = SimPark()->GetEnclosureManager();
+    const auto inside = [](const stFence* f, const trsDinosaur* d) {
+        return std::find(f->m_Inside.begin(), f->m_Inside.end(), d->GetDinosaur()) != f->m_Inside.end();
+    };
+    bool caged = false;
+    for (int tick = 0; tick < 4000 && !caged; ++tick) {
+        TickPark();
+        caged = !inside(pen, second) && !enclosures.IsInTransfer(second->GetDinosaur());
+    }
+    ASSERT_TRUE(caged) << "the show never carried the fighter off: state " << show->m_State;
+    ASSERT_TRUE(pen->ContainsDinosaur(second->GetDinosaur())) << "it stays a member of its enclosure";
+    ASSERT_TRUE(m_Driver.Step(1));
+    EXPECT_EQ(State(), pvwSTATE_NEUTRAL) << "the move stayed open";
+    const stFence* away = other->GetFence();
+    ClickAt(0.5f * float(away->GetX1() + away->GetX2()) + 6.0f, 0.5f * float(away->GetY1() + away->GetY2()) + 6.0f,
+            1.5f);
+    EXPECT_FALSE(away->ContainsDinosaur(second->GetDinosaur())) << "the click took the fighter out of its show";
+    EXPECT_FALSE(enclosures.IsInTransfer(second->GetDinosaur())) << "the click took the fighter out of its show";
+
+    // Selected in its cage: no teleport; next is its rival.
+    ASSERT_NO_FATAL_FAILURE(select(second));
+    EXPECT_FALSE(teleport->IsEnabled()) << "a fighter in its show can be teleported";
+    ClickButton("DINO_INFO_DINO_SELECTION_ICON");
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    const koWidget* name = m_Driver.FindWidget("DINO_INFO_NAME");
+    ASSERT_TRUE(name && name->GetText());
+    EXPECT_EQ(std::string(WideToNarrow(*name->GetText()).GetText()),
+              std::string(WideToNarrow(first->GetDinosaur()->m_Name).GetText()))
+        << "next did not step to the rival (the dinosaur at home is "
+        << WideToNarrow(third->GetDinosaur()->m_Name).GetText() << ")";
+}

@@ -94,6 +94,31 @@ void lvwStateLab::ExitLaboratory()
     Leave(m_pLab ? m_pLab->m_ReturnState : pvwSTATE_NEUTRAL);
 }
 
+void lvwStateLab::SendEgg(const saGenotype* genotype, std::int32_t slot)
+{
+    if (!m_pLab)
+        return;
+    m_pLab->m_bPendingPlacement = 1;
+    m_pLab->m_PlacementSender = GetID();
+    m_pLab->m_pPlacementGenotype = genotype;
+    m_pLab->m_PlacementSlot = slot;
+    Leave(m_PlacementState);
+}
+
+bool lvwStateLab::TakeWaitingEgg()
+{
+    if (!m_pLab || !m_pLab->EggWaitsFor(GetID()))
+        return false;
+    m_pLab->EndWaiting();
+    return true;
+}
+
+void lvwStateLab::DropWaitingEgg()
+{
+    if (m_pLab && m_pLab->m_PlacementSender == GetID())
+        m_pLab->EndWaiting();
+}
+
 void lvwStateLab::LeaveAskingAboutEgg()
 {
     if (HoldsEgg())

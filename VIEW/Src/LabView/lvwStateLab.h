@@ -74,6 +74,16 @@ protected:
     // back to the state the laboratory was opened from.
     void ExitLaboratory();
 
+    // An egg sent to an enclosure is this screen's: the fence insertion
+    // places it, and only this screen takes it back when the player returns
+    // without placing it.
+    void SendEgg(const saGenotype* genotype, std::int32_t slot);
+    // True when this screen's egg was waiting: it waits no more, the screen
+    // shows it again. Another screen's egg is left waiting.
+    bool TakeWaitingEgg();
+    // This screen's waiting egg, if any, is dropped.
+    void DropWaitingEgg();
+
     // The breeding and cloning screens hold an egg until it is placed or
     // stored: leaving the laboratory or going back to its menu then asks
     // "&REQUEST_DISCARD_EGG" first (validating discards it); without an egg

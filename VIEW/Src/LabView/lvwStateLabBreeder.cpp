@@ -145,10 +145,9 @@ void lvwStateLabBreeder::Enter()
     ShowPortrait(first, m_Portraits[0], Find("BREED_FATHER_SNAPSHOT"));
     ShowPortrait(second, m_Portraits[1], Find("BREED_MOTHER_SNAPSHOT"));
 
-    if (m_pLab && m_pLab->m_bPendingPlacement) {
+    if (TakeWaitingEgg()) {
         // Back from FENCE_INSERTION without placing: the same egg.
         ShowEgg();
-        m_pLab->m_bPendingPlacement = 0;
     } else {
         Enable(Find("VALIDATE_BREED"), true);
         Enable(Find("BREED_MANIPULATION_PANEL"), true);
@@ -352,10 +351,7 @@ void lvwStateLabBreeder::SendToFence()
     spLaboratory* lab = Laboratory();
     if (!HasEgg() || !lab || !m_pLab)
         return;
-    m_pLab->m_bPendingPlacement = 1;
-    m_pLab->m_pPlacementGenotype = &lab->GetResultGenotype();
-    m_pLab->m_PlacementSlot = -1;
-    Leave(m_PlacementState);
+    SendEgg(&lab->GetResultGenotype(), -1);
     Play("clic#3");
 }
 
@@ -375,15 +371,13 @@ void lvwStateLabBreeder::StoreInFridge()
 
 void lvwStateLabBreeder::DoLeave()
 {
-    if (m_pLab)
-        m_pLab->m_bPendingPlacement = 0;
+    DropWaitingEgg();
     ExitLaboratory();
 }
 
 void lvwStateLabBreeder::DoBack()
 {
-    if (m_pLab)
-        m_pLab->m_bPendingPlacement = 0;
+    DropWaitingEgg();
     Leave(pvwSTATE_LAB_MENU);
 }
 

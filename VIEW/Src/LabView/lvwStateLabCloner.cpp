@@ -53,14 +53,13 @@ void lvwStateLabCloner::Enter()
     SetWide(Find("CLONE_FATHER_NAME"), patient ? patient->m_Name : krStringW());
     ShowPortrait(patient, m_Portrait, Find("CLONE_FATHER_SNAPSHOT"));
     SetNumber(Find("CLONE_TOTAL_BUDGET"), Balance());
-    if (m_pLab && m_pLab->m_bPendingPlacement && m_bEgg) {
-        // Back from FENCE_INSERTION without placing: the same egg.
+    // Back from FENCE_INSERTION without placing: the same egg. An egg this
+    // screen made before and that was placed or stored is no longer offered.
+    const bool waited = TakeWaitingEgg();
+    if (waited && m_bEgg) {
         ShowEgg();
-        m_pLab->m_bPendingPlacement = 0;
         return;
     }
-    if (m_pLab)
-        m_pLab->m_bPendingPlacement = 0;
     m_bEgg = 0;
     Enable(Find("CLONE_FENCE"), false);
     Enable(Find("CLONE_FRIDGE"), false);
@@ -131,10 +130,7 @@ void lvwStateLabCloner::SendToFence()
 {
     if (!m_bEgg || !m_pLab)
         return;
-    m_pLab->m_bPendingPlacement = 1;
-    m_pLab->m_pPlacementGenotype = &m_Egg;
-    m_pLab->m_PlacementSlot = -1;
-    Leave(m_PlacementState);
+    SendEgg(&m_Egg, -1);
     Play("clic#3");
 }
 
@@ -156,16 +152,14 @@ void lvwStateLabCloner::StoreInFridge()
 void lvwStateLabCloner::DoLeave()
 {
     m_bEgg = 0;
-    if (m_pLab)
-        m_pLab->m_bPendingPlacement = 0;
+    DropWaitingEgg();
     ExitLaboratory();
 }
 
 void lvwStateLabCloner::DoBack()
 {
     m_bEgg = 0;
-    if (m_pLab)
-        m_pLab->m_bPendingPlacement = 0;
+    DropWaitingEgg();
     Leave(pvwSTATE_LAB_MENU);
 }
 

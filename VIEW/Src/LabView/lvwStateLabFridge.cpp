@@ -60,13 +60,11 @@ void lvwStateLabFridge::Enter()
     OpenCenter();
     const spFridge* fridge = Fridge();
     const spFridgeSlot* slot = fridge ? fridge->GetSlot(m_Selected) : nullptr;
-    if (m_pLab && m_pLab->m_bPendingPlacement && slot && !slot->m_Free) {
+    const bool waited = TakeWaitingEgg();
+    if (waited && slot && !slot->m_Free) {
         // Back from FENCE_INSERTION without placing: the same egg.
         ShowSelected();
-        m_pLab->m_bPendingPlacement = 0;
     } else {
-        if (m_pLab)
-            m_pLab->m_bPendingPlacement = 0;
         ClearSelection();
         Enable(Find("FRIDGE_EXIT"), true);
         Enable(Find("FRIDGE_BACK"), true);
@@ -151,10 +149,7 @@ void lvwStateLabFridge::SendToFence()
     const spFridgeSlot* slot = fridge ? fridge->GetSlot(m_Selected) : nullptr;
     if (!slot || slot->m_Free || !m_pLab)
         return;
-    m_pLab->m_bPendingPlacement = 1;
-    m_pLab->m_pPlacementGenotype = &slot->m_Genotype;
-    m_pLab->m_PlacementSlot = m_Selected;
-    Leave(m_PlacementState);
+    SendEgg(&slot->m_Genotype, m_Selected);
     Play("clic#3");
 }
 

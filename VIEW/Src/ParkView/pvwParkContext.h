@@ -79,9 +79,29 @@ struct pvwLabContext {
     // root widget of the laboratory screen that is up.
     const saGenotype* m_pPlacementGenotype = nullptr;
     std::int32_t m_PlacementSlot = -1;
+    // The laboratory screen whose egg waits for an enclosure (-1 for none).
+    // The egg is that screen's alone: only a fence insertion entered from it
+    // places the egg, only that screen takes it back, and the laboratory
+    // button leads back to it from anywhere in the park while it waits.
+    std::int32_t m_PlacementSender = -1;
     anmAnimationManager* m_pAnimation = nullptr;
     koWidget* m_pCurrentPanel = nullptr;
     // End of the laboratory placement route.
+
+    // An egg of the screen waits for an enclosure.
+    bool EggWaitsFor(std::int32_t screen) const
+    {
+        return m_bPendingPlacement && screen >= 0 && screen < pvwSTATE_FIRST_PARK && m_PlacementSender == screen &&
+               m_pPlacementGenotype != nullptr;
+    }
+    // The egg waits no more (placed, taken back or discarded).
+    void EndWaiting()
+    {
+        m_bPendingPlacement = 0;
+        m_PlacementSender = -1;
+        m_pPlacementGenotype = nullptr;
+        m_PlacementSlot = -1;
+    }
 };
 
 struct pvwParkContext {

@@ -220,9 +220,12 @@ void pvwParkStateManager::PressButton(const char* name)
     }
     if (is("OPEN_LABORATORY")) {
         if (current != pvwSTATE_LAB_MENU) {
-            bvwViewState* state = m_Machine.GetCurrentState();
-            if (current == pvwSTATE_FENCE_INSERTION && m_pLab && m_pLab->m_bPendingPlacement && state)
-                Switch(state->GetPreviousID());
+            // A laboratory egg waiting for an enclosure (whether the player
+            // is still placing it or went elsewhere in the park) is taken
+            // back to the screen that sent it.
+            const std::int32_t sender = m_pLab ? m_pLab->m_PlacementSender : -1;
+            if (m_pLab && m_pLab->EggWaitsFor(sender))
+                Switch(sender);
             else
                 Switch(pvwSTATE_LAB_MENU);
         }

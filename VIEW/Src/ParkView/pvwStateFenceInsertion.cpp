@@ -1,5 +1,6 @@
 #include "VIEW/Src/ParkView/pvwStateFenceInsertion.h"
 
+#include <algorithm>
 #include <string>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
@@ -74,6 +75,10 @@ void pvwStateFenceInsertion::Enter()
     m_pDinosaur = nullptr;
     m_pTarget = nullptr;
     m_pArriving = nullptr;
+    // A laboratory egg is placed only when the screen that sent it opened
+    // this state; an egg still waiting while the player came here another
+    // way (a purchase, a move) stays its screen's.
+    m_bLabEgg = m_pLab && m_pLab->EggWaitsFor(m_PreviousID) ? 1 : 0;
     if (m_pContext && m_pContext->m_pCursors)
         m_pContext->m_pCursors->SetCurrent(kInsertCursor);
 }
@@ -114,10 +119,14 @@ void pvwStateFenceInsertion::StartTeleport()
 void pvwStateFenceInsertion::Update(float /*time*/)
 {
     pwdWorldManager* world = m_pContext ? m_pContext->m_pWorld : nullptr;
-    // A dinosaur being moved that left its enclosure (teleported away,
-    // dead) ends the move.
+    // A dinosaur being moved that left its enclosure's walls (teleported
+    // away, dead, or carried into its show's cage, where it stays a member
+    // of its enclosure) ends the move.
     if (m_pContext && m_pContext->m_bMoving && !m_bWaiting) {
-        if (!EnclosureOf(world, m_pContext->m_pMovedDinosaur)) {
+        const trsFence* home = EnclosureOf(world, m_pContext->m_pMovedDinosaur);
+        const stFence* fence = home ? home->GetFence() : nullptr;
+        const saDinosaur* moved = SimOf(m_pContext->m_pMovedDinosaur);
+        if (!fence || std::find(fence->m_Inside.begin(), fence->m_Inside.end(), moved) == fence->m_Inside.end()) {
             Leave(pvwSTATE_NEUTRAL);
             return;
         }
@@ -168,8 +177,7 @@ bool pvwStateFenceInsertion::Insert()
 
     const bool moving = m_pContext->m_bMoving != 0;
     // Laboratory placement: an egg of the breeding, cloning or fridge screen.
-    const bool laboratory = !moving && m_pLab && m_pLab->m_bPendingPlacement && m_pLab->m_pPlacementGenotype != nullptr;
-    // End of the laboratory placement.
+    const bool laboratory = !moving && m_bLabEgg && m_pLab->m_pPlacementGenotype != nullptr;
     const bool purchase = !moving && !laboratory && m_pContext->m_bPendingPurchase && m_pContext->m_pPendingGenotype;
     trsFence* source = nullptr;
     if (moving) {
@@ -232,8 +240,8 @@ bool pvwStateFenceInsertion::Insert()
     } else {
         WelcomeDinosaur(dinosaur, simulated, position, heading);
     }
-    if (m_pLab)
-        EndLabPlacement(laboratory, simulation);
+    if (laboratory)
+        EndLabPlacement(simulation);
     return true;
 }
 
@@ -305,18 +313,16 @@ void pvwStateFenceInsertion::WelcomeDinosaur(trsResident* dinosaur, saDinosaur* 
 }
 
 // Laboratory placement: a fridge egg frees its slot; the workbench is done
-// with.
-void pvwStateFenceInsertion::EndLabPlacement(bool laboratory, spSimuManager* simulation)
+// with and the egg waits no more.
+void pvwStateFenceInsertion::EndLabPlacement(spSimuManager* simulation)
 {
-    if (laboratory && m_PreviousID == pvwSTATE_LAB_FRIDGE && simulation && simulation->GetLaboratory())
+    if (m_PreviousID == pvwSTATE_LAB_FRIDGE && simulation && simulation->GetLaboratory())
         simulation->GetLaboratory()->GetFridge().FreeSlot(m_pLab->m_PlacementSlot);
-    if (laboratory && simulation && simulation->GetLaboratory())
+    if (simulation && simulation->GetLaboratory())
         simulation->GetLaboratory()->ResetWorkbench();
-    m_pLab->m_pPlacementGenotype = nullptr;
-    m_pLab->m_PlacementSlot = -1;
-    // End of the laboratory placement.
-    m_pLab->m_bPendingPlacement = 0;
+    m_pLab->EndWaiting();
     m_pLab->m_CurrentOperation = 0;
+    m_bLabEgg = 0;
 }
 
 void pvwStateFenceInsertion::Exit()

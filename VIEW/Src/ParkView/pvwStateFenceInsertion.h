@@ -45,7 +45,7 @@ private:
     void NameBoughtDinosaur(saDinosaur* simulated, spPark* park);
     bool MoveDinosaur(saDinosaur* simulated, trsFence* source, const float position[2], const float heading[2]);
     void WelcomeDinosaur(trsResident* dinosaur, saDinosaur* simulated, const float position[2], const float heading[2]);
-    void EndLabPlacement(bool laboratory, spSimuManager* simulation);
+    void EndLabPlacement(spSimuManager* simulation);
     void Reveal();
     // Starts the teleport effect and sound of the transfer just begun, so
     // that they come with the click rather than a frame later.
@@ -54,6 +54,8 @@ private:
     pvwLabContext* m_pLab;
     trsResident* m_pDinosaur = nullptr;
     std::uint8_t m_bWaiting = 0;
+    // Entered from the laboratory screen whose egg waits: the egg is placed.
+    std::uint8_t m_bLabEgg = 0;
     trsFence* m_pTarget = nullptr;
     spEnclosureManager* m_pEnclosures = nullptr;
     // The simulated dinosaur whose arrival is awaited (compared, never

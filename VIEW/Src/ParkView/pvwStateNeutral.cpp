@@ -265,9 +265,10 @@ void pvwStateDinosaurSelected::RefreshTeleportation()
         for (const stFence* fence : park->m_Fences)
             if (dinosaur && fence->ContainsDinosaur(dinosaur))
                 home = fence;
-    // A dinosaur that belongs to no enclosure, or stands outside its own
-    // (in a show arena), cannot be teleported.
-    m_pTeleportation->Enable(home && Holds(home->m_Dinosaurs, dinosaur));
+    // A dinosaur that belongs to no enclosure, or stands outside its walls
+    // (a contestant carried into its show's cage stays a member of its
+    // enclosure), cannot be teleported.
+    m_pTeleportation->Enable(home && Holds(home->m_Inside, dinosaur));
 }
 
 void pvwStateDinosaurSelected::Teleport()
@@ -296,9 +297,11 @@ void pvwStateDinosaurSelected::NextDinosaur()
             SwitchTo(world->FindDinosaurBySimu(next));
             return true;
         };
+        // The dinosaurs inside an enclosure's walls: a contestant in its
+        // show steps through its show's contestants, not its home's.
         bool found = false;
         for (const stFence* fence : park->m_Fences)
-            found = step(fence->m_Dinosaurs) || found;
+            found = step(fence->m_Inside) || found;
         if (!found)
             for (const stShow* show : park->m_Shows)
                 step(show->m_Contestants);

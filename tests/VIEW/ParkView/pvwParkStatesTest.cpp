@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "APPLI/Src/TavoResident/trsShow.h"
+#include "SIMU/Src/SimuActor/saGenotype.h"
 #include "VIEW/BaseView/bvwTestSupport.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/ParkView/pvwParkObserver.h"
@@ -259,12 +260,27 @@ TEST_F(ParkStatesTest, TheLaboratoryButtonGoesToItsMenuOrBackToTheScreenThatSent
     Enter(pvwSTATE_LAB_CLONE);
     EXPECT_EQ(Press("OPEN_LABORATORY"), pvwSTATE_LAB_MENU);
 
-    // An egg from the cloning screen waits for its enclosure.
+    // An egg from the cloning screen waits for its enclosure: the button
+    // takes it back there, whether the player is placing it or went on
+    // elsewhere in the park (to the store, where a purchase opened the
+    // insertion again).
+    const saGenotype egg;
+    const auto send = [&] {
+        m_Lab.m_bPendingPlacement = 1;
+        m_Lab.m_PlacementSender = pvwSTATE_LAB_CLONE;
+        m_Lab.m_pPlacementGenotype = &egg;
+    };
+    send();
     pvwParkState* insertion = Enter(pvwSTATE_FENCE_INSERTION);
     insertion->SetPreviousID(pvwSTATE_LAB_CLONE);
-    m_Lab.m_bPendingPlacement = 1;
     EXPECT_EQ(Press("OPEN_LABORATORY"), pvwSTATE_LAB_CLONE);
-    m_Lab.m_bPendingPlacement = 0;
+    for (const std::int32_t elsewhere : {pvwSTATE_NEUTRAL, pvwSTATE_CONSTRUCTION_MAIN, pvwSTATE_FENCE_INSERTION}) {
+        send();
+        Enter(elsewhere)->SetPreviousID(pvwSTATE_DINOSAUR_PURCHASE);
+        EXPECT_EQ(Press("OPEN_LABORATORY"), pvwSTATE_LAB_CLONE) << elsewhere;
+    }
+    // Placed or taken back: the laboratory opens on its menu.
+    m_Lab.EndWaiting();
     insertion = Enter(pvwSTATE_FENCE_INSERTION);
     insertion->SetPreviousID(pvwSTATE_LAB_CLONE);
     EXPECT_EQ(Press("OPEN_LABORATORY"), pvwSTATE_LAB_MENU);
