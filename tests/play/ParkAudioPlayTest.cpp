@@ -1,11 +1,12 @@
 // The park as it is heard: a free game with an enclosure, a dinosaur in it
 // and a show next to it. The park audio, on the null sound device, starts
-// the dinosaur's chewing and roaring from its sound sequences when the
-// dinosaur eats and roars, the calls of the animals in a lunch box filled
+// the dinosaur's chewing, roaring and steps from its sound sequences when the
+// dinosaur eats, roars, runs and attacks, the calls of the animals in a lunch box filled
 // with meat when the camera is near it, and the show's announcement cue when
 // the show is announced near the camera (not late, when the camera comes to a
 // show announced while it was away); a farm's animals when the farm is clicked, and its
-// keeper, hired from its panel, while he has no delivery to make.
+// keeper, hired from its panel, while he has no delivery to make; the
+// selling button as it is pressed and released.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
+#include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saDinosaurMotion.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
@@ -102,6 +104,22 @@ TEST_F(ParkAudioPlayTest, DinosaurEatingAndRoaringAndAShowStartingAreHeard)
     // A Rex is large: it roars in its family's second, deeper voice.
     ASSERT_TRUE(dinosaur->HasSecondVoice());
     EXPECT_GE(StepUntilStarted("dinoRoarLow", 900, order(25)), 0) << "no roar heard";
+    // It runs ahead across the enclosure: its feet are heard; it strikes
+    // with its head: it roars.
+    auto runAcross = [dinosaur, cx, cy]() {
+        const saDinosaurMotion& m = dinosaur->m_Motion;
+        if (m.m_State == saMOTION_IDLE) {
+            const float at[2] = {m.m_Position[0], m.m_Position[1]};
+            const float to[2] = {static_cast<float>(cx + 35), static_cast<float>(cy)};
+            dinosaur->m_Motion.SetAction(at, to, 0.0f, saMODE_UNTIL_TARGET, saACTION_RUN, false, false);
+        }
+    };
+    EXPECT_GE(StepUntilStarted("dinoStep", 900, runAcross), 0) << "no steps heard as it runs";
+    EXPECT_TRUE(dinosaur->m_Motion.m_CurrentAction == saACTION_RUN ||
+                dinosaur->m_Motion.m_CurrentAction == saMOTION_PATH_RUN)
+        << "the steps heard were of action " << dinosaur->m_Motion.m_CurrentAction;
+    EXPECT_GE(StepUntilStarted("dinoRoarLow", 900, order(11)), 0) << "no roar heard as it attacks";
+    EXPECT_EQ(dinosaur->m_Motion.m_CurrentAction, 11) << "the roar heard was of another action";
 
     // A lunch box in the enclosure filled with meat, the view brought over
     // it: now and then its animals call.
@@ -208,6 +226,20 @@ TEST_F(ParkAudioPlayTest, AFarmIsHeardWhenClickedAndItsKeeperWithNoTask)
     ClickButton("EFFECTIFS_NUTRI_EFFECTIFS_UP1");
     ASSERT_EQ(World()->GetEmployees().size(), staff + 1) << "no keeper hired";
     EXPECT_GE(StepUntilStarted("keeper_steps", 100), 0) << "a keeper with no task is silent";
+}
+
+TEST_F(ParkAudioPlayTest, TheSellingButtonIsHeardPressedAndReleased)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    sdpAudioPark* audio = Audio();
+    ASSERT_TRUE(audio->IsEnabled()) << "the park audio got no sound device";
+    for (const pvwStateId expected : {pvwSTATE_SELLING, pvwSTATE_NEUTRAL}) {
+        audio->TakeStarted();
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
+        EXPECT_GE(StepUntilStarted("bout_sell", 2), 0) << "the selling button was silent";
+        EXPECT_EQ(State(), expected);
+    }
 }
 
 } // namespace

@@ -260,9 +260,11 @@ Picture MakeInfoPictures()
                 if (d2 <= 196)
                     picture.Set(24 + 16 * light + x, 72 + y, d2 >= 144 ? kOutline : kLights[light], 255);
             }
-    // The ten visitor profiles' icons under them, 24 x 24 each, profile k at
-    // x = 24 k: head and shoulders, the shoulders in the profile's colour;
-    // the children and teenagers smaller, the seniors with grey hair.
+    // The ten visitor profiles' icons under them, 24 x 24 each, picture k at
+    // x = 24 k (data/overlay/ParkGraphicDB.ini names the profile of each):
+    // head and shoulders, the shoulders in the profile's colour; the parents,
+    // the child and the hooligan (smaller), the surfer, the lovers, the
+    // scientist, the blase, the retired (grey hair), the tourist, the rich.
     const Rgb kProfiles[10] = {{70, 130, 220},  {240, 170, 40}, {200, 60, 170}, {60, 170, 160}, {120, 150, 50},
                                {230, 230, 230}, {90, 90, 100},  {150, 110, 80}, {230, 110, 60}, {200, 170, 40}};
     const Rgb kSkin{225, 180, 140}, kHair{90, 60, 40}, kGrey{200, 200, 200};

@@ -17,9 +17,24 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
 }
 
 // Name table: the effects first, then the bones.
-enum : std::uint16_t { kDust, kSparks, kLToe, kRToe, kLHand, kRHand, kPelvis, kHead };
-const std::vector<std::string> kNames = {"Dust.ini",        "Sparks.ini",      "Bip01_L_Toe0", "Bip01_R_Toe0",
-                                         "Bip01_L_Finger0", "Bip01_R_Finger0", "Bip01_Pelvis", "Bip01_Head"};
+enum : std::uint16_t { kDust, kSparks, kLToe, kRToe, kLHand, kRHand, kPelvis, kHead, kTailTip };
+const std::vector<std::string> kNames = {"Dust.ini",     "Sparks.ini",      "Bip01_L_Toe0",
+                                         "Bip01_R_Toe0", "Bip01_L_Finger0", "Bip01_R_Finger0",
+                                         "Bip01_Pelvis", "Bip01_Head",      "Bip01_Tail3"};
+
+// Animation slots are the simulation's action codes.
+enum : std::int32_t {
+    kWalk = 1,
+    kRun = 2,
+    kHeadAttackLow = 9,
+    kHeadAttackHigh = 10,
+    kHeadAttackMiddle = 11,
+    kHeadCharge = 12,
+    kHandAttack = 13,
+    kFeetAttack = 14,
+    kTailAttack = 15,
+    kCollapse = 21
+};
 
 // The frames of a family's footfalls: the left foot, then the right one, in
 // the walk (1.2 s, 36 frames) and in the run (0.6 s, 18 frames).
@@ -89,11 +104,18 @@ bool WriteEffectSequences(const std::filesystem::path& dataRoot)
     bool ok = true;
     for (const Family& f : kFamilies) {
         std::vector<SeqBlock> blocks;
-        Footfalls(1, f.walkLeft, f.walkRight, f.fourLegged, blocks);
-        Footfalls(2, f.runLeft, f.runRight, f.fourLegged, blocks);
-        Footfalls(37, f.runLeft, f.runRight, f.fourLegged, blocks); // charge
-        blocks.push_back({8, {{12, kSparks, kHead}}});              // attack: the bite
-        blocks.push_back({21, {{30, kDust, kPelvis}}});             // die: the body lands
+        Footfalls(kWalk, f.walkLeft, f.walkRight, f.fourLegged, blocks);
+        Footfalls(kRun, f.runLeft, f.runRight, f.fourLegged, blocks);
+        Footfalls(kHeadCharge, f.runLeft, f.runRight, f.fourLegged, blocks); // the charge plays the run
+        // The attacks: sparks where the blow lands, at the attack clip's
+        // strike (frame 12): the head's three blows, the hand, the foot and
+        // the tail's tip.
+        for (std::int32_t slot : {kHeadAttackLow, kHeadAttackHigh, kHeadAttackMiddle})
+            blocks.push_back({slot, {{12, kSparks, kHead}}});
+        blocks.push_back({kHandAttack, {{12, kSparks, kRHand}}});
+        blocks.push_back({kFeetAttack, {{12, kSparks, kRToe}}});
+        blocks.push_back({kTailAttack, {{12, kSparks, kTailTip}}});
+        blocks.push_back({kCollapse, {{30, kDust, kPelvis}}}); // the body lands
         const std::vector<std::uint8_t> bytes = EncodeSequenceFile(kNames, blocks);
         const std::filesystem::path path = dataRoot / "design" / "animations" / (std::string(f.name) + "FX.seq");
         ok = ToolWriteFile(path, bytes.data(), bytes.size()) && ok;

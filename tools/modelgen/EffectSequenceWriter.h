@@ -1,6 +1,7 @@
 // The dinosaurs' effect sequences: per body family, the animation frames
-// at which dust rises from a foot (walk, run, the fall of a dying dinosaur)
-// and a splash of sparks marks a bite, at bones of the shared dinosaur
+// (animation slots, which are the simulation's action codes) at which dust
+// rises from a foot (walk, run, charge, the fall of a dying dinosaur) and a
+// splash of sparks marks an attack's blow, at bones of the shared dinosaur
 // skeleton.
 //
 //   <root>/design/animations/{HighQuadruped,LightQuadruped,HeavyBiped,

@@ -249,9 +249,11 @@ bool WriteParkSounds(const std::filesystem::path& folder)
 bool WriteSoundSequences(const std::filesystem::path& folder)
 {
     // Animation slots are the simulation's action codes (0 none .. 50):
-    // steps on walking (1), chewing on the eating actions (8, 27, 39), a roar
-    // on the roaring and threatening ones (25, 26, 33, 42 to 45) and on an
-    // attack (9).
+    // steps on walking (1), running (2) and the head charge (12, which plays
+    // the run), on the frames at which the clips set a foot down (the walk's
+    // 9 and 27, the run's 5 and 14); chewing on the eating actions (8, 27,
+    // 39); a roar on the roaring and threatening ones (25, 26, 33, 42 to 45)
+    // and on every attack (9 to 15).
     const char* const families[5] = {"HighQuadrupedSound.seq", "LightQuadrupedSound.seq", "HeavyBipedSound.seq",
                                      "LightBipedSound.seq", "LowQuadrupedSound.seq"};
     const float ranges[5] = {96.0f, 64.0f, 128.0f, 64.0f, 48.0f};
@@ -259,14 +261,13 @@ bool WriteSoundSequences(const std::filesystem::path& folder)
     for (int f = 0; f < 5; ++f) {
         const std::vector<std::string> names = {"dinoRoar", "dinoEat", "dinoStep", "dinoRoarLow"};
         const float scale = ranges[f] / 64.0f;
-        const SeqEvent step{0, 2, 2, 0, 2.0f * scale, 20.0f * scale};
-        const SeqEvent step2{15, 2, 2, 0, 2.0f * scale, 20.0f * scale};
+        auto step = [scale](std::uint16_t frame) { return SeqEvent{frame, 2, 2, 0, 2.0f * scale, 20.0f * scale}; };
         const SeqEvent chew{3, 1, 1, 5, 2.0f * scale, 30.0f * scale};
         const SeqEvent chew2{24, 1, 1, 5, 2.0f * scale, 30.0f * scale};
         const SeqEvent roar{4, 0, 3, 10, 5.0f * scale, ranges[f]};
-        std::vector<SeqRecord> records = {
-            {1, {step, step2}}, {8, {chew, chew2}}, {27, {chew, chew2}}, {39, {chew, chew2}}, {9, {roar}}};
-        for (std::uint32_t slot : {25u, 26u, 33u, 42u, 43u, 44u, 45u})
+        std::vector<SeqRecord> records = {{1, {step(9), step(27)}}, {2, {step(5), step(14)}}, {12, {step(5), step(14)}},
+                                          {8, {chew, chew2}},       {27, {chew, chew2}},      {39, {chew, chew2}}};
+        for (std::uint32_t slot : {9u, 10u, 11u, 13u, 14u, 15u, 25u, 26u, 33u, 42u, 43u, 44u, 45u})
             records.push_back({slot, {roar}});
         ok = WriteBytes(folder / families[f], Sequence(ranges[f], names, records)) && ok;
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -245,6 +246,18 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
     for (int i = 0; i < design->m_VisitorTypes.size(); ++i)
         EXPECT_EQ(m_Profiles.count(i), 1u) << "no mission brings the visitor type " << i << " ("
                                            << design->m_VisitorTypes[i].m_Appearances[0].m_Name.GetText() << ")";
+    // Each profile name a mission gives brings the visitor design its name
+    // means: the hooligans of a fight show are hooligans, the parents
+    // families, and so on.
+    const std::pair<const char*, const char*> kMeanings[] = {
+        {"surfer", "Surfer"},      {"hooligan", "Hooligan"}, {"parent", "FamilyFather"},  {"blase", "Blase"},
+        {"retraite", "SeniorMan"}, {"riche", "Vip"},         {"scientific", "Scientist"}, {"amoureux", "Lovers"},
+        {"spd", "Tourist"},        {"enfant", "ChildBoy"}};
+    for (const auto& [profile, look] : kMeanings) {
+        const std::int32_t index = snoObjective::ProfileIndexOf(profile);
+        ASSERT_LT(index, design->m_VisitorTypes.size()) << profile;
+        EXPECT_STREQ(design->m_VisitorTypes[index].m_Appearances[0].m_Name.GetText(), look) << profile;
+    }
     EXPECT_GT(m_pWorld->GetShowDataBase()->GetCount(), 0);
 
     Warnings().clear();

@@ -313,6 +313,41 @@ TEST_F(gpkFXSequenceTest, TheParkSequenceFilesLoadWithTheirFootfalls)
         EXPECT_EQ((*walk)[0].m_Bone + (*walk)[1].m_Bone, std::int32_t(left + right)) << f;
         EXPECT_NE((*walk)[0].m_Bone, (*walk)[1].m_Bone) << f;
         EXPECT_STREQ(family.GetName((*walk)[0].m_Effect), "Dust.ini");
+
+        // By action code: the run and the head charge raise dust, every
+        // attack's blow strikes sparks at the part that hits, and eating
+        // (the bowl) and a jump strike none.
+        struct Slot {
+            std::int32_t code;
+            const char* effect; // nullptr: no sequence
+            const char* bone;
+        };
+        const Slot kSlots[] = {{2, "Dust.ini", nullptr},
+                               {8, nullptr, nullptr},
+                               {9, "Sparks.ini", "Bip01_Head"},
+                               {10, "Sparks.ini", "Bip01_Head"},
+                               {11, "Sparks.ini", "Bip01_Head"},
+                               {12, "Dust.ini", nullptr},
+                               {13, "Sparks.ini", "Bip01_R_Finger0"},
+                               {14, "Sparks.ini", "Bip01_R_Toe0"},
+                               {15, "Sparks.ini", "Bip01_Tail3"},
+                               {37, nullptr, nullptr}};
+        for (const Slot& slot : kSlots) {
+            const gpkFXEventList* events = family.GetSequence(slot.code);
+            if (!slot.effect) {
+                EXPECT_EQ(events, nullptr) << "family " << f << ", action " << slot.code;
+                continue;
+            }
+            ASSERT_NE(events, nullptr) << "family " << f << ", action " << slot.code;
+            ASSERT_FALSE(events->empty());
+            EXPECT_STREQ(family.GetName(events->front().m_Effect), slot.effect)
+                << "family " << f << ", action " << slot.code;
+            std::uint32_t bone = 0;
+            if (slot.bone) {
+                ASSERT_TRUE(skeleton.FindBone(slot.bone, bone)) << slot.bone;
+                EXPECT_EQ(events->front().m_Bone, std::int32_t(bone)) << "family " << f << ", action " << slot.code;
+            }
+        }
     }
 }
 
@@ -328,7 +363,7 @@ TEST_F(gpkFXSequenceTest, EachFamilysFootfallsFallWhereItsGaitsSetItsFeetDown)
         const char* clip;
         std::int32_t frames;
     };
-    const Gait kGaits[] = {{1, "Walk", 36}, {2, "Run", 18}, {37, "Run", 18}};
+    const Gait kGaits[] = {{1, "Walk", 36}, {2, "Run", 18}, {12, "Run", 18}};
     // By body family: the sequence file's index, a dinosaur of the family and
     // the family's clips.
     struct Case {
@@ -337,8 +372,8 @@ TEST_F(gpkFXSequenceTest, EachFamilysFootfallsFallWhereItsGaitsSetItsFeetDown)
         const char* clips;
         bool fourLegged;
     };
-    const Case kCases[] = {{0, "Trike", "HeavyQuadruped", true},
-                           {1, "Brachio", "LongNeck", true},
+    const Case kCases[] = {{0, "Brachio", "LongNeck", true},
+                           {1, "Trike", "HeavyQuadruped", true},
                            {2, "Rex", "LargeBiped", false},
                            {3, "Raptor", "SmallBiped", false},
                            {4, "Anky", "LowQuadruped", true}};

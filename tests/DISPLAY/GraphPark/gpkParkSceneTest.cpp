@@ -156,9 +156,11 @@ TEST_F(gpkParkSceneTest, BanksLiveWithTheSceneAndHoldTheParkStatesAndMaterials)
     EXPECT_EQ(g_pMaterialBank->Get(1).GetMaterial()->m_Ambient.m_Color, 0xFFBFBFBFu);
     EXPECT_FALSE(gsctest::HasWarning("states"));
 
-    // The envmap set's texture factor pulses with the scene's update.
-    m_pScene->Update(0.1f);
+    // The envmap set's texture factor starts as its file writes it (white,
+    // alpha 160), then pulses with the scene's update.
     const kgEngineState* envmap = g_pRSIDBank->Get(2)->GetState();
+    EXPECT_EQ(envmap->m_TextureFactor.m_Value, 0xA0FFFFFFu);
+    m_pScene->Update(0.1f);
     EXPECT_EQ(envmap->m_TextureFactor.m_Value, (std::uint32_t(gpkRenderStateSet::EnvmapAlpha(0.1f)) << 24) | 0xFFFFFFu);
 
     // One texture and one mesh per name, whatever the letter case.

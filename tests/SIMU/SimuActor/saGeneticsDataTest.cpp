@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "SIMU/Src/SimuActor/saActionTable.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
@@ -96,17 +97,23 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
     EXPECT_EQ(dinos["Stego"].m_SizeCategory, 2);
     EXPECT_EQ(dinos["Rex"].m_SizeCategory, 3);
     EXPECT_EQ(dinos["Brachio"].m_SizeCategory, 3);
-    EXPECT_EQ(dinos["Rex"].m_BodyFamily, 2);
-    EXPECT_EQ(dinos["Raptor"].m_BodyFamily, 3);
+    // Body families: 0 the high quadruped (the long neck, the largest), 1
+    // the light quadruped (horned and plated), 2 the large biped, 3 the
+    // small biped, 4 the low quadruped. The family sets the effects' and
+    // sounds' reference size and hearing range.
+    const std::pair<const char*, std::int32_t> kFamilies[] = {{"Brachio", 0}, {"Trike", 1},  {"Stego", 1}, {"Rex", 2},
+                                                              {"Compy", 3},   {"Raptor", 3}, {"Mimus", 3}, {"Anky", 4}};
+    for (const auto& [name, family] : kFamilies)
+        EXPECT_EQ(dinos[name].m_BodyFamily, family) << name;
     EXPECT_EQ(dinos["Trike"].m_Quadruped, 1);
+    EXPECT_EQ(dinos["Brachio"].m_Quadruped, 1);
     // The Anky is the low quadruped (its own animations and effects); its
-    // actions last, cost, carry it and please as the heavy quadrupeds' do.
-    EXPECT_EQ(dinos["Trike"].m_BodyFamily, 0);
-    EXPECT_EQ(dinos["Anky"].m_BodyFamily, 4);
+    // actions last, cost, carry it and please as the horned and plated
+    // quadrupeds' do.
     EXPECT_EQ(dinos["Anky"].m_Quadruped, 1);
     {
         const saActionTable& low = translator.GetActionTables()[4];
-        const saActionTable& heavy = translator.GetActionTables()[0];
+        const saActionTable& heavy = translator.GetActionTables()[1];
         EXPECT_EQ(low.m_Header[2], heavy.m_Header[2]);
         for (int a = 0; a < saACTION_COUNT; ++a) {
             EXPECT_EQ(low.m_Move[a].m_Forward, heavy.m_Move[a].m_Forward) << g_ActionNames[a];

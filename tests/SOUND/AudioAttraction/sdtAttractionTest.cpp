@@ -11,6 +11,7 @@
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
+#include "APPLI/Src/GameData/pwdVisitorRecord.h"
 #include "Platform/Libs/krLib/sound/SoundTestSupport.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stElement.h"
@@ -155,6 +156,34 @@ TEST_F(sdtAttractionTest, ASpectatorCrowdRepeatsItsSoundOnlyOnAFifteenPercentDra
     EXPECT_EQ(m_pAudio->CountLive("folkNormal#1"), 0);
     crowd.RemoveSpectatorBuilding(seats);
     EXPECT_EQ(crowd.GetSpectatorCount(), 0u);
+}
+
+// A show's spectators are heard at the crowd distances of our visitor data
+// (the first visitor type's first appearance): a small crowd, a crowd of
+// five to nineteen and one of twenty or more each at its own pair.
+TEST_F(sdtAttractionTest, AShowsCrowdIsHeardAtTheDistancesOfOurVisitorData)
+{
+    SetListener(100.0f, 100.0f);
+    pwdDesignDataBase design(g_DesignPaths);
+    ASSERT_GT(design.m_VisitorTypes.size(), 0);
+    ASSERT_GT(design.m_VisitorTypes[0].m_Appearances.size(), 0);
+    const pwdVisitorRecord& crowdRecord = design.m_VisitorTypes[0].m_Appearances[0];
+    struct Case {
+        std::int32_t visitors;
+        float minimum, maximum;
+    };
+    const Case kCases[] = {{4, 3.0f, 30.0f}, {10, 5.0f, 50.0f}, {25, 8.0f, 90.0f}};
+    for (const Case& c : kCases) {
+        sdtAttraction* show = m_pAudio->AddShow(nullptr, &crowdRecord);
+        ASSERT_NE(show, nullptr);
+        show->AddSpectatorBuilding(Seats(c.visitors));
+        show->UpdateCrowd();
+        const ksSoundHandle handle = show->GetSpectatorHandle(0);
+        ASSERT_NE(handle, ksSOUND_HANDLE_NONE) << c.visitors << " spectators not heard";
+        EXPECT_FLOAT_EQ(Params(handle).m_MinDistance, c.minimum) << c.visitors << " spectators";
+        EXPECT_FLOAT_EQ(Params(handle).m_MaxDistance, c.maximum) << c.visitors << " spectators";
+        m_pAudio->RemoveShow(show);
+    }
 }
 
 TEST_F(sdtAttractionTest, ShowCuesPlayOnlyWhileTheShowRuns)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "APPLI/Src/GameData/pwdBuildingRecord.h"
 #include "CORE/Src/Gameloop/lpScheduler.h"
@@ -231,9 +232,18 @@ TEST_F(sdpAudioParkTest, SequenceFilesAreReadWithTheirOwnTablesAndBadDataIsRefus
     // The generated files of the five families.
     sdpSoundSequenceBank generated;
     generated.Load();
+    // By action code: steps on the walk, the run and the head charge,
+    // chewing on the eating actions, a roar on every attack.
+    const std::pair<std::int32_t, const char*> kSlots[] = {
+        {1, "dinoStep"},  {2, "dinoStep"},  {12, "dinoStep"}, {8, "dinoEat"},   {27, "dinoEat"}, {9, "dinoRoar"},
+        {10, "dinoRoar"}, {11, "dinoRoar"}, {13, "dinoRoar"}, {14, "dinoRoar"}, {15, "dinoRoar"}};
     for (std::int32_t family = 0; family < sdpSoundSequenceBank::kFamilyCount; ++family) {
         EXPECT_GT(generated.GetRange(family), 0.0f) << family;
-        EXPECT_FALSE(generated.GetSlots(family)[27].empty()) << family; // chewing
+        for (const auto& [code, sound] : kSlots) {
+            const sdpSoundEventList& events = generated.GetSlots(family)[static_cast<std::size_t>(code)];
+            ASSERT_FALSE(events.empty()) << "family " << family << ", action " << code;
+            EXPECT_STREQ(events.front().m_FirstSound.GetText(), sound) << "family " << family << ", action " << code;
+        }
     }
 }
 
