@@ -145,7 +145,8 @@ TEST_F(PanelFiguresPlayTest, TheOpenShowStatisticsShowTheRatingsOfARunNoOneWatch
         const std::size_t p = static_cast<std::size_t>(row - 1);
         ASSERT_LT(p, statistics.m_Average.m_Interests.size());
         const char* expected = ivwRatingGraphicName(static_cast<std::int32_t>(statistics.m_Average.m_Interests[p]));
-        const koWidget* smiley = m_Driver.FindWidget(("ATTRACTION_STATS_PROFIL" + std::to_string(row) + "_SMILEY").c_str());
+        const koWidget* smiley =
+            m_Driver.FindWidget(("ATTRACTION_STATS_PROFIL" + std::to_string(row) + "_SMILEY").c_str());
         ASSERT_NE(smiley, nullptr);
         EXPECT_EQ(smiley->GetLook().GetGraphic(), static_cast<std::uint32_t>(graphics->FindGraphic(expected)))
             << "row " << row << " does not show " << expected;
