@@ -360,7 +360,7 @@ TEST_F(ConstructionPlayTest, ARoadFromTheEntranceAndAShopOnItArePaidVisitedAndTh
     ASSERT_TRUE(m_Driver.Step(2));
     ASSERT_EQ(State(), pvwSTATE_SELLING);
     const std::int32_t sales = Finance().m_SalesTotal;
-    const std::int32_t amount = pvwConstruction::SaleAmount(price, Finance().m_SellBackFactor);
+    const std::int32_t amount = Finance().SaleAmount(price);
     ClickAt(static_cast<float>(ex + 10), static_cast<float>(ey + 6), 1.5f);
     ASSERT_TRUE(Shown("REQUEST_PANEL")) << "no question before the sale";
     EXPECT_EQ(Text("REQUEST_TEXT_ZONE"), Localised("&REQUEST_SELL_BUILDING") + std::to_string(amount));

@@ -29,6 +29,7 @@
 #include "core/krString.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
+#include "Port/win32/Win32Input.h"
 #include "support/ParkPlay.h"
 
 namespace {
@@ -246,6 +247,47 @@ TEST_F(DinosaurFencePlayTest, ADinosaurKilledByABlowIsNamedWithTheKilledWarning)
     EXPECT_TRUE(Park()->GetWorld()->GetDinosaurs().empty()) << "the dead dinosaur was not taken away";
     EXPECT_EQ(park->m_KilledCount, 1);
     EXPECT_EQ(park->m_StarvedCount, 0);
+}
+
+// The player holds the game with the pause key in the frame after a
+// dinosaur died: the death is told once, with its warning, and the pause's
+// own line stays on the message lines through the held frames.
+TEST_F(DinosaurFencePlayTest, ADeathHeldInTheNextFrameIsToldOnceAndThePauseStaysOnTheMessageLines)
+{
+    constexpr int kDikP = 0x19; // the pause key of the key map
+    BuildFence();
+    ASSERT_NE(m_pDino, nullptr);
+    RunPark(2.0);
+    auto narrow = [](const krStringW& text) { return std::string(WideToNarrow(text).GetText()); };
+    const std::string killed = narrow(koOverlayWidgetInternalCtrl::GetText("&WARNING_DINOSAUR_KILLED"));
+    const std::string pause = narrow(koOverlayWidgetInternalCtrl::GetText("&PauseGame"));
+    ASSERT_FALSE(killed.empty());
+    ASSERT_FALSE(pause.empty());
+    spPark* park = Park()->GetSimulation()->GetPark();
+    m_pDino->ChangeHealth(m_pDino->m_HitPoints);
+    for (int tick = 0; tick < 100 && !park->m_Killed; ++tick)
+        TickPark();
+    ASSERT_TRUE(park->m_Killed) << "the death was never raised";
+    // The key in the next frame; then frames of the held game.
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    ASSERT_TRUE(port::win32::InjectKey(window, kDikP, true));
+    ASSERT_TRUE(m_Driver.Step(1));
+    ASSERT_TRUE(port::win32::InjectKey(window, kDikP, false));
+    ASSERT_TRUE(m_Driver.Step(10));
+    ASSERT_TRUE(Clock()->IsPaused());
+
+    int told = 0;
+    bool paused = false;
+    std::string lines;
+    for (const char* line : {"LINE1_MESSAGE", "LINE2_MESSAGE", "LINE3_MESSAGE", "LINE4_MESSAGE"}) {
+        const koWidget* w = m_Driver.FindWidget(line);
+        const std::string text = w && w->GetText() && w->IsVisible() ? narrow(*w->GetText()) : "";
+        told += text.find(killed) != std::string::npos;
+        paused = paused || text == pause;
+        lines += "[" + text + "] ";
+    }
+    EXPECT_EQ(told, 1) << lines;
+    EXPECT_TRUE(paused) << "the pause is gone from the message lines: " << lines;
 }
 
 // A plant eater that does not feel safe beside a carnivore of its enclosure

@@ -188,6 +188,41 @@ TEST_F(ParkAudioPlayTest, AShowAnnouncedWhileTheViewWasElsewhereIsNotHeardAnnoun
     EXPECT_LT(StepUntilStarted("crowd_murmur", 25), 0) << "the announcement played when the view came";
 }
 
+// A show announced under the view, its announcement heard, then the park
+// saved and loaded again: the loaded show is still announced, and the
+// announcement is not heard a second time.
+TEST_F(ParkAudioPlayTest, AShowAnnouncedBeforeASaveIsNotAnnouncedAgainInTheLoadedPark)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    sdpAudioPark* audio = Audio();
+    ASSERT_TRUE(audio->IsEnabled()) << "the park audio got no sound device";
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const auto sx = static_cast<std::int32_t>(ground[0]), sy = static_cast<std::int32_t>(ground[1]);
+    trsShow* show = World()->CreateShow(0, sx - 30, sy - 30, sx + 30, sy + 30);
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(m_Driver.Step(3));
+    audio->TakeStarted();
+    show->GetShow()->AnnounceImminent();
+    ASSERT_GE(StepUntilStarted("crowd_murmur", 5), 0) << "the show's start was not heard";
+    Clock()->Pause();
+
+    std::string saved;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("announced", saved));
+    const auto& shows = World()->GetShows();
+    ASSERT_EQ(shows.size(), 1u);
+    ASSERT_EQ(shows.front()->GetShow()->m_State, stSHOW_IMMINENT);
+    auto* sound = static_cast<sdtShowSound*>(sdtAttraction::Of(shows.front()->GetAttractionSound()));
+    ASSERT_NE(sound, nullptr) << "the loaded show got no sound object";
+    const ksVector3 listener = sdpListenerPosition();
+    ASSERT_TRUE(sdpInSquare(sound->GetCentre().x, sound->GetCentre().y, sound->GetRecord().m_MaxDistance, listener.x,
+                            listener.y))
+        << "the loaded view is away from the show";
+    Clock()->Resume();
+    EXPECT_LT(StepUntilStarted("crowd_murmur", 10), 0) << "the announcement was heard again after the load";
+}
+
 TEST_F(ParkAudioPlayTest, AFarmIsHeardWhenClickedAndItsKeeperWithNoTask)
 {
     StartAndOpenFreeGame();

@@ -325,6 +325,34 @@ TEST_F(ProgramPlayTest, QuitButtonExitsWithStatusZeroAndLeavesUnchangedSettingsA
     EXPECT_EQ(m_Driver.ReadFile("data/config/tavo.ini"), ini);
 }
 
+// A DebugInfo line added by hand to the settings file shows the frame rate
+// for that run and is gone after its exit; the other settings, sound off
+// and the player's volume among them, stay as they were.
+TEST_F(ProgramPlayTest, AHandAddedDebugInfoLineShowsTheFrameRateOnceAndGoesAtTheExit)
+{
+    std::string ini = m_Driver.ReadFile("data/config/tavo.ini");
+    const std::size_t sound = ini.find("UseSound=1");
+    ASSERT_NE(sound, std::string::npos);
+    ini.replace(sound, 10, "UseSound=0");
+    ini.replace(ini.find("FXVolume=50"), 11, "FXVolume=70");
+    const std::size_t section = ini.find("[TAVO]");
+    ASSERT_NE(section, std::string::npos) << ini;
+    const std::size_t line = ini.find('\n', section);
+    ASSERT_NE(line, std::string::npos) << ini;
+    std::string withDebug = ini;
+    withDebug.insert(line + 1, "DebugInfo=1\r\n");
+    m_Driver.WriteFile("data/config/tavo.ini", withDebug);
+    StartToMenu();
+    ASSERT_NE(g_pEngineDx8, nullptr);
+    EXPECT_TRUE(g_pEngineDx8->IsFrameRateDisplay()) << "the DebugInfo line was not read";
+    ASSERT_TRUE(m_Driver.ClickWidget("QUIT_BUTTON"));
+    EXPECT_EQ(RunToEnd(), 0);
+    const std::string written = m_Driver.ReadFile("data/config/tavo.ini");
+    EXPECT_EQ(written.find("DebugInfo"), std::string::npos) << written;
+    for (const char* key : {"UseSound", "FXVolume", "MusicVolume", "HardwareSound", "Language", "Resolution"})
+        EXPECT_EQ(IniValue(written, key), IniValue(ini, key)) << key << " in\n" << written;
+}
+
 // Without a settings file the normal exit writes the defaults.
 TEST_F(ProgramPlayTest, TheDesktopsQuitRequestEndsTheProgramNormally)
 {

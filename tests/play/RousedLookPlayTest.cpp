@@ -193,3 +193,80 @@ TEST_F(RousedLookPlayTest, ARousedDinosaurWearsItsLookOpaqueAndItsPortraitStaysL
     EXPECT_GE(rousedPortrait.value, plainPortrait.value) << portraits;
     EXPECT_GT(rousedPortrait.reddish, rousedPortrait.count / 3) << "the portrait does not show the look; " << portraits;
 }
+
+// A dinosaur waking from a nap: the Sleep action's outcome, applied as the
+// behaviours apply it (each of its effects with the outcome's name as the
+// look), leaves the dinosaur in its own skin: the body shows the colours it
+// had before, not a sky-blue coat.
+TEST_F(RousedLookPlayTest, ADinosaurWakingFromANapKeepsItsOwnSkin)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(10));
+    float ground[3];
+    std::int32_t cx = 0, cy = 0;
+    trsDinosaur* resident =
+        PlaceStillUnderTheView("DATA\\Design\\Scenario\\Genotype\\Trike.gen", kMouseX, kMouseY, ground, cx, cy);
+    ASSERT_NE(resident, nullptr);
+    auto* element = dynamic_cast<gscDinosaurElement*>(resident->GetSceneElement());
+    ASSERT_TRUE(element && element->m_pWorldMatrix);
+    const pwdActionRecord* sleep = World()->GetDesignDataBase()->FindAction("Sleep");
+    ASSERT_TRUE(sleep && sleep->m_Steps.size() > 0) << "no Sleep action in the design data";
+    const pwdActionStep& outcome = sleep->m_Steps[sleep->m_Steps.size() - 1];
+    ASSERT_GT(outcome.m_Items.size(), 0) << "the nap's outcome has no effect";
+
+    float px = 0.0f, py = 0.0f;
+    ASSERT_TRUE(
+        ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), element->m_pWorldMatrix->GetPosition(), px, py));
+    const int x0 = std::max(0, int(px) - 150), y0 = std::max(0, int(py) - 150);
+    element->m_bEnabled = false;
+    ASSERT_TRUE(m_Driver.Step(2));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
+    element->m_bEnabled = true;
+    ASSERT_TRUE(m_Driver.Step(2));
+    const std::vector<std::uint32_t> plain = m_Driver.ReadFrame(width, height);
+    const int x1 = std::min(width, int(px) + 150), y1 = std::min(height, int(py) + 150);
+    const RousedPixels before = Measure(plain, plain, bare, width, x0, y0, x1, y1);
+    ASSERT_GT(before.count, 100) << "the dinosaur does not show";
+
+    // Woken: the outcome's effects, in the frame the simulation leaves out
+    // (as the behaviours give them after its tick).
+    lpScheduler* scheduler = m_Driver.GetApplication()->GetScheduler();
+    scheduler->SetTaskEnabled("SimulationManager", false);
+    saDinosaur* dinosaur = resident->GetDinosaur();
+    for (int i = 0; i < outcome.m_Items.size(); ++i) {
+        const pwdActionTriple& item = outcome.m_Items[i];
+        dinosaur->ApplyEffect(item.m_Values[2], item.m_Values[0], outcome.m_Value3,
+                              static_cast<float>(item.m_Values[1]), outcome.m_Name.GetText());
+    }
+    const bool stepped = m_Driver.Step(1);
+    scheduler->SetTaskEnabled("SimulationManager", true);
+    ASSERT_TRUE(stepped && m_Driver.Step(2));
+    const std::vector<std::uint32_t> woken = m_Driver.ReadFrame(width, height);
+
+    // Pixel by pixel over the body, the woken frame against the plain one,
+    // and the share of sky blue (blue well above red) in each.
+    int body = 0, skyBlue = 0, skyBlueBefore = 0;
+    double apart = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            if ((std::abs(x - kMouseX) <= 40 && std::abs(y - kMouseY) <= 40) ||
+                ColourDifference(plain[i], bare[i]) <= 60)
+                continue;
+            auto sky = [](std::uint32_t p) {
+                const int r = int((p >> 16) & 0xFF), b = int(p & 0xFF);
+                return b > r + 60;
+            };
+            ++body;
+            skyBlue += sky(woken[i]);
+            skyBlueBefore += sky(plain[i]);
+            apart += ColourDifference(woken[i], plain[i]);
+        }
+    ASSERT_GT(body, 100);
+    apart /= body;
+    const std::string seen = std::to_string(body) + " body pixels, " + std::to_string(skyBlue) + " sky blue woken (" +
+                             std::to_string(skyBlueBefore) + " before), mean change " + std::to_string(int(apart));
+    EXPECT_LT(skyBlue, skyBlueBefore + body / 10) << seen;
+    EXPECT_LT(apart, 20.0) << seen;
+}

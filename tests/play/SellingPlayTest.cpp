@@ -48,10 +48,7 @@ namespace {
 
 class SellingPlayTest : public ParkViewClickFixture {
 protected:
-    std::int32_t Amount(std::int32_t value) const
-    {
-        return pvwConstruction::SaleAmount(value, Finance().m_SellBackFactor);
-    }
+    std::int32_t Amount(std::int32_t value) const { return Finance().SaleAmount(value); }
     // A wooden enclosure 48 cells square on even ground near the entrance.
     void PlaceEnclosureNearEntrance(trsFence*& fence)
     {

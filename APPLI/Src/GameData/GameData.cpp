@@ -95,6 +95,7 @@ void gdtGameSettings::Read(const krString& folder)
     // A missing file leaves the document empty: every key takes its default.
     ini.Load(gdtConcat(folder, "tavo.ini"));
 
+    m_bDebugInfoInFile = ini.FindValue("TAVO", "DebugInfo");
     m_bDebugInfo = ini.GetBool("TAVO", "DebugInfo", false);
     m_bUseIntroVideo = ini.GetBool("TAVO", "UseIntroVideo", true);
     ini.Get("TAVO", "Language", "Fra");

@@ -57,6 +57,9 @@ public:
     bool m_bUseSound = true;
     bool m_bUseIntroVideo = true;
     bool m_bDebugInfo = false;
+    // The file read held a DebugInfo line: Write leaves it out, so the file
+    // changes at the next write even when no setting did.
+    bool m_bDebugInfoInFile = false;
     std::int32_t m_GameSpeed = 50;
     krString m_Language;
     std::int32_t m_FXVolume = 50;

@@ -657,7 +657,10 @@ void taMainApplication::WriteSettings()
     m_pSettings->BuildText(text);
     const bool changed = text.GetLength() != m_ReadSettings.GetLength() ||
                          std::memcmp(text.GetText(), m_ReadSettings.GetText(), std::size_t(text.GetLength())) != 0;
-    if (!m_bStartDone || (!changed && !m_bSettingsMissing))
+    // Unchanged settings are not written (a silent audio's volumes would go
+    // over the player's), unless the file is missing or holds a DebugInfo
+    // line added by hand, which is read for one run and dropped here.
+    if (!m_bStartDone || (!changed && !m_bSettingsMissing && !m_pSettings->m_bDebugInfoInFile))
         return;
     if (m_pSettings->Write(krString(taDataPaths::kConfigFolder)))
         return;

@@ -31,18 +31,6 @@ void PayOfKind(std::int32_t& count, std::int32_t& total, std::int32_t& balance, 
     Subtract(balance, amount);
 }
 
-// Truncation toward zero of a product that may lie outside the int32 range.
-std::int32_t TruncMoney(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483520.0f) // the largest float below 2^31
-        return kMaxMoney;
-    if (value <= -2147483648.0f)
-        return kMinMoney;
-    return static_cast<std::int32_t>(value);
-}
-
 // The report's values that a period end copies and the cumulative report
 // sums: all but expenses, income and result.
 bool IsBalanceSheetValue(const spFinanceReport& r, const std::int32_t* value)
@@ -130,10 +118,26 @@ void spFinance::Earn(std::int32_t amount)
 void spFinance::AddSale(std::int32_t value)
 {
     m_Changed = 1;
-    const std::int32_t v = TruncMoney(static_cast<float>(value) * m_SellBackFactor);
+    const std::int32_t v = SaleAmount(value);
     Add(m_SalesCount, 1);
     Add(m_SalesTotal, v);
     Add(m_Balance, v);
+}
+
+std::int32_t spFinance::SaleAmount(std::int32_t value) const
+{
+    // The factor is a decimal of the scenario file (0.65) held as the
+    // nearest float (0.6499999762...): taken back to six decimals, so that a
+    // product that is whole stays whole (65 % of 6000 is 3900, not 3899).
+    const double factor = std::round(static_cast<double>(m_SellBackFactor) * 1.0e6) / 1.0e6;
+    const double amount = static_cast<double>(value) * factor;
+    if (std::isnan(amount))
+        return 0;
+    if (amount >= static_cast<double>(kMaxMoney))
+        return kMaxMoney;
+    if (amount <= static_cast<double>(kMinMoney))
+        return kMinMoney;
+    return static_cast<std::int32_t>(amount);
 }
 
 void spFinance::PayDinosaurPurchase(std::int32_t amount)

@@ -87,8 +87,12 @@ public:
     void EarnFromBuilding(std::int32_t amount, std::int32_t category) override;
     void Spend(std::int32_t amount);
     void Earn(std::int32_t amount);
-    // Books value x sell-back factor, truncated toward zero.
+    // Books the sale amount of the value (below).
     void AddSale(std::int32_t value);
+    // What a sale of the value brings: value x sell-back factor (the factor
+    // as the decimal the scenario gave), truncated toward zero. The sale
+    // question shows this figure, so it is what the sale books.
+    std::int32_t SaleAmount(std::int32_t value) const;
     void PayDinosaurPurchase(std::int32_t amount);
     void PayLaboratory(std::int32_t amount);
     void PayConstruction(std::int32_t amount);

@@ -283,7 +283,6 @@ sdtShowSound::sdtShowSound(const sdpSoundContext& context, const sdtShowSoundRec
         m_Centre.x = static_cast<float>(show->GetX1() + show->GetX2()) / 2.0f;
         m_Centre.y = static_cast<float>(show->GetY1() + show->GetY2()) / 2.0f;
         m_Centre.z = m_Context.Height(m_Centre.x, m_Centre.y);
-        m_LastState = show->m_State;
     }
 }
 
@@ -297,7 +296,7 @@ void sdtShowSound::Update(bool listenerNear)
     // phase begun while the listener was elsewhere is no news when it comes.
     const std::int32_t state = m_pShow->m_State;
     bool cues[4] = {};
-    if (state != m_LastState) {
+    if (m_LastState != kStateUnseen && state != m_LastState) {
         cues[0] = state == stSHOW_IMMINENT;
         cues[1] = state == stSHOW_MAIN;
         cues[2] = state == stSHOW_VICTORY_RUN;

@@ -164,8 +164,12 @@ private:
     sdtShowSoundRecord m_Record;
     stShow* m_pShow;
     // The run state seen by the previous tick, wherever the listener was: a
-    // change of phase raises the matching cue in that tick only.
-    std::int32_t m_LastState = 0;
+    // change of phase raises the matching cue in that tick only. None before
+    // the first tick: the object may be made before its show holds its state
+    // (a park being loaded), so the first tick takes the state as it finds
+    // it, and a phase begun before a save is no news after the load.
+    static constexpr std::int32_t kStateUnseen = -1;
+    std::int32_t m_LastState = kStateUnseen;
     krString m_LastCue;
 };
 

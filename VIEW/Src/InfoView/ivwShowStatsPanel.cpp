@@ -32,6 +32,15 @@ std::int64_t CountsOf(const stShowStatistics& statistics)
     return sum;
 }
 
+// The rating graphic's value of profile p: its rating truncated, 0 when the
+// statistics hold none for it.
+std::int32_t ivwShownRating(const stShowStatistics* statistics, std::size_t p)
+{
+    return statistics && p < statistics->m_Average.m_Interests.size()
+               ? static_cast<std::int32_t>(statistics->m_Average.m_Interests[p])
+               : 0;
+}
+
 } // namespace
 
 ivwShowStatsPanel::ivwShowStatsPanel(pwdWorldManager* world, spSimuManager* simulation)
@@ -120,9 +129,7 @@ void ivwShowStatsPanel::Refresh()
         }
         ivwSetVisitorTypeIcon(w[kIcon], i, profiles, m_pWorld);
         const auto p = static_cast<std::size_t>(i);
-        const float rating =
-            statistics && p < statistics->m_Average.m_Interests.size() ? statistics->m_Average.m_Interests[p] : 0.0f;
-        ivwSetRatingGraphic(static_cast<std::int32_t>(rating), w[kSmiley]);
+        ivwSetRatingGraphic(ivwShownRating(statistics, p), w[kSmiley]);
         auto countOf = [&](std::int32_t run) {
             const stShowStatistics::IntList& record = statistics->GetRunRecord(run);
             return p < record.size() ? static_cast<std::uint32_t>(record[p]) : 0u;
@@ -163,6 +170,8 @@ void ivwShowStatsPanel::Refresh()
         m_pTodayTotal->SetText(&m_TextW);
     m_SeenRun = day;
     m_SeenCounts = statistics ? CountsOf(*statistics) : -1;
+    for (std::int32_t i = 0; i < kRows; ++i)
+        m_SeenRatings[i] = ivwShownRating(statistics, static_cast<std::size_t>(i));
     FillCurves();
 }
 
@@ -197,7 +206,10 @@ void ivwShowStatsPanel::Update()
     const stShowStatistics* statistics = show ? show->m_pStatistics : nullptr;
     if (!statistics)
         return;
-    if (statistics->m_RunIndex != m_SeenRun || CountsOf(*statistics) != m_SeenCounts) {
+    bool changed = statistics->m_RunIndex != m_SeenRun || CountsOf(*statistics) != m_SeenCounts;
+    for (std::int32_t i = 0; i < kRows && !changed; ++i)
+        changed = ivwShownRating(statistics, static_cast<std::size_t>(i)) != m_SeenRatings[i];
+    if (changed) {
         Refresh();
         return;
     }

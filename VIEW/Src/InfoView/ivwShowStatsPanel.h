@@ -58,8 +58,10 @@ private:
     koWidget* m_pName = nullptr;
     koWidget* m_pYesterdayTotal = nullptr;
     koWidget* m_pTodayTotal = nullptr;
-    // What the texts were written from: a change of run or of the run's
-    // counts rewrites them.
+    // What the texts and rating graphics were written from: a change of run,
+    // of the run's counts or of a profile's rating rewrites them (a run that
+    // no one watched leaves the counts as they were but rates the show anew).
     std::int32_t m_SeenRun = -2;
     std::int64_t m_SeenCounts = -1;
+    std::int32_t m_SeenRatings[kRows] = {};
 };

@@ -501,8 +501,13 @@ void pvwParkInterface::Update(float realStep)
         }
     }
     CheckDayEnd();
-    CheckStarvation();
-    CheckDeaths();
+    // The simulation's event flags live from its tick to its next one: each
+    // event is told in the first update after the tick that raised it, and
+    // not again in the frames the game is held.
+    if (m_bSimulationNews) {
+        CheckStarvation();
+        CheckDeaths();
+    }
     UpdateCounters();
     if (m_pRenderView)
         m_pRenderView->SetMousePosition(m_Input.x, m_Input.y);
@@ -520,6 +525,21 @@ void pvwParkInterface::Update(float realStep)
             m_pRenderView->GoTo(m_pMapPanel->GetClickedPoint()[0], m_pMapPanel->GetClickedPoint()[1]);
         m_pMapPanel->ClearClick();
     }
+    // Whatever this update paused or resumed decides whether the simulation
+    // ticks after it in this frame.
+    m_bSimulationNews = SimulationRuns();
+}
+
+bool pvwParkInterface::SimulationRuns() const
+{
+    if (!m_pScheduler)
+        return true;
+    for (int i = 0; i < m_pScheduler->GetTaskCount(); ++i) {
+        const lpSchedulerTask* task = m_pScheduler->GetTask(i);
+        if (task && std::strcmp(task->m_Name.GetText(), pvwPAUSED_TASKS[0]) == 0)
+            return task->m_bEnabled;
+    }
+    return true;
 }
 
 void pvwParkInterface::UpdateCounters()

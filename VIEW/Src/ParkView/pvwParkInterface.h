@@ -196,6 +196,8 @@ private:
     void CheckDayEnd();
     void CheckStarvation();
     void CheckDeaths();
+    // Whether the scheduler runs the simulation in this frame.
+    bool SimulationRuns() const;
     void SwitchLaboratory();
     static void OnNavigationDown(koWidget* widget, int button, koWidgetInput* input);
     static void OnNavigationUp(koWidget* widget, int button, koWidgetInput* input);
@@ -249,6 +251,10 @@ private:
     std::int32_t m_Width = 800;
     std::int32_t m_Height = 600;
     float m_MessageTimer = 0.0f;
+    // The simulation ran since the last update: the starvation and death
+    // flags it raised are news. A held game runs no simulation, and its flags
+    // stay as they were, already told.
+    bool m_bSimulationNews = true;
     bool m_bObserving = false;
     static pvwParkInterface* s_pRunning;
 };

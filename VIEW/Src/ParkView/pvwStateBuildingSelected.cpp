@@ -155,11 +155,11 @@ void pvwStateBuildingSelected::RefreshInfo()
     pwdDesignDataBase* design = world ? world->GetDesignDataBase() : nullptr;
     const pwdBuildingRecord* record = design ? design->FindBuildingRecord(building->GetRecord()) : nullptr;
     if (m_pName) {
-        // The record's localised name key, or its own name when the key has
-        // no text (the design data's first name is the construction button).
+        // The text of the record's name key, or the record's own name when
+        // it has no key or the key no text.
         m_TextW = krStringW();
-        if (record && !record->m_Names[0].IsEmpty())
-            m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText(record->m_Names[0].GetText()));
+        if (record && !record->m_NameG.IsEmpty())
+            m_TextW.AssignString(koOverlayWidgetInternalCtrl::GetText(record->m_NameG.GetText()));
         if (m_TextW.IsEmpty() && record)
             m_TextW = NarrowToWide(record->m_Name);
         m_pName->SetText(m_TextW.IsEmpty() ? nullptr : &m_TextW);

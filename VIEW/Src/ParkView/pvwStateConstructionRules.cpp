@@ -71,16 +71,6 @@ std::uint32_t RoadCost(const Cell& first, const Cell& second, std::int32_t price
     return cost > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(cost);
 }
 
-std::int32_t SaleAmount(std::int32_t value, float sellBackFactor)
-{
-    const double amount = static_cast<double>(value) * static_cast<double>(sellBackFactor);
-    if (!(amount < 2147483647.0))
-        return 0x7FFFFFFF;
-    if (!(amount > -2147483648.0))
-        return -0x7FFFFFFF - 1;
-    return static_cast<std::int32_t>(amount);
-}
-
 void ShowFootprint(std::int32_t width, std::int32_t depth, std::int32_t wallSize, std::int32_t rotation, float out[2])
 {
     const float w = static_cast<float>(width + 2 * wallSize + 1);

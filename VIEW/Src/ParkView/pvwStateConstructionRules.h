@@ -40,9 +40,6 @@ void StraightRoadEnd(const float start[2], const float point[2], float out[2]);
 // states never build) costs nothing rather than a wrapped-around amount.
 std::uint32_t RoadCost(const Cell& first, const Cell& second, std::int32_t pricePerTile);
 
-// What a sale of the value brings: value x factor, truncated toward zero.
-std::int32_t SaleAmount(std::int32_t value, float sellBackFactor);
-
 // The footprint of a predefined show's marker: the show with its walls on
 // both sides plus one, turned for rotations 1 and 3.
 void ShowFootprint(std::int32_t width, std::int32_t depth, std::int32_t wallSize, std::int32_t rotation, float out[2]);

@@ -103,7 +103,8 @@ void pvwStateSelling::OnMouseMove(koWidgetInput* /*input*/)
 
 std::int32_t pvwStateSelling::AmountOf(std::int32_t value) const
 {
-    return SaleAmount(value, m_pFinance ? m_pFinance->m_SellBackFactor : 1.0f);
+    // The finances' own figure: the one the sale books.
+    return m_pFinance ? m_pFinance->SaleAmount(value) : value;
 }
 
 std::int32_t pvwStateSelling::RoadValue(const spRoadSegment& segment) const

@@ -195,7 +195,8 @@ TEST_F(apShippedActionDesigns, ADinosaurChargesAnotherOnlyWithTheAttackOfItsDiet
 
 // A dinosaur wears its special look while a timed effect runs, drawn with
 // the texture the outcome's name gives: at least one feature of the data
-// gives such an effect, and its texture is there to load.
+// gives such an effect, and every texture named is there to load. Outcomes
+// of everyday life (a meal) name none: the dinosaur keeps its own skin.
 TEST_F(apShippedActionDesigns, AFeatureGivesATimedEffectWhoseNameIsTheSpecialLooksTexture)
 {
     pwdDesignDataBase base(g_DesignPaths);
@@ -215,7 +216,8 @@ TEST_F(apShippedActionDesigns, AFeatureGivesATimedEffectWhoseNameIsTheSpecialLoo
                     if (effect.m_Duration > 0.0f &&
                         std::find(std::begin(timed), std::end(timed), effect.m_Attribute) != std::end(timed)) {
                         SCOPED_TRACE(d.m_pName);
-                        ASSERT_NE(o.m_pName, nullptr);
+                        if (!o.m_pName || !*o.m_pName)
+                            continue;
                         EXPECT_TRUE(std::filesystem::is_regular_file(o.m_pName)) << "no texture " << o.m_pName;
                         looks.emplace_back(o.m_pName);
                     }

@@ -315,6 +315,29 @@ TEST(spFinanceTest, MoneyStopsAtTheInt32Limits)
     EXPECT_EQ(f.m_SalesTotal, 2147483647);
 }
 
+// The sale question shows SaleAmount and the sale books AddSale: the same
+// figure, the factors of every difficulty included, and a whole product
+// stays whole (6000 at 0.65 is 3900, 9000 at 0.65 is 5850).
+TEST(spFinanceTest, ASaleBooksTheAmountItsQuestionShows)
+{
+    struct Case {
+        std::int32_t value;
+        float factor;
+        std::int32_t amount;
+    };
+    for (const Case& c : {Case{1000, 0.5f, 500}, Case{999, 0.5f, 499}, Case{6000, 0.75f, 4500}, Case{9000, 0.65f, 5850},
+                          Case{6000, 0.65f, 3900}, Case{4000, 0.65f, 2600}, Case{10000, 0.8f, 8000},
+                          Case{-999, 0.5f, -499}, Case{100, 0.0f, 0}, Case{2000000000, 4.0f, 0x7FFFFFFF}}) {
+        SCOPED_TRACE(testing::Message() << c.value << " at " << c.factor);
+        spFinance f;
+        f.Init(0, c.factor);
+        EXPECT_EQ(f.SaleAmount(c.value), c.amount);
+        f.AddSale(c.value);
+        EXPECT_EQ(f.m_SalesTotal, c.amount);
+        EXPECT_EQ(f.m_Balance, c.amount);
+    }
+}
+
 TEST(spFinanceTest, PeriodEndMakesTheReport)
 {
     spFinance f;

@@ -109,17 +109,6 @@ TEST(pvwConstructionRules, ALunchBoxFacesAwayFromTheWallItSitsIn)
     EXPECT_EQ(pvwConstruction::LunchBoxSide({12, 12}, 40, 30), -1);
 }
 
-TEST(pvwConstructionRules, ASaleBringsTheValueTimesTheSellBackFactorCutTowardZero)
-{
-    EXPECT_EQ(pvwConstruction::SaleAmount(1000, 0.5f), 500);
-    EXPECT_EQ(pvwConstruction::SaleAmount(999, 0.5f), 499);
-    EXPECT_EQ(pvwConstruction::SaleAmount(6000, 0.75f), 4500);
-    EXPECT_EQ(pvwConstruction::SaleAmount(-999, 0.5f), -499);
-    EXPECT_EQ(pvwConstruction::SaleAmount(100, 0.0f), 0);
-    // A factor that would overflow is held at the largest amount.
-    EXPECT_EQ(pvwConstruction::SaleAmount(2000000000, 4.0f), 0x7FFFFFFF);
-}
-
 TEST(pvwConstructionRules, AProfileGaugeShowsTheInterestInPercentOfTheScaleClamped)
 {
     EXPECT_FLOAT_EQ(pvwStateBuildingConstruction::GaugeValue(30.0f, 100.0f), 30.0f);

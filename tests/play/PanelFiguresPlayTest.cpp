@@ -1,0 +1,154 @@
+// What the park's panels tell a player about a building and a show: a gift
+// shop built from the construction panel and clicked shows its name as the
+// title of its panel, in the game's language; sold at the medium difficulty,
+// the question asks the very amount the sale books. The statistics panel of
+// a show, left open while a run that no one watched ends, shows the ratings
+// that run gave.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "APPLI/Src/TavoResident/trsShow.h"
+#include "SIMU/Src/SimuActor/saVisitorAppeal.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stShowStatistics.h"
+#include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
+#include "SIMU/Src/SimuPark/spBuilding.h"
+#include "VIEW/Src/InfoView/ivwPanelHelpers.h"
+#include "VIEW/Src/InfoView/ivwShowStatsPanel.h"
+#include "overlay_widget/koGraphicCtrl.h"
+#include "support/ParkViewClicks.h"
+#include "support/TextOnScreen.h"
+
+namespace {
+
+class PanelFiguresPlayTest : public ParkViewClickFixture {
+protected:
+    // A free game on the first island at the medium difficulty, the game in
+    // the language.
+    void OpenMediumFreeGame(const char* language)
+    {
+        SilenceSound();
+        UseLanguage(m_Driver, language);
+        ASSERT_TRUE(m_Driver.Start());
+        ASSERT_TRUE(m_Driver.Step(3));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_GAME_BUTTON"));
+        m_Driver.Step(2);
+        ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_FREE_GAME);
+        ASSERT_TRUE(m_Driver.ClickListLine("ISLAND_LIST", 0));
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_MIDDLE_BUTTON"));
+        m_Driver.Step(1);
+        ASSERT_TRUE(m_Driver.ClickWidget("FREE_START_BUTTON"));
+        StepUntilMode(vwmMODE_PARK);
+        ASSERT_NE(Park(), nullptr);
+        ASSERT_TRUE(m_Driver.Step(3));
+    }
+
+    // A gift shop beside the road on from the entrance, built, clicked: its
+    // panel's title; then sold: the question's figure and what the sale
+    // booked.
+    void BuildSelectAndSellAGiftShop(const char* language, const std::string& title)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenMediumFreeGame(language));
+        EXPECT_FLOAT_EQ(Finance().m_SellBackFactor, 0.65f) << "not the medium difficulty's rate";
+        std::int32_t ex = 0, ey = 0;
+        EntranceRoadEnd(ex, ey);
+        DragRoad({{ex, ey}, {ex + 40, ey}});
+        ClickButton("OPEN_BUILDING");
+        ASSERT_EQ(State(), pvwSTATE_BUILDING_CONSTRUCTION);
+        spBuilding* shop = PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", ex + 8, ey + 4);
+        ASSERT_NE(shop, nullptr);
+        ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+        for (int i = 0; i < 10 && shop->m_State != spBUILDING_NOMINAL; ++i)
+            RunPark(10.0);
+        ASSERT_EQ(shop->m_State, spBUILDING_NOMINAL) << "the shop was never built";
+
+        ClickWorld(static_cast<float>(ex + 10), static_cast<float>(ey + 6), 1.5f);
+        ASSERT_EQ(State(), pvwSTATE_BUILDING_SELECTED);
+        ASSERT_TRUE(Shown("BATIMENTS_INFO_PANEL"));
+        EXPECT_EQ(Text("BATIMENTS_NAME_INDICS"), title);
+
+        RightClickAt(static_cast<float>(ex + 10), static_cast<float>(ey + 6));
+        ClickButton("OPEN_SELLING");
+        ASSERT_EQ(State(), pvwSTATE_SELLING);
+        const std::int32_t sales = Finance().m_SalesTotal;
+        ClickAt(static_cast<float>(ex + 10), static_cast<float>(ey + 6), 1.5f);
+        ASSERT_TRUE(Shown("REQUEST_PANEL")) << "no question before the sale";
+        const std::string question = Text("REQUEST_TEXT_ZONE");
+        const std::string ask = Localised("&REQUEST_SELL_BUILDING");
+        ASSERT_EQ(question.compare(0, ask.size(), ask), 0) << question;
+        const std::int32_t figure = std::atoi(question.c_str() + ask.size());
+        ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+        ASSERT_TRUE(m_Driver.Step(3));
+        EXPECT_EQ(Finance().m_SalesTotal - sales, figure) << "asked: " << question;
+        // A gift shop's price at 0.65.
+        const std::int32_t price = Design()->m_Buildings[IndexOf(Design()->m_Buildings, "GiftShop")].m_Data.m_Price;
+        EXPECT_EQ(figure, static_cast<std::int32_t>(price * 65 / 100)) << "asked: " << question;
+    }
+};
+
+} // namespace
+
+TEST_F(PanelFiguresPlayTest, AGiftShopIsTitledByItsNameAndSellsForTheAskedAmountInEnglish)
+{
+    BuildSelectAndSellAGiftShop("Eng", "Gift shop");
+}
+
+TEST_F(PanelFiguresPlayTest, AGiftShopIsTitledByItsNameAndSellsForTheAskedAmountInFrench)
+{
+    BuildSelectAndSellAGiftShop("Fra", "Boutique");
+}
+
+// A show's statistics open from the show list; a run that no visitor
+// watched ends while the panel is open: each profile's rating graphic is
+// the one the run's rating gives, as the panel opened afresh shows it.
+TEST_F(PanelFiguresPlayTest, TheOpenShowStatisticsShowTheRatingsOfARunNoOneWatched)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    float ground[3];
+    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+    const auto sx = static_cast<std::int32_t>(ground[0]), sy = static_cast<std::int32_t>(ground[1]);
+    trsShow* show = World()->CreateShow(0, sx - 30, sy - 30, sx + 30, sy + 30);
+    ASSERT_NE(show, nullptr);
+    stShow* simulated = show->GetShow();
+    ASSERT_NE(simulated->m_pStatistics, nullptr);
+    ASSERT_GE(simulated->m_ScheduleSlot, 1);
+    ASSERT_LE(simulated->m_ScheduleSlot, 10);
+
+    ClickButton("OPEN_SHOW_LIST_PANEL");
+    ClickButton(("ATTRACTION_LIST_SELECTION_LIGHT" + std::to_string(simulated->m_ScheduleSlot)).c_str());
+    ClickButton("ATTRACTION_LIST_OUTCOME_STATS");
+    ASSERT_TRUE(Shown("ATTRACTION_STATS_PANEL"));
+    const int profiles = SimPark()->GetProfiles()->GetCount();
+    ASSERT_GT(profiles, 0);
+
+    // The run: its samples rate every profile highly; it ends with nobody in
+    // the stands.
+    stShowStatistics& statistics = *simulated->m_pStatistics;
+    statistics.StartRun(60.0f);
+    ASSERT_TRUE(m_Driver.Step(2));
+    saVisitorAppeal appeal(1.0f);
+    appeal.SetProfileCount(profiles);
+    for (float& interest : appeal.m_Interests)
+        interest = 90.0f;
+    for (int s = 0; s < stShowStatistics::kSampleCapacity; ++s)
+        statistics.Update(statistics.m_SampleInterval, appeal);
+    ASSERT_TRUE(statistics.EndRun({}));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    const koGraphicCtrl* graphics = koOverlayWidgetInternalCtrl::GetGraphicCtrl();
+    for (int row = 1; row <= profiles && row <= 6; ++row) {
+        const std::size_t p = static_cast<std::size_t>(row - 1);
+        ASSERT_LT(p, statistics.m_Average.m_Interests.size());
+        const char* expected = ivwRatingGraphicName(static_cast<std::int32_t>(statistics.m_Average.m_Interests[p]));
+        const koWidget* smiley =
+            m_Driver.FindWidget(("ATTRACTION_STATS_PROFIL" + std::to_string(row) + "_SMILEY").c_str());
+        ASSERT_NE(smiley, nullptr);
+        EXPECT_EQ(smiley->GetLook().GetGraphic(), static_cast<std::uint32_t>(graphics->FindGraphic(expected)))
+            << "row " << row << " does not show " << expected;
+    }
+}
