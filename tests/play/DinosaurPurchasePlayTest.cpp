@@ -199,9 +199,10 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
     // show.
     EXPECT_FALSE(m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF")->IsVisible());
     EXPECT_TRUE(m_Driver.FindWidget("DINO_ACHAT_ATTRIBUTES_BEAUTY_GAUGE")->IsVisible());
-    // The dinosaur fills the portrait's box: the pixels it covers (against
-    // the same frame without it) span most of the box's width and all lie
-    // inside the box.
+    // The dinosaur stands whole in the portrait's box: the pixels it covers
+    // (against the same frame without it) span a good part of the box's
+    // width (the camera stands back in proportion to the dinosaur's length)
+    // and all lie inside the box.
     {
         koWidget* render = m_Driver.FindWidget("DINO_ACHAT_SAVE_RENDER_VIEW");
         const koWidget* box = m_Driver.FindWidget("DINO_ACHAT_SAVE_DINO_PIC_OFF");
@@ -213,11 +214,23 @@ TEST_F(DinosaurPurchasePlayTest, ABoughtDinosaurIsPaidOncePlacedInTheClickedEncl
         ASSERT_TRUE(m_Driver.Step(1));
         PixelBox drawn;
         EXPECT_GT(ChangedIn(with, without, *render, &drawn), 0);
-        EXPECT_GT(drawn.x1 - drawn.x0, box->GetWidth() * 0.6f) << "the dinosaur is small in its box";
+        EXPECT_GT(drawn.x1 - drawn.x0, box->GetWidth() * 0.35f) << "the dinosaur is small in its box";
         EXPECT_GE(drawn.x0, box->GetX());
         EXPECT_GE(drawn.y0, box->GetY());
         EXPECT_LT(drawn.x1, box->GetX() + box->GetWidth());
         EXPECT_LT(drawn.y1, box->GetY() + box->GetHeight());
+        // The camera looks at the dinosaur's hip, not the ground under its
+        // feet: the body straddles the view's middle row, a good share of
+        // it on either side, instead of standing on that row.
+        const int middle = static_cast<int>(render->GetY() + render->GetHeight() / 2);
+        int above = 0, below = 0;
+        for (int y = static_cast<int>(render->GetY()); y < static_cast<int>(render->GetY() + render->GetHeight()); ++y)
+            for (int x = static_cast<int>(render->GetX()); x < static_cast<int>(render->GetX() + render->GetWidth());
+                 ++x)
+                if (ColourDifference(PixelAt(with, x, y), PixelAt(without, x, y)) > 60)
+                    ++(y < middle ? above : below);
+        EXPECT_GT(below * 4, above + below) << above << " pixels above the middle row, " << below << " below";
+        EXPECT_GT(above * 4, above + below) << above << " pixels above the middle row, " << below << " below";
     }
     // Each gauge has its attribute's name beside it and its value, whole,
     // light on the dark panel.

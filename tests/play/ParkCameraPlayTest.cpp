@@ -2,7 +2,9 @@
 // opens with, a dinosaur near the middle of the screen and the entrance gate
 // are drawn large enough to be read without zooming in, and the view zoomed
 // out as far as it goes still shows a large part of the island. Over the sea
-// and zoomed in as far as it goes, the eye stays above the water.
+// and zoomed in as far as it goes, the eye stays above the water. The
+// cursor at a screen edge pans the view, and with Shift held turns or zooms
+// it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "DISPLAY/Src/GraphPark/gpkLandscape.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "DISPLAY/Src/GraphPark/gpkWaterSurface.h"
+#include "Port/dinput/DInput.h"
 #include "Port/win32/Win32Input.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saGenotype.h"
@@ -219,4 +222,51 @@ TEST_F(ParkCameraPlayTest, ZoomedInOverTheSeaTheEyeStaysAboveTheWater)
     EXPECT_LT(std::hypot(eye.x - sea[0], eye.y - sea[1]), 40.0f) << "the camera is not over the sea";
     EXPECT_GT(eye.z, water + 1.0f) << "the eye sinks under the water (" << water << ") to " << eye.z
                                    << " over a sea bed at " << deepest;
+}
+
+// The cursor at a screen edge pans the view; with Shift held it turns the
+// view at the left and right edges and zooms at the top and bottom ones
+// instead, and the view does not pan.
+TEST_F(ParkCameraPlayTest, ShiftAtAScreenEdgeTurnsOrZoomsTheViewInsteadOfPanningIt)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(StepUntilTheCameraRests());
+    camManager& camera = ParkInterface()->GetCameraManager();
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    const struct {
+        const char* edge;
+        int x, y;
+        bool shift;
+        int turn, zoom; // the sign of the change of the angle and of the zoom
+    } cases[] = {
+        {"left", 0, 300, false, 0, 0},    {"left", 0, 300, true, 1, 0}, {"right", 799, 300, true, -1, 0},
+        {"bottom", 400, 599, true, 0, 1}, {"top", 400, 0, true, 0, -1}, {"right", 799, 300, false, 0, 0},
+    };
+    const auto sign = [](float v) { return v > 1e-4f ? 1 : v < -1e-4f ? -1 : 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "the " << c.edge << " edge" << (c.shift ? " with Shift" : ""));
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.MoveMouse(400, 300);
+        if (c.shift)
+            ASSERT_TRUE(port::win32::InjectKey(window, port::DIK_LSHIFT, true));
+        ASSERT_TRUE(m_Driver.StepWithoutDrawing(2));
+        const camSaveRecord before = camera.GetRecord();
+        m_Driver.MoveMouse(c.x, c.y);
+        ASSERT_TRUE(m_Driver.StepWithoutDrawing(12));
+        m_Driver.MoveMouse(400, 300);
+        const camSaveRecord after = camera.GetRecord();
+        if (c.shift)
+            ASSERT_TRUE(port::win32::InjectKey(window, port::DIK_LSHIFT, false));
+        ASSERT_TRUE(m_Driver.StepWithoutDrawing(2));
+        EXPECT_EQ(sign(after.m_RotationGoal[2] - before.m_RotationGoal[2]), c.turn)
+            << before.m_RotationGoal[2] << " to " << after.m_RotationGoal[2];
+        EXPECT_EQ(sign(after.m_Zoom - before.m_Zoom), c.zoom) << before.m_Zoom << " to " << after.m_Zoom;
+        const float panned =
+            std::hypot(after.m_LookAtGoal[0] - before.m_LookAtGoal[0], after.m_LookAtGoal[1] - before.m_LookAtGoal[1]);
+        if (c.shift)
+            EXPECT_LT(panned, 1e-3f) << "the view panned";
+        else
+            EXPECT_GT(panned, 1.0f) << "the view did not pan";
+    }
 }

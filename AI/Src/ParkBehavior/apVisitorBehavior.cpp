@@ -12,6 +12,7 @@
 #include "SIMU/Src/SimuActor/saStreamIO.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spSeats.h"
@@ -34,13 +35,16 @@ const apVisitorWeights s_DefaultWeights;
 std::int32_t Clamp99(std::int32_t v) { return v < 0 ? 0 : (v > 99 ? 99 : v); }
 
 // The interest record of a building as the choice sees it: a show
-// building's is its show's.
+// building's is the average appeal of its show's past runs. A visitor sets
+// out for a show before its run begins, when the show's own appeal is still
+// at rest (0), so only the statistics tell one show from another.
 const saVisitorAppeal& ChoiceAppeal(const spBuilding* building)
 {
     if (apHumanBehavior::TypeOf(building) == apBUILDING_SHOW)
         if (const auto* seats = dynamic_cast<const spSeats*>(building))
             if (seats->m_pShow)
-                return seats->m_pShow->m_Appeal;
+                return seats->m_pShow->m_pStatistics ? seats->m_pShow->m_pStatistics->m_Average
+                                                     : seats->m_pShow->m_Appeal;
     return building->m_Appeal;
 }
 

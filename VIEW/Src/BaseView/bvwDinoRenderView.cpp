@@ -20,7 +20,6 @@ constexpr float kFov = 3.14159265358979f / 4.0f;
 constexpr float kNear = 1.0f;
 constexpr float kFar = 500.0f;
 constexpr float kDistancePerLength = 0.013f;
-constexpr float kHeightScale = 0.01f;
 } // namespace
 
 bvwDinoRenderView::bvwDinoRenderView(pwdWorldManager* world, const char* renderName, const char* placeholderName)
@@ -70,8 +69,12 @@ bvwDinoRenderView::~bvwDinoRenderView()
 
 void bvwDinoRenderView::CameraFor(float length, float height, float eye[3], float target[3])
 {
+    // The animator measures the hip in the pose the preview draws as it is
+    // (no scaling to the park's world), so the hip height is taken whole:
+    // the look-at point is the hip and the body fills the middle of the
+    // view, not the ground under the feet.
     const float d = length * kDistancePerLength;
-    const float h = height * kHeightScale;
+    const float h = height;
     eye[0] = d;
     eye[1] = d;
     eye[2] = d * 0.5f + h;

@@ -54,7 +54,10 @@ public:
     float GetPosedTime() const { return m_PosedTime; }
     const saDinosaur* GetDinosaur() const { return m_pDinosaur; }
     gscGraphicContext* GetContext() const { return m_pContext; }
-    // The camera's eye height and distance along each of x and y.
+    // The camera for a dinosaur of the length attribute whose hip stands at
+    // the height (the animator's hip height, in the units the preview draws
+    // the dinosaur in): it looks at the hip from a distance along each of x
+    // and y that grows with the length, half that distance above the hip.
     static void CameraFor(float length, float height, float eye[3], float target[3]);
 
 private:

@@ -203,7 +203,8 @@ bool camCameraMode::IsShiftDown() const
 {
     if (m_pShift)
         return m_pShift();
-    return g_pCurKeys && ((g_pCurKeys[kLeftShift] & 0x80) || (g_pCurKeys[kRightShift] & 0x80));
+    // The input reader keeps one byte a key: 1 down, 0 up.
+    return g_pCurKeys && (g_pCurKeys[kLeftShift] != 0 || g_pCurKeys[kRightShift] != 0);
 }
 
 void camCameraMode::ScreenSize(std::int32_t& width, std::int32_t& height) const

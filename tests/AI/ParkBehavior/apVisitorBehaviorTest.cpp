@@ -13,6 +13,7 @@
 #include "AI/Src/ParkBehavior/apfRoadPath.h"
 #include "SIMU/Src/SimuActor/saVisitor.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuAttraction/stShowStatistics.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
@@ -797,6 +798,64 @@ TEST_F(apVisitorBehaviorTest, AVisitorSetsOutForAShowWithinHalfTheAnnouncementLe
     for (const auto& c : cases) {
         lead = c.lead;
         EXPECT_EQ(m_pVisitor->PassesShowTiming(seats), c.sets) << c.lead;
+    }
+    lead = shipped;
+}
+
+// Of two shows about to start, a visitor sets out for the one whose past
+// runs pleased its profile more: the show's own appeal is at rest until its
+// run begins, so the choice rates each show by its statistics' average.
+TEST_F(apVisitorBehaviorTest, AVisitorChoosesTheShowItsStatisticsRateHigher)
+{
+    stShow* shows[2] = {AddShow(520, 520, 540, 540, "ShowArena"), AddShow(548, 520, 568, 540, "ShowArena")};
+    spBuilding* stands[2] = {Open(AddBuilding(520, 507, 0, "Stand", shows[0])),
+                             Open(AddBuilding(546, 507, 0, "Stand", shows[1]))};
+    // Only the shows are open, and only the interest term counts.
+    m_pShop->m_State = spBUILDING_CONSTRUCTION;
+    for (float& w : m_Weights.m_Weights)
+        w = 0.0f;
+    m_Weights.m_Weights[0] = 1.0f;
+    m_Weights.m_Weights[6] = 1.0f; // a random span of 1: no random part
+    m_Manager->Init(m_pDesign.get(), &m_Weights);
+    apVisitorBehavior* visitor = Visitor(); // on the new route finder
+    // Both shows are within reach of the call whatever their slots.
+    float& lead = m_pDesign->m_General.m_ShowTiming.m_AnnouncementLead;
+    const float shipped = lead;
+    lead = 1.0e7f;
+    saVisitor& v = *visitor->GetVisitor();
+    v.m_Needs[saVISITOR_FUN] = 59;
+    const auto pleased = [&](stShow* show, float interest) {
+        saVisitorAppeal appeal(1.0f);
+        appeal.SetProfileCount(v.m_ProfileIndex + 1);
+        appeal.m_Interests[static_cast<std::size_t>(v.m_ProfileIndex)] = interest;
+        show->m_pStatistics->StartRun(21.8f);
+        for (int i = 0; i < 300; ++i)
+            show->m_pStatistics->Update(0.1f, appeal);
+        show->m_pStatistics->ComputeAverages();
+    };
+    const struct {
+        float first, second; // the profile's interest in each show's past runs
+        int chosen;
+    } cases[] = {{30.0f, 10.0f, 0}, {10.0f, 30.0f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " against " << c.second);
+        pleased(shows[0], c.first);
+        pleased(shows[1], c.second);
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_EQ(shows[s]->m_Appeal.m_Interests.empty() ? 0.0f : shows[s]->m_Appeal.m_Interests[0], 0.0f)
+                << "the show is not at rest";
+            ASSERT_TRUE(visitor->PassesShowTiming(stands[s])) << s;
+        }
+        EXPECT_GT(visitor->Score(stands[c.chosen]), visitor->Score(stands[1 - c.chosen]));
+        int chosen[2] = {0, 0};
+        for (int i = 0; i < 40; ++i) {
+            visitor->SetDestination(nullptr);
+            visitor->ChooseTarget();
+            for (int s = 0; s < 2; ++s)
+                chosen[s] += visitor->GetDestination() == stands[s] ? 1 : 0;
+        }
+        EXPECT_GT(chosen[c.chosen], 20);
+        EXPECT_EQ(chosen[1 - c.chosen], 0);
     }
     lead = shipped;
 }

@@ -369,7 +369,8 @@ TEST_F(DinosaurPanelsTest, ThePreviewTurnsAQuarterRadianASecondAndFramesBiggerDi
     EXPECT_NEAR(view.GetAngle(), std::fmod(10.0f, 6.2831853f), 1e-3f) << "kept within a turn";
 
     float eye[3], target[3];
-    bvwDinoRenderView::CameraFor(1000.0f, 200.0f, eye, target);
+    // It looks at the hip (the animator's hip height, taken whole).
+    bvwDinoRenderView::CameraFor(1000.0f, 2.0f, eye, target);
     EXPECT_NEAR(eye[0], 13.0f, 1e-4f);
     EXPECT_NEAR(eye[1], 13.0f, 1e-4f);
     EXPECT_NEAR(eye[2], 8.5f, 1e-4f);

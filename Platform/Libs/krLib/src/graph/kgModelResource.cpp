@@ -263,7 +263,11 @@ bool kgModelResource::Load(const char* sourceName, std::int32_t mode)
     kgModelCacheWriter image;
     kgModelCacheWriter::Buffer& bytes = image.GetBuffer();
     const bool cacheRead = krLoadWholeFile(cachePath.GetText(), bytes, kMaxCacheBytes) == krWHOLE_FILE_LOADED;
-    const bool haveSource = mode != 1 && !IsEmptyDate(sourceDate);
+    // A name that is the cache's own (a design naming "farm.skel") has no
+    // text source: the cache is read as it is and never rebuilt from itself,
+    // which would parse its bytes as text and write the result over it.
+    const bool sourceIsCache = port::fs::NamesEqualNoCase(sourcePath.GetText(), cachePath.GetText());
+    const bool haveSource = mode != 1 && !IsEmptyDate(sourceDate) && !sourceIsCache;
 
     if (!haveSource) {
         if (cacheRead && ReadCacheImage(bytes.data(), bytes.size(), cachePath.GetText(), directory))

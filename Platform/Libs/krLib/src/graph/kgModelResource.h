@@ -61,8 +61,9 @@ public:
     virtual void Clear();
     // Loads the model named by its source. Mode 1 reads the cache only and
     // never parses the source; any other mode first rebuilds the cache from
-    // the source when the cache is missing or not current. False when nothing
-    // usable could be read (reported).
+    // the source when the cache is missing or not current. A name that is
+    // the cache's own (its extension the kind's) reads the cache only. False
+    // when nothing usable could be read (reported).
     bool Load(const char* sourceName, std::int32_t mode);
     // Writes the kind's payload.
     virtual bool WriteBinary(krStream& stream) = 0;

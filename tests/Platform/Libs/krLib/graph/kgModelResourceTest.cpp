@@ -15,6 +15,7 @@
 #include "core/krFileFunc.h"
 #include "core/krFile.h"
 #include "graph/kgEngineDx8.h"
+#include "graph/kgSkeletonResource.h"
 #include "graph/kgVMeshXMdl.h"
 #include "support/EngineTest.h"
 
@@ -225,6 +226,36 @@ TEST_F(kgModelResourceTest, DamagedCachesAreRebuiltFromTheSourceOrRefused)
             EXPECT_TRUE(Contains(capture, c.report));
             EXPECT_TRUE(Contains(capture, "Can't load file " + m_Cache.string()));
         }
+    }
+}
+
+// A design may name a cache itself ("farm.skel"): that cache is its own
+// source. Whole, it loads as it is; damaged, the load reports the bad CRC
+// and fails, in every mode, and the file is left as it was: it is never
+// parsed as a text source and rebuilt over itself.
+TEST_F(kgModelResourceTest, ACacheNamedAsItsOwnSourceIsReadAndNeverRebuiltFromItself)
+{
+    const fs::path shipped = "data/graphics/buildings/farm/farm.skel";
+    const fs::path cache = Scratch() / "farm.skel";
+    const Bytes good = ReadBytes(shipped);
+    ASSERT_GT(good.size(), kgModelResource::kCacheHeaderSize);
+    Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x01;
+    for (std::int32_t mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        WriteBytes(cache, good);
+        {
+            kgSkeletonResource skeleton;
+            EXPECT_TRUE(skeleton.Load(cache.string().c_str(), mode));
+            EXPECT_GT(skeleton.GetBoneCount(), 0u);
+        }
+        WriteBytes(cache, flipped);
+        krTestReportCapture capture({kgERR_MAX_PARSING, krERR_WARNING});
+        kgSkeletonResource skeleton;
+        EXPECT_FALSE(skeleton.Load(cache.string().c_str(), mode));
+        EXPECT_TRUE(Contains(capture, "Bad CRC for " + cache.string()));
+        EXPECT_TRUE(Contains(capture, "Can't load file " + cache.string()));
+        EXPECT_EQ(ReadBytes(cache), flipped) << "the damaged cache was written over";
     }
 }
 
