@@ -348,7 +348,7 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
     };
     const Build builds[] = {
         {{"SnackBar", "SnackBar"}, 60, 0, false, false, false},
-        {{"ViewPoint"}, 40, 3, false, true, true},
+        {{"ViewPoint"}, 40, -1, false, true, true},
         {{}, 0, -1, true, true, true},
     };
     // The road from the park's road to the farm and to the lunch door.
