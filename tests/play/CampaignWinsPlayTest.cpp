@@ -22,11 +22,14 @@
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
 #include "Port/crt/PortRand.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFarm.h"
@@ -35,6 +38,8 @@
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
+#include "VIEW/Src/InfoView/ivwShowListPanel.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -91,8 +96,7 @@ protected:
             TickPark();
         ASSERT_TRUE(m_Driver.Step(2));
         std::printf("mission %d: %.1f game seconds, day %d, money %d, %zu visitors\n", Campaign()->GetMissionIndex(),
-                    tick * lpMAX_FRAME_STEP, clock.m_Day - firstDay, Finance().m_Balance,
-                    SimPark()->m_Visitors.size());
+                    tick * lpMAX_FRAME_STEP, clock.m_Day - firstDay, Finance().m_Balance, SimPark()->m_Visitors.size());
         ASSERT_TRUE(Shown("WARNING_PANEL")) << "not won in " << days << " days; money " << Finance().m_Balance
                                             << ", visitors " << SimPark()->m_Visitors.size() << "\n"
                                             << Objectives();
@@ -100,8 +104,7 @@ protected:
         const std::int32_t mission = Campaign()->GetMissionIndex();
         ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
         ASSERT_TRUE(m_Driver.Step(2));
-        for (int i = 0; i < 20 && Campaign()->GetMissionIndex() == mission &&
-                        !Screen()->GetCampaignEndPanel().m_bShown;
+        for (int i = 0; i < 20 && Campaign()->GetMissionIndex() == mission && !Screen()->GetCampaignEndPanel().m_bShown;
              ++i)
             TickPark();
         ASSERT_TRUE(m_Driver.Step(2));
@@ -193,13 +196,55 @@ protected:
         return fence;
     }
 
+    // The fight pit chosen from the list of ready-made shows and placed
+    // with its corner at the cell, on the arena walls' grid; the kit then
+    // opens on it.
+    stShow* PlaceFightPit(std::int32_t x, std::int32_t y)
+    {
+        pwdShowDataBase* shows = World()->GetShowDataBase();
+        int chosen = -1;
+        for (int i = 0; i < shows->GetCount() && chosen < 0; ++i)
+            if (shows->GetTemplate(i)->m_Value1 == 3)
+                chosen = i;
+        if (chosen < 0) {
+            ADD_FAILURE() << "no fight among the ready-made shows";
+            return nullptr;
+        }
+        const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+        const float ground[2] = {static_cast<float>(x / wall * wall), static_cast<float>(y / wall * wall)};
+        LookAt(ground[0] + 16.0f, ground[1] + 16.0f);
+        ClickButton("OPEN_CONSTRUCTION");
+        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
+        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", chosen));
+        EXPECT_TRUE(m_Driver.Step(2));
+        ClickButton("PREDEFINED_SHOW_VALIDATE");
+        ClickWorld(ground[0], ground[1], 1.5f);
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
+        return World()->GetShows().empty() ? nullptr : World()->GetShows().back()->GetShow();
+    }
+
     // The building of the switch (an enclosure's or an arena's panel open
     // on it) set against the wall at the point outside it.
     spBuilding* Attach(const char* button, float x, float y)
     {
         const std::size_t before = World()->GetBuildings().size();
+        int px = -1, py = -1;
+        if (!PixelOnScreen(x, y, px, py, 0.45f)) {
+            ADD_FAILURE() << "no view pixel over " << x << "," << y;
+            return nullptr;
+        }
         ClickButton(button);
-        ClickWorld(x, y);
+        // The pointer comes onto the view from the panel: the marker
+        // follows it there, and the click builds where it stands.
+        m_Driver.MoveMouse(px, py);
+        EXPECT_TRUE(m_Driver.Step(1));
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            m_Driver.Click(px, py);
+        }
+        EXPECT_TRUE(m_Driver.Step(1));
         EXPECT_FALSE(Shown("WARNING_PANEL")) << button << ": " << Text("WARNING_TEXT_ZONE");
         EXPECT_EQ(World()->GetBuildings().size(), before + 1) << button << ": nothing was built";
         return World()->GetBuildings().size() == before + 1 ? World()->GetBuildings().back()->GetBuilding() : nullptr;
@@ -289,8 +334,10 @@ TEST_F(CampaignWinsPlayTest, TheFirstCampaignsSecondMissionHiresItsStaffAtAFarm)
 }
 
 // The second campaign, open on the campaign page as the first campaign's
-// end leaves the progress file.
-TEST_F(CampaignWinsPlayTest, TheSecondCampaignsPaddockAndHerdAreWon)
+// end leaves the progress file: the paddock, the herd and the arena (a fight
+// between two of the herd's Triceratops, watched from its seats) won, and
+// the campaign's end opens the third.
+TEST_F(CampaignWinsPlayTest, TheSecondCampaignIsWonMissionByMissionAndOpensTheThird)
 {
     SilenceSound();
     m_Driver.WriteFile("save/tavo.dat", std::string("\2\0\0\0", 4));
@@ -311,8 +358,8 @@ TEST_F(CampaignWinsPlayTest, TheSecondCampaignsPaddockAndHerdAreWon)
     trsFence* paddock = DragEnclosure(8, 68, 12, 72, 22, door);
     ASSERT_NE(paddock, nullptr);
     const stFence* pf = paddock->GetFence();
-    spBuilding* view = Attach("SWITCH_OBSERVATION_AREA", static_cast<float>(pf->GetX2()) + 2.5f,
-                              static_cast<float>(pf->GetY1() + 20));
+    spBuilding* view =
+        Attach("SWITCH_OBSERVATION_AREA", static_cast<float>(pf->GetX2()) + 2.5f, static_cast<float>(pf->GetY1() + 20));
     ASSERT_NE(view, nullptr);
     ASSERT_NO_FATAL_FAILURE(BackToNeutral());
     ASSERT_NE(door, nullptr);
@@ -323,8 +370,8 @@ TEST_F(CampaignWinsPlayTest, TheSecondCampaignsPaddockAndHerdAreWon)
     ASSERT_NO_FATAL_FAILURE(OrderFood(door->m_pLunchBox, "FOOD_DISTRIBUTION_TYPE_GRASS"));
     ASSERT_NE(BuildFarm(m_EX + 8, m_EY + 4, 1), nullptr);
     for (const char* species : {"Stego", "Trike", "Anky"}) {
-        ASSERT_NE(BuyInto(paddock, species), nullptr) << species << ": " << Text("WARNING_TEXT_ZONE") << ", money "
-                                                      << Finance().m_Balance;
+        ASSERT_NE(BuyInto(paddock, species), nullptr)
+            << species << ": " << Text("WARNING_TEXT_ZONE") << ", money " << Finance().m_Balance;
     }
     std::printf("the paddock's park cost %d\n", startMoney - Finance().m_Balance);
     ASSERT_NO_FATAL_FAILURE(WinWithin(2.0));
@@ -335,13 +382,54 @@ TEST_F(CampaignWinsPlayTest, TheSecondCampaignsPaddockAndHerdAreWon)
     // alone.
     ASSERT_NO_FATAL_FAILURE(CloseBriefing("&C2M2_TITLE"));
     EXPECT_EQ(Finance().m_SellBackFactor, 0.75f);
+    std::vector<const saDinosaur*> trikes;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_NE(BuyInto(paddock, "Trike"), nullptr) << Text("WARNING_TEXT_ZONE") << ", money "
-                                                      << Finance().m_Balance;
+        trikes.push_back(BuyInto(paddock, "Trike"));
+        ASSERT_NE(trikes.back(), nullptr) << Text("WARNING_TEXT_ZONE") << ", money " << Finance().m_Balance;
     }
     ASSERT_NO_FATAL_FAILURE(WinWithin(1.0));
     ASSERT_EQ(Campaign()->GetMissionIndex(), 2);
 
-    // The arena comes next, with its briefing.
+    // The arena: the ready-made fight pit across the road with seats
+    // on the road, two Triceratops of the paddock put in its cages on the
+    // cage panel, the show unlocked on the show list; the hooligans come to
+    // watch it.
     ASSERT_NO_FATAL_FAILURE(CloseBriefing("&C2M3_TITLE"));
+    EXPECT_EQ(Finance().m_SellBackFactor, 0.75f);
+    stShow* pit = PlaceFightPit(m_EX + 24, m_EY + 8);
+    ASSERT_NE(pit, nullptr);
+    spBuilding* seats =
+        Attach("SWITCH_SEATS_MEDIUM", static_cast<float>(pit->GetX1() + 12), static_cast<float>(pit->GetY1()) - 1.5f);
+    ASSERT_NE(seats, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BackToNeutral());
+    DragRoad({{seats->m_Access1X / 4 * 4, m_EY}, {seats->m_Access1X / 4 * 4, seats->m_Access1Y / 4 * 4}});
+    EXPECT_TRUE(seats->m_RoadConnected) << "the seats are off the road";
+    ASSERT_GE(pit->m_Cages.size(), 2u);
+    std::size_t caged = 0;
+    for (trsDinosaur* d : World()->GetDinosaurs()) {
+        if (caged < trikes.size() && d->GetDinosaur() == trikes[caged]) {
+            ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(pit->m_Cages[caged], d, -1));
+            ++caged;
+        }
+    }
+    ASSERT_EQ(caged, 2u);
+    ASSERT_EQ(pit->m_Validity, stSHOW_VALID) << "problem " << pit->m_Problem;
+    const std::int32_t slot = pit->m_ScheduleSlot;
+    ASSERT_GE(slot, 1);
+    ASSERT_LE(slot, ivwShowListPanel::kRows);
+    ClickButton("OPEN_SHOW_LIST_PANEL");
+    ClickButton(("ATTRACTION_LIST_UNLOCK" + std::to_string(slot)).c_str());
+    ClickButton("OPEN_SHOW_LIST_PANEL");
+    ASSERT_TRUE(pit->m_Enabled) << "the show list did not unlock the show";
+    ASSERT_NO_FATAL_FAILURE(WinWithin(3.0));
+
+    // The campaign's end: its panel closed, the game writes the progress
+    // that opens the third campaign on the campaign page.
+    for (int i = 0; i < 10 && !Screen()->GetCampaignEndPanel().m_bShown; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_TRUE(Screen()->GetCampaignEndPanel().m_bShown);
+    ASSERT_TRUE(m_Driver.ClickWidget("CPGEND_OUTCOME_ICON"));
+    StepUntilMenu();
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\3\0\0\0", 4));
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 3);
 }
