@@ -14,6 +14,7 @@
 #include "APPLI/Src/GameData/snoCampaignDataBase.h"
 #include "APPLI/Src/Scenario/snoMission.h"
 #include "APPLI/Scenario/snoScenarioTestSupport.h"
+#include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuAttraction/stAttraction.h"
 #include "SIMU/Src/SimuBase/spVisitorProfileTable.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
@@ -286,6 +287,55 @@ TEST_F(snoScenarioDataTest, TheCommittedCampaignsFreeGameAndMarketLoadWithoutARe
     }
 }
 
+// The campaigns as their missions set up the park one after the other:
+// each mission sells back at its campaign's rate (a mission's set-up starts
+// the finances again with its own factor), and every dinosaur its store
+// offers prefers a food that mission lets the player put in a lunch box (the
+// food its panels show); what the earlier missions left in the store is
+// still sold.
+TEST_F(snoScenarioDataTest, EachMissionSellsAtItsCampaignsRateAndOffersTheFoodItsDinosaursPrefer)
+{
+    snoCampaignDataBase campaigns;
+    campaigns.Load("data/design/scenario/", (Scratch().string() + "/").c_str());
+    ASSERT_EQ(campaigns.GetCampaignCount(), 3);
+    for (int c = 0; c < campaigns.GetCampaignCount(); ++c) {
+        const snoCampaign& campaign = *campaigns.GetCampaign(c);
+        NewPark();
+        spFinance& finance = m_pSim->GetPark()->GetFinance();
+        finance.Init(campaign.GetBudget(), campaign.GetSellBackFactor());
+        EXPECT_LT(campaign.GetSellBackFactor(), 1.0f) << campaign.GetFolder().GetText();
+        spDinosaurStore* store = m_pSim->GetStore();
+        store->SetUnlimitedStock(false);
+        for (const krString& name : campaign.GetMissionList()) {
+            const std::string where = std::string(campaign.GetFolder().GetText()) + name.GetText();
+            snoMission mission(&m_Park, 0);
+            mission.Load(campaign.GetFolder().GetText(), name.GetText(), true);
+            EXPECT_FLOAT_EQ(finance.m_SellBackFactor, campaign.GetSellBackFactor()) << where;
+
+            // The whole offer: what the earlier missions left in the store
+            // is still sold.
+            const pwdDesignDataBase* design = m_pWorld->GetDesignDataBase();
+            ASSERT_NE(g_pFoodSourceList, nullptr);
+            for (std::int32_t i = 0; i < store->GetEntryCount(); ++i) {
+                const spDinosaurStoreEntry* entry = store->GetEntry(i);
+                saDinosaur* dinosaur = m_pSim->NewDinosaur(entry->m_Genotype, 0);
+                ASSERT_NE(dinosaur, nullptr) << where;
+                const std::int32_t food = dinosaur->GetPhenotype().m_FoodSourceIndex;
+                ASSERT_GE(food, 0);
+                ASSERT_LT(food, g_pFoodSourceList->size());
+                const pwdFoodSourceRecord* preferred = (*g_pFoodSourceList)[food];
+                bool offered = false;
+                for (int f = 0; f < design->m_FoodSources.size(); ++f)
+                    offered =
+                        offered || (&design->m_FoodSources[f] == preferred && design->m_FoodSources[f].m_Available);
+                EXPECT_TRUE(offered) << where << ": " << WideToNarrow(entry->m_DisplayName).GetText() << " prefers "
+                                     << preferred->m_Name.GetText() << ", which the mission does not offer";
+                m_pSim->RemoveDinosaur(dinosaur);
+            }
+        }
+    }
+}
+
 // The cheapest build that wins each campaign's first mission, priced from
 // the design data, the mission's store and the laboratory's prices, against
 // the money the campaign and the mission give at each difficulty: the
@@ -311,7 +361,7 @@ TEST_F(snoScenarioDataTest, EachCampaignsFirstMissionPaysForItsCheapestWin)
     };
     const Build builds[] = {
         {{"SnackBar", "SnackBar"}, 60, 0, false, false, false},
-        {{"ViewPoint"}, 40, 3, false, true, true},
+        {{"ViewPoint"}, 40, -1, false, true, true},
         {{}, 0, -1, true, true, true},
     };
     // The road from the park's road to the farm and to the lunch door.
