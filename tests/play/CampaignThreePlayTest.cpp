@@ -1,14 +1,17 @@
 // The third campaign as a player meets it, opened from the campaign pages
 // by the progress the game writes when the second campaign is won (written
 // here in the game's own form into the program's scratch save folder before
-// the start). Its first mission is won with what it offers: the store's two
+// the start), its missions played in order with what each offers and the
+// money each leaves to the next. The laboratory mission: the store's two
 // dinosaurs bought and put in an enclosure dragged with the fence tool, the
 // two bred in the laboratory's screens, the egg sent to the fridge and from
-// there into the enclosure; the checks find every objective met and the
-// second mission begins with the money left and its own budget. There the
-// fast, the clever and the hardy contestants it asks for come from its own
-// store. Every dinosaur the two missions' stores sell prefers a food the
-// mission offers.
+// there into the enclosure. The stars mission: its store's ornithomimid and
+// raptor bought, the two bred, and the two crosses sent into the cages of
+// the fight pit placed from the list of ready-made shows, which runs at the
+// hour it is given on the show list. Each is won when the checks find every
+// objective met, and the success begins the next mission with the money
+// left and its own budget. Every dinosaur a mission's store sells prefers a
+// food the mission offers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,15 +22,21 @@
 #include "APPLI/Src/Scenario/snoCampaignManager.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
+#include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
+#include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
 #include "SIMU/Src/SimuPark/spFridge.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
+#include "SIMU/Src/SimuPark/spScheduleManager.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
+#include "VIEW/Src/InfoView/ivwShowListPanel.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "support/ParkViewClicks.h"
 
 namespace {
@@ -85,9 +94,9 @@ protected:
             ASSERT_LT(p.m_FoodSourceIndex, Design()->m_FoodSourceList.size());
             const pwdFoodSourceRecord* food = Design()->m_FoodSourceList[p.m_FoodSourceIndex];
             ASSERT_NE(food, nullptr);
-            EXPECT_TRUE(food->m_Available) << mission << ": the store's "
-                                           << WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText()
-                                           << " prefers " << food->m_Name.GetText() << ", which is not offered";
+            EXPECT_TRUE(food->m_Available)
+                << mission << ": the store's " << WideToNarrow(store->GetEntry(i)->m_DisplayName).GetText()
+                << " prefers " << food->m_Name.GetText() << ", which is not offered";
         }
     }
 
@@ -121,12 +130,143 @@ protected:
         FAIL() << "the dinosaur is not in the list's first page";
     }
 
+    // The two parents bred in the laboratory's screens, the first on the
+    // left, as the draw gives; the egg sent to the fridge and from there
+    // into the enclosure. The hatched dinosaur, null when a step failed.
+    trsDinosaur* BreedInto(trsFence* fence, const trsDinosaur* left, const trsDinosaur* right)
+    {
+        ClickButton("OPEN_LABORATORY");
+        EXPECT_EQ(State(), pvwSTATE_LAB_MENU);
+        PickInLaboratoryList(left);
+        ClickButton("RIGHT_PATIENT_LIGHT");
+        PickInLaboratoryList(right);
+        ClickButton("SELECT_LAB_BREED");
+        EXPECT_EQ(State(), pvwSTATE_LAB_BREED);
+        const std::int32_t balance = Finance().m_Balance;
+        EXPECT_GE(balance, Lab().GetModificationCost()) << "the breeding is beyond the money left";
+        ClickButton("VALIDATE_BREED");
+        EXPECT_LT(Finance().m_Balance, balance) << "the breeding was not paid";
+        std::int32_t slot = 0;
+        while (slot < Lab().GetFridge().GetSlotCount() && !Lab().GetFridge().GetSlot(slot)->m_Free)
+            ++slot;
+        ClickButton("BREED_FRIDGE");
+        EXPECT_EQ(State(), pvwSTATE_LAB_FRIDGE);
+        if (slot >= Lab().GetFridge().GetSlotCount() || Lab().GetFridge().GetSlot(slot)->m_Free) {
+            ADD_FAILURE() << "the egg is not in the fridge";
+            return nullptr;
+        }
+        ClickButton(("FRIDGE_SLOT" + std::to_string(slot + 1)).c_str());
+        ClickButton("FRIDGE_FENCE");
+        EXPECT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+        const std::size_t before = World()->GetDinosaurs().size();
+        const stFence* f = fence->GetFence();
+        ClickWorld(static_cast<float>(f->GetX1() + 12), static_cast<float>(f->GetY1() + 12), 1.5f);
+        if (World()->GetDinosaurs().size() != before + 1) {
+            ADD_FAILURE() << "the egg was not put down in the enclosure";
+            return nullptr;
+        }
+        trsDinosaur* hatched = World()->GetDinosaurs().back();
+        for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i) {
+            TickPark();
+            EXPECT_TRUE(m_Driver.StepWithoutDrawing(1));
+        }
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        return hatched;
+    }
+
+    // The ready-made show of the type chosen from the construction panel's
+    // list and placed on the first free ground found near the entrance, on the marker's
+    // grid; null when none was placed.
+    stShow* PlaceReadyMadeShow(std::int32_t type, std::int32_t ex, std::int32_t ey)
+    {
+        pwdShowDataBase* shows = World()->GetShowDataBase();
+        int chosen = -1;
+        for (int i = 0; shows && i < shows->GetCount() && chosen < 0; ++i)
+            if (shows->GetTemplate(i)->m_Value1 == type)
+                chosen = i;
+        if (chosen < 0) {
+            ADD_FAILURE() << "no show of type " << type << " among the ready-made shows";
+            return nullptr;
+        }
+        const pwdShowTemplate* shape = shows->GetTemplate(chosen);
+        const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+        float ground[2] = {-1.0f, -1.0f};
+        for (std::int32_t dy = -200; dy <= 200 && ground[0] < 0.0f; dy += 8)
+            for (std::int32_t dx = -200; dx <= 200 && ground[0] < 0.0f; dx += 8) {
+                const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
+                                    static_cast<float>((ey + dy) / wall * wall)};
+                pvwConstruction::Cell low, high;
+                pvwConstruction::ShowCorners(g, shape->m_Width, shape->m_Height, wall, 0, low, high);
+                if (SimPark()->CheckEnclosurePlacement(low.x - 4, low.y - 4, high.x + 4, high.y + 4, wall) == 0) {
+                    ground[0] = g[0];
+                    ground[1] = g[1];
+                }
+            }
+        if (ground[0] < 0.0f) {
+            ADD_FAILURE() << "no free ground for the show";
+            return nullptr;
+        }
+        const std::size_t before = World()->GetShows().size();
+        LookAt(ground[0], ground[1]);
+        ClickButton("OPEN_CONSTRUCTION");
+        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
+        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", chosen));
+        EXPECT_TRUE(m_Driver.Step(2));
+        ClickButton("PREDEFINED_SHOW_VALIDATE");
+        ClickWorld(ground[0], ground[1], 1.5f);
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        for (int i = 0; i < 4 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(ground[0], ground[1]);
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        if (World()->GetShows().size() != before + 1) {
+            ADD_FAILURE() << "the show was not placed";
+            return nullptr;
+        }
+        return World()->GetShows().back()->GetShow();
+    }
+
+    // Clicks a widget of the show list's rows.
+    void ClickRowWidget(koWidget* w)
+    {
+        ASSERT_TRUE(w && w->IsVisible());
+        const UndrawnFrames undrawn(m_Driver);
+        m_Driver.Click(static_cast<int>(w->GetX() + w->GetWidth() / 2.0f),
+                       static_cast<int>(w->GetY() + w->GetHeight() / 2.0f));
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+
+    // On the show list: the show moved to the next hour's empty row with the
+    // swap buttons, and unlocked.
+    void ScheduleNextHourAndUnlock(const stShow* show)
+    {
+        const std::int32_t hour = SimPark()->GetScheduleManager().GetClock().CurrentHour();
+        ClickButton("OPEN_SHOW_LIST_PANEL");
+        ivwShowListPanel* list = Screen()->GetInfoPanelController().GetShowList();
+        ASSERT_NE(list, nullptr);
+        std::int32_t from = 0, to = 0;
+        for (std::int32_t row = 1; row <= ivwShowListPanel::kRows; ++row) {
+            if (list->ShowInSlot(row) == show)
+                from = row;
+            if (!to && row > hour && !list->ShowInSlot(row))
+                to = row;
+        }
+        ASSERT_GT(from, 0) << "the show is not on the show list";
+        ASSERT_GT(to, 0) << "no free hour left in the day";
+        ClickRowWidget(list->GetRowWidget(from, ivwShowListPanel::kPermutation));
+        ClickRowWidget(list->GetRowWidget(to, ivwShowListPanel::kPermutation));
+        ASSERT_EQ(list->ShowInSlot(to), show);
+        ClickRowWidget(list->GetRowWidget(to, ivwShowListPanel::kUnlock));
+        EXPECT_TRUE(show->m_Enabled);
+        ClickButton("OPEN_SHOW_LIST_PANEL");
+    }
+
     // The park runs at the fastest step until the mission's checks find it
     // won (a game hour at most); then its objectives are all lit and the
     // success is told.
-    void RunUntilWon(int objectives)
+    void RunUntilWon(int objectives, double seconds = 60.0)
     {
-        const int mostTicks = static_cast<int>(60.0 / lpMAX_FRAME_STEP);
+        const int mostTicks = static_cast<int>(seconds / lpMAX_FRAME_STEP);
         for (int tick = 0; tick < mostTicks && !Screen()->GetOutcomePanel().m_bShown; ++tick)
             TickPark();
         ASSERT_TRUE(m_Driver.Step(2));
@@ -140,7 +280,7 @@ protected:
 
 } // namespace
 
-TEST_F(CampaignThreePlayTest, TheLaboratoryMissionIsWonByABreedingAndTheStarsStoreSellsItsContestants)
+TEST_F(CampaignThreePlayTest, TheLaboratoryAndTheStarsMissionsAreWonWithWhatTheyOffer)
 {
     SilenceSound();
     // The progress of a player who has won the second campaign: three
@@ -183,36 +323,10 @@ TEST_F(CampaignThreePlayTest, TheLaboratoryMissionIsWonByABreedingAndTheStarsSto
     // The laboratory: the stegosaur on the left, the compsognathus on the
     // right, bred as drawn; the egg to the fridge, which holds the
     // mission's two eggs already, and from there into the enclosure.
-    ClickButton("OPEN_LABORATORY");
-    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
-    PickInLaboratoryList(stego);
-    ClickButton("RIGHT_PATIENT_LIGHT");
-    PickInLaboratoryList(compy);
-    ClickButton("SELECT_LAB_BREED");
-    ASSERT_EQ(State(), pvwSTATE_LAB_BREED);
-    const std::int32_t balance = Finance().m_Balance;
-    ASSERT_GE(balance, Lab().GetModificationCost()) << "the breeding is beyond the money left";
-    ClickButton("VALIDATE_BREED");
-    EXPECT_LT(Finance().m_Balance, balance) << "the breeding was not paid";
-    std::int32_t slot = 0;
-    while (slot < Lab().GetFridge().GetSlotCount() && !Lab().GetFridge().GetSlot(slot)->m_Free)
-        ++slot;
-    ASSERT_LT(slot, Lab().GetFridge().GetSlotCount()) << "no free slot in the fridge";
-    EXPECT_EQ(slot, 2) << "the mission's two eggs are not in the fridge";
-    ClickButton("BREED_FRIDGE");
-    ASSERT_EQ(State(), pvwSTATE_LAB_FRIDGE);
-    ClickButton(("FRIDGE_SLOT" + std::to_string(slot + 1)).c_str());
-    ClickButton("FRIDGE_FENCE");
-    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
-    const std::size_t before = World()->GetDinosaurs().size();
-    const stFence* f = fence->GetFence();
-    ClickWorld(static_cast<float>(f->GetX1() + 12), static_cast<float>(f->GetY1() + 12), 1.5f);
-    ASSERT_EQ(World()->GetDinosaurs().size(), before + 1) << "the egg was not put down in the enclosure";
-    for (int i = 0; i < 400 && State() != pvwSTATE_NEUTRAL; ++i) {
-        TickPark();
-        ASSERT_TRUE(m_Driver.StepWithoutDrawing(1));
-    }
-    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    EXPECT_FALSE(Lab().GetFridge().GetSlot(0)->m_Free);
+    EXPECT_FALSE(Lab().GetFridge().GetSlot(1)->m_Free);
+    trsDinosaur* cross = BreedInto(fence, stego, compy);
+    ASSERT_NE(cross, nullptr);
 
     ASSERT_NO_FATAL_FAILURE(RunUntilWon(4));
     const std::int32_t left = Finance().m_Balance;
@@ -230,15 +344,29 @@ TEST_F(CampaignThreePlayTest, TheLaboratoryMissionIsWonByABreedingAndTheStarsSto
     EXPECT_EQ(Finance().m_Balance, left + 8000);
 
     // The fast contestant, the clever one and the hardy carnivore come from
-    // its store: an ornithomimid and a raptor in the enclosure light the
-    // three objectives at the next check.
+    // its store: an ornithomimid and a raptor, bought into the enclosure.
     trsDinosaur* fast = BuyInto(fence, "Mimus");
     trsDinosaur* clever = BuyInto(fence, "Raptor");
     ASSERT_NE(fast, nullptr);
     ASSERT_NE(clever, nullptr);
-    RunPark(6.0);
-    ASSERT_TRUE(m_Driver.Step(2));
-    for (int row = 2; row < 5; ++row)
-        EXPECT_TRUE(Briefing().IsObjectiveMet(row))
-            << "objective " << row << " not met: " << WideToNarrow(Briefing().GetObjective(row)).GetText();
+    // The scientists and the blase want unconventional contestants: the
+    // raptor crossed with the ornithomimid joins the first mission's cross
+    // in the cages of the fight pit, the ready-made show the money left
+    // buys, placed from the construction panel's list, given the next hour
+    // on the show list and unlocked there.
+    trsDinosaur* fighter = BreedInto(fence, clever, fast);
+    ASSERT_NE(fighter, nullptr);
+    stShow* pit = PlaceReadyMadeShow(3, ex, ey);
+    ASSERT_NE(pit, nullptr);
+    ASSERT_EQ(pit->m_Cages.size(), 2u);
+    const trsDinosaur* contestants[2] = {cross, fighter};
+    for (int k = 0; k < 2; ++k) {
+        const stCage* cage = pit->m_Cages[static_cast<std::size_t>(k)];
+        LookAt(0.5f * float(cage->m_X1 + cage->m_X2 + 1), 0.5f * float(cage->m_Y1 + cage->m_Y2 + 1));
+        ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(cage, contestants[k], -1));
+    }
+    ASSERT_NO_FATAL_FAILURE(ScheduleNextHourAndUnlock(pit));
+    // The checks find the mission won once the show has run: a park hour
+    // to its start and its run.
+    ASSERT_NO_FATAL_FAILURE(RunUntilWon(5, 300.0));
 }
