@@ -10,8 +10,12 @@
 // the fight pit placed from the list of ready-made shows, which runs at the
 // hour it is given on the show list. Each is won when the checks find every
 // objective met, and the success begins the next mission with the money
-// left and its own budget. Every dinosaur a mission's store sells prefers a
-// food the mission offers.
+// left and its own budget. The last mission is not lost at its first check;
+// its tyrannosaur bought into a second enclosure, crossed with the stars
+// mission's ornithomimid, and the camera zoomed out to 200 meet three of its
+// objectives and its fame is kept (its hundred visitors ask for a grown park
+// and are not played here). Every dinosaur a mission's store sells prefers a food the
+// mission offers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,21 +117,29 @@ protected:
         return bought;
     }
 
-    // Clicks the laboratory list's row of the dinosaur.
+    // Clicks the laboratory list's row of the dinosaur, the list scrolled
+    // up to its top and then down to it.
     void PickInLaboratoryList(const trsDinosaur* dinosaur)
     {
         bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
         ASSERT_NE(list, nullptr);
-        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
-            if (list->GetItem(row) == dinosaur) {
-                koWidget* button = list->GetRowButton(row);
-                ASSERT_TRUE(button && button->IsVisible());
-                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
-                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
-                ASSERT_TRUE(m_Driver.Step(2));
-                return;
-            }
-        FAIL() << "the dinosaur is not in the list's first page";
+        for (int page = 0; page < 20 && m_Driver.FindWidget("DINO_SCROLL_UP")->IsEnabled(); ++page)
+            ClickButton("DINO_SCROLL_UP");
+        for (int page = 0; page < 20; ++page) {
+            for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+                if (list->GetItem(row) == dinosaur) {
+                    koWidget* button = list->GetRowButton(row);
+                    ASSERT_TRUE(button && button->IsVisible());
+                    m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                                   static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+                    ASSERT_TRUE(m_Driver.Step(2));
+                    return;
+                }
+            if (!m_Driver.FindWidget("DINO_SCROLL_DOWN")->IsEnabled())
+                break;
+            ClickButton("DINO_SCROLL_DOWN");
+        }
+        FAIL() << "the dinosaur is not in the laboratory's list";
     }
 
     // The two parents bred in the laboratory's screens, the first on the
@@ -162,7 +174,7 @@ protected:
         const stFence* f = fence->GetFence();
         ClickWorld(static_cast<float>(f->GetX1() + 12), static_cast<float>(f->GetY1() + 12), 1.5f);
         if (World()->GetDinosaurs().size() != before + 1) {
-            ADD_FAILURE() << "the egg was not put down in the enclosure";
+            ADD_FAILURE() << "the egg was not put down in the enclosure: " << Text("WARNING_TEXT_ZONE");
             return nullptr;
         }
         trsDinosaur* hatched = World()->GetDinosaurs().back();
@@ -280,7 +292,7 @@ protected:
 
 } // namespace
 
-TEST_F(CampaignThreePlayTest, TheLaboratoryAndTheStarsMissionsAreWonWithWhatTheyOffer)
+TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
 {
     SilenceSound();
     // The progress of a player who has won the second campaign: three
@@ -369,4 +381,57 @@ TEST_F(CampaignThreePlayTest, TheLaboratoryAndTheStarsMissionsAreWonWithWhatThey
     // The checks find the mission won once the show has run: a park hour
     // to its start and its run.
     ASSERT_NO_FATAL_FAILURE(RunUntilWon(5, 300.0));
+
+    // The last mission: a hundred visitors, the island's fame kept, and
+    // three objectives this park meets with what the mission offers. It is
+    // not lost at its first check (it asked to keep one kind of visitor at
+    // 40 on average, which a park of two visitors at 26 and 29 has not).
+    const std::int32_t leftByStars = Finance().m_Balance;
+    ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    for (int i = 0; i < 20 && campaign->GetMissionIndex() == 1; ++i)
+        TickPark();
+    ASSERT_EQ(campaign->GetMissionIndex(), 2);
+    ASSERT_NO_FATAL_FAILURE(ReadAndCloseBriefing("&C3M3_TITLE", 5));
+    ExpectTheStoresFoodsOffered("fullpark");
+    EXPECT_EQ(Finance().m_Balance, leftByStars + 20000);
+    // Its tyrannosaur is large and agile enough; crossed with the stars
+    // mission's ornithomimid it is the large, calm and clever biped
+    // carnivore. The first enclosure is full: a second one dragged on free
+    // ground near the entrance takes the two.
+    std::int32_t ax = -1, ay = -1, wall = 0;
+    FreeSquareNearEntrance("FenceWood", 64, ax, ay, wall);
+    ASSERT_GE(ax, 0) << "no free ground for a second enclosure";
+    ClickButton("OPEN_CONSTRUCTION");
+    ClickButton("OPEN_CONSTRUCTION_FENCE");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_CONSTRUCTION);
+    LookAt(static_cast<float>(ax + 32), static_cast<float>(ay + 32));
+    ClickWorld(static_cast<float>(ax), static_cast<float>(ay), 1.5f);
+    ClickWorld(static_cast<float>(ax + 64), static_cast<float>(ay + 64), 1.5f);
+    ASSERT_EQ(World()->GetFences().size(), 2u) << "no second enclosure";
+    trsFence* second = World()->GetFences().back();
+    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+        RightClickAt(static_cast<float>(ax + 32), static_cast<float>(ay + 32));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    trsDinosaur* rex = BuyInto(second, "Rex");
+    ASSERT_NE(rex, nullptr);
+    trsDinosaur* calm = BreedInto(second, rex, fast);
+    ASSERT_NE(calm, nullptr);
+    // The island seen from high above: the navigation's zoom-out held down
+    // until the camera stands 200 high.
+    float eye[3] = {};
+    EXPECT_TRUE(HoldButtonUntil("NAVIGATION_DEZOOM", 600,
+                                [&] {
+                                    Park()->GetCameraPosition(eye);
+                                    return eye[2] >= 200.0f;
+                                }))
+        << "the camera rose to " << eye[2] << " only";
+    RunPark(6.0);
+    ASSERT_TRUE(m_Driver.Step(2));
+    // The mission goes on (its hundred visitors ask for a grown park) with
+    // the fame, the dinosaur and the camera objectives lit.
+    EXPECT_FALSE(Screen()->GetOutcomePanel().m_bShown) << Text("WARNING_TEXT_ZONE");
+    for (int row = 1; row < 5; ++row)
+        EXPECT_TRUE(Briefing().IsObjectiveMet(row))
+            << "objective " << row << " not met: " << WideToNarrow(Briefing().GetObjective(row)).GetText();
 }
