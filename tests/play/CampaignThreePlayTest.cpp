@@ -14,8 +14,8 @@
 // its tyrannosaur bought into a second enclosure, crossed with the stars
 // mission's ornithomimid, and the camera zoomed out to 200 meet three of its
 // objectives and its fame is kept (its hundred visitors ask for a grown park
-// and are not played here). Every dinosaur a mission's store sells prefers a food the
-// mission offers.
+// and are not played here). Every dinosaur a mission's store sells prefers
+// a food the mission offers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,14 +23,13 @@
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/GameData/pwdFoodSourceRecord.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/Scenario/snoCampaignManager.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
-#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuActor/saDinosaur.h"
 #include "SIMU/Src/SimuActor/saSimuGenotypeTranslator.h"
-#include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuAttraction/stFence.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
