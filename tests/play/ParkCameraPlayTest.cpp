@@ -248,16 +248,18 @@ TEST_F(ParkCameraPlayTest, ShiftAtAScreenEdgeTurnsOrZoomsTheViewInsteadOfPanning
         SCOPED_TRACE(testing::Message() << "the " << c.edge << " edge" << (c.shift ? " with Shift" : ""));
         const UndrawnFrames undrawn(m_Driver);
         m_Driver.MoveMouse(400, 300);
-        if (c.shift)
+        if (c.shift) {
             ASSERT_TRUE(port::win32::InjectKey(window, port::DIK_LSHIFT, true));
+        }
         ASSERT_TRUE(m_Driver.StepWithoutDrawing(2));
         const camSaveRecord before = camera.GetRecord();
         m_Driver.MoveMouse(c.x, c.y);
         ASSERT_TRUE(m_Driver.StepWithoutDrawing(12));
         m_Driver.MoveMouse(400, 300);
         const camSaveRecord after = camera.GetRecord();
-        if (c.shift)
+        if (c.shift) {
             ASSERT_TRUE(port::win32::InjectKey(window, port::DIK_LSHIFT, false));
+        }
         ASSERT_TRUE(m_Driver.StepWithoutDrawing(2));
         EXPECT_EQ(sign(after.m_RotationGoal[2] - before.m_RotationGoal[2]), c.turn)
             << before.m_RotationGoal[2] << " to " << after.m_RotationGoal[2];
