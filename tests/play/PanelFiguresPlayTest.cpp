@@ -3,7 +3,7 @@
 // title of its panel, in the game's language; sold at the medium difficulty,
 // the question asks the very amount the sale books. The statistics panel of
 // a show, left open while a run that no one watched ends, shows the ratings
-// that run gave.
+// that run gave, and past the fifth run its columns follow the shifted runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,41 +104,60 @@ TEST_F(PanelFiguresPlayTest, AGiftShopIsTitledByItsNameAndSellsForTheAskedAmount
 // A show's statistics open from the show list; a run that no visitor
 // watched ends while the panel is open: each profile's rating graphic is
 // the one the run's rating gives, as the panel opened afresh shows it.
-TEST_F(PanelFiguresPlayTest, TheOpenShowStatisticsShowTheRatingsOfARunNoOneWatched)
+// A show set in a free game, its statistics panel opened from the show list.
+class ShowStatisticsPanelPlayTest : public PanelFiguresPlayTest {
+protected:
+    void OpenTheStatisticsOfANewShow()
+    {
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(3));
+        float ground[3];
+        ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
+        const auto sx = static_cast<std::int32_t>(ground[0]), sy = static_cast<std::int32_t>(ground[1]);
+        trsShow* show = World()->CreateShow(0, sx - 30, sy - 30, sx + 30, sy + 30);
+        ASSERT_NE(show, nullptr);
+        stShow* simulated = show->GetShow();
+        ASSERT_NE(simulated->m_pStatistics, nullptr);
+        ASSERT_GE(simulated->m_ScheduleSlot, 1);
+        ASSERT_LE(simulated->m_ScheduleSlot, 10);
+        m_pStatistics = simulated->m_pStatistics;
+
+        ClickButton("OPEN_SHOW_LIST_PANEL");
+        ClickButton(("ATTRACTION_LIST_SELECTION_LIGHT" + std::to_string(simulated->m_ScheduleSlot)).c_str());
+        ClickButton("ATTRACTION_LIST_OUTCOME_STATS");
+        ASSERT_TRUE(Shown("ATTRACTION_STATS_PANEL"));
+        m_Profiles = SimPark()->GetProfiles()->GetCount();
+        ASSERT_GT(m_Profiles, 0);
+    }
+
+    // A whole run whose samples rate every profile at the interest; it ends
+    // with nobody in the stands.
+    void RunUnwatched(float interest)
+    {
+        stShowStatistics& statistics = *m_pStatistics;
+        statistics.StartRun(60.0f);
+        ASSERT_TRUE(m_Driver.Step(2));
+        saVisitorAppeal appeal(1.0f);
+        appeal.SetProfileCount(m_Profiles);
+        for (float& value : appeal.m_Interests)
+            value = interest;
+        for (int s = 0; s < stShowStatistics::kSampleCapacity; ++s)
+            statistics.Update(statistics.m_SampleInterval, appeal);
+        ASSERT_TRUE(statistics.EndRun({}));
+        ASSERT_TRUE(m_Driver.Step(2));
+    }
+
+    stShowStatistics* m_pStatistics = nullptr;
+    int m_Profiles = 0;
+};
+
+TEST_F(ShowStatisticsPanelPlayTest, TheOpenShowStatisticsShowTheRatingsOfARunNoOneWatched)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(3));
-    float ground[3];
-    ASSERT_TRUE(Park()->GetParkScene()->Pick(400, 300, ground));
-    const auto sx = static_cast<std::int32_t>(ground[0]), sy = static_cast<std::int32_t>(ground[1]);
-    trsShow* show = World()->CreateShow(0, sx - 30, sy - 30, sx + 30, sy + 30);
-    ASSERT_NE(show, nullptr);
-    stShow* simulated = show->GetShow();
-    ASSERT_NE(simulated->m_pStatistics, nullptr);
-    ASSERT_GE(simulated->m_ScheduleSlot, 1);
-    ASSERT_LE(simulated->m_ScheduleSlot, 10);
-
-    ClickButton("OPEN_SHOW_LIST_PANEL");
-    ClickButton(("ATTRACTION_LIST_SELECTION_LIGHT" + std::to_string(simulated->m_ScheduleSlot)).c_str());
-    ClickButton("ATTRACTION_LIST_OUTCOME_STATS");
-    ASSERT_TRUE(Shown("ATTRACTION_STATS_PANEL"));
-    const int profiles = SimPark()->GetProfiles()->GetCount();
-    ASSERT_GT(profiles, 0);
-
-    // The run: its samples rate every profile highly; it ends with nobody in
-    // the stands.
-    stShowStatistics& statistics = *simulated->m_pStatistics;
-    statistics.StartRun(60.0f);
-    ASSERT_TRUE(m_Driver.Step(2));
-    saVisitorAppeal appeal(1.0f);
-    appeal.SetProfileCount(profiles);
-    for (float& interest : appeal.m_Interests)
-        interest = 90.0f;
-    for (int s = 0; s < stShowStatistics::kSampleCapacity; ++s)
-        statistics.Update(statistics.m_SampleInterval, appeal);
-    ASSERT_TRUE(statistics.EndRun({}));
-    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_NO_FATAL_FAILURE(OpenTheStatisticsOfANewShow());
+    ASSERT_NO_FATAL_FAILURE(RunUnwatched(90.0f));
+    const stShowStatistics& statistics = *m_pStatistics;
+    const int profiles = m_Profiles;
 
     const koGraphicCtrl* graphics = koOverlayWidgetInternalCtrl::GetGraphicCtrl();
     for (int row = 1; row <= profiles && row <= 6; ++row) {
@@ -151,4 +170,31 @@ TEST_F(PanelFiguresPlayTest, TheOpenShowStatisticsShowTheRatingsOfARunNoOneWatch
         EXPECT_EQ(smiley->GetLook().GetGraphic(), static_cast<std::uint32_t>(graphics->FindGraphic(expected)))
             << "row " << row << " does not show " << expected;
     }
+}
+
+// Once five runs are kept, a new run shifts the records under the same run
+// index: the open panel's last-run column follows them even when the run
+// before was one no one watched (nothing else the panel shows changes then).
+TEST_F(ShowStatisticsPanelPlayTest, TheOpenShowStatisticsFollowTheRunsPastTheFifth)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheStatisticsOfANewShow());
+    for (int run = 1; run <= 5; ++run) {
+        ASSERT_NO_FATAL_FAILURE(RunUnwatched(90.0f));
+        if (run == 4) {
+            // Seven of the first profile watched the fourth run.
+            m_pStatistics->m_RunRecords[3][0] = 7;
+            ASSERT_TRUE(m_Driver.Step(2));
+        }
+    }
+    ASSERT_EQ(m_pStatistics->m_RunIndex, stShowStatistics::kRunCount - 1);
+    EXPECT_EQ(Text("ATTRACTION_STATS_PROFIL1_YESTERDAY_QUANTITY_INDICS"), "7");
+    EXPECT_EQ(Text("ATTRACTION_STATS_PROFIL1_TODAY_QUANTITY_INDICS"), "0");
+
+    // The sixth run begins: the last two runs are now the fifth (no one) and
+    // the sixth (no one yet).
+    m_pStatistics->StartRun(60.0f);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(Text("ATTRACTION_STATS_PROFIL1_YESTERDAY_QUANTITY_INDICS"), "0")
+        << "the panel still shows the fourth run's spectators as the last run's";
+    EXPECT_EQ(Text("ATTRACTION_STATS_PROFIL1_TODAY_QUANTITY_INDICS"), "0");
 }

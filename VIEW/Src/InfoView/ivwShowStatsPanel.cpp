@@ -14,22 +14,13 @@
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetCurve.h"
 
+#include <algorithm>
+
 namespace {
 
 koWidgetCurve* AsCurve(koWidget* widget)
 {
     return widget && widget->GetKind() == koKIND_CURVE ? static_cast<koWidgetCurve*>(widget) : nullptr;
-}
-
-// The sum of a run's counts, to notice a run whose counts came in.
-std::int64_t CountsOf(const stShowStatistics& statistics)
-{
-    if (statistics.m_RunIndex < 0)
-        return 0;
-    std::int64_t sum = 0;
-    for (std::int32_t count : statistics.GetRunRecord(statistics.m_RunIndex))
-        sum += count;
-    return sum;
 }
 
 // The rating graphic's value of profile p: its rating truncated, 0 when the
@@ -39,6 +30,28 @@ std::int32_t ivwShownRating(const stShowStatistics* statistics, std::size_t p)
     return statistics && p < statistics->m_Average.m_Interests.size()
                ? static_cast<std::int32_t>(statistics->m_Average.m_Interests[p])
                : 0;
+}
+
+// Every figure the panel shows, in one list: the number of profile rows, the
+// run index, and per row the rating and the counts of the last two runs. Once
+// five runs are kept the index stays at the last one while the records shift,
+// so a run no one watched changes the figures but neither the index nor the
+// ratings: the panel compares what it would show with what it showed.
+std::vector<std::int64_t> ivwShownFigures(const stShowStatistics* statistics, std::int32_t count)
+{
+    std::vector<std::int64_t> figures;
+    const std::int32_t day = statistics ? statistics->m_RunIndex : -1;
+    figures.push_back(count);
+    figures.push_back(day);
+    for (std::int32_t i = 0; i < count && statistics; ++i) {
+        const auto p = static_cast<std::size_t>(i);
+        figures.push_back(ivwShownRating(statistics, p));
+        for (std::int32_t run = day - 1; run <= day; ++run) {
+            const stShowStatistics::IntList* record = run >= 0 ? &statistics->GetRunRecord(run) : nullptr;
+            figures.push_back(record && p < record->size() ? (*record)[p] : -1);
+        }
+    }
+    return figures;
 }
 
 } // namespace
@@ -168,10 +181,7 @@ void ivwShowStatsPanel::Refresh()
     m_TextW = NarrowToWide(m_Text);
     if (m_pTodayTotal)
         m_pTodayTotal->SetText(&m_TextW);
-    m_SeenRun = day;
-    m_SeenCounts = statistics ? CountsOf(*statistics) : -1;
-    for (std::int32_t i = 0; i < kRows; ++i)
-        m_SeenRatings[i] = ivwShownRating(statistics, static_cast<std::size_t>(i));
+    m_Seen = ivwShownFigures(statistics, std::min(count, static_cast<std::int32_t>(kRows)));
     FillCurves();
 }
 
@@ -206,10 +216,9 @@ void ivwShowStatsPanel::Update()
     const stShowStatistics* statistics = show ? show->m_pStatistics : nullptr;
     if (!statistics)
         return;
-    bool changed = statistics->m_RunIndex != m_SeenRun || CountsOf(*statistics) != m_SeenCounts;
-    for (std::int32_t i = 0; i < kRows && !changed; ++i)
-        changed = ivwShownRating(statistics, static_cast<std::size_t>(i)) != m_SeenRatings[i];
-    if (changed) {
+    const spVisitorProfileTable* profiles = m_pSimulation ? m_pSimulation->GetProfiles() : nullptr;
+    const std::int32_t count = profiles ? std::min(profiles->GetCount(), static_cast<std::int32_t>(kRows)) : 0;
+    if (ivwShownFigures(statistics, count) != m_Seen) {
         Refresh();
         return;
     }

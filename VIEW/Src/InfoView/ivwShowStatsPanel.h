@@ -6,6 +6,7 @@
 // the curves only when a new sample came.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/krString.h"
 
@@ -58,10 +59,8 @@ private:
     koWidget* m_pName = nullptr;
     koWidget* m_pYesterdayTotal = nullptr;
     koWidget* m_pTodayTotal = nullptr;
-    // What the texts and rating graphics were written from: a change of run,
-    // of the run's counts or of a profile's rating rewrites them (a run that
-    // no one watched leaves the counts as they were but rates the show anew).
-    std::int32_t m_SeenRun = -2;
-    std::int64_t m_SeenCounts = -1;
-    std::int32_t m_SeenRatings[kRows] = {};
+    // The figures the texts and rating graphics were written from (the row
+    // count, the run index, each row's rating and its last two runs' counts):
+    // any change rewrites them.
+    std::vector<std::int64_t> m_Seen;
 };
