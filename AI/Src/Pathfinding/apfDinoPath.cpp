@@ -37,19 +37,6 @@ apfDinoPath::apfDinoPath(krGrid<std::uint16_t>* grid, const apfBounds* bounds)
 {
 }
 
-std::int32_t apfDinoPath::FootprintCells(std::int32_t radius)
-{
-    std::int32_t cells = 0;
-    krGridBase::FilledCircleSpans(
-        0, 0, radius,
-        [](void* context, std::int32_t, std::int32_t c0, std::int32_t c1) {
-            *static_cast<std::int32_t*>(context) += c1 - c0 + 1;
-            return false;
-        },
-        &cells);
-    return cells > 0 ? cells : 1;
-}
-
 std::int32_t apfDinoPath::DepthForIntelligence(std::int32_t intelligence)
 {
     if (intelligence < 20)
@@ -203,7 +190,6 @@ apfCell apfDinoPath::NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t target
             m_TurnMemory = 1;
             m_TurningSense = static_cast<std::uint8_t>(port::rand() & 1);
             m_BudgetLeft = m_SearchBudget;
-            m_FootprintCells = FootprintCells(dinosaur->GetPathFootprintRadius());
             PrepareSpans(*dinosaur);
             m_LastSearchTests = 0;
             m_bGaveUp = false;
@@ -261,13 +247,14 @@ bool apfDinoPath::Search(std::int32_t depth, WaypointStack& stack, const apfPath
         const float w = s * qx + c * qy;
         const std::int32_t nx = static_cast<std::int32_t>(static_cast<float>(x) + v + 0.5f);
         const std::int32_t ny = static_cast<std::int32_t>(static_cast<float>(y) + w + 0.5f);
-        // The budget bounds the whole planning: once spent, every level
-        // fails and nothing is pushed.
-        if (m_BudgetLeft < m_FootprintCells) {
+        // The budget bounds the whole planning in footprint tests, a large
+        // dinosaur's as a small one's: once spent, every level fails and
+        // nothing is pushed.
+        if (m_BudgetLeft <= 0) {
             m_bGaveUp = true;
             return false;
         }
-        m_BudgetLeft -= m_FootprintCells;
+        --m_BudgetLeft;
         ++m_LastSearchTests;
         if (!SearchFootprintFree(nx, ny))
             continue;

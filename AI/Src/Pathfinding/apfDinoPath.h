@@ -28,11 +28,11 @@ class apfDinoPath {
 public:
     // Room of a waypoint stack: the motion copies at most this many.
     static constexpr std::int32_t kMaxWaypoints = 44;
-    // Cells one planning may test (each footprint test counts the cells of
-    // the dinosaur's footprint) before it gives up with no route. A search
-    // that finds its way usually stops after a few hundred cells; one in a
-    // tight spot would otherwise retry the same cells an exponential number
-    // of times, since the walk keeps no visited set.
+    // Footprint tests one planning may make before it gives up with no
+    // route, whatever the footprint's size. A search that finds its way
+    // usually stops after a few hundred tests; one in a tight spot would
+    // otherwise retry the same cells an exponential number of times, since
+    // the walk keeps no visited set.
     static constexpr std::int32_t kDefaultSearchBudget = 100000;
 
     struct WaypointStack {
@@ -88,8 +88,6 @@ public:
     std::int32_t GetMaxDepth() const { return m_MaxDepth; }
     std::int32_t GetTurnMemory() const { return m_TurnMemory; }
     std::uint8_t GetTurningSense() const { return m_TurningSense; }
-    // Cells a footprint test of the radius visits.
-    static std::int32_t FootprintCells(std::int32_t radius);
     // Depth limit for the dinosaur's intelligence attribute.
     static std::int32_t DepthForIntelligence(std::int32_t intelligence);
 
@@ -127,7 +125,6 @@ private:
     std::int32_t m_SpanCount = 0;
     std::int32_t m_SearchRadius = 0;
     std::uint16_t m_SearchOwner = 0;
-    std::int32_t m_FootprintCells = 1;
     std::int32_t m_LastSearchTests = 0;
     bool m_bGaveUp = false;
 };
