@@ -101,6 +101,10 @@ private:
 
     std::int32_t m_MaxDepth = 15;
     float m_Angles[8];
+    // Their cosines and sines, worked out once: the search turns by them at
+    // every try.
+    float m_Cos[8];
+    float m_Sin[8];
     std::vector<WaypointStack, krMemSTLAllocator<WaypointStack>> m_Stacks;
     apfCell m_Start = {0, 0};
     std::int32_t m_TurnMemory = 1;
@@ -121,10 +125,22 @@ private:
     static constexpr std::int32_t kMaxSpans = 4 * 128;
     void PrepareSpans(const apfPathDinosaur& dinosaur);
     bool SearchFootprintFree(std::int32_t x, std::int32_t y) const;
+    // The search's footprint test, answered once per cell and planning: the
+    // walk keeps no visited set and tests the same cells again and again,
+    // and the grid does not change while it plans. Every call still counts
+    // as a test of the bound.
+    bool KnownFootprintFree(std::int32_t x, std::int32_t y);
     Span m_Spans[kMaxSpans];
     std::int32_t m_SpanCount = 0;
     std::int32_t m_SearchRadius = 0;
     std::uint16_t m_SearchOwner = 0;
     std::int32_t m_LastSearchTests = 0;
     bool m_bGaveUp = false;
+    // The answers of the planning under way for the cells around its start
+    // that the deepest walk can reach (one cell a step, 40 steps and the
+    // test beyond); an entry holds the planning's stamp above its answer bit.
+    static constexpr std::int32_t kKnownReach = 42;
+    static constexpr std::int32_t kKnownSide = 2 * kKnownReach + 1;
+    std::uint32_t m_KnownStamp = 0;
+    std::vector<std::uint32_t, krMemSTLAllocator<std::uint32_t>> m_Known;
 };
