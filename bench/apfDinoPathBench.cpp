@@ -128,7 +128,7 @@ void BM_IslandSearch(benchmark::State& state)
     state.counters["gave_up"] = static_cast<double>(gaveUp);
     state.counters["tests_per_search"] = static_cast<double>(tests) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_IslandSearch)->Arg(0)->Arg(2)->Arg(4)->Arg(6)->Iterations(20000);
+BENCHMARK(BM_IslandSearch)->Arg(0)->Arg(2)->Arg(4)->Arg(5)->Arg(6)->Iterations(20000);
 
 // The worst case the bound allows: a dinosaur in a walled pocket of the
 // island where the walk cannot reach its depth spends the whole budget.

@@ -68,6 +68,7 @@
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "Port/crt/PortRand.h"
+#include "Port/win32/Win32Input.h"
 #include "graph/kgParticleSettings.h"
 #include "support/ParkViewClicks.h"
 
@@ -1212,4 +1213,89 @@ TEST_F(ShowBoutsPlayTest, AContestantInItsCageIsNeitherMovedNorSteppedToFromItsH
               std::string(WideToNarrow(first->GetDinosaur()->m_Name).GetText()))
         << "next did not step to the rival (the dinosaur at home is "
         << WideToNarrow(third->GetDinosaur()->m_Name).GetText() << ")";
+}
+
+// Two fighters bought into one enclosure and put in a fight's cages; the
+// player enables the show after the moment its hour would have been
+// announced, keeps the first cage's panel open and releases the button that
+// takes its fighter out in the frame the schedule starts the show. That
+// fighter has no cage to enter: the show does not await it for ever with
+// its rival shut in the other cage, the cages open on the rival alone, and
+// the fighter left out stays at home, free to roam its enclosure.
+TEST_F(ShowBoutsPlayTest, AContestantTakenFromItsCageAsItsShowStartsIsNotAwaited)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    trsFence* home = FedEnclosure(false);
+    ASSERT_NE(home, nullptr);
+    trsDinosaur* first = Buy(home, "Trike");
+    trsDinosaur* second = Buy(home, "Stego");
+    ASSERT_TRUE(first && second);
+    trsShow* arena = PlaceTemplate(3);
+    ASSERT_NE(arena, nullptr);
+    stShow* show = arena->GetShow();
+    ASSERT_GE(show->m_Cages.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
+    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
+    ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    spScheduleManager& schedule = SimPark()->GetScheduleManager();
+    spParkClock& clock = schedule.GetClock();
+    const std::int32_t hour = clock.CurrentHour() + 1;
+    schedule.GetSchedule().AssignSlot(show, hour, false);
+
+    // The first cage's panel, the mouse pressed on its button that takes
+    // the fighter out.
+    const stCage* cage = show->m_Cages[0];
+    ClickAt(0.5f * float(cage->m_X1 + cage->m_X2 + 1), 0.5f * float(cage->m_Y1 + cage->m_Y2 + 1), 1.0f);
+    ASSERT_EQ(State(), pvwSTATE_CAGE_SELECTED);
+    const koWidget* unassign = Screen()->FindWidget("CAGE_INFO_ACTION_UNASSIGN");
+    ASSERT_TRUE(unassign && unassign->IsVisible());
+    const int x = static_cast<int>(unassign->GetX() + unassign->GetWidth() * 0.5f);
+    const int y = static_cast<int>(unassign->GetY() + unassign->GetHeight() * 0.5f);
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    m_Driver.MoveMouse(x, y);
+    port::win32::InjectMouseButton(window, 1, true, x, y);
+    ASSERT_TRUE(m_Driver.StepWithoutDrawing());
+
+    // Enabled once the announcement is past, the show starts at its hour
+    // without being announced; the panel stays open till then.
+    const float lead = clock.ScaleTime(schedule.GetSchedule().m_pTiming->m_AnnouncementLead);
+    for (int tick = 0; tick < 2000 && clock.TimeToSlot(hour) > 0.5f * lead; ++tick)
+        TickPark();
+    show->RequestStart(1);
+    ASSERT_EQ(show->m_Enabled, 1);
+    for (int tick = 0; tick < 200 && !show->m_StartRequest; ++tick)
+        TickPark();
+    ASSERT_EQ(show->m_StartRequest, 1) << "the schedule did not start the show";
+    ASSERT_EQ(show->m_State, stSHOW_NOT_RUNNING) << "the show was announced";
+    ASSERT_EQ(State(), pvwSTATE_CAGE_SELECTED);
+    port::win32::InjectMouseButton(window, 1, false, x, y);
+    ASSERT_TRUE(m_Driver.StepWithoutDrawing());
+    ASSERT_EQ(cage->m_pOccupant, nullptr) << "the fighter was not taken out of its cage";
+    ASSERT_GE(show->m_State, stSHOW_AWAITING) << "the show did not start";
+    ASSERT_EQ(show->m_Participants.size(), 2u);
+
+    spEnclosureManager& enclosures = SimPark()->GetEnclosureManager();
+    const saDinosaur* out = first->GetDinosaur();
+    bool opened = false, ended = false;
+    for (int tick = 0; tick < 1500 && !ended; ++tick) {
+        TickPark();
+        if (show->m_State >= stSHOW_OPENING && !opened) {
+            opened = true;
+            EXPECT_EQ(show->m_Participants, stDinosaurList{second->GetDinosaur()})
+                << "the cages opened on others than the fighter left in its cage";
+        }
+        ended = opened && show->m_State == stSHOW_NOT_RUNNING;
+    }
+    ASSERT_TRUE(opened) << "the cages never opened: \"" << stShowStateName(show->m_State) << "\"";
+    EXPECT_TRUE(ended) << "the run never ended";
+    const stFence* fence = home->GetFence();
+    EXPECT_TRUE(fence->ContainsDinosaur(out) &&
+                std::find(fence->m_Inside.begin(), fence->m_Inside.end(), out) != fence->m_Inside.end() &&
+                !enclosures.IsInTransfer(out))
+        << "the fighter left out is not at home";
+    const apDinosaurBehavior* behavior = Park()->GetBehaviorManager()->FindDinosaurBehavior(out);
+    ASSERT_NE(behavior, nullptr);
+    EXPECT_EQ(behavior->GetState(), apPLACE_FENCE) << "the fighter left out does not live in its enclosure";
 }

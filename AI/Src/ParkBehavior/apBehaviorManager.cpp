@@ -186,9 +186,11 @@ void apBehaviorManager::ReleaseShowContestants(stShow* show, asShowBehavior* beh
 
 void apBehaviorManager::ShowChanged(stShow* show, asShowBehavior* behavior)
 {
+    // A participant out of the bout before it began (it lost its cage) is
+    // on its way home, not joined again.
     if (show->m_NewBout || show->m_State == stSHOW_AWAITING)
         for (apDinosaurBehavior* d : m_Dinosaurs)
-            if (Contains(show->m_Participants, d->GetDinosaur()))
+            if (Contains(show->m_Participants, d->GetDinosaur()) && !Contains(show->m_Eliminated, d->GetDinosaur()))
                 d->JoinShow(show, behavior);
     if (show->m_MainBegun) {
         behavior->ResetForMainPhase();

@@ -1,5 +1,6 @@
 #include "AI/Src/Pathfinding/apfDinoPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AI/Src/Pathfinding/apfApproachCollector.h"
@@ -35,19 +36,10 @@ apfDinoPath::apfDinoPath(krGrid<std::uint16_t>* grid, const apfBounds* bounds)
     : m_Angles{0.0f, kPi / 4.0f, -kPi / 4.0f, kPi / 2.0f, -kPi / 2.0f, 3.0f * kPi / 4.0f, -3.0f * kPi / 4.0f, kPi},
       m_pGrid(grid), m_pBounds(bounds)
 {
-}
-
-std::int32_t apfDinoPath::FootprintCells(std::int32_t radius)
-{
-    std::int32_t cells = 0;
-    krGridBase::FilledCircleSpans(
-        0, 0, radius,
-        [](void* context, std::int32_t, std::int32_t c0, std::int32_t c1) {
-            *static_cast<std::int32_t*>(context) += c1 - c0 + 1;
-            return false;
-        },
-        &cells);
-    return cells > 0 ? cells : 1;
+    for (std::int32_t u = 0; u < 8; ++u) {
+        m_Cos[u] = std::cos(m_Angles[u]);
+        m_Sin[u] = std::sin(m_Angles[u]);
+    }
 }
 
 std::int32_t apfDinoPath::DepthForIntelligence(std::int32_t intelligence)
@@ -176,6 +168,20 @@ bool apfDinoPath::SearchFootprintFree(std::int32_t x, std::int32_t y) const
     return true;
 }
 
+bool apfDinoPath::KnownFootprintFree(std::int32_t x, std::int32_t y)
+{
+    const std::int32_t i = x - m_Start.x + kKnownReach;
+    const std::int32_t j = y - m_Start.y + kKnownReach;
+    if (i < 0 || j < 0 || i >= kKnownSide || j >= kKnownSide || m_Known.empty())
+        return SearchFootprintFree(x, y);
+    std::uint32_t& known = m_Known[static_cast<std::size_t>(j * kKnownSide + i)];
+    if ((known >> 1) == m_KnownStamp)
+        return (known & 1) != 0;
+    const bool free = SearchFootprintFree(x, y);
+    known = (m_KnownStamp << 1) | (free ? 1u : 0u);
+    return free;
+}
+
 void apfDinoPath::Push(WaypointStack& stack, std::int32_t x, std::int32_t y)
 {
     // A planning pushes at most depth + 1 cells (41), below the room.
@@ -203,8 +209,15 @@ apfCell apfDinoPath::NextWaypoint(apfPathDinosaur* dinosaur, std::int32_t target
             m_TurnMemory = 1;
             m_TurningSense = static_cast<std::uint8_t>(port::rand() & 1);
             m_BudgetLeft = m_SearchBudget;
-            m_FootprintCells = FootprintCells(dinosaur->GetPathFootprintRadius());
             PrepareSpans(*dinosaur);
+            // A new stamp forgets the last planning's answers; the entries
+            // are cleared only when the stamps run out.
+            if (m_Known.empty())
+                m_Known.assign(static_cast<std::size_t>(kKnownSide * kKnownSide), 0u);
+            if (++m_KnownStamp >= 0x7FFFFFFFu) {
+                std::fill(m_Known.begin(), m_Known.end(), 0u);
+                m_KnownStamp = 1;
+            }
             m_LastSearchTests = 0;
             m_bGaveUp = false;
             float ox = 0.0f;
@@ -254,22 +267,22 @@ bool apfDinoPath::Search(std::int32_t depth, WaypointStack& stack, const apfPath
         const std::int32_t u = kTurnOrder[m_TurningSense & 1][t];
         if (!TurnAllowed(u, m_TurnMemory))
             continue;
-        const float a = m_Angles[u];
-        const float c = std::cos(a);
-        const float s = std::sin(a);
+        const float c = m_Cos[u];
+        const float s = m_Sin[u];
         const float v = c * qx - s * qy;
         const float w = s * qx + c * qy;
         const std::int32_t nx = static_cast<std::int32_t>(static_cast<float>(x) + v + 0.5f);
         const std::int32_t ny = static_cast<std::int32_t>(static_cast<float>(y) + w + 0.5f);
-        // The budget bounds the whole planning: once spent, every level
-        // fails and nothing is pushed.
-        if (m_BudgetLeft < m_FootprintCells) {
+        // The budget bounds the whole planning in footprint tests, a large
+        // dinosaur's as a small one's: once spent, every level fails and
+        // nothing is pushed.
+        if (m_BudgetLeft <= 0) {
             m_bGaveUp = true;
             return false;
         }
-        m_BudgetLeft -= m_FootprintCells;
+        --m_BudgetLeft;
         ++m_LastSearchTests;
-        if (!SearchFootprintFree(nx, ny))
+        if (!KnownFootprintFree(nx, ny))
             continue;
         if (u == 0)
             m_TurnMemory = 1;

@@ -28,11 +28,11 @@ class apfDinoPath {
 public:
     // Room of a waypoint stack: the motion copies at most this many.
     static constexpr std::int32_t kMaxWaypoints = 44;
-    // Cells one planning may test (each footprint test counts the cells of
-    // the dinosaur's footprint) before it gives up with no route. A search
-    // that finds its way usually stops after a few hundred cells; one in a
-    // tight spot would otherwise retry the same cells an exponential number
-    // of times, since the walk keeps no visited set.
+    // Footprint tests one planning may make before it gives up with no
+    // route, whatever the footprint's size. A search that finds its way
+    // usually stops after a few hundred tests; one in a tight spot would
+    // otherwise retry the same cells an exponential number of times, since
+    // the walk keeps no visited set.
     static constexpr std::int32_t kDefaultSearchBudget = 100000;
 
     struct WaypointStack {
@@ -88,8 +88,6 @@ public:
     std::int32_t GetMaxDepth() const { return m_MaxDepth; }
     std::int32_t GetTurnMemory() const { return m_TurnMemory; }
     std::uint8_t GetTurningSense() const { return m_TurningSense; }
-    // Cells a footprint test of the radius visits.
-    static std::int32_t FootprintCells(std::int32_t radius);
     // Depth limit for the dinosaur's intelligence attribute.
     static std::int32_t DepthForIntelligence(std::int32_t intelligence);
 
@@ -103,6 +101,10 @@ private:
 
     std::int32_t m_MaxDepth = 15;
     float m_Angles[8];
+    // Their cosines and sines, worked out once: the search turns by them at
+    // every try.
+    float m_Cos[8];
+    float m_Sin[8];
     std::vector<WaypointStack, krMemSTLAllocator<WaypointStack>> m_Stacks;
     apfCell m_Start = {0, 0};
     std::int32_t m_TurnMemory = 1;
@@ -123,11 +125,22 @@ private:
     static constexpr std::int32_t kMaxSpans = 4 * 128;
     void PrepareSpans(const apfPathDinosaur& dinosaur);
     bool SearchFootprintFree(std::int32_t x, std::int32_t y) const;
+    // The search's footprint test, answered once per cell and planning: the
+    // walk keeps no visited set and tests the same cells again and again,
+    // and the grid does not change while it plans. Every call still counts
+    // as a test of the bound.
+    bool KnownFootprintFree(std::int32_t x, std::int32_t y);
     Span m_Spans[kMaxSpans];
     std::int32_t m_SpanCount = 0;
     std::int32_t m_SearchRadius = 0;
     std::uint16_t m_SearchOwner = 0;
-    std::int32_t m_FootprintCells = 1;
     std::int32_t m_LastSearchTests = 0;
     bool m_bGaveUp = false;
+    // The answers of the planning under way for the cells around its start
+    // that the deepest walk can reach (one cell a step, 40 steps and the
+    // test beyond); an entry holds the planning's stamp above its answer bit.
+    static constexpr std::int32_t kKnownReach = 42;
+    static constexpr std::int32_t kKnownSide = 2 * kKnownReach + 1;
+    std::uint32_t m_KnownStamp = 0;
+    std::vector<std::uint32_t, krMemSTLAllocator<std::uint32_t>> m_Known;
 };

@@ -522,6 +522,29 @@ void stShow::BeginMain()
     }
 }
 
+// A participant whose cage was taken from it before it entered (its
+// occupant unassigned or the cage sold in the frame the run began) has no
+// cage to enter: it is out of the bout, sent home as an eliminated one is,
+// and the bout goes on with those left instead of awaiting it for ever.
+void stShow::ReleaseCagelessParticipants()
+{
+    const std::size_t n = std::min(m_Participants.size(), m_ReadyFlags.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        saDinosaur* d = m_Participants[i];
+        if (!m_ReadyFlags[i] && !FindCageOf(d) && !Contains(m_Eliminated, d))
+            Eliminate(d);
+    }
+}
+
+// Every participant is in its cage, or out of the bout.
+bool stShow::AllParticipantsReady() const
+{
+    for (std::size_t i = 0; i < m_ReadyFlags.size(); ++i)
+        if (m_ReadyFlags[i] != 1 && !(i < m_Participants.size() && Contains(m_Eliminated, m_Participants[i])))
+            return false;
+    return true;
+}
+
 // The bout: the fallen are eliminated; the run ends with its time, the bout
 // with the judge's victory.
 void stShow::UpdateMain()
@@ -599,7 +622,8 @@ void stShow::Update(float timeStep)
             StartRun();
         break;
     case stSHOW_AWAITING:
-        if (std::all_of(m_ReadyFlags.begin(), m_ReadyFlags.end(), [](std::uint8_t f) { return f == 1; })) {
+        ReleaseCagelessParticipants();
+        if (AllParticipantsReady()) {
             for (stCage* cage : m_Cages)
                 cage->Open();
             m_State = stSHOW_OPENING;
@@ -667,8 +691,8 @@ bool stShow::ReadDinosaurs(saStreamReader& reader, const char* what, stDinosaurL
 
 stShow::SavedRun stShow::CurrentRun() const
 {
-    return {m_ReadyFlags, m_BoutsPlayed, m_RunTime, m_RunDuration, m_VictoryTime, m_Bouts,
-            m_TestRun,    m_State,       m_Enabled, m_Validity,    m_Problem,     m_ScheduleSlot};
+    return {m_ReadyFlags, m_BoutsPlayed, m_RunTime,  m_RunDuration, m_VictoryTime,  m_Bouts,       m_TestRun,
+            m_State,      m_Enabled,     m_Validity, m_Problem,     m_ScheduleSlot, m_StartRequest};
 }
 
 bool stShow::ReadyFlagsField(saFieldReader& reader, stList<std::uint8_t>& ready) const
@@ -716,6 +740,10 @@ bool stShow::RunFields(IO& io, SavedRun& run) const
     io.Field(run.m_Validity, spSAVE_VISITORS);
     io.Field(run.m_Problem, spSAVE_VISITORS);
     io.Field(run.m_ScheduleSlot);
+    // Set by the schedule at the end of a park update and taken by the
+    // show's next one: a save in between keeps it, or the loaded show would
+    // not start.
+    io.Field(run.m_StartRequest, spSAVE_SHOW_START_REQUEST);
     return !io.IsFailed();
 }
 
@@ -741,6 +769,7 @@ void stShow::KeepLoadedRun(const SavedRun& run)
     m_Enabled = run.m_Enabled;
     m_Validity = run.m_Validity;
     m_Problem = run.m_Problem < 0 || run.m_Problem >= stPROBLEM_COUNT ? stPROBLEM_NO_JUDGE : run.m_Problem;
+    m_StartRequest = run.m_StartRequest != 0 ? 1 : 0;
     m_ScheduleSlot = run.m_ScheduleSlot;
     if (m_ScheduleSlot < 0 || m_ScheduleSlot > stSHOW_NOT_SCHEDULED) {
         krREPORT(krERR_WARNING, "Show %d: saved schedule slot %d unknown, not scheduled", m_Id, m_ScheduleSlot);

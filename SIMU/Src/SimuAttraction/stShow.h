@@ -182,6 +182,10 @@ private:
     void BeginMain();
     void UpdateMain();
     void UpdateEvacuation(float timeStep);
+    // "Awaiting contestants": a participant left without a cage is out of
+    // the bout; the bout waits for the others only.
+    void ReleaseCagelessParticipants();
+    bool AllParticipantsReady() const;
     void ResetElements();
     // The run is over: "Evacuation", and the statistics count the spectators.
     void EndRun();
@@ -209,6 +213,7 @@ private:
         std::int32_t m_Validity;
         std::int32_t m_Problem;
         std::int32_t m_ScheduleSlot;
+        std::uint8_t m_StartRequest;
     };
     SavedRun CurrentRun() const;
     // False when the form ends early or is damaged.

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The form the simulation writes.
-constexpr std::int32_t spSAVE_VERSION = 55;
+constexpr std::int32_t spSAVE_VERSION = 56;
 
 // The park's block (before it, the road network came after the store and
 // the laboratory), and the grid objects' own block.
@@ -114,3 +114,6 @@ constexpr std::int32_t spSAVE_ROUTES = 54;
 // (pwdSAVE_FOOD_ORDER): older saves' availability flags follow the former
 // order.
 constexpr std::int32_t spSAVE_FOOD_ORDER = 55;
+// The show's start request: a show the schedule started is saved so until
+// its next update takes the start (older saves lost the start).
+constexpr std::int32_t spSAVE_SHOW_START_REQUEST = 56;

@@ -110,13 +110,16 @@ void spEnclosureManager::StartShowTransfer(std::int32_t kind, saDinosaur* dinosa
             position[0] = position[1] = kParkCentre;
         }
     } else {
+        // A participant without a cage has nowhere to go: it stays where it
+        // is, and its show lets it out of the bout.
+        const stCage* cage = show->FindCageOf(dinosaur);
+        if (!cage)
+            return;
         if (kind == spTRANSFER_INTO_SHOW)
             source = FindHomeFence(dinosaur);
-        if (const stCage* cage = show->FindCageOf(dinosaur)) {
-            position[0] = static_cast<float>(cage->m_X1 + cage->m_X2) * 0.5f;
-            position[1] = static_cast<float>(cage->m_Y1 + cage->m_Y2) * 0.5f;
-            stRotationDirection(cage->m_Rotation, direction);
-        }
+        position[0] = static_cast<float>(cage->m_X1 + cage->m_X2) * 0.5f;
+        position[1] = static_cast<float>(cage->m_Y1 + cage->m_Y2) * 0.5f;
+        stRotationDirection(cage->m_Rotation, direction);
     }
     Start(kind, dinosaur, show, source, nullptr, position, direction);
 }
@@ -127,7 +130,9 @@ void spEnclosureManager::StartShowTransfer(std::int32_t kind, saDinosaur* dinosa
 // waits for every participant, and would wait for it for ever with the
 // others shut in their cages. It is carried in once its move has ended:
 // from its enclosure when it stands there, else from where it is. One
-// whose cage was taken from it meanwhile is left where it is.
+// whose cage was taken from it meanwhile is out of the bout: the show
+// eliminates it, and it is taken home once its own move has ended (its move
+// home could not start with the elimination while it was being moved).
 void spEnclosureManager::CarryInLateParticipants(stShow* show)
 {
     if (show->m_State != stSHOW_AWAITING)
@@ -135,7 +140,13 @@ void spEnclosureManager::CarryInLateParticipants(stShow* show)
     const std::size_t n = std::min(show->m_Participants.size(), show->m_ReadyFlags.size());
     for (std::size_t i = 0; i < n; ++i) {
         saDinosaur* d = show->m_Participants[i];
-        if (show->m_ReadyFlags[i] || IsInTransfer(d) || !show->FindCageOf(d))
+        if (IsInTransfer(d))
+            continue;
+        if (std::find(show->m_Eliminated.begin(), show->m_Eliminated.end(), d) != show->m_Eliminated.end()) {
+            StartShowTransfer(spTRANSFER_BACK_FROM_SHOW, d, show);
+            continue;
+        }
+        if (show->m_ReadyFlags[i] || !show->FindCageOf(d))
             continue;
         const stFence* home = FindHomeFence(d);
         const bool atHome = home && std::find(home->m_Inside.begin(), home->m_Inside.end(), d) != home->m_Inside.end();

@@ -367,6 +367,61 @@ TEST_F(apfDinoPathTest, BoxedInDinosaurGivesUpWithinTheBound)
     EXPECT_EQ(path->GetWaypointCount(dino.get()), 0);
 }
 
+// The bound counts footprint tests, whatever the footprint's size: a Rex
+// (footprint radius 5, a hundred cells to a test) walled off from its
+// target plans its way in some six thousand tests, where a bound counted in
+// cells would have stopped it short of a thousand with no route.
+TEST_F(apfDinoPathTest, ALargeFootprintHasTheWholeBound)
+{
+    Draw({
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "....############........................", //
+        "........................#...............", //
+        "........................#...............", //
+        "........................#...............", //
+        "........................#..............#", //
+        "........................#.......T......#", //
+        "........................#..............#", //
+        "........D...............#..............#", //
+        "........................#..............#", //
+        "........................#..............#", //
+        "........................#..............#", //
+        "........................#..............#", //
+        "........................#..............#", //
+        ".......................................#", //
+        ".......................................#", //
+        ".......................................#", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+        "........................................", //
+    });
+    dino->m_FootprintRadius = 5;
+    dino->m_Intelligence = 81;
+    dino->MarkFootprintAt(start.x, start.y);
+    port::srand(SeedForSense(0));
+    bool ok = false;
+    path->NextWaypoint(dino.get(), target.x, target.y, false, ok);
+    EXPECT_TRUE(ok) << "no route after " << path->GetLastSearchTests() << " footprint tests";
+    EXPECT_FALSE(path->LastSearchGaveUp());
+    EXPECT_GT(path->GetLastSearchTests(), 1000);
+    EXPECT_LT(path->GetLastSearchTests(), apfDinoPath::kDefaultSearchBudget);
+    // Its first leg is planned (the walk keeps no visited set and may end
+    // where its depth runs out; the motion then plans the rest).
+    EXPECT_GT(path->GetWaypointCount(dino.get()), 0);
+}
+
 TEST_F(apfDinoPathTest, BoundLeavesRoutesThatEndNormallyUnchanged)
 {
     // Random obstacle fields: wherever the unbounded search ends within the

@@ -473,6 +473,38 @@ TEST_F(stShowTest, ParticipantsAreEliminated)
     EXPECT_EQ(show.m_ReadyFlags.size(), 1u);
 }
 
+// A participant whose cage is taken from it before it has entered (its
+// occupant unassigned, or the cage sold, as the run began) is out of the
+// bout: the show opens the cages on the others instead of awaiting it for
+// ever, and lets it go home as an eliminated one. One that has entered and
+// then loses its cage is not waited for either, and stays in the bout.
+TEST_F(stShowTest, AParticipantThatLostItsCageIsNotAwaited)
+{
+    for (const bool arrived : {false, true}) {
+        SCOPED_TRACE(arrived ? "entered its cage first" : "not yet in its cage");
+        Arena arena = NewArena(4, false);
+        stShow& show = *arena.show;
+        show.Start(100.0f);
+        show.Update(0.1f);
+        ASSERT_EQ(show.m_State, stSHOW_AWAITING);
+        if (arrived)
+            show.MarkArrived(arena.a);
+        show.UnassignDinosaur(arena.a);
+        show.Update(0.1f);
+        EXPECT_EQ(show.m_State, stSHOW_AWAITING) << "the participant in its cage was not awaited";
+        EXPECT_EQ(show.m_Eliminated, arrived ? stDinosaurList{} : stDinosaurList{arena.a});
+        EXPECT_EQ(show.m_ParticipantOut, arrived ? 0 : 1);
+        show.MarkArrived(arena.b);
+        show.Update(0.1f);
+        EXPECT_EQ(show.m_State, stSHOW_OPENING) << "the show awaits a participant without a cage";
+        EXPECT_EQ(show.m_Eliminated.size(), arrived ? 0u : 1u) << "eliminated twice";
+        // Taken home, it leaves the run.
+        show.RemoveParticipant(arena.a);
+        EXPECT_EQ(show.m_Participants, stDinosaurList{arena.b});
+        EXPECT_TRUE(show.m_Eliminated.empty());
+    }
+}
+
 TEST_F(stShowTest, EvacuationDoesNotWaitForever)
 {
     Arena arena = NewArena(4, false);
@@ -596,15 +628,43 @@ TEST_F(stShowFormTest, RoundTripInTheMiddleOfARun)
     EXPECT_EQ(world.Tell(), world.Bytes().size());
 }
 
+// The schedule starts a show at the end of a park update and the show's
+// next update takes the start: a save in between keeps it, and the loaded
+// show starts its run.
+TEST_F(stShowFormTest, AStartNotYetTakenIsKept)
+{
+    krTestMemoryStream stream;
+    {
+        Arena arena = NewArena(3, false);
+        arena.show->RequestStart(1);
+        arena.show->Start(50.0f);
+        ASSERT_TRUE(arena.show->Save(stream, false));
+    }
+    Arena loaded = NewArena(3, false);
+    stShow& show = *loaded.show;
+    show.m_Participants.clear();
+    stream.Rewind();
+    ASSERT_TRUE(show.Load(stream, spSAVE_VERSION, false));
+    EXPECT_EQ(stream.Tell(), stream.Bytes().size());
+    EXPECT_EQ(show.m_StartRequest, 1);
+    EXPECT_EQ(show.m_State, stSHOW_NOT_RUNNING);
+    show.Update(0.1f);
+    EXPECT_EQ(show.m_State, stSHOW_AWAITING) << "the loaded show did not start";
+    EXPECT_EQ(show.m_Started, 1);
+    EXPECT_FLOAT_EQ(show.m_RunDuration, 50.0f);
+    EXPECT_EQ(show.m_Participants.size(), 2u);
+}
+
 TEST_F(stShowFormTest, EachVersionReadsItsFields)
 {
     struct Case {
         int version;
-        bool victoryTime, settings, state;
+        bool victoryTime, settings, state, startRequest;
     };
     const Case cases[] = {
-        {16, false, false, false}, {28, false, true, false}, {29, true, true, false}, {40, true, true, false},
-        {41, true, true, true},    {45, true, true, true},   {53, true, true, true},
+        {16, false, false, false, false}, {28, false, true, false, false}, {29, true, true, false, false},
+        {40, true, true, false, false},   {41, true, true, true, false},   {45, true, true, true, false},
+        {53, true, true, true, false},    {55, true, true, true, false},   {56, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -639,6 +699,8 @@ TEST_F(stShowFormTest, EachVersionReadsItsFields)
             s.PutInt32(stPROBLEM_NO_BAIT);
         }
         s.PutInt32(7); // slot
+        if (c.startRequest)
+            PutByte(s, 1);
         s.PutInt32(2);
         s.PutInt32(arena.a->GetID());
         s.PutInt32(arena.b->GetID());
@@ -667,6 +729,7 @@ TEST_F(stShowFormTest, EachVersionReadsItsFields)
         EXPECT_EQ(show.m_Contestants.size(), 2u);
         EXPECT_EQ(show.m_State, c.state ? stSHOW_AWAITING : stSHOW_NOT_RUNNING);
         EXPECT_EQ(show.m_TestRun, c.state ? 1 : 0);
+        EXPECT_EQ(show.m_StartRequest, c.startRequest ? 1 : 0);
         EXPECT_EQ(show.m_Participants.size(), c.state ? 2u : 0u);
         EXPECT_EQ(show.m_ReadyFlags.size(), c.state ? 2u : 0u);
         EXPECT_EQ(show.m_Validity, stSHOW_VALID);
@@ -722,6 +785,7 @@ TEST_F(stShowFormTest, DamagedFormsAreReportedAndRefused)
     s.PutInt32(2);
     s.PutInt32(0);
     s.PutInt32(12);
+    PutByte(s, 0); // no start request
     const std::int32_t cageID = arena.cages[0]->GetID();
     for (std::int32_t v : {2, arena.a->GetID(), 9999}) // contestants
         s.PutInt32(v);
