@@ -48,6 +48,10 @@ constexpr std::int32_t pwdSAVE_PROFILES = 10;
 constexpr std::int32_t pwdSAVE_PROFILE_WEIGHTS = 16; // before it, a base weight of 3 or more reads as 1
 constexpr std::int32_t pwdSAVE_VISITORS = 17;
 constexpr std::int32_t pwdSAVE_WORLD_VISITORS_LAST = 23; // world files up to it hold visitors (skipped)
+// The visitor designs in the profiles' order (surfer, hooligan, parent, ...);
+// an older save names its profiles' and visitors' designs by their place in
+// the former order, which the loader turns into the present one.
+constexpr std::int32_t pwdSAVE_VISITOR_ORDER = 57;
 // Largest resident or profile count a section may give.
 constexpr std::int32_t pwdMAX_SAVED_RESIDENTS = 65536;
 
@@ -197,6 +201,11 @@ private:
     bool LoadKind(krStream& stream, std::int32_t version, std::int32_t kind);
     bool LoadBuildings(krStream& stream, std::int32_t version);
     bool SkipVisitors(krStream& stream, std::int32_t version);
+    // The present index of the visitor design a save of the version names by
+    // its index: before pwdSAVE_VISITOR_ORDER, the design that stood at that
+    // place in the former order, found by name; the index itself when the
+    // designs are not those of the former order.
+    std::int32_t PresentVisitorType(std::int32_t type, std::int32_t version) const;
     bool IsBoundCategory(std::int32_t design) const;
     std::int32_t CategoryOf(std::int32_t design) const;
     trsResident* CreateOfKind(std::int32_t kind);

@@ -19,6 +19,7 @@
 
 // The design database's availability is read with the simulation's version.
 static_assert(pwdSAVE_FOOD_ORDER == spSAVE_FOOD_ORDER, "the food sources' order came with one save version");
+static_assert(pwdSAVE_VISITOR_ORDER == spSAVE_VISITOR_ORDER, "the visitor designs' order came with one save version");
 
 namespace {
 
@@ -83,6 +84,14 @@ bool AttractionOnIsland(const trsStaticResident& attraction)
             return false;
     return true;
 }
+
+// The visitor designs before pwdSAVE_VISITOR_ORDER, in their former order,
+// each by the name of its first appearance as the list now has it (four were
+// renamed when they took their profiles: the student became the surfer, the
+// teenager the hooligan, the photographer the blase, the adventurer the
+// lovers).
+constexpr const char* kFormerVisitorOrder[] = {"FamilyFather", "ChildBoy", "Hooligan",  "Surfer",  "Lovers",
+                                               "Scientist",    "Blase",    "SeniorMan", "Tourist", "Vip"};
 
 } // namespace
 
@@ -152,6 +161,10 @@ bool pwdWorldManager::LoadKind(krStream& stream, std::int32_t version, std::int3
             return false;
         if (!r->LoadData(stream, version))
             return false; // reported by the form reader; the flush takes it
+        if (kind == trsKIND_VISITOR) {
+            auto* visitor = static_cast<trsVisitor*>(r);
+            visitor->m_TypeIndex = PresentVisitorType(visitor->m_TypeIndex, version);
+        }
         // A fence or show off the island refuses the save, before any of
         // its parts is laid on the grid.
         if ((kind == trsKIND_FENCE || kind == trsKIND_SHOW) &&
@@ -226,6 +239,20 @@ bool pwdWorldManager::SkipVisitors(krStream& stream, std::int32_t version)
     return true;
 }
 
+std::int32_t pwdWorldManager::PresentVisitorType(std::int32_t type, std::int32_t version) const
+{
+    constexpr int kFormer = static_cast<int>(sizeof kFormerVisitorOrder / sizeof kFormerVisitorOrder[0]);
+    if (version >= pwdSAVE_VISITOR_ORDER || !m_pDesign || type < 0 || type >= kFormer ||
+        m_pDesign->m_VisitorTypes.size() != kFormer)
+        return type;
+    for (int i = 0; i < kFormer; ++i) {
+        const pwdVisitorType& present = m_pDesign->m_VisitorTypes[i];
+        if (!present.m_Appearances.empty() && present.m_Appearances[0].m_Name.IsEqualNoCase(kFormerVisitorOrder[type]))
+            return i;
+    }
+    return type;
+}
+
 bool pwdWorldManager::LoadSection(krStream& stream, std::int32_t version, bool worldFile)
 {
     if (!worldFile && version >= pwdSAVE_PROFILES) {
@@ -238,6 +265,7 @@ bool pwdWorldManager::LoadSection(krStream& stream, std::int32_t version, bool w
                 krREPORT(krERR_WARNING, "world section: visitor profile %d is cut short", i);
                 return false;
             }
+            type = PresentVisitorType(type, version);
             if (type < 0 || type >= m_pDesign->m_VisitorTypes.size() || !m_pDesign->m_VisitorTypes[type].GetKey()) {
                 krREPORT(krERR_WARNING, "world section: visitor profile %d names visitor type %d", i, type);
                 return false;

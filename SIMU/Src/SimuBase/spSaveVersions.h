@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The form the simulation writes.
-constexpr std::int32_t spSAVE_VERSION = 56;
+constexpr std::int32_t spSAVE_VERSION = 57;
 
 // The park's block (before it, the road network came after the store and
 // the laboratory), and the grid objects' own block.
@@ -117,3 +117,6 @@ constexpr std::int32_t spSAVE_FOOD_ORDER = 55;
 // The show's start request: a show the schedule started is saved so until
 // its next update takes the start (older saves lost the start).
 constexpr std::int32_t spSAVE_SHOW_START_REQUEST = 56;
+// The visitor designs in the profiles' order (pwdSAVE_VISITOR_ORDER): older
+// saves name their profiles' and visitors' designs in the former order.
+constexpr std::int32_t spSAVE_VISITOR_ORDER = 57;

@@ -625,6 +625,54 @@ TEST_F(pwdWorldManagerTest, AWorldSectionReadBackRecreatesTheResidentsWithTheirB
     }
 }
 
+// A save from before the visitor designs took the profiles' order names its
+// designs by their former places: its family profile and a family visitor's
+// second look (former place 0) load as the family design and look they were,
+// not as the design that now stands at place 0; a save of the present form
+// keeps the places it names.
+TEST_F(pwdWorldManagerTest, AnOlderSavesVisitorsKeepTheDesignsTheyHad)
+{
+    const pwdDesignDataBase& design = *m_pWorld->GetDesignDataBase();
+    ASSERT_EQ(design.m_VisitorTypes.size(), 10);
+    ASSERT_EQ(design.m_VisitorTypes[2].m_Appearances.size(), 2);
+    ASSERT_TRUE(design.m_VisitorTypes[2].m_Appearances[0].m_Name.IsEqualNoCase("FamilyFather"));
+    struct Case {
+        std::int32_t version;
+        std::int32_t savedType;
+        std::int32_t savedLook;
+        std::int32_t loadedType;
+    } cases[] = {
+        {spSAVE_VISITOR_ORDER - 1, 0, 1, 2}, // the former family: now at place 2
+        {spSAVE_VISITOR_ORDER - 1, 2, 0, 1}, // the former teenager: now the hooligan
+        {spSAVE_VISITOR_ORDER - 1, 1, 1, 9}, // the former child: now at place 9
+        {spSAVE_VISITOR_ORDER, 2, 1, 2},     // the present order is kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", saved design " << c.savedType);
+        m_pSim->GetProfiles()->Clear();
+        m_pSim->AddVisitorProfile(design.m_VisitorTypes[c.savedType].GetKey(), 100, 40);
+        auto* visitor = static_cast<trsVisitor*>(CreateVisitor(0));
+        ASSERT_NE(visitor, nullptr);
+        visitor->m_TypeIndex = c.savedType;
+        visitor->m_AppearanceIndex = c.savedLook;
+        krTestMemoryStream out;
+        ASSERT_TRUE(m_pWorld->Save(out, false));
+        m_pWorld->DestroyAll();
+        m_pSim->GetProfiles()->Clear();
+        out.Rewind();
+        ASSERT_TRUE(m_pWorld->Load(out, c.version, false));
+        ASSERT_EQ(m_pSim->GetProfiles()->GetCount(), 1);
+        EXPECT_EQ(m_pSim->GetProfiles()->m_Records[0], design.m_VisitorTypes[c.loadedType].GetKey());
+        ASSERT_EQ(m_pWorld->GetVisitors().size(), 1u);
+        const trsVisitor* loaded = m_pWorld->GetVisitors()[0];
+        EXPECT_EQ(loaded->m_TypeIndex, c.loadedType);
+        EXPECT_EQ(loaded->m_AppearanceIndex, c.savedLook);
+        EXPECT_LT(loaded->m_AppearanceIndex, design.m_VisitorTypes[loaded->m_TypeIndex].m_Appearances.size())
+            << "the visitor has no look to be drawn with";
+        m_pWorld->DestroyAll();
+    }
+}
+
 // Sections of older versions, written field by field as those versions
 // wrote them: a visitor profile, a fence with a rock and a view point bound
 // to it.
