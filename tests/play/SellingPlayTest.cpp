@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AI/Src/ParkBehavior/apBehaviorManager.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
 #include "APPLI/Src/TavoResident/trsFence.h"
@@ -34,13 +35,18 @@
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
+#include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "SIMU/Src/SimuPark/spStaffRoster.h"
+#include "VIEW/Src/BaseView/bvwDinoRenderView.h"
 #include "VIEW/Src/BaseView/bvwRequestPanel.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
 #include "VIEW/Src/InfoView/ivwShowStatsPanel.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
+#include "VIEW/Src/ParkView/pvwStateDinosaurPurchase.h"
+#include "VIEW/Src/ParkView/pvwStatePredefinedShow.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "support/ParkViewClicks.h"
 
@@ -551,4 +557,190 @@ TEST_F(SellingPlayTest, ADinosaurSoldWhileTheGameIsHeldLeavesASaveThatLoadsBackA
     std::string first;
     ASSERT_NO_FATAL_FAILURE(SaveAndLoadBackHeld("held", first));
     ExpectSavedAgainAs("held", first);
+}
+
+// Nothing bought sells back for more than was paid, even where a mission
+// naming no sell-back factor sells at 1: a dinosaur of each store line as
+// its purchase page shows it, a Compsognathus bought and sold with the
+// selling tool; every ready-made show as placed, the cheapest one, the first
+// a young park buys, bought from the show list and sold; and roads laid as
+// short pieces against each other, which join into one road a tile longer
+// than the pieces, and a tile short of a road across them, which is
+// lengthened to meet it.
+TEST_F(SellingPlayTest, NothingBoughtSellsBackForMoreThanItCost)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    Finance().m_SellBackFactor = 1.0f;
+    const auto sold = [this](const char* key, std::int32_t paid, const char* what) {
+        ASSERT_TRUE(Shown("REQUEST_PANEL")) << "no question for " << what;
+        const std::int32_t balance = Finance().m_Balance;
+        ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+        ASSERT_TRUE(m_Driver.Step(3));
+        EXPECT_GT(Finance().m_Balance, balance) << what << " was not sold";
+        EXPECT_LE(Finance().m_Balance - balance, paid) << what << " sold back for more than it cost (" << key << ")";
+    };
+
+    // The purchase page's dinosaur of every line is worth no more than its
+    // price.
+    spDinosaurStore* store = Park()->GetSimulation()->GetStore();
+    ASSERT_GT(store->GetEntryCount(), 0);
+    ClickButton("OPEN_PURCHASE");
+    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_PURCHASE);
+    for (std::int32_t line = 0; line < store->GetEntryCount(); ++line) {
+        const std::string name = WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText();
+        {
+            const UndrawnFrames undrawn(m_Driver);
+            ASSERT_TRUE(m_Driver.ClickListLine("DINO_ACHAT_SAVE_NAMES_LIST", line));
+            ASSERT_TRUE(m_Driver.Step(1));
+        }
+        const auto* page =
+            dynamic_cast<const pvwStateDinosaurPurchase*>(Screen()->GetStateManager()->GetCurrentState());
+        ASSERT_NE(page, nullptr);
+        const saDinosaur* shown = page->GetPreview() ? page->GetPreview()->GetDinosaur() : nullptr;
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_LE(shown->GetPhenotype().m_MarketValue, store->GetEntry(line)->m_Price)
+            << name << " is worth more than the store asks";
+    }
+    ClickButton("OPEN_PURCHASE");
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+
+    // A Compsognathus bought into a fed enclosure and sold.
+    trsFence* fence = FedEnclosure(true);
+    ASSERT_NE(fence, nullptr);
+    Look(0.5f * float(fence->GetFence()->GetX1() + fence->GetFence()->GetX2()),
+         0.5f * float(fence->GetFence()->GetY1() + fence->GetFence()->GetY2()));
+    std::int32_t balance = Finance().m_Balance;
+    trsDinosaur* compy = Buy(fence, "Compy");
+    ASSERT_NE(compy, nullptr);
+    const std::int32_t paidForCompy = balance - Finance().m_Balance;
+    ASSERT_GT(paidForCompy, 0);
+    RunPark(5.0);
+    ASSERT_TRUE(m_Driver.Step(2));
+    OpenSelling();
+    const float* at = compy->GetDinosaur()->GetMotion().m_Position;
+    ClickAt(at[0], at[1], 1.5f);
+    sold("&REQUEST_SELL_DINO", paidForCompy, "the Compsognathus");
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+
+    // Every show of the list, as placed, is worth no more than its price.
+    pwdShowDataBase* shows = World()->GetShowDataBase();
+    ASSERT_GT(shows->GetCount(), 0);
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+    std::int32_t cheapest = 0;
+    for (std::int32_t i = 0; i < shows->GetCount(); ++i) {
+        const pwdShowTemplate* shape = shows->GetTemplate(i);
+        if (pvwStatePredefinedShow::PriceOf(*shape) < pvwStatePredefinedShow::PriceOf(*shows->GetTemplate(cheapest)))
+            cheapest = i;
+        trsShow* show = World()->CreateShowFromTemplate(ex + 60, ey - 60, 0, i);
+        ASSERT_NE(show, nullptr);
+        EXPECT_LE(SimPark()->GetAttractionValue(show->GetShow()), pvwStatePredefinedShow::PriceOf(*shape))
+            << WideToNarrow(shape->m_DisplayName).GetText() << " is worth more than the show list asks";
+        World()->DeleteAttraction(show);
+        ASSERT_TRUE(m_Driver.Step(1));
+    }
+    // The cheapest bought from the list where its arena fits, and sold.
+    const pwdShowTemplate* pit = shows->GetTemplate(cheapest);
+    float ground[2] = {-1.0f, -1.0f};
+    pvwConstruction::Cell low, high;
+    for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
+        for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
+            const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
+                                static_cast<float>((ey + dy) / wall * wall)};
+            pvwConstruction::ShowCorners(g, pit->m_Width, pit->m_Height, wall, 0, low, high);
+            if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
+                ground[0] = g[0];
+                ground[1] = g[1];
+            }
+        }
+    ASSERT_GE(ground[0], 0.0f) << "no room for the arena";
+    Look(ground[0] + 0.5f * pit->m_Width, ground[1] + 0.5f * pit->m_Height);
+    ClickButton("OPEN_CONSTRUCTION");
+    ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
+    ASSERT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+    ASSERT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", cheapest));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ClickButton("PREDEFINED_SHOW_VALIDATE");
+    balance = Finance().m_Balance;
+    ClickAt(ground[0], ground[1], 1.5f);
+    ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    ASSERT_EQ(World()->GetShows().size(), 1u) << "no show";
+    const std::int32_t paidForShow = balance - Finance().m_Balance;
+    EXPECT_EQ(paidForShow, pvwStatePredefinedShow::PriceOf(*pit));
+    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+        RightClickAt(ground[0], ground[1]);
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    const stShow* show = World()->GetShows().front()->GetShow();
+    OpenSelling();
+    ClickAt(float(show->GetX1()) + 1.5f, 0.5f * float(show->GetY1() + show->GetY2()), 1.0f);
+    sold("&REQUEST_SELL_SHOW", paidForShow, "the ready-made show");
+    ASSERT_TRUE(World()->GetShows().empty());
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_SELLING"));
+    ASSERT_TRUE(m_Driver.Step(2));
+
+    // Six pieces of road of two tiles each laid end to end along a row, each
+    // started anew, and one of two tiles across their row, started a tile
+    // off it. Each costs what the message showed while it was dragged.
+    const std::int32_t span = 64;
+    std::int32_t ax = -1, ay = -1;
+    FreeSquareNear(ex, ey, span, 4, ax, ay);
+    ASSERT_GE(ax, 0) << "no free ground for the roads";
+    const std::int32_t rx = ax + 4, ry = ay + 24;
+    LookAt(float(rx + 24), float(ry));
+    ClickButton("OPEN_TRANSPORT");
+    ClickButton("CONSTRUC_ROAD_BUTTON");
+    ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+    const std::int32_t built = Finance().m_ConstructionTotal;
+    auto lay = [&](float x0, float y0, float x1, float y1) {
+        ClickAt(x0, y0, 1.5f);
+        int px = -1, py = -1;
+        ASSERT_TRUE(PixelOnScreen(x1, y1, px, py, 0.45f));
+        m_Driver.MoveMouse(px, py);
+        ASSERT_TRUE(m_Driver.Step(2));
+        const std::string message = Text("LINE1_MESSAGE");
+        const std::int32_t before = Finance().m_ConstructionTotal;
+        ClickAt(x1, y1, 1.5f);
+        ASSERT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        EXPECT_GT(Finance().m_ConstructionTotal, before) << "the road was not laid";
+        EXPECT_EQ(message, Localised("&MESSAGE_ROAD_COST") + std::to_string(Finance().m_ConstructionTotal - before))
+            << "the road cost other than the message said";
+        // The right button drops the segment that would go on from there.
+        RightClickAt(x1 + 2.0f, y1 + 12.0f);
+        ASSERT_EQ(State(), pvwSTATE_ROAD_CONSTRUCTION);
+    };
+    for (std::int32_t piece = 0; piece < 6; ++piece)
+        ASSERT_NO_FATAL_FAILURE(
+            lay(float(rx + 8 * piece) + 0.5f, float(ry) + 0.5f, float(rx + 8 * piece + 4) + 0.5f, float(ry) + 0.5f));
+    ASSERT_NO_FATAL_FAILURE(
+        lay(float(rx + 20) + 0.5f, float(ry + 4) + 0.5f, float(rx + 20) + 0.5f, float(ry + 8) + 0.5f));
+    const std::int32_t paidForRoads = Finance().m_ConstructionTotal - built;
+    for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
+        RightClickAt(float(rx + 24), float(ry + 16));
+    ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    const spRoadNetwork& roads = SimPark()->GetRoadNetwork();
+    const spRoadSegment* row = roads.FindSegmentAt(rx + 2, ry + 1);
+    const spRoadSegment* across = roads.FindSegmentAt(rx + 21, ry + 9);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(row->m_X0, rx) << "the pieces did not join";
+    EXPECT_EQ(row->m_X1, rx + 44) << "the pieces did not join";
+    EXPECT_EQ(across->m_Y0, ry) << "the road across was not lengthened to meet the row";
+    // Both sold: they bring back no more than they cost.
+    const std::int32_t sales = Finance().m_SalesTotal, salesCount = Finance().m_SalesCount;
+    OpenSelling();
+    ClickAt(float(rx + 21), float(ry + 9), 1.0f);
+    ASSERT_TRUE(Shown("REQUEST_PANEL"));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    ClickAt(float(rx + 30), float(ry + 2), 1.0f);
+    ASSERT_TRUE(Shown("REQUEST_PANEL"));
+    ASSERT_TRUE(m_Driver.ClickWidget("REQUEST_VALIDATE_ICON"));
+    ASSERT_TRUE(m_Driver.Step(3));
+    EXPECT_EQ(Finance().m_SalesCount, salesCount + 2) << "the roads were not both sold";
+    EXPECT_LE(Finance().m_SalesTotal - sales, paidForRoads) << "the roads sold back for more than they cost";
 }

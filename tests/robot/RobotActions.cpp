@@ -572,6 +572,8 @@ void RobotPlayer::BuyADinosaur()
     Log("buy " + std::string(WideToNarrow(store->GetEntry(line)->m_DisplayName).GetText()) +
         " into the enclosure at (" + std::to_string(f->GetX1()) + ", " + std::to_string(f->GetY1()) + ")");
     const std::size_t before = World()->GetDinosaurs().size();
+    const std::set<std::int32_t> idsBefore = DinosaurIds();
+    const std::int64_t price = store->GetEntry(line) ? store->GetEntry(line)->m_Price : 0;
     if (!Press("OPEN_PURCHASE") || !PressLine("DINO_ACHAT_SAVE_NAMES_LIST", line))
         return BackToNeutral();
     // A careful player reads the purchase page: the dinosaur shown (its
@@ -626,6 +628,7 @@ void RobotPlayer::BuyADinosaur()
     CloseRefusal();
     WaitForTheArrival();
     BackToNeutral();
+    NotePurchases(idsBefore, price, ShowIds(), 0);
     if (World()->GetDinosaurs().size() == before + 1) {
         Log("  placed");
         m_FenceLine[Corner(f)] = line;
@@ -879,10 +882,12 @@ void RobotPlayer::PlaceAShow(bool cheapest)
     if (!Press("OPEN_CONSTRUCTION") || !Press("OPEN_CONSTRUCTION_ATTRACTION_PREDEF") ||
         !PressLine("PREDEFINED_SHOW_LIST", line))
         return BackToNeutral();
+    const std::set<std::int32_t> showsBefore = ShowIds();
     if (Press("PREDEFINED_SHOW_VALIDATE"))
         TapWorld(static_cast<float>(x), static_cast<float>(y));
     CloseRefusal();
     BackToNeutral();
+    NotePurchases(DinosaurIds(), 0, showsBefore, pvwStatePredefinedShow::PriceOf(*shape));
 }
 
 // An arena dragged with the kit, a judge and two cages put in, then
@@ -1304,9 +1309,13 @@ void RobotPlayer::SellAt(const std::string& name, float x, float y)
         ")");
     if (!Press("OPEN_SELLING"))
         return BackToNeutral();
+    const std::map<std::string, std::int64_t> paid = PaidForWhatStands();
+    const std::int32_t salesCount = SimPark()->GetFinance().m_SalesCount;
+    const std::int32_t salesTotal = SimPark()->GetFinance().m_SalesTotal;
     TapWorld(x, y, 1.0f);
     if (Shown("REQUEST_PANEL"))
         Press("REQUEST_VALIDATE_ICON");
+    CheckSaleAgainstPrice(paid, salesCount, salesTotal);
     CloseRefusal();
     BackToNeutral();
     ForgetGone();

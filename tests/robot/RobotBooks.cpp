@@ -1,6 +1,9 @@
 // What the robot player keeps: the people and dinosaurs it watches, the
-// people a sale left off the roads, the staff and the money booked.
+// people a sale left off the roads, the staff, the money booked and what
+// was paid for what it bought.
 #include "robot/RobotPlayer.h"
+
+#include "SIMU/Src/SimuPark/spViewPoint.h"
 
 // The settings the program must write at its exit, as the options page
 // showed them.
@@ -48,6 +51,8 @@ void RobotPlayer::ResetWatch()
     m_Contestants.clear();
     m_ShowSeen.clear();
     m_Watched.clear();
+    m_PaidForDinosaur.clear();
+    m_PaidForShow.clear();
     m_StartBalance = SimPark()->GetFinance().m_Balance;
     m_StartBooked = Booked(SimPark()->GetFinance());
     m_Granted = 0;
@@ -73,7 +78,11 @@ void RobotPlayer::ResetWatchLoadedBack()
     std::map<std::int32_t, DinosaurWatch> kept;
     for (const auto& [d, w] : m_Dinosaurs)
         kept.emplace(w.id, w);
+    auto paidForDinosaur = m_PaidForDinosaur;
+    auto paidForShow = m_PaidForShow;
     ResetWatch();
+    m_PaidForDinosaur = std::move(paidForDinosaur);
+    m_PaidForShow = std::move(paidForShow);
     for (const saDinosaur* d : SimPark()->m_Dinosaurs)
         if (const auto it = kept.find(d->GetID()); it != kept.end())
             m_Dinosaurs.emplace(d, it->second);
@@ -171,4 +180,68 @@ std::int64_t RobotPlayer::DailyCosts() const
                 for (const stLunchSlot& slot : box->m_Slots)
                     costs += slot.m_Off == 0 ? box->m_pChosenRecord->m_Price : 0;
     return costs;
+}
+
+std::set<std::int32_t> RobotPlayer::DinosaurIds() const
+{
+    std::set<std::int32_t> ids;
+    for (const saDinosaur* d : SimPark()->m_Dinosaurs)
+        ids.insert(d->GetID());
+    return ids;
+}
+
+std::set<std::int32_t> RobotPlayer::ShowIds() const
+{
+    std::set<std::int32_t> ids;
+    for (const stShow* s : SimPark()->m_Shows)
+        ids.insert(s->GetID());
+    return ids;
+}
+
+// The dinosaur or show that came with a purchase: the one not there before.
+void RobotPlayer::NotePurchases(const std::set<std::int32_t>& dinosaursBefore, std::int64_t dinosaurPrice,
+                                const std::set<std::int32_t>& showsBefore, std::int64_t showPrice)
+{
+    for (const std::int32_t id : DinosaurIds())
+        if (!dinosaursBefore.count(id))
+            m_PaidForDinosaur[id] = dinosaurPrice;
+    for (const std::int32_t id : ShowIds())
+        if (!showsBefore.count(id))
+            m_PaidForShow[id] = showPrice;
+}
+
+std::map<std::string, std::int64_t> RobotPlayer::PaidForWhatStands() const
+{
+    std::map<std::string, std::int64_t> paid;
+    for (const saDinosaur* d : SimPark()->m_Dinosaurs)
+        if (const auto it = m_PaidForDinosaur.find(d->GetID()); it != m_PaidForDinosaur.end())
+            paid["the dinosaur " + std::to_string(d->GetID())] = it->second;
+    for (const stShow* s : SimPark()->m_Shows) {
+        const auto it = m_PaidForShow.find(s->GetID());
+        if (it == m_PaidForShow.end())
+            continue;
+        // Seats attached to the show go with it, at the price paid for them.
+        std::int64_t seats = 0;
+        for (const spBuilding* b : SimPark()->m_BoundBuildings)
+            if (static_cast<const spViewPoint*>(b)->m_pAttraction == s && b->GetRecord())
+                seats += b->GetRecord()->m_Price;
+        paid["the show " + std::to_string(s->GetID())] = it->second + seats;
+    }
+    return paid;
+}
+
+// One sale booked since the counts were taken: when what it sold is gone
+// from what was bought, it may not have brought more than was paid.
+void RobotPlayer::CheckSaleAgainstPrice(const std::map<std::string, std::int64_t>& paid, std::int32_t salesCount,
+                                        std::int32_t salesTotal)
+{
+    const spFinance& money = SimPark()->GetFinance();
+    if (money.m_SalesCount != salesCount + 1)
+        return;
+    const std::int64_t brought = std::int64_t{money.m_SalesTotal} - salesTotal;
+    const std::map<std::string, std::int64_t> left = PaidForWhatStands();
+    for (const auto& [what, price] : paid)
+        if (!left.count(what) && brought > price)
+            Breach("sold-dearer-" + what,
+                   what + ", bought for " + std::to_string(price) + ", sold back for " + std::to_string(brought));
 }

@@ -537,3 +537,40 @@ TEST_F(RobotPlayer, TakesTheSwapOfARunningShowAsSilent)
     EXPECT_FALSE(list->IsPermutationPending());
     EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
 }
+
+// What the robot bought from the store and the show list it may not sell
+// back for more than it paid: the ready-made show sold at the park's own
+// sell-back factor is no breach; the dinosaur sold at a factor raised past
+// any the game's data gives is one, naming what it cost and brought.
+TEST_F(RobotPlayer, ReportsASaleForMoreThanWasPaid)
+{
+    m_Careful = true;
+    // A park rich enough for a ready-made show: its money typed first.
+    m_Seed = 12;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    for (int i = 0; i < 4 && World()->GetShows().empty(); ++i)
+        PlaceAShow();
+    ASSERT_FALSE(World()->GetShows().empty());
+    Clock()->Pause();
+    ASSERT_FALSE(m_PaidForShow.empty()) << "the show bought was not noted";
+    ASSERT_FALSE(m_PaidForDinosaur.empty()) << "the dinosaur bought was not noted";
+    ASSERT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+
+    const stShow* show = World()->GetShows().front()->GetShow();
+    const std::int32_t sales = SimPark()->GetFinance().m_SalesCount;
+    SellAt("the show", static_cast<float>(show->GetX1()) + 1.0f,
+           0.5f * static_cast<float>(show->GetY1() + show->GetY2()));
+    ASSERT_EQ(SimPark()->GetFinance().m_SalesCount, sales + 1) << "the show was not sold";
+    EXPECT_TRUE(m_Breaches.empty()) << m_Breaches.size() << " breaches (above)";
+
+    SimPark()->GetFinance().m_SellBackFactor = 100.0f;
+    const saDinosaur* dinosaur = SimPark()->m_Dinosaurs.front();
+    const std::int32_t id = dinosaur->GetID();
+    SellAt("the dinosaur", dinosaur->m_Motion.m_Position[0], dinosaur->m_Motion.m_Position[1]);
+    ASSERT_EQ(SimPark()->GetFinance().m_SalesCount, sales + 2) << "the dinosaur was not sold";
+    ASSERT_EQ(m_Breaches.size(), 1u);
+    EXPECT_NE(m_Breaches[0].find("the dinosaur " + std::to_string(id) + ", bought for"), std::string::npos)
+        << m_Breaches[0];
+    m_Breaches.clear();
+}

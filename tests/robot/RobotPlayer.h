@@ -401,6 +401,16 @@ protected:
     void StrandedAgain();
     std::int64_t SeatIncome() const;
     void NoteStaff();
+    // What was paid for the store's dinosaurs and the show list's shows the
+    // park holds, with the seats bought for each show since: a sale of one
+    // of them that brings more is a breach.
+    std::map<std::string, std::int64_t> PaidForWhatStands() const;
+    void NotePurchases(const std::set<std::int32_t>& dinosaursBefore, std::int64_t dinosaurPrice,
+                       const std::set<std::int32_t>& showsBefore, std::int64_t showPrice);
+    std::set<std::int32_t> DinosaurIds() const;
+    std::set<std::int32_t> ShowIds() const;
+    void CheckSaleAgainstPrice(const std::map<std::string, std::int64_t>& paid, std::int32_t salesCount,
+                               std::int32_t salesTotal);
     std::int64_t DailyCosts() const;
 
     // --- the state ---
@@ -428,6 +438,9 @@ protected:
     // showed it; by the enclosure's corner, which a load keeps.
     std::map<std::array<std::int32_t, 2>, std::int32_t> m_FenceLine;
     std::map<std::array<std::int32_t, 2>, std::string> m_FenceFood;
+    // What was paid for each dinosaur bought from the store and each show
+    // bought from the show list, by simulation id (which a load keeps).
+    std::map<std::int32_t, std::int64_t> m_PaidForDinosaur, m_PaidForShow;
     // The shows' runs begun while watched, the shows last seen, and the
     // running shows a careful player has watched in this run.
     int m_ShowRuns = 0;

@@ -41,6 +41,20 @@ spRoadSegment* spRoadNetwork::AddRoad(std::int32_t x0, std::int32_t y0, std::int
     return s;
 }
 
+void spRoadNetwork::EndsAfterAdding(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                    spList<spRoadEnds>& out) const
+{
+    out.clear();
+    spRoadNetwork scratch(nullptr);
+    // The segments already met what they were laid against, as at a load.
+    for (const spRoadSegment* s : m_Segments)
+        scratch.Lay(s->m_X0, s->m_Y0, s->m_X1, s->m_Y1, false);
+    scratch.AddRoad(x0, y0, x1, y1, false);
+    out.reserve(scratch.m_Segments.size());
+    for (const spRoadSegment* s : scratch.m_Segments)
+        out.push_back({s->m_X0, s->m_Y0, s->m_X1, s->m_Y1});
+}
+
 spRoadSegment* spRoadNetwork::Lay(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, bool meet)
 {
     auto* s = krNEW(krMEM_SLOT_DEFAULT, spRoadSegment, x0, y0, x1, y1, m_pGrid);

@@ -14,6 +14,11 @@
 
 class krStream;
 
+// The ends of a segment, start first.
+struct spRoadEnds {
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // Placement answers of the road tools.
 enum spRoadCheck : std::int32_t {
     spROAD_FREE = 0,
@@ -79,6 +84,14 @@ public:
     bool Save(krStream& stream) const;
 
     const SegmentList& GetSegments() const { return m_Segments; }
+    // The ends of every segment as AddRoad of the road would leave them:
+    // a piece touching another on its line becomes one road with it, a tile
+    // longer than the two, and a road a tile short of a crossing road is
+    // lengthened to meet it, so a road may add more to the network than its
+    // own length. Worked out on a scratch network without grid or
+    // buildings; this one is not changed.
+    void EndsAfterAdding(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                         spList<spRoadEnds>& out) const;
     const StationList& GetStations() const { return m_Stations; }
 
 private:

@@ -1,8 +1,10 @@
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
 
 namespace pvwConstruction {
 
@@ -68,6 +70,22 @@ std::uint32_t RoadCost(const Cell& first, const Cell& second, std::int32_t price
     if (length <= 0 || pricePerTile <= 0)
         return 0;
     const std::int64_t cost = length * pricePerTile / 4;
+    return cost > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(cost);
+}
+
+std::uint32_t RoadBuildCost(const spRoadNetwork& roads, const Cell& first, const Cell& second,
+                            std::int32_t pricePerTile)
+{
+    const std::int64_t own = RoadCost(first, second, pricePerTile);
+    std::int64_t before = 0;
+    for (const spRoadSegment* s : roads.GetSegments())
+        before += RoadCost({s->m_X0, s->m_Y0}, {s->m_X1, s->m_Y1}, pricePerTile);
+    spList<spRoadEnds> after;
+    roads.EndsAfterAdding(first.x, first.y, second.x, second.y, after);
+    std::int64_t worth = 0;
+    for (const spRoadEnds& e : after)
+        worth += RoadCost({e.x0, e.y0}, {e.x1, e.y1}, pricePerTile);
+    const std::int64_t cost = std::max(own, worth - before);
     return cost > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(cost);
 }
 

@@ -12,6 +12,7 @@ class pwdBuildingRecord;
 class pwdDesignDataBase;
 class pwdFeatureRecord;
 class krString;
+class spRoadNetwork;
 
 namespace pvwConstruction {
 
@@ -39,6 +40,15 @@ void StraightRoadEnd(const float start[2], const float point[2], float out[2]);
 // the price per tile. A segment whose ends are not in order (which the
 // states never build) costs nothing rather than a wrapped-around amount.
 std::uint32_t RoadCost(const Cell& first, const Cell& second, std::int32_t pricePerTile);
+
+// What laying the segment costs: its own price (RoadCost), or what the
+// roads' worth grows by when that is more (each road is worth its RoadCost,
+// and sells back for it): a piece laid against another on its line joins
+// it as one road a tile longer than the two, and a road a tile short of a
+// crossing road is lengthened to meet it. A road so never sells back for
+// more than was paid for it.
+std::uint32_t RoadBuildCost(const spRoadNetwork& roads, const Cell& first, const Cell& second,
+                            std::int32_t pricePerTile);
 
 // The footprint of a predefined show's marker: the show with its walls on
 // both sides plus one, turned for rotations 1 and 3.

@@ -185,7 +185,8 @@ void pvwStateRoadConstruction::Update(float /*time*/)
         if (m_bRoadStarted) {
             Cell first, second;
             GetRoadEnds(first, second);
-            FormatMessage(m_CostText, "&MESSAGE_ROAD_COST", RoadCost(first, second, RoadPrice()), "%u");
+            FormatMessage(m_CostText, "&MESSAGE_ROAD_COST",
+                          RoadBuildCost(park->GetRoadNetwork(), first, second, RoadPrice()), "%u");
             SetMessage(m_pContext, m_CostText);
             m_pMarker->SetValid(
                 park->GetRoadNetwork().CheckRoadEnd(first.x, first.y, second.x, second.y, park->m_Attractions) == 0);
@@ -305,7 +306,7 @@ void pvwStateRoadConstruction::ClickRoad()
         ShowPlacementWarning(code);
         return;
     }
-    const std::int32_t cost = static_cast<std::int32_t>(RoadCost(first, second, RoadPrice()));
+    const std::int32_t cost = static_cast<std::int32_t>(RoadBuildCost(roads, first, second, RoadPrice()));
     if (!CanAfford(cost))
         return;
     roads.AddRoad(first.x, first.y, second.x, second.y, true);

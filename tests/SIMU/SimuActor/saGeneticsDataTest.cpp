@@ -1,10 +1,13 @@
 // The game's shipped genetics data: it loads without a report, its store
 // dinosaurs have phenotypes that fit their species, and its generator
 // rebuilds it byte for byte.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -154,6 +157,56 @@ TEST_F(GeneticsDataTest, ShippedDataLoadsAndItsDinosaursMakeSense)
 // judge roused). So no dinosaur's own attack may pass 100: not a large
 // species' weapon on a sauropod's trunk, which scales it up, nor with the
 // horns, spikes and clubs of any decoration.
+// Nothing the store sells or the laboratory makes is worth more than it
+// cost, for a dinosaur sells back for its worth times the park's sell-back
+// factor, which may be 1: every store line of the free game, the store's
+// reload and every mission asks at least the worth of its dinosaur, and an
+// egg of the rarest alleles in every gene is worth less than a breeding and
+// a cloning.
+TEST_F(GeneticsDataTest, NoStoreLineOrLaboratoryEggIsWorthMoreThanItCosts)
+{
+    DebugCapture capture;
+    saSimuGenotypeTranslator translator(kDictionary, kActions, kConstants, kProportions);
+    const float block[16] = {50.0f, 100.0f, 200.0f, 400.0f};
+    translator.SetGeneralParameterBlock(block);
+    const auto worth = [&translator](const std::string& file) {
+        saGenotype g;
+        g.LoadFile(("DATA\\Design\\Scenario\\Genotype\\" + file).c_str());
+        saPhenotype p;
+        translator.ComputePhenotype(g, p);
+        return p.m_MarketValue;
+    };
+    int lines = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator("data/design/scenario")) {
+        if (entry.path().extension() != ".ini")
+            continue;
+        std::istringstream text(ReadAll(entry.path()));
+        for (std::string line; std::getline(text, line);) {
+            if (line.rfind("DinoStore", 0) != 0 || line.find('=') == std::string::npos)
+                continue;
+            std::istringstream words(line.substr(line.find('=') + 1));
+            std::string name, file;
+            std::int32_t price = 0;
+            while (words >> name >> price >> file) {
+                ++lines;
+                EXPECT_GE(price, worth(file)) << entry.path().string() << ": " << name << " at " << price;
+            }
+        }
+    }
+    EXPECT_GT(lines, 8) << "no store line found";
+
+    std::int32_t rarest = 0;
+    for (const char* name : kSpecies)
+        rarest = std::max(rarest, worth(std::string(name) + ".gen"));
+    ASSERT_GT(rarest, 0);
+    const std::string lab = ReadAll("data/design/laboratory/laboratory.ini");
+    for (const char* key : {"Breed = ", "Cloning = "}) {
+        const std::size_t at = lab.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_LT(rarest, std::atoi(lab.c_str() + at + std::strlen(key))) << "an egg is worth more than " << key;
+    }
+}
+
 TEST_F(GeneticsDataTest, NoBredDinosaurHasAnAttackBeyondTheBars)
 {
     saSimuGenotypeTranslator translator(kDictionary, kActions, kConstants, kProportions);

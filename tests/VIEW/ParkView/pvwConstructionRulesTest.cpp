@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
+#include "SIMU/Src/SimuPark/spRoadNetwork.h"
 #include "VIEW/Src/ParkView/pvwStateBuildingConstruction.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 
@@ -55,6 +57,42 @@ TEST(pvwConstructionRules, RoadEndsComeSmallerFirstAndTheCostIsPerTileOfFourCell
     // Ends out of order (never built) cost nothing rather than wrapping to
     // an unsigned giant.
     EXPECT_EQ(pvwConstruction::RoadCost({40, 0}, {0, 0}, 10), 0u);
+}
+
+// A road costs its length, or what the roads are worth more once it is laid
+// when that is more: a piece against another on its line joins it as one
+// road a tile longer than the two, a road a tile short of a road across is
+// lengthened to meet it (at both ends between two), and a road laid over
+// one already there pays its own length. The roads are left as they were.
+TEST(pvwConstructionRules, ARoadCostsWhatItAddsToTheRoadsWhenThatIsMoreThanItsLength)
+{
+    struct Case {
+        const char* what;
+        std::vector<spRoadEnds> laid;
+        Cell first, second;
+        std::uint32_t cost;
+    };
+    const std::vector<Case> cases = {
+        {"alone", {}, {0, 0}, {8, 0}, 20},
+        {"against a piece on its line", {{0, 0, 4, 0}}, {8, 0}, {12, 0}, 20},
+        {"going on from a road's end", {{0, 0, 8, 0}}, {8, 0}, {16, 0}, 20},
+        {"a tile short of a road across", {{0, 0, 40, 0}}, {20, 4}, {20, 12}, 30},
+        {"a tile short of a road across at both ends", {{0, 0, 40, 0}, {0, 24, 40, 24}}, {20, 4}, {20, 20}, 60},
+        {"over a road already there", {{0, 0, 16, 0}}, {4, 0}, {8, 0}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spRoadNetwork roads(nullptr);
+        for (const spRoadEnds& e : c.laid)
+            roads.AddRoad(e.x0, e.y0, e.x1, e.y1, false);
+        const std::size_t segments = roads.GetSegments().size();
+        EXPECT_EQ(pvwConstruction::RoadBuildCost(roads, c.first, c.second, 10), c.cost);
+        EXPECT_EQ(roads.GetSegments().size(), segments);
+        for (std::size_t i = 0; i < segments; ++i) {
+            EXPECT_EQ(roads.GetSegments()[i]->m_X1, c.laid[i].x1);
+            EXPECT_EQ(roads.GetSegments()[i]->m_Y1, c.laid[i].y1);
+        }
+    }
 }
 
 TEST(pvwConstructionRules, ARoadDragRunsStraightAlongItsLongerAxis)
