@@ -426,6 +426,56 @@ TEST_F(LaboratoryPlayTest, AMessageOverTheLaboratoryHoldsItsClicksUntilItsOkIsPr
 // breeding and cloning screens offer no egg (neither the fridge's nor the
 // clone placed before), and the egg is put down from the fridge at last,
 // freeing its slot, for nothing.
+// A patient sold while its clone waits to be put down (the player went
+// selling instead) is no patient when the laboratory's menu comes back: its
+// side is empty, and a dinosaur of the park takes it.
+TEST_F(WaitingEggPlayTest, APatientSoldWhileItsCloneWaitsLeavesItsSideEmpty)
+{
+    SilenceSound();
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(5));
+    trsFence* home = FedEnclosure(false);
+    ASSERT_NE(home, nullptr);
+    trsDinosaur* trike = Buy(home, "Trike");
+    trsDinosaur* stego = Buy(home, "Stego");
+    ASSERT_TRUE(trike && stego);
+
+    Lab().m_CloningFailurePercentage[static_cast<std::size_t>(Lab().GetLevel(spLAB_CLONING))] = 0;
+    ClickButton("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    ASSERT_NO_FATAL_FAILURE(PickInList(trike));
+    ClickButton("SELECT_LAB_CLONE");
+    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
+    ClickButton("CLONE_TRIGGER");
+    ASSERT_TRUE(Enabled("CLONE_FENCE")) << "no clone";
+    ClickButton("CLONE_FENCE");
+    ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
+
+    // Selling instead: the patient, after the question.
+    ClickButton("OPEN_SELLING");
+    ASSERT_EQ(State(), pvwSTATE_SELLING);
+    const std::size_t dinosaurs = World()->GetDinosaurs().size();
+    const float at[2] = {trike->GetDinosaur()->m_Motion.m_Position[0], trike->GetDinosaur()->m_Motion.m_Position[1]};
+    ClickAt(at[0], at[1], 1.5f);
+    ClickButton("REQUEST_VALIDATE_ICON");
+    ASSERT_EQ(World()->GetDinosaurs().size(), dinosaurs - 1) << "the patient was not sold";
+    for (const trsDinosaur* d : World()->GetDinosaurs())
+        ASSERT_NE(d, trike);
+
+    // Back to the clone's screen, and from there to the menu, leaving the
+    // clone (the screen asks first): the sold patient's side is empty, and
+    // the other dinosaur can be picked there.
+    ClickButton("OPEN_LABORATORY");
+    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
+    ClickButton("CLONE_BACK");
+    ASSERT_TRUE(m_Driver.FindWidget("REQUEST_PANEL")->IsVisible()) << "leaving the clone asked nothing";
+    ClickButton("REQUEST_VALIDATE_ICON");
+    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+    EXPECT_TRUE(m_Driver.FindWidget("LEFT_PATIENT_OFF_PANEL")->IsVisible()) << "the sold dinosaur is still a patient";
+    ASSERT_NO_FATAL_FAILURE(PickInList(stego));
+    EXPECT_FALSE(m_Driver.FindWidget("LEFT_PATIENT_OFF_PANEL")->IsVisible());
+}
+
 TEST_F(WaitingEggPlayTest, AnEggLeftForTheStoreStaysItsFridgesAndThePurchaseIsPaid)
 {
     SilenceSound();

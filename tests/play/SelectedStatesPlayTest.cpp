@@ -40,6 +40,7 @@
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
 #include "VIEW/Src/ParkView/pvwParkStateManager.h"
+#include "VIEW/Src/ParkView/pvwStateLunchBoxSelected.h"
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgTextureLoadHook.h"
@@ -386,12 +387,23 @@ TEST_F(SelectedStatesPlayTest, ASelectedLunchBoxShowsItsDeliveryTimesAndSwitches
     m_Driver.MoveMouse(400, 400);
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_FALSE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT")) << "an empty price slot on screen";
-    koWidget* grass = m_Driver.FindWidget("FOOD_DISTRIBUTION_TYPE_GRASS");
-    ASSERT_NE(grass, nullptr);
-    m_Driver.MoveMouse(static_cast<int>(grass->GetX() + 4), static_cast<int>(grass->GetY() + 4));
-    ASSERT_TRUE(m_Driver.Step(2));
-    EXPECT_TRUE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT"));
-    EXPECT_EQ(Text("FOOD_DISTRIBUTION_PRICE_SLOT"), std::to_string(design->FindFoodSource(0)->m_Data.m_Price));
+    // Each food's own price: the list puts the foods a new box takes first
+    // (grass, then meat), so a food's place in it is not its key.
+    int hovered = 0;
+    for (int i = 0; i < design->m_FoodSources.size(); ++i) {
+        const pwdFoodSourceRecord& food = design->m_FoodSources[i];
+        koWidget* button =
+            pvwFoodButtonName(food).IsEmpty() ? nullptr : m_Driver.FindWidget(pvwFoodButtonName(food).GetText());
+        if (!button || !button->IsVisible())
+            continue;
+        SCOPED_TRACE(pvwFoodButtonName(food).GetText());
+        m_Driver.MoveMouse(static_cast<int>(button->GetX() + 4), static_cast<int>(button->GetY() + 4));
+        ASSERT_TRUE(m_Driver.Step(2));
+        EXPECT_TRUE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT"));
+        EXPECT_EQ(Text("FOOD_DISTRIBUTION_PRICE_SLOT"), std::to_string(food.m_Data.m_Price));
+        ++hovered;
+    }
+    EXPECT_GE(hovered, 2) << "the food buttons are not on screen";
     m_Driver.MoveMouse(400, 400);
     ASSERT_TRUE(m_Driver.Step(2));
     EXPECT_FALSE(Shown("FOOD_DISTRIBUTION_PRICE_SLOT"));

@@ -320,10 +320,12 @@ void aacDinosaurAnimator::MeasureFeet(const aacPhenotypeValues& values)
         m_HipHeight = std::fabs(m_pPose->GetBone(std::uint32_t(thigh)).m_World._43 -
                                 m_pPose->GetBone(std::uint32_t(toe)).m_World._43);
     // Root motion: the horizontal part follows the stride and the family's
-    // record; the height brings this dinosaur's hip onto the animation's.
+    // record; the height is this dinosaur's hip over the root height the
+    // family's record gives, so that its hip stands where the animation's
+    // root does. A record without that height leaves the root as animated.
     const float horizontal = float(values.m_Stride) * values.m_ActionHeader[2];
-    const float rootHeight = r0.z;
-    const float vertical = rootHeight > 0.0f && m_HipHeight > 0.0f ? m_HipHeight / rootHeight : 1.0f;
+    const float rootHeight = values.m_ActionHeader[1];
+    const float vertical = rootHeight > 0.0f ? m_HipHeight / rootHeight : 1.0f;
     m_RootMotionScale = kmVector3(horizontal, horizontal, vertical);
     m_pPose->m_RootScale = m_RootMotionScale;
 }

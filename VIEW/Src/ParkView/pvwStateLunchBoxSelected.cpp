@@ -182,6 +182,8 @@ void pvwStateLunchBoxSelected::ToggleSlot(std::int32_t slot)
 
 void pvwStateLunchBoxSelected::ShowPrice(std::int32_t key, bool on)
 {
+    // The price of the button's own food, found by its key: the list puts
+    // the foods a new box takes first, so a food's place is not its key.
     const pwdFoodSourceRecord* food = on ? FindFood(key) : nullptr;
     pvwConstruction::ShowPrice(m_pPriceSlot, food ? static_cast<std::int32_t>(food->m_Data.m_Price) : -1);
 }

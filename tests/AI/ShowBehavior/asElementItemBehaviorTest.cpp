@@ -180,6 +180,95 @@ TEST_F(asElementItemTest, InstantActionAndWaitingForBusyItem)
     EXPECT_TRUE(m_Item->IsFree());
 }
 
+// A walk to the item that gains less than a quarter cell in ten seconds
+// (other dinosaurs stand in its way): within a quarter beyond the booking's
+// farthest distance the dinosaur takes its turn from where it stands, and
+// farther off it gives the booking up, so that its planner chooses again; a
+// show's contestant keeps at its task. The item's point is (22, 12), the
+// farthest distance 2.4 cells.
+TEST_F(asElementItemTest, AWalkThatMakesNoHeadwayStartsNearTheItemOrGivesUpFartherOff)
+{
+    struct Case {
+        const char* what;
+        std::int32_t x, y;
+        bool show;
+        bool booked; // the booking is kept
+        asBookingPhase phase;
+    };
+    const Case cases[] = {
+        {"near, free item: starts", 20, 14, false, true, asPHASE_PERFORMING},
+        {"far off: gives up", 18, 12, false, false, asPHASE_WALKING},
+        {"near, in a show: walks on", 20, 14, true, true, asPHASE_WALKING},
+        {"far off, in a show: walks on", 18, 12, true, true, asPHASE_WALKING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        apfake::Dinosaur dino;
+        dino.m_Values[29] = 4;
+        apfake::Attraction attraction;
+        attraction.m_Show = c.show;
+        asElementItemBehavior item(&m_Element, &attraction, &m_Events);
+        asActionSlot slot{1, &m_Design, &item};
+        apFenceActionPlanner planner(&dino, 0);
+        planner.SetAttraction(&attraction);
+        asActionSlot* slots[] = {&slot};
+        planner.CollectCandidates(slots, 1);
+        planner.Update(0.1f);
+        item.Update(0.1f);
+        ASSERT_EQ(item.GetBookings().size(), 1u);
+        ASSERT_EQ(item.GetBookings()[0].m_Phase, asPHASE_WALKING);
+        // Held where it got to, still walking.
+        dino.m_X = c.x;
+        dino.m_Y = c.y;
+        for (int second = 0; second < 10; ++second)
+            item.Update(1.0f);
+        ASSERT_EQ(item.GetBookings().size(), 1u);
+        EXPECT_EQ(item.GetBookings()[0].m_Phase, asPHASE_WALKING) << "before ten seconds";
+        item.Update(1.0f);
+        ASSERT_EQ(item.GetBookings().size(), c.booked ? 1u : 0u);
+        if (c.booked)
+            EXPECT_EQ(item.GetBookings()[0].m_Phase, c.phase);
+        else
+            EXPECT_EQ(dino.m_Orders.back().action, asACTION_STOP);
+        planner.Release();
+    }
+}
+
+// Held up near a busy item, a dinosaur stops and waits for its turn, and
+// starts when the item is free.
+TEST_F(asElementItemTest, AWalkThatMakesNoHeadwayNearABusyItemStopsAndWaits)
+{
+    m_Dino.m_X = 20;
+    m_Dino.m_Y = 12;
+    m_Planner->Update(0.1f);
+    m_Item->Update(0.1f);
+    ASSERT_EQ(m_Item->GetBookings()[0].m_Phase, asPHASE_PERFORMING);
+    apfake::Dinosaur other;
+    other.m_Values[29] = 4;
+    apFenceActionPlanner second(&other, 0);
+    second.SetAttraction(&m_Attraction);
+    asActionSlot* slots[] = {&m_Slot};
+    second.CollectCandidates(slots, 1);
+    second.Update(0.1f);
+    m_Item->Update(0.1f);
+    ASSERT_EQ(m_Item->GetBookings().size(), 2u);
+    ASSERT_EQ(m_Item->GetBookings()[1].m_Phase, asPHASE_WALKING);
+    other.m_X = 20;
+    other.m_Y = 14;
+    for (int s = 0; s < 11; ++s)
+        m_Item->Update(1.0f);
+    ASSERT_EQ(m_Item->GetBookings().size(), 2u);
+    EXPECT_EQ(m_Item->GetBookings()[1].m_Phase, asPHASE_WAITING);
+    EXPECT_EQ(other.m_Orders.back().action, asACTION_STOP);
+    // The first finishes; the waiting one starts where it stands.
+    m_Dino.m_Idle = true;
+    m_Item->Update(0.1f);
+    m_Item->Update(0.1f);
+    ASSERT_EQ(m_Item->GetBookings().size(), 1u);
+    EXPECT_EQ(m_Item->GetBookings()[0].m_Phase, asPHASE_PERFORMING);
+    second.Release();
+}
+
 // An unreachable item penalises the choice and stops the dinosaur.
 TEST_F(asElementItemTest, UnreachableItemPenalisesAndStops)
 {

@@ -53,7 +53,8 @@ protected:
         aacDinosaurAnimator* animator = nullptr;
     };
     // A dinosaur of the Rex genotype with the phenotype values given.
-    Dino& Make(std::int32_t length, std::int32_t width, std::int32_t family, bool quadruped)
+    Dino& Make(std::int32_t length, std::int32_t width, std::int32_t family, bool quadruped,
+               const saActionTable* actions = nullptr)
     {
         saGenotype genotype;
         genotype.LoadFile("DATA\\Design\\Scenario\\Genotype\\Rex.gen");
@@ -62,6 +63,7 @@ protected:
         p.m_Width = width;
         p.m_BodyFamily = family;
         p.m_Quadruped = quadruped ? 1 : 0;
+        p.m_pActionTable = actions;
         for (float& s : p.m_PartScale)
             s = 1.0f;
         saVisitorAppeal appeal(4.0f);
@@ -231,6 +233,39 @@ TEST_F(aacDinosaurAnimatorTest, FeetReferencesAndHeightsOffTheMap)
     biped.animator->Update();
     EXPECT_FLOAT_EQ(biped.element->m_pWorldMatrix->_43, 0.0f);
     biped.animator->SetTerrain(nullptr);
+}
+
+// The root motion's height scale: the hip height over the family record's
+// second header value. Every
+// shipped family's record gives the root height of its still animation, so
+// that a posed root stands at the dinosaur's own hip height.
+TEST_F(aacDinosaurAnimatorTest, TheRootMotionIsScaledByTheFamilysRecord)
+{
+    saActionTable record;
+    record.m_Header[1] = 2;
+    record.m_Header[2] = 3;
+    Dino& d = Make(400, 100, 2, false, &record);
+    ASSERT_NE(d.animator, nullptr);
+    ASSERT_GT(d.animator->GetHipHeight(), 0.0f);
+    EXPECT_FLOAT_EQ(d.animator->GetRootMotionScale().z, d.animator->GetHipHeight() / 2.0f);
+    // A record without a root height leaves the root as animated.
+    Dino& bare = Make(400, 100, 2, false);
+    ASSERT_NE(bare.animator, nullptr);
+    EXPECT_FLOAT_EQ(bare.animator->GetRootMotionScale().z, 1.0f);
+
+    saActionTableList shipped;
+    ASSERT_TRUE(saLoadActionTables("DATA\\Design\\Actions.bad", shipped));
+    ASSERT_EQ(shipped.size(), 5u);
+    for (std::int32_t family = 0; family < 5; ++family) {
+        SCOPED_TRACE(family);
+        Dino& f = Make(400, 100, family, family != 2 && family != 3, &shipped[std::size_t(family)]);
+        ASSERT_NE(f.animator, nullptr);
+        ASSERT_NE(f.animator->GetFamily(), nullptr);
+        const kgQuatAnim* still = f.animator->GetFamily()->GetAnimation(0);
+        ASSERT_NE(still, nullptr);
+        const float root = still->GetRootPosition(0.0f).z * f.animator->GetRootMotionScale().z;
+        EXPECT_NEAR(root, f.animator->GetHipHeight(), 1e-4f * f.animator->GetHipHeight());
+    }
 }
 
 TEST_F(aacDinosaurAnimatorTest, TheManagerKeepsItsOrderAndPosesOnlyTheSeen)

@@ -9,12 +9,6 @@
 
 namespace {
 
-void SkipSeparator(const krString& text, int& position)
-{
-    if (position < text.GetLength())
-        ++position;
-}
-
 void ReadFlag(const krString& text, int& position, bool& flag)
 {
     std::uint8_t value = 0;
@@ -89,10 +83,12 @@ bool rsCamera::ReadTxt(const krString& text, int& position)
     krString::ReadFloat(m_AspectRatio, text, position);
     krString::ReadFloat(m_NearPlane, text, position);
     krString::ReadFloat(m_FarPlane, text, position);
+    // The vector's components are joined by one character (a comma), which
+    // is stepped over; the readers refuse a position past the text's end.
     krString::ReadFloat(m_Vector.x, text, position);
-    SkipSeparator(text, position);
+    ++position;
     krString::ReadFloat(m_Vector.y, text, position);
-    SkipSeparator(text, position);
+    ++position;
     krString::ReadFloat(m_Vector.z, text, position);
     ReadFlag(text, position, m_Flag1);
     ReadFlag(text, position, m_Flag2);

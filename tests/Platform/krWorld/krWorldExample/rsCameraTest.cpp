@@ -134,6 +134,10 @@ TEST_F(rsCameraTest, BadFormsAreRefusedKeepingWhatWasRead)
         {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nAimAt", 0},      // other word
         {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nTarget", 0},     // no class id
         {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nTarget 9 0", 1}, // unknown class
+        // the target's own form broken: the camera's read fails with it
+        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0,0,1 0 0 0 0\nTarget 2 0 0 \"Aim", 0},
+        // the text ends before the comma that is stepped over
+        {"0 0 2 0 0 \"World\" 0 0 0,0,0 1,1,1 0 0 0\n0.25 1 1 1 0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

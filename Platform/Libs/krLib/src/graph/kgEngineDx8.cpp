@@ -270,8 +270,9 @@ bool kgEngineDx8::ConfirmDevice(const D3DCAPS8*, std::uint32_t, D3DFORMAT) { ret
 void kgEngineDx8::SetRequest3D(std::int32_t adapter, const char* deviceType, const char* vertexProcessing,
                                std::int32_t depth)
 {
-    // Unknown words are data errors of the start-up file: reported as
-    // failures, and the previous value stays.
+    // An unknown word of the start-up file leaves the previous value (any
+    // back-buffer format for a depth): the 3-D start-up goes on with it, so
+    // the note goes to the silent kind and no box stops the start.
     m_Request.m_Adapter = adapter;
     const char* type = deviceType ? deviceType : "";
     if (krString::StrCmpI(type, "REF") == 0)
@@ -279,14 +280,14 @@ void kgEngineDx8::SetRequest3D(std::int32_t adapter, const char* deviceType, con
     else if (krString::StrCmpI(type, "HAL") == 0)
         m_Request.m_DeviceType = 1;
     else
-        krREPORT(krERR_FAILED, "SetRequest3D Failed: DeviceType unknown : %s", type);
+        krREPORT(krERR_ASSERT_SILENT, "SetRequest3D Failed: DeviceType unknown : %s", type);
     const char* vp = vertexProcessing ? vertexProcessing : "";
     if (krString::StrCmpI(vp, "SW") == 0)
         m_Request.m_VertexProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     else if (krString::StrCmpI(vp, "HW") == 0)
         m_Request.m_VertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING;
     else
-        krREPORT(krERR_FAILED, "SetRequest3D Failed: VertexProcessing unknown : %s", vp);
+        krREPORT(krERR_ASSERT_SILENT, "SetRequest3D Failed: VertexProcessing unknown : %s", vp);
     m_Request.m_bUseDepthBuffer = 1;
     m_Request.m_MinDepthBits = 16;
     m_Request.m_MinStencilBits = 0;
@@ -296,7 +297,7 @@ void kgEngineDx8::SetRequest3D(std::int32_t adapter, const char* deviceType, con
     else if (depth == 16)
         m_Request.m_BackBufferFormat = D3DFMT_R5G6B5;
     else
-        krREPORT(krERR_FAILED, "SetRequest3D Failed: Depth unknown : %d", depth);
+        krREPORT(krERR_ASSERT_SILENT, "SetRequest3D Failed: Depth unknown : %d", depth);
 }
 
 void kgEngineDx8::SetWindowRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)

@@ -589,7 +589,6 @@ bool kgSkinMesh::AxisIntersectMeshPrivate(kmVector3& point, kmVector3& normal, c
     const std::size_t n = m_IndexCopy.size();
     const std::size_t vertices = m_SkinnedPositions.size();
     bool hit = false;
-    float best = -1.0f;
     auto test = [&](std::size_t ia, std::size_t ib, std::size_t ic) {
         const std::size_t a = std::size_t(m_IndexCopy[ia]), b = std::size_t(m_IndexCopy[ib]),
                           c = std::size_t(m_IndexCopy[ic]);
@@ -599,12 +598,10 @@ bool kgSkinMesh::AxisIntersectMeshPrivate(kmVector3& point, kmVector3& normal, c
         if (kmIntersectRayTriangle(&p, m_SkinnedPositions[a], m_SkinnedPositions[b], m_SkinnedPositions[c], ray) != 1)
             return;
         hit = true;
-        // The nearest hit to the ray's origin is kept.
-        const float dx = p.x - ray[0], dy = p.y - ray[1], dz = p.z - ray[2];
-        const float d = dx * dx + dy * dy + dz * dz;
-        if (best >= 0.0f && d >= best)
+        // A later hit replaces the kept one only when it is lower on all
+        // three axes at once; a pick only asks whether the mesh was met.
+        if (!(p.x < point.x && p.y < point.y && p.z < point.z))
             return;
-        best = d;
         point = p;
         normal = Cross(m_SkinnedPositions[a], m_SkinnedPositions[b], m_SkinnedPositions[c]);
     };

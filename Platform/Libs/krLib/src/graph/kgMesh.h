@@ -129,7 +129,10 @@ public:
     // skinned positions.
     void SkinVertices(const kgSkeletonPose& pose);
 
-    // The ray test against the skinned positions (after SkinVertices).
+    // The ray test against the skinned positions (after SkinVertices): of
+    // the hits, the one kept is the first hit or a later one lower on all
+    // three axes than it; true when that point lies closer than
+    // kMaxHitDistance to the ray's origin.
     bool AxisIntersectMesh(kmVector3& point, kmVector3& normal, const float* ray);
     bool AxisIntersectMeshPrivate(kmVector3& point, kmVector3& normal, const float* ray) const;
 

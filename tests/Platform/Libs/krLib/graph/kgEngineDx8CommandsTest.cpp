@@ -116,21 +116,22 @@ TEST_F(kgEngineCommandsTest, Set3DReadsItsQuotedWordsAndKeepsWhatItDoesNotKnow)
     EXPECT_EQ(Request().m_BackBufferFormat, 23);
     EXPECT_TRUE(reports.Reports().empty());
 
-    // unknown words are failures of the data, never assertions; the old
-    // values stay and depth 24 asks for any format
+    // unknown words are noted silently, never in a box: the old values stay
+    // and depth 24 asks for any format
     m_pEngine->m_Request.m_MinDepthBits = 24;
     Run("kgSet3D 0,\"GPU\",\"XX\",24");
     EXPECT_EQ(Request().m_DeviceType, 2);
     EXPECT_EQ(Request().m_VertexProcessing, 0x20);
     EXPECT_EQ(Request().m_BackBufferFormat, 0);
     EXPECT_EQ(Request().m_MinDepthBits, 16);
-    ASSERT_EQ(reports.Count(krERR_FAILED), 3u);
+    ASSERT_EQ(reports.Count(krERR_ASSERT_SILENT), 3u);
+    EXPECT_EQ(reports.Count(krERR_FAILED), 0u);
     EXPECT_EQ(reports.Reports()[0].text, "SetRequest3D Failed: DeviceType unknown : GPU");
     EXPECT_EQ(reports.Reports()[1].text, "SetRequest3D Failed: VertexProcessing unknown : XX");
     EXPECT_EQ(reports.Reports()[2].text, "SetRequest3D Failed: Depth unknown : 24");
 
     reports.Clear();
     Run("kgSet3D 0,HAL,SW,16"); // no quotes: both words empty
-    EXPECT_EQ(reports.Count(krERR_FAILED), 3u);
+    EXPECT_EQ(reports.Count(krERR_ASSERT_SILENT), 3u);
     EXPECT_EQ(reports.Reports()[0].text, "SetRequest3D Failed: DeviceType unknown : ");
 }

@@ -316,9 +316,10 @@ TEST_F(kgMeshTest, SkinTablesAndTheEnginesSkinning)
     }
 }
 
-// Ray tests: the static mesh answers hits closer than 50000 units; the
-// skinned test keeps the hit nearest to the ray's origin.
-TEST_F(kgMeshTest, RayTestsKeepTheNearestHitCloserThanTheLimit)
+// Ray tests: the static mesh answers hits closer than 50000 units, the
+// nearest; the skinned test keeps its first hit, or a later one lower on
+// all three axes.
+TEST_F(kgMeshTest, RayTestsKeepTheirHitCloserThanTheLimit)
 {
     kgMesh square;
     ASSERT_TRUE(square.Build(Square(), ""));
@@ -332,8 +333,10 @@ TEST_F(kgMeshTest, RayTestsKeepTheNearestHitCloserThanTheLimit)
     EXPECT_FALSE(square.Intersect(point, normal, far));
     EXPECT_FLOAT_EQ(point.x, 7.0f);
 
-    // Two squares, the lower first: the ray from above meets the upper one
-    // first.
+    // Two squares, the lower first: the skinned test keeps the first hit, a
+    // later one only when it is lower on every axis; the ray from above
+    // meets both squares at the same x and y, so the lower square's point
+    // stays, though the upper one is nearer.
     kgSkeletonResource skeleton;
     RowSkeleton(skeleton, 1);
     kgSkeletonPose pose;
@@ -352,9 +355,26 @@ TEST_F(kgMeshTest, RayTestsKeepTheNearestHitCloserThanTheLimit)
     skin.SkinVertices(pose);
     point = kmVector3(7, 7, 7);
     ASSERT_TRUE(skin.AxisIntersectMesh(point, normal, down));
-    EXPECT_NEAR(point.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-5f);
     EXPECT_NEAR(point.y, 0.2f, 1e-5f);
-    const float farther[6] = {0.1f, 0.2f, 50001.0f, 0, 0, -1}; // the upper square at 50000
+    // Slanted down through both, the ray meets the upper square first, at
+    // (0.1, 0.2, 1), and the lower one beyond, at (0, 0.1, 0): the lower
+    // square's hit, tested first, stays, for the nearer one is not lower on
+    // every axis.
+    const float slantDown[6] = {0.2f, 0.3f, 2.0f, -0.1f, -0.1f, -1.0f};
+    ASSERT_TRUE(skin.AxisIntersectMesh(point, normal, slantDown));
+    EXPECT_NEAR(point.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(point.y, 0.1f, 1e-5f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-5f);
+    // Two squares, the upper first: the later hit, the lower square's, is
+    // lower on every axis along this ray and replaces the first.
+    two.m_Indices = {4, 5, 6, 4, 6, 7, 0, 1, 2, 0, 2, 3};
+    kgSkinMesh upperFirst;
+    ASSERT_TRUE(upperFirst.Build(skeleton, two, ""));
+    upperFirst.SkinVertices(pose);
+    ASSERT_TRUE(upperFirst.AxisIntersectMesh(point, normal, slantDown));
+    EXPECT_NEAR(point.z, 0.0f, 1e-5f);
+    const float farther[6] = {0.1f, 0.2f, 50001.0f, 0, 0, -1}; // the lower square at 50001
     EXPECT_FALSE(skin.AxisIntersectMesh(point, normal, farther));
     const float miss[6] = {5.0f, 5.0f, 10.0f, 0, 0, -1};
     EXPECT_FALSE(skin.AxisIntersectMesh(point, normal, miss));
