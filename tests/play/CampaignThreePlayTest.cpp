@@ -13,12 +13,14 @@
 // left and its own budget. The last mission is not lost at its first check;
 // its tyrannosaur bought into a second enclosure, crossed with the stars
 // mission's ornithomimid, and the camera zoomed out to 200 meet three of its
-// objectives and its fame is kept (its hundred visitors ask for a grown park
-// and are not played here). Every dinosaur a mission's store sells prefers
-// a food the mission offers.
+// objectives and its fame is kept; a restaurant and a gift shop then grow
+// the park until its forty visitors are counted (the unfed carnivores starve
+// meanwhile: the whole mission is not won here). Every dinosaur a mission's
+// store sells prefers a food the mission offers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -272,6 +274,16 @@ protected:
         ClickButton("OPEN_SHOW_LIST_PANEL");
     }
 
+    // The park runs at the fastest step until the bank holds the money (at
+    // most two game days), as a player waits for the entrance fees.
+    void RunUntilMoney(std::int32_t money)
+    {
+        const int mostTicks = static_cast<int>(2.0 * 700.0 / lpMAX_FRAME_STEP);
+        for (int tick = 0; tick < mostTicks && Finance().m_Balance < money; ++tick)
+            TickPark();
+        ASSERT_GE(Finance().m_Balance, money) << "the park did not earn the money";
+    }
+
     // The park runs at the fastest step until the mission's checks find it
     // won (a game hour at most); then its objectives are all lit and the
     // success is told.
@@ -381,7 +393,7 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
     // to its start and its run.
     ASSERT_NO_FATAL_FAILURE(RunUntilWon(5, 300.0));
 
-    // The last mission: a hundred visitors, the island's fame kept, and
+    // The last mission: forty visitors, the island's fame kept, and
     // three objectives this park meets with what the mission offers. It is
     // not lost at its first check (it asked to keep one kind of visitor at
     // 40 on average, which a park of two visitors at 26 and 29 has not).
@@ -427,10 +439,31 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
         << "the camera rose to " << eye[2] << " only";
     RunPark(6.0);
     ASSERT_TRUE(m_Driver.Step(2));
-    // The mission goes on (its hundred visitors ask for a grown park) with
+    // The mission goes on (its forty visitors ask for a grown park) with
     // the fame, the dinosaur and the camera objectives lit.
     EXPECT_FALSE(Screen()->GetOutcomePanel().m_bShown) << Text("WARNING_TEXT_ZONE");
     for (int row = 1; row < 5; ++row)
         EXPECT_TRUE(Briefing().IsObjectiveMet(row))
             << "objective " << row << " not met: " << WideToNarrow(Briefing().GetObjective(row)).GetText();
+
+    // The visitors come only to a park whose service buildings take them: a
+    // restaurant on the entrance road with the money the dinosaurs left,
+    // then, once the entrance fees pay for it, a gift shop on a road led on
+    // from it. The park grows until the checks count the forty visitors the
+    // mission asks for.
+    ClickButton("OPEN_BUILDING");
+    ASSERT_NE(PlaceBuilding("CONSTRUCTION_BUILDINGS_BUTTON", "BUILD_RESTAURANT_BUTTON", ex - 28, ey + 4), nullptr);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+    ASSERT_NO_FATAL_FAILURE(RunUntilMoney(6400));
+    DragRoad({{ex, ey}, {ex + 40, ey}});
+    ClickButton("OPEN_BUILDING");
+    ASSERT_NE(PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", ex + 8, ey + 4), nullptr);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+    const int mostTicks = static_cast<int>(2.0 * 700.0 / lpMAX_FRAME_STEP);
+    int tick = 0;
+    for (; tick < mostTicks && !Briefing().IsObjectiveMet(0); ++tick)
+        TickPark();
+    std::printf("the park's visitors counted after %.0f game seconds: %zu\n", tick * lpMAX_FRAME_STEP,
+                SimPark()->m_Visitors.size());
+    EXPECT_TRUE(Briefing().IsObjectiveMet(0)) << SimPark()->m_Visitors.size() << " visitors in two days";
 }
