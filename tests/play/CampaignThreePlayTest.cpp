@@ -500,6 +500,9 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
     EXPECT_TRUE(door->m_RoadConnected) << "the lunch door is off the road";
     // A farm on that road and its farmer fill the box with meat every hour.
     ASSERT_NE(BuildFarm(ex + 8, ey + 4, 1), nullptr);
+    // The second enclosure's box, its door finished, opens its panel at
+    // the first click on it.
+    EXPECT_EQ(door->m_State, spBUILDING_NOMINAL);
     ASSERT_NO_FATAL_FAILURE(OrderFood(door->m_pLunchBox, "FOOD_DISTRIBUTION_TYPE_MEAT"));
     trsDinosaur* rex = BuyInto(second, "Rex");
     ASSERT_NE(rex, nullptr);
