@@ -10,15 +10,17 @@
 // the fight pit placed from the list of ready-made shows, which runs at the
 // hour it is given on the show list. Each is won when the checks find every
 // objective met, and the success begins the next mission with the money
-// left and its own budget. The last mission is not lost at its first check;
-// its tyrannosaur bought into a second enclosure, crossed with the stars
-// mission's ornithomimid, and the camera zoomed out to 200 meet three of its
-// objectives and its fame is kept (its hundred visitors ask for a grown park
-// and are not played here). Every dinosaur a mission's store sells prefers
-// a food the mission offers.
+// left and its own budget. The last mission is not lost at its first check:
+// a restaurant on the entrance road, a second enclosure with a lunch box on
+// a road led on from it, a farm whose farmer fills the box with meat, its
+// tyrannosaur bought into the enclosure and crossed with the stars
+// mission's ornithomimid, a gift shop the entrance fees pay for and the
+// camera zoomed out to 200 win it once its forty visitors have come. Every
+// dinosaur a mission's store sells prefers a food the mission offers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
@@ -36,6 +38,8 @@
 #include "SIMU/Src/SimuPark/spFridge.h"
 #include "SIMU/Src/SimuPark/spLaboratory.h"
 #include "SIMU/Src/SimuPark/spScheduleManager.h"
+#include "SIMU/Src/SimuPark/spLunchDoor.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
 #include "VIEW/Src/InfoView/ivwMissionPanel.h"
 #include "VIEW/Src/InfoView/ivwShowListPanel.h"
@@ -272,6 +276,73 @@ protected:
         ClickButton("OPEN_SHOW_LIST_PANEL");
     }
 
+    // Waits (on the park's clock) until the building is finished.
+    void UntilBuilt(const spBuilding* b)
+    {
+        for (int i = 0; i < 3000 && b->m_State != spBUILDING_NOMINAL; ++i)
+            TickPark();
+        ASSERT_EQ(b->m_State, spBUILDING_NOMINAL);
+    }
+
+    // A farm chosen with the road tool and placed beside the road at the
+    // cell, and that many farmers hired on its panel once it is built.
+    spFarm* BuildFarm(std::int32_t x, std::int32_t y, int farmers)
+    {
+        ClickButton("OPEN_TRANSPORT");
+        ClickButton("CONSTRUC_FARM_BUTTON");
+        PressKey(kDikPeriod);
+        const std::size_t before = World()->GetBuildings().size();
+        ClickWorld(static_cast<float>(x), static_cast<float>(y));
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << "the farm was not placed";
+        auto* farm = dynamic_cast<spFarm*>(World()->GetBuildings().back()->GetBuilding());
+        ClickButton("PUTBACK_PANEL_BUTTON");
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        if (!farm)
+            return nullptr;
+        EXPECT_TRUE(farm->m_RoadConnected) << "the farm is off the road";
+        UntilBuilt(farm);
+        const float farmX = 0.5f * static_cast<float>(farm->m_MinX + farm->m_MaxX + 1);
+        const float farmY = 0.5f * static_cast<float>(farm->m_MinY + farm->m_MaxY + 1);
+        ClickWorld(farmX, farmY, 1.0f);
+        EXPECT_EQ(State(), pvwSTATE_BUILDING_SELECTED);
+        for (int i = 0; i < farmers; ++i)
+            ClickButton("EFFECTIFS_NUTRI_EFFECTIFS_UP1");
+        EXPECT_EQ(Text("EFFECTIFS_NUTRI_EFFECTIFS_INDIC1"), std::to_string(farmers));
+        RightClickAt(farmX + 10.0f, farmY);
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        return farm;
+    }
+
+    // The lunch box's food chosen on its panel and ordered for every hour.
+    void OrderFood(stLunchBox* box, const char* button)
+    {
+        const float boxX = 0.5f * static_cast<float>(box->m_X1 + box->m_X2 + 1);
+        const float boxY = 0.5f * static_cast<float>(box->m_Y1 + box->m_Y2 + 1);
+        ClickWorld(boxX, boxY, 1.0f);
+        ASSERT_EQ(State(), pvwSTATE_LUNCHBOX_SELECTED);
+        ASSERT_TRUE(Shown("FOOD_DISTRIBUTION_PANEL"));
+        ClickButton(button);
+        for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
+            if (box->m_Slots[hour - 1].m_Off == 1)
+                ClickButton(("FOOD_DISTRIBUTION_TIME_BUTTON" + std::to_string(hour)).c_str());
+        for (std::int32_t hour = 1; hour <= stLunchBox::kSlotCount; ++hour)
+            EXPECT_NE(box->m_Slots[hour - 1].m_Off, 1) << "hour " << hour << " not ordered";
+        for (int i = 0; i < 4 && State() != pvwSTATE_NEUTRAL; ++i)
+            RightClickAt(boxX + 4.0f, boxY + 4.0f);
+        ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    }
+
+    // The park runs at the fastest step until the bank holds the money (at
+    // most two game days), as a player waits for the entrance fees.
+    void RunUntilMoney(std::int32_t money)
+    {
+        const int mostTicks = static_cast<int>(2.0 * 700.0 / lpMAX_FRAME_STEP);
+        for (int tick = 0; tick < mostTicks && Finance().m_Balance < money; ++tick)
+            TickPark();
+        ASSERT_GE(Finance().m_Balance, money) << "the park did not earn the money";
+    }
+
     // The park runs at the fastest step until the mission's checks find it
     // won (a game hour at most); then its objectives are all lit and the
     // success is told.
@@ -381,7 +452,7 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
     // to its start and its run.
     ASSERT_NO_FATAL_FAILURE(RunUntilWon(5, 300.0));
 
-    // The last mission: a hundred visitors, the island's fame kept, and
+    // The last mission: forty visitors, the island's fame kept, and
     // three objectives this park meets with what the mission offers. It is
     // not lost at its first check (it asked to keep one kind of visitor at
     // 40 on average, which a park of two visitors at 26 and 29 has not).
@@ -393,11 +464,17 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
     ASSERT_EQ(campaign->GetMissionIndex(), 2);
     ASSERT_NO_FATAL_FAILURE(ReadAndCloseBriefing("&C3M3_TITLE", 5));
     ExpectTheStoresFoodsOffered("fullpark");
-    EXPECT_EQ(Finance().m_Balance, leftByStars + 20000);
+    EXPECT_EQ(Finance().m_Balance, leftByStars + 32000);
+    // The visitors come only to a park whose service buildings take them:
+    // first a restaurant on the entrance road.
+    ClickButton("OPEN_BUILDING");
+    ASSERT_NE(PlaceBuilding("CONSTRUCTION_BUILDINGS_BUTTON", "BUILD_RESTAURANT_BUTTON", ex - 28, ey + 4), nullptr);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
     // Its tyrannosaur is large and agile enough; crossed with the stars
     // mission's ornithomimid it is the large, calm and clever biped
     // carnivore. The first enclosure is full: a second one dragged on free
-    // ground near the entrance takes the two.
+    // ground near the entrance takes the two, with a lunch box in its south
+    // wall, on a road led on from the entrance's.
     std::int32_t ax = -1, ay = -1, wall = 0;
     FreeSquareNearEntrance("FenceWood", 64, ax, ay, wall);
     ASSERT_GE(ax, 0) << "no free ground for a second enclosure";
@@ -409,15 +486,37 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
     ClickWorld(static_cast<float>(ax + 64), static_cast<float>(ay + 64), 1.5f);
     ASSERT_EQ(World()->GetFences().size(), 2u) << "no second enclosure";
     trsFence* second = World()->GetFences().back();
+    const stFence* sf = second->GetFence();
+    ClickButton("FENCE_LUNCHBOX_BUTTON");
+    ClickWorld(static_cast<float>(sf->GetX1() + 22), static_cast<float>(sf->GetY2() - 2), 1.5f);
+    EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    auto* door = dynamic_cast<spLunchDoor*>(World()->GetBuildings().back()->GetBuilding());
+    ASSERT_TRUE(door && door->m_pLunchBox) << "no lunch box";
     for (int i = 0; i < 3 && State() != pvwSTATE_NEUTRAL; ++i)
         RightClickAt(static_cast<float>(ax + 32), static_cast<float>(ay + 32));
     ASSERT_EQ(State(), pvwSTATE_NEUTRAL);
+    ASSERT_EQ(door->m_Access1Y / 4 * 4, ey) << "the lunch door's access is off the entrance road's line";
+    DragRoad({{ex, ey}, {door->m_Access1X / 4 * 4 + 8, ey}});
+    EXPECT_TRUE(door->m_RoadConnected) << "the lunch door is off the road";
+    // A farm on that road and its farmer fill the box with meat every hour.
+    ASSERT_NE(BuildFarm(ex + 8, ey + 4, 1), nullptr);
+    // The second enclosure's box, its door finished, opens its panel at
+    // the first click on it.
+    EXPECT_EQ(door->m_State, spBUILDING_NOMINAL);
+    ASSERT_NO_FATAL_FAILURE(OrderFood(door->m_pLunchBox, "FOOD_DISTRIBUTION_TYPE_MEAT"));
     trsDinosaur* rex = BuyInto(second, "Rex");
     ASSERT_NE(rex, nullptr);
     trsDinosaur* calm = BreedInto(second, rex, fast);
     ASSERT_NE(calm, nullptr);
+    // Once the entrance fees pay for it, a gift shop on the same road.
+    ASSERT_NO_FATAL_FAILURE(RunUntilMoney(6000));
+    ClickButton("OPEN_BUILDING");
+    ASSERT_NE(PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", ex + 36, ey + 4), nullptr);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
     // The island seen from high above: the navigation's zoom-out held down
-    // until the camera stands 200 high.
+    // until the camera stands 200 high; the camera left there, the park
+    // runs until its forty visitors are counted with the rest, and the
+    // mission is won.
     float eye[3] = {};
     EXPECT_TRUE(HoldButtonUntil("NAVIGATION_DEZOOM", 600,
                                 [&] {
@@ -425,12 +524,7 @@ TEST_F(CampaignThreePlayTest, EachMissionIsPlayedWithWhatItOffers)
                                     return eye[2] >= 200.0f;
                                 }))
         << "the camera rose to " << eye[2] << " only";
-    RunPark(6.0);
-    ASSERT_TRUE(m_Driver.Step(2));
-    // The mission goes on (its hundred visitors ask for a grown park) with
-    // the fame, the dinosaur and the camera objectives lit.
-    EXPECT_FALSE(Screen()->GetOutcomePanel().m_bShown) << Text("WARNING_TEXT_ZONE");
-    for (int row = 1; row < 5; ++row)
-        EXPECT_TRUE(Briefing().IsObjectiveMet(row))
-            << "objective " << row << " not met: " << WideToNarrow(Briefing().GetObjective(row)).GetText();
+    ASSERT_NO_FATAL_FAILURE(RunUntilWon(5, 2.0 * 700.0));
+    std::printf("the last mission won with %zu visitors and %zu dinosaurs\n", SimPark()->m_Visitors.size(),
+                World()->GetDinosaurs().size());
 }

@@ -301,7 +301,10 @@ protected:
 
 } // namespace
 
-TEST_F(CampaignWinsPlayTest, TheFirstCampaignsSecondMissionHiresItsStaffAtAFarm)
+// The first campaign from the campaign page: the opening, the first
+// visitors and the accounts won in turn, and the campaign's end opens the
+// second campaign.
+TEST_F(CampaignWinsPlayTest, TheFirstCampaignIsWonMissionByMissionAndOpensTheSecond)
 {
     SilenceSound();
     ASSERT_NO_FATAL_FAILURE(StartAndOpenFirstCampaign());
@@ -319,9 +322,10 @@ TEST_F(CampaignWinsPlayTest, TheFirstCampaignsSecondMissionHiresItsStaffAtAFarm)
     ASSERT_NO_FATAL_FAILURE(WinWithin(1.0));
     ASSERT_EQ(Campaign()->GetMissionIndex(), 1);
 
-    // The first visitors: the families come, and two farmers are hired at
-    // a farm, the building that hires, on a road led on to it. The checks
-    // light the objective.
+    // The first visitors: the families come, two farmers are hired at a
+    // farm, the building that hires, on a road led on to it, and a gift
+    // shop beside it puts the parents in the best mood a park without
+    // dinosaurs gives them.
     ASSERT_NO_FATAL_FAILURE(CloseBriefing("&C1M2_TITLE"));
     EXPECT_EQ(Finance().m_SellBackFactor, 0.75f);
     ASSERT_EQ(Briefing().GetObjectiveCount(), 3);
@@ -329,8 +333,31 @@ TEST_F(CampaignWinsPlayTest, TheFirstCampaignsSecondMissionHiresItsStaffAtAFarm)
     DragRoad({{m_EX + 60, m_EY}, {m_EX + 120, m_EY}});
     ASSERT_NE(BuildFarm(m_EX + 64, m_EY + 4, 2), nullptr);
     EXPECT_GE(Finance().m_Balance, 0);
-    RunPark(6.0);
-    EXPECT_TRUE(Briefing().IsObjectiveMet(2)) << Objectives();
+    ClickButton("OPEN_BUILDING");
+    ASSERT_NE(PlaceBuilding("CONSTRUCTION_SOUVENIRS_BUTTON", "BUILD_GIFTSHOP_BUTTON", m_EX + 92, m_EY + 4), nullptr);
+    ClickButton("CONSTRUCTION_BUILDINGS_PUTBACK_BUTTON");
+    EXPECT_GE(Finance().m_Balance, 0);
+    ASSERT_NO_FATAL_FAILURE(WinWithin(3.0));
+    ASSERT_EQ(Campaign()->GetMissionIndex(), 2);
+
+    // The accounts: the shops and snack bars the park has pay more than 500
+    // in a day, and the entrance fees fill the bank, well within the
+    // twenty days.
+    ASSERT_NO_FATAL_FAILURE(CloseBriefing("&C1M3_TITLE"));
+    EXPECT_EQ(Finance().m_SellBackFactor, 0.75f);
+    ASSERT_NO_FATAL_FAILURE(WinWithin(3.0));
+
+    // The campaign's end: its panel closed, the game writes the progress
+    // that opens the second campaign on the campaign page.
+    for (int i = 0; i < 10 && !Screen()->GetCampaignEndPanel().m_bShown; ++i)
+        ASSERT_TRUE(m_Driver.Step());
+    ASSERT_TRUE(Screen()->GetCampaignEndPanel().m_bShown);
+    ASSERT_TRUE(m_Driver.ClickWidget("CPGEND_OUTCOME_ICON"));
+    StepUntilMenu();
+    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\2\0\0\0", 4));
+    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
+    ASSERT_NO_FATAL_FAILURE(OpenSecondCampaign());
+    EXPECT_EQ(Campaign()->GetCampaignIndex(), 1);
 }
 
 // The second campaign, open on the campaign page as the first campaign's
