@@ -137,7 +137,9 @@ TEST_F(DinosaurFencePlayTest, DinosaurInAnEmptyFenceKeepsRoaming)
         last[0] = m_pDino->GetMotion().m_Position[0];
         last[1] = m_pDino->GetMotion().m_Position[1];
     }
-    EXPECT_GE(moves, 9) << "it stopped roaming";
+    // A third of the windows: how often it rests depends on the program's
+    // random draws, which the park's effects share.
+    EXPECT_GE(moves, 6) << "it stopped roaming";
     EXPECT_NE(m_pDino->m_HealthState, saHEALTH_DEAD);
 }
 

@@ -24,6 +24,7 @@
 #include "Port/fs/PortPath.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
+#include "SIMU/Src/SimuBase/spSaveVersions.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
@@ -181,11 +182,11 @@ TEST_F(ParkPlayTest, ANamedSaveLoadsBackToTheSameBytes)
     ASSERT_TRUE(m_Driver.Step(20));
     const std::string saved = SaveAs("slot001.sav", "First park");
     ASSERT_GT(saved.size(), 64u);
-    // Header: version 55, reserved 0, the name's byte count 2 x 10 + 2, the
+    // Header: the save version, reserved 0, the name's byte count 2 x 10 + 2, the
     // name with its terminator, then mode, difficulty and island index.
     std::int32_t head[3];
     std::memcpy(head, saved.data(), sizeof head);
-    EXPECT_EQ(head[0], 55);
+    EXPECT_EQ(head[0], spSAVE_VERSION);
     EXPECT_EQ(head[1], 0);
     EXPECT_EQ(head[2], 22);
     EXPECT_EQ(saved[12], 'F');

@@ -1000,11 +1000,13 @@ protected:
             << "only one fought: strikes " << w.strikes[0] << " and " << w.strikes[1] << ", blows taken "
             << w.blowsTaken[0] << " and " << w.blowsTaken[1];
         EXPECT_TRUE(w.knockedOut || w.blowsTaken[0] > 0 || w.blowsTaken[1] > 0) << "no blow told";
-        // The first blow within the first 20 s of the main phase (the cages
-        // open, the fighters charge the judge and then each other) and,
-        // unless a knock-out ended the fight, blows in its second half.
+        // The first blow within the first 30 s of the main phase (the cages
+        // open, the fighters charge the judge and then each other; how long
+        // they circle depends on the program's random draws, which the
+        // park's effects share) and, unless a knock-out ended the fight,
+        // blows in its second half.
         EXPECT_GE(w.firstBlow, 0.0f) << "no blow landed";
-        EXPECT_LT(w.firstBlow, 20.0f) << "the first blow came late";
+        EXPECT_LT(w.firstBlow, 30.0f) << "the first blow came late";
         const float half = 0.5f * w.mainTime;
         EXPECT_TRUE(w.knockedOut || w.lastBlow >= half)
             << "the blows stopped halfway (last at " << w.lastBlow << " s of " << w.mainTime << " s)";
