@@ -4,11 +4,16 @@
 // the question asks the very amount the sale books. The statistics panel of
 // a show, left open while a run that no one watched ends, shows the ratings
 // that run gave, and past the fifth run its columns follow the shifted runs.
+// The visitor statistics' profile icons, pointed at, name their profile in
+// the game's language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoResident/trsShow.h"
 #include "SIMU/Src/SimuActor/saVisitorAppeal.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
@@ -86,6 +91,59 @@ protected:
         // A gift shop's price at 0.65.
         const std::int32_t price = Design()->m_Buildings[IndexOf(Design()->m_Buildings, "GiftShop")].m_Data.m_Price;
         EXPECT_EQ(figure, static_cast<std::int32_t>(price * 65 / 100)) << "asked: " << question;
+    }
+
+    // The profile icons of the visitor statistics: each, pointed at, shows
+    // the name of its profile in a hint box, in the game's language. A
+    // profile's name is found under the name of its visitor type's first
+    // appearance.
+    void ExpectProfileIconsNamed(bool french)
+    {
+        const struct {
+            const char* appearance;
+            std::u16string english, french;
+        } names[] = {{"Surfer", u"Surfer", u"Surfeur"},
+                     {"Hooligan", u"Hooligan", u"Hooligan"},
+                     {"FamilyFather", u"Parent", u"Parent"},
+                     {"Blase", u"Blasé", u"Blasé"},
+                     {"SeniorMan", u"Retired", u"Retraité"},
+                     {"Vip", u"Wealthy", u"Riche"},
+                     {"Scientist", u"Scientist", u"Scientifique"},
+                     {"Lovers", u"Lovers", u"Amoureux"},
+                     {"Tourist", u"Tourist", u"Touriste"},
+                     {"ChildBoy", u"Child", u"Enfant"}};
+        ASSERT_TRUE(m_Driver.ClickWidget("OPEN_VISITOR_PANEL"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        const spVisitorProfileTable* profiles = Park()->GetSimulation()->GetProfiles();
+        ASSERT_TRUE(profiles && profiles->GetCount() > 0);
+        for (int i = 0; i < profiles->GetCount(); ++i) {
+            const std::string icon = "VISITEURS_STATS_PROFIL" + std::to_string(i + 1) + "_ICON";
+            SCOPED_TRACE(icon);
+            const pwdVisitorRecord* record =
+                Design()->FindVisitorType(profiles->m_Records[static_cast<std::size_t>(i)]);
+            ASSERT_NE(record, nullptr);
+            const auto name = std::find_if(std::begin(names), std::end(names),
+                                           [&](const auto& n) { return record->m_Name.IsEqualNoCase(n.appearance); });
+            ASSERT_NE(name, std::end(names)) << "a profile of no known type: " << record->m_Name.GetText();
+            koWidget* widget = m_Driver.FindWidget(icon.c_str());
+            ASSERT_TRUE(widget && widget->IsVisible());
+            m_Driver.MoveMouse(400, 300);
+            ASSERT_TRUE(m_Driver.Step(2));
+            const std::vector<std::uint32_t> away = FrameOf(m_Driver);
+            m_Driver.PointAt(*widget);
+            ASSERT_TRUE(m_Driver.Step(2));
+            ASSERT_TRUE(widget->GetHint()) << "no hint";
+            EXPECT_EQ(std::u16string(widget->GetHint()->GetText()), french ? name->french : name->english);
+            // The hint's box comes up by the pointer: its blue outline.
+            const std::vector<std::uint32_t> over = FrameOf(m_Driver);
+            const int my = static_cast<int>(widget->GetY() + widget->GetHeight() / 2.0f);
+            int outline = 0;
+            for (int y = std::max(0, my - 60); y < std::min(600, my + 60); ++y)
+                for (int x = 0; x < 800; ++x)
+                    outline += (PixelAt(over, x, y) & 0xFFFFFFu) == 0x0000FFu &&
+                               (PixelAt(away, x, y) & 0xFFFFFFu) != 0x0000FFu;
+            EXPECT_GT(outline, 20) << "no hint box drawn";
+        }
     }
 };
 
@@ -197,4 +255,16 @@ TEST_F(ShowStatisticsPanelPlayTest, TheOpenShowStatisticsFollowTheRunsPastTheFif
     EXPECT_EQ(Text("ATTRACTION_STATS_PROFIL1_YESTERDAY_QUANTITY_INDICS"), "0")
         << "the panel still shows the fourth run's spectators as the last run's";
     EXPECT_EQ(Text("ATTRACTION_STATS_PROFIL1_TODAY_QUANTITY_INDICS"), "0");
+}
+
+TEST_F(PanelFiguresPlayTest, TheVisitorProfileIconsAreNamedInEnglish)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMediumFreeGame("Eng"));
+    ExpectProfileIconsNamed(false);
+}
+
+TEST_F(PanelFiguresPlayTest, TheVisitorProfileIconsAreNamedInFrench)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMediumFreeGame("Fra"));
+    ExpectProfileIconsNamed(true);
 }

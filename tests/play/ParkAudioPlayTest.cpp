@@ -6,7 +6,8 @@
 // the show is announced near the camera (not late, when the camera comes to a
 // show announced while it was away); a farm's animals when the farm is clicked, and its
 // keeper, hired from its panel, while he has no delivery to make; the
-// selling button as it is pressed and released.
+// selling button as it is pressed and released; the ready-made show list's
+// clicks, only where the player clicks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
 #include "APPLI/Src/ParkAppli/papParkApplication.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "APPLI/Src/TavoAppli/taMainApplication.h"
 #include "APPLI/Src/TavoResident/trsDinosaur.h"
@@ -28,12 +30,15 @@
 #include "SIMU/Src/SimuActor/saGenotype.h"
 #include "SIMU/Src/SimuAttraction/stLunchBox.h"
 #include "SIMU/Src/SimuAttraction/stShow.h"
+#include "SIMU/Src/SimuPark/spFinance.h"
+#include "SIMU/Src/SimuPark/spPark.h"
 #include "SOUND/Src/AudioAttraction/sdtAttraction.h"
 #include "SOUND/Src/AudioPark/sdpAudioPark.h"
 #include "SOUND/Src/AudioPark/sdpSoundPlacement.h"
 #include "VIEW/Src/MenuView/mvwMenuInterface.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "VIEW/Src/ViewManager/vwmInterfaceController.h"
 #include "APPLI/Src/TavoResident/trsBuilding.h"
 #include "DISPLAY/Src/GraphScene/gscElement.h"
@@ -60,6 +65,14 @@ protected:
                     return i;
         }
         return -1;
+    }
+    // How many times the interface's click was started since the last look.
+    int ClicksHeard() const
+    {
+        int clicks = 0;
+        for (const krString& started : Audio()->TakeStarted())
+            clicks += started.IsEqualNoCase("clic#3");
+        return clicks;
     }
 };
 
@@ -275,6 +288,70 @@ TEST_F(ParkAudioPlayTest, TheSellingButtonIsHeardPressedAndReleased)
         EXPECT_GE(StepUntilStarted("bout_sell", 2), 0) << "the selling button was silent";
         EXPECT_EQ(State(), expected);
     }
+}
+
+// The ready-made show list clicks where the player clicks: the menu's
+// button that opens it, a line chosen, the validation. The list the state
+// clears itself (as it opens, when a right click abandons placing, when the
+// price is refused) is silent.
+TEST_F(ParkAudioPlayTest, TheReadyMadeShowListClicksOnlyWhereThePlayerClicks)
+{
+    StartAndOpenFreeGame();
+    ASSERT_TRUE(m_Driver.Step(3));
+    ASSERT_TRUE(Audio()->IsEnabled()) << "the park audio got no sound device";
+    // Where the first show fits, on the marker's grid.
+    std::int32_t ex = 0, ey = 0;
+    EntranceRoadEnd(ex, ey);
+    const pwdShowTemplate* race = World()->GetShowDataBase()->GetTemplate(0);
+    ASSERT_NE(race, nullptr);
+    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+    float ground[2] = {-1.0f, -1.0f};
+    for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
+        for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
+            const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
+                                static_cast<float>((ey + dy) / wall * wall)};
+            pvwConstruction::Cell low, high;
+            pvwConstruction::ShowCorners(g, race->m_Width, race->m_Height, wall, 0, low, high);
+            if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
+                ground[0] = g[0];
+                ground[1] = g[1];
+            }
+        }
+    ASSERT_GE(ground[0], 0.0f) << "no room for the arena";
+    Look(ground[0] + 0.5f * race->m_Width, ground[1] + 0.5f * race->m_Height);
+
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ClicksHeard();
+    ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION_ATTRACTION_PREDEF"));
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+    EXPECT_EQ(ClicksHeard(), 1) << "the list opened: the button's click alone";
+    const auto chooseAndValidate = [&] {
+        ASSERT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", 0));
+        ASSERT_TRUE(m_Driver.Step(2));
+        EXPECT_EQ(ClicksHeard(), 1) << "a line chosen";
+        ASSERT_TRUE(m_Driver.ClickWidget("PREDEFINED_SHOW_VALIDATE"));
+        ASSERT_TRUE(m_Driver.Step(2));
+        EXPECT_EQ(ClicksHeard(), 1) << "the validation";
+        ASSERT_FALSE(Shown("PREDEFINED_SHOW_PANEL")) << "not placing";
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseAndValidate());
+    // A right click abandons placing: the list comes back, without a click.
+    RightClickAt(ground[0], ground[1]);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+    ASSERT_TRUE(Shown("PREDEFINED_SHOW_PANEL"));
+    EXPECT_EQ(ClicksHeard(), 0) << "placing abandoned";
+    // The price refused: the warning and the list again, without a click.
+    ASSERT_NO_FATAL_FAILURE(chooseAndValidate());
+    Finance().m_Balance = race->m_Value2 - 1;
+    ClickAt(ground[0], ground[1], 1.5f);
+    ASSERT_TRUE(m_Driver.Step(2));
+    EXPECT_EQ(ClicksHeard(), 0) << "the payment refused";
+    ExpectWarning("&WARNING_NOT_ENOUGH_MONEY");
+    EXPECT_TRUE(World()->GetShows().empty());
+    EXPECT_TRUE(Shown("PREDEFINED_SHOW_PANEL"));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "Port/dinput/DInput.h"
 #include "Port/dshow/DShow.h"
 #include "Port/fs/PortPath.h"
+#include "Port/win32/Win32Input.h"
 #include "DISPLAY/Src/GraphPark/gpkParkScene.h"
 #include "DISPLAY/Src/GraphPark/gpkTerrain.h"
 #include "SIMU/Src/SimuBase/spSaveVersions.h"
@@ -501,6 +502,56 @@ TEST_F(ParkPlayTest, ALostMissionWhoseStartCouldNotBeSavedStartsAgainFromItsOwnP
     EXPECT_EQ(player.m_CampaignIndex, 0);
     EXPECT_EQ(m_Driver.ReadFile("save/auto/auto.sav"), freeGame);
     EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), progress);
+}
+
+// A campaign mission lost while the player leaves for the menu: the way
+// back to the menu asked for in the frame the loss is acted on, before the
+// restart the loss asks for was made. The park ends; a
+// named save then loaded from the menu opens as it was saved, not put back
+// to its mission's start by the restart the ended park never made.
+TEST_F(ParkPlayTest, AMissionLostOnTheWayToTheMenuDoesNotRestartTheNextLoadedSave)
+{
+    StartAndOpenFirstCampaign();
+    CloseBoxes();
+    const std::int32_t start = Finance().m_Balance;
+    Finance().m_Balance = start + 12345;
+    const std::string saved = SaveAs("slot001.sav", "Campaign");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(m_Driver.ReadFile("save/auto/slot001.sav").empty()) << "no restart point beside the save";
+
+    // The mission lost: its box comes up.
+    Finance().m_Balance = -1000000;
+    Finance().m_Bankrupt = 1;
+    for (int tick = 0; tick < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++tick)
+        TickPark();
+    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown) << "the lost mission was not told";
+    ASSERT_TRUE(m_Driver.Step(2));
+    // The box's OK let go; the loss is acted on in the next frame, and in
+    // that frame the park is asked back to the menu as the exit question's
+    // yes asks (the box closes that question, so no pointer reaches it
+    // then: the request is made as the yes makes it).
+    koWidget* ok = m_Driver.FindWidget("WARNING_OUTCOME_ICON");
+    ASSERT_TRUE(ok && ok->IsVisible());
+    const int x = static_cast<int>(ok->GetX() + ok->GetWidth() / 2.0f);
+    const int y = static_cast<int>(ok->GetY() + ok->GetHeight() / 2.0f);
+    const port::HWND window = m_Driver.GetApplication()->GetMainWindowHandle();
+    m_Driver.MoveMouse(x, y);
+    port::win32::InjectMouseButton(window, 1, true, x, y);
+    ASSERT_TRUE(m_Driver.Step(1));
+    port::win32::InjectMouseButton(window, 1, false, x, y);
+    ASSERT_TRUE(m_Driver.Step(1));
+    ParkInterface()->RequestBackToMenu();
+    ASSERT_TRUE(m_Driver.Step(1));
+    StepUntilMenu();
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_MAIN_MENU);
+
+    ASSERT_TRUE(m_Driver.ClickWidget("LOAD_GAME_BUTTON"));
+    m_Driver.Step(2);
+    ASSERT_EQ(m_Driver.GetMenuPage(), mvwPAGE_LOAD_GAME);
+    ASSERT_TRUE(m_Driver.ClickListLine("LOAD_GAME_NAMES_LIST", 0));
+    ASSERT_NO_FATAL_FAILURE(LoadHeld());
+    EXPECT_EQ(Finance().m_Balance, start + 12345) << "the loaded save was put back to its mission's start";
+    EXPECT_FALSE(Finance().m_Bankrupt);
 }
 
 // A named save of the campaign loaded back without the restart point kept

@@ -622,15 +622,35 @@ TEST_F(ProgramPlayTest, HardwareVertexProcessingRefusedStartsWithSoftwareProcess
     port::d3d8::ClearCreateDeviceRefusals();
 }
 
-TEST_F(ProgramPlayTest, NoDeviceAtAllStopsWithTheUnsupportedVideoModeBox)
+// The box names the mode tried: the size the start commands ask for (800 x
+// 600) and the depth of the last format tried, whatever resolution the
+// settings hold.
+void ExpectTheUnsupportedVideoModeBox(ProgramDriver& driver, const char* resolution, const char* named)
 {
+    std::string ini = driver.ReadFile("data/config/tavo.ini");
+    const std::size_t at = ini.find("Resolution=");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, ini.find('\n', at) - at, std::string("Resolution=") + resolution);
+    driver.WriteFile("data/config/tavo.ini", ini);
     port::d3d8::RefuseCreateDevice(port::D3DFMT_UNKNOWN, 0);
     ::testing::internal::CaptureStderr();
-    const bool started = m_Driver.Start();
+    const bool started = driver.Start();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     port::d3d8::ClearCreateDeviceRefusals();
     EXPECT_FALSE(started);
-    EXPECT_NE(errors.find("[Fatal Error] The video mode <800x600x16> is not supported"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string("[Fatal Error] The video mode ") + named + " is not supported"),
+              std::string::npos)
+        << errors;
+}
+
+TEST_F(ProgramPlayTest, NoDeviceAtAllStopsWithTheUnsupportedVideoModeBox)
+{
+    ExpectTheUnsupportedVideoModeBox(m_Driver, "800x600x16", "<800x600x16>");
+}
+
+TEST_F(ProgramPlayTest, TheUnsupportedVideoModeBoxNamesTheRequestsSizeNotTheSettings)
+{
+    ExpectTheUnsupportedVideoModeBox(m_Driver, "1024x768x32", "<800x600x32>");
 }
 
 } // namespace

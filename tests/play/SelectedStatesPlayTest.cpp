@@ -36,6 +36,7 @@
 #include "VIEW/Src/BaseView/bvwDinosaurListPanel.h"
 #include "VIEW/Src/BaseView/bvwPortrait.h"
 #include "VIEW/Src/InfoView/ivwInfoPanelController.h"
+#include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "VIEW/Src/ParkView/pvwPark3DRenderView.h"
 #include "VIEW/Src/ParkView/pvwParkInterface.h"
 #include "VIEW/Src/ParkView/pvwParkState.h"
@@ -44,6 +45,8 @@
 #include "graph/kgEngineDx8.h"
 #include "graph/kgPrimitiveBatcher.h"
 #include "graph/kgTextureLoadHook.h"
+#include "overlay_widget/koGraphicCtrl.h"
+#include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 #include "overlay_widget/koWidgetButton.h"
 #include "support/FramePixels.h"
@@ -359,6 +362,46 @@ TEST_F(SelectedStatesPlayTest, AFarmHiresAFarmerWhoJoinsItsStaffAndIsPaidFromThe
     EXPECT_EQ(roster->GetStaffCount(), 0);
     EXPECT_EQ(park->m_Employees.size(), employees);
     EXPECT_EQ(Text("EFFECTIFS_NUTRI_EFFECTIFS_INDIC1"), "0");
+}
+
+// A building's profile gauges rate its interest on its design's own scale,
+// as the construction panel that offered it did: with a design whose scale
+// is not 100, the selected restaurant's gauge shows the band of interest x
+// 100 / that scale.
+TEST_F(SelectedStatesPlayTest, ASelectedBuildingRatesItsProfilesOnItsDesignsScale)
+{
+    pwdWorldManager* world = Park()->GetWorld();
+    pwdDesignDataBase* design = world->GetDesignDataBase();
+    const std::int32_t index = IndexOf(design->m_Buildings, "Restaurant");
+    trsBuilding* restaurant = world->CreateBuilding(index, 340, 300, 0);
+    ASSERT_TRUE(restaurant && restaurant->GetBuilding());
+    RunPark(60.0);
+    spBuilding* building = restaurant->GetBuilding();
+    ASSERT_EQ(building->m_State, spBUILDING_NOMINAL);
+    ASSERT_EQ(building->GetRecord(), &design->m_Buildings[index].m_Data);
+    Clock()->Pause();
+    ASSERT_FALSE(building->m_Appeal.m_Interests.empty());
+    const float interest = building->m_Appeal.m_Interests[0];
+    // A scale that moves the first profile's rating into another band.
+    std::int32_t scale = 0;
+    for (const std::int32_t s : {25, 40, 50, 200, 400})
+        if (std::string(ivwRatingGraphicName(static_cast<std::int32_t>(interest * 100.0f / s))) !=
+            ivwRatingGraphicName(static_cast<std::int32_t>(interest))) {
+            scale = s;
+            break;
+        }
+    ASSERT_NE(scale, 0) << "no scale changes the band of " << interest;
+    design->m_Buildings[index].m_Data.m_Value28 = scale;
+    Select(restaurant, pvwSTATE_BUILDING_SELECTED);
+    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_TRUE(Shown("BATIMENTS_INFO_VISITEURS_PROFIL1_GAUGE_PANEL"));
+    const char* expected =
+        ivwRatingGraphicName(static_cast<std::int32_t>(building->m_Appeal.m_Interests[0] * 100.0f / scale));
+    const int graphic = koOverlayWidgetInternalCtrl::GetGraphicCtrl()->FindGraphic(expected);
+    ASSERT_GE(graphic, 0) << expected;
+    EXPECT_EQ(m_Driver.FindWidget("BATIMENTS_INFO_VISITEURS_PROFIL1_GAUGE_PANEL")->GetLook().GetGraphic(),
+              static_cast<std::uint32_t>(graphic))
+        << "interest " << interest << " on the scale " << scale << " is " << expected;
 }
 
 TEST_F(SelectedStatesPlayTest, ASelectedLunchBoxShowsItsDeliveryTimesAndSwitchesThem)

@@ -370,9 +370,13 @@ bool taMainApplication::CreateDevice(port::HWND* deviceWindow)
         }
     }
 
+    // The mode named is the one tried: the request's size (from the start
+    // commands), not the settings' resolution.
+    const bool windowed = request.m_bWindowed != 0;
     char argument[64];
-    std::snprintf(argument, sizeof(argument), "<%dx%dx%d>", static_cast<int>(m_pSettings->m_Width),
-                  static_cast<int>(m_pSettings->m_Height),
+    std::snprintf(argument, sizeof(argument), "<%dx%dx%d>",
+                  static_cast<int>(windowed ? request.m_WindowWidth : request.m_FullScreenWidth),
+                  static_cast<int>(windowed ? request.m_WindowHeight : request.m_FullScreenHeight),
                   lastTried == 23 || lastTried == 24 || lastTried == 25 ? 16 : 32);
     ErrorListEntry entry("DISPLAY", "UnsupportedVideoMode", true);
     entry.m_Argument.Assign(argument);

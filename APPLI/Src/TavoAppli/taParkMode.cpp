@@ -69,8 +69,13 @@ void taMainApplication::EndPark()
     m_pParkApplication->DropCampaignMission();
     m_pParkApplication->Shutdown();
     DestroyParkApplication();
-    // The restart point was this park's: the next park keeps its own.
+    // The restart point was this park's: the next park keeps its own. So
+    // were a load or a restart it asked for and never reached (a lost
+    // mission and the way back to the menu in the same frame): the next
+    // park must not act on them.
     m_RestartPoint.clear();
+    m_bLoadRequested = false;
+    m_bReloadAutoSaveRequested = false;
     m_bShowSaveProblem = false;
 }
 

@@ -19,6 +19,7 @@
 #include "VIEW/Src/InfoView/ivwPanelHelpers.h"
 #include "VIEW/Src/ParkView/pvwSelectionHighlight.h"
 #include "VIEW/Src/ParkView/pvwStateConstructionCommon.h"
+#include "VIEW/Src/ParkView/pvwStateConstructionRules.h"
 #include "overlay_widget/koOverlayWidgetInternalCtrl.h"
 #include "overlay_widget/koWidget.h"
 
@@ -174,6 +175,9 @@ void pvwStateBuildingSelected::RefreshInfo()
     const stShow* show = nullptr;
     if (building->GetCategory() == kSeats)
         show = static_cast<const spSeats*>(building)->m_pShow;
+    // The design's own scale turns a value into the gauge's percent, as on
+    // the construction panel that offered the building.
+    const float scale = building->GetRecord() ? pvwConstruction::BuildingInterestScale(*building->GetRecord()) : 100.0f;
     for (std::int32_t i = 0; i < kProfileRows; ++i) {
         bvwShowWidget(m_pProfileGauges[i], i < count);
         if (i >= count) {
@@ -192,7 +196,7 @@ void pvwStateBuildingSelected::RefreshInfo()
         } else if (p < building->m_Appeal.m_Interests.size()) {
             value = building->m_Appeal.m_Interests[p];
         }
-        ivwSetRatingGraphic(static_cast<std::int32_t>(value * 100.0f / kInterestScale), m_pProfileGauges[i]);
+        ivwSetRatingGraphic(static_cast<std::int32_t>(value * 100.0f / scale), m_pProfileGauges[i]);
     }
 }
 

@@ -24,8 +24,6 @@ public:
     static constexpr std::int32_t kSecurity = 7;
     static constexpr std::int32_t kFarm = 8;
     static constexpr std::int32_t kStation = 9;
-    // The range of a profile's interest in a building (-100..100).
-    static constexpr float kInterestScale = 100.0f;
 
     explicit pvwStateBuildingSelected(pvwParkContext* context);
     ~pvwStateBuildingSelected() override;

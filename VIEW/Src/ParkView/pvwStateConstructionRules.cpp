@@ -142,9 +142,11 @@ float BuildingMarkerSize(const pwdBuildingRecord& building)
     return building.m_Value55 > 0 ? static_cast<float>(building.m_Value55) : 1.0f;
 }
 
-float BuildingInterestScale(const pwdBuildingRecord& building)
+float BuildingInterestScale(const pwdBuildingRecord& building) { return BuildingInterestScale(building.m_Data); }
+
+float BuildingInterestScale(const pwdBuildingData& building)
 {
-    return building.m_Data.m_Value28 > 0 ? static_cast<float>(building.m_Data.m_Value28) : kDefaultInterestScale;
+    return building.m_Value28 > 0 ? static_cast<float>(building.m_Value28) : kDefaultInterestScale;
 }
 
 bool BuildingShowsProfiles(const pwdBuildingRecord& building)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class pwdBuildingRecord;
+struct pwdBuildingData;
 class pwdDesignDataBase;
 class pwdFeatureRecord;
 class krString;
@@ -76,6 +77,7 @@ float BuildingMarkerSize(const pwdBuildingRecord& building);
 // What scales a visitor profile's interest into percent (100 when the
 // record gives none).
 float BuildingInterestScale(const pwdBuildingRecord& building);
+float BuildingInterestScale(const pwdBuildingData& building);
 // Whether the design's construction panel row shows visitor profiles.
 bool BuildingShowsProfiles(const pwdBuildingRecord& building);
 // The road price per tile of 4 cells.

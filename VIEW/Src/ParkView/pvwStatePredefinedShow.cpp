@@ -36,12 +36,10 @@ pvwStatePredefinedShow::pvwStatePredefinedShow(pvwParkContext* context)
     m_pCancel = bvwFindWidget("PREDEFINED_SHOW_CANCEL");
     m_pPanel = bvwFindWidget("PREDEFINED_SHOW_PANEL");
     m_pLook = dynamic_cast<koWidgetListBox*>(bvwFindWidget("DUMMY_PREDEFINED_SHOW_LIST"));
-    if (m_pList) {
-        if (koWidgetCallbacks* callbacks = m_pList->CreateCallbacks())
-            callbacks->OnEvent = &OnListEvent;
-        bvwBindWidget(m_pList, this);
-    }
-    for (koWidget* button : {m_pValidate, m_pCancel})
+    // The list answers the player's click on it (its button-up), not every
+    // change of its selection: the state clears the selection itself when it
+    // opens and when placing is abandoned, and those are silent.
+    for (koWidget* button : {static_cast<koWidget*>(m_pList), m_pValidate, m_pCancel})
         if (button) {
             if (koWidgetCallbacks* callbacks = button->CreateCallbacks())
                 callbacks->OnButtonUp = &OnButtonUp;
@@ -277,19 +275,14 @@ void pvwStatePredefinedShow::OnMouseDown(int button, koWidgetInput* /*input*/)
     Leave(pvwSTATE_CONSTRUCTION_KIT);
 }
 
-void pvwStatePredefinedShow::OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg, koEventArg, koEventArg)
-{
-    auto* state = static_cast<pvwStatePredefinedShow*>(bvwBoundObject(widget));
-    if (state && code == koEV_LIST_SELECTION && state->IsActive())
-        state->OnSelect(static_cast<std::int32_t>(a));
-}
-
 void pvwStatePredefinedShow::OnButtonUp(koWidget* widget, int button, koWidgetInput* /*input*/)
 {
     auto* state = static_cast<pvwStatePredefinedShow*>(bvwBoundObject(widget));
     if (button != 0 || !state || !state->IsActive())
         return;
-    if (widget == state->m_pValidate)
+    if (widget == state->m_pList)
+        state->OnSelect(state->m_pList->GetSelection());
+    else if (widget == state->m_pValidate)
         state->OnValidate();
     else if (widget == state->m_pCancel)
         state->OnCancel();

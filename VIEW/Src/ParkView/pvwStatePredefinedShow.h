@@ -42,7 +42,6 @@ public:
     // The wall size of the template's wall design.
     std::int32_t WallSizeOf(const pwdShowTemplate& show) const;
 
-    static void OnListEvent(koWidget* widget, int code, koEventArg a, koEventArg b, koEventArg c, koEventArg d);
     static void OnButtonUp(koWidget* widget, int button, koWidgetInput* input);
 
 private:
