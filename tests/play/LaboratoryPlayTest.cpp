@@ -46,6 +46,23 @@
 
 namespace {
 
+// Clicks the laboratory list's row of the dinosaur, on the list's first page.
+void ClickLaboratoryListRowOf(ProgramDriver& driver, pvwParkInterface* screen, const trsDinosaur* dinosaur)
+{
+    bvwDinosaurListPanel* list = screen->GetInfoPanelController().GetDinosaurList();
+    ASSERT_NE(list, nullptr);
+    for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+        if (list->GetItem(row) == dinosaur) {
+            koWidget* button = list->GetRowButton(row);
+            ASSERT_TRUE(button && button->IsVisible());
+            driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                         static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+            ASSERT_TRUE(driver.Step(2));
+            return;
+        }
+    FAIL() << "the dinosaur is not in the list's first page";
+}
+
 class LaboratoryPlayTest : public ParkPlayFixture {
 protected:
     pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
@@ -58,21 +75,7 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
     }
     // Clicks the laboratory list's row of the dinosaur.
-    void PickInList(const trsDinosaur* dinosaur)
-    {
-        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-        ASSERT_NE(list, nullptr);
-        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
-            if (list->GetItem(row) == dinosaur) {
-                koWidget* button = list->GetRowButton(row);
-                ASSERT_TRUE(button && button->IsVisible());
-                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
-                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
-                ASSERT_TRUE(m_Driver.Step(2));
-                return;
-            }
-        FAIL() << "the dinosaur is not in the list's first page";
-    }
+    void PickInList(const trsDinosaur* dinosaur) { ClickLaboratoryListRowOf(m_Driver, Screen(), dinosaur); }
     static std::int32_t IndexOf(const pwdArray<pwdWallRecord>& walls, const char* name)
     {
         for (int i = 0; i < walls.size(); ++i)
@@ -111,21 +114,7 @@ protected:
         return w && w->IsEnabled();
     }
     // Clicks the laboratory list's row of the dinosaur.
-    void PickInList(const trsDinosaur* dinosaur)
-    {
-        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-        ASSERT_NE(list, nullptr);
-        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
-            if (list->GetItem(row) == dinosaur) {
-                koWidget* button = list->GetRowButton(row);
-                ASSERT_TRUE(button && button->IsVisible());
-                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
-                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
-                ASSERT_TRUE(m_Driver.Step(2));
-                return;
-            }
-        FAIL() << "the dinosaur is not in the list's first page";
-    }
+    void PickInList(const trsDinosaur* dinosaur) { ClickLaboratoryListRowOf(m_Driver, Screen(), dinosaur); }
     // A Triceratops and a Stegosaurus bought into a fed enclosure of a new
     // free game.
     void StartWithAPair(trsFence*& home, trsDinosaur*& trike, trsDinosaur*& stego)
