@@ -110,27 +110,14 @@ protected:
     // marker's grid; the kit then opens on it.
     stAttraction* PlaceReadyMadeShow()
     {
-        pwdShowDataBase* shows = World()->GetShowDataBase();
-        int chosen = -1;
-        for (int i = 0; i < shows->GetCount() && chosen < 0; ++i)
-            if (shows->GetTemplate(i)->m_Value1 == 3)
-                chosen = i;
-        if (chosen < 0) {
-            ADD_FAILURE() << "no fight among the ready-made shows";
+        const int chosen = ReadyMadeShowLine(3);
+        if (chosen < 0)
             return nullptr;
-        }
         const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
         const float ground[2] = {static_cast<float>((m_EX + 8) / wall * wall),
                                  static_cast<float>((m_EY - 60) / wall * wall)};
         LookAt(ground[0] + 16.0f, ground[1] + 16.0f);
-        ClickButton("OPEN_CONSTRUCTION");
-        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
-        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
-        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", chosen));
-        EXPECT_TRUE(m_Driver.Step(2));
-        ClickButton("PREDEFINED_SHOW_VALIDATE");
-        ClickWorld(ground[0], ground[1], 1.5f);
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        PlaceReadyMadeShowAt(chosen, ground[0], ground[1]);
         EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
         return World()->GetShows().empty() ? nullptr : World()->GetShows().front()->GetShow();
     }

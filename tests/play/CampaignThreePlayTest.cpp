@@ -194,16 +194,10 @@ protected:
     // grid; null when none was placed.
     stShow* PlaceReadyMadeShow(std::int32_t type, std::int32_t ex, std::int32_t ey)
     {
-        pwdShowDataBase* shows = World()->GetShowDataBase();
-        int chosen = -1;
-        for (int i = 0; shows && i < shows->GetCount() && chosen < 0; ++i)
-            if (shows->GetTemplate(i)->m_Value1 == type)
-                chosen = i;
-        if (chosen < 0) {
-            ADD_FAILURE() << "no show of type " << type << " among the ready-made shows";
+        const int chosen = ReadyMadeShowLine(type);
+        if (chosen < 0)
             return nullptr;
-        }
-        const pwdShowTemplate* shape = shows->GetTemplate(chosen);
+        const pwdShowTemplate* shape = World()->GetShowDataBase()->GetTemplate(chosen);
         const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
         float ground[2] = {-1.0f, -1.0f};
         for (std::int32_t dy = -200; dy <= 200 && ground[0] < 0.0f; dy += 8)
@@ -223,14 +217,7 @@ protected:
         }
         const std::size_t before = World()->GetShows().size();
         LookAt(ground[0], ground[1]);
-        ClickButton("OPEN_CONSTRUCTION");
-        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
-        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
-        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", chosen));
-        EXPECT_TRUE(m_Driver.Step(2));
-        ClickButton("PREDEFINED_SHOW_VALIDATE");
-        ClickWorld(ground[0], ground[1], 1.5f);
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        PlaceReadyMadeShowAt(chosen, ground[0], ground[1]);
         for (int i = 0; i < 4 && State() != pvwSTATE_NEUTRAL; ++i)
             RightClickAt(ground[0], ground[1]);
         EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
@@ -276,28 +263,11 @@ protected:
         ClickButton("OPEN_SHOW_LIST_PANEL");
     }
 
-    // Waits (on the park's clock) until the building is finished.
-    void UntilBuilt(const spBuilding* b)
-    {
-        for (int i = 0; i < 3000 && b->m_State != spBUILDING_NOMINAL; ++i)
-            TickPark();
-        ASSERT_EQ(b->m_State, spBUILDING_NOMINAL);
-    }
-
     // A farm chosen with the road tool and placed beside the road at the
     // cell, and that many farmers hired on its panel once it is built.
     spFarm* BuildFarm(std::int32_t x, std::int32_t y, int farmers)
     {
-        ClickButton("OPEN_TRANSPORT");
-        ClickButton("CONSTRUC_FARM_BUTTON");
-        PressKey(kDikPeriod);
-        const std::size_t before = World()->GetBuildings().size();
-        ClickWorld(static_cast<float>(x), static_cast<float>(y));
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
-        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << "the farm was not placed";
-        auto* farm = dynamic_cast<spFarm*>(World()->GetBuildings().back()->GetBuilding());
-        ClickButton("PUTBACK_PANEL_BUTTON");
-        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        auto* farm = PlaceFarm(static_cast<float>(x), static_cast<float>(y));
         if (!farm)
             return nullptr;
         EXPECT_TRUE(farm->m_RoadConnected) << "the farm is off the road";

@@ -110,28 +110,26 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
     }
 
-    // Waits (on the park's clock) until the building is finished.
-    void UntilBuilt(const spBuilding* b)
+    // The campaign's end: its panel closed, the game back on the menu,
+    // with the progress (the campaigns won) written.
+    void CloseTheCampaignsEnd(std::int32_t progress)
     {
-        for (int i = 0; i < 3000 && b->m_State != spBUILDING_NOMINAL; ++i)
-            TickPark();
-        ASSERT_EQ(b->m_State, spBUILDING_NOMINAL);
+        for (int i = 0; i < 10 && !Screen()->GetCampaignEndPanel().m_bShown; ++i)
+            ASSERT_TRUE(m_Driver.Step());
+        ASSERT_TRUE(Screen()->GetCampaignEndPanel().m_bShown);
+        ASSERT_TRUE(m_Driver.ClickWidget("CPGEND_OUTCOME_ICON"));
+        StepUntilMenu();
+        std::string progressFile(4, '\0');
+        progressFile[0] = static_cast<char>(progress);
+        EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), progressFile);
+        EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), progress);
     }
 
     // A farm chosen with the road tool and placed north of the road at the
     // cell, and that many farmers hired on its panel once it is built.
     spFarm* BuildFarm(std::int32_t x, std::int32_t y, int farmers)
     {
-        ClickButton("OPEN_TRANSPORT");
-        ClickButton("CONSTRUC_FARM_BUTTON");
-        PressKey(kDikPeriod);
-        const std::size_t before = World()->GetBuildings().size();
-        ClickWorld(static_cast<float>(x), static_cast<float>(y));
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
-        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << "the farm was not placed";
-        auto* farm = dynamic_cast<spFarm*>(World()->GetBuildings().back()->GetBuilding());
-        ClickButton("PUTBACK_PANEL_BUTTON");
-        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        auto* farm = PlaceFarm(static_cast<float>(x), static_cast<float>(y));
         if (!farm)
             return nullptr;
         EXPECT_TRUE(farm->m_RoadConnected) << "the farm is off the road";
@@ -201,26 +199,13 @@ protected:
     // opens on it.
     stShow* PlaceFightPit(std::int32_t x, std::int32_t y)
     {
-        pwdShowDataBase* shows = World()->GetShowDataBase();
-        int chosen = -1;
-        for (int i = 0; i < shows->GetCount() && chosen < 0; ++i)
-            if (shows->GetTemplate(i)->m_Value1 == 3)
-                chosen = i;
-        if (chosen < 0) {
-            ADD_FAILURE() << "no fight among the ready-made shows";
+        const int chosen = ReadyMadeShowLine(3);
+        if (chosen < 0)
             return nullptr;
-        }
         const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
         const float ground[2] = {static_cast<float>(x / wall * wall), static_cast<float>(y / wall * wall)};
         LookAt(ground[0] + 16.0f, ground[1] + 16.0f);
-        ClickButton("OPEN_CONSTRUCTION");
-        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
-        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
-        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", chosen));
-        EXPECT_TRUE(m_Driver.Step(2));
-        ClickButton("PREDEFINED_SHOW_VALIDATE");
-        ClickWorld(ground[0], ground[1], 1.5f);
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        PlaceReadyMadeShowAt(chosen, ground[0], ground[1]);
         EXPECT_EQ(State(), pvwSTATE_CONSTRUCTION_KIT);
         return World()->GetShows().empty() ? nullptr : World()->GetShows().back()->GetShow();
     }
@@ -349,13 +334,7 @@ TEST_F(CampaignWinsPlayTest, TheFirstCampaignIsWonMissionByMissionAndOpensTheSec
 
     // The campaign's end: its panel closed, the game writes the progress
     // that opens the second campaign on the campaign page.
-    for (int i = 0; i < 10 && !Screen()->GetCampaignEndPanel().m_bShown; ++i)
-        ASSERT_TRUE(m_Driver.Step());
-    ASSERT_TRUE(Screen()->GetCampaignEndPanel().m_bShown);
-    ASSERT_TRUE(m_Driver.ClickWidget("CPGEND_OUTCOME_ICON"));
-    StepUntilMenu();
-    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\2\0\0\0", 4));
-    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 2);
+    ASSERT_NO_FATAL_FAILURE(CloseTheCampaignsEnd(2));
     ASSERT_NO_FATAL_FAILURE(OpenSecondCampaign());
     EXPECT_EQ(Campaign()->GetCampaignIndex(), 1);
 }
@@ -452,11 +431,5 @@ TEST_F(CampaignWinsPlayTest, TheSecondCampaignIsWonMissionByMissionAndOpensTheTh
 
     // The campaign's end: its panel closed, the game writes the progress
     // that opens the third campaign on the campaign page.
-    for (int i = 0; i < 10 && !Screen()->GetCampaignEndPanel().m_bShown; ++i)
-        ASSERT_TRUE(m_Driver.Step());
-    ASSERT_TRUE(Screen()->GetCampaignEndPanel().m_bShown);
-    ASSERT_TRUE(m_Driver.ClickWidget("CPGEND_OUTCOME_ICON"));
-    StepUntilMenu();
-    EXPECT_EQ(m_Driver.ReadFile("save/tavo.dat"), std::string("\3\0\0\0", 4));
-    EXPECT_EQ(m_Driver.GetApplication()->GetCampaignDataBase()->GetProgress(), 3);
+    ASSERT_NO_FATAL_FAILURE(CloseTheCampaignsEnd(3));
 }

@@ -548,21 +548,12 @@ TEST_F(ConstructionPlayTest, APredefinedShowIsPlacedAtItsPriceAndHandedToTheKit)
     pwdShowDataBase* shows = World()->GetShowDataBase();
     ASSERT_GT(shows->GetCount(), 0);
     const pwdShowTemplate* race = shows->GetTemplate(0);
-    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
     // Where the arena fits, on the marker's grid.
     float ground[2] = {-1.0f, -1.0f};
+    ASSERT_TRUE(GroundForArena(ex, ey, *race, ground)) << "no room for the arena";
+    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
     pvwConstruction::Cell low, high;
-    for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
-        for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
-            const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
-                                static_cast<float>((ey + dy) / wall * wall)};
-            pvwConstruction::ShowCorners(g, race->m_Width, race->m_Height, wall, 0, low, high);
-            if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
-                ground[0] = g[0];
-                ground[1] = g[1];
-            }
-        }
-    ASSERT_GE(ground[0], 0.0f) << "no room for the arena";
+    pvwConstruction::ShowCorners(ground, race->m_Width, race->m_Height, wall, 0, low, high);
     Look(ground[0] + 0.5f * race->m_Width, ground[1] + 0.5f * race->m_Height);
 
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));

@@ -127,17 +127,7 @@ protected:
     // button pressed.
     void PressTeleport(const trsDinosaur* dinosaur)
     {
-        ClickButton("OPEN_DINO_LIST_PANEL");
-        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-        ASSERT_NE(list, nullptr);
-        int row = -1;
-        for (std::size_t i = 0; i < list->GetListed().size(); ++i)
-            if (list->GetListed()[i] == dinosaur)
-                row = static_cast<int>(i);
-        ASSERT_GE(row, 0) << "the dinosaur is not on the dinosaur list";
-        ASSERT_LT(row, bvwDinosaurListPanel::kRows);
-        ClickButton(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str());
-        ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+        ASSERT_NO_FATAL_FAILURE(SelectOnDinosaurList(dinosaur));
         ClickButton("DINO_INFO_TELEPORTATION_ICON");
         ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
     }

@@ -236,22 +236,11 @@ protected:
     // restaurant, and (unless told not to) one farmer hired on its panel.
     spFarm* BuildFarm(bool hire = true)
     {
-        ClickButton("OPEN_TRANSPORT");
-        ClickButton("CONSTRUC_FARM_BUTTON");
-        PressKey(kDikPeriod);
-        const std::size_t before = World()->GetBuildings().size();
-        ClickWorld(static_cast<float>(m_EX + 64), static_cast<float>(m_EY + 4));
-        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
-        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << "the farm was not placed";
-        auto* farm = dynamic_cast<spFarm*>(World()->GetBuildings().back()->GetBuilding());
-        ClickButton("PUTBACK_PANEL_BUTTON");
-        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        auto* farm = PlaceFarm(static_cast<float>(m_EX + 64), static_cast<float>(m_EY + 4));
         if (!farm)
             return nullptr;
         // Its panel opens on a click once it is built.
-        for (int i = 0; i < 1000 && farm->m_State != spBUILDING_NOMINAL; ++i)
-            TickPark();
-        EXPECT_EQ(farm->m_State, spBUILDING_NOMINAL);
+        UntilBuilt(farm, 1000);
         if (hire)
             HireFarmer(farm);
         return farm;

@@ -46,6 +46,23 @@
 
 namespace {
 
+// Clicks the laboratory list's row of the dinosaur, on the list's first page.
+void ClickLaboratoryListRowOf(ProgramDriver& driver, pvwParkInterface* screen, const trsDinosaur* dinosaur)
+{
+    bvwDinosaurListPanel* list = screen->GetInfoPanelController().GetDinosaurList();
+    ASSERT_NE(list, nullptr);
+    for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
+        if (list->GetItem(row) == dinosaur) {
+            koWidget* button = list->GetRowButton(row);
+            ASSERT_TRUE(button && button->IsVisible());
+            driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
+                         static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
+            ASSERT_TRUE(driver.Step(2));
+            return;
+        }
+    FAIL() << "the dinosaur is not in the list's first page";
+}
+
 class LaboratoryPlayTest : public ParkPlayFixture {
 protected:
     pvwParkInterface* Screen() const { return m_Driver.GetController()->GetParkInterface(); }
@@ -58,21 +75,7 @@ protected:
         ASSERT_TRUE(m_Driver.Step(2));
     }
     // Clicks the laboratory list's row of the dinosaur.
-    void PickInList(const trsDinosaur* dinosaur)
-    {
-        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-        ASSERT_NE(list, nullptr);
-        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
-            if (list->GetItem(row) == dinosaur) {
-                koWidget* button = list->GetRowButton(row);
-                ASSERT_TRUE(button && button->IsVisible());
-                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
-                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
-                ASSERT_TRUE(m_Driver.Step(2));
-                return;
-            }
-        FAIL() << "the dinosaur is not in the list's first page";
-    }
+    void PickInList(const trsDinosaur* dinosaur) { ClickLaboratoryListRowOf(m_Driver, Screen(), dinosaur); }
     static std::int32_t IndexOf(const pwdArray<pwdWallRecord>& walls, const char* name)
     {
         for (int i = 0; i < walls.size(); ++i)
@@ -111,20 +114,34 @@ protected:
         return w && w->IsEnabled();
     }
     // Clicks the laboratory list's row of the dinosaur.
-    void PickInList(const trsDinosaur* dinosaur)
+    void PickInList(const trsDinosaur* dinosaur) { ClickLaboratoryListRowOf(m_Driver, Screen(), dinosaur); }
+    // A Triceratops and a Stegosaurus bought into a fed enclosure of a new
+    // free game.
+    void StartWithAPair(trsFence*& home, trsDinosaur*& trike, trsDinosaur*& stego)
     {
-        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-        ASSERT_NE(list, nullptr);
-        for (std::int32_t row = 0; row < bvwDinosaurListPanel::kRows; ++row)
-            if (list->GetItem(row) == dinosaur) {
-                koWidget* button = list->GetRowButton(row);
-                ASSERT_TRUE(button && button->IsVisible());
-                m_Driver.Click(static_cast<int>(button->GetX() + button->GetWidth() / 2.0f),
-                               static_cast<int>(button->GetY() + button->GetHeight() / 2.0f));
-                ASSERT_TRUE(m_Driver.Step(2));
-                return;
-            }
-        FAIL() << "the dinosaur is not in the list's first page";
+        SilenceSound();
+        StartAndOpenFreeGame();
+        ASSERT_TRUE(m_Driver.Step(5));
+        home = FedEnclosure(false);
+        ASSERT_NE(home, nullptr);
+        trike = Buy(home, "Trike");
+        stego = Buy(home, "Stego");
+        ASSERT_TRUE(trike && stego);
+    }
+    // The patient cloned from the laboratory's menu (a certain success at
+    // the cloning level; the failure percentage itself is the unit tests'),
+    // and the clone taken to be put down in an enclosure.
+    void CloneForTheEnclosure(const trsDinosaur* patient)
+    {
+        Lab().m_CloningFailurePercentage[static_cast<std::size_t>(Lab().GetLevel(spLAB_CLONING))] = 0;
+        ClickButton("OPEN_LABORATORY");
+        ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
+        ASSERT_NO_FATAL_FAILURE(PickInList(patient));
+        ClickButton("SELECT_LAB_CLONE");
+        ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
+        ClickButton("CLONE_TRIGGER");
+        ASSERT_TRUE(Enabled("CLONE_FENCE")) << "no clone";
+        ClickButton("CLONE_FENCE");
     }
     // A click inside the enclosure at the offset from its middle puts down
     // the dinosaur the insertion holds: the new dinosaur, once it shows.
@@ -418,37 +435,16 @@ TEST_F(LaboratoryPlayTest, AMessageOverTheLaboratoryHoldsItsClicksUntilItsOkIsPr
     EXPECT_TRUE(m_Driver.FindWidget("OPTIONS_PANEL")->IsVisible()) << "the park screen takes no click";
 }
 
-// A Triceratops cloned and its egg hatched; then the fridge's first egg sent
-// to the enclosure, and the store opened from the bar before it is put down:
-// the Stegosaurus bought there is paid and put down, and the egg stays in
-// its slot. The egg waits for its fridge, where the laboratory button leads
-// back (also after the player went on to the construction panel); the
-// breeding and cloning screens offer no egg (neither the fridge's nor the
-// clone placed before), and the egg is put down from the fridge at last,
-// freeing its slot, for nothing.
 // A patient sold while its clone waits to be put down (the player went
 // selling instead) is no patient when the laboratory's menu comes back: its
 // side is empty, and a dinosaur of the park takes it.
 TEST_F(WaitingEggPlayTest, APatientSoldWhileItsCloneWaitsLeavesItsSideEmpty)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
-    trsFence* home = FedEnclosure(false);
-    ASSERT_NE(home, nullptr);
-    trsDinosaur* trike = Buy(home, "Trike");
-    trsDinosaur* stego = Buy(home, "Stego");
-    ASSERT_TRUE(trike && stego);
+    trsFence* home = nullptr;
+    trsDinosaur *trike = nullptr, *stego = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithAPair(home, trike, stego));
 
-    Lab().m_CloningFailurePercentage[static_cast<std::size_t>(Lab().GetLevel(spLAB_CLONING))] = 0;
-    ClickButton("OPEN_LABORATORY");
-    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
-    ASSERT_NO_FATAL_FAILURE(PickInList(trike));
-    ClickButton("SELECT_LAB_CLONE");
-    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
-    ClickButton("CLONE_TRIGGER");
-    ASSERT_TRUE(Enabled("CLONE_FENCE")) << "no clone";
-    ClickButton("CLONE_FENCE");
+    ASSERT_NO_FATAL_FAILURE(CloneForTheEnclosure(trike));
     ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
 
     // Selling instead: the patient, after the question.
@@ -476,28 +472,22 @@ TEST_F(WaitingEggPlayTest, APatientSoldWhileItsCloneWaitsLeavesItsSideEmpty)
     EXPECT_FALSE(m_Driver.FindWidget("LEFT_PATIENT_OFF_PANEL")->IsVisible());
 }
 
+// A Triceratops cloned and its egg hatched; then the fridge's first egg sent
+// to the enclosure, and the store opened from the bar before it is put down:
+// the Stegosaurus bought there is paid and put down, and the egg stays in
+// its slot. The egg waits for its fridge, where the laboratory button leads
+// back (also after the player went on to the construction panel); the
+// breeding and cloning screens offer no egg (neither the fridge's nor the
+// clone placed before), and the egg is put down from the fridge at last,
+// freeing its slot, for nothing.
 TEST_F(WaitingEggPlayTest, AnEggLeftForTheStoreStaysItsFridgesAndThePurchaseIsPaid)
 {
-    SilenceSound();
-    StartAndOpenFreeGame();
-    ASSERT_TRUE(m_Driver.Step(5));
-    trsFence* home = FedEnclosure(false);
-    ASSERT_NE(home, nullptr);
-    trsDinosaur* trike = Buy(home, "Trike");
-    trsDinosaur* stego = Buy(home, "Stego");
-    ASSERT_TRUE(trike && stego);
+    trsFence* home = nullptr;
+    trsDinosaur *trike = nullptr, *stego = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithAPair(home, trike, stego));
 
-    // The clone (a certain success at the cloning level; the failure
-    // percentage itself is the unit tests').
-    Lab().m_CloningFailurePercentage[static_cast<std::size_t>(Lab().GetLevel(spLAB_CLONING))] = 0;
-    ClickButton("OPEN_LABORATORY");
-    ASSERT_EQ(State(), pvwSTATE_LAB_MENU);
-    ASSERT_NO_FATAL_FAILURE(PickInList(trike));
-    ClickButton("SELECT_LAB_CLONE");
-    ASSERT_EQ(State(), pvwSTATE_LAB_CLONE);
-    ClickButton("CLONE_TRIGGER");
-    ASSERT_TRUE(Enabled("CLONE_FENCE")) << "no clone";
-    ClickButton("CLONE_FENCE");
+    // The clone.
+    ASSERT_NO_FATAL_FAILURE(CloneForTheEnclosure(trike));
     trsDinosaur* clone = PutDown(home, -10.0f, -10.0f);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(Alleles(clone->GetDinosaur()->m_Genotype), Alleles(trike->GetDinosaur()->m_Genotype));

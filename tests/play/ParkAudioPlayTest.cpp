@@ -304,20 +304,8 @@ TEST_F(ParkAudioPlayTest, TheReadyMadeShowListClicksOnlyWhereThePlayerClicks)
     EntranceRoadEnd(ex, ey);
     const pwdShowTemplate* race = World()->GetShowDataBase()->GetTemplate(0);
     ASSERT_NE(race, nullptr);
-    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
     float ground[2] = {-1.0f, -1.0f};
-    for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
-        for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
-            const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
-                                static_cast<float>((ey + dy) / wall * wall)};
-            pvwConstruction::Cell low, high;
-            pvwConstruction::ShowCorners(g, race->m_Width, race->m_Height, wall, 0, low, high);
-            if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
-                ground[0] = g[0];
-                ground[1] = g[1];
-            }
-        }
-    ASSERT_GE(ground[0], 0.0f) << "no room for the arena";
+    ASSERT_TRUE(GroundForArena(ex, ey, *race, ground)) << "no room for the arena";
     Look(ground[0] + 0.5f * race->m_Width, ground[1] + 0.5f * race->m_Height);
 
     ASSERT_TRUE(m_Driver.ClickWidget("OPEN_CONSTRUCTION"));

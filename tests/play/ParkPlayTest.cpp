@@ -65,10 +65,9 @@ protected:
                 ASSERT_TRUE(m_Driver.Step(2));
             }
     }
-    // The campaign's mission lost: the park goes bankrupt, the failure's box
-    // comes up at the next check and is closed; then the frames in which
-    // the main loop acts on it.
-    void LoseTheMission()
+    // The campaign's mission lost: the park goes bankrupt and the failure's
+    // box comes up at the next check.
+    void BankruptUntilTheLossIsTold()
     {
         Finance().m_Balance = -1000000;
         Finance().m_Bankrupt = 1;
@@ -76,6 +75,12 @@ protected:
             TickPark();
         ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown) << "the lost mission was not told";
         ASSERT_TRUE(m_Driver.Step(2));
+    }
+    // The mission lost and its box closed; then the frames in which the
+    // main loop acts on it.
+    void LoseTheMission()
+    {
+        ASSERT_NO_FATAL_FAILURE(BankruptUntilTheLossIsTold());
         ASSERT_TRUE(m_Driver.ClickWidget("WARNING_OUTCOME_ICON"));
         ASSERT_TRUE(m_Driver.Step(4));
     }
@@ -520,12 +525,7 @@ TEST_F(ParkPlayTest, AMissionLostOnTheWayToTheMenuDoesNotRestartTheNextLoadedSav
     ASSERT_FALSE(m_Driver.ReadFile("save/auto/slot001.sav").empty()) << "no restart point beside the save";
 
     // The mission lost: its box comes up.
-    Finance().m_Balance = -1000000;
-    Finance().m_Bankrupt = 1;
-    for (int tick = 0; tick < 400 && !ParkInterface()->GetOutcomePanel().m_bShown; ++tick)
-        TickPark();
-    ASSERT_TRUE(ParkInterface()->GetOutcomePanel().m_bShown) << "the lost mission was not told";
-    ASSERT_TRUE(m_Driver.Step(2));
+    ASSERT_NO_FATAL_FAILURE(BankruptUntilTheLossIsTold());
     // The box's OK let go; the loss is acted on in the next frame, and in
     // that frame the park is asked back to the menu as the exit question's
     // yes asks (the box closes that question, so no pointer reaches it

@@ -122,6 +122,32 @@ protected:
         EXPECT_TRUE(m_Driver.Step(2));
         return p;
     }
+    // The ground alone (the dinosaur's element hidden), then the dinosaur
+    // plain, read in a box around where it stands, and the plain body's
+    // pixels measured.
+    struct PlainShot {
+        std::vector<std::uint32_t> bare, plain;
+        int width = 0, height = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        RousedPixels before;
+    };
+    void ShootPlain(gscDinosaurElement* element, PlainShot& shot)
+    {
+        float px = 0.0f, py = 0.0f;
+        ASSERT_TRUE(ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(),
+                                     element->m_pWorldMatrix->GetPosition(), px, py));
+        shot.x0 = std::max(0, int(px) - 150);
+        shot.y0 = std::max(0, int(py) - 150);
+        element->m_bEnabled = false;
+        ASSERT_TRUE(m_Driver.Step(2));
+        shot.bare = m_Driver.ReadFrame(shot.width, shot.height);
+        element->m_bEnabled = true;
+        ASSERT_TRUE(m_Driver.Step(2));
+        shot.plain = m_Driver.ReadFrame(shot.width, shot.height);
+        shot.x1 = std::min(shot.width, int(px) + 150);
+        shot.y1 = std::min(shot.height, int(py) + 150);
+        shot.before = Measure(shot.plain, shot.plain, shot.bare, shot.width, shot.x0, shot.y0, shot.x1, shot.y1);
+        ASSERT_GT(shot.before.count, 100) << "the dinosaur does not show";
+    }
 };
 
 } // namespace
@@ -144,20 +170,9 @@ TEST_F(RousedLookPlayTest, ARousedDinosaurWearsItsLookOpaqueAndItsPortraitStaysL
     // The ground alone, then the dinosaur plain, in a box around where it
     // stands (the minimap's dot lies far off).
     ASSERT_NE(element->m_pWorldMatrix, nullptr);
-    float px = 0.0f, py = 0.0f;
-    ASSERT_TRUE(
-        ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), element->m_pWorldMatrix->GetPosition(), px, py));
-    const int x0 = std::max(0, int(px) - 150), y0 = std::max(0, int(py) - 150);
-    element->m_bEnabled = false;
-    ASSERT_TRUE(m_Driver.Step(2));
-    int width = 0, height = 0;
-    const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
-    element->m_bEnabled = true;
-    ASSERT_TRUE(m_Driver.Step(2));
-    const std::vector<std::uint32_t> plain = m_Driver.ReadFrame(width, height);
-    const int x1 = std::min(width, int(px) + 150), y1 = std::min(height, int(py) + 150);
-    const RousedPixels before = Measure(plain, plain, bare, width, x0, y0, x1, y1);
-    ASSERT_GT(before.count, 100) << "the dinosaur does not show";
+    PlainShot shot;
+    ASSERT_NO_FATAL_FAILURE(ShootPlain(element, shot));
+    auto& [bare, plain, width, height, x0, y0, x1, y1, before] = shot;
 
     // Roused: the look is on, drawn with its texture.
     Rouse(resident->GetDinosaur());
@@ -214,20 +229,9 @@ TEST_F(RousedLookPlayTest, ADinosaurWakingFromANapKeepsItsOwnSkin)
     const pwdActionStep& outcome = sleep->m_Steps[sleep->m_Steps.size() - 1];
     ASSERT_GT(outcome.m_Items.size(), 0) << "the nap's outcome has no effect";
 
-    float px = 0.0f, py = 0.0f;
-    ASSERT_TRUE(
-        ProjectToPicture(*Park()->GetParkScene()->GetGraphicContext(), element->m_pWorldMatrix->GetPosition(), px, py));
-    const int x0 = std::max(0, int(px) - 150), y0 = std::max(0, int(py) - 150);
-    element->m_bEnabled = false;
-    ASSERT_TRUE(m_Driver.Step(2));
-    int width = 0, height = 0;
-    const std::vector<std::uint32_t> bare = m_Driver.ReadFrame(width, height);
-    element->m_bEnabled = true;
-    ASSERT_TRUE(m_Driver.Step(2));
-    const std::vector<std::uint32_t> plain = m_Driver.ReadFrame(width, height);
-    const int x1 = std::min(width, int(px) + 150), y1 = std::min(height, int(py) + 150);
-    const RousedPixels before = Measure(plain, plain, bare, width, x0, y0, x1, y1);
-    ASSERT_GT(before.count, 100) << "the dinosaur does not show";
+    PlainShot shot;
+    ASSERT_NO_FATAL_FAILURE(ShootPlain(element, shot));
+    auto& [bare, plain, width, height, x0, y0, x1, y1, before] = shot;
 
     // Woken: the outcome's effects, in the frame the simulation leaves out
     // (as the behaviours give them after its tick).

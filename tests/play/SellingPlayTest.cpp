@@ -631,7 +631,6 @@ TEST_F(SellingPlayTest, NothingBoughtSellsBackForMoreThanItCost)
     ASSERT_GT(shows->GetCount(), 0);
     std::int32_t ex = 0, ey = 0;
     EntranceRoadEnd(ex, ey);
-    const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
     std::int32_t cheapest = 0;
     for (std::int32_t i = 0; i < shows->GetCount(); ++i) {
         const pwdShowTemplate* shape = shows->GetTemplate(i);
@@ -647,18 +646,7 @@ TEST_F(SellingPlayTest, NothingBoughtSellsBackForMoreThanItCost)
     // The cheapest bought from the list where its arena fits, and sold.
     const pwdShowTemplate* pit = shows->GetTemplate(cheapest);
     float ground[2] = {-1.0f, -1.0f};
-    pvwConstruction::Cell low, high;
-    for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
-        for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
-            const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
-                                static_cast<float>((ey + dy) / wall * wall)};
-            pvwConstruction::ShowCorners(g, pit->m_Width, pit->m_Height, wall, 0, low, high);
-            if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
-                ground[0] = g[0];
-                ground[1] = g[1];
-            }
-        }
-    ASSERT_GE(ground[0], 0.0f) << "no room for the arena";
+    ASSERT_TRUE(GroundForArena(ex, ey, *pit, ground)) << "no room for the arena";
     Look(ground[0] + 0.5f * pit->m_Width, ground[1] + 0.5f * pit->m_Height);
     ClickButton("OPEN_CONSTRUCTION");
     ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");

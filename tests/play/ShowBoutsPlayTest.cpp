@@ -178,6 +178,19 @@ protected:
                 {6, carnivore, false, false}};
     }
 
+    // A fight placed from its template, the two fighters put in its first
+    // two cages on the cages' panels, the show then ready to run.
+    void CageAFight(const trsDinosaur* first, const trsDinosaur* second, stShow*& show)
+    {
+        trsShow* arena = PlaceTemplate(3);
+        ASSERT_NE(arena, nullptr);
+        show = arena->GetShow();
+        ASSERT_GE(show->m_Cages.size(), 2u);
+        ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
+        ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
+        ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    }
+
     // The predefined show of the type, built on free ground near the
     // entrance (away from the shows already there).
     trsShow* PlaceTemplate(std::int32_t type)
@@ -1063,13 +1076,8 @@ TEST_F(ShowBoutsPlayTest, AContestantMovedAsItsShowStartsIsCarriedIntoItsCage)
     ASSERT_TRUE(first && second);
     trsFence* other = FedEnclosure(false);
     ASSERT_NE(other, nullptr);
-    trsShow* arena = PlaceTemplate(3);
-    ASSERT_NE(arena, nullptr);
-    stShow* show = arena->GetShow();
-    ASSERT_GE(show->m_Cages.size(), 2u);
-    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
-    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
-    ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    stShow* show = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CageAFight(first, second, show));
     show->RequestStart(1);
     spScheduleManager& schedule = SimPark()->GetScheduleManager();
     spParkClock& clock = schedule.GetClock();
@@ -1078,17 +1086,7 @@ TEST_F(ShowBoutsPlayTest, AContestantMovedAsItsShowStartsIsCarriedIntoItsCage)
     // The second fighter chosen on the dinosaur list, its teleport button
     // pressed; the other enclosure is clicked a second and a half before
     // the show's hour.
-    ClickButton("OPEN_DINO_LIST_PANEL");
-    bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-    ASSERT_NE(list, nullptr);
-    int row = -1;
-    for (std::size_t i = 0; i < list->GetListed().size(); ++i)
-        if (list->GetListed()[i] == second)
-            row = static_cast<int>(i);
-    ASSERT_GE(row, 0) << "the fighter is not on the dinosaur list";
-    ASSERT_LT(row, bvwDinosaurListPanel::kRows);
-    ClickButton(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str());
-    ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
+    ASSERT_NO_FATAL_FAILURE(SelectOnDinosaurList(second));
     ClickButton("DINO_INFO_TELEPORTATION_ICON");
     ASSERT_EQ(State(), pvwSTATE_FENCE_INSERTION);
     const stFence* away = other->GetFence();
@@ -1150,33 +1148,15 @@ TEST_F(ShowBoutsPlayTest, AContestantInItsCageIsNeitherMovedNorSteppedToFromItsH
     ASSERT_TRUE(first && second && third);
     trsFence* other = FedEnclosure(false);
     ASSERT_NE(other, nullptr);
-    trsShow* arena = PlaceTemplate(3);
-    ASSERT_NE(arena, nullptr);
-    stShow* show = arena->GetShow();
-    ASSERT_GE(show->m_Cages.size(), 2u);
-    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
-    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
-    ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    stShow* show = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CageAFight(first, second, show));
     show->RequestStart(1);
     spScheduleManager& schedule = SimPark()->GetScheduleManager();
     const std::int32_t hour = schedule.GetClock().CurrentHour() + 1;
     schedule.GetSchedule().AssignSlot(show, hour, false);
 
     // The second fighter chosen on the dinosaur list.
-    const auto select = [&](const trsDinosaur* dinosaur) {
-        ClickButton("OPEN_DINO_LIST_PANEL");
-        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
-        ASSERT_NE(list, nullptr);
-        int row = -1;
-        for (std::size_t i = 0; i < list->GetListed().size(); ++i)
-            if (list->GetListed()[i] == dinosaur)
-                row = static_cast<int>(i);
-        ASSERT_GE(row, 0) << "the fighter is not on the dinosaur list";
-        ASSERT_LT(row, bvwDinosaurListPanel::kRows);
-        ClickButton(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str());
-        ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
-    };
-    ASSERT_NO_FATAL_FAILURE(select(second));
+    ASSERT_NO_FATAL_FAILURE(SelectOnDinosaurList(second));
     koWidget* teleport = m_Driver.FindWidget("DINO_INFO_TELEPORTATION_ICON");
     ASSERT_NE(teleport, nullptr);
     EXPECT_TRUE(teleport->IsEnabled()) << "at home it can be moved";
@@ -1205,7 +1185,7 @@ TEST_F(ShowBoutsPlayTest, AContestantInItsCageIsNeitherMovedNorSteppedToFromItsH
     EXPECT_FALSE(enclosures.IsInTransfer(second->GetDinosaur())) << "the click took the fighter out of its show";
 
     // Selected in its cage: no teleport; next is its rival.
-    ASSERT_NO_FATAL_FAILURE(select(second));
+    ASSERT_NO_FATAL_FAILURE(SelectOnDinosaurList(second));
     EXPECT_FALSE(teleport->IsEnabled()) << "a fighter in its show can be teleported";
     ClickButton("DINO_INFO_DINO_SELECTION_ICON");
     ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
@@ -1234,13 +1214,8 @@ TEST_F(ShowBoutsPlayTest, AContestantTakenFromItsCageAsItsShowStartsIsNotAwaited
     trsDinosaur* first = Buy(home, "Trike");
     trsDinosaur* second = Buy(home, "Stego");
     ASSERT_TRUE(first && second);
-    trsShow* arena = PlaceTemplate(3);
-    ASSERT_NE(arena, nullptr);
-    stShow* show = arena->GetShow();
-    ASSERT_GE(show->m_Cages.size(), 2u);
-    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[0], first, -1));
-    ASSERT_NO_FATAL_FAILURE(AssignOnCagePanel(show->m_Cages[1], second, -1));
-    ASSERT_TRUE(show->Validate()) << "problem " << show->m_Problem;
+    stShow* show = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CageAFight(first, second, show));
     spScheduleManager& schedule = SimPark()->GetScheduleManager();
     spParkClock& clock = schedule.GetClock();
     const std::int32_t hour = clock.CurrentHour() + 1;

@@ -251,6 +251,19 @@ void RobotPlayer::LoseTheGame()
     Clock()->Pause();
 }
 
+// The careful player's park, begun rich enough for a ready-made show (its
+// money typed first), with a dinosaur and the show placed.
+void RobotPlayer::BeginCarefulWithAShow()
+{
+    m_Careful = true;
+    m_Seed = 12;
+    Begin();
+    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
+    for (int i = 0; i < 4 && World()->GetShows().empty(); ++i)
+        PlaceAShow();
+    ASSERT_FALSE(World()->GetShows().empty());
+}
+
 std::int32_t RobotPlayer::Pick(std::int32_t lo, std::int32_t hi)
 {
     return std::uniform_int_distribution<std::int32_t>(lo, hi)(m_Random);
@@ -514,14 +527,7 @@ TEST_F(RobotPlayer, ReportsAPressThatChangesNothing)
 // show keeps its place in the schedule.
 TEST_F(RobotPlayer, TakesTheSwapOfARunningShowAsSilent)
 {
-    m_Careful = true;
-    // A park rich enough for a ready-made show: its money typed first.
-    m_Seed = 12;
-    Begin();
-    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
-    for (int i = 0; i < 4 && World()->GetShows().empty(); ++i)
-        PlaceAShow();
-    ASSERT_FALSE(World()->GetShows().empty());
+    ASSERT_NO_FATAL_FAILURE(BeginCarefulWithAShow());
     CareForThePark();
     const stShow* show = World()->GetShows().front()->GetShow();
     ASSERT_TRUE(show->m_Enabled) << "the show was not unlocked: its problem " << show->m_Problem;
@@ -544,14 +550,7 @@ TEST_F(RobotPlayer, TakesTheSwapOfARunningShowAsSilent)
 // any the game's data gives is one, naming what it cost and brought.
 TEST_F(RobotPlayer, ReportsASaleForMoreThanWasPaid)
 {
-    m_Careful = true;
-    // A park rich enough for a ready-made show: its money typed first.
-    m_Seed = 12;
-    Begin();
-    ASSERT_FALSE(SimPark()->m_Dinosaurs.empty());
-    for (int i = 0; i < 4 && World()->GetShows().empty(); ++i)
-        PlaceAShow();
-    ASSERT_FALSE(World()->GetShows().empty());
+    ASSERT_NO_FATAL_FAILURE(BeginCarefulWithAShow());
     Clock()->Pause();
     ASSERT_FALSE(m_PaidForShow.empty()) << "the show bought was not noted";
     ASSERT_FALSE(m_PaidForDinosaur.empty()) << "the dinosaur bought was not noted";

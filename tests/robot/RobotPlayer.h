@@ -329,6 +329,7 @@ protected:
     }
     void Act();
     void Begin();
+    void BeginCarefulWithAShow();
 
     // --- the careful player's plan (RobotCareful.cpp) ---
 

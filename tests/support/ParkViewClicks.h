@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "APPLI/Src/GameData/pwdDesignDataBase.h"
+#include "APPLI/Src/ParkWorld/pwdShowDataBase.h"
 #include "APPLI/Src/ParkWorld/pwdWorldManager.h"
 #include "DISPLAY/Src/GraphActor/gacDinosaurScenePort.h"
 #include "DISPLAY/Src/GraphEffect/gpkEffectManager.h"
@@ -34,6 +35,7 @@
 #include "SIMU/Src/SimuBase/spOccupationGrid.h"
 #include "SIMU/Src/SimuPark/spBuilding.h"
 #include "SIMU/Src/SimuPark/spDinosaurStore.h"
+#include "SIMU/Src/SimuPark/spFarm.h"
 #include "SIMU/Src/SimuPark/spFinance.h"
 #include "SIMU/Src/SimuPark/spPark.h"
 #include "SIMU/Src/SimuPark/spRoadNetwork.h"
@@ -576,6 +578,92 @@ protected:
         EXPECT_TRUE(b && b->m_RoadConnected == (joined ? 1 : 0))
             << button << (joined ? " is off the road" : " is on a road");
         return b;
+    }
+
+    // A farm chosen with the road tool, turned once and placed at the
+    // ground point beside the road; the tool is put back. Null when the
+    // last building is no farm.
+    spFarm* PlaceFarm(float x, float y)
+    {
+        ClickButton("OPEN_TRANSPORT");
+        ClickButton("CONSTRUC_FARM_BUTTON");
+        PressKey(kDikPeriod);
+        const std::size_t before = World()->GetBuildings().size();
+        ClickWorld(x, y);
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+        EXPECT_EQ(World()->GetBuildings().size(), before + 1) << "the farm was not placed";
+        auto* farm = dynamic_cast<spFarm*>(World()->GetBuildings().back()->GetBuilding());
+        ClickButton("PUTBACK_PANEL_BUTTON");
+        EXPECT_EQ(State(), pvwSTATE_NEUTRAL);
+        return farm;
+    }
+    // Waits (on the park's clock, at most that many ticks) until the
+    // building is finished.
+    void UntilBuilt(const spBuilding* b, int ticks = 3000)
+    {
+        for (int i = 0; i < ticks && b->m_State != spBUILDING_NOMINAL; ++i)
+            TickPark();
+        ASSERT_EQ(b->m_State, spBUILDING_NOMINAL);
+    }
+
+    // The line of the first show of the type in the list of ready-made
+    // shows; -1 (a failure) when there is none.
+    int ReadyMadeShowLine(std::int32_t type)
+    {
+        pwdShowDataBase* shows = World()->GetShowDataBase();
+        for (int i = 0; shows && i < shows->GetCount(); ++i)
+            if (shows->GetTemplate(i)->m_Value1 == type)
+                return i;
+        ADD_FAILURE() << "no show of type " << type << " among the ready-made shows";
+        return -1;
+    }
+    // The ready-made show at the line chosen from the construction panel's
+    // list and placed with its corner at the ground point.
+    void PlaceReadyMadeShowAt(int line, float x, float y)
+    {
+        ClickButton("OPEN_CONSTRUCTION");
+        ClickButton("OPEN_CONSTRUCTION_ATTRACTION_PREDEF");
+        EXPECT_EQ(State(), pvwSTATE_PREDEFINED_SHOW);
+        EXPECT_TRUE(m_Driver.ClickListLine("PREDEFINED_SHOW_LIST", line));
+        EXPECT_TRUE(m_Driver.Step(2));
+        ClickButton("PREDEFINED_SHOW_VALIDATE");
+        ClickWorld(x, y, 1.5f);
+        EXPECT_FALSE(Shown("WARNING_PANEL")) << Text("WARNING_TEXT_ZONE");
+    }
+
+    // Ground near the cell where the show's arena fits, on the marker's
+    // grid; false when there is none.
+    bool GroundForArena(std::int32_t ex, std::int32_t ey, const pwdShowTemplate& shape, float ground[2])
+    {
+        const std::int32_t wall = pvwConstruction::WallSize(*Design(), IndexOf(Design()->m_Walls, "ShowArena"));
+        ground[0] = ground[1] = -1.0f;
+        for (std::int32_t dy = -100; dy <= 100 && ground[0] < 0.0f; dy += 8)
+            for (std::int32_t dx = -60; dx <= 100 && ground[0] < 0.0f; dx += 8) {
+                const float g[2] = {static_cast<float>((ex + dx) / wall * wall),
+                                    static_cast<float>((ey + dy) / wall * wall)};
+                pvwConstruction::Cell low, high;
+                pvwConstruction::ShowCorners(g, shape.m_Width, shape.m_Height, wall, 0, low, high);
+                if (SimPark()->CheckEnclosurePlacement(low.x, low.y, high.x, high.y, wall) == 0) {
+                    ground[0] = g[0];
+                    ground[1] = g[1];
+                }
+            }
+        return ground[0] >= 0.0f;
+    }
+    // The dinosaur chosen on the dinosaur list: its panel opens on it.
+    void SelectOnDinosaurList(const trsDinosaur* dinosaur)
+    {
+        ClickButton("OPEN_DINO_LIST_PANEL");
+        bvwDinosaurListPanel* list = Screen()->GetInfoPanelController().GetDinosaurList();
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (std::size_t i = 0; i < list->GetListed().size(); ++i)
+            if (list->GetListed()[i] == dinosaur)
+                row = static_cast<int>(i);
+        ASSERT_GE(row, 0) << "the dinosaur is not on the dinosaur list";
+        ASSERT_LT(row, bvwDinosaurListPanel::kRows);
+        ClickButton(("DINO_SNAPSHOT_SLOT" + std::to_string(row + 1)).c_str());
+        ASSERT_EQ(State(), pvwSTATE_DINOSAUR_SELECTED);
     }
 
     // Closes the warning panel, checking that it shows the text.

@@ -73,6 +73,15 @@ protected:
         asActionSlot* slots[] = {&m_Slot};
         m_Planner->CollectCandidates(slots, 1);
     }
+    // The dinosaur on the item's approach cell, its planner and the item
+    // then updated once.
+    void ArriveAndUpdate()
+    {
+        m_Dino.m_X = 20;
+        m_Dino.m_Y = 12;
+        m_Planner->Update(0.1f);
+        m_Item->Update(0.1f);
+    }
     void TearDown() override
     {
         m_Planner.reset();
@@ -143,10 +152,7 @@ TEST_F(asElementItemTest, InstantActionAndWaitingForBusyItem)
 {
     m_Design.m_Outcomes[0].m_CodeCount = 0;
     m_Design.m_TriggerType = 2;
-    m_Dino.m_X = 20;
-    m_Dino.m_Y = 12;
-    m_Planner->Update(0.1f);
-    m_Item->Update(0.1f);
+    ArriveAndUpdate();
     EXPECT_TRUE(m_Item->GetBookings().empty());
     EXPECT_TRUE(m_Item->IsFree());
     EXPECT_EQ(m_Dino.m_Effects.size(), 2u);
@@ -238,10 +244,7 @@ TEST_F(asElementItemTest, AWalkThatMakesNoHeadwayStartsNearTheItemOrGivesUpFarth
 // starts when the item is free.
 TEST_F(asElementItemTest, AWalkThatMakesNoHeadwayNearABusyItemStopsAndWaits)
 {
-    m_Dino.m_X = 20;
-    m_Dino.m_Y = 12;
-    m_Planner->Update(0.1f);
-    m_Item->Update(0.1f);
+    ArriveAndUpdate();
     ASSERT_EQ(m_Item->GetBookings()[0].m_Phase, asPHASE_PERFORMING);
     apfake::Dinosaur other;
     other.m_Values[29] = 4;
@@ -350,10 +353,7 @@ TEST_F(asElementItemTest, AttackResolvesBySeededRolls)
 // Removing the item or the dinosaur mid-action leaves no booking behind.
 TEST_F(asElementItemTest, RemovalMidActionLeavesNoBooking)
 {
-    m_Dino.m_X = 20;
-    m_Dino.m_Y = 12;
-    m_Planner->Update(0.1f);
-    m_Item->Update(0.1f);
+    ArriveAndUpdate();
     ASSERT_EQ(m_Item->GetBookings()[0].m_Phase, asPHASE_PERFORMING);
     // The dinosaur goes: its planner gives the booking up and the item is
     // free again.
@@ -379,10 +379,7 @@ TEST_F(asElementItemTest, RemovalMidActionLeavesNoBooking)
 TEST_F(asElementItemTest, SavedItem)
 {
     krTestMemoryStream s;
-    m_Dino.m_X = 20;
-    m_Dino.m_Y = 12;
-    m_Planner->Update(0.1f);
-    m_Item->Update(0.1f);
+    ArriveAndUpdate();
     ASSERT_TRUE(m_Item->Save(s));
     asElementItemBehavior loaded(&m_Element, nullptr, nullptr);
     s.Rewind();
